@@ -157,7 +157,9 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     }
     SQInteger from = nargs > np ? np : (nargs < np ? np : nargs);
     sqi::ObjPtr* win = _stack.d + base;
-    for (SQInteger k = from; k < p->_stacksize; k++) win[k].null();
+    // Slots at and above the top are always null.
+    SQInteger lim = _top - base < p->_stacksize ? _top - base : p->_stacksize;
+    for (SQInteger k = from; k < lim; k++) win[k].null();
     if (cl->_env._type == OT_WEAKREF && sqi::type(_weakref(cl->_env)->_obj) != OT_NULL)
         win[0] = _weakref(cl->_env)->_obj;
     sqi::CallFrame& f = _frames.emplace();
@@ -1004,19 +1006,19 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     static_assert(OP_LAST == 75, "opcode table below lists every opcode");
     static void* const kLabels[256] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
-        &&L_OP_MOVE,       &&L_OP_GETK,     &&L_OP_GET,       &&L_OP_SET,       &&L_OP_SETK,
-        &&L_OP_NEWSLOT,    &&L_OP_NEWSLOTA, &&L_OP_DELETE,    &&L_OP_GETTHIS,   &&L_OP_SETTHIS,
+        &&L_OP_MOVE,       &&S_OP_GETK,     &&S_OP_GET,       &&S_OP_SET,       &&S_OP_SETK,
+        &&S_OP_NEWSLOT,    &&S_OP_NEWSLOTA, &&S_OP_DELETE,    &&S_OP_GETTHIS,   &&S_OP_SETTHIS,
         &&L_OP_GETFREE,    &&L_OP_GETROOT,  &&L_OP_GETBASE,   &&L_OP_VARGC,     &&L_OP_GETVARGV,
-        &&L_OP_ADD,        &&L_OP_SUB,      &&L_OP_MUL,       &&L_OP_DIV,       &&L_OP_MOD,
+        &&S_OP_ADD,        &&S_OP_SUB,      &&S_OP_MUL,       &&S_OP_DIV,       &&S_OP_MOD,
         &&L_OP_BAND,       &&L_OP_BOR,      &&L_OP_BXOR,      &&L_OP_SHL,       &&L_OP_SHR,
-        &&L_OP_USHR,       &&L_OP_ADDI,     &&L_OP_EQ,        &&L_OP_NE,        &&L_OP_LT,
-        &&L_OP_LE,         &&L_OP_GT,       &&L_OP_GE,        &&L_OP_CMP3,      &&L_OP_JLT,
-        &&L_OP_JLE,        &&L_OP_JGT,      &&L_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
-        &&L_OP_NOT,        &&L_OP_NEG,      &&L_OP_BNOT,      &&L_OP_TYPEOF,    &&L_OP_IN,
-        &&L_OP_INSTANCEOF, &&L_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
-        &&L_OP_JNZ,        &&L_OP_CALL,     &&L_INVALID,      &&L_OP_PREPCALLK, &&L_OP_PREPCALL,
+        &&L_OP_USHR,       &&S_OP_ADDI,     &&L_OP_EQ,        &&L_OP_NE,        &&S_OP_LT,
+        &&S_OP_LE,         &&S_OP_GT,       &&S_OP_GE,        &&S_OP_CMP3,      &&S_OP_JLT,
+        &&S_OP_JLE,        &&S_OP_JGT,      &&S_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
+        &&L_OP_NOT,        &&S_OP_NEG,      &&L_OP_BNOT,      &&S_OP_TYPEOF,    &&S_OP_IN,
+        &&L_OP_INSTANCEOF, &&S_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
+        &&L_OP_JNZ,        &&S_OP_CALL,     &&L_INVALID,      &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
         &&L_OP_RETURN,     &&L_OP_CLOSURE,  &&L_OP_NEWTABLE,  &&L_OP_NEWARRAY,  &&L_OP_APPEND,
-        &&L_OP_NEWCLASS,   &&L_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&L_OP_RESUME,
+        &&S_OP_NEWCLASS,   &&S_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&S_OP_RESUME,
         &&L_OP_THROW,      &&L_OP_PUSHTRAP, &&L_OP_POPTRAP,   &&L_INVALID,      &&L_INVALID,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
@@ -1026,28 +1028,38 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
 #define CASE(op) \
     case op:     \
         L_##op:
-#define DISPATCH()                           \
-    do {                                     \
-        i = *ip++;                           \
-        ci->ip = ip;                         \
-        if (hook) goto hooked;               \
-        goto* kLabels[i.op];                 \
+// Handlers that may call out (metamethods, natives, errors that print the
+// call stack) are entered through a trampoline that first records ip in the
+// frame; the others run without touching the frame at all.
+#define DISPATCH()              \
+    do {                        \
+        cur = ip++;             \
+        if (hook) goto hooked;  \
+        goto* kLabels[cur->op]; \
     } while (0)
 #else
 #define CASE(op) case op:
 #define DISPATCH() continue
 #endif
-    Instr i;
+    // Handlers read their operands straight from the instruction stream:
+    // a decoded copy would be spilled to memory on every dispatch.
+    const Instr* cur;
+#define i (*cur)
 restart:
     LOADFRAME();
     for (;;) {
-        i = *ip++;
-        ci->ip = ip;
+        cur = ip++;
         if (hook) {
         hooked:
+            ci->ip = ip;
             debugStep(_frames.size() - 1, ip);
             REFRESH();
         }
+#if defined(__GNUC__)
+        goto* kLabels[cur->op];
+#else
+        ci->ip = ip;
+#endif
         switch (i.op) {
             CASE(OP_LOADK)
             stk[i.a] = K[i.b];
@@ -1557,9 +1569,42 @@ restart:
                 SQInteger base = ci->base + i.c + 1;
                 SQInteger target = ci->base + i.a;
                 SQInteger nargs = i.d;
-                if (fn._type == OT_CLOSURE && !_closure(fn)->proto()->_generator) {
-                    if (!startClosure(fn, base, nargs, target, 0)) THROW();
-                    goto restart;
+                if (fn._type == OT_CLOSURE) {
+                    SQClosure* c = _closure(fn);
+                    SQFunctionProto* p = c->proto();
+                    // Common case: exact argument count, no environment, room on
+                    // both stacks. The frame is set up here and the callee's
+                    // registers are switched in without leaving the loop.
+                    if (nargs == p->_nparams && !p->_generator && c->_env._type == OT_NULL &&
+                        base + p->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap &&
+                        _frames.n < kMaxFrames) {
+                        // The callee's registers past its arguments may still hold
+                        // the caller's dead temporaries: compiled code writes every
+                        // register before reading it, and the return releases them.
+                        ObjPtr* w = _stack.d + base;
+                        CallFrame* f = _frames.d + _frames.n++;
+                        f->closure = fn;
+                        f->ip = p->_code.d;
+                        f->base = base;
+                        f->target = target;
+                        f->top = _top;
+                        f->vargsBase = _vargs.n;
+                        f->nvargs = 0;
+                        f->gen = nullptr;
+                        f->flags = 0;
+                        f->hookLine = 0;
+                        _top = base + p->_stacksize;
+                        ci = f;
+                        stk = w;
+                        cl = c;
+                        K = p->_literals.d;
+                        ip = f->ip;
+                        DISPATCH();
+                    }
+                    if (!p->_generator) {
+                        if (!startClosure(fn, base, nargs, target, 0)) THROW();
+                        goto restart;
+                    }
                 }
                 if (fn._type == OT_NATIVECLOSURE) {
                     SQNativeClosure* nc = _nativeclosure(fn);
@@ -1632,7 +1677,39 @@ restart:
                 stk[i.a] = std::move(tmp);
                 continue;
             }
-            CASE(OP_RETURN)
+            CASE(OP_RETURN) {
+                // Plain return from a script call made by this loop: no hook,
+                // no flags, no varargs, no traps of its own.
+                SQInteger fi = _frames.n - 1;
+                if (!hook && ci->flags == 0 && ci->nvargs == 0 && fi > entry && ci->target >= 0 &&
+                    (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
+                    SQObject rv;
+                    if (i.a != 0xFF) {
+                        rv = stk[i.a];  // the register's reference moves into rv
+                        stk[i.a]._type = OT_NULL;
+                        stk[i.a]._unVal.raw = 0;
+                    } else {
+                        rv._type = OT_NULL;
+                        rv._unVal.raw = 0;
+                    }
+                    // Plain values may stay behind; references must not.
+                    for (SQInteger k = 0, n = cl->proto()->_stacksize; k < n; k++)
+                        if (isRef(stk[k]._type)) stk[k].null();
+                    ObjPtr& dst = _stack.d[ci->target];
+                    _top = ci->top;
+                    _frames.n--;
+                    ci = _frames.d + fi - 1;
+                    SQObject old = dst;
+                    static_cast<SQObject&>(dst) = rv;
+                    decRef(old);
+                    stk = _stack.d + ci->base;
+                    cl = _closure(ci->closure);
+                    K = cl->proto()->_literals.d;
+                    ip = ci->ip;
+                    DISPATCH();
+                }
+            }
+                [[fallthrough]];
             CASE(OP_YIELD) {
                 if (hook && i.op == OP_RETURN) {
                     SQFunctionProto* hp = cl->proto();
@@ -1775,7 +1852,115 @@ restart:
                 raise("invalid instruction");
                 THROW();
         }
+#if defined(__GNUC__)
+        continue;
+        S_OP_GETK:
+        ci->ip = ip;
+        goto L_OP_GETK;
+        S_OP_GET:
+        ci->ip = ip;
+        goto L_OP_GET;
+        S_OP_SET:
+        ci->ip = ip;
+        goto L_OP_SET;
+        S_OP_SETK:
+        ci->ip = ip;
+        goto L_OP_SETK;
+        S_OP_NEWSLOT:
+        ci->ip = ip;
+        goto L_OP_NEWSLOT;
+        S_OP_NEWSLOTA:
+        ci->ip = ip;
+        goto L_OP_NEWSLOTA;
+        S_OP_DELETE:
+        ci->ip = ip;
+        goto L_OP_DELETE;
+        S_OP_GETTHIS:
+        ci->ip = ip;
+        goto L_OP_GETTHIS;
+        S_OP_SETTHIS:
+        ci->ip = ip;
+        goto L_OP_SETTHIS;
+        S_OP_ADD:
+        ci->ip = ip;
+        goto L_OP_ADD;
+        S_OP_SUB:
+        ci->ip = ip;
+        goto L_OP_SUB;
+        S_OP_MUL:
+        ci->ip = ip;
+        goto L_OP_MUL;
+        S_OP_DIV:
+        ci->ip = ip;
+        goto L_OP_DIV;
+        S_OP_MOD:
+        ci->ip = ip;
+        goto L_OP_MOD;
+        S_OP_ADDI:
+        ci->ip = ip;
+        goto L_OP_ADDI;
+        S_OP_LT:
+        ci->ip = ip;
+        goto L_OP_LT;
+        S_OP_LE:
+        ci->ip = ip;
+        goto L_OP_LE;
+        S_OP_GT:
+        ci->ip = ip;
+        goto L_OP_GT;
+        S_OP_GE:
+        ci->ip = ip;
+        goto L_OP_GE;
+        S_OP_CMP3:
+        ci->ip = ip;
+        goto L_OP_CMP3;
+        S_OP_JLT:
+        ci->ip = ip;
+        goto L_OP_JLT;
+        S_OP_JLE:
+        ci->ip = ip;
+        goto L_OP_JLE;
+        S_OP_JGT:
+        ci->ip = ip;
+        goto L_OP_JGT;
+        S_OP_JGE:
+        ci->ip = ip;
+        goto L_OP_JGE;
+        S_OP_NEG:
+        ci->ip = ip;
+        goto L_OP_NEG;
+        S_OP_TYPEOF:
+        ci->ip = ip;
+        goto L_OP_TYPEOF;
+        S_OP_IN:
+        ci->ip = ip;
+        goto L_OP_IN;
+        S_OP_CLONE:
+        ci->ip = ip;
+        goto L_OP_CLONE;
+        S_OP_CALL:
+        ci->ip = ip;
+        goto L_OP_CALL;
+        S_OP_PREPCALLK:
+        ci->ip = ip;
+        goto L_OP_PREPCALLK;
+        S_OP_PREPCALL:
+        ci->ip = ip;
+        goto L_OP_PREPCALL;
+        S_OP_NEWCLASS:
+        ci->ip = ip;
+        goto L_OP_NEWCLASS;
+        S_OP_FOREACH:
+        ci->ip = ip;
+        goto L_OP_FOREACH;
+        S_OP_RESUME:
+        ci->ip = ip;
+        goto L_OP_RESUME;
+#endif
+    }
     exception : {
+        _frames.d[_frames.n - 1].ip = ip;
+        const SQInteger highTop = _top;
         bool caught = _traps.size() > 0 && _traps.back().frame >= entry;
         if ((!caught && _raiseError) || _ss->_notifyAll) notifyError();
         if (caught) {
@@ -1792,6 +1977,7 @@ restart:
             REFRESH();
             _stack[t.exReg] = _lasterror;
             _top = t.top;
+            for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
             ci->ip = t.catchIp;
             goto restart;
         }
@@ -1803,9 +1989,10 @@ restart:
             _top = f.top;
             _frames.pop();
         }
+        for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
         return false;
     }
-    }
+#undef i
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW
