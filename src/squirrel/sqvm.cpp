@@ -1033,22 +1033,23 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
 // frame; the others run without touching the frame at all.
 #define DISPATCH()              \
     do {                        \
-        cur = ip++;             \
+        ip++;                   \
         if (hook) goto hooked;  \
-        goto* kLabels[cur->op]; \
+        goto* kLabels[ip[-1].op]; \
     } while (0)
 #else
 #define CASE(op) case op:
 #define DISPATCH() continue
 #endif
-    // Handlers read their operands straight from the instruction stream:
-    // a decoded copy would be spilled to memory on every dispatch.
-    const Instr* cur;
-#define i (*cur)
+    // Handlers read their operands straight from the instruction stream
+    // (ip has already moved past the instruction): a decoded copy would be
+    // spilled to memory on every dispatch. A handler that moves ip reads no
+    // operand afterwards.
+#define i (ip[-1])
 restart:
     LOADFRAME();
     for (;;) {
-        cur = ip++;
+        ip++;
         if (hook) {
         hooked:
             ci->ip = ip;
@@ -1056,7 +1057,7 @@ restart:
             REFRESH();
         }
 #if defined(__GNUC__)
-        goto* kLabels[cur->op];
+        goto* kLabels[ip[-1].op];
 #else
         ci->ip = ip;
 #endif
@@ -1681,10 +1682,13 @@ restart:
                 // Plain return from a script call made by this loop: no hook,
                 // no flags, no varargs, no traps of its own.
                 SQInteger fi = _frames.n - 1;
-                if (!hook && ci->flags == 0 && ci->nvargs == 0 && fi > entry && ci->target >= 0 &&
-                    (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
+                if (!hook && (ci->flags & ~FF_RET_THIS) == 0 && ci->nvargs == 0 && fi > entry &&
+                    ci->target >= 0 && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
                     SQObject rv;
-                    if (i.a != 0xFF) {
+                    if (ci->flags & FF_RET_THIS) {
+                        rv = stk[0];  // a constructor returns the new instance
+                        addRef(rv);
+                    } else if (i.a != 0xFF) {
                         rv = stk[i.a];  // the register's reference moves into rv
                         stk[i.a]._type = OT_NULL;
                         stk[i.a]._unVal.raw = 0;
@@ -1693,8 +1697,8 @@ restart:
                         rv._unVal.raw = 0;
                     }
                     // Plain values may stay behind; references must not.
-                    for (SQInteger k = 0, n = cl->proto()->_stacksize; k < n; k++)
-                        if (isRef(stk[k]._type)) stk[k].null();
+                    for (ObjPtr *w = stk, *e = stk + cl->proto()->_stacksize; w < e; ++w)
+                        if (isRef(w->_type)) w->null();
                     ObjPtr& dst = _stack.d[ci->target];
                     _top = ci->top;
                     _frames.n--;
