@@ -979,11 +979,19 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     SQClosure* cl;
     ObjPtr tmp;
     bool hook = false;
+#if defined(__GNUC__)
+    // While a debug hook is active every dispatch goes through the hook step.
+    void* const* disp;
+#define SETDISPATCH() disp = hook ? kHooked : kLabels
+#else
+#define SETDISPATCH() (void)0
+#endif
 #define REFRESH()                                       \
     do {                                                \
         ci = &_frames[_frames.size() - 1];              \
         stk = _stack.d + ci->base;                      \
         hook = _debugHook._type != OT_NULL && !_inHook; \
+        SETDISPATCH();                                  \
     } while (0)
 #define LOADFRAME()                   \
     do {                              \
@@ -1024,6 +1032,13 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
         &&L_INVALID};
+#define X16_HOOKED                                                                                    \
+    &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, \
+        &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
+    static void* const kHooked[256] = {X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
+                                       X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
+                                       X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED};
+#undef X16_HOOKED
 #undef X16_INVALID
 #define CASE(op) \
     case op:     \
@@ -1031,11 +1046,10 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
 // Handlers that may call out (metamethods, natives, errors that print the
 // call stack) are entered through a trampoline that first records ip in the
 // frame; the others run without touching the frame at all.
-#define DISPATCH()              \
-    do {                        \
-        ip++;                   \
-        if (hook) goto hooked;  \
-        goto* kLabels[ip[-1].op]; \
+#define DISPATCH()             \
+    do {                       \
+        ip++;                  \
+        goto* disp[ip[-1].op]; \
     } while (0)
 #else
 #define CASE(op) case op:
@@ -1997,6 +2011,7 @@ restart:
         return false;
     }
 #undef i
+#undef SETDISPATCH
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW
