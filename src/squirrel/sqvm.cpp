@@ -22,6 +22,17 @@ inline SQInteger wrapMul(SQInteger a, SQInteger b) {
     return SQInteger(SQUnsignedInteger(a) * SQUnsignedInteger(b));
 }
 inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0; }
+
+// Drops the references a returning frame's registers hold; plain values may
+// stay behind. Kept out of line: inside the interpreter loop there are no
+// free registers for it.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void releaseRefs(ObjPtr* w, SQInteger n) {
+    for (ObjPtr* e = w + n; w < e; ++w)
+        if (sqi::isRef(w->_type)) w->null();
+}
 }  // namespace
 
 namespace sqi {
@@ -1710,9 +1721,7 @@ restart:
                         rv._type = OT_NULL;
                         rv._unVal.raw = 0;
                     }
-                    // Plain values may stay behind; references must not.
-                    for (ObjPtr *w = stk, *e = stk + cl->proto()->_stacksize; w < e; ++w)
-                        if (isRef(w->_type)) w->null();
+                    releaseRefs(stk, cl->proto()->_stacksize);
                     ObjPtr& dst = _stack.d[ci->target];
                     _top = ci->top;
                     _frames.n--;
