@@ -1614,9 +1614,7 @@ restart:
                         f->base = base;
                         f->target = target;
                         f->top = _top;
-                        f->vargsBase = _vargs.n;
-                        f->nvargs = 0;
-                        f->gen = nullptr;
+                        f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
                         f->flags = 0;
                         f->hookLine = 0;
                         _top = base + p->_stacksize;
