@@ -530,7 +530,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
 SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
     ObjPtr& o = stk(v, idx);
     if (o._type != OT_CLASS) return typeError(v, "class");
-    v->push(ObjPtr(OT_INSTANCE, sqi::make<SQInstance>(v->ss(), _class(o))));
+    v->push(ObjPtr(OT_INSTANCE, SQInstance::create(v->ss(), _class(o))));
     return SQ_OK;
 }
 static SQRESULT memberAttrs(HSQUIRRELVM v, SQClass* c, const SQObject& key, ObjPtr** slot) {

@@ -574,15 +574,28 @@ SQInstance::SQInstance(sqi::SharedState* ss, SQClass* c) : SQDelegable(ss) {
     _class = c;
     c->_refs++;
     c->_locked = true;
-    _values.resize(c->_defaults.size());
-    for (SQInteger i = 0; i < c->_defaults.size(); i++) _values[i] = c->_defaults[i].val;
+    SQInteger n = c->_defaults.size();
+    _nvalues = n;
+    ObjPtr* v = values();
+    const sqi::ClassMember* d = c->_defaults.d;
+    for (SQInteger i = 0; i < n; i++) new (&v[i]) ObjPtr(d[i].val);
+}
+SQInstance* SQInstance::create(sqi::SharedState* ss, SQClass* c) {
+    SQInteger n = c->_defaults.size();
+    void* p = sq_malloc(sizeof(SQInstance) + n * sizeof(ObjPtr));
+    if (!p) throw std::bad_alloc();
+    SQInstance* in = new (p) SQInstance(ss, c);
     if (c->_udsize > 0) {
-        _ud = sq_malloc(c->_udsize);
-        if (!_ud) throw std::bad_alloc();
-        memset(_ud, 0, c->_udsize);
-        _udsize = c->_udsize;
-        _up = _ud;
+        in->_ud = sq_malloc(c->_udsize);
+        if (!in->_ud) {
+            in->release();
+            throw std::bad_alloc();
+        }
+        memset(in->_ud, 0, c->_udsize);
+        in->_udsize = c->_udsize;
+        in->_up = in->_ud;
     }
+    return in;
 }
 SQInstance::~SQInstance() { sq_free(_ud, _udsize); }
 void SQInstance::release() {
@@ -592,10 +605,15 @@ void SQInstance::release() {
         h(_up, 0);
     }
     finalize();
-    sqi::destroy(this);
+    SQInteger n = _nvalues;
+    ObjPtr* v = values();
+    for (SQInteger i = 0; i < n; i++) v[i].~ObjPtr();
+    this->~SQInstance();
+    sq_free(this, sizeof(SQInstance) + n * sizeof(ObjPtr));
 }
 void SQInstance::finalize() {
-    _values.clear();
+    ObjPtr* v = values();
+    for (SQInteger i = 0; i < _nvalues; i++) v[i].null();
     SQClass* c = _class;
     _class = nullptr;
     if (c && --c->_refs == 0) c->release();
@@ -606,24 +624,8 @@ void SQInstance::mark(sqi::Vec<sqi::RefCounted*>& st) {
         _class->_marked = true;
         st.push(_class);
     }
-    for (SQInteger i = 0; i < _values.size(); i++) sqi::markObj(_values[i], st);
-}
-bool SQInstance::get(const SQObject& key, ObjPtr& out) const {
-    if (!_class) return false;
-    SQInteger n = _class->_members->find(key);
-    if (n < 0) return false;
-    SQInteger i = _integer(_class->_members->_nodes[n].val);
-    out = (i & 1) ? _class->_methods[i >> 1].val : _values[i >> 1];
-    return true;
-}
-bool SQInstance::set(const SQObject& key, const SQObject& val) {
-    if (!_class) return false;
-    SQInteger n = _class->_members->find(key);
-    if (n < 0) return false;
-    SQInteger i = _integer(_class->_members->_nodes[n].val);
-    if (i & 1) return false;
-    _values[i >> 1] = val;
-    return true;
+    const ObjPtr* v = values();
+    for (SQInteger i = 0; i < _nvalues; i++) sqi::markObj(v[i], st);
 }
 
 void SQGenerator::release() { sqi::destroy(this); }

@@ -504,27 +504,63 @@ struct SQClass : sqi::Collectable {
     bool get(const SQObject& key, sqi::ObjPtr& out) const;
 };
 
+// The field values live in the same allocation, right after the object: the
+// class is locked once instantiated, so their count never changes.
 struct SQInstance : SQDelegable {
     SQClass* _class;  // counted
     SQUserPointer _up = nullptr;
     SQRELEASEHOOK _hook = nullptr;
-    sqi::Vec<sqi::ObjPtr> _values;
+    SQInteger _nvalues;
     void* _ud = nullptr;
     SQInteger _udsize = 0;
-    SQInstance(sqi::SharedState* ss, SQClass* c);
+    static SQInstance* create(sqi::SharedState* ss, SQClass* c);
     ~SQInstance() override;
     void release() override;
     void finalize() override;
     void mark(sqi::Vec<sqi::RefCounted*>& st) override;
     SQObjectType type() const override { return OT_INSTANCE; }
-    bool get(const SQObject& key, sqi::ObjPtr& out) const;
-    bool set(const SQObject& key, const SQObject& val);
+    sqi::ObjPtr* values() { return reinterpret_cast<sqi::ObjPtr*>(this + 1); }
+    const sqi::ObjPtr* values() const { return reinterpret_cast<const sqi::ObjPtr*>(this + 1); }
+    // Slot of a field or method, or null when the class has no such member.
+    const sqi::ObjPtr* member(const SQObject& key) const {
+        const SQClass* c = _class;
+        if (!c) return nullptr;
+        SQInteger n = c->_members->find(key);
+        if (n < 0) return nullptr;
+        SQInteger i = c->_members->_nodes.d[n].val._unVal.nInteger;
+        return (i & 1) ? &c->_methods.d[i >> 1].val : &values()[i >> 1];
+    }
+    // Field slot only: methods cannot be assigned through an instance.
+    sqi::ObjPtr* field(const SQObject& key) {
+        const SQClass* c = _class;
+        if (!c) return nullptr;
+        SQInteger n = c->_members->find(key);
+        if (n < 0) return nullptr;
+        SQInteger i = c->_members->_nodes.d[n].val._unVal.nInteger;
+        return (i & 1) ? nullptr : &values()[i >> 1];
+    }
+    bool get(const SQObject& key, sqi::ObjPtr& out) const {
+        const sqi::ObjPtr* p = member(key);
+        if (!p) return false;
+        out = *p;
+        return true;
+    }
+    bool set(const SQObject& key, const SQObject& val) {
+        sqi::ObjPtr* p = field(key);
+        if (!p) return false;
+        *p = val;
+        return true;
+    }
     bool instanceOf(SQClass* c) const {
         for (SQClass* k = _class; k; k = k->_base)
             if (k == c) return true;
         return false;
     }
+
+private:
+    SQInstance(sqi::SharedState* ss, SQClass* c);
 };
+static_assert(sizeof(SQInstance) % alignof(sqi::ObjPtr) == 0, "values follow the object");
 
 struct SQGenerator : sqi::Collectable {
     enum State { eRunning, eSuspended, eDead };
@@ -582,6 +618,50 @@ struct SharedState {
     SQTable* _refs = nullptr;
     Vec<char> _scratch;
     bool _closing = false;
+
+    // Table a value of type t looks its default methods up in (after its own
+    // members), or null.
+    SQTable* defaultDelegate(SQObjectType t) const {
+        const ObjPtr* d;
+        switch (t) {
+            case OT_TABLE:
+                d = &_tableDeleg;
+                break;
+            case OT_ARRAY:
+                d = &_arrayDeleg;
+                break;
+            case OT_STRING:
+                d = &_stringDeleg;
+                break;
+            case OT_INTEGER:
+            case OT_FLOAT:
+            case OT_BOOL:
+                d = &_numberDeleg;
+                break;
+            case OT_CLOSURE:
+            case OT_NATIVECLOSURE:
+                d = &_closureDeleg;
+                break;
+            case OT_GENERATOR:
+                d = &_generatorDeleg;
+                break;
+            case OT_THREAD:
+                d = &_threadDeleg;
+                break;
+            case OT_CLASS:
+                d = &_classDeleg;
+                break;
+            case OT_INSTANCE:
+                d = &_instanceDeleg;
+                break;
+            case OT_WEAKREF:
+                d = &_weakrefDeleg;
+                break;
+            default:
+                return nullptr;
+        }
+        return d->_type == OT_TABLE ? d->_unVal.pTable : nullptr;
+    }
 
     SQString* intern(const char* s, SQInteger len);
     void removeString(SQString* s);

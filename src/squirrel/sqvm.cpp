@@ -287,7 +287,7 @@ bool SQVM::doCall(const SQObject& fnIn, SQInteger base, SQInteger nargs, ObjPtr&
         }
         case OT_CLASS: {
             SQClass* c = _class(fn);
-            SQInstance* inst = sqi::make<SQInstance>(_ss, c);
+            SQInstance* inst = SQInstance::create(_ss, c);
             ObjPtr iobj(OT_INSTANCE, inst);
             _stack[base] = iobj;
             if (c->_constructor >= 0) {
@@ -404,47 +404,40 @@ bool SQVM::callMeta(const SQObject& self, sqi::MetaMethod m, SQInteger nargs, co
 }
 
 static bool getDefault(SQVM* v, const SQObject& self, const SQObject& key, ObjPtr& out) {
-    sqi::SharedState* ss = v->ss();
-    ObjPtr* d = nullptr;
-    switch (self._type) {
-        case OT_TABLE:
-            d = &ss->_tableDeleg;
+    SQTable* d = v->ss()->defaultDelegate(self._type);
+    return d && d->get(key, out);
+}
+
+// The slot a non-raw get of self[key] would read when it finds the key in the
+// object's own members or, for objects without delegates of their own, in the
+// default delegate: the lookups that call nothing. Null sends the caller to
+// get(), which also handles delegate chains, indexing, _get and errors.
+static inline const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+    switch (o._type) {
+        case OT_TABLE: {
+            const SQTable* t = _table(o);
+            SQInteger n = t->find(key);
+            if (n >= 0) return &t->_nodes.d[n].val;
+            if (t->_delegate) return nullptr;
+            break;
+        }
+        case OT_INSTANCE:
+            if (const ObjPtr* p = _instance(o)->member(key)) return p;
             break;
         case OT_ARRAY:
-            d = &ss->_arrayDeleg;
-            break;
         case OT_STRING:
-            d = &ss->_stringDeleg;
+            if (isNum(key)) return nullptr;
             break;
-        case OT_INTEGER:
-        case OT_FLOAT:
-        case OT_BOOL:
-            d = &ss->_numberDeleg;
-            break;
-        case OT_CLOSURE:
-        case OT_NATIVECLOSURE:
-            d = &ss->_closureDeleg;
-            break;
-        case OT_GENERATOR:
-            d = &ss->_generatorDeleg;
-            break;
-        case OT_THREAD:
-            d = &ss->_threadDeleg;
-            break;
+        case OT_USERDATA:
         case OT_CLASS:
-            d = &ss->_classDeleg;
-            break;
-        case OT_INSTANCE:
-            d = &ss->_instanceDeleg;
-            break;
-        case OT_WEAKREF:
-            d = &ss->_weakrefDeleg;
-            break;
+            return nullptr;
         default:
-            return false;
+            break;
     }
-    if (sqi::type(*d) != OT_TABLE) return false;
-    return _table(*d)->get(key, out);
+    const SQTable* d = ss->defaultDelegate(o._type);
+    if (!d) return nullptr;
+    SQInteger n = d->find(key);
+    return n >= 0 ? &d->_nodes.d[n].val : nullptr;
 }
 
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
@@ -655,9 +648,9 @@ bool SQVM::clone(const SQObject& o, ObjPtr& out) {
         case OT_INSTANCE: {
             SQInstance* src = _instance(o);
             if (!src->_class) return raise("cloning a dead instance");
-            SQInstance* ni = sqi::make<SQInstance>(_ss, src->_class);
+            SQInstance* ni = SQInstance::create(_ss, src->_class);
             out = ObjPtr(OT_INSTANCE, ni);
-            ni->_values = src->_values;
+            for (SQInteger k = 0; k < ni->_nvalues; k++) ni->values()[k] = src->values()[k];
             ObjPtr fn;
             if (getMeta(out, sqi::MT_CLONED, fn)) {
                 ObjPtr r;
@@ -997,9 +990,10 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     // goto skips the destructors of locals still in scope, so handlers holding
     // an ObjPtr leave through 'continue' instead.
 #if defined(__GNUC__)
-#define X16_INVALID                                                                                           \
+#define X16_INVALID                                                                                         \
     &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
-        &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID
+        &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,          \
+        &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
     static_assert(OP_LAST == 75, "opcode table below lists every opcode");
     static void* const kLabels[256] = {
@@ -1026,12 +1020,12 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
 #define CASE(op) \
     case op:     \
         L_##op:
-#define DISPATCH()                           \
-    do {                                     \
-        i = *ip++;                           \
-        ci->ip = ip;                         \
-        if (hook) goto hooked;               \
-        goto* kLabels[i.op];                 \
+#define DISPATCH()             \
+    do {                       \
+        i = *ip++;             \
+        ci->ip = ip;           \
+        if (hook) goto hooked; \
+        goto* kLabels[i.op];   \
     } while (0)
 #else
 #define CASE(op) case op:
@@ -1072,14 +1066,8 @@ restart:
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
-                if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
-                        DISPATCH();
-                    }
-                } else if (o._type == OT_INSTANCE && _instance(o)->get(K[i.b], tmp)) {
-                    stk[i.a] = std::move(tmp);
+                if (const ObjPtr* v = peekMember(_ss, o, K[i.b])) {
+                    stk[i.a] = *v;
                     DISPATCH();
                 }
                 ObjPtr self(o);
@@ -1098,12 +1086,9 @@ restart:
                         stk[i.a] = a->_values[idx];
                         DISPATCH();
                     }
-                } else if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(k);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
-                        DISPATCH();
-                    }
+                } else if (const ObjPtr* v = peekMember(_ss, o, k)) {
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(o), key(k);
                 if (!get(self, key, tmp, false, false)) THROW();
@@ -1113,15 +1098,17 @@ restart:
             }
             CASE(OP_GETTHIS) {
                 const ObjPtr& o = stk[0];
-                if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
+                if (o._type == OT_INSTANCE) {
+                    if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
+                        stk[i.a] = *v;
                         DISPATCH();
                     }
-                } else if (o._type == OT_INSTANCE && _instance(o)->get(K[i.b], tmp)) {
-                    stk[i.a] = std::move(tmp);
-                    DISPATCH();
+                } else if (o._type == OT_TABLE) {
+                    SQInteger n = _table(o)->find(K[i.b]);
+                    if (n >= 0) {
+                        stk[i.a] = _table(o)->_nodes.d[n].val;
+                        DISPATCH();
+                    }
                 }
                 ObjPtr self(o);
                 if (!get(self, K[i.b], tmp, false, true)) THROW();
@@ -1140,6 +1127,13 @@ restart:
                         if (i.a != 0xFF) stk[i.a] = stk[i.b];
                         DISPATCH();
                     }
+                } else if (o._type == OT_TABLE) {
+                    SQInteger n = _table(o)->find(k);
+                    if (n >= 0) {
+                        _table(o)->_nodes.d[n].val = stk[i.b];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.b];
+                        DISPATCH();
+                    }
                 }
                 ObjPtr self(o), key(k), val(stk[i.b]);
                 if (!set(self, key, val, false)) THROW();
@@ -1148,6 +1142,21 @@ restart:
                 continue;
             }
             CASE(OP_SETK) {
+                {
+                    const ObjPtr& o = stk[i.d];
+                    ObjPtr* slot = nullptr;
+                    if (o._type == OT_INSTANCE)
+                        slot = _instance(o)->field(K[i.b]);
+                    else if (o._type == OT_TABLE) {
+                        SQInteger n = _table(o)->find(K[i.b]);
+                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
+                    }
+                    if (slot) {
+                        *slot = stk[i.c];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.c];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[i.d]), val(stk[i.c]);
                 if (self._type != OT_TABLE || !_table(self)->set(K[i.b], val)) {
                     if (!set(self, K[i.b], val, false)) THROW();
@@ -1157,8 +1166,21 @@ restart:
                 continue;
             }
             CASE(OP_SETTHIS) {
-                if (stk[0]._type == OT_INSTANCE && i.a == 0xFF && _instance(stk[0])->set(K[i.b], stk[i.c]))
-                    continue;
+                {
+                    const ObjPtr& o = stk[0];
+                    ObjPtr* slot = nullptr;
+                    if (o._type == OT_INSTANCE)
+                        slot = _instance(o)->field(K[i.b]);
+                    else if (o._type == OT_TABLE) {
+                        SQInteger n = _table(o)->find(K[i.b]);
+                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
+                    }
+                    if (slot) {
+                        *slot = stk[i.c];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.c];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[0]), val(stk[i.c]);
                 if (self._type != OT_TABLE || !_table(self)->set(K[i.b], val)) {
                     if (!set(self, K[i.b], val, true)) THROW();
@@ -1168,6 +1190,16 @@ restart:
                 continue;
             }
             CASE(OP_NEWSLOT) {
+                {
+                    // A table without delegates has no _newslot to call.
+                    const ObjPtr& o = stk[i.c];
+                    const ObjPtr& k = stk[i.d];
+                    if (o._type == OT_TABLE && !_table(o)->_delegate && k._type != OT_NULL) {
+                        _table(o)->newSlot(k, stk[i.b]);
+                        if (i.a != 0xFF) stk[i.a] = stk[i.b];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[i.c]), key(stk[i.d]), val(stk[i.b]);
                 if (!newSlot(self, key, val, false)) THROW();
                 REFRESH();
@@ -1519,23 +1551,12 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                {
-                    // Fetch into tmp first: i.a may be the register holding the object.
-                    const ObjPtr& o = stk[i.c];
-                    bool hit = false;
-                    if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
-                        if (n >= 0) {
-                            tmp = _table(o)->_nodes[n].val;
-                            hit = true;
-                        }
-                    } else if (o._type == OT_INSTANCE)
-                        hit = _instance(o)->get(K[i.b], tmp);
-                    if (hit) {
-                        if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
-                        stk[i.a] = std::move(tmp);
-                        DISPATCH();
-                    }
+                if (const ObjPtr* v = peekMember(_ss, stk[i.c], K[i.b])) {
+                    // 'this' is copied first: i.a may be the register holding the object,
+                    // whose reference keeps the slot read below alive.
+                    if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(stk[i.c]);
                 if (!get(self, K[i.b], tmp, false, false)) THROW();
@@ -1602,7 +1623,7 @@ restart:
                 }
                 if (fn._type == OT_CLASS) {
                     SQClass* c = _class(fn);
-                    SQInstance* inst = make<SQInstance>(_ss, c);
+                    SQInstance* inst = SQInstance::create(_ss, c);
                     ObjPtr self(OT_INSTANCE, inst);
                     stk[i.c + 1] = self;
                     if (c->_constructor >= 0) {
@@ -1730,6 +1751,33 @@ restart:
                 continue;
             }
             CASE(OP_FOREACH) {
+                {
+                    const ObjPtr& o = stk[i.a];
+                    const ObjPtr& it = stk[i.a + 1];
+                    SQInteger idx = it._type == OT_INTEGER ? _integer(it) : 0;
+                    if (o._type == OT_ARRAY && idx >= 0) {
+                        const SQArray* a = _array(o);
+                        if (idx >= a->_values.size()) {
+                            ip += i.b;
+                            DISPATCH();
+                        }
+                        stk[i.a + 1].setInt(idx + 1);
+                        stk[i.a + 2].setInt(idx);
+                        stk[i.a + 3] = a->_values.d[idx];
+                        DISPATCH();
+                    }
+                    if (o._type == OT_TABLE && idx >= 0) {
+                        const SQTable* t = _table(o);
+                        if (idx >= t->_nodes.size()) {
+                            ip += i.b;
+                            DISPATCH();
+                        }
+                        stk[i.a + 1].setInt(idx + 1);
+                        stk[i.a + 2] = t->_nodes.d[idx].key;
+                        stk[i.a + 3] = t->_nodes.d[idx].val;
+                        DISPATCH();
+                    }
+                }
                 ObjPtr cont(stk[i.a]), iter(stk[i.a + 1]);
                 ObjPtr k, v, ni;
                 bool done;
