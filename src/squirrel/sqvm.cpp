@@ -990,10 +990,9 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     // goto skips the destructors of locals still in scope, so handlers holding
     // an ObjPtr leave through 'continue' instead.
 #if defined(__GNUC__)
-#define X16_INVALID                                                                                         \
+#define X16_INVALID                                                                                           \
     &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
-        &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,          \
-        &&L_INVALID
+        &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
     static_assert(OP_LAST == 75, "opcode table below lists every opcode");
     static void* const kLabels[256] = {
@@ -1020,12 +1019,12 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
 #define CASE(op) \
     case op:     \
         L_##op:
-#define DISPATCH()             \
-    do {                       \
-        i = *ip++;             \
-        ci->ip = ip;           \
-        if (hook) goto hooked; \
-        goto* kLabels[i.op];   \
+#define DISPATCH()                           \
+    do {                                     \
+        i = *ip++;                           \
+        ci->ip = ip;                         \
+        if (hook) goto hooked;               \
+        goto* kLabels[i.op];                 \
     } while (0)
 #else
 #define CASE(op) case op:
