@@ -134,8 +134,7 @@ ObjPtr toStringRaw(SharedState* ss, const SQObject& o) {
         case OT_STRING:
             return ObjPtr(o);
         case OT_INTEGER:
-            snprintf(buf, sizeof(buf), "%lld", (long long)o._unVal.nInteger);
-            break;
+            return ss->str(buf, formatInteger(buf, o._unVal.nInteger));
         case OT_FLOAT:
             snprintf(buf, sizeof(buf), "%g", (double)o._unVal.fFloat);
             break;
@@ -151,16 +150,38 @@ ObjPtr toStringRaw(SharedState* ss, const SQObject& o) {
 }
 
 // ---------------------------------------------------------------- strings
-SQString* SharedState::intern(const char* s, SQInteger len) {
-    SQHash h = hashString(s, len);
-    if (_strbuckets) {
-        for (SQString* p = _strings[h & (_strbuckets - 1)]; p; p = p->_nextInChain)
-            if (p->_hash == h && p->_len == len && memcmp(p->_val, s, len) == 0) return p;
-    }
+namespace {
+SQString* allocString(SharedState* ss, SQInteger len) {
+    void* mem = sq_malloc(sizeof(SQString) + len);
+    if (!mem) throw std::bad_alloc();
+    SQString* str = new (mem) SQString();
+    str->_ss = ss;
+    str->_len = len;
+    str->_val[len] = 0;
+    return str;
+}
+void freeString(SQString* s) {
+    SQInteger len = s->_len;
+    s->~SQString();
+    sq_free(s, sizeof(SQString) + len);
+}
+}  // namespace
+
+SQString* SharedState::findString(SQHash h, const char* s, SQInteger len) const {
+    if (!_strbuckets) return nullptr;
+    for (SQString* p = _strings[h & (_strbuckets - 1)]; p; p = p->_nextInChain)
+        if (p->_hash == h && p->_len == len && memcmp(p->_val, s, len) == 0) return p;
+    return nullptr;
+}
+
+void SharedState::addString(SQString* str) {
     if (_nstrings >= _strbuckets) {
         SQInteger nb = _strbuckets ? _strbuckets * 2 : 256;
         SQString** nt = static_cast<SQString**>(sq_malloc(nb * sizeof(SQString*)));
-        if (!nt) throw std::bad_alloc();
+        if (!nt) {
+            freeString(str);
+            throw std::bad_alloc();
+        }
         memset(nt, 0, nb * sizeof(SQString*));
         for (SQInteger i = 0; i < _strbuckets; i++) {
             SQString* p = _strings[i];
@@ -175,20 +196,57 @@ SQString* SharedState::intern(const char* s, SQInteger len) {
         _strings = nt;
         _strbuckets = nb;
     }
-    size_t sz = sizeof(SQString) + len;
-    void* mem = sq_malloc(sz);
-    if (!mem) throw std::bad_alloc();
-    SQString* str = new (mem) SQString();
-    str->_ss = this;
-    str->_hash = h;
-    str->_len = len;
-    memcpy(str->_val, s, len);
-    str->_val[len] = 0;
-    SQString*& head = _strings[h & (_strbuckets - 1)];
+    SQString*& head = _strings[str->_hash & (_strbuckets - 1)];
     str->_nextInChain = head;
     head = str;
     _nstrings++;
+}
+
+SQString* SharedState::intern(const char* s, SQInteger len) {
+    SQHash h = hashString(s, len);
+    if (SQString* p = findString(h, s, len)) return p;
+    SQString* str = allocString(this, len);
+    str->_hash = h;
+    memcpy(str->_val, s, len);
+    addString(str);
     return str;
+}
+
+SQString* SharedState::concat(const char* a, SQInteger la, const char* b, SQInteger lb) {
+    SQInteger n = la + lb;
+    char small[256];
+    if (n <= SQInteger(sizeof(small))) {
+        memcpy(small, a, la);
+        memcpy(small + la, b, lb);
+        return intern(small, n);
+    }
+    // Long results are mostly new: build the string object itself and drop it
+    // when an equal one exists.
+    SQString* str = allocString(this, n);
+    memcpy(str->_val, a, la);
+    memcpy(str->_val + la, b, lb);
+    str->_hash = hashString(str->_val, n);
+    if (SQString* p = findString(str->_hash, str->_val, n)) {
+        freeString(str);
+        return p;
+    }
+    addString(str);
+    return str;
+}
+
+SQInteger formatInteger(char* buf, SQInteger i) {
+    char tmp[kIntegerTextMax];
+    char* e = tmp + sizeof(tmp);
+    char* p = e;
+    SQUnsignedInteger u = i < 0 ? SQUnsignedInteger(0) - SQUnsignedInteger(i) : SQUnsignedInteger(i);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (i < 0) *--p = '-';
+    SQInteger n = e - p;
+    memcpy(buf, p, n);
+    return n;
 }
 
 void SharedState::removeString(SQString* s) {
@@ -207,9 +265,7 @@ void SharedState::removeString(SQString* s) {
 
 void SQString::release() {
     _ss->removeString(this);
-    SQInteger len = _len;
-    this->~SQString();
-    sq_free(this, sizeof(SQString) + len);
+    sqi::freeString(this);
 }
 
 void SQWeakRef::release() {

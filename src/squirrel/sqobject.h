@@ -9,6 +9,14 @@
 
 #include "squirrel/squirrel.h"
 
+// The interpreter loop is too large for the compiler's own inlining budget;
+// the few value operations it runs on every instruction are inlined anyway.
+#if defined(__GNUC__)
+#define SQI_INLINE inline __attribute__((always_inline))
+#else
+#define SQI_INLINE inline
+#endif
+
 namespace sqi {
 
 // ---------------------------------------------------------------- allocation
@@ -146,10 +154,10 @@ inline bool isRef(SQObjectType t) { return (t & SQOBJECT_REF_COUNTED) != 0; }
 
 using RefCounted = ::SQRefCounted;
 
-inline void addRef(const SQObject& o) {
+SQI_INLINE void addRef(const SQObject& o) {
     if (isRef(o._type)) o._unVal.pRefCounted->_refs++;
 }
-inline void decRef(const SQObject& o) {
+SQI_INLINE void decRef(const SQObject& o) {
     if (isRef(o._type)) {
         RefCounted* r = o._unVal.pRefCounted;
         if (--r->_refs == 0) r->release();
@@ -161,7 +169,7 @@ struct ObjPtr : SQObject {
         _type = OT_NULL;
         _unVal.raw = 0;
     }
-    ObjPtr(const ObjPtr& o) {
+    SQI_INLINE ObjPtr(const ObjPtr& o) {
         _type = o._type;
         _unVal = o._unVal;
         addRef(*this);
@@ -202,8 +210,8 @@ struct ObjPtr : SQObject {
         o._unVal.pUserPointer = p;
         return o;
     }
-    ~ObjPtr() { decRef(*this); }
-    ObjPtr& operator=(const SQObject& o) {
+    SQI_INLINE ~ObjPtr() { decRef(*this); }
+    SQI_INLINE ObjPtr& operator=(const SQObject& o) {
         SQObject old = *this;
         _type = o._type;
         _unVal = o._unVal;
@@ -211,8 +219,8 @@ struct ObjPtr : SQObject {
         decRef(old);
         return *this;
     }
-    ObjPtr& operator=(const ObjPtr& o) { return *this = static_cast<const SQObject&>(o); }
-    ObjPtr& operator=(ObjPtr&& o) noexcept {
+    SQI_INLINE ObjPtr& operator=(const ObjPtr& o) { return *this = static_cast<const SQObject&>(o); }
+    SQI_INLINE ObjPtr& operator=(ObjPtr&& o) noexcept {
         if (this != &o) {
             SQObject old = *this;
             _type = o._type;
@@ -223,7 +231,7 @@ struct ObjPtr : SQObject {
         }
         return *this;
     }
-    void setInt(SQInteger i) {
+    SQI_INLINE void setInt(SQInteger i) {
         if (isRef(_type)) {
             *this = ObjPtr(i);
             return;
@@ -231,7 +239,7 @@ struct ObjPtr : SQObject {
         _type = OT_INTEGER;
         _unVal.nInteger = i;
     }
-    void null() {
+    SQI_INLINE void null() {
         SQObject old = *this;
         _type = OT_NULL;
         _unVal.raw = 0;
@@ -324,7 +332,7 @@ struct SQTable : SQDelegable {
 
     // String keys are interned, so they compare by pointer; this is the hot
     // path of every member and global access and stays inline.
-    SQInteger find(const SQObject& key) const {
+    SQI_INLINE SQInteger find(const SQObject& key) const {
         if (key._type != OT_STRING) return findOther(key);
         if (!_nbuckets) return -1;
         const SQString* k = key._unVal.pString;
@@ -522,7 +530,7 @@ struct SQInstance : SQDelegable {
     sqi::ObjPtr* values() { return reinterpret_cast<sqi::ObjPtr*>(this + 1); }
     const sqi::ObjPtr* values() const { return reinterpret_cast<const sqi::ObjPtr*>(this + 1); }
     // Slot of a field or method, or null when the class has no such member.
-    const sqi::ObjPtr* member(const SQObject& key) const {
+    SQI_INLINE const sqi::ObjPtr* member(const SQObject& key) const {
         const SQClass* c = _class;
         if (!c) return nullptr;
         SQInteger n = c->_members->find(key);
@@ -531,7 +539,7 @@ struct SQInstance : SQDelegable {
         return (i & 1) ? &c->_methods.d[i >> 1].val : &values()[i >> 1];
     }
     // Field slot only: methods cannot be assigned through an instance.
-    sqi::ObjPtr* field(const SQObject& key) {
+    SQI_INLINE sqi::ObjPtr* field(const SQObject& key) {
         const SQClass* c = _class;
         if (!c) return nullptr;
         SQInteger n = c->_members->find(key);
@@ -664,6 +672,10 @@ struct SharedState {
     }
 
     SQString* intern(const char* s, SQInteger len);
+    SQString* findString(SQHash h, const char* s, SQInteger len) const;
+    void addString(SQString* s);
+    // Interned a + b, built straight into the new string's storage.
+    SQString* concat(const char* a, SQInteger la, const char* b, SQInteger lb);
     void removeString(SQString* s);
     ObjPtr str(const char* s, SQInteger len = -1) {
         SQString* p = intern(s, len < 0 ? SQInteger(strlen(s)) : len);
@@ -676,6 +688,10 @@ struct SharedState {
 };
 
 SQHash hashString(const char* s, SQInteger len);
+// Decimal text of i as "%lld" writes it, without the terminator; returns its
+// length. buf holds at least kIntegerTextMax bytes.
+constexpr SQInteger kIntegerTextMax = 24;
+SQInteger formatInteger(char* buf, SQInteger i);
 SQHash hashKey(const SQObject& o);
 
 // Weak reference for any ref-counted object (one per object, shared).

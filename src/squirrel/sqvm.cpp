@@ -408,36 +408,30 @@ static bool getDefault(SQVM* v, const SQObject& self, const SQObject& key, ObjPt
     return d && d->get(key, out);
 }
 
-// The slot a non-raw get of self[key] would read when it finds the key in the
-// object's own members or, for objects without delegates of their own, in the
-// default delegate: the lookups that call nothing. Null sends the caller to
-// get(), which also handles delegate chains, indexing, _get and errors.
-static inline const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
-    switch (o._type) {
-        case OT_TABLE: {
-            const SQTable* t = _table(o);
-            SQInteger n = t->find(key);
-            if (n >= 0) return &t->_nodes.d[n].val;
-            if (t->_delegate) return nullptr;
-            break;
-        }
-        case OT_INSTANCE:
-            if (const ObjPtr* p = _instance(o)->member(key)) return p;
-            break;
-        case OT_ARRAY:
-        case OT_STRING:
-            if (isNum(key)) return nullptr;
-            break;
-        case OT_USERDATA:
-        case OT_CLASS:
-            return nullptr;
-        default:
-            break;
-    }
+// Default-delegate part of peekMember, for values without members of their own.
+static const ObjPtr* peekDefault(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+    if ((o._type == OT_ARRAY || o._type == OT_STRING) && isNum(key)) return nullptr;  // indexing
+    if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
     const SQTable* d = ss->defaultDelegate(o._type);
     if (!d) return nullptr;
     SQInteger n = d->find(key);
     return n >= 0 ? &d->_nodes.d[n].val : nullptr;
+}
+
+// The slot a non-raw get of self[key] would read when it finds the key in the
+// object's own members or, for objects without delegates of their own, in the
+// default delegate: the lookups that call nothing. Null sends the caller to
+// get(), which also handles delegate chains, indexing, _get and errors.
+SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+    if (o._type == OT_INSTANCE) {
+        if (const ObjPtr* p = _instance(o)->member(key)) return p;
+    } else if (o._type == OT_TABLE) {
+        const SQTable* t = _table(o);
+        SQInteger n = t->find(key);
+        if (n >= 0) return &t->_nodes.d[n].val;
+        if (t->_delegate) return nullptr;
+    }
+    return peekDefault(ss, o, key);
 }
 
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
@@ -767,7 +761,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
                 return true;
             }
             if (o._type == OT_INTEGER) {
-                l = snprintf(num, 64, "%lld", (long long)_integer(o));
+                l = sqi::formatInteger(num, _integer(o));
                 p = num;
                 return true;
             }
@@ -782,13 +776,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
             return true;
         };
         if (!piece(a, sa, na, px, lx) || !piece(b, sb, nb, py, ly)) return false;
-        SQInteger n = lx + ly;
-        char small[256];
-        char* buf = n < SQInteger(sizeof(small)) ? small : static_cast<char*>(sq_malloc(n));
-        memcpy(buf, px, lx);
-        memcpy(buf + lx, py, ly);
-        dst = ObjPtr(OT_STRING, _ss->intern(buf, n));
-        if (buf != small) sq_free(buf, n);
+        dst = ObjPtr(OT_STRING, _ss->concat(px, lx, py, ly));
         return true;
     }
     if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
