@@ -422,7 +422,8 @@ static const ObjPtr* peekDefault(const sqi::SharedState* ss, const SQObject& o, 
 // object's own members or, for objects without delegates of their own, in the
 // default delegate: the lookups that call nothing. Null sends the caller to
 // get(), which also handles delegate chains, indexing, _get and errors.
-SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o,
+                                           const SQObject& key) {
     if (o._type == OT_INSTANCE) {
         if (const ObjPtr* p = _instance(o)->member(key)) return p;
     } else if (o._type == OT_TABLE) {
