@@ -384,7 +384,10 @@ SQTable::SQTable(sqi::SharedState* ss, SQInteger hint) : SQDelegable(ss) {
         _nodes.reserve(hint);
     }
 }
-SQTable::~SQTable() { sq_free(_buckets, _nbuckets * sizeof(SQInteger)); }
+SQInteger SQTable::sNoBucket[1] = {-1};
+SQTable::~SQTable() {
+    if (_nbuckets) sq_free(_buckets, _nbuckets * sizeof(SQInteger));
+}
 void SQTable::release() { sqi::destroy(this); }
 void SQTable::finalize() {
     clear();
@@ -409,9 +412,10 @@ void SQTable::rehash(SQInteger nb) {
         _nodes[i].next = b[h];
         b[h] = i;
     }
-    sq_free(_buckets, _nbuckets * sizeof(SQInteger));
+    if (_nbuckets) sq_free(_buckets, _nbuckets * sizeof(SQInteger));
     _buckets = b;
     _nbuckets = nb;
+    _mask = SQHash(nb - 1);
 }
 SQInteger SQTable::findOther(const SQObject& key) const {
     if (!_nbuckets) return -1;

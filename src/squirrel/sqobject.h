@@ -320,7 +320,11 @@ struct SQTable : SQDelegable {
         SQInteger next;
     };
     sqi::Vec<Node> _nodes;
-    SQInteger* _buckets = nullptr;
+    // A table without buckets points at one shared empty bucket, so lookups
+    // need no emptiness test.
+    static SQInteger sNoBucket[1];
+    SQInteger* _buckets = sNoBucket;
+    SQHash _mask = 0;  // _nbuckets - 1, or 0 without buckets
     SQInteger _nbuckets = 0;
 
     explicit SQTable(sqi::SharedState* ss, SQInteger hint = 0);
@@ -334,9 +338,8 @@ struct SQTable : SQDelegable {
     // path of every member and global access and stays inline.
     SQI_INLINE SQInteger find(const SQObject& key) const {
         if (key._type != OT_STRING) return findOther(key);
-        if (!_nbuckets) return -1;
         const SQString* k = key._unVal.pString;
-        SQInteger i = _buckets[k->_hash & SQHash(_nbuckets - 1)];
+        SQInteger i = _buckets[k->_hash & _mask];
         while (i >= 0) {
             const Node& n = _nodes.d[i];
             if (n.key._unVal.pString == k && n.key._type == OT_STRING) return i;
