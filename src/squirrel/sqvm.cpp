@@ -1540,6 +1540,29 @@ restart:
             DISPATCH();
             CASE(OP_PREPCALLK) {
                 if (const ObjPtr* v = peekMember(_ss, stk[i.c], K[i.b])) {
+                    // x.len() on an array, string or table with the default len and no
+                    // debug hook watching: the length is stored here and the call
+                    // skipped, leaving the registers as the call would.
+                    if (v->_type == OT_NATIVECLOSURE && _nativeclosure(*v)->_fn == kDelegateLen && !hook &&
+                        ip[0].op == OP_CALL && ip[0].c == i.a && ip[0].d == 1 &&
+                        _nativeclosure(*v)->_env._type == OT_NULL) {
+                        const ObjPtr& o = stk[i.c];
+                        SQInteger n = -1;
+                        if (o._type == OT_ARRAY)
+                            n = _array(o)->_values.size();
+                        else if (o._type == OT_STRING)
+                            n = _string(o)->_len;
+                        else if (o._type == OT_TABLE)
+                            n = _table(o)->count();
+                        if (n >= 0) {
+                            const Instr& call = ip[0];
+                            if (call.a != i.a) stk[i.a] = *v;
+                            stk[i.a + 1].null();
+                            stk[call.a].setInt(n);
+                            ip++;
+                            DISPATCH();
+                        }
+                    }
                     // 'this' is copied first: i.a may be the register holding the object,
                     // whose reference keeps the slot read below alive.
                     if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
