@@ -78,15 +78,20 @@ struct Vec {
     }
     void reserve(SQInteger c) {
         if (c <= cap) return;
+        if constexpr (kRelocatable<T>) {
+            // The allocator may grow the block in place (large blocks without
+            // copying at all); on failure the old block stays ours.
+            T* nd = static_cast<T*>(sq_realloc(d, cap * sizeof(T), c * sizeof(T)));
+            if (!nd) throw std::bad_alloc();
+            d = nd;
+            cap = c;
+            return;
+        }
         T* nd = static_cast<T*>(sq_malloc(c * sizeof(T)));
         if (!nd) throw std::bad_alloc();
-        if constexpr (kRelocatable<T>) {
-            if (n) memcpy(static_cast<void*>(nd), static_cast<const void*>(d), n * sizeof(T));
-        } else {
-            for (SQInteger i = 0; i < n; i++) {
-                new (&nd[i]) T(std::move(d[i]));
-                d[i].~T();
-            }
+        for (SQInteger i = 0; i < n; i++) {
+            new (&nd[i]) T(std::move(d[i]));
+            d[i].~T();
         }
         if (d) sq_free(d, cap * sizeof(T));
         d = nd;
