@@ -144,8 +144,8 @@ void sq_close(HSQUIRRELVM v) {
     sqi::SharedState* ss = v->ss();
     v = ss->_rootvm;
     ss->_closing = true;
-    sqi::Vec<sqi::RefCounted*> all;
-    for (sqi::RefCounted* r = ss->_gcchain; r; r = r->_gcnext) all.push(r);
+    sqi::Vec<sqi::Collectable*> all;
+    for (sqi::Collectable* r = ss->_gcchain; r; r = r->_gcnext) all.push(r);
     for (SQInteger i = 0; i < all.size(); i++) all[i]->_refs++;
     for (SQInteger i = 0; i < all.size(); i++) all[i]->finalize();
     ss->_root.null();

@@ -152,7 +152,7 @@ ObjPtr toStringRaw(SharedState* ss, const SQObject& o) {
 // ---------------------------------------------------------------- strings
 namespace {
 SQString* allocString(SharedState* ss, SQInteger len) {
-    void* mem = sq_malloc(sizeof(SQString) + len);
+    void* mem = sq_malloc(SQString::allocSize(len));
     if (!mem) throw std::bad_alloc();
     SQString* str = new (mem) SQString();
     str->_ss = ss;
@@ -163,7 +163,7 @@ SQString* allocString(SharedState* ss, SQInteger len) {
 void freeString(SQString* s) {
     SQInteger len = s->_len;
     s->~SQString();
-    sq_free(s, sizeof(SQString) + len);
+    sq_free(s, SQString::allocSize(len));
 }
 }  // namespace
 
@@ -288,13 +288,13 @@ SQWeakRef* getWeakRef(SharedState*, const SQObject& o) {
 Collectable::Collectable(SharedState* ss) : _ss(ss) { ss->addToChain(this); }
 Collectable::~Collectable() { _ss->removeFromChain(this); }
 
-void SharedState::addToChain(RefCounted* r) {
+void SharedState::addToChain(Collectable* r) {
     r->_gcnext = _gcchain;
     r->_gcprev = nullptr;
     if (_gcchain) _gcchain->_gcprev = r;
     _gcchain = r;
 }
-void SharedState::removeFromChain(RefCounted* r) {
+void SharedState::removeFromChain(Collectable* r) {
     if (r->_gcprev)
         r->_gcprev->_gcnext = r->_gcnext;
     else if (_gcchain == r)
@@ -303,7 +303,7 @@ void SharedState::removeFromChain(RefCounted* r) {
     r->_gcprev = r->_gcnext = nullptr;
 }
 
-void markObj(const SQObject& o, Vec<RefCounted*>& st) {
+void markObj(const SQObject& o, Vec<Collectable*>& st) {
     switch (o._type) {
         case OT_TABLE:
         case OT_ARRAY:
@@ -314,7 +314,7 @@ void markObj(const SQObject& o, Vec<RefCounted*>& st) {
         case OT_THREAD:
         case OT_CLASS:
         case OT_INSTANCE: {
-            RefCounted* r = o._unVal.pRefCounted;
+            Collectable* r = static_cast<Collectable*>(o._unVal.pRefCounted);
             if (!r->_marked) {
                 r->_marked = true;
                 st.push(r);
@@ -329,8 +329,8 @@ void markObj(const SQObject& o, Vec<RefCounted*>& st) {
 }
 
 SQInteger SharedState::collect() {
-    Vec<RefCounted*> st;
-    for (RefCounted* r = _gcchain; r; r = r->_gcnext) r->_marked = false;
+    Vec<Collectable*> st;
+    for (Collectable* r = _gcchain; r; r = r->_gcnext) r->_marked = false;
     markObj(_root, st);
     markObj(_registry, st);
     markObj(_consts, st);
@@ -346,12 +346,12 @@ SQInteger SharedState::collect() {
         st.push(_rootvm);
     }
     while (st.size() > 0) {
-        RefCounted* r = st.back();
+        Collectable* r = st.back();
         st.pop();
         r->mark(st);
     }
-    Vec<RefCounted*> dead;
-    for (RefCounted* r = _gcchain; r; r = r->_gcnext)
+    Vec<Collectable*> dead;
+    for (Collectable* r = _gcchain; r; r = r->_gcnext)
         if (!r->_marked) dead.push(r);
     for (SQInteger i = 0; i < dead.size(); i++) dead[i]->_refs++;
     for (SQInteger i = 0; i < dead.size(); i++) dead[i]->finalize();
@@ -393,7 +393,7 @@ void SQTable::finalize() {
     clear();
     setDelegate(nullptr);
 }
-void SQTable::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQTable::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _nodes.size(); i++) {
         sqi::markObj(_nodes[i].key, st);
         sqi::markObj(_nodes[i].val, st);
@@ -490,7 +490,7 @@ SQTable* SQTable::clone() const {
 
 // ---------------------------------------------------------------- array
 void SQArray::release() { sqi::destroy(this); }
-void SQArray::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQArray::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _values.size(); i++) sqi::markObj(_values[i], st);
 }
 
@@ -507,7 +507,7 @@ SQInteger SQFunctionProto::lineAt(SQInteger pc) const {
 
 SQClosure::SQClosure(sqi::SharedState* ss, SQFunctionProto* p) : Collectable(ss), _proto(OT_FUNCPROTO, p) {}
 void SQClosure::release() { sqi::destroy(this); }
-void SQClosure::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQClosure::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _free.size(); i++) sqi::markObj(_free[i], st);
     for (SQInteger i = 0; i < _defaults.size(); i++) sqi::markObj(_defaults[i], st);
     sqi::markObj(_base, st);
@@ -518,7 +518,7 @@ SQClosure* newClosure(SharedState* ss, SQFunctionProto* p) { return make<SQClosu
 }  // namespace sqi
 
 void SQNativeClosure::release() { sqi::destroy(this); }
-void SQNativeClosure::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQNativeClosure::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _free.size(); i++) sqi::markObj(_free[i], st);
 }
 
@@ -533,7 +533,7 @@ void SQUserData::release() {
     _hook = nullptr;
     sqi::destroy(this);
 }
-void SQUserData::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQUserData::mark(sqi::Vec<sqi::Collectable*>& st) {
     if (_delegate && !_delegate->_marked) {
         _delegate->_marked = true;
         st.push(_delegate);
@@ -575,7 +575,7 @@ void SQClass::finalize() {
     _base = nullptr;
     if (b && --b->_refs == 0) b->release();
 }
-void SQClass::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQClass::mark(sqi::Vec<sqi::Collectable*>& st) {
     if (_base && !_base->_marked) {
         _base->_marked = true;
         st.push(_base);
@@ -679,7 +679,7 @@ void SQInstance::finalize() {
     if (c && --c->_refs == 0) c->release();
     setDelegate(nullptr);
 }
-void SQInstance::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQInstance::mark(sqi::Vec<sqi::Collectable*>& st) {
     if (_class && !_class->_marked) {
         _class->_marked = true;
         st.push(_class);
@@ -689,7 +689,7 @@ void SQInstance::mark(sqi::Vec<sqi::RefCounted*>& st) {
 }
 
 void SQGenerator::release() { sqi::destroy(this); }
-void SQGenerator::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQGenerator::mark(sqi::Vec<sqi::Collectable*>& st) {
     sqi::markObj(_closure, st);
     for (SQInteger i = 0; i < _stack.size(); i++) sqi::markObj(_stack[i], st);
 }

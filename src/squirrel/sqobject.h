@@ -136,19 +136,17 @@ struct Vec {
 };
 
 struct SharedState;
+struct Collectable;
 }  // namespace sqi
 
 struct SQRefCounted {
     SQUnsignedInteger _refs = 0;
     SQWeakRef* _weakref = nullptr;
-    SQRefCounted* _gcprev = nullptr;  // collectable objects chain in the shared state
-    SQRefCounted* _gcnext = nullptr;
-    bool _marked = false;
     virtual ~SQRefCounted();
     virtual void release() = 0;
     // Collectable objects drop every reference they hold (cycle breaking).
     virtual void finalize() {}
-    virtual void mark(sqi::Vec<SQRefCounted*>& stack) {}
+    virtual void mark(sqi::Vec<sqi::Collectable*>& stack) {}
     virtual SQObjectType type() const = 0;
 };
 
@@ -288,12 +286,16 @@ const char* typeName(SQObjectType t);
 // ---------------------------------------------------------------- object kinds
 // These live in the global namespace because the public header forward
 // declares them there.
+// Interning looks at the chain link, hash and length first: they sit next to
+// the header, in the same cache line.
 struct SQString : sqi::RefCounted {
-    sqi::SharedState* _ss;
     SQString* _nextInChain;
     SQHash _hash;
     SQInteger _len;
+    sqi::SharedState* _ss;
     char _val[1];
+    // Bytes of a string of len characters, terminator included.
+    static SQInteger allocSize(SQInteger len) { return SQInteger(offsetof(SQString, _val)) + len + 1; }
     void release() override;
     SQObjectType type() const override { return OT_STRING; }
 };
@@ -305,8 +307,13 @@ struct SQWeakRef : sqi::RefCounted {
 };
 
 namespace sqi {
+// Objects that can hold references and so take part in cycles: they are
+// chained in the shared state for the collector.
 struct Collectable : RefCounted {
     SharedState* _ss;
+    Collectable* _gcprev = nullptr;
+    Collectable* _gcnext = nullptr;
+    bool _marked = false;
     explicit Collectable(SharedState* ss);
     ~Collectable() override;
 };
@@ -336,7 +343,7 @@ struct SQTable : SQDelegable {
     ~SQTable() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_TABLE; }
 
     // String keys are interned, so they compare by pointer; this is the hot
@@ -382,7 +389,7 @@ struct SQArray : sqi::Collectable {
     explicit SQArray(sqi::SharedState* ss, SQInteger n) : Collectable(ss) { _values.resize(n); }
     void release() override;
     void finalize() override { _values.clear(); }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_ARRAY; }
 };
 
@@ -437,7 +444,7 @@ struct SQClosure : sqi::Collectable {
         _env.null();
         _base.null();
     }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_CLOSURE; }
     SQFunctionProto* proto() const { return _funcproto(_proto); }
 };
@@ -454,7 +461,7 @@ struct SQNativeClosure : sqi::Collectable {
         _free.clear();
         _env.null();
     }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_NATIVECLOSURE; }
 };
 
@@ -467,7 +474,7 @@ struct SQUserData : SQDelegable {
     ~SQUserData() override;
     void release() override;
     void finalize() override { setDelegate(nullptr); }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_USERDATA; }
 };
 
@@ -514,7 +521,7 @@ struct SQClass : sqi::Collectable {
     ~SQClass() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_CLASS; }
     bool newSlot(const SQObject& key, const SQObject& val, bool bstatic);
     bool get(const SQObject& key, sqi::ObjPtr& out) const;
@@ -533,7 +540,7 @@ struct SQInstance : SQDelegable {
     ~SQInstance() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_INSTANCE; }
     sqi::ObjPtr* values() { return reinterpret_cast<sqi::ObjPtr*>(this + 1); }
     const sqi::ObjPtr* values() const { return reinterpret_cast<const sqi::ObjPtr*>(this + 1); }
@@ -592,7 +599,7 @@ struct SQGenerator : sqi::Collectable {
         _closure.null();
         _state = eDead;
     }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_GENERATOR; }
 };
 
@@ -618,7 +625,7 @@ struct StrBuf {
 struct SharedState {
     SQString** _strings = nullptr;
     SQInteger _nstrings = 0, _strbuckets = 0;
-    RefCounted* _gcchain = nullptr;
+    Collectable* _gcchain = nullptr;
     ObjPtr _root, _registry, _consts;
     ObjPtr _metaNames[MT_LAST];
     ObjPtr _constructorName;
@@ -690,8 +697,8 @@ struct SharedState {
         return ObjPtr(OT_STRING, p);
     }
     SQInteger collect();
-    void addToChain(RefCounted* r);
-    void removeFromChain(RefCounted* r);
+    void addToChain(Collectable* r);
+    void removeFromChain(Collectable* r);
     ~SharedState();
 };
 
@@ -708,7 +715,7 @@ SQWeakRef* getWeakRef(SharedState* ss, const SQObject& o);
 bool isFalse(const SQObject& o);
 // String form of a value without metamethods; buffer is owned by the caller.
 ObjPtr toStringRaw(SharedState* ss, const SQObject& o);
-void markObj(const SQObject& o, Vec<RefCounted*>& st);
+void markObj(const SQObject& o, Vec<Collectable*>& st);
 
 SQClosure* newClosure(SharedState* ss, SQFunctionProto* p);
 

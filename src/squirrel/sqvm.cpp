@@ -58,7 +58,7 @@ void SQVM::finalize() {
     _roottable.null();
     _suspendValue.null();
 }
-void SQVM::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQVM::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _stack.size(); i++) sqi::markObj(_stack[i], st);
     for (SQInteger i = 0; i < _vargs.size(); i++) sqi::markObj(_vargs[i], st);
     sqi::markObj(_lasterror, st);
