@@ -78,14 +78,15 @@ const char* typeName(SQObjectType t) {
 
 SQHash hashString(const char* s, SQInteger len) {
     // Long strings hash a sample of at most 64 bytes: building a string piece by piece
-    // would otherwise hash every intermediate result in full.
+    // would otherwise hash every intermediate result in full. The result fits the
+    // 32 bits a string keeps.
     SQHash h = 1469598103934665603ull ^ SQHash(len);
     SQInteger step = (len >> 6) + 1;
     for (SQInteger i = len - 1; i >= 0; i -= step) {
         h ^= (unsigned char)s[i];
         h *= 1099511628211ull;
     }
-    return h;
+    return uint32_t(h ^ (h >> 32));
 }
 
 SQHash hashKey(const SQObject& o) {

@@ -140,7 +140,8 @@ struct Collectable;
 }  // namespace sqi
 
 struct SQRefCounted {
-    SQUnsignedInteger _refs = 0;
+    uint32_t _refs = 0;  // each reference takes at least 16 bytes, so this cannot wrap
+    uint32_t _hash = 0;  // strings: hash of their characters; unused by other objects
     SQWeakRef* _weakref = nullptr;
     virtual ~SQRefCounted();
     virtual void release() = 0;
@@ -286,16 +287,16 @@ const char* typeName(SQObjectType t);
 // ---------------------------------------------------------------- object kinds
 // These live in the global namespace because the public header forward
 // declares them there.
-// Interning looks at the chain link, hash and length first: they sit next to
-// the header, in the same cache line.
+// Interning looks at the hash, chain link and length first: they sit in the
+// header's cache line.
 struct SQString : sqi::RefCounted {
     SQString* _nextInChain;
-    SQHash _hash;
     SQInteger _len;
     sqi::SharedState* _ss;
-    char _val[1];
-    // Bytes of a string of len characters, terminator included.
-    static SQInteger allocSize(SQInteger len) { return SQInteger(offsetof(SQString, _val)) + len + 1; }
+    char _val[8];  // the characters run on past the declared size
+    // Bytes of a string of len characters, terminator included (_val follows
+    // the pointer-sized fields without padding).
+    static SQInteger allocSize(SQInteger len) { return SQInteger(sizeof(SQString) - sizeof(_val)) + len + 1; }
     void release() override;
     SQObjectType type() const override { return OT_STRING; }
 };
