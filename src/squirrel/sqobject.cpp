@@ -418,6 +418,19 @@ void SQTable::rehash(SQInteger nb) {
     _nbuckets = nb;
     _mask = SQHash(nb - 1);
 }
+void SQTable::spreadKeys() {
+    SQInteger n = _nodes.size();
+    if (n < 2) return;
+    constexpr SQInteger kMaxBuckets = 1024;
+    SQInteger nb = 4;
+    while (nb < n * 2) nb <<= 1;
+    for (; nb <= kMaxBuckets; nb <<= 1) {
+        if (nb != _nbuckets) rehash(nb);
+        bool shared = false;
+        for (SQInteger i = 0; i < n && !shared; i++) shared = _nodes[i].next >= 0;
+        if (!shared) return;
+    }
+}
 SQInteger SQTable::findOther(const SQObject& key) const {
     if (!_nbuckets) return -1;
     SQInteger i = _buckets[sqi::hashKey(key) & SQHash(_nbuckets - 1)];
@@ -634,7 +647,12 @@ bool SQClass::newSlot(const SQObject& key, const SQObject& val, bool bstatic) {
 SQInstance::SQInstance(sqi::SharedState* ss, SQClass* c) : SQDelegable(ss) {
     _class = c;
     c->_refs++;
-    c->_locked = true;
+    if (!c->_locked) {
+        // No members are added from now on: the lookups of every instance
+        // get one node per chain.
+        c->_locked = true;
+        c->_members->spreadKeys();
+    }
     SQInteger n = c->_defaults.size();
     _nvalues = n;
     ObjPtr* v = values();

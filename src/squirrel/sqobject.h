@@ -380,6 +380,10 @@ struct SQTable : SQDelegable {
     SQInteger count() const { return _nodes.size(); }
     SQTable* clone() const;
     void rehash(SQInteger nb);
+    // For tables whose keys are read far more than they change (class
+    // members, default delegates): more buckets, up to a limit, until no two
+    // keys share a chain, so each lookup reads one node.
+    void spreadKeys();
 };
 
 template <>
