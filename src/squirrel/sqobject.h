@@ -551,21 +551,32 @@ struct SQInstance : SQDelegable {
     const sqi::ObjPtr* values() const { return reinterpret_cast<const sqi::ObjPtr*>(this + 1); }
     // Slot of a field or method, or null when the class has no such member.
     SQI_INLINE const sqi::ObjPtr* member(const SQObject& key) const {
-        const SQClass* c = _class;
-        if (!c) return nullptr;
-        SQInteger n = c->_members->find(key);
-        if (n < 0) return nullptr;
-        SQInteger i = c->_members->_nodes.d[n].val._unVal.nInteger;
-        return (i & 1) ? &c->_methods.d[i >> 1].val : &values()[i >> 1];
+        SQInteger i = memberIndex(key);
+        if (i < 0) return nullptr;
+        return (i & 1) ? &_class->_methods.d[i >> 1].val : &values()[i >> 1];
     }
     // Field slot only: methods cannot be assigned through an instance.
     SQI_INLINE sqi::ObjPtr* field(const SQObject& key) {
+        SQInteger i = memberIndex(key);
+        if (i < 0 || (i & 1)) return nullptr;
+        return &values()[i >> 1];
+    }
+    // (index << 1) | isMethod of a member, or -1.
+    SQI_INLINE SQInteger memberIndex(const SQObject& key) const {
         const SQClass* c = _class;
-        if (!c) return nullptr;
-        SQInteger n = c->_members->find(key);
-        if (n < 0) return nullptr;
-        SQInteger i = c->_members->_nodes.d[n].val._unVal.nInteger;
-        return (i & 1) ? nullptr : &values()[i >> 1];
+        if (!c) return -1;
+        const SQTable* t = c->_members;
+        if (key._type != OT_STRING) {
+            SQInteger n = t->findOther(key);
+            return n < 0 ? -1 : t->_nodes.d[n].val._unVal.nInteger;
+        }
+        const SQString* k = key._unVal.pString;
+        for (SQInteger n = t->_buckets[k->_hash & t->_mask]; n >= 0;) {
+            const SQTable::Node& node = t->_nodes.d[n];
+            if (node.key._unVal.pString == k && node.key._type == OT_STRING) return node.val._unVal.nInteger;
+            n = node.next;
+        }
+        return -1;
     }
     bool get(const SQObject& key, sqi::ObjPtr& out) const {
         const sqi::ObjPtr* p = member(key);
