@@ -435,6 +435,22 @@ SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQO
     return peekDefault(ss, o, key);
 }
 
+// For a name 'this' lacks (own members already looked up): the default
+// delegate, then the root table, when nothing in between could answer (no
+// delegate chain, no _get). Null sends the caller to get().
+static const ObjPtr* peekOuter(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+                               const SQObject& root) {
+    if (o._type == OT_INSTANCE) {
+        const SQClass* c = _instance(o)->_class;
+        if (c && c->_metas[sqi::MT_GET]._type != OT_NULL) return nullptr;
+    } else if (o._type != OT_TABLE || _table(o)->_delegate)
+        return nullptr;
+    if (const ObjPtr* v = peekDefault(ss, o, key)) return v;
+    if (root._type != OT_TABLE) return nullptr;
+    SQInteger n = _table(root)->find(key);
+    return n >= 0 ? &_table(root)->_nodes.d[n].val : nullptr;
+}
+
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
     switch (self._type) {
         case OT_TABLE: {
@@ -1097,6 +1113,10 @@ restart:
                         stk[i.a] = _table(o)->_nodes.d[n].val;
                         DISPATCH();
                     }
+                }
+                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable)) {
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(o);
                 if (!get(self, K[i.b], tmp, false, true)) THROW();

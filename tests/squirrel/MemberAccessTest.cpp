@@ -44,6 +44,15 @@ TEST(SquirrelMemberAccess, InstanceMembersAndMetamethods) {
         {"glob <- 7; class A { function f() { return glob } } print(A().f())", "7"},
         {"class A { function f() { return nothere } } A().f()", "ERROR: the index 'nothere' does not exist"},
         {"class A { function f() { nothere = 1 } } A().f()", "ERROR: the index 'nothere' does not exist"},
+        // names a method's 'this' lacks: its default delegate, then the root table
+        {"local M = {v = 1, function f() { return typeof print + \" \" + len() }}; print(M.f())",
+         "function 2"},
+        {"local D = {function g() { return \"deleg\" }}; local N = delegate D : {function f() { return g() "
+         "}}; "
+         "print(N.f())",
+         "deleg"},
+        {"class C { function f() { return (getclass() == C) + \" \" + typeof print } } print(C().f())",
+         "true function"},
         // a method is not assignable through an instance; _set sees the attempt
         {"class A { function f() {} } local a = A(); a.f = 1", "ERROR: the index 'f' does not exist"},
         {"class A { function f() {} function _set(k, v) { ::print(\"set \" + k) } } local a = A(); a.f = 1",
