@@ -580,6 +580,7 @@ void SQClass::release() {
     sqi::destroy(this);
 }
 void SQClass::finalize() {
+    _ss->forgetMembers(this);
     if (_members) _members->clear();
     _defaults.clear();
     _methods.clear();

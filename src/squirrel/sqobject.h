@@ -562,22 +562,7 @@ struct SQInstance : SQDelegable {
         return &values()[i >> 1];
     }
     // (index << 1) | isMethod of a member, or -1.
-    SQI_INLINE SQInteger memberIndex(const SQObject& key) const {
-        const SQClass* c = _class;
-        if (!c) return -1;
-        const SQTable* t = c->_members;
-        if (key._type != OT_STRING) {
-            SQInteger n = t->findOther(key);
-            return n < 0 ? -1 : t->_nodes.d[n].val._unVal.nInteger;
-        }
-        const SQString* k = key._unVal.pString;
-        for (SQInteger n = t->_buckets[k->_hash & t->_mask]; n >= 0;) {
-            const SQTable::Node& node = t->_nodes.d[n];
-            if (node.key._unVal.pString == k && node.key._type == OT_STRING) return node.val._unVal.nInteger;
-            n = node.next;
-        }
-        return -1;
-    }
+    SQI_INLINE SQInteger memberIndex(const SQObject& key) const;
     bool get(const SQObject& key, sqi::ObjPtr& out) const {
         const sqi::ObjPtr* p = member(key);
         if (!p) return false;
@@ -638,7 +623,23 @@ struct StrBuf {
     }
 };
 
+// Where a member name was last found in a class: instance member accesses read
+// one entry instead of walking the class's member table. A class keeps each
+// index once it has instances, and holds its member names, so entries only go
+// when their class does.
+struct MemberCache {
+    const SQString* key;
+    const SQClass* cls;
+    SQInteger index;
+};
+
 struct SharedState {
+    static constexpr SQInteger kMemberCacheSize = 256;
+    MemberCache _memberCache[kMemberCacheSize] = {};
+    void forgetMembers(const SQClass* c) {
+        for (MemberCache& m : _memberCache)
+            if (m.cls == c) m = {};
+    }
     SQString** _strings = nullptr;
     SQInteger _nstrings = 0, _strbuckets = 0;
     Collectable* _gcchain = nullptr;
@@ -736,3 +737,27 @@ void markObj(const SQObject& o, Vec<Collectable*>& st);
 SQClosure* newClosure(SharedState* ss, SQFunctionProto* p);
 
 }  // namespace sqi
+
+SQI_INLINE SQInteger SQInstance::memberIndex(const SQObject& key) const {
+    const SQClass* c = _class;
+    if (!c) return -1;
+    const SQTable* t = c->_members;
+    if (key._type != OT_STRING) {
+        SQInteger n = t->findOther(key);
+        return n < 0 ? -1 : t->_nodes.d[n].val._unVal.nInteger;
+    }
+    const SQString* k = key._unVal.pString;
+    sqi::MemberCache& mc = _ss->_memberCache[k->_hash & (sqi::SharedState::kMemberCacheSize - 1)];
+    if (mc.key == k && mc.cls == c) return mc.index;
+    for (SQInteger n = t->_buckets[k->_hash & t->_mask]; n >= 0;) {
+        const SQTable::Node& node = t->_nodes.d[n];
+        if (node.key._unVal.pString == k && node.key._type == OT_STRING) {
+            mc.key = k;
+            mc.cls = c;
+            mc.index = node.val._unVal.nInteger;
+            return mc.index;
+        }
+        n = node.next;
+    }
+    return -1;
+}

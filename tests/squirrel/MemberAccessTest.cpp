@@ -77,6 +77,21 @@ TEST(SquirrelMemberAccess, InstanceMembersAndMetamethods) {
         {"class A { x = 1; y = [] } local a = A(); a.x = 2; local c = clone a; c.x = 3; "
          "print(a.x + \" \" + c.x + \" \" + (a.y == c.y))",
          "2 3 true"},
+        // classes made and dropped in turn, with the same names at other places
+        {"local s = 0; for (local i = 0; i < 50; i++) { local C = i % 2 ? class { a = 1; b = 2 } : "
+         "class { b = 3; a = 4 }; local o = C(); s += o.a * 10 + o.b; o.a = 0; s += o.a; o = null; C = null "
+         "} "
+         "print(s)",
+         "1375"},
+        {"local s = 0; for (local i = 0; i < 20; i++) { local C = i % 2 ? class { a = 1; function f() { "
+         "return a } } "
+         ": class { z = 0; a = 2; function f() { return a } }; s += C().f() + C().a; collectgarbage() } "
+         "print(s)",
+         "60"},
+        // the same name on instances of different classes
+        {"class A { x = 1; y = 2 } class B { y = 3; x = 4 } local a = A(), b = B(); local s = 0; "
+         "for (local i = 0; i < 3; i++) s += a.x * 10 + b.x; print(s)",
+         "42"},
         // a class with many members
         {"class A {} for (local i = 0; i < 300; i++) A[\"m\" + i] <- i; local a = A(); local s = 0; "
          "for (local i = 0; i < 300; i++) s += a[\"m\" + i]; print(s)",
