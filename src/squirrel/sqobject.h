@@ -97,11 +97,9 @@ struct Vec {
         d = nd;
         cap = c;
     }
-    void push(const T& v) {
+    SQI_INLINE void push(const T& v) {
         if (n == cap) {
-            T tmp(v);
-            reserve(cap ? cap * 2 : 4);
-            new (&d[n++]) T(std::move(tmp));
+            growPush(v);
             return;
         }
         new (&d[n++]) T(v);
@@ -111,6 +109,12 @@ struct Vec {
     T& emplace() {
         if (n == cap) reserve(cap ? cap * 2 : 4);
         return *new (&d[n++]) T();
+    }
+    // v may be one of our own elements, which growing moves: copied first.
+    void growPush(const T& v) {
+        T tmp(v);
+        reserve(cap ? cap * 2 : 4);
+        new (&d[n++]) T(std::move(tmp));
     }
     void pop() { d[--n].~T(); }
     T& back() { return d[n - 1]; }
