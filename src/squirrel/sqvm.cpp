@@ -1786,15 +1786,17 @@ restart:
                     const ObjPtr& o = stk[i.a];
                     const ObjPtr& it = stk[i.a + 1];
                     SQInteger idx = it._type == OT_INTEGER ? _integer(it) : 0;
+                    // The new key and value are taken before any register lets go
+                    // of its old value: a release could change the container.
                     if (o._type == OT_ARRAY && idx >= 0) {
                         const SQArray* a = _array(o);
                         if (idx >= a->_values.size()) {
                             ip += i.b;
                             DISPATCH();
                         }
+                        stk[i.a + 3] = a->_values.d[idx];
                         stk[i.a + 1].setInt(idx + 1);
                         stk[i.a + 2].setInt(idx);
-                        stk[i.a + 3] = a->_values.d[idx];
                         DISPATCH();
                     }
                     if (o._type == OT_TABLE && idx >= 0) {
@@ -1803,9 +1805,15 @@ restart:
                             ip += i.b;
                             DISPATCH();
                         }
+                        SQObject nk = t->_nodes.d[idx].key, nv = t->_nodes.d[idx].val;
+                        addRef(nk);
+                        addRef(nv);
+                        SQObject ok = stk[i.a + 2], ov = stk[i.a + 3];
+                        static_cast<SQObject&>(stk[i.a + 2]) = nk;
+                        static_cast<SQObject&>(stk[i.a + 3]) = nv;
                         stk[i.a + 1].setInt(idx + 1);
-                        stk[i.a + 2] = t->_nodes.d[idx].key;
-                        stk[i.a + 3] = t->_nodes.d[idx].val;
+                        decRef(ok);
+                        decRef(ov);
                         DISPATCH();
                     }
                 }
