@@ -708,6 +708,23 @@ void SQInstance::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _nvalues; i++) sqi::markObj(v[i], st);
 }
 
+SQInteger SQInstance::findMember(const SQObject& key) const {
+    const SQClass* c = _class;
+    if (!c) return -1;
+    const SQTable* t = c->_members;
+    SQInteger n = t->find(key);
+    if (n < 0) return -1;
+    SQInteger index = t->_nodes.d[n].val._unVal.nInteger;
+    if (key._type == OT_STRING) {
+        sqi::MemberCache& mc =
+            _ss->_memberCache[key._unVal.pString->_hash & (sqi::SharedState::kMemberCacheSize - 1)];
+        mc.key = key._unVal.pString;
+        mc.cls = c;
+        mc.index = index;
+    }
+    return index;
+}
+
 void SQGenerator::release() { sqi::destroy(this); }
 void SQGenerator::mark(sqi::Vec<sqi::Collectable*>& st) {
     sqi::markObj(_closure, st);

@@ -567,6 +567,7 @@ struct SQInstance : SQDelegable {
     }
     // (index << 1) | isMethod of a member, or -1.
     SQI_INLINE SQInteger memberIndex(const SQObject& key) const;
+    SQInteger findMember(const SQObject& key) const;  // memberIndex without the cache
     bool get(const SQObject& key, sqi::ObjPtr& out) const {
         const sqi::ObjPtr* p = member(key);
         if (!p) return false;
@@ -743,25 +744,11 @@ SQClosure* newClosure(SharedState* ss, SQFunctionProto* p);
 }  // namespace sqi
 
 SQI_INLINE SQInteger SQInstance::memberIndex(const SQObject& key) const {
-    const SQClass* c = _class;
-    if (!c) return -1;
-    const SQTable* t = c->_members;
-    if (key._type != OT_STRING) {
-        SQInteger n = t->findOther(key);
-        return n < 0 ? -1 : t->_nodes.d[n].val._unVal.nInteger;
+    if (key._type == OT_STRING) {
+        // A filled entry never has a null class, so a dead instance misses here.
+        const SQString* k = key._unVal.pString;
+        const sqi::MemberCache& mc = _ss->_memberCache[k->_hash & (sqi::SharedState::kMemberCacheSize - 1)];
+        if (mc.key == k && mc.cls == _class) return mc.index;
     }
-    const SQString* k = key._unVal.pString;
-    sqi::MemberCache& mc = _ss->_memberCache[k->_hash & (sqi::SharedState::kMemberCacheSize - 1)];
-    if (mc.key == k && mc.cls == c) return mc.index;
-    for (SQInteger n = t->_buckets[k->_hash & t->_mask]; n >= 0;) {
-        const SQTable::Node& node = t->_nodes.d[n];
-        if (node.key._unVal.pString == k && node.key._type == OT_STRING) {
-            mc.key = k;
-            mc.cls = c;
-            mc.index = node.val._unVal.nInteger;
-            return mc.index;
-        }
-        n = node.next;
-    }
-    return -1;
+    return findMember(key);
 }
