@@ -648,12 +648,6 @@ bool SQClass::newSlot(const SQObject& key, const SQObject& val, bool bstatic) {
 SQInstance::SQInstance(sqi::SharedState* ss, SQClass* c) : SQDelegable(ss) {
     _class = c;
     c->_refs++;
-    if (!c->_locked) {
-        // No members are added from now on: the lookups of every instance
-        // get one node per chain.
-        c->_locked = true;
-        c->_members->spreadKeys();
-    }
     SQInteger n = c->_defaults.size();
     _nvalues = n;
     ObjPtr* v = values();
@@ -661,6 +655,12 @@ SQInstance::SQInstance(sqi::SharedState* ss, SQClass* c) : SQDelegable(ss) {
     for (SQInteger i = 0; i < n; i++) new (&v[i]) ObjPtr(d[i].val);
 }
 SQInstance* SQInstance::create(sqi::SharedState* ss, SQClass* c) {
+    if (!c->_locked) {
+        // No members are added from now on: the lookups of every instance
+        // get one node per chain.
+        c->_locked = true;
+        c->_members->spreadKeys();
+    }
     SQInteger n = c->_defaults.size();
     void* p = sq_malloc(sizeof(SQInstance) + n * sizeof(ObjPtr));
     if (!p) throw std::bad_alloc();

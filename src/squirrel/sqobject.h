@@ -2,6 +2,7 @@
 // interned strings, tables, arrays, functions, classes and the shared state.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
