@@ -69,7 +69,7 @@ void SQVM::finalize() {
     _roottable.null();
     _suspendValue.null();
 }
-void SQVM::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQVM::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _stack.size(); i++) sqi::markObj(_stack[i], st);
     for (SQInteger i = 0; i < _vargs.size(); i++) sqi::markObj(_vargs[i], st);
     sqi::markObj(_lasterror, st);
@@ -300,7 +300,7 @@ bool SQVM::doCall(const SQObject& fnIn, SQInteger base, SQInteger nargs, ObjPtr&
         }
         case OT_CLASS: {
             SQClass* c = _class(fn);
-            SQInstance* inst = sqi::make<SQInstance>(_ss, c);
+            SQInstance* inst = SQInstance::create(_ss, c);
             ObjPtr iobj(OT_INSTANCE, inst);
             _stack[base] = iobj;
             if (c->_constructor >= 0) {
@@ -417,47 +417,51 @@ bool SQVM::callMeta(const SQObject& self, sqi::MetaMethod m, SQInteger nargs, co
 }
 
 static bool getDefault(SQVM* v, const SQObject& self, const SQObject& key, ObjPtr& out) {
-    sqi::SharedState* ss = v->ss();
-    ObjPtr* d = nullptr;
-    switch (self._type) {
-        case OT_TABLE:
-            d = &ss->_tableDeleg;
-            break;
-        case OT_ARRAY:
-            d = &ss->_arrayDeleg;
-            break;
-        case OT_STRING:
-            d = &ss->_stringDeleg;
-            break;
-        case OT_INTEGER:
-        case OT_FLOAT:
-        case OT_BOOL:
-            d = &ss->_numberDeleg;
-            break;
-        case OT_CLOSURE:
-        case OT_NATIVECLOSURE:
-            d = &ss->_closureDeleg;
-            break;
-        case OT_GENERATOR:
-            d = &ss->_generatorDeleg;
-            break;
-        case OT_THREAD:
-            d = &ss->_threadDeleg;
-            break;
-        case OT_CLASS:
-            d = &ss->_classDeleg;
-            break;
-        case OT_INSTANCE:
-            d = &ss->_instanceDeleg;
-            break;
-        case OT_WEAKREF:
-            d = &ss->_weakrefDeleg;
-            break;
-        default:
-            return false;
+    SQTable* d = v->ss()->defaultDelegate(self._type);
+    return d && d->get(key, out);
+}
+
+// Default-delegate part of peekMember, for values without members of their own.
+static const ObjPtr* peekDefault(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+    if ((o._type == OT_ARRAY || o._type == OT_STRING) && isNum(key)) return nullptr;  // indexing
+    if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
+    const SQTable* d = ss->defaultDelegate(o._type);
+    if (!d) return nullptr;
+    SQInteger n = d->find(key);
+    return n >= 0 ? &d->_nodes.d[n].val : nullptr;
+}
+
+// The slot a non-raw get of self[key] would read when it finds the key in the
+// object's own members or, for objects without delegates of their own, in the
+// default delegate: the lookups that call nothing. Null sends the caller to
+// get(), which also handles delegate chains, indexing, _get and errors.
+SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o,
+                                           const SQObject& key) {
+    if (o._type == OT_INSTANCE) {
+        if (const ObjPtr* p = _instance(o)->member(key)) return p;
+    } else if (o._type == OT_TABLE) {
+        const SQTable* t = _table(o);
+        SQInteger n = t->find(key);
+        if (n >= 0) return &t->_nodes.d[n].val;
+        if (t->_delegate) return nullptr;
     }
-    if (sqi::type(*d) != OT_TABLE) return false;
-    return _table(*d)->get(key, out);
+    return peekDefault(ss, o, key);
+}
+
+// For a name 'this' lacks (own members already looked up): the default
+// delegate, then the root table, when nothing in between could answer (no
+// delegate chain, no _get). Null sends the caller to get().
+static const ObjPtr* peekOuter(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+                               const SQObject& root) {
+    if (o._type == OT_INSTANCE) {
+        const SQClass* c = _instance(o)->_class;
+        if (c && c->_metas[sqi::MT_GET]._type != OT_NULL) return nullptr;
+    } else if (o._type != OT_TABLE || _table(o)->_delegate)
+        return nullptr;
+    if (const ObjPtr* v = peekDefault(ss, o, key)) return v;
+    if (root._type != OT_TABLE) return nullptr;
+    SQInteger n = _table(root)->find(key);
+    return n >= 0 ? &_table(root)->_nodes.d[n].val : nullptr;
 }
 
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
@@ -668,9 +672,9 @@ bool SQVM::clone(const SQObject& o, ObjPtr& out) {
         case OT_INSTANCE: {
             SQInstance* src = _instance(o);
             if (!src->_class) return raise("cloning a dead instance");
-            SQInstance* ni = sqi::make<SQInstance>(_ss, src->_class);
+            SQInstance* ni = SQInstance::create(_ss, src->_class);
             out = ObjPtr(OT_INSTANCE, ni);
-            ni->_values = src->_values;
+            for (SQInteger k = 0; k < ni->_nvalues; k++) ni->values()[k] = src->values()[k];
             ObjPtr fn;
             if (getMeta(out, sqi::MT_CLONED, fn)) {
                 ObjPtr r;
@@ -787,7 +791,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
                 return true;
             }
             if (o._type == OT_INTEGER) {
-                l = snprintf(num, 64, "%lld", (long long)_integer(o));
+                l = sqi::formatInteger(num, _integer(o));
                 p = num;
                 return true;
             }
@@ -802,13 +806,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
             return true;
         };
         if (!piece(a, sa, na, px, lx) || !piece(b, sb, nb, py, ly)) return false;
-        SQInteger n = lx + ly;
-        char small[256];
-        char* buf = n < SQInteger(sizeof(small)) ? small : static_cast<char*>(sq_malloc(n));
-        memcpy(buf, px, lx);
-        memcpy(buf + lx, py, ly);
-        dst = ObjPtr(OT_STRING, _ss->intern(buf, n));
-        if (buf != small) sq_free(buf, n);
+        dst = ObjPtr(OT_STRING, _ss->concat(px, lx, py, ly));
         return true;
     }
     if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
@@ -1110,14 +1108,8 @@ restart:
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
-                if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
-                        DISPATCH();
-                    }
-                } else if (o._type == OT_INSTANCE && _instance(o)->get(K[i.b], tmp)) {
-                    stk[i.a] = std::move(tmp);
+                if (const ObjPtr* v = peekMember(_ss, o, K[i.b])) {
+                    stk[i.a] = *v;
                     DISPATCH();
                 }
                 ObjPtr self(o);
@@ -1136,12 +1128,9 @@ restart:
                         stk[i.a] = a->_values[idx];
                         DISPATCH();
                     }
-                } else if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(k);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
-                        DISPATCH();
-                    }
+                } else if (const ObjPtr* v = peekMember(_ss, o, k)) {
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(o), key(k);
                 if (!get(self, key, tmp, false, false)) THROW();
@@ -1151,14 +1140,20 @@ restart:
             }
             CASE(OP_GETTHIS) {
                 const ObjPtr& o = stk[0];
-                if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
+                if (o._type == OT_INSTANCE) {
+                    if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
+                        stk[i.a] = *v;
                         DISPATCH();
                     }
-                } else if (o._type == OT_INSTANCE && _instance(o)->get(K[i.b], tmp)) {
-                    stk[i.a] = std::move(tmp);
+                } else if (o._type == OT_TABLE) {
+                    SQInteger n = _table(o)->find(K[i.b]);
+                    if (n >= 0) {
+                        stk[i.a] = _table(o)->_nodes.d[n].val;
+                        DISPATCH();
+                    }
+                }
+                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable)) {
+                    stk[i.a] = *v;
                     DISPATCH();
                 }
                 ObjPtr self(o);
@@ -1178,6 +1173,13 @@ restart:
                         if (i.a != 0xFF) stk[i.a] = stk[i.b];
                         DISPATCH();
                     }
+                } else if (o._type == OT_TABLE) {
+                    SQInteger n = _table(o)->find(k);
+                    if (n >= 0) {
+                        _table(o)->_nodes.d[n].val = stk[i.b];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.b];
+                        DISPATCH();
+                    }
                 }
                 ObjPtr self(o), key(k), val(stk[i.b]);
                 if (!set(self, key, val, false)) THROW();
@@ -1186,6 +1188,21 @@ restart:
                 continue;
             }
             CASE(OP_SETK) {
+                {
+                    const ObjPtr& o = stk[i.d];
+                    ObjPtr* slot = nullptr;
+                    if (o._type == OT_INSTANCE)
+                        slot = _instance(o)->field(K[i.b]);
+                    else if (o._type == OT_TABLE) {
+                        SQInteger n = _table(o)->find(K[i.b]);
+                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
+                    }
+                    if (slot) {
+                        *slot = stk[i.c];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.c];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[i.d]), val(stk[i.c]);
                 if (self._type != OT_TABLE || !_table(self)->set(K[i.b], val)) {
                     if (!set(self, K[i.b], val, false)) THROW();
@@ -1195,8 +1212,21 @@ restart:
                 continue;
             }
             CASE(OP_SETTHIS) {
-                if (stk[0]._type == OT_INSTANCE && i.a == 0xFF && _instance(stk[0])->set(K[i.b], stk[i.c]))
-                    continue;
+                {
+                    const ObjPtr& o = stk[0];
+                    ObjPtr* slot = nullptr;
+                    if (o._type == OT_INSTANCE)
+                        slot = _instance(o)->field(K[i.b]);
+                    else if (o._type == OT_TABLE) {
+                        SQInteger n = _table(o)->find(K[i.b]);
+                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
+                    }
+                    if (slot) {
+                        *slot = stk[i.c];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.c];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[0]), val(stk[i.c]);
                 if (self._type != OT_TABLE || !_table(self)->set(K[i.b], val)) {
                     if (!set(self, K[i.b], val, true)) THROW();
@@ -1206,6 +1236,16 @@ restart:
                 continue;
             }
             CASE(OP_NEWSLOT) {
+                {
+                    // A table without delegates has no _newslot to call.
+                    const ObjPtr& o = stk[i.c];
+                    const ObjPtr& k = stk[i.d];
+                    if (o._type == OT_TABLE && !_table(o)->_delegate && k._type != OT_NULL) {
+                        _table(o)->newSlot(k, stk[i.b]);
+                        if (i.a != 0xFF) stk[i.a] = stk[i.b];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[i.c]), key(stk[i.d]), val(stk[i.b]);
                 if (!newSlot(self, key, val, false)) THROW();
                 REFRESH();
@@ -1557,23 +1597,35 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                {
-                    // Fetch into tmp first: i.a may be the register holding the object.
-                    const ObjPtr& o = stk[i.c];
-                    bool hit = false;
-                    if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
+                if (const ObjPtr* v = peekMember(_ss, stk[i.c], K[i.b])) {
+                    // x.len() on an array, string or table with the default len and no
+                    // debug hook watching: the length is stored here and the call
+                    // skipped, leaving the registers as the call would.
+                    if (v->_type == OT_NATIVECLOSURE && _nativeclosure(*v)->_fn == kDelegateLen && !hook &&
+                        ip[0].op == OP_CALL && ip[0].c == i.a && ip[0].d == 1 &&
+                        _nativeclosure(*v)->_env._type == OT_NULL) {
+                        const ObjPtr& o = stk[i.c];
+                        SQInteger n = -1;
+                        if (o._type == OT_ARRAY)
+                            n = _array(o)->_values.size();
+                        else if (o._type == OT_STRING)
+                            n = _string(o)->_len;
+                        else if (o._type == OT_TABLE)
+                            n = _table(o)->count();
                         if (n >= 0) {
-                            tmp = _table(o)->_nodes[n].val;
-                            hit = true;
+                            const Instr& call = ip[0];
+                            if (call.a != i.a) stk[i.a] = *v;
+                            stk[i.a + 1].null();
+                            stk[call.a].setInt(n);
+                            ip++;
+                            DISPATCH();
                         }
-                    } else if (o._type == OT_INSTANCE)
-                        hit = _instance(o)->get(K[i.b], tmp);
-                    if (hit) {
-                        if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
-                        stk[i.a] = std::move(tmp);
-                        DISPATCH();
                     }
+                    // 'this' is copied first: i.a may be the register holding the object,
+                    // whose reference keeps the slot read below alive.
+                    if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(stk[i.c]);
                 if (!get(self, K[i.b], tmp, false, false)) THROW();
@@ -1671,7 +1723,7 @@ restart:
                 }
                 if (fn._type == OT_CLASS) {
                     SQClass* c = _class(fn);
-                    SQInstance* inst = make<SQInstance>(_ss, c);
+                    SQInstance* inst = SQInstance::create(_ss, c);
                     ObjPtr self(OT_INSTANCE, inst);
                     stk[i.c + 1] = self;
                     if (c->_constructor >= 0) {
@@ -1832,6 +1884,41 @@ restart:
                 continue;
             }
             CASE(OP_FOREACH) {
+                {
+                    const ObjPtr& o = stk[i.a];
+                    const ObjPtr& it = stk[i.a + 1];
+                    SQInteger idx = it._type == OT_INTEGER ? _integer(it) : 0;
+                    // The new key and value are taken before any register lets go
+                    // of its old value: a release could change the container.
+                    if (o._type == OT_ARRAY && idx >= 0) {
+                        const SQArray* a = _array(o);
+                        if (idx >= a->_values.size()) {
+                            ip += i.b;
+                            DISPATCH();
+                        }
+                        stk[i.a + 3] = a->_values.d[idx];
+                        stk[i.a + 1].setInt(idx + 1);
+                        stk[i.a + 2].setInt(idx);
+                        DISPATCH();
+                    }
+                    if (o._type == OT_TABLE && idx >= 0) {
+                        const SQTable* t = _table(o);
+                        if (idx >= t->_nodes.size()) {
+                            ip += i.b;
+                            DISPATCH();
+                        }
+                        SQObject nk = t->_nodes.d[idx].key, nv = t->_nodes.d[idx].val;
+                        addRef(nk);
+                        addRef(nv);
+                        SQObject ok = stk[i.a + 2], ov = stk[i.a + 3];
+                        static_cast<SQObject&>(stk[i.a + 2]) = nk;
+                        static_cast<SQObject&>(stk[i.a + 3]) = nv;
+                        stk[i.a + 1].setInt(idx + 1);
+                        decRef(ok);
+                        decRef(ov);
+                        DISPATCH();
+                    }
+                }
                 ObjPtr cont(stk[i.a]), iter(stk[i.a + 1]);
                 ObjPtr k, v, ni;
                 bool done;

@@ -138,7 +138,7 @@ struct SQVM : sqi::Collectable {
     ~SQVM() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_THREAD; }
 
     // stack
