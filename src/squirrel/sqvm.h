@@ -81,6 +81,26 @@ enum Op : uint8_t {
     OP_POPTRAP,    // pop c traps
     OP_INC,        // a = c[d] += (int8)b, postfix when op flag... see compiler
     OP_CLOSEFREE,  // free operand list continuation for OP_CLOSURE
+    // Arithmetic with a constant right operand: a = c op b, b a 32-bit integer
+    // (DIVN and MODN only with b > 0).
+    OP_ADDN,
+    OP_SUBN,
+    OP_MULN,
+    OP_DIVN,
+    OP_MODN,
+    // Arithmetic with a literal right operand: a = c op literals[b].
+    OP_ADDK,
+    OP_SUBK,
+    OP_MULK,
+    OP_DIVK,
+    OP_MODK,
+    // Compare with a 16-bit integer and jump: if !(c op int16(a | d << 8)) jump b.
+    OP_JLTN,
+    OP_JLEN,
+    OP_JGTN,
+    OP_JGEN,
+    OP_JEQN,
+    OP_JNEN,
     OP_LAST
 };
 
