@@ -1399,6 +1399,18 @@ private:
                 return OP_JNEN;
             case OP_JNEN:
                 return OP_JEQN;
+            case OP_JLTK:
+                return OP_JGEK;
+            case OP_JGEK:
+                return OP_JLTK;
+            case OP_JLEK:
+                return OP_JGTK;
+            case OP_JGTK:
+                return OP_JLEK;
+            case OP_JEQK:
+                return OP_JNEK;
+            case OP_JNEK:
+                return OP_JEQK;
             case OP_JZ:
                 return OP_JNZ;
             default:
@@ -1444,16 +1456,30 @@ private:
             if (fused && last.a == r) {
                 last.op = fused;
                 last.b = 0;
-                // a small integer loaded just before for the right operand moves into the jump
+                // a constant loaded just before for the right operand moves into the jump
                 SQInteger at = pc() - 2;
                 if (at >= startpc && _fs->lastTarget < pc() - 1) {
-                    const Instr& ld = p->_code[at];
-                    if (ld.op == OP_LOADINT && ld.a == last.d && ld.a != last.c && isTemp(ld.a) &&
-                        ld.b >= INT16_MIN && ld.b <= INT16_MAX) {
-                        uint16_t imm = uint16_t(int16_t(ld.b));
-                        last.op = fused - OP_JLT + OP_JLTN;
-                        last.a = uint8_t(imm & 0xFF);
-                        last.d = uint8_t(imm >> 8);
+                    const Instr ld = p->_code[at];
+                    SQInteger k = -1;
+                    bool isImm = false;
+                    if (ld.a == last.d && ld.a != last.c && isTemp(ld.a)) {
+                        if (ld.op == OP_LOADINT && ld.b >= INT16_MIN && ld.b <= INT16_MAX) {
+                            isImm = true;
+                            k = uint16_t(int16_t(ld.b));
+                        } else if (ld.op == OP_LOADINT)
+                            k = literal(ObjPtr(SQInteger(ld.b)));
+                        else if (ld.op == OP_LOADK)
+                            k = ld.b;
+                        else if (ld.op == OP_LOADFLOAT || ld.op == OP_LOADBOOL) {
+                            SQFloat f;
+                            memcpy(&f, &ld.b, 4);
+                            k = literal(ld.op == OP_LOADBOOL ? ObjPtr(ld.b != 0) : ObjPtr(f));
+                        }
+                    }
+                    if (k >= 0 && k <= 0xFFFF) {
+                        last.op = fused - OP_JLT + (isImm ? OP_JLTN : OP_JLTK);
+                        last.d = last.c;
+                        setPairOperand(last, uint16_t(k));
                         removeInstr(at);
                     }
                 }

@@ -346,7 +346,15 @@ struct Reader {
                 case OP_JGEN:
                 case OP_JEQN:
                 case OP_JNEN:
-                    ok = reg(i.c) && jump(pc, i.b);
+                    ok = reg(i.d) && jump(pc, i.b);
+                    break;
+                case OP_JLTK:
+                case OP_JLEK:
+                case OP_JGTK:
+                case OP_JGEK:
+                case OP_JEQK:
+                case OP_JNEK:
+                    ok = reg(i.d) && pairOperand(i) < nk && jump(pc, i.b);
                     break;
                 case OP_ADDN:
                 case OP_SUBN:

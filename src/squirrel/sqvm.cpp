@@ -78,13 +78,13 @@ SQ_ALWAYS_INLINE void setBool(ObjPtr& o, bool b) {
     o._type = OT_BOOL;
     o._unVal.nInteger = b ? 1 : 0;
 }
+SQ_NOINLINE void releaseObj(SQRefCounted* r) { r->release(); }
 SQ_ALWAYS_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
-    if (((dst._type | src._type) & SQOBJECT_REF_COUNTED) == 0) {
-        dst._type = src._type;
-        dst._unVal = src._unVal;
-        return;
-    }
-    storeSlow(dst, src);
+    if (sqi::isRef(src._type)) src._unVal.pRefCounted->_refs++;
+    const SQObject old = dst;
+    dst._type = src._type;
+    dst._unVal = src._unVal;
+    if (sqi::isRef(old._type) && --old._unVal.pRefCounted->_refs == 0) releaseObj(old._unVal.pRefCounted);
 }
 inline SQObject intObj(SQInteger v) {
     SQObject o;
@@ -107,8 +107,9 @@ inline bool relHolds(int rel, SQInteger r) {
             return r >= 0;
     }
 }
-// The immediate of the compare-with-constant jumps: a 16-bit integer split over a and d.
-inline SQInteger jumpImm(const sqi::Instr& i) { return int16_t(uint16_t(i.a | (i.d << 8))); }
+// The constant operand of the compare-with-constant jumps.
+inline SQInteger jumpImm(const sqi::Instr& i) { return int16_t(sqi::pairOperand(i)); }
+inline SQInteger jumpLit(const sqi::Instr& i) { return sqi::pairOperand(i); }
 }  // namespace
 
 namespace sqi {
@@ -1089,7 +1090,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,          \
         &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
-    static_assert(OP_LAST == 91, "opcode table below lists every opcode");
+    static_assert(OP_LAST == 97, "opcode table below lists every opcode");
     static void* const kLabels[256] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
         &&L_OP_MOVE,       &&L_OP_GETK,     &&L_OP_GET,       &&L_OP_SET,       &&L_OP_SETK,
@@ -1109,10 +1110,11 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_OP_ADDN,       &&L_OP_SUBN,     &&L_OP_MULN,      &&L_OP_DIVN,      &&L_OP_MODN,
         &&L_OP_ADDK,       &&L_OP_SUBK,     &&L_OP_MULK,      &&L_OP_DIVK,      &&L_OP_MODK,
         &&L_OP_JLTN,       &&L_OP_JLEN,     &&L_OP_JGTN,      &&L_OP_JGEN,      &&L_OP_JEQN,
-        &&L_OP_JNEN,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
+        &&L_OP_JNEN,       &&L_OP_JLTK,     &&L_OP_JLEK,      &&L_OP_JGTK,      &&L_OP_JGEK,
+        &&L_OP_JEQK,       &&L_OP_JNEK,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
-        &&L_INVALID};
+        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID};
 #undef X16_INVALID
 #define CASE(op) \
     case op:     \
@@ -1459,7 +1461,7 @@ restart:
     }
 #define CMP_JUMP_IMM(OPC, REL)                                                \
     CASE(OPC) {                                                               \
-        const ObjPtr& a = stk[i.c];                                           \
+        const ObjPtr& a = stk[i.d];                                           \
         if (a._type == OT_INTEGER) {                                          \
             if (!(_integer(a) REL jumpImm(i))) ip += i.b;                     \
             DISPATCH();                                                       \
@@ -1469,6 +1471,20 @@ restart:
             DISPATCH();                                                       \
         }                                                                     \
         goto cmpJumpSlowImm;                                                  \
+    }
+#define CMP_JUMP_LIT(OPC, REL)                                      \
+    CASE(OPC) {                                                     \
+        const ObjPtr& a = stk[i.d];                                 \
+        const ObjPtr& b = K[jumpLit(i)];                            \
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {       \
+            if (!(_integer(a) REL _integer(b))) ip += i.b;          \
+            DISPATCH();                                             \
+        }                                                           \
+        if (a._type == OT_FLOAT && b._type == OT_FLOAT) {           \
+            if (!(cmpFloat(_float(a), _float(b)) REL 0)) ip += i.b; \
+            DISPATCH();                                             \
+        }                                                           \
+        goto cmpJumpSlowLit;                                        \
     }
             CMP_JUMP(OP_JLT, <)
             CMP_JUMP(OP_JLE, <=)
@@ -1881,17 +1897,29 @@ restart:
             CMP_JUMP_IMM(OP_JGTN, >)
             CMP_JUMP_IMM(OP_JGEN, >=)
             CASE(OP_JEQN) {
-                const ObjPtr& a = stk[i.c];
+                const ObjPtr& a = stk[i.d];
                 bool eq =
                     a._type == OT_INTEGER ? _integer(a) == jumpImm(i) : equalObjects(a, intObj(jumpImm(i)));
                 if (!eq) ip += i.b;
                 DISPATCH();
             }
             CASE(OP_JNEN) {
-                const ObjPtr& a = stk[i.c];
+                const ObjPtr& a = stk[i.d];
                 bool eq =
                     a._type == OT_INTEGER ? _integer(a) == jumpImm(i) : equalObjects(a, intObj(jumpImm(i)));
                 if (eq) ip += i.b;
+                DISPATCH();
+            }
+            CMP_JUMP_LIT(OP_JLTK, <)
+            CMP_JUMP_LIT(OP_JLEK, <=)
+            CMP_JUMP_LIT(OP_JGTK, >)
+            CMP_JUMP_LIT(OP_JGEK, >=)
+            CASE(OP_JEQK) {
+                if (!equalObjects(stk[i.d], K[jumpLit(i)])) ip += i.b;
+                DISPATCH();
+            }
+            CASE(OP_JNEK) {
+                if (equalObjects(stk[i.d], K[jumpLit(i)])) ip += i.b;
                 DISPATCH();
             }
 #undef ARITH_ADDLIKE
@@ -1899,6 +1927,7 @@ restart:
 #undef ARITH_IMM
 #undef CMP_JUMP
 #undef CMP_JUMP_IMM
+#undef CMP_JUMP_LIT
             // Slow paths shared by the arithmetic and compare handlers above;
             // reached only through their gotos.
         arithSlowReg : {
@@ -1936,11 +1965,20 @@ restart:
         }
         cmpJumpSlowImm : {
             ci->ip = ip;
-            ObjPtr x(stk[i.c]);
+            ObjPtr x(stk[i.d]);
             SQInteger r;
             if (!compare(x, intObj(jumpImm(i)), r)) THROW();
             REFRESH();
             if (!relHolds(i.op - OP_JLTN, r)) ip += i.b;
+            continue;
+        }
+        cmpJumpSlowLit : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.d]), y(K[jumpLit(i)]);
+            SQInteger r;
+            if (!compare(x, y, r)) THROW();
+            REFRESH();
+            if (!relHolds(i.op - OP_JLTK, r)) ip += i.b;
             continue;
         }
         default:

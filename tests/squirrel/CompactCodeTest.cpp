@@ -126,6 +126,39 @@ TEST(SquirrelConstantOperands, CompareAndJump) {
          "\"f\"; "
          "print(s + \" \" + (nan < 1) + (nan <= 1) + (nan >= 1))",
          "bdf falsetruetrue"},
+        // constants held in the literal table: floats, large integers, strings, booleans
+        {"function f(x) { local s = \"\"; if (x < 0.5) s += \"a\"; if (x <= 40000) s += \"b\"; "
+         "if (x > 40000) s += \"c\"; if (x >= 2.5) s += \"d\"; if (x == 40000) s += \"e\"; "
+         "if (x != 0.5) s += \"f\"; return s; } print(f(0) + \" \" + f(0.5) + \" \" + f(40000) + \" \" + "
+         "f(40000.0) + \" \" + f(2.5) + \" \" + f(50000) + \" \" + f(-40000))",
+         "abf b bdef bdef bdf cdf abf"},
+        {"function f(s) { local r = \"\"; if (s < \"b\") r += \"a\"; if (s <= \"b\") r += \"b\"; "
+         "if (s > \"b\") r += \"c\"; if (s >= \"ba\") r += \"d\"; if (s == \"b\") r += \"e\"; "
+         "if (s != \"b\") r += \"f\"; return r; } print(f(\"a\") + \" \" + f(\"b\") + \" \" + f(\"ba\") + \" "
+         "\" + "
+         "f(\"c\") + \" \" + f(\"\"))",
+         "abf be cdf cdf abf"},
+        {"local n = 1; local s = \"\"; if (n == \"1\") s += \"a\"; if (n != \"1\") s += \"b\"; "
+         "if (n == true) s += \"c\"; if (n != false) s += \"d\"; local t = true; if (t == true) s += \"e\"; "
+         "if (t != false) s += \"f\"; print(s)",
+         "bdef"},
+        {"local n = null; if (n < 0.5) print(\"x\");", "ERROR: comparison between 'null' and 'float'"},
+        {"local x = 1; if (x < \"a\") print(\"x\");", "ERROR: comparison between 'integer' and 'string'"},
+        {"class C { v = 0; constructor(x) { v = x; } function _cmp(o) { return v < o ? -1 : (v > o ? 1 : 0); "
+         "} } "
+         "local c = C(70000); local s = \"\"; if (c < 100000) s += \"lt\"; if (c <= 70000) s += \"le\"; "
+         "if (c > 0.5) s += \"gt\"; if (c >= 1e6) s += \"ge\"; print(s)",
+         "ltlegt"},
+        {"local nan = 0.0 / 0.0; local s = \"\"; if (nan < 0.5) s += \"a\"; if (nan <= 0.5) s += \"b\"; "
+         "if (nan > 0.5) s += \"c\"; if (nan >= 0.5) s += \"d\"; if (nan == 0.5) s += \"e\"; "
+         "if (nan != 0.5) s += \"f\"; print(s)",
+         "bdf"},
+        {"local x = 0x7FFFFFFFFFFFFFFF; local s = \"\"; if (x > 0x100000000) s += \"a\"; "
+         "if (x == 0x7FFFFFFFFFFFFFFF) s += \"b\"; if (x < -0x100000000) s += \"c\"; print(s)",
+         "ab"},
+        {"local i = 0; while (i < 100000) i += 30000; local f = 0.0; while (f <= 2.5) f += 1; "
+         "do { f -= 0.25; } while (f > 1.5); print(i + \" \" + f)",
+         "120000 1.5"},
         {"local x = 3; local y = 4; if (x < y) print(\"a\"); if (x + 0 < 4) print(\"b\"); if (4 > x) "
          "print(\"c\"); "
          "if (-x < -2) print(\"d\")",
@@ -304,12 +337,14 @@ const char* const kFoldedScript =
     "print((x + 1) + \" \" + (x - 1) + \" \" + x * 3 + \" \" + x / 2 + \" \" + x % 5 + \" \");\n"
     "print((f + 0.5) + \" \" + (f - 0.5) + \" \" + f * 1.5 + \" \" + f / 0.5 + \" \" + f % 1.5 + \" \");\n"
     "local j = 0; while (j != 4) j++; do { j--; } while (j >= 2);\n"
-    "if (x <= 7) if (x > 6) if (x == 7) print(s + n + j);\n";
+    "if (x <= 7) if (x > 6) if (x == 7) print(s + n + j);\n"
+    "local q = 0; while (q < 40000) q += 30000; do { q -= 1.5; } while (q >= 50000.5);\n"
+    "if (s == \"a\") if (f > 2.25) if (f <= 2.5) if (s != \"b\") print(q);\n";
 
 TEST(SquirrelClosureStream, CompactFormsRoundTrip) {
     ScriptRunner direct;
     const std::string expected = direct.output(kFoldedScript);
-    EXPECT_EQ(expected, "8 6 21 3 2 3 2 3.75 5 1 a61");
+    EXPECT_EQ(expected, "8 6 21 3 2 3 2 3.75 5 1 a6149999.5");
     ScriptRunner r;
     Stream s = compile(r, kFoldedScript);
     {
@@ -319,7 +354,8 @@ TEST(SquirrelClosureStream, CompactFormsRoundTrip) {
         const SQFunctionProto* p = _closure(r.v->top())->proto();
         for (uint8_t op : {sqi::OP_ADDN, sqi::OP_SUBN, sqi::OP_MULN, sqi::OP_DIVN, sqi::OP_MODN, sqi::OP_ADDK,
                            sqi::OP_SUBK, sqi::OP_MULK, sqi::OP_DIVK, sqi::OP_MODK, sqi::OP_JLTN, sqi::OP_JGEN,
-                           sqi::OP_JLEN, sqi::OP_JGTN, sqi::OP_JEQN, sqi::OP_JNEN}) {
+                           sqi::OP_JLEN, sqi::OP_JGTN, sqi::OP_JEQN, sqi::OP_JNEN, sqi::OP_JLTK, sqi::OP_JGEK,
+                           sqi::OP_JLEK, sqi::OP_JGTK, sqi::OP_JEQK, sqi::OP_JNEK}) {
             bool found = false;
             for (SQInteger k = 0; k < p->_code.size(); k++) found = found || p->_code[k].op == op;
             EXPECT_TRUE(found) << int(op);
@@ -387,7 +423,18 @@ TEST(SquirrelClosureStream, VerifierChecksCompactForms) {
         memcpy(c.data.data() + k + 4, &bad, 4);
         EXPECT_TRUE(rejects(c));
         c = s;
-        c.data[k + 2] = 250;  // tested register beyond the frame
+        c.data[k + 3] = 250;  // tested register beyond the frame
+        EXPECT_TRUE(rejects(c));
+    }
+    {
+        Stream s = compile(r, "local i = 0.5; while (i < 5.5) i++; print(i)");
+        size_t k = std::string::npos;
+        for (int32_t off = -8; off < 8 && k == std::string::npos; off++) k = findInstr(s, sqi::OP_JGEK, off);
+        ASSERT_NE(k, std::string::npos);
+        EXPECT_FALSE(rejects(s));
+        Stream c = s;
+        c.data[k + 1] = 0xE8;  // literal 1000
+        c.data[k + 2] = 0x03;
         EXPECT_TRUE(rejects(c));
     }
 }
