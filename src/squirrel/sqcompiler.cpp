@@ -1362,9 +1362,10 @@ private:
                 break;
             }
             default: {
+                SQInteger startpc = pc();
                 expression();
                 materialize();
-                popTarget();
+                discardResult(startpc);
                 break;
             }
         }
@@ -1652,12 +1653,29 @@ private:
     }
     void commaExpr() {
         for (;;) {
+            SQInteger startpc = pc();
             expression();
             materialize();
-            popTarget();
+            discardResult(startpc);
             if (_tok != ',') break;
             lexNext();
         }
+    }
+    // Drops the value of an expression compiled from startpc whose result is not
+    // used: a closing copy of it into a temporary is left out, and so is the
+    // copy of the old value a postfix increment of a local keeps.
+    void discardResult(SQInteger startpc) {
+        SQInteger r = popTarget();
+        if (!isTemp(r)) return;
+        SQInteger n = pc();
+        if (n - 1 >= startpc && _fs->lastTarget < n && instr(n - 1).op == OP_MOVE && instr(n - 1).a == r) {
+            removeInstr(n - 1);
+            return;
+        }
+        if (n - 2 >= startpc && _fs->lastTarget < n - 1 && instr(n - 2).op == OP_MOVE &&
+            instr(n - 2).a == r && instr(n - 1).op == OP_ADDI && instr(n - 1).a == instr(n - 2).b &&
+            instr(n - 1).c == instr(n - 1).a)
+            removeInstr(n - 2);
     }
     void foreachStatement() {
         lexNext();

@@ -185,6 +185,12 @@ TEST(SquirrelDirectStores, AssignmentsToLocals) {
         {"local x = 1; { local x = x + 1; print(x); } print(x)", "21"},
         {"local s = \"a\"; s = s + \"b\"; s = null; print(s); s = 1.5; s = s * 2; print(s)", "null3"},
         {"local x = 1; try { x = {} + 1; } catch (e) { print(x); }", "1"},
+        // statements whose value is dropped
+        {"local i = 1; i++; i--; ++i; local t = {x = 1}; t.x++; t.x--; ++t.x; g <- 5; g++; "
+         "for (local k = 0, j = 9; k < 3; k++, j--) i += j; print(i + \" \" + t.x + \" \" + g)",
+         "26 2 6"},
+        {"local s = \"a\"; s++; print(s)", "a1"},
+        {"local t = {x = null}; t.x++", "ERROR: arith op + on between 'null' and 'integer'"},
     };
     RUN_CASES(cases);
 }
