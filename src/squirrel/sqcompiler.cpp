@@ -496,16 +496,14 @@ private:
         ConstKind ck = loadedConst(startpc, val, cval);
         if (ck == C_INT && (arithOp(op) == OP_DIV || arithOp(op) == OP_MOD) && cval <= 0) ck = C_NONE;
         if (ck != C_NONE) removeInstr(startpc);
-        SQInteger kr = -1;
-        if (lhs.keyk >= 0 && !lhs.fetchroot) {
-            kr = pushTarget();
-            emit(OP_LOADK, kr, lhs.keyk);
-        }
+        // targets: obj [key] val cur; a constant key stays a literal
         SQInteger cur = pushTarget();
-        SQInteger obj = _fs->targets[_fs->targets.size() - ((kr >= 0 || lhs.keyk < 0) ? 4 : 3)];
-        SQInteger key = kr >= 0 ? kr : (lhs.keyk < 0 ? _fs->targets[_fs->targets.size() - 3] : -1);
+        SQInteger obj = _fs->targets[_fs->targets.size() - (lhs.keyk < 0 ? 4 : 3)];
+        SQInteger key = lhs.keyk < 0 ? _fs->targets[_fs->targets.size() - 3] : -1;
         if (lhs.fetchroot)
             emit(OP_GETTHIS, cur, lhs.keyk);
+        else if (lhs.keyk >= 0)
+            emit(OP_GETK, cur, lhs.keyk, obj);
         else
             emit(OP_GET, cur, 0, obj, key);
         if (ck == C_INT)
@@ -516,10 +514,11 @@ private:
             emit(arithOp(op), cur, 0, cur, val);
         if (lhs.fetchroot)
             emit(OP_SETTHIS, kNoReg, lhs.keyk, cur);
+        else if (lhs.keyk >= 0)
+            emit(OP_SETK, kNoReg, lhs.keyk, cur, obj);
         else
             emit(OP_SET, kNoReg, cur, obj, key);
         popTarget();  // cur
-        if (kr >= 0) popTarget();
         popTarget();  // val
         if (lhs.keyk < 0) popTarget();
         popTarget();  // obj
@@ -791,27 +790,26 @@ private:
             return;
         }
         ExpState lhs = _es;
-        SQInteger kr = -1;
-        if (lhs.keyk >= 0 && !lhs.fetchroot) {
-            kr = pushTarget();
-            emit(OP_LOADK, kr, lhs.keyk);
-        }
-        SQInteger obj = _fs->targets[_fs->targets.size() - (kr >= 0 ? 2 : (lhs.keyk < 0 ? 2 : 1))];
-        SQInteger key = kr >= 0 ? kr : (lhs.keyk < 0 ? topTarget() : -1);
+        // targets: obj [key]; a constant key stays a literal
+        SQInteger obj = _fs->targets[_fs->targets.size() - (lhs.keyk < 0 ? 2 : 1)];
+        SQInteger key = lhs.keyk < 0 ? topTarget() : -1;
         SQInteger old = pushTarget();
         SQInteger nv = pushTarget();
         if (lhs.fetchroot)
             emit(OP_GETTHIS, old, lhs.keyk);
+        else if (lhs.keyk >= 0)
+            emit(OP_GETK, old, lhs.keyk, obj);
         else
             emit(OP_GET, old, 0, obj, key);
         emit(OP_ADDI, nv, 0, old, uint8_t(int8_t(delta)));
         if (lhs.fetchroot)
             emit(OP_SETTHIS, kNoReg, lhs.keyk, nv);
+        else if (lhs.keyk >= 0)
+            emit(OP_SETK, kNoReg, lhs.keyk, nv, obj);
         else
             emit(OP_SET, kNoReg, nv, obj, key);
         popTarget();
         popTarget();
-        if (kr >= 0) popTarget();
         if (lhs.keyk < 0) popTarget();
         popTarget();
         SQInteger t = pushTarget();

@@ -87,6 +87,21 @@ TEST(SquirrelConstantOperands, CompoundAssignments) {
         {"g <- 2; g += 3; ::g *= 2; g -= 1.5; print(g)", "8.5"},
         {"local t = {s = \"a\"}; t.s += 1; t.s += 2.5; print(t.s)", "a12.5"},
         {"local t = {}; t.p += 1", "ERROR: the index 'p' does not exist"},
+        {"local a = [1,2]; a[1] += 5; a[0]++; ++a[1]; a[0] *= 2.5; print(a[0] + \" \" + a[1])", "5 8"},
+        {"class P { x = 1; } local p = P(); p.x += 2; p.x++; --p.x; print(p.x)", "3"},
+        {"class P { x = 1; } local p = P(); p.nope += 1;", "ERROR: the index 'nope' does not exist"},
+        {"local t = {}; t.y++;", "ERROR: the index 'y' does not exist"},
+        {"local t = {y = 1}; local k = \"y\"; t[k] += 2; t[k]--; print(t.y + \" \" + (t.y++) + \" \" + "
+         "(++t.y))",
+         "2 2 4"},
+        // the slot's metamethods see the read and the write
+        {"local d = { _get = function(k) { return 10; }, _set = function(k, v) { ::print(\"set\" + k + v); } "
+         "}; "
+         "local t = delegate d : {}; t.y += 1; t.y++; print(typeof t.y)",
+         "sety11sety11integer"},
+        {"class Q { function _get(k) { return 1; } function _set(k, v) { ::print(k + v); } } local q = Q(); "
+         "q.z += 1; q.z++; ::print(\"/\" + (q.z += 5));",
+         "z2z2z6/6"},
     };
     RUN_CASES(cases);
 }
