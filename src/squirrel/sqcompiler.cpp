@@ -164,6 +164,129 @@ private:
         return p->_code.size() - 1;
     }
     Instr& instr(SQInteger at) { return _fs->proto->_code[at]; }
+    // Removes the instruction at 'at'; nothing may jump past it into the code
+    // that follows, which moves down by one.
+    void removeInstr(SQInteger at) {
+        SQFunctionProto* p = _fs->proto;
+        p->_code.erase(at);
+        Vec<LineInfo>& lines = p->_lines;
+        for (SQInteger k = 0; k < lines.size(); k++)
+            if (lines[k].pc > at) lines[k].pc--;
+        // An entry left on the same pc as the next one described only the removed instruction.
+        for (SQInteger k = 0; k < lines.size(); k++) {
+            bool dead =
+                lines[k].pc >= p->_code.size() || (k + 1 < lines.size() && lines[k + 1].pc == lines[k].pc);
+            if (dead) {
+                lines.erase(k);
+                k--;
+            }
+        }
+        _fs->lastLine = lines.size() > 0 ? lines.back().line : -1;
+    }
+    // The constant the single instruction at startpc (the last one) loads into reg,
+    // when that instruction is nothing but such a load and no jump lands after it.
+    enum ConstKind { C_NONE, C_INT, C_LITERAL };
+    ConstKind loadedConst(SQInteger startpc, SQInteger reg, SQInteger& value) {
+        if (pc() != startpc + 1 || _fs->lastTarget >= pc() || !isTemp(reg)) return C_NONE;
+        const Instr& i = instr(startpc);
+        if (i.a != reg) return C_NONE;
+        switch (i.op) {
+            case OP_LOADINT:
+                value = i.b;
+                return C_INT;
+            case OP_LOADK:
+                value = i.b;
+                return C_LITERAL;
+            case OP_LOADFLOAT: {
+                SQFloat f;
+                memcpy(&f, &i.b, 4);
+                value = literal(ObjPtr(f));
+                return C_LITERAL;
+            }
+            default:
+                return C_NONE;
+        }
+    }
+    // Emits a = l op r for an arithmetic operator, folding a constant right
+    // operand just loaded by the instruction at startpc into the instruction.
+    void emitArith(uint8_t op, SQInteger a, SQInteger l, SQInteger r, SQInteger startpc) {
+        SQInteger v;
+        switch (loadedConst(startpc, r, v)) {
+            case C_INT:
+                if ((op == OP_DIV || op == OP_MOD) && v <= 0) break;
+                removeInstr(startpc);
+                emit(op - OP_ADD + OP_ADDN, a, v, l);
+                return;
+            case C_LITERAL:
+                removeInstr(startpc);
+                emit(op - OP_ADD + OP_ADDK, a, v, l);
+                return;
+            default:
+                break;
+        }
+        emit(op, a, 0, l, r);
+    }
+    static bool isArith(uint8_t op) { return op >= OP_ADD && op <= OP_MOD; }
+    // Makes the last instruction, which computed the temporary src, write dst
+    // instead; false when that is not known to be safe.
+    bool retargetLast(SQInteger src, SQInteger dst) {
+        if (!isTemp(src) || pc() == 0 || _fs->lastTarget >= pc()) return false;
+        Instr& i = instr(pc() - 1);
+        if (i.a != src) return false;
+        switch (i.op) {
+            case OP_LOADNULL:
+                if (i.c != 1) return false;
+                break;
+            // these read all their operands before writing a, and write nothing else
+            case OP_LOADK:
+            case OP_LOADINT:
+            case OP_LOADFLOAT:
+            case OP_LOADBOOL:
+            case OP_MOVE:
+            case OP_GETK:
+            case OP_GET:
+            case OP_GETTHIS:
+            case OP_GETFREE:
+            case OP_ADD:
+            case OP_SUB:
+            case OP_MUL:
+            case OP_DIV:
+            case OP_MOD:
+            case OP_BAND:
+            case OP_BOR:
+            case OP_BXOR:
+            case OP_SHL:
+            case OP_SHR:
+            case OP_USHR:
+            case OP_ADDI:
+            case OP_EQ:
+            case OP_NE:
+            case OP_LT:
+            case OP_LE:
+            case OP_GT:
+            case OP_GE:
+            case OP_CMP3:
+            case OP_NOT:
+            case OP_NEG:
+            case OP_BNOT:
+            case OP_TYPEOF:
+            case OP_ADDN:
+            case OP_SUBN:
+            case OP_MULN:
+            case OP_DIVN:
+            case OP_MODN:
+            case OP_ADDK:
+            case OP_SUBK:
+            case OP_MULK:
+            case OP_DIVK:
+            case OP_MODK:
+                break;
+            default:
+                return false;
+        }
+        i.a = uint8_t(dst);
+        return true;
+    }
     void patchJump(SQInteger at) { patchJumpTo(at, pc()); }
     void patchJumpTo(SQInteger at, SQInteger target) {
         instr(at).b = int32_t(target - at - 1);
@@ -173,6 +296,7 @@ private:
         SQInteger at = emit(OP_JMP);
         instr(at).b = int32_t(target - at - 1);
     }
+
     SQInteger literal(const SQObject& o) {
         ObjPtr idx;
         if (_fs->literalIndex->get(o, idx)) return _integer(idx);
@@ -330,15 +454,16 @@ private:
         if (lhs.kind == E_EXPR) error("can't assign expression");
         if (lhs.kind == E_BASE) error("'base' cannot be modified");
         lexNext();
+        SQInteger startpc = pc();
         expression();
         if (op == TK_NEWSLOT && lhs.kind != E_OBJ) error("can't 'create' a local slot");
         if (lhs.kind == E_LOCAL) {
             SQInteger src = popTarget();
             SQInteger dst = topTarget();
-            if (op == '=')
+            if (op != '=')
+                emitArith(arithOp(op), dst, dst, src, startpc);
+            else if (!retargetLast(src, dst))
                 emit(OP_MOVE, dst, src);
-            else
-                emit(arithOp(op), dst, 0, dst, src);
             _es = ExpState();
             return;
         }
@@ -366,25 +491,34 @@ private:
         }
         // compound: cur = obj[key] op val; obj[key] = cur
         SQInteger val = topTarget();
-        SQInteger kr = -1;
-        if (lhs.keyk >= 0 && !lhs.fetchroot) {
-            kr = pushTarget();
-            emit(OP_LOADK, kr, lhs.keyk);
-        }
+        // a constant val is folded into the operation; its register stays unused
+        SQInteger cval = -1;
+        ConstKind ck = loadedConst(startpc, val, cval);
+        if (ck == C_INT && (arithOp(op) == OP_DIV || arithOp(op) == OP_MOD) && cval <= 0) ck = C_NONE;
+        if (ck != C_NONE) removeInstr(startpc);
+        // targets: obj [key] val cur; a constant key stays a literal
         SQInteger cur = pushTarget();
-        SQInteger obj = _fs->targets[_fs->targets.size() - ((kr >= 0 || lhs.keyk < 0) ? 4 : 3)];
-        SQInteger key = kr >= 0 ? kr : (lhs.keyk < 0 ? _fs->targets[_fs->targets.size() - 3] : -1);
+        SQInteger obj = _fs->targets[_fs->targets.size() - (lhs.keyk < 0 ? 4 : 3)];
+        SQInteger key = lhs.keyk < 0 ? _fs->targets[_fs->targets.size() - 3] : -1;
         if (lhs.fetchroot)
             emit(OP_GETTHIS, cur, lhs.keyk);
+        else if (lhs.keyk >= 0)
+            emit(OP_GETK, cur, lhs.keyk, obj);
         else
             emit(OP_GET, cur, 0, obj, key);
-        emit(arithOp(op), cur, 0, cur, val);
+        if (ck == C_INT)
+            emit(arithOp(op) - OP_ADD + OP_ADDN, cur, cval, cur);
+        else if (ck == C_LITERAL)
+            emit(arithOp(op) - OP_ADD + OP_ADDK, cur, cval, cur);
+        else
+            emit(arithOp(op), cur, 0, cur, val);
         if (lhs.fetchroot)
             emit(OP_SETTHIS, kNoReg, lhs.keyk, cur);
+        else if (lhs.keyk >= 0)
+            emit(OP_SETK, kNoReg, lhs.keyk, cur, obj);
         else
             emit(OP_SET, kNoReg, cur, obj, key);
         popTarget();  // cur
-        if (kr >= 0) popTarget();
         popTarget();  // val
         if (lhs.keyk < 0) popTarget();
         popTarget();  // obj
@@ -441,12 +575,16 @@ private:
     void binary(uint8_t op, void (Compiler::*next)()) {
         materialize();
         lexNext();
+        SQInteger startpc = pc();
         (this->*next)();
         materialize();
         SQInteger r = popTarget();
         SQInteger l = popTarget();
         SQInteger t = pushTarget();
-        emit(op, t, 0, l, r);
+        if (isArith(op))
+            emitArith(op, t, l, r, startpc);
+        else
+            emit(op, t, 0, l, r);
     }
     void bitOr() {
         bitXor();
@@ -652,27 +790,26 @@ private:
             return;
         }
         ExpState lhs = _es;
-        SQInteger kr = -1;
-        if (lhs.keyk >= 0 && !lhs.fetchroot) {
-            kr = pushTarget();
-            emit(OP_LOADK, kr, lhs.keyk);
-        }
-        SQInteger obj = _fs->targets[_fs->targets.size() - (kr >= 0 ? 2 : (lhs.keyk < 0 ? 2 : 1))];
-        SQInteger key = kr >= 0 ? kr : (lhs.keyk < 0 ? topTarget() : -1);
+        // targets: obj [key]; a constant key stays a literal
+        SQInteger obj = _fs->targets[_fs->targets.size() - (lhs.keyk < 0 ? 2 : 1)];
+        SQInteger key = lhs.keyk < 0 ? topTarget() : -1;
         SQInteger old = pushTarget();
         SQInteger nv = pushTarget();
         if (lhs.fetchroot)
             emit(OP_GETTHIS, old, lhs.keyk);
+        else if (lhs.keyk >= 0)
+            emit(OP_GETK, old, lhs.keyk, obj);
         else
             emit(OP_GET, old, 0, obj, key);
         emit(OP_ADDI, nv, 0, old, uint8_t(int8_t(delta)));
         if (lhs.fetchroot)
             emit(OP_SETTHIS, kNoReg, lhs.keyk, nv);
+        else if (lhs.keyk >= 0)
+            emit(OP_SETK, kNoReg, lhs.keyk, nv, obj);
         else
             emit(OP_SET, kNoReg, nv, obj, key);
         popTarget();
         popTarget();
-        if (kr >= 0) popTarget();
         if (lhs.keyk < 0) popTarget();
         popTarget();
         SQInteger t = pushTarget();
@@ -1223,9 +1360,10 @@ private:
                 break;
             }
             default: {
+                SQInteger startpc = pc();
                 expression();
                 materialize();
-                popTarget();
+                discardResult(startpc);
                 break;
             }
         }
@@ -1234,8 +1372,56 @@ private:
         _depth--;
     }
 
-    // Compiles a condition and emits a jump taken when it is false.
-    SQInteger condJump() {
+    static uint8_t invertedJump(uint8_t op) {
+        switch (op) {
+            case OP_JLT:
+                return OP_JGE;
+            case OP_JGE:
+                return OP_JLT;
+            case OP_JLE:
+                return OP_JGT;
+            case OP_JGT:
+                return OP_JLE;
+            case OP_JEQ:
+                return OP_JNE;
+            case OP_JNE:
+                return OP_JEQ;
+            case OP_JLTN:
+                return OP_JGEN;
+            case OP_JGEN:
+                return OP_JLTN;
+            case OP_JLEN:
+                return OP_JGTN;
+            case OP_JGTN:
+                return OP_JLEN;
+            case OP_JEQN:
+                return OP_JNEN;
+            case OP_JNEN:
+                return OP_JEQN;
+            case OP_JLTK:
+                return OP_JGEK;
+            case OP_JGEK:
+                return OP_JLTK;
+            case OP_JLEK:
+                return OP_JGTK;
+            case OP_JGTK:
+                return OP_JLEK;
+            case OP_JEQK:
+                return OP_JNEK;
+            case OP_JNEK:
+                return OP_JEQK;
+            case OP_JZ:
+                return OP_JNZ;
+            default:
+                return OP_JZ;
+        }
+    }
+    // Compiles a condition and emits a jump taken when it is false (or, with
+    // whenTrue, when it is true); returns the jump's pc for patching. A closing
+    // comparison becomes a compare-and-jump: the fused jumps branch when their
+    // relation does not hold, and since every comparison comes down to one
+    // three-way result, the opposite relation gives the jump on true.
+    SQInteger condJump(bool whenTrue = false) {
         SQInteger startpc = pc();
         expression();
         materialize();
@@ -1269,10 +1455,73 @@ private:
             if (fused && last.a == r) {
                 last.op = fused;
                 last.b = 0;
+                // a constant loaded just before for the right operand moves into the jump
+                SQInteger at = pc() - 2;
+                if (at >= startpc && _fs->lastTarget < pc() - 1) {
+                    const Instr ld = p->_code[at];
+                    SQInteger k = -1;
+                    bool isImm = false;
+                    if (ld.a == last.d && ld.a != last.c && isTemp(ld.a)) {
+                        if (ld.op == OP_LOADINT && ld.b >= INT16_MIN && ld.b <= INT16_MAX) {
+                            isImm = true;
+                            k = uint16_t(int16_t(ld.b));
+                        } else if (ld.op == OP_LOADINT)
+                            k = literal(ObjPtr(SQInteger(ld.b)));
+                        else if (ld.op == OP_LOADK)
+                            k = ld.b;
+                        else if (ld.op == OP_LOADFLOAT || ld.op == OP_LOADBOOL) {
+                            SQFloat f;
+                            memcpy(&f, &ld.b, 4);
+                            k = literal(ld.op == OP_LOADBOOL ? ObjPtr(ld.b != 0) : ObjPtr(f));
+                        }
+                    }
+                    if (k >= 0 && k <= 0xFFFF) {
+                        last.op = fused - OP_JLT + (isImm ? OP_JLTN : OP_JLTK);
+                        last.d = last.c;
+                        setPairOperand(last, uint16_t(k));
+                        removeInstr(at);
+                    }
+                }
+                Instr& j = p->_code[pc() - 1];
+                if (whenTrue) j.op = invertedJump(j.op);
                 return pc() - 1;
             }
         }
-        return emit(OP_JZ, r);
+        return emit(whenTrue ? OP_JNZ : OP_JZ, r);
+    }
+    // The code of a loop condition, kept to be repeated at the bottom of the loop.
+    struct CondCode {
+        Vec<Instr> code;
+        Vec<LineInfo> lines;  // pcs relative to the start of the condition
+        bool alwaysTrue = false;
+    };
+    CondCode saveCond(SQInteger startpc) {
+        CondCode c;
+        SQFunctionProto* p = _fs->proto;
+        for (SQInteger k = startpc; k < pc(); k++) c.code.push(p->_code[k]);
+        // the line the condition starts on, even when its entry precedes it
+        c.lines.push({0, p->lineAt(startpc)});
+        for (SQInteger k = 0; k < p->_lines.size(); k++)
+            if (p->_lines[k].pc > startpc) c.lines.push({p->_lines[k].pc - startpc, p->_lines[k].line});
+        // 'while (1)', 'while (true)': a constant load tested by the jump
+        if (c.code.size() == 2 && c.code[1].op == OP_JZ && c.code[0].a == c.code[1].a &&
+            (c.code[0].op == OP_LOADINT || c.code[0].op == OP_LOADBOOL) && c.code[0].b != 0)
+            c.alwaysTrue = true;
+        return c;
+    }
+    // Repeats a saved condition with its jump reversed to branch back to target while it holds.
+    void emitCondBack(const CondCode& c, SQInteger target) {
+        SQFunctionProto* p = _fs->proto;
+        SQInteger base = pc();
+        for (SQInteger k = 0; k < c.lines.size(); k++) {
+            if (c.lines[k].line == _fs->lastLine) continue;
+            p->_lines.push({base + c.lines[k].pc, c.lines[k].line});
+            _fs->lastLine = c.lines[k].line;
+        }
+        for (SQInteger k = 0; k < c.code.size(); k++) p->_code.push(c.code[k]);
+        Instr& j = p->_code[pc() - 1];
+        j.op = invertedJump(j.op);
+        j.b = int32_t(target - (pc() - 1) - 1);
     }
 
     void ifStatement() {
@@ -1306,19 +1555,33 @@ private:
         for (SQInteger i = 0; i < li.continues.size(); i++) patchJumpTo(li.continues[i], continueTarget);
         _fs->loops.pop();
     }
+    // Loops test their condition at the top once and then at the bottom, where
+    // one backward conditional jump per iteration replaces a test and a jump.
     void whileStatement() {
         lexNext();
         SQInteger start = pc();
         _fs->lastTarget = start;
         expect('(');
         SQInteger j = condJump();
+        CondCode cond = saveCond(start);
         expect(')');
+        if (cond.alwaysTrue) {
+            removeInstr(start);
+            removeInstr(start);
+            j = -1;
+        }
+        SQInteger body = pc();
+        _fs->lastTarget = body;
         LoopInfo li;
         beginLoop(li, false);
         blockStatement();
-        jumpBack(start);
-        patchJump(j);
-        endLoop(li, start, pc());
+        SQInteger cont = pc();
+        if (j >= 0) {
+            emitCondBack(cond, body);
+            patchJump(j);
+        } else
+            jumpBack(body);
+        endLoop(li, cont, pc());
     }
     void doWhileStatement() {
         lexNext();
@@ -1332,10 +1595,7 @@ private:
         SQInteger cont = pc();
         _fs->lastTarget = cont;
         expect('(');
-        expression();
-        materialize();
-        SQInteger r = popTarget();
-        SQInteger at = emit(OP_JNZ, r);
+        SQInteger at = condJump(true);
         instr(at).b = int32_t(start - at - 1);
         expect(')');
         endLoop(li, cont, pc());
@@ -1353,7 +1613,16 @@ private:
         SQInteger condpc = pc();
         _fs->lastTarget = condpc;
         SQInteger j = -1;
-        if (_tok != ';') j = condJump();
+        CondCode cond;
+        if (_tok != ';') {
+            j = condJump();
+            cond = saveCond(condpc);
+            if (cond.alwaysTrue) {
+                removeInstr(condpc);
+                removeInstr(condpc);
+                j = -1;
+            }
+        }
         expect(';');
         // the increment is compiled here and moved after the body
         SQInteger incStart = pc();
@@ -1365,24 +1634,46 @@ private:
         _fs->proto->_code.resize(incStart);
         _fs->proto->_lines.resize(lineCount);
         _fs->lastLine = -1;
+        SQInteger body = pc();
+        _fs->lastTarget = body;
         LoopInfo li;
         beginLoop(li, false);
         blockStatement();
         SQInteger cont = pc();
         for (SQInteger i = 0; i < inc.size(); i++) _fs->proto->_code.push(inc[i]);
-        jumpBack(condpc);
-        if (j >= 0) patchJump(j);
+        if (j >= 0) {
+            emitCondBack(cond, body);
+            patchJump(j);
+        } else
+            jumpBack(body);
         endLoop(li, cont, pc());
         endScope(s);
     }
     void commaExpr() {
         for (;;) {
+            SQInteger startpc = pc();
             expression();
             materialize();
-            popTarget();
+            discardResult(startpc);
             if (_tok != ',') break;
             lexNext();
         }
+    }
+    // Drops the value of an expression compiled from startpc whose result is not
+    // used: a closing copy of it into a temporary is left out, and so is the
+    // copy of the old value a postfix increment of a local keeps.
+    void discardResult(SQInteger startpc) {
+        SQInteger r = popTarget();
+        if (!isTemp(r)) return;
+        SQInteger n = pc();
+        if (n - 1 >= startpc && _fs->lastTarget < n && instr(n - 1).op == OP_MOVE && instr(n - 1).a == r) {
+            removeInstr(n - 1);
+            return;
+        }
+        if (n - 2 >= startpc && _fs->lastTarget < n - 1 && instr(n - 2).op == OP_MOVE &&
+            instr(n - 2).a == r && instr(n - 1).op == OP_ADDI && instr(n - 1).a == instr(n - 2).b &&
+            instr(n - 1).c == instr(n - 1).a)
+            removeInstr(n - 2);
     }
     void foreachStatement() {
         lexNext();

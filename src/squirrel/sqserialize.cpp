@@ -340,6 +340,38 @@ struct Reader {
                 case OP_JNE:
                     ok = reg(i.c) && reg(i.d) && jump(pc, i.b);
                     break;
+                case OP_JLTN:
+                case OP_JLEN:
+                case OP_JGTN:
+                case OP_JGEN:
+                case OP_JEQN:
+                case OP_JNEN:
+                    ok = reg(i.d) && jump(pc, i.b);
+                    break;
+                case OP_JLTK:
+                case OP_JLEK:
+                case OP_JGTK:
+                case OP_JGEK:
+                case OP_JEQK:
+                case OP_JNEK:
+                    ok = reg(i.d) && pairOperand(i) < nk && jump(pc, i.b);
+                    break;
+                case OP_ADDN:
+                case OP_SUBN:
+                case OP_MULN:
+                    ok = reg(i.a) && reg(i.c);
+                    break;
+                case OP_DIVN:
+                case OP_MODN:
+                    ok = reg(i.a) && reg(i.c) && i.b > 0;
+                    break;
+                case OP_ADDK:
+                case OP_SUBK:
+                case OP_MULK:
+                case OP_DIVK:
+                case OP_MODK:
+                    ok = reg(i.a) && reg(i.c) && i.b >= 0 && i.b < nk;
+                    break;
                 case OP_JMP:
                     ok = jump(pc, i.b);
                     break;

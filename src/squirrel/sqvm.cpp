@@ -21,6 +21,13 @@ inline SQInteger wrapSub(SQInteger a, SQInteger b) {
 inline SQInteger wrapMul(SQInteger a, SQInteger b) {
     return SQInteger(SQUnsignedInteger(a) * SQUnsignedInteger(b));
 }
+inline SQInteger iDiv(SQInteger a, SQInteger b) { return a / b; }
+inline SQInteger iMod(SQInteger a, SQInteger b) { return a % b; }
+inline SQFloat fAdd(SQFloat a, SQFloat b) { return a + b; }
+inline SQFloat fSub(SQFloat a, SQFloat b) { return a - b; }
+inline SQFloat fMul(SQFloat a, SQFloat b) { return a * b; }
+inline SQFloat fDiv(SQFloat a, SQFloat b) { return a / b; }
+inline SQFloat fMod(SQFloat a, SQFloat b) { return SQFloat(fmod(a, b)); }
 inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0; }
 
 // Drops the references a returning frame's registers hold; plain values may
@@ -33,6 +40,87 @@ void releaseRefs(ObjPtr* w, SQInteger n) {
     for (ObjPtr* e = w + n; w < e; ++w)
         if (sqi::isRef(w->_type)) w->null();
 }
+
+#if defined(__GNUC__)
+#define SQ_ALWAYS_INLINE inline __attribute__((always_inline))
+#define SQ_NOINLINE __attribute__((noinline))
+#define SQ_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define SQ_ALWAYS_INLINE inline
+#define SQ_NOINLINE
+#define SQ_UNLIKELY(x) (x)
+#endif
+
+// Register stores for the interpreter's fast paths: when the old value holds
+// no reference they are two plain writes; releasing a reference is kept out
+// of line so that the handlers stay small.
+SQ_NOINLINE void storeSlow(ObjPtr& o, const SQObject& v) { o = v; }
+SQ_ALWAYS_INLINE void storeInt(ObjPtr& o, SQInteger v) {
+    if (SQ_UNLIKELY(sqi::isRef(o._type))) {
+        SQObject n;
+        n._type = OT_INTEGER;
+        n._unVal.nInteger = v;
+        storeSlow(o, n);
+        return;
+    }
+    o._type = OT_INTEGER;
+    o._unVal.nInteger = v;
+}
+SQ_ALWAYS_INLINE void setFloat(ObjPtr& o, SQFloat f) {
+    SQObject n;
+    n._type = OT_FLOAT;
+    n._unVal.raw = 0;
+    n._unVal.fFloat = f;
+    if (SQ_UNLIKELY(sqi::isRef(o._type))) {
+        storeSlow(o, n);
+        return;
+    }
+    o._type = n._type;
+    o._unVal = n._unVal;
+}
+SQ_ALWAYS_INLINE void setBool(ObjPtr& o, bool b) {
+    if (SQ_UNLIKELY(sqi::isRef(o._type))) {
+        SQObject n;
+        n._type = OT_BOOL;
+        n._unVal.nInteger = b ? 1 : 0;
+        storeSlow(o, n);
+        return;
+    }
+    o._type = OT_BOOL;
+    o._unVal.nInteger = b ? 1 : 0;
+}
+SQ_NOINLINE void releaseObj(SQRefCounted* r) { r->release(); }
+SQ_ALWAYS_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
+    if (sqi::isRef(src._type)) src._unVal.pRefCounted->_refs++;
+    const SQObject old = dst;
+    dst._type = src._type;
+    dst._unVal = src._unVal;
+    if (sqi::isRef(old._type) && --old._unVal.pRefCounted->_refs == 0) releaseObj(old._unVal.pRefCounted);
+}
+inline SQObject intObj(SQInteger v) {
+    SQObject o;
+    o._type = OT_INTEGER;
+    o._unVal.nInteger = v;
+    return o;
+}
+// Three-way result of comparing two floats; unordered values compare equal.
+inline SQInteger cmpFloat(SQFloat x, SQFloat y) { return x < y ? -1 : (x > y ? 1 : 0); }
+// rel: 0 <, 1 <=, 2 >, 3 >= applied to a three-way comparison result.
+inline bool relHolds(int rel, SQInteger r) {
+    switch (rel) {
+        case 0:
+            return r < 0;
+        case 1:
+            return r <= 0;
+        case 2:
+            return r > 0;
+        default:
+            return r >= 0;
+    }
+}
+// The constant operand of the compare-with-constant jumps.
+inline SQInteger jumpImm(const sqi::Instr& i) { return int16_t(sqi::pairOperand(i)); }
+inline SQInteger jumpLit(const sqi::Instr& i) { return sqi::pairOperand(i); }
 }  // namespace
 
 namespace sqi {
@@ -1016,31 +1104,36 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     // goto skips the destructors of locals still in scope, so handlers holding
     // an ObjPtr leave through 'continue' instead.
 #if defined(__GNUC__)
-#define X16_INVALID                                                                                           \
+#define X16_INVALID                                                                                         \
     &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
-        &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID
+        &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,          \
+        &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
-    static_assert(OP_LAST == 75, "opcode table below lists every opcode");
+    static_assert(OP_LAST == 97, "opcode table below lists every opcode");
     static void* const kLabels[256] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
         &&L_OP_MOVE,       &&S_OP_GETK,     &&S_OP_GET,       &&S_OP_SET,       &&S_OP_SETK,
         &&S_OP_NEWSLOT,    &&S_OP_NEWSLOTA, &&S_OP_DELETE,    &&S_OP_GETTHIS,   &&S_OP_SETTHIS,
         &&L_OP_GETFREE,    &&L_OP_GETROOT,  &&L_OP_GETBASE,   &&L_OP_VARGC,     &&L_OP_GETVARGV,
-        &&S_OP_ADD,        &&S_OP_SUB,      &&S_OP_MUL,       &&S_OP_DIV,       &&S_OP_MOD,
+        &&L_OP_ADD,        &&L_OP_SUB,      &&L_OP_MUL,       &&L_OP_DIV,       &&L_OP_MOD,
         &&L_OP_BAND,       &&L_OP_BOR,      &&L_OP_BXOR,      &&L_OP_SHL,       &&L_OP_SHR,
-        &&L_OP_USHR,       &&S_OP_ADDI,     &&L_OP_EQ,        &&L_OP_NE,        &&S_OP_LT,
-        &&S_OP_LE,         &&S_OP_GT,       &&S_OP_GE,        &&S_OP_CMP3,      &&S_OP_JLT,
-        &&S_OP_JLE,        &&S_OP_JGT,      &&S_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
+        &&L_OP_USHR,       &&L_OP_ADDI,     &&L_OP_EQ,        &&L_OP_NE,        &&L_OP_LT,
+        &&L_OP_LE,         &&L_OP_GT,       &&L_OP_GE,        &&L_OP_CMP3,      &&L_OP_JLT,
+        &&L_OP_JLE,        &&L_OP_JGT,      &&L_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
         &&L_OP_NOT,        &&S_OP_NEG,      &&L_OP_BNOT,      &&S_OP_TYPEOF,    &&S_OP_IN,
         &&L_OP_INSTANCEOF, &&S_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
         &&L_OP_JNZ,        &&S_OP_CALL,     &&L_INVALID,      &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
         &&L_OP_RETURN,     &&L_OP_CLOSURE,  &&L_OP_NEWTABLE,  &&L_OP_NEWARRAY,  &&L_OP_APPEND,
         &&S_OP_NEWCLASS,   &&S_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&S_OP_RESUME,
         &&L_OP_THROW,      &&L_OP_PUSHTRAP, &&L_OP_POPTRAP,   &&L_INVALID,      &&L_INVALID,
-        X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
+        &&L_OP_ADDN,       &&L_OP_SUBN,     &&L_OP_MULN,      &&L_OP_DIVN,      &&L_OP_MODN,
+        &&L_OP_ADDK,       &&L_OP_SUBK,     &&L_OP_MULK,      &&L_OP_DIVK,      &&L_OP_MODK,
+        &&L_OP_JLTN,       &&L_OP_JLEN,     &&L_OP_JGTN,      &&L_OP_JGEN,      &&L_OP_JEQN,
+        &&L_OP_JNEN,       &&L_OP_JLTK,     &&L_OP_JLEK,      &&L_OP_JGTK,      &&L_OP_JGEK,
+        &&L_OP_JEQK,       &&L_OP_JNEK,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
-        &&L_INVALID};
+        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID};
 #define X16_HOOKED                                                                                    \
     &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, \
         &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
@@ -1086,25 +1179,25 @@ restart:
 #endif
         switch (i.op) {
             CASE(OP_LOADK)
-            stk[i.a] = K[i.b];
+            copyObj(stk[i.a], K[i.b]);
             DISPATCH();
             CASE(OP_LOADINT)
-            stk[i.a].setInt(i.b);
+            storeInt(stk[i.a], i.b);
             DISPATCH();
             CASE(OP_LOADFLOAT) {
                 SQFloat f;
                 memcpy(&f, &i.b, 4);
-                stk[i.a] = ObjPtr(f);
+                setFloat(stk[i.a], f);
                 DISPATCH();
             }
             CASE(OP_LOADNULL)
             for (int k = 0; k < i.c; k++) stk[i.a + k].null();
             DISPATCH();
             CASE(OP_LOADBOOL)
-            stk[i.a] = ObjPtr(i.b != 0);
+            setBool(stk[i.a], i.b != 0);
             DISPATCH();
             CASE(OP_MOVE)
-            stk[i.a] = stk[i.b];
+            copyObj(stk[i.a], stk[i.b]);
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
@@ -1312,102 +1405,100 @@ restart:
                 stk[i.a] = _vargs[ci->vargsBase + idx];
                 DISPATCH();
             }
-            CASE(OP_ADD)
-            CASE(OP_SUB)
-            CASE(OP_MUL) {
-                const ObjPtr& a = stk[i.c];
-                const ObjPtr& b = stk[i.d];
-                if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
-                    SQInteger x = _integer(a), y = _integer(b);
-                    stk[i.a].setInt(i.op == OP_ADD   ? wrapAdd(x, y)
-                                    : i.op == OP_SUB ? wrapSub(x, y)
-                                                     : wrapMul(x, y));
-                    DISPATCH();
-                }
-                if (isNum(a) && isNum(b)) {
-                    SQFloat x = tofloat(a), y = tofloat(b);
-                    stk[i.a] = ObjPtr(i.op == OP_ADD ? x + y : i.op == OP_SUB ? x - y : x * y);
-                    DISPATCH();
-                }
-                ObjPtr x(a), y(b);
-                if (!arith(i.op, tmp, x, y)) THROW();
-                REFRESH();
-                stk[i.a] = std::move(tmp);
-                continue;
-            }
-            CASE(OP_DIV)
-            CASE(OP_MOD) {
-                const ObjPtr& a = stk[i.c];
-                const ObjPtr& b = stk[i.d];
-                if (a._type == OT_INTEGER && b._type == OT_INTEGER && _integer(b) > 0) {
-                    SQInteger x = _integer(a), y = _integer(b);
-                    stk[i.a].setInt(i.op == OP_DIV ? x / y : x % y);
-                    DISPATCH();
-                }
-                ObjPtr x(a), y(b);
-                if (!arith(i.op, tmp, x, y)) THROW();
-                REFRESH();
-                stk[i.a] = std::move(tmp);
-                continue;
-            }
+            // Arithmetic: integers and floats inline; strings, metamethods and
+            // errors through arith() with the operator of the register form.
+#define ARITH_ADDLIKE(OPC, B, IOP, FOP, SLOW)                  \
+    CASE(OPC) {                                                \
+        const ObjPtr& a = stk[i.c];                            \
+        const SQObject& b = B;                                 \
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {  \
+            storeInt(stk[i.a], IOP(_integer(a), _integer(b))); \
+            DISPATCH();                                        \
+        }                                                      \
+        if (isNum(a) && isNum(b)) {                            \
+            setFloat(stk[i.a], FOP(tofloat(a), tofloat(b)));   \
+            DISPATCH();                                        \
+        }                                                      \
+        goto SLOW;                                             \
+    }
+// Integer division and modulo inline only for a positive divisor: zero raises
+// an error and -1 needs the overflow-safe form in arith().
+#define ARITH_DIVLIKE(OPC, B, IOP, FOP, SLOW)                      \
+    CASE(OPC) {                                                    \
+        const ObjPtr& a = stk[i.c];                                \
+        const SQObject& b = B;                                     \
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {      \
+            if (_integer(b) > 0) {                                 \
+                storeInt(stk[i.a], IOP(_integer(a), _integer(b))); \
+                DISPATCH();                                        \
+            }                                                      \
+        } else if (isNum(a) && isNum(b)) {                         \
+            setFloat(stk[i.a], FOP(tofloat(a), tofloat(b)));       \
+            DISPATCH();                                            \
+        }                                                          \
+        goto SLOW;                                                 \
+    }
+// Constant integer operand: the divisor of DIVN and MODN is always positive.
+#define ARITH_IMM(OPC, IOP, FOP)                                  \
+    CASE(OPC) {                                                   \
+        const ObjPtr& a = stk[i.c];                               \
+        if (a._type == OT_INTEGER) {                              \
+            storeInt(stk[i.a], IOP(_integer(a), SQInteger(i.b))); \
+            DISPATCH();                                           \
+        }                                                         \
+        if (a._type == OT_FLOAT) {                                \
+            setFloat(stk[i.a], FOP(_float(a), SQFloat(i.b)));     \
+            DISPATCH();                                           \
+        }                                                         \
+        goto arithSlowImm;                                        \
+    }
+            ARITH_ADDLIKE(OP_ADD, stk[i.d], wrapAdd, fAdd, arithSlowReg)
+            ARITH_ADDLIKE(OP_SUB, stk[i.d], wrapSub, fSub, arithSlowReg)
+            ARITH_ADDLIKE(OP_MUL, stk[i.d], wrapMul, fMul, arithSlowReg)
+            ARITH_DIVLIKE(OP_DIV, stk[i.d], iDiv, fDiv, arithSlowReg)
+            ARITH_DIVLIKE(OP_MOD, stk[i.d], iMod, fMod, arithSlowReg)
             CASE(OP_ADDI) {
                 const ObjPtr& a = stk[i.c];
                 SQInteger d = int8_t(i.d);
                 if (a._type == OT_INTEGER) {
-                    stk[i.a].setInt(wrapAdd(_integer(a), d));
+                    storeInt(stk[i.a], wrapAdd(_integer(a), d));
                     DISPATCH();
                 }
                 if (a._type == OT_FLOAT) {
-                    stk[i.a] = ObjPtr(_float(a) + SQFloat(d));
+                    setFloat(stk[i.a], _float(a) + SQFloat(d));
                     DISPATCH();
                 }
+                ci->ip = ip;
                 ObjPtr x(a);
-                if (!arith(OP_ADD, tmp, x, ObjPtr(d))) THROW();
+                if (!arith(OP_ADD, tmp, x, intObj(d))) THROW();
                 REFRESH();
                 stk[i.a] = std::move(tmp);
                 continue;
             }
-            CASE(OP_BAND)
-            CASE(OP_BOR)
-            CASE(OP_BXOR)
-            CASE(OP_SHL)
-            CASE(OP_SHR)
-            CASE(OP_USHR) {
-                const ObjPtr& a = stk[i.c];
-                const ObjPtr& b = stk[i.d];
-                if (a._type != OT_INTEGER || b._type != OT_INTEGER) {
-                    raise("bitwise op between '%s' and '%s'", typeName(a._type), typeName(b._type));
-                    THROW();
-                }
-                SQInteger x = _integer(a), y = _integer(b), r = 0;
-                switch (i.op) {
-                    case OP_BAND:
-                        r = x & y;
-                        break;
-                    case OP_BOR:
-                        r = x | y;
-                        break;
-                    case OP_BXOR:
-                        r = x ^ y;
-                        break;
-                    case OP_SHL:
-                        r = SQInteger(SQUnsignedInteger(x) << (y & 63));
-                        break;
-                    case OP_SHR:
-                        r = x >> (y & 63);
-                        break;
-                    default:
-                        r = SQInteger(SQUnsignedInteger(x) >> (y & 63));
-                        break;
-                }
-                stk[i.a].setInt(r);
-                DISPATCH();
-            }
+#define BITWISE(OPC, EXPR)                                                                   \
+    CASE(OPC) {                                                                              \
+        const ObjPtr& a = stk[i.c];                                                          \
+        const ObjPtr& b = stk[i.d];                                                          \
+        if (a._type != OT_INTEGER || b._type != OT_INTEGER) {                                \
+            raise("bitwise op between '%s' and '%s'", typeName(a._type), typeName(b._type)); \
+            THROW();                                                                         \
+        }                                                                                    \
+        SQInteger x = _integer(a), y = _integer(b);                                          \
+        storeInt(stk[i.a], EXPR);                                                            \
+        DISPATCH();                                                                          \
+    }
+            BITWISE(OP_BAND, x & y)
+            BITWISE(OP_BOR, x | y)
+            BITWISE(OP_BXOR, x ^ y)
+            BITWISE(OP_SHL, SQInteger(SQUnsignedInteger(x) << (y & 63)))
+            BITWISE(OP_SHR, x >> (y & 63))
+            BITWISE(OP_USHR, SQInteger(SQUnsignedInteger(x) >> (y & 63)))
+#undef BITWISE
             CASE(OP_EQ)
-            stk[i.a] = ObjPtr(equalObjects(stk[i.c], stk[i.d]));
+            setBool(stk[i.a], equalObjects(stk[i.c], stk[i.d]));
             DISPATCH();
             CASE(OP_NE)
-            stk[i.a] = ObjPtr(!equalObjects(stk[i.c], stk[i.d]));
+            setBool(stk[i.a], !equalObjects(stk[i.c], stk[i.d]));
             DISPATCH();
             CASE(OP_LT)
             CASE(OP_LE)
@@ -1420,58 +1511,79 @@ restart:
                 if (a._type == OT_INTEGER && b._type == OT_INTEGER)
                     r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
                 else {
+                    ci->ip = ip;
                     ObjPtr x(a), y(b);
                     if (!compare(x, y, r)) THROW();
                     REFRESH();
                 }
-                switch (i.op) {
-                    case OP_LT:
-                        stk[i.a] = ObjPtr(r < 0);
-                        break;
-                    case OP_LE:
-                        stk[i.a] = ObjPtr(r <= 0);
-                        break;
-                    case OP_GT:
-                        stk[i.a] = ObjPtr(r > 0);
-                        break;
-                    case OP_GE:
-                        stk[i.a] = ObjPtr(r >= 0);
-                        break;
-                    default:
-                        stk[i.a] = ObjPtr(r);
-                        break;
-                }
+                if (i.op == OP_CMP3)
+                    storeInt(stk[i.a], r);
+                else
+                    setBool(stk[i.a], relHolds(i.op - OP_LT, r));
                 DISPATCH();
             }
-            CASE(OP_JLT)
-            CASE(OP_JLE)
-            CASE(OP_JGT)
-            CASE(OP_JGE) {
+            // Fused compare and jump: the jump is taken when the relation does not hold.
+#define CMP_JUMP(OPC, REL)                                          \
+    CASE(OPC) {                                                     \
+        const ObjPtr& a = stk[i.c];                                 \
+        const ObjPtr& b = stk[i.d];                                 \
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {       \
+            if (!(_integer(a) REL _integer(b))) ip += i.b;          \
+            DISPATCH();                                             \
+        }                                                           \
+        if (a._type == OT_FLOAT && b._type == OT_FLOAT) {           \
+            if (!(cmpFloat(_float(a), _float(b)) REL 0)) ip += i.b; \
+            DISPATCH();                                             \
+        }                                                           \
+        goto cmpJumpSlowReg;                                        \
+    }
+#define CMP_JUMP_IMM(OPC, REL)                                                \
+    CASE(OPC) {                                                               \
+        const ObjPtr& a = stk[i.d];                                           \
+        if (a._type == OT_INTEGER) {                                          \
+            if (!(_integer(a) REL jumpImm(i))) ip += i.b;                     \
+            DISPATCH();                                                       \
+        }                                                                     \
+        if (a._type == OT_FLOAT) {                                            \
+            if (!(cmpFloat(_float(a), SQFloat(jumpImm(i))) REL 0)) ip += i.b; \
+            DISPATCH();                                                       \
+        }                                                                     \
+        goto cmpJumpSlowImm;                                                  \
+    }
+#define CMP_JUMP_LIT(OPC, REL)                                      \
+    CASE(OPC) {                                                     \
+        const ObjPtr& a = stk[i.d];                                 \
+        const ObjPtr& b = K[jumpLit(i)];                            \
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {       \
+            if (!(_integer(a) REL _integer(b))) ip += i.b;          \
+            DISPATCH();                                             \
+        }                                                           \
+        if (a._type == OT_FLOAT && b._type == OT_FLOAT) {           \
+            if (!(cmpFloat(_float(a), _float(b)) REL 0)) ip += i.b; \
+            DISPATCH();                                             \
+        }                                                           \
+        goto cmpJumpSlowLit;                                        \
+    }
+            CMP_JUMP(OP_JLT, <)
+            CMP_JUMP(OP_JLE, <=)
+            CMP_JUMP(OP_JGT, >)
+            CMP_JUMP(OP_JGE, >=)
+            CASE(OP_JEQ) {
                 const ObjPtr& a = stk[i.c];
                 const ObjPtr& b = stk[i.d];
-                SQInteger r;
-                if (a._type == OT_INTEGER && b._type == OT_INTEGER)
-                    r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
-                else if (a._type == OT_FLOAT && b._type == OT_FLOAT)
-                    r = _float(a) < _float(b) ? -1 : (_float(a) > _float(b) ? 1 : 0);
-                else {
-                    ObjPtr x(a), y(b);
-                    if (!compare(x, y, r)) THROW();
-                    REFRESH();
-                }
-                bool cond = i.op == OP_JLT   ? r < 0
-                            : i.op == OP_JLE ? r <= 0
-                            : i.op == OP_JGT ? r > 0
-                                             : r >= 0;
-                if (!cond) ip += i.b;
+                bool eq = a._type == OT_INTEGER && b._type == OT_INTEGER ? _integer(a) == _integer(b)
+                                                                         : equalObjects(a, b);
+                if (!eq) ip += i.b;
                 DISPATCH();
             }
-            CASE(OP_JEQ)
-            if (!equalObjects(stk[i.c], stk[i.d])) ip += i.b;
-            DISPATCH();
-            CASE(OP_JNE)
-            if (equalObjects(stk[i.c], stk[i.d])) ip += i.b;
-            DISPATCH();
+            CASE(OP_JNE) {
+                const ObjPtr& a = stk[i.c];
+                const ObjPtr& b = stk[i.d];
+                bool eq = a._type == OT_INTEGER && b._type == OT_INTEGER ? _integer(a) == _integer(b)
+                                                                         : equalObjects(a, b);
+                if (eq) ip += i.b;
+                DISPATCH();
+            }
             CASE(OP_NOT)
             stk[i.a] = ObjPtr(isFalse(stk[i.c]));
             DISPATCH();
@@ -1959,10 +2071,109 @@ restart:
             CASE(OP_POPTRAP)
             for (int k = 0; k < i.c && _traps.size() > 0; k++) _traps.pop();
             DISPATCH();
-            default:
-            L_INVALID:
-                raise("invalid instruction");
-                THROW();
+            ARITH_IMM(OP_ADDN, wrapAdd, fAdd)
+            ARITH_IMM(OP_SUBN, wrapSub, fSub)
+            ARITH_IMM(OP_MULN, wrapMul, fMul)
+            ARITH_IMM(OP_DIVN, iDiv, fDiv)
+            ARITH_IMM(OP_MODN, iMod, fMod)
+            ARITH_ADDLIKE(OP_ADDK, K[i.b], wrapAdd, fAdd, arithSlowLit)
+            ARITH_ADDLIKE(OP_SUBK, K[i.b], wrapSub, fSub, arithSlowLit)
+            ARITH_ADDLIKE(OP_MULK, K[i.b], wrapMul, fMul, arithSlowLit)
+            ARITH_DIVLIKE(OP_DIVK, K[i.b], iDiv, fDiv, arithSlowLit)
+            ARITH_DIVLIKE(OP_MODK, K[i.b], iMod, fMod, arithSlowLit)
+            CMP_JUMP_IMM(OP_JLTN, <)
+            CMP_JUMP_IMM(OP_JLEN, <=)
+            CMP_JUMP_IMM(OP_JGTN, >)
+            CMP_JUMP_IMM(OP_JGEN, >=)
+            CASE(OP_JEQN) {
+                const ObjPtr& a = stk[i.d];
+                bool eq =
+                    a._type == OT_INTEGER ? _integer(a) == jumpImm(i) : equalObjects(a, intObj(jumpImm(i)));
+                if (!eq) ip += i.b;
+                DISPATCH();
+            }
+            CASE(OP_JNEN) {
+                const ObjPtr& a = stk[i.d];
+                bool eq =
+                    a._type == OT_INTEGER ? _integer(a) == jumpImm(i) : equalObjects(a, intObj(jumpImm(i)));
+                if (eq) ip += i.b;
+                DISPATCH();
+            }
+            CMP_JUMP_LIT(OP_JLTK, <)
+            CMP_JUMP_LIT(OP_JLEK, <=)
+            CMP_JUMP_LIT(OP_JGTK, >)
+            CMP_JUMP_LIT(OP_JGEK, >=)
+            CASE(OP_JEQK) {
+                if (!equalObjects(stk[i.d], K[jumpLit(i)])) ip += i.b;
+                DISPATCH();
+            }
+            CASE(OP_JNEK) {
+                if (equalObjects(stk[i.d], K[jumpLit(i)])) ip += i.b;
+                DISPATCH();
+            }
+#undef ARITH_ADDLIKE
+#undef ARITH_DIVLIKE
+#undef ARITH_IMM
+#undef CMP_JUMP
+#undef CMP_JUMP_IMM
+#undef CMP_JUMP_LIT
+            // Slow paths shared by the arithmetic and compare handlers above;
+            // reached only through their gotos.
+        arithSlowReg : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.c]), y(stk[i.d]);
+            if (!arith(i.op, tmp, x, y)) THROW();
+            REFRESH();
+            stk[i.a] = std::move(tmp);
+            continue;
+        }
+        arithSlowImm : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.c]);
+            if (!arith(i.op - OP_ADDN + OP_ADD, tmp, x, intObj(i.b))) THROW();
+            REFRESH();
+            stk[i.a] = std::move(tmp);
+            continue;
+        }
+        arithSlowLit : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.c]), y(K[i.b]);
+            if (!arith(i.op - OP_ADDK + OP_ADD, tmp, x, y)) THROW();
+            REFRESH();
+            stk[i.a] = std::move(tmp);
+            continue;
+        }
+        cmpJumpSlowReg : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.c]), y(stk[i.d]);
+            SQInteger r;
+            if (!compare(x, y, r)) THROW();
+            REFRESH();
+            if (!relHolds(i.op - OP_JLT, r)) ip += i.b;
+            continue;
+        }
+        cmpJumpSlowImm : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.d]);
+            SQInteger r;
+            if (!compare(x, intObj(jumpImm(i)), r)) THROW();
+            REFRESH();
+            if (!relHolds(i.op - OP_JLTN, r)) ip += i.b;
+            continue;
+        }
+        cmpJumpSlowLit : {
+            ci->ip = ip;
+            ObjPtr x(stk[i.d]), y(K[jumpLit(i)]);
+            SQInteger r;
+            if (!compare(x, y, r)) THROW();
+            REFRESH();
+            if (!relHolds(i.op - OP_JLTK, r)) ip += i.b;
+            continue;
+        }
+        default:
+        L_INVALID:
+            raise("invalid instruction");
+            THROW();
         }
 #if defined(__GNUC__)
         continue;
@@ -1993,51 +2204,6 @@ restart:
         S_OP_SETTHIS:
         ci->ip = ip;
         goto L_OP_SETTHIS;
-        S_OP_ADD:
-        ci->ip = ip;
-        goto L_OP_ADD;
-        S_OP_SUB:
-        ci->ip = ip;
-        goto L_OP_SUB;
-        S_OP_MUL:
-        ci->ip = ip;
-        goto L_OP_MUL;
-        S_OP_DIV:
-        ci->ip = ip;
-        goto L_OP_DIV;
-        S_OP_MOD:
-        ci->ip = ip;
-        goto L_OP_MOD;
-        S_OP_ADDI:
-        ci->ip = ip;
-        goto L_OP_ADDI;
-        S_OP_LT:
-        ci->ip = ip;
-        goto L_OP_LT;
-        S_OP_LE:
-        ci->ip = ip;
-        goto L_OP_LE;
-        S_OP_GT:
-        ci->ip = ip;
-        goto L_OP_GT;
-        S_OP_GE:
-        ci->ip = ip;
-        goto L_OP_GE;
-        S_OP_CMP3:
-        ci->ip = ip;
-        goto L_OP_CMP3;
-        S_OP_JLT:
-        ci->ip = ip;
-        goto L_OP_JLT;
-        S_OP_JLE:
-        ci->ip = ip;
-        goto L_OP_JLE;
-        S_OP_JGT:
-        ci->ip = ip;
-        goto L_OP_JGT;
-        S_OP_JGE:
-        ci->ip = ip;
-        goto L_OP_JGE;
         S_OP_NEG:
         ci->ip = ip;
         goto L_OP_NEG;

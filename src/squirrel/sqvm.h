@@ -1,6 +1,8 @@
 // The virtual machine (one per thread of the script language) and its opcodes.
 #pragma once
 
+#include <cstddef>
+
 #include "squirrel/sqobject.h"
 
 namespace sqi {
@@ -81,8 +83,45 @@ enum Op : uint8_t {
     OP_POPTRAP,    // pop c traps
     OP_INC,        // a = c[d] += (int8)b, postfix when op flag... see compiler
     OP_CLOSEFREE,  // free operand list continuation for OP_CLOSURE
+    // Arithmetic with a constant right operand: a = c op b, b a 32-bit integer
+    // (DIVN and MODN only with b > 0).
+    OP_ADDN,
+    OP_SUBN,
+    OP_MULN,
+    OP_DIVN,
+    OP_MODN,
+    // Arithmetic with a literal right operand: a = c op literals[b].
+    OP_ADDK,
+    OP_SUBK,
+    OP_MULK,
+    OP_DIVK,
+    OP_MODK,
+    // Compare with a constant and jump: if !(d op n) jump b, n the 16-bit
+    // operand held by a and c (see pairOperand): a signed integer for the N
+    // forms, a literal index for the K forms.
+    OP_JLTN,
+    OP_JLEN,
+    OP_JGTN,
+    OP_JGEN,
+    OP_JEQN,
+    OP_JNEN,
+    OP_JLTK,
+    OP_JLEK,
+    OP_JGTK,
+    OP_JGEK,
+    OP_JEQK,
+    OP_JNEK,
     OP_LAST
 };
+
+// The 16-bit operand stored in the adjacent a and c fields.
+static_assert(offsetof(Instr, c) == offsetof(Instr, a) + 1, "a and c are adjacent");
+inline uint16_t pairOperand(const Instr& i) {
+    uint16_t v;
+    memcpy(&v, &i.a, 2);
+    return v;
+}
+inline void setPairOperand(Instr& i, uint16_t v) { memcpy(&i.a, &v, 2); }
 
 struct Trap {
     SQInteger frame;
