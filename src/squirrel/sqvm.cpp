@@ -37,7 +37,14 @@ inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0;
 __attribute__((noinline))
 #endif
 void releaseRefs(ObjPtr* w, SQInteger n) {
-    for (ObjPtr* e = w + n; w < e; ++w)
+    ObjPtr* e = w + n;
+    for (; e - w >= 4; w += 4) {
+        if (sqi::isRef(w[0]._type)) w[0].null();
+        if (sqi::isRef(w[1]._type)) w[1].null();
+        if (sqi::isRef(w[2]._type)) w[2].null();
+        if (sqi::isRef(w[3]._type)) w[3].null();
+    }
+    for (; w < e; ++w)
         if (sqi::isRef(w->_type)) w->null();
 }
 
@@ -271,6 +278,7 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     f.nvargs = nv;
     f.gen = nullptr;
     f.flags = flags;
+    if (target >= 0 && nv == 0 && (flags & ~sqi::FF_RET_THIS) == 0) f.flags |= sqi::FF_PLAINRET;
     _top = base + p->_stacksize;
     return true;
 }
@@ -1779,7 +1787,7 @@ restart:
                         f->target = target;
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
-                        f->flags = 0;
+                        f->flags = FF_PLAINRET;
                         f->hookLine = 0;
                         _top = base + p->_stacksize;
                         ci = f;
@@ -1866,11 +1874,10 @@ restart:
                 continue;
             }
             CASE(OP_RETURN) {
-                // Plain return from a script call made by this loop: no hook,
-                // no flags, no varargs, no traps of its own.
+                // Short path: a call the loop made (FF_PLAINRET), no debug hook,
+                // no traps of its own.
                 SQInteger fi = _frames.n - 1;
-                if (!hook && (ci->flags & ~FF_RET_THIS) == 0 && ci->nvargs == 0 && fi > entry &&
-                    ci->target >= 0 && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
+                if (!hook && (ci->flags & FF_PLAINRET) && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
                     SQObject rv;
                     if (ci->flags & FF_RET_THIS) {
                         rv = stk[0];  // a constructor returns the new instance

@@ -135,6 +135,9 @@ enum FrameFlags : uint8_t {
     FF_RET_THIS = 2,  // class constructor: result is the new instance
     FF_GENERATOR = 4,
     FF_DISCARD = 8,  // result not wanted
+    // Called by the interpreter loop into a result register, without varargs:
+    // the return takes the short path when no debug hook or trap is involved.
+    FF_PLAINRET = 16,
 };
 
 struct CallFrame {
