@@ -1244,23 +1244,27 @@ restart:
                 if (o._type == OT_INSTANCE) {
                     if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
                         stk[i.a] = *v;
+                        if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 } else if (o._type == OT_TABLE) {
                     SQInteger n = _table(o)->find(K[i.b]);
                     if (n >= 0) {
                         stk[i.a] = _table(o)->_nodes.d[n].val;
+                        if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 }
                 if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable)) {
                     stk[i.a] = *v;
+                    if (i.d) stk[i.a + 1] = stk[0];
                     DISPATCH();
                 }
                 ObjPtr self(o);
                 if (!get(self, K[i.b], tmp, false, true)) THROW();
                 REFRESH();
                 stk[i.a] = std::move(tmp);
+                if (i.d) stk[i.a + 1] = stk[0];
                 continue;
             }
             CASE(OP_SET) {
