@@ -58,6 +58,17 @@ void releaseRefs(ObjPtr* w, SQInteger n) {
 #define SQ_UNLIKELY(x) (x)
 #endif
 
+// The existing slot a store to a named member writes; null when the store
+// needs the full protocol (delegates, metamethods, new slots).
+SQ_ALWAYS_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
+    if (o._type == OT_INSTANCE) return _instance(o)->field(key);
+    if (o._type == OT_TABLE) {
+        SQInteger n = _table(o)->find(key);
+        if (n >= 0) return &_table(o)->_nodes.d[n].val;
+    }
+    return nullptr;
+}
+
 // Register stores for the interpreter's fast paths: when the old value holds
 // no reference they are two plain writes; releasing a reference is kept out
 // of line so that the handlers stay small.
@@ -1295,13 +1306,7 @@ restart:
             CASE(OP_SETK) {
                 {
                     const ObjPtr& o = stk[i.d];
-                    ObjPtr* slot = nullptr;
-                    if (o._type == OT_INSTANCE)
-                        slot = _instance(o)->field(K[i.b]);
-                    else if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
-                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
-                    }
+                    ObjPtr* slot = memberSlot(o, K[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1319,13 +1324,7 @@ restart:
             CASE(OP_SETTHIS) {
                 {
                     const ObjPtr& o = stk[0];
-                    ObjPtr* slot = nullptr;
-                    if (o._type == OT_INSTANCE)
-                        slot = _instance(o)->field(K[i.b]);
-                    else if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
-                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
-                    }
+                    ObjPtr* slot = memberSlot(o, K[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
