@@ -16,18 +16,7 @@ namespace {
 
 using sqtest::ScriptRunner;
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
-void runCases(const Case* cases, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        ScriptRunner r;
-        EXPECT_EQ(r.output(cases[i].script), cases[i].expected) << "script: " << cases[i].script;
-    }
-}
-#define RUN_CASES(c) runCases(c, sizeof(c) / sizeof(c[0]))
+using sqtest::Case;
 
 TEST(SquirrelConstantOperands, ArithmeticOnEveryOperandType) {
     const Case cases[] = {
@@ -317,22 +306,7 @@ TEST(SquirrelLoops, LineEventsAndErrorLines) {
 }
 
 // ---------------------------------------------------------------- closure streams
-struct Stream {
-    std::vector<unsigned char> data;
-    size_t pos = 0;
-    static SQInteger write(SQUserPointer up, SQUserPointer p, SQInteger n) {
-        auto* s = static_cast<Stream*>(up);
-        s->data.insert(s->data.end(), static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + n);
-        return n;
-    }
-    static SQInteger read(SQUserPointer up, SQUserPointer p, SQInteger n) {
-        auto* s = static_cast<Stream*>(up);
-        if (s->pos + size_t(n) > s->data.size()) return -1;
-        memcpy(p, s->data.data() + s->pos, size_t(n));
-        s->pos += size_t(n);
-        return n;
-    }
-};
+using Stream = sqtest::ClosureBuffer;
 
 Stream compile(ScriptRunner& r, const char* src) {
     Stream s;
