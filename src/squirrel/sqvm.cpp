@@ -30,13 +30,18 @@ inline SQFloat fDiv(SQFloat a, SQFloat b) { return a / b; }
 inline SQFloat fMod(SQFloat a, SQFloat b) { return SQFloat(fmod(a, b)); }
 inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0; }
 
+#if defined(__GNUC__)
+#define SQ_NOINLINE __attribute__((noinline))
+#define SQ_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define SQ_NOINLINE
+#define SQ_UNLIKELY(x) (x)
+#endif
+
 // Drops the references a returning frame's registers hold; plain values may
 // stay behind. Kept out of line: inside the interpreter loop there are no
 // free registers for it.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-void releaseRefs(ObjPtr* w, SQInteger n) {
+SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
     ObjPtr* e = w + n;
     for (; e - w >= 4; w += 4) {
         if (sqi::isRef(w[0]._type)) w[0].null();
@@ -48,19 +53,9 @@ void releaseRefs(ObjPtr* w, SQInteger n) {
         if (sqi::isRef(w->_type)) w->null();
 }
 
-#if defined(__GNUC__)
-#define SQ_ALWAYS_INLINE inline __attribute__((always_inline))
-#define SQ_NOINLINE __attribute__((noinline))
-#define SQ_UNLIKELY(x) __builtin_expect(!!(x), 0)
-#else
-#define SQ_ALWAYS_INLINE inline
-#define SQ_NOINLINE
-#define SQ_UNLIKELY(x) (x)
-#endif
-
 // The existing slot a store to a named member writes; null when the store
 // needs the full protocol (delegates, metamethods, new slots).
-SQ_ALWAYS_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
+SQI_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
     if (o._type == OT_INSTANCE) return _instance(o)->field(key);
     if (o._type == OT_TABLE) {
         SQInteger n = _table(o)->find(key);
@@ -73,7 +68,7 @@ SQ_ALWAYS_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
 // no reference they are two plain writes; releasing a reference is kept out
 // of line so that the handlers stay small.
 SQ_NOINLINE void storeSlow(ObjPtr& o, const SQObject& v) { o = v; }
-SQ_ALWAYS_INLINE void storeInt(ObjPtr& o, SQInteger v) {
+SQI_INLINE void storeInt(ObjPtr& o, SQInteger v) {
     if (SQ_UNLIKELY(sqi::isRef(o._type))) {
         SQObject n;
         n._type = OT_INTEGER;
@@ -84,7 +79,7 @@ SQ_ALWAYS_INLINE void storeInt(ObjPtr& o, SQInteger v) {
     o._type = OT_INTEGER;
     o._unVal.nInteger = v;
 }
-SQ_ALWAYS_INLINE void setFloat(ObjPtr& o, SQFloat f) {
+SQI_INLINE void setFloat(ObjPtr& o, SQFloat f) {
     SQObject n;
     n._type = OT_FLOAT;
     n._unVal.raw = 0;
@@ -96,7 +91,7 @@ SQ_ALWAYS_INLINE void setFloat(ObjPtr& o, SQFloat f) {
     o._type = n._type;
     o._unVal = n._unVal;
 }
-SQ_ALWAYS_INLINE void setBool(ObjPtr& o, bool b) {
+SQI_INLINE void setBool(ObjPtr& o, bool b) {
     if (SQ_UNLIKELY(sqi::isRef(o._type))) {
         SQObject n;
         n._type = OT_BOOL;
@@ -108,7 +103,7 @@ SQ_ALWAYS_INLINE void setBool(ObjPtr& o, bool b) {
     o._unVal.nInteger = b ? 1 : 0;
 }
 SQ_NOINLINE void releaseObj(SQRefCounted* r) { r->release(); }
-SQ_ALWAYS_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
+SQI_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
     if (sqi::isRef(src._type)) src._unVal.pRefCounted->_refs++;
     const SQObject old = dst;
     dst._type = src._type;
