@@ -296,7 +296,6 @@ private:
         SQInteger at = emit(OP_JMP);
         instr(at).b = int32_t(target - at - 1);
     }
-
     SQInteger literal(const SQObject& o) {
         ObjPtr idx;
         if (_fs->literalIndex->get(o, idx)) return _integer(idx);
