@@ -298,7 +298,6 @@ private:
         SQInteger at = emit(OP_JMP);
         instr(at).b = int32_t(target - at - 1);
     }
-
     SQInteger literal(const SQObject& o) {
         ObjPtr idx;
         if (_fs->literalIndex->get(o, idx)) return _integer(idx);
@@ -412,7 +411,14 @@ private:
     void expression() {
         if (++_depth > kMaxNesting) error("expression too deeply nested");
         _es = ExpState();
+        SQInteger startpc = pc();
         logicalOr();
+        expressionTail(startpc);
+        _depth--;
+    }
+    // What may follow the operators down to '||': an assignment or a ternary
+    // whose condition was compiled from startpc; leaves the value on a target.
+    void expressionTail(SQInteger startpc) {
         switch (_tok) {
             case '=':
             case TK_NEWSLOT:
@@ -423,31 +429,33 @@ private:
             case TK_MODEQ:
                 assignment();
                 break;
-            case '?': {
+            case '?':
                 materialize();
                 lexNext();
-                SQInteger cond = popTarget();
-                SQInteger jz = emit(OP_JZ, cond);
-                SQInteger t = pushTarget();
-                expression();
-                SQInteger r = popTarget();
-                if (r != t) emit(OP_MOVE, t, r);
-                SQInteger jmp = emit(OP_JMP);
-                patchJump(jz);
-                expect(':');
-                expression();
-                r = popTarget();
-                if (r != t) emit(OP_MOVE, t, r);
-                patchJump(jmp);
-                _es = ExpState();
+                ternaryRest(startpc);
                 break;
-            }
             default:
                 materialize();
                 break;
         }
         _es = ExpState();
-        _depth--;
+    }
+    // After the '?': the condition's value is on the top target.
+    void ternaryRest(SQInteger condStart) {
+        SQInteger cond = popTarget();
+        SQInteger jz = operandJump(condStart, cond, false);
+        SQInteger t = pushTarget();
+        expression();
+        SQInteger r = popTarget();
+        if (r != t) emit(OP_MOVE, t, r);
+        SQInteger jmp = emit(OP_JMP);
+        patchJump(jz);
+        expect(':');
+        expression();
+        r = popTarget();
+        if (r != t) emit(OP_MOVE, t, r);
+        patchJump(jmp);
+        _es = ExpState();
     }
 
     void assignment() {
@@ -1417,16 +1425,20 @@ private:
                 return OP_JZ;
         }
     }
-    // Compiles a condition and emits a jump taken when it is false (or, with
-    // whenTrue, when it is true); returns the jump's pc for patching. A closing
-    // comparison becomes a compare-and-jump: the fused jumps branch when their
-    // relation does not hold, and since every comparison comes down to one
-    // three-way result, the opposite relation gives the jump on true.
-    SQInteger condJump(bool whenTrue = false) {
-        SQInteger startpc = pc();
-        expression();
-        materialize();
-        SQInteger r = popTarget();
+    // Emits the jump for a value in r compiled from startpc: taken when the
+    // value is false (with whenTrue, when it is true). A closing '!' turns into
+    // the opposite jump, and a closing comparison into a compare-and-jump: the
+    // fused jumps branch when their relation does not hold, and since every
+    // comparison comes down to one three-way result, the opposite relation
+    // gives the jump on true.
+    SQInteger operandJump(SQInteger startpc, SQInteger r, bool whenTrue) {
+        while (pc() > startpc && _fs->lastTarget < pc() && isTemp(r)) {
+            const Instr last = instr(pc() - 1);
+            if (last.op != OP_NOT || last.a != r) break;
+            r = last.c;
+            whenTrue = !whenTrue;
+            removeInstr(pc() - 1);
+        }
         SQFunctionProto* p = _fs->proto;
         if (pc() > startpc && _fs->lastTarget < pc() && isTemp(r)) {
             Instr& last = p->_code[pc() - 1];
@@ -1490,13 +1502,86 @@ private:
         }
         return emit(whenTrue ? OP_JNZ : OP_JZ, r);
     }
+    void patchList(const Vec<SQInteger>& jumps, SQInteger target) {
+        for (SQInteger k = 0; k < jumps.size(); k++) patchJumpTo(jumps[k], target);
+    }
+    // Compiles a condition; the jumps taken when it is false (with whenTrue,
+    // when it is true) are added to out, the other outcome falls through. The
+    // operands of '&&' and '||' jump on their own truth instead of passing
+    // their values along.
+    void condition(bool whenTrue, Vec<SQInteger>& out) {
+        if (++_depth > kMaxNesting) error("expression too deeply nested");
+        Vec<SQInteger> trueJumps, falseJumps;  // operands found true / false so far
+        bool chained = false;
+        SQInteger startpc;
+        for (;;) {
+            _es = ExpState();
+            startpc = pc();
+            bitOr();
+            if (_tok != TK_AND && _tok != TK_OR) break;
+            materialize();
+            SQInteger r = popTarget();
+            chained = true;
+            bool isAnd = _tok == TK_AND;
+            lexNext();  // the jump belongs to the operator's line
+            if (isAnd)
+                falseJumps.push(operandJump(startpc, r, false));
+            else {
+                trueJumps.push(operandJump(startpc, r, true));
+                patchList(falseJumps, pc());
+                falseJumps.clear();
+            }
+        }
+        if (!chained)
+            expressionTail(startpc);
+        else if (_tok == '?') {
+            // only the truth of the chain matters to the ternary
+            materialize();
+            SQInteger r = popTarget();
+            falseJumps.push(operandJump(startpc, r, false));
+            patchList(trueJumps, pc());
+            trueJumps.clear();
+            SQInteger t = pushTarget();
+            emit(OP_LOADBOOL, t, 1);
+            SQInteger jend = emit(OP_JMP);
+            patchList(falseJumps, pc());
+            falseJumps.clear();
+            emit(OP_LOADBOOL, t, 0);
+            patchJump(jend);
+            startpc = pc();
+            lexNext();
+            ternaryRest(startpc);
+        } else {
+            switch (_tok) {
+                case '=':
+                case TK_NEWSLOT:
+                case TK_PLUSEQ:
+                case TK_MINUSEQ:
+                case TK_MULEQ:
+                case TK_DIVEQ:
+                case TK_MODEQ:
+                    error("can't assign expression");
+                default:
+                    break;
+            }
+            materialize();
+        }
+        _es = ExpState();
+        SQInteger r = popTarget();
+        out.push(operandJump(startpc, r, whenTrue));
+        Vec<SQInteger>& exits = whenTrue ? trueJumps : falseJumps;
+        for (SQInteger k = 0; k < exits.size(); k++) out.push(exits[k]);
+        patchList(whenTrue ? falseJumps : trueJumps, pc());
+        _depth--;
+    }
     // The code of a loop condition, kept to be repeated at the bottom of the loop.
     struct CondCode {
         Vec<Instr> code;
-        Vec<LineInfo> lines;  // pcs relative to the start of the condition
+        Vec<LineInfo> lines;   // pcs relative to the start of the condition
+        Vec<SQInteger> exits;  // the jumps taken when it is false, relative too
         bool alwaysTrue = false;
     };
-    CondCode saveCond(SQInteger startpc) {
+    CondCode saveCond(SQInteger startpc, const Vec<SQInteger>& exits) {
         CondCode c;
         SQFunctionProto* p = _fs->proto;
         for (SQInteger k = startpc; k < pc(); k++) c.code.push(p->_code[k]);
@@ -1504,13 +1589,17 @@ private:
         c.lines.push({0, p->lineAt(startpc)});
         for (SQInteger k = 0; k < p->_lines.size(); k++)
             if (p->_lines[k].pc > startpc) c.lines.push({p->_lines[k].pc - startpc, p->_lines[k].line});
+        for (SQInteger k = 0; k < exits.size(); k++) c.exits.push(exits[k] - startpc);
         // 'while (1)', 'while (true)': a constant load tested by the jump
         if (c.code.size() == 2 && c.code[1].op == OP_JZ && c.code[0].a == c.code[1].a &&
             (c.code[0].op == OP_LOADINT || c.code[0].op == OP_LOADBOOL) && c.code[0].b != 0)
             c.alwaysTrue = true;
         return c;
     }
-    // Repeats a saved condition with its jump reversed to branch back to target while it holds.
+    // Repeats a saved condition so that it branches back to target while it
+    // holds and falls through when it fails: its closing jump is reversed, the
+    // jumps out on false now leave just past it, and those that skipped the
+    // rest of it on true go back to target.
     void emitCondBack(const CondCode& c, SQInteger target) {
         SQFunctionProto* p = _fs->proto;
         SQInteger base = pc();
@@ -1520,26 +1609,47 @@ private:
             _fs->lastLine = c.lines[k].line;
         }
         for (SQInteger k = 0; k < c.code.size(); k++) p->_code.push(c.code[k]);
-        Instr& j = p->_code[pc() - 1];
+        SQInteger n = c.code.size(), end = pc();
+        for (SQInteger k = 0; k < n - 1; k++) {
+            bool exit = false;
+            for (SQInteger e = 0; e < c.exits.size(); e++) exit = exit || c.exits[e] == k;
+            Instr& j = instr(base + k);
+            if (exit)
+                patchJumpTo(base + k, end);
+            else if (isJump(j.op) && k + 1 + j.b == n)
+                j.b = int32_t(target - (base + k) - 1);
+        }
+        Instr& j = instr(end - 1);
         j.op = invertedJump(j.op);
-        j.b = int32_t(target - (pc() - 1) - 1);
+        j.b = int32_t(target - (end - 1) - 1);
+    }
+    static bool isJump(uint8_t op) {
+        switch (op) {
+            case OP_JMP:
+            case OP_JZ:
+            case OP_JNZ:
+                return true;
+            default:
+                return (op >= OP_JLT && op <= OP_JNE) || (op >= OP_JLTN && op <= OP_JNEK);
+        }
     }
 
     void ifStatement() {
         lexNext();
         expect('(');
-        SQInteger j = condJump();
+        Vec<SQInteger> j;
+        condition(false, j);
         expect(')');
         blockStatement();
         if (_tok == ';') lexNext();
         if (_tok == TK_ELSE) {
             lexNext();
             SQInteger jend = emit(OP_JMP);
-            patchJump(j);
+            patchList(j, pc());
             blockStatement();
             patchJump(jend);
         } else
-            patchJump(j);
+            patchList(j, pc());
     }
     void blockStatement() {
         Scope s = beginScope();
@@ -1563,13 +1673,14 @@ private:
         SQInteger start = pc();
         _fs->lastTarget = start;
         expect('(');
-        SQInteger j = condJump();
-        CondCode cond = saveCond(start);
+        Vec<SQInteger> exits;
+        condition(false, exits);
+        CondCode cond = saveCond(start, exits);
         expect(')');
         if (cond.alwaysTrue) {
             removeInstr(start);
             removeInstr(start);
-            j = -1;
+            exits.clear();
         }
         SQInteger body = pc();
         _fs->lastTarget = body;
@@ -1577,9 +1688,9 @@ private:
         beginLoop(li, false);
         blockStatement();
         SQInteger cont = pc();
-        if (j >= 0) {
+        if (exits.size() > 0) {
             emitCondBack(cond, body);
-            patchJump(j);
+            patchList(exits, pc());
         } else
             jumpBack(body);
         endLoop(li, cont, pc());
@@ -1596,8 +1707,9 @@ private:
         SQInteger cont = pc();
         _fs->lastTarget = cont;
         expect('(');
-        SQInteger at = condJump(true);
-        instr(at).b = int32_t(start - at - 1);
+        Vec<SQInteger> back;
+        condition(true, back);
+        for (SQInteger k = 0; k < back.size(); k++) instr(back[k]).b = int32_t(start - back[k] - 1);
         expect(')');
         endLoop(li, cont, pc());
     }
@@ -1613,15 +1725,15 @@ private:
         expect(';');
         SQInteger condpc = pc();
         _fs->lastTarget = condpc;
-        SQInteger j = -1;
+        Vec<SQInteger> exits;
         CondCode cond;
         if (_tok != ';') {
-            j = condJump();
-            cond = saveCond(condpc);
+            condition(false, exits);
+            cond = saveCond(condpc, exits);
             if (cond.alwaysTrue) {
                 removeInstr(condpc);
                 removeInstr(condpc);
-                j = -1;
+                exits.clear();
             }
         }
         expect(';');
@@ -1642,9 +1754,9 @@ private:
         blockStatement();
         SQInteger cont = pc();
         for (SQInteger i = 0; i < inc.size(); i++) _fs->proto->_code.push(inc[i]);
-        if (j >= 0) {
+        if (exits.size() > 0) {
             emitCondBack(cond, body);
-            patchJump(j);
+            patchList(exits, pc());
         } else
             jumpBack(body);
         endLoop(li, cont, pc());

@@ -245,6 +245,55 @@ TEST(SquirrelLoops, TestedAtTheBottom) {
     RUN_CASES(cases);
 }
 
+TEST(SquirrelConditions, OperandsJumpOnTheirOwnTruth) {
+    const Case cases[] = {
+        {"function f(a, b) { local s = \"\"; if (a && b) s += \"1\"; if (a || b) s += \"2\"; if (!a) s += "
+         "\"3\"; "
+         "if (!(a && b)) s += \"4\"; if (a && !b || !a && b) s += \"5\"; if ((a || b) && !(a && b)) s += "
+         "\"6\"; "
+         "return s + \" \"; } print(f(0, 0) + f(0, 1) + f(1, 0) + f(1, 1) + f(null, \"x\"))",
+         "34 23456 2456 12 23456 "},
+        // operands run in order and only as far as needed
+        {"function t(x) { ::print(x); return x; } if (t(0) && t(1)) print(\"A\"); if (t(1) || t(2)) "
+         "print(\"B\"); "
+         "if (t(0) || t(false) || t(3)) print(\"C\"); if (t(1) && t(2) && t(null)) print(\"D\"); "
+         "print(\".\")",
+         "01B0false3C12null."},
+        {"local i = 5; if (i > 1 && i < 10 && i != 7) print(\"in\"); if (i < 1 || i >= 5.0) print(\" "
+         "edge\"); "
+         "if (!(i == 5)) print(\" no\"); if (!(i < 3) && !(i > 7)) print(\" mid\")",
+         "in edge mid"},
+        {"local i = 0, j = 10; while (i < 5 && j > 7) { i++; j--; } print(i + \" \" + j); local n = 0; "
+         "for (local k = 0; k < 10 && !(k == 4); k++) n++; print(\" \" + n)",
+         "3 7 4"},
+        {"local k = 0; do { k++; } while (k < 3 || k == 5); print(k); local m = 0; "
+         "do { m++; } while (!(m >= 4) && m != 9); print(\" \" + m)",
+         "3 4"},
+        {"local i = 0; while ((i < 3 || i == 4) && i != 10) { i++; if (i == 3) i = 4; else if (i == 5) "
+         "break; } "
+         "print(i)",
+         "5"},
+        {"local n = 0; local f = function() { return 1; }; while (n < 3 && f()) n++; print(n); n = 0; "
+         "while (!(n > 2) || !f()) n++; print(\" \" + n)",
+         "3 3"},
+        // a ternary or an assignment after the operands
+        {"local a = 1, b = 0, x = \"x\", y = \"y\"; if (a && b ? x : y) print(\"1\"); if (a || b ? b : x) "
+         "print(\"2\"); local s = \"\"; while (a && b ? 0 : s.len() < 3) s += \"z\"; print(s)",
+         "1zzz"},
+        {"local a = 0, b = 2; if (a = b) print(\"assigned \" + a);", "assigned 2"},
+        {"local a = 0, b = 2; if (a && b = 3) print(\"x\");", "ERROR: can't assign expression"},
+        {"local x = 1, y = 2; if (x && y < \"s\") print(\"x\");",
+         "ERROR: comparison between 'integer' and 'string'"},
+        {"class C { v = 0; constructor(x) { v = x; } function _cmp(o) { ::print(\"c\"); return v - o; } } "
+         "local c = C(3); if (c > 1 && c < 5 || c == 0) print(\"ok\"); if (c < 1 || c > 2) print(\"ok2\")",
+         "ccokccok2"},
+        {"local t = {a = 1, b = null}; if (t.a && t.b) print(\"1\"); if (t.a || t.b) print(\"2\"); "
+         "if (!t.b && t.a) print(\"3\"); if (\"a\" in t && !(\"c\" in t)) print(\"4\")",
+         "234"},
+    };
+    RUN_CASES(cases);
+}
+
 std::vector<std::string> lineEvents;
 
 SQInteger recordLine(HSQUIRRELVM v) {
