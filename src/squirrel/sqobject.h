@@ -300,8 +300,12 @@ struct SQString : sqi::RefCounted {
     sqi::SharedState* _ss;
     char _val[8];  // the characters run on past the declared size
     // Bytes of a string of len characters, terminator included (_val follows
-    // the pointer-sized fields without padding).
-    static SQInteger allocSize(SQInteger len) { return SQInteger(sizeof(SQString) - sizeof(_val)) + len + 1; }
+    // the pointer-sized fields without padding); never less than the object
+    // itself, which is constructed whole.
+    static SQInteger allocSize(SQInteger len) {
+        SQInteger n = SQInteger(sizeof(SQString) - sizeof(_val)) + len + 1;
+        return n < SQInteger(sizeof(SQString)) ? SQInteger(sizeof(SQString)) : n;
+    }
     void release() override;
     SQObjectType type() const override { return OT_STRING; }
 };
