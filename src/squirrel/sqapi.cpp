@@ -144,8 +144,8 @@ void sq_close(HSQUIRRELVM v) {
     sqi::SharedState* ss = v->ss();
     v = ss->_rootvm;
     ss->_closing = true;
-    sqi::Vec<sqi::RefCounted*> all;
-    for (sqi::RefCounted* r = ss->_gcchain; r; r = r->_gcnext) all.push(r);
+    sqi::Vec<sqi::Collectable*> all;
+    for (sqi::Collectable* r = ss->_gcchain; r; r = r->_gcnext) all.push(r);
     for (SQInteger i = 0; i < all.size(); i++) all[i]->_refs++;
     for (SQInteger i = 0; i < all.size(); i++) all[i]->finalize();
     ss->_root.null();
@@ -530,7 +530,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
 SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
     ObjPtr& o = stk(v, idx);
     if (o._type != OT_CLASS) return typeError(v, "class");
-    v->push(ObjPtr(OT_INSTANCE, sqi::make<SQInstance>(v->ss(), _class(o))));
+    v->push(ObjPtr(OT_INSTANCE, SQInstance::create(v->ss(), _class(o))));
     return SQ_OK;
 }
 static SQRESULT memberAttrs(HSQUIRRELVM v, SQClass* c, const SQObject& key, ObjPtr** slot) {

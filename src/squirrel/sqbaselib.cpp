@@ -528,6 +528,7 @@ ObjPtr newDeleg(HSQUIRRELVM v, std::initializer_list<SQRegFunction> fns) {
     SQTable* t = sqi::make<SQTable>(v->ss());
     ObjPtr tobj(OT_TABLE, t);
     for (const SQRegFunction& f : fns) reg(v, t, f.name, f.f, f.nparamscheck, f.typemask);
+    t->spreadKeys();
     return tobj;
 }
 

@@ -78,14 +78,15 @@ const char* typeName(SQObjectType t) {
 
 SQHash hashString(const char* s, SQInteger len) {
     // Long strings hash a sample of at most 64 bytes: building a string piece by piece
-    // would otherwise hash every intermediate result in full.
+    // would otherwise hash every intermediate result in full. The result fits the
+    // 32 bits a string keeps.
     SQHash h = 1469598103934665603ull ^ SQHash(len);
     SQInteger step = (len >> 6) + 1;
     for (SQInteger i = len - 1; i >= 0; i -= step) {
         h ^= (unsigned char)s[i];
         h *= 1099511628211ull;
     }
-    return h;
+    return uint32_t(h ^ (h >> 32));
 }
 
 SQHash hashKey(const SQObject& o) {
@@ -134,8 +135,7 @@ ObjPtr toStringRaw(SharedState* ss, const SQObject& o) {
         case OT_STRING:
             return ObjPtr(o);
         case OT_INTEGER:
-            snprintf(buf, sizeof(buf), "%lld", (long long)o._unVal.nInteger);
-            break;
+            return ss->str(buf, formatInteger(buf, o._unVal.nInteger));
         case OT_FLOAT:
             snprintf(buf, sizeof(buf), "%g", (double)o._unVal.fFloat);
             break;
@@ -151,16 +151,38 @@ ObjPtr toStringRaw(SharedState* ss, const SQObject& o) {
 }
 
 // ---------------------------------------------------------------- strings
-SQString* SharedState::intern(const char* s, SQInteger len) {
-    SQHash h = hashString(s, len);
-    if (_strbuckets) {
-        for (SQString* p = _strings[h & (_strbuckets - 1)]; p; p = p->_nextInChain)
-            if (p->_hash == h && p->_len == len && memcmp(p->_val, s, len) == 0) return p;
-    }
+namespace {
+SQString* allocString(SharedState* ss, SQInteger len) {
+    void* mem = sq_malloc(SQString::allocSize(len));
+    if (!mem) throw std::bad_alloc();
+    SQString* str = new (mem) SQString();
+    str->_ss = ss;
+    str->_len = len;
+    str->_val[len] = 0;
+    return str;
+}
+void freeString(SQString* s) {
+    SQInteger len = s->_len;
+    s->~SQString();
+    sq_free(s, SQString::allocSize(len));
+}
+}  // namespace
+
+SQString* SharedState::findString(SQHash h, const char* s, SQInteger len) const {
+    if (!_strbuckets) return nullptr;
+    for (SQString* p = _strings[h & (_strbuckets - 1)]; p; p = p->_nextInChain)
+        if (p->_hash == h && p->_len == len && memcmp(p->_val, s, len) == 0) return p;
+    return nullptr;
+}
+
+void SharedState::addString(SQString* str) {
     if (_nstrings >= _strbuckets) {
         SQInteger nb = _strbuckets ? _strbuckets * 2 : 256;
         SQString** nt = static_cast<SQString**>(sq_malloc(nb * sizeof(SQString*)));
-        if (!nt) throw std::bad_alloc();
+        if (!nt) {
+            freeString(str);
+            throw std::bad_alloc();
+        }
         memset(nt, 0, nb * sizeof(SQString*));
         for (SQInteger i = 0; i < _strbuckets; i++) {
             SQString* p = _strings[i];
@@ -175,20 +197,57 @@ SQString* SharedState::intern(const char* s, SQInteger len) {
         _strings = nt;
         _strbuckets = nb;
     }
-    size_t sz = sizeof(SQString) + len;
-    void* mem = sq_malloc(sz);
-    if (!mem) throw std::bad_alloc();
-    SQString* str = new (mem) SQString();
-    str->_ss = this;
-    str->_hash = h;
-    str->_len = len;
-    memcpy(str->_val, s, len);
-    str->_val[len] = 0;
-    SQString*& head = _strings[h & (_strbuckets - 1)];
+    SQString*& head = _strings[str->_hash & (_strbuckets - 1)];
     str->_nextInChain = head;
     head = str;
     _nstrings++;
+}
+
+SQString* SharedState::intern(const char* s, SQInteger len) {
+    SQHash h = hashString(s, len);
+    if (SQString* p = findString(h, s, len)) return p;
+    SQString* str = allocString(this, len);
+    str->_hash = h;
+    memcpy(str->_val, s, len);
+    addString(str);
     return str;
+}
+
+SQString* SharedState::concat(const char* a, SQInteger la, const char* b, SQInteger lb) {
+    SQInteger n = la + lb;
+    char small[256];
+    if (n <= SQInteger(sizeof(small))) {
+        memcpy(small, a, la);
+        memcpy(small + la, b, lb);
+        return intern(small, n);
+    }
+    // Long results are mostly new: build the string object itself and drop it
+    // when an equal one exists.
+    SQString* str = allocString(this, n);
+    memcpy(str->_val, a, la);
+    memcpy(str->_val + la, b, lb);
+    str->_hash = hashString(str->_val, n);
+    if (SQString* p = findString(str->_hash, str->_val, n)) {
+        freeString(str);
+        return p;
+    }
+    addString(str);
+    return str;
+}
+
+SQInteger formatInteger(char* buf, SQInteger i) {
+    char tmp[kIntegerTextMax];
+    char* e = tmp + sizeof(tmp);
+    char* p = e;
+    SQUnsignedInteger u = i < 0 ? SQUnsignedInteger(0) - SQUnsignedInteger(i) : SQUnsignedInteger(i);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (i < 0) *--p = '-';
+    SQInteger n = e - p;
+    memcpy(buf, p, n);
+    return n;
 }
 
 void SharedState::removeString(SQString* s) {
@@ -207,9 +266,7 @@ void SharedState::removeString(SQString* s) {
 
 void SQString::release() {
     _ss->removeString(this);
-    SQInteger len = _len;
-    this->~SQString();
-    sq_free(this, sizeof(SQString) + len);
+    sqi::freeString(this);
 }
 
 void SQWeakRef::release() {
@@ -232,13 +289,13 @@ SQWeakRef* getWeakRef(SharedState*, const SQObject& o) {
 Collectable::Collectable(SharedState* ss) : _ss(ss) { ss->addToChain(this); }
 Collectable::~Collectable() { _ss->removeFromChain(this); }
 
-void SharedState::addToChain(RefCounted* r) {
+void SharedState::addToChain(Collectable* r) {
     r->_gcnext = _gcchain;
     r->_gcprev = nullptr;
     if (_gcchain) _gcchain->_gcprev = r;
     _gcchain = r;
 }
-void SharedState::removeFromChain(RefCounted* r) {
+void SharedState::removeFromChain(Collectable* r) {
     if (r->_gcprev)
         r->_gcprev->_gcnext = r->_gcnext;
     else if (_gcchain == r)
@@ -247,7 +304,7 @@ void SharedState::removeFromChain(RefCounted* r) {
     r->_gcprev = r->_gcnext = nullptr;
 }
 
-void markObj(const SQObject& o, Vec<RefCounted*>& st) {
+void markObj(const SQObject& o, Vec<Collectable*>& st) {
     switch (o._type) {
         case OT_TABLE:
         case OT_ARRAY:
@@ -258,7 +315,7 @@ void markObj(const SQObject& o, Vec<RefCounted*>& st) {
         case OT_THREAD:
         case OT_CLASS:
         case OT_INSTANCE: {
-            RefCounted* r = o._unVal.pRefCounted;
+            Collectable* r = static_cast<Collectable*>(o._unVal.pRefCounted);
             if (!r->_marked) {
                 r->_marked = true;
                 st.push(r);
@@ -273,8 +330,8 @@ void markObj(const SQObject& o, Vec<RefCounted*>& st) {
 }
 
 SQInteger SharedState::collect() {
-    Vec<RefCounted*> st;
-    for (RefCounted* r = _gcchain; r; r = r->_gcnext) r->_marked = false;
+    Vec<Collectable*> st;
+    for (Collectable* r = _gcchain; r; r = r->_gcnext) r->_marked = false;
     markObj(_root, st);
     markObj(_registry, st);
     markObj(_consts, st);
@@ -290,12 +347,12 @@ SQInteger SharedState::collect() {
         st.push(_rootvm);
     }
     while (st.size() > 0) {
-        RefCounted* r = st.back();
+        Collectable* r = st.back();
         st.pop();
         r->mark(st);
     }
-    Vec<RefCounted*> dead;
-    for (RefCounted* r = _gcchain; r; r = r->_gcnext)
+    Vec<Collectable*> dead;
+    for (Collectable* r = _gcchain; r; r = r->_gcnext)
         if (!r->_marked) dead.push(r);
     for (SQInteger i = 0; i < dead.size(); i++) dead[i]->_refs++;
     for (SQInteger i = 0; i < dead.size(); i++) dead[i]->finalize();
@@ -328,13 +385,16 @@ SQTable::SQTable(sqi::SharedState* ss, SQInteger hint) : SQDelegable(ss) {
         _nodes.reserve(hint);
     }
 }
-SQTable::~SQTable() { sq_free(_buckets, _nbuckets * sizeof(SQInteger)); }
+SQInteger SQTable::sNoBucket[1] = {-1};
+SQTable::~SQTable() {
+    if (_nbuckets) sq_free(_buckets, _nbuckets * sizeof(SQInteger));
+}
 void SQTable::release() { sqi::destroy(this); }
 void SQTable::finalize() {
     clear();
     setDelegate(nullptr);
 }
-void SQTable::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQTable::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _nodes.size(); i++) {
         sqi::markObj(_nodes[i].key, st);
         sqi::markObj(_nodes[i].val, st);
@@ -353,9 +413,23 @@ void SQTable::rehash(SQInteger nb) {
         _nodes[i].next = b[h];
         b[h] = i;
     }
-    sq_free(_buckets, _nbuckets * sizeof(SQInteger));
+    if (_nbuckets) sq_free(_buckets, _nbuckets * sizeof(SQInteger));
     _buckets = b;
     _nbuckets = nb;
+    _mask = SQHash(nb - 1);
+}
+void SQTable::spreadKeys() {
+    SQInteger n = _nodes.size();
+    if (n < 2) return;
+    constexpr SQInteger kMaxBuckets = 1024;
+    SQInteger nb = 4;
+    while (nb < n * 2) nb <<= 1;
+    for (; nb <= kMaxBuckets; nb <<= 1) {
+        if (nb != _nbuckets) rehash(nb);
+        bool shared = false;
+        for (SQInteger i = 0; i < n && !shared; i++) shared = _nodes[i].next >= 0;
+        if (!shared) return;
+    }
 }
 SQInteger SQTable::findOther(const SQObject& key) const {
     if (!_nbuckets) return -1;
@@ -430,7 +504,7 @@ SQTable* SQTable::clone() const {
 
 // ---------------------------------------------------------------- array
 void SQArray::release() { sqi::destroy(this); }
-void SQArray::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQArray::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _values.size(); i++) sqi::markObj(_values[i], st);
 }
 
@@ -447,7 +521,7 @@ SQInteger SQFunctionProto::lineAt(SQInteger pc) const {
 
 SQClosure::SQClosure(sqi::SharedState* ss, SQFunctionProto* p) : Collectable(ss), _proto(OT_FUNCPROTO, p) {}
 void SQClosure::release() { sqi::destroy(this); }
-void SQClosure::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQClosure::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _free.size(); i++) sqi::markObj(_free[i], st);
     for (SQInteger i = 0; i < _defaults.size(); i++) sqi::markObj(_defaults[i], st);
     sqi::markObj(_base, st);
@@ -458,7 +532,7 @@ SQClosure* newClosure(SharedState* ss, SQFunctionProto* p) { return make<SQClosu
 }  // namespace sqi
 
 void SQNativeClosure::release() { sqi::destroy(this); }
-void SQNativeClosure::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQNativeClosure::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _free.size(); i++) sqi::markObj(_free[i], st);
 }
 
@@ -473,7 +547,7 @@ void SQUserData::release() {
     _hook = nullptr;
     sqi::destroy(this);
 }
-void SQUserData::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQUserData::mark(sqi::Vec<sqi::Collectable*>& st) {
     if (_delegate && !_delegate->_marked) {
         _delegate->_marked = true;
         st.push(_delegate);
@@ -506,6 +580,7 @@ void SQClass::release() {
     sqi::destroy(this);
 }
 void SQClass::finalize() {
+    _ss->forgetMembers(this);
     if (_members) _members->clear();
     _defaults.clear();
     _methods.clear();
@@ -515,7 +590,7 @@ void SQClass::finalize() {
     _base = nullptr;
     if (b && --b->_refs == 0) b->release();
 }
-void SQClass::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQClass::mark(sqi::Vec<sqi::Collectable*>& st) {
     if (_base && !_base->_marked) {
         _base->_marked = true;
         st.push(_base);
@@ -573,16 +648,34 @@ bool SQClass::newSlot(const SQObject& key, const SQObject& val, bool bstatic) {
 SQInstance::SQInstance(sqi::SharedState* ss, SQClass* c) : SQDelegable(ss) {
     _class = c;
     c->_refs++;
-    c->_locked = true;
-    _values.resize(c->_defaults.size());
-    for (SQInteger i = 0; i < c->_defaults.size(); i++) _values[i] = c->_defaults[i].val;
-    if (c->_udsize > 0) {
-        _ud = sq_malloc(c->_udsize);
-        if (!_ud) throw std::bad_alloc();
-        memset(_ud, 0, c->_udsize);
-        _udsize = c->_udsize;
-        _up = _ud;
+    SQInteger n = c->_defaults.size();
+    _nvalues = n;
+    ObjPtr* v = values();
+    const sqi::ClassMember* d = c->_defaults.d;
+    for (SQInteger i = 0; i < n; i++) new (&v[i]) ObjPtr(d[i].val);
+}
+SQInstance* SQInstance::create(sqi::SharedState* ss, SQClass* c) {
+    if (!c->_locked) {
+        // No members are added from now on: the lookups of every instance
+        // get one node per chain.
+        c->_locked = true;
+        c->_members->spreadKeys();
     }
+    SQInteger n = c->_defaults.size();
+    void* p = sq_malloc(sizeof(SQInstance) + n * sizeof(ObjPtr));
+    if (!p) throw std::bad_alloc();
+    SQInstance* in = new (p) SQInstance(ss, c);
+    if (c->_udsize > 0) {
+        in->_ud = sq_malloc(c->_udsize);
+        if (!in->_ud) {
+            in->release();
+            throw std::bad_alloc();
+        }
+        memset(in->_ud, 0, c->_udsize);
+        in->_udsize = c->_udsize;
+        in->_up = in->_ud;
+    }
+    return in;
 }
 SQInstance::~SQInstance() { sq_free(_ud, _udsize); }
 void SQInstance::release() {
@@ -592,42 +685,48 @@ void SQInstance::release() {
         h(_up, 0);
     }
     finalize();
-    sqi::destroy(this);
+    SQInteger n = _nvalues;
+    ObjPtr* v = values();
+    for (SQInteger i = 0; i < n; i++) v[i].~ObjPtr();
+    this->~SQInstance();
+    sq_free(this, sizeof(SQInstance) + n * sizeof(ObjPtr));
 }
 void SQInstance::finalize() {
-    _values.clear();
+    ObjPtr* v = values();
+    for (SQInteger i = 0; i < _nvalues; i++) v[i].null();
     SQClass* c = _class;
     _class = nullptr;
     if (c && --c->_refs == 0) c->release();
     setDelegate(nullptr);
 }
-void SQInstance::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQInstance::mark(sqi::Vec<sqi::Collectable*>& st) {
     if (_class && !_class->_marked) {
         _class->_marked = true;
         st.push(_class);
     }
-    for (SQInteger i = 0; i < _values.size(); i++) sqi::markObj(_values[i], st);
+    const ObjPtr* v = values();
+    for (SQInteger i = 0; i < _nvalues; i++) sqi::markObj(v[i], st);
 }
-bool SQInstance::get(const SQObject& key, ObjPtr& out) const {
-    if (!_class) return false;
-    SQInteger n = _class->_members->find(key);
-    if (n < 0) return false;
-    SQInteger i = _integer(_class->_members->_nodes[n].val);
-    out = (i & 1) ? _class->_methods[i >> 1].val : _values[i >> 1];
-    return true;
-}
-bool SQInstance::set(const SQObject& key, const SQObject& val) {
-    if (!_class) return false;
-    SQInteger n = _class->_members->find(key);
-    if (n < 0) return false;
-    SQInteger i = _integer(_class->_members->_nodes[n].val);
-    if (i & 1) return false;
-    _values[i >> 1] = val;
-    return true;
+
+SQInteger SQInstance::findMember(const SQObject& key) const {
+    const SQClass* c = _class;
+    if (!c) return -1;
+    const SQTable* t = c->_members;
+    SQInteger n = t->find(key);
+    if (n < 0) return -1;
+    SQInteger index = t->_nodes.d[n].val._unVal.nInteger;
+    if (key._type == OT_STRING) {
+        sqi::MemberCache& mc =
+            _ss->_memberCache[key._unVal.pString->_hash & (sqi::SharedState::kMemberCacheSize - 1)];
+        mc.key = key._unVal.pString;
+        mc.cls = c;
+        mc.index = index;
+    }
+    return index;
 }
 
 void SQGenerator::release() { sqi::destroy(this); }
-void SQGenerator::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQGenerator::mark(sqi::Vec<sqi::Collectable*>& st) {
     sqi::markObj(_closure, st);
     for (SQInteger i = 0; i < _stack.size(); i++) sqi::markObj(_stack[i], st);
 }

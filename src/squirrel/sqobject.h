@@ -2,12 +2,21 @@
 // interned strings, tables, arrays, functions, classes and the shared state.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 #include "squirrel/squirrel.h"
+
+// The interpreter loop is too large for the compiler's own inlining budget;
+// the few value operations it runs on every instruction are inlined anyway.
+#if defined(__GNUC__)
+#define SQI_INLINE inline __attribute__((always_inline))
+#else
+#define SQI_INLINE inline
+#endif
 
 namespace sqi {
 
@@ -70,25 +79,28 @@ struct Vec {
     }
     void reserve(SQInteger c) {
         if (c <= cap) return;
+        if constexpr (kRelocatable<T>) {
+            // The allocator may grow the block in place (large blocks without
+            // copying at all); on failure the old block stays ours.
+            T* nd = static_cast<T*>(sq_realloc(d, cap * sizeof(T), c * sizeof(T)));
+            if (!nd) throw std::bad_alloc();
+            d = nd;
+            cap = c;
+            return;
+        }
         T* nd = static_cast<T*>(sq_malloc(c * sizeof(T)));
         if (!nd) throw std::bad_alloc();
-        if constexpr (kRelocatable<T>) {
-            if (n) memcpy(static_cast<void*>(nd), static_cast<const void*>(d), n * sizeof(T));
-        } else {
-            for (SQInteger i = 0; i < n; i++) {
-                new (&nd[i]) T(std::move(d[i]));
-                d[i].~T();
-            }
+        for (SQInteger i = 0; i < n; i++) {
+            new (&nd[i]) T(std::move(d[i]));
+            d[i].~T();
         }
         if (d) sq_free(d, cap * sizeof(T));
         d = nd;
         cap = c;
     }
-    void push(const T& v) {
+    SQI_INLINE void push(const T& v) {
         if (n == cap) {
-            T tmp(v);
-            reserve(cap ? cap * 2 : 4);
-            new (&d[n++]) T(std::move(tmp));
+            growPush(v);
             return;
         }
         new (&d[n++]) T(v);
@@ -98,6 +110,12 @@ struct Vec {
     T& emplace() {
         if (n == cap) reserve(cap ? cap * 2 : 4);
         return *new (&d[n++]) T();
+    }
+    // v may be one of our own elements, which growing moves: copied first.
+    void growPush(const T& v) {
+        T tmp(v);
+        reserve(cap ? cap * 2 : 4);
+        new (&d[n++]) T(std::move(tmp));
     }
     void pop() { d[--n].~T(); }
     T& back() { return d[n - 1]; }
@@ -123,19 +141,18 @@ struct Vec {
 };
 
 struct SharedState;
+struct Collectable;
 }  // namespace sqi
 
 struct SQRefCounted {
-    SQUnsignedInteger _refs = 0;
+    uint32_t _refs = 0;  // each reference takes at least 16 bytes, so this cannot wrap
+    uint32_t _hash = 0;  // strings: hash of their characters; unused by other objects
     SQWeakRef* _weakref = nullptr;
-    SQRefCounted* _gcprev = nullptr;  // collectable objects chain in the shared state
-    SQRefCounted* _gcnext = nullptr;
-    bool _marked = false;
     virtual ~SQRefCounted();
     virtual void release() = 0;
     // Collectable objects drop every reference they hold (cycle breaking).
     virtual void finalize() {}
-    virtual void mark(sqi::Vec<SQRefCounted*>& stack) {}
+    virtual void mark(sqi::Vec<sqi::Collectable*>& stack) {}
     virtual SQObjectType type() const = 0;
 };
 
@@ -146,10 +163,10 @@ inline bool isRef(SQObjectType t) { return (t & SQOBJECT_REF_COUNTED) != 0; }
 
 using RefCounted = ::SQRefCounted;
 
-inline void addRef(const SQObject& o) {
+SQI_INLINE void addRef(const SQObject& o) {
     if (isRef(o._type)) o._unVal.pRefCounted->_refs++;
 }
-inline void decRef(const SQObject& o) {
+SQI_INLINE void decRef(const SQObject& o) {
     if (isRef(o._type)) {
         RefCounted* r = o._unVal.pRefCounted;
         if (--r->_refs == 0) r->release();
@@ -161,7 +178,7 @@ struct ObjPtr : SQObject {
         _type = OT_NULL;
         _unVal.raw = 0;
     }
-    ObjPtr(const ObjPtr& o) {
+    SQI_INLINE ObjPtr(const ObjPtr& o) {
         _type = o._type;
         _unVal = o._unVal;
         addRef(*this);
@@ -202,8 +219,8 @@ struct ObjPtr : SQObject {
         o._unVal.pUserPointer = p;
         return o;
     }
-    ~ObjPtr() { decRef(*this); }
-    ObjPtr& operator=(const SQObject& o) {
+    SQI_INLINE ~ObjPtr() { decRef(*this); }
+    SQI_INLINE ObjPtr& operator=(const SQObject& o) {
         SQObject old = *this;
         _type = o._type;
         _unVal = o._unVal;
@@ -211,8 +228,8 @@ struct ObjPtr : SQObject {
         decRef(old);
         return *this;
     }
-    ObjPtr& operator=(const ObjPtr& o) { return *this = static_cast<const SQObject&>(o); }
-    ObjPtr& operator=(ObjPtr&& o) noexcept {
+    SQI_INLINE ObjPtr& operator=(const ObjPtr& o) { return *this = static_cast<const SQObject&>(o); }
+    SQI_INLINE ObjPtr& operator=(ObjPtr&& o) noexcept {
         if (this != &o) {
             SQObject old = *this;
             _type = o._type;
@@ -223,7 +240,7 @@ struct ObjPtr : SQObject {
         }
         return *this;
     }
-    void setInt(SQInteger i) {
+    SQI_INLINE void setInt(SQInteger i) {
         if (isRef(_type)) {
             *this = ObjPtr(i);
             return;
@@ -231,7 +248,7 @@ struct ObjPtr : SQObject {
         _type = OT_INTEGER;
         _unVal.nInteger = i;
     }
-    void null() {
+    SQI_INLINE void null() {
         SQObject old = *this;
         _type = OT_NULL;
         _unVal.raw = 0;
@@ -275,12 +292,16 @@ const char* typeName(SQObjectType t);
 // ---------------------------------------------------------------- object kinds
 // These live in the global namespace because the public header forward
 // declares them there.
+// Interning looks at the hash, chain link and length first: they sit in the
+// header's cache line.
 struct SQString : sqi::RefCounted {
-    sqi::SharedState* _ss;
     SQString* _nextInChain;
-    SQHash _hash;
     SQInteger _len;
-    char _val[1];
+    sqi::SharedState* _ss;
+    char _val[8];  // the characters run on past the declared size
+    // Bytes of a string of len characters, terminator included (_val follows
+    // the pointer-sized fields without padding).
+    static SQInteger allocSize(SQInteger len) { return SQInteger(sizeof(SQString) - sizeof(_val)) + len + 1; }
     void release() override;
     SQObjectType type() const override { return OT_STRING; }
 };
@@ -292,8 +313,13 @@ struct SQWeakRef : sqi::RefCounted {
 };
 
 namespace sqi {
+// Objects that can hold references and so take part in cycles: they are
+// chained in the shared state for the collector.
 struct Collectable : RefCounted {
     SharedState* _ss;
+    Collectable* _gcprev = nullptr;
+    Collectable* _gcnext = nullptr;
+    bool _marked = false;
     explicit Collectable(SharedState* ss);
     ~Collectable() override;
 };
@@ -312,23 +338,26 @@ struct SQTable : SQDelegable {
         SQInteger next;
     };
     sqi::Vec<Node> _nodes;
-    SQInteger* _buckets = nullptr;
+    // A table without buckets points at one shared empty bucket, so lookups
+    // need no emptiness test.
+    static SQInteger sNoBucket[1];
+    SQInteger* _buckets = sNoBucket;
+    SQHash _mask = 0;  // _nbuckets - 1, or 0 without buckets
     SQInteger _nbuckets = 0;
 
     explicit SQTable(sqi::SharedState* ss, SQInteger hint = 0);
     ~SQTable() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_TABLE; }
 
     // String keys are interned, so they compare by pointer; this is the hot
     // path of every member and global access and stays inline.
-    SQInteger find(const SQObject& key) const {
+    SQI_INLINE SQInteger find(const SQObject& key) const {
         if (key._type != OT_STRING) return findOther(key);
-        if (!_nbuckets) return -1;
         const SQString* k = key._unVal.pString;
-        SQInteger i = _buckets[k->_hash & SQHash(_nbuckets - 1)];
+        SQInteger i = _buckets[k->_hash & _mask];
         while (i >= 0) {
             const Node& n = _nodes.d[i];
             if (n.key._unVal.pString == k && n.key._type == OT_STRING) return i;
@@ -356,6 +385,10 @@ struct SQTable : SQDelegable {
     SQInteger count() const { return _nodes.size(); }
     SQTable* clone() const;
     void rehash(SQInteger nb);
+    // For tables whose keys are read far more than they change (class
+    // members, default delegates): more buckets, up to a limit, until no two
+    // keys share a chain, so each lookup reads one node.
+    void spreadKeys();
 };
 
 template <>
@@ -366,7 +399,7 @@ struct SQArray : sqi::Collectable {
     explicit SQArray(sqi::SharedState* ss, SQInteger n) : Collectable(ss) { _values.resize(n); }
     void release() override;
     void finalize() override { _values.clear(); }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_ARRAY; }
 };
 
@@ -421,7 +454,7 @@ struct SQClosure : sqi::Collectable {
         _env.null();
         _base.null();
     }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_CLOSURE; }
     SQFunctionProto* proto() const { return _funcproto(_proto); }
 };
@@ -438,7 +471,7 @@ struct SQNativeClosure : sqi::Collectable {
         _free.clear();
         _env.null();
     }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_NATIVECLOSURE; }
 };
 
@@ -451,7 +484,7 @@ struct SQUserData : SQDelegable {
     ~SQUserData() override;
     void release() override;
     void finalize() override { setDelegate(nullptr); }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_USERDATA; }
 };
 
@@ -498,33 +531,66 @@ struct SQClass : sqi::Collectable {
     ~SQClass() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_CLASS; }
     bool newSlot(const SQObject& key, const SQObject& val, bool bstatic);
     bool get(const SQObject& key, sqi::ObjPtr& out) const;
 };
 
+// The field values live in the same allocation, right after the object: the
+// class is locked once instantiated, so their count never changes.
 struct SQInstance : SQDelegable {
     SQClass* _class;  // counted
     SQUserPointer _up = nullptr;
     SQRELEASEHOOK _hook = nullptr;
-    sqi::Vec<sqi::ObjPtr> _values;
+    SQInteger _nvalues;
     void* _ud = nullptr;
     SQInteger _udsize = 0;
-    SQInstance(sqi::SharedState* ss, SQClass* c);
+    static SQInstance* create(sqi::SharedState* ss, SQClass* c);
     ~SQInstance() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_INSTANCE; }
-    bool get(const SQObject& key, sqi::ObjPtr& out) const;
-    bool set(const SQObject& key, const SQObject& val);
+    sqi::ObjPtr* values() { return reinterpret_cast<sqi::ObjPtr*>(this + 1); }
+    const sqi::ObjPtr* values() const { return reinterpret_cast<const sqi::ObjPtr*>(this + 1); }
+    // Slot of a field or method, or null when the class has no such member.
+    SQI_INLINE const sqi::ObjPtr* member(const SQObject& key) const {
+        SQInteger i = memberIndex(key);
+        if (i < 0) return nullptr;
+        return (i & 1) ? &_class->_methods.d[i >> 1].val : &values()[i >> 1];
+    }
+    // Field slot only: methods cannot be assigned through an instance.
+    SQI_INLINE sqi::ObjPtr* field(const SQObject& key) {
+        SQInteger i = memberIndex(key);
+        if (i < 0 || (i & 1)) return nullptr;
+        return &values()[i >> 1];
+    }
+    // (index << 1) | isMethod of a member, or -1.
+    SQI_INLINE SQInteger memberIndex(const SQObject& key) const;
+    SQInteger findMember(const SQObject& key) const;  // memberIndex without the cache
+    bool get(const SQObject& key, sqi::ObjPtr& out) const {
+        const sqi::ObjPtr* p = member(key);
+        if (!p) return false;
+        out = *p;
+        return true;
+    }
+    bool set(const SQObject& key, const SQObject& val) {
+        sqi::ObjPtr* p = field(key);
+        if (!p) return false;
+        *p = val;
+        return true;
+    }
     bool instanceOf(SQClass* c) const {
         for (SQClass* k = _class; k; k = k->_base)
             if (k == c) return true;
         return false;
     }
+
+private:
+    SQInstance(sqi::SharedState* ss, SQClass* c);
 };
+static_assert(sizeof(SQInstance) % alignof(sqi::ObjPtr) == 0, "values follow the object");
 
 struct SQGenerator : sqi::Collectable {
     enum State { eRunning, eSuspended, eDead };
@@ -540,7 +606,7 @@ struct SQGenerator : sqi::Collectable {
         _closure.null();
         _state = eDead;
     }
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_GENERATOR; }
 };
 
@@ -563,10 +629,26 @@ struct StrBuf {
     }
 };
 
+// Where a member name was last found in a class: instance member accesses read
+// one entry instead of walking the class's member table. A class keeps each
+// index once it has instances, and holds its member names, so entries only go
+// when their class does.
+struct MemberCache {
+    const SQString* key;
+    const SQClass* cls;
+    SQInteger index;
+};
+
 struct SharedState {
+    static constexpr SQInteger kMemberCacheSize = 256;
+    MemberCache _memberCache[kMemberCacheSize] = {};
+    void forgetMembers(const SQClass* c) {
+        for (MemberCache& m : _memberCache)
+            if (m.cls == c) m = {};
+    }
     SQString** _strings = nullptr;
     SQInteger _nstrings = 0, _strbuckets = 0;
-    RefCounted* _gcchain = nullptr;
+    Collectable* _gcchain = nullptr;
     ObjPtr _root, _registry, _consts;
     ObjPtr _metaNames[MT_LAST];
     ObjPtr _constructorName;
@@ -583,19 +665,71 @@ struct SharedState {
     Vec<char> _scratch;
     bool _closing = false;
 
+    // Table a value of type t looks its default methods up in (after its own
+    // members), or null.
+    SQTable* defaultDelegate(SQObjectType t) const {
+        const ObjPtr* d;
+        switch (t) {
+            case OT_TABLE:
+                d = &_tableDeleg;
+                break;
+            case OT_ARRAY:
+                d = &_arrayDeleg;
+                break;
+            case OT_STRING:
+                d = &_stringDeleg;
+                break;
+            case OT_INTEGER:
+            case OT_FLOAT:
+            case OT_BOOL:
+                d = &_numberDeleg;
+                break;
+            case OT_CLOSURE:
+            case OT_NATIVECLOSURE:
+                d = &_closureDeleg;
+                break;
+            case OT_GENERATOR:
+                d = &_generatorDeleg;
+                break;
+            case OT_THREAD:
+                d = &_threadDeleg;
+                break;
+            case OT_CLASS:
+                d = &_classDeleg;
+                break;
+            case OT_INSTANCE:
+                d = &_instanceDeleg;
+                break;
+            case OT_WEAKREF:
+                d = &_weakrefDeleg;
+                break;
+            default:
+                return nullptr;
+        }
+        return d->_type == OT_TABLE ? d->_unVal.pTable : nullptr;
+    }
+
     SQString* intern(const char* s, SQInteger len);
+    SQString* findString(SQHash h, const char* s, SQInteger len) const;
+    void addString(SQString* s);
+    // Interned a + b, built straight into the new string's storage.
+    SQString* concat(const char* a, SQInteger la, const char* b, SQInteger lb);
     void removeString(SQString* s);
     ObjPtr str(const char* s, SQInteger len = -1) {
         SQString* p = intern(s, len < 0 ? SQInteger(strlen(s)) : len);
         return ObjPtr(OT_STRING, p);
     }
     SQInteger collect();
-    void addToChain(RefCounted* r);
-    void removeFromChain(RefCounted* r);
+    void addToChain(Collectable* r);
+    void removeFromChain(Collectable* r);
     ~SharedState();
 };
 
 SQHash hashString(const char* s, SQInteger len);
+// Decimal text of i as "%lld" writes it, without the terminator; returns its
+// length. buf holds at least kIntegerTextMax bytes.
+constexpr SQInteger kIntegerTextMax = 24;
+SQInteger formatInteger(char* buf, SQInteger i);
 SQHash hashKey(const SQObject& o);
 
 // Weak reference for any ref-counted object (one per object, shared).
@@ -604,8 +738,18 @@ SQWeakRef* getWeakRef(SharedState* ss, const SQObject& o);
 bool isFalse(const SQObject& o);
 // String form of a value without metamethods; buffer is owned by the caller.
 ObjPtr toStringRaw(SharedState* ss, const SQObject& o);
-void markObj(const SQObject& o, Vec<RefCounted*>& st);
+void markObj(const SQObject& o, Vec<Collectable*>& st);
 
 SQClosure* newClosure(SharedState* ss, SQFunctionProto* p);
 
 }  // namespace sqi
+
+SQI_INLINE SQInteger SQInstance::memberIndex(const SQObject& key) const {
+    if (key._type == OT_STRING) {
+        // A filled entry never has a null class, so a dead instance misses here.
+        const SQString* k = key._unVal.pString;
+        const sqi::MemberCache& mc = _ss->_memberCache[k->_hash & (sqi::SharedState::kMemberCacheSize - 1)];
+        if (mc.key == k && mc.cls == _class) return mc.index;
+    }
+    return findMember(key);
+}

@@ -31,11 +31,9 @@ inline SQFloat fMod(SQFloat a, SQFloat b) { return SQFloat(fmod(a, b)); }
 inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0; }
 
 #if defined(__GNUC__)
-#define SQ_ALWAYS_INLINE inline __attribute__((always_inline))
 #define SQ_NOINLINE __attribute__((noinline))
 #define SQ_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
-#define SQ_ALWAYS_INLINE inline
 #define SQ_NOINLINE
 #define SQ_UNLIKELY(x) (x)
 #endif
@@ -44,7 +42,7 @@ inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0;
 // no reference they are two plain writes; releasing a reference is kept out
 // of line so that the handlers stay small.
 SQ_NOINLINE void storeSlow(ObjPtr& o, const SQObject& v) { o = v; }
-SQ_ALWAYS_INLINE void storeInt(ObjPtr& o, SQInteger v) {
+SQI_INLINE void storeInt(ObjPtr& o, SQInteger v) {
     if (SQ_UNLIKELY(sqi::isRef(o._type))) {
         SQObject n;
         n._type = OT_INTEGER;
@@ -55,7 +53,7 @@ SQ_ALWAYS_INLINE void storeInt(ObjPtr& o, SQInteger v) {
     o._type = OT_INTEGER;
     o._unVal.nInteger = v;
 }
-SQ_ALWAYS_INLINE void setFloat(ObjPtr& o, SQFloat f) {
+SQI_INLINE void setFloat(ObjPtr& o, SQFloat f) {
     SQObject n;
     n._type = OT_FLOAT;
     n._unVal.raw = 0;
@@ -67,7 +65,7 @@ SQ_ALWAYS_INLINE void setFloat(ObjPtr& o, SQFloat f) {
     o._type = n._type;
     o._unVal = n._unVal;
 }
-SQ_ALWAYS_INLINE void setBool(ObjPtr& o, bool b) {
+SQI_INLINE void setBool(ObjPtr& o, bool b) {
     if (SQ_UNLIKELY(sqi::isRef(o._type))) {
         SQObject n;
         n._type = OT_BOOL;
@@ -79,7 +77,7 @@ SQ_ALWAYS_INLINE void setBool(ObjPtr& o, bool b) {
     o._unVal.nInteger = b ? 1 : 0;
 }
 SQ_NOINLINE void releaseObj(SQRefCounted* r) { r->release(); }
-SQ_ALWAYS_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
+SQI_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
     if (sqi::isRef(src._type)) src._unVal.pRefCounted->_refs++;
     const SQObject old = dst;
     dst._type = src._type;
@@ -110,6 +108,16 @@ inline bool relHolds(int rel, SQInteger r) {
 // The constant operand of the compare-with-constant jumps.
 inline SQInteger jumpImm(const sqi::Instr& i) { return int16_t(sqi::pairOperand(i)); }
 inline SQInteger jumpLit(const sqi::Instr& i) { return sqi::pairOperand(i); }
+// Drops the references a returning frame's registers hold; plain values may
+// stay behind. Kept out of line: inside the interpreter loop there are no
+// free registers for it.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void releaseRefs(ObjPtr* w, SQInteger n) {
+    for (ObjPtr* e = w + n; w < e; ++w)
+        if (sqi::isRef(w->_type)) w->null();
+}
 }  // namespace
 
 namespace sqi {
@@ -146,7 +154,7 @@ void SQVM::finalize() {
     _roottable.null();
     _suspendValue.null();
 }
-void SQVM::mark(sqi::Vec<sqi::RefCounted*>& st) {
+void SQVM::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _stack.size(); i++) sqi::markObj(_stack[i], st);
     for (SQInteger i = 0; i < _vargs.size(); i++) sqi::markObj(_vargs[i], st);
     sqi::markObj(_lasterror, st);
@@ -245,7 +253,9 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     }
     SQInteger from = nargs > np ? np : (nargs < np ? np : nargs);
     sqi::ObjPtr* win = _stack.d + base;
-    for (SQInteger k = from; k < p->_stacksize; k++) win[k].null();
+    // Slots at and above the top are always null.
+    SQInteger lim = _top - base < p->_stacksize ? _top - base : p->_stacksize;
+    for (SQInteger k = from; k < lim; k++) win[k].null();
     if (cl->_env._type == OT_WEAKREF && sqi::type(_weakref(cl->_env)->_obj) != OT_NULL)
         win[0] = _weakref(cl->_env)->_obj;
     sqi::CallFrame& f = _frames.emplace();
@@ -375,7 +385,7 @@ bool SQVM::doCall(const SQObject& fnIn, SQInteger base, SQInteger nargs, ObjPtr&
         }
         case OT_CLASS: {
             SQClass* c = _class(fn);
-            SQInstance* inst = sqi::make<SQInstance>(_ss, c);
+            SQInstance* inst = SQInstance::create(_ss, c);
             ObjPtr iobj(OT_INSTANCE, inst);
             _stack[base] = iobj;
             if (c->_constructor >= 0) {
@@ -492,47 +502,51 @@ bool SQVM::callMeta(const SQObject& self, sqi::MetaMethod m, SQInteger nargs, co
 }
 
 static bool getDefault(SQVM* v, const SQObject& self, const SQObject& key, ObjPtr& out) {
-    sqi::SharedState* ss = v->ss();
-    ObjPtr* d = nullptr;
-    switch (self._type) {
-        case OT_TABLE:
-            d = &ss->_tableDeleg;
-            break;
-        case OT_ARRAY:
-            d = &ss->_arrayDeleg;
-            break;
-        case OT_STRING:
-            d = &ss->_stringDeleg;
-            break;
-        case OT_INTEGER:
-        case OT_FLOAT:
-        case OT_BOOL:
-            d = &ss->_numberDeleg;
-            break;
-        case OT_CLOSURE:
-        case OT_NATIVECLOSURE:
-            d = &ss->_closureDeleg;
-            break;
-        case OT_GENERATOR:
-            d = &ss->_generatorDeleg;
-            break;
-        case OT_THREAD:
-            d = &ss->_threadDeleg;
-            break;
-        case OT_CLASS:
-            d = &ss->_classDeleg;
-            break;
-        case OT_INSTANCE:
-            d = &ss->_instanceDeleg;
-            break;
-        case OT_WEAKREF:
-            d = &ss->_weakrefDeleg;
-            break;
-        default:
-            return false;
+    SQTable* d = v->ss()->defaultDelegate(self._type);
+    return d && d->get(key, out);
+}
+
+// Default-delegate part of peekMember, for values without members of their own.
+static const ObjPtr* peekDefault(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+    if ((o._type == OT_ARRAY || o._type == OT_STRING) && isNum(key)) return nullptr;  // indexing
+    if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
+    const SQTable* d = ss->defaultDelegate(o._type);
+    if (!d) return nullptr;
+    SQInteger n = d->find(key);
+    return n >= 0 ? &d->_nodes.d[n].val : nullptr;
+}
+
+// The slot a non-raw get of self[key] would read when it finds the key in the
+// object's own members or, for objects without delegates of their own, in the
+// default delegate: the lookups that call nothing. Null sends the caller to
+// get(), which also handles delegate chains, indexing, _get and errors.
+SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o,
+                                           const SQObject& key) {
+    if (o._type == OT_INSTANCE) {
+        if (const ObjPtr* p = _instance(o)->member(key)) return p;
+    } else if (o._type == OT_TABLE) {
+        const SQTable* t = _table(o);
+        SQInteger n = t->find(key);
+        if (n >= 0) return &t->_nodes.d[n].val;
+        if (t->_delegate) return nullptr;
     }
-    if (sqi::type(*d) != OT_TABLE) return false;
-    return _table(*d)->get(key, out);
+    return peekDefault(ss, o, key);
+}
+
+// For a name 'this' lacks (own members already looked up): the default
+// delegate, then the root table, when nothing in between could answer (no
+// delegate chain, no _get). Null sends the caller to get().
+static const ObjPtr* peekOuter(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+                               const SQObject& root) {
+    if (o._type == OT_INSTANCE) {
+        const SQClass* c = _instance(o)->_class;
+        if (c && c->_metas[sqi::MT_GET]._type != OT_NULL) return nullptr;
+    } else if (o._type != OT_TABLE || _table(o)->_delegate)
+        return nullptr;
+    if (const ObjPtr* v = peekDefault(ss, o, key)) return v;
+    if (root._type != OT_TABLE) return nullptr;
+    SQInteger n = _table(root)->find(key);
+    return n >= 0 ? &_table(root)->_nodes.d[n].val : nullptr;
 }
 
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
@@ -743,9 +757,9 @@ bool SQVM::clone(const SQObject& o, ObjPtr& out) {
         case OT_INSTANCE: {
             SQInstance* src = _instance(o);
             if (!src->_class) return raise("cloning a dead instance");
-            SQInstance* ni = sqi::make<SQInstance>(_ss, src->_class);
+            SQInstance* ni = SQInstance::create(_ss, src->_class);
             out = ObjPtr(OT_INSTANCE, ni);
-            ni->_values = src->_values;
+            for (SQInteger k = 0; k < ni->_nvalues; k++) ni->values()[k] = src->values()[k];
             ObjPtr fn;
             if (getMeta(out, sqi::MT_CLONED, fn)) {
                 ObjPtr r;
@@ -862,7 +876,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
                 return true;
             }
             if (o._type == OT_INTEGER) {
-                l = snprintf(num, 64, "%lld", (long long)_integer(o));
+                l = sqi::formatInteger(num, _integer(o));
                 p = num;
                 return true;
             }
@@ -877,13 +891,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
             return true;
         };
         if (!piece(a, sa, na, px, lx) || !piece(b, sb, nb, py, ly)) return false;
-        SQInteger n = lx + ly;
-        char small[256];
-        char* buf = n < SQInteger(sizeof(small)) ? small : static_cast<char*>(sq_malloc(n));
-        memcpy(buf, px, lx);
-        memcpy(buf + lx, py, ly);
-        dst = ObjPtr(OT_STRING, _ss->intern(buf, n));
-        if (buf != small) sq_free(buf, n);
+        dst = ObjPtr(OT_STRING, _ss->concat(px, lx, py, ly));
         return true;
     }
     if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
@@ -1065,11 +1073,19 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     SQClosure* cl;
     ObjPtr tmp;
     bool hook = false;
+#if defined(__GNUC__)
+    // While a debug hook is active every dispatch goes through the hook step.
+    void* const* disp;
+#define SETDISPATCH() disp = hook ? kHooked : kLabels
+#else
+#define SETDISPATCH() (void)0
+#endif
 #define REFRESH()                                       \
     do {                                                \
         ci = &_frames[_frames.size() - 1];              \
         stk = _stack.d + ci->base;                      \
         hook = _debugHook._type != OT_NULL && !_inHook; \
+        SETDISPATCH();                                  \
     } while (0)
 #define LOADFRAME()                   \
     do {                              \
@@ -1091,21 +1107,21 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
     static_assert(OP_LAST == 97, "opcode table below lists every opcode");
-    static void* const kLabels[256] = {
+    static void* const kLabels[] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
-        &&L_OP_MOVE,       &&L_OP_GETK,     &&L_OP_GET,       &&L_OP_SET,       &&L_OP_SETK,
-        &&L_OP_NEWSLOT,    &&L_OP_NEWSLOTA, &&L_OP_DELETE,    &&L_OP_GETTHIS,   &&L_OP_SETTHIS,
+        &&L_OP_MOVE,       &&S_OP_GETK,     &&S_OP_GET,       &&S_OP_SET,       &&S_OP_SETK,
+        &&S_OP_NEWSLOT,    &&S_OP_NEWSLOTA, &&S_OP_DELETE,    &&S_OP_GETTHIS,   &&S_OP_SETTHIS,
         &&L_OP_GETFREE,    &&L_OP_GETROOT,  &&L_OP_GETBASE,   &&L_OP_VARGC,     &&L_OP_GETVARGV,
         &&L_OP_ADD,        &&L_OP_SUB,      &&L_OP_MUL,       &&L_OP_DIV,       &&L_OP_MOD,
         &&L_OP_BAND,       &&L_OP_BOR,      &&L_OP_BXOR,      &&L_OP_SHL,       &&L_OP_SHR,
         &&L_OP_USHR,       &&L_OP_ADDI,     &&L_OP_EQ,        &&L_OP_NE,        &&L_OP_LT,
         &&L_OP_LE,         &&L_OP_GT,       &&L_OP_GE,        &&L_OP_CMP3,      &&L_OP_JLT,
         &&L_OP_JLE,        &&L_OP_JGT,      &&L_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
-        &&L_OP_NOT,        &&L_OP_NEG,      &&L_OP_BNOT,      &&L_OP_TYPEOF,    &&L_OP_IN,
-        &&L_OP_INSTANCEOF, &&L_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
-        &&L_OP_JNZ,        &&L_OP_CALL,     &&L_INVALID,      &&L_OP_PREPCALLK, &&L_OP_PREPCALL,
+        &&L_OP_NOT,        &&S_OP_NEG,      &&L_OP_BNOT,      &&S_OP_TYPEOF,    &&S_OP_IN,
+        &&L_OP_INSTANCEOF, &&S_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
+        &&L_OP_JNZ,        &&S_OP_CALL,     &&L_INVALID,      &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
         &&L_OP_RETURN,     &&L_OP_CLOSURE,  &&L_OP_NEWTABLE,  &&L_OP_NEWARRAY,  &&L_OP_APPEND,
-        &&L_OP_NEWCLASS,   &&L_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&L_OP_RESUME,
+        &&S_OP_NEWCLASS,   &&S_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&S_OP_RESUME,
         &&L_OP_THROW,      &&L_OP_PUSHTRAP, &&L_OP_POPTRAP,   &&L_INVALID,      &&L_INVALID,
         &&L_OP_ADDN,       &&L_OP_SUBN,     &&L_OP_MULN,      &&L_OP_DIVN,      &&L_OP_MODN,
         &&L_OP_ADDK,       &&L_OP_SUBK,     &&L_OP_MULK,      &&L_OP_DIVK,      &&L_OP_MODK,
@@ -1114,33 +1130,53 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_OP_JEQK,       &&L_OP_JNEK,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
-        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID};
+        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
+        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
+        &&L_INVALID};
+    static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == 256, "one entry per byte value");
+#define X16_HOOKED                                                                                      \
+    &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, \
+        &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
+    static void* const kHooked[256] = {X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
+                                       X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
+                                       X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED};
+#undef X16_HOOKED
 #undef X16_INVALID
 #define CASE(op) \
     case op:     \
         L_##op:
+// Handlers that may call out (metamethods, natives, errors that print the
+// call stack) are entered through a trampoline that first records ip in the
+// frame; the others run without touching the frame at all.
 #define DISPATCH()             \
     do {                       \
-        i = *ip++;             \
-        ci->ip = ip;           \
-        if (hook) goto hooked; \
-        goto* kLabels[i.op];   \
+        ip++;                  \
+        goto* disp[ip[-1].op]; \
     } while (0)
 #else
 #define CASE(op) case op:
 #define DISPATCH() continue
 #endif
-    Instr i;
+    // Handlers read their operands straight from the instruction stream
+    // (ip has already moved past the instruction): a decoded copy would be
+    // spilled to memory on every dispatch. A handler that moves ip reads no
+    // operand afterwards.
+#define i (ip[-1])
 restart:
     LOADFRAME();
     for (;;) {
-        i = *ip++;
-        ci->ip = ip;
+        ip++;
         if (hook) {
         hooked:
+            ci->ip = ip;
             debugStep(_frames.size() - 1, ip);
             REFRESH();
         }
+#if defined(__GNUC__)
+        goto* kLabels[ip[-1].op];
+#else
+        ci->ip = ip;
+#endif
         switch (i.op) {
             CASE(OP_LOADK)
             copyObj(stk[i.a], K[i.b]);
@@ -1165,14 +1201,8 @@ restart:
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
-                if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
-                        DISPATCH();
-                    }
-                } else if (o._type == OT_INSTANCE && _instance(o)->get(K[i.b], tmp)) {
-                    stk[i.a] = std::move(tmp);
+                if (const ObjPtr* v = peekMember(_ss, o, K[i.b])) {
+                    stk[i.a] = *v;
                     DISPATCH();
                 }
                 ObjPtr self(o);
@@ -1191,12 +1221,9 @@ restart:
                         stk[i.a] = a->_values[idx];
                         DISPATCH();
                     }
-                } else if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(k);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
-                        DISPATCH();
-                    }
+                } else if (const ObjPtr* v = peekMember(_ss, o, k)) {
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(o), key(k);
                 if (!get(self, key, tmp, false, false)) THROW();
@@ -1206,14 +1233,20 @@ restart:
             }
             CASE(OP_GETTHIS) {
                 const ObjPtr& o = stk[0];
-                if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes[n].val;
+                if (o._type == OT_INSTANCE) {
+                    if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
+                        stk[i.a] = *v;
                         DISPATCH();
                     }
-                } else if (o._type == OT_INSTANCE && _instance(o)->get(K[i.b], tmp)) {
-                    stk[i.a] = std::move(tmp);
+                } else if (o._type == OT_TABLE) {
+                    SQInteger n = _table(o)->find(K[i.b]);
+                    if (n >= 0) {
+                        stk[i.a] = _table(o)->_nodes.d[n].val;
+                        DISPATCH();
+                    }
+                }
+                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable)) {
+                    stk[i.a] = *v;
                     DISPATCH();
                 }
                 ObjPtr self(o);
@@ -1233,6 +1266,13 @@ restart:
                         if (i.a != 0xFF) stk[i.a] = stk[i.b];
                         DISPATCH();
                     }
+                } else if (o._type == OT_TABLE) {
+                    SQInteger n = _table(o)->find(k);
+                    if (n >= 0) {
+                        _table(o)->_nodes.d[n].val = stk[i.b];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.b];
+                        DISPATCH();
+                    }
                 }
                 ObjPtr self(o), key(k), val(stk[i.b]);
                 if (!set(self, key, val, false)) THROW();
@@ -1241,6 +1281,21 @@ restart:
                 continue;
             }
             CASE(OP_SETK) {
+                {
+                    const ObjPtr& o = stk[i.d];
+                    ObjPtr* slot = nullptr;
+                    if (o._type == OT_INSTANCE)
+                        slot = _instance(o)->field(K[i.b]);
+                    else if (o._type == OT_TABLE) {
+                        SQInteger n = _table(o)->find(K[i.b]);
+                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
+                    }
+                    if (slot) {
+                        *slot = stk[i.c];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.c];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[i.d]), val(stk[i.c]);
                 if (self._type != OT_TABLE || !_table(self)->set(K[i.b], val)) {
                     if (!set(self, K[i.b], val, false)) THROW();
@@ -1250,8 +1305,21 @@ restart:
                 continue;
             }
             CASE(OP_SETTHIS) {
-                if (stk[0]._type == OT_INSTANCE && i.a == 0xFF && _instance(stk[0])->set(K[i.b], stk[i.c]))
-                    continue;
+                {
+                    const ObjPtr& o = stk[0];
+                    ObjPtr* slot = nullptr;
+                    if (o._type == OT_INSTANCE)
+                        slot = _instance(o)->field(K[i.b]);
+                    else if (o._type == OT_TABLE) {
+                        SQInteger n = _table(o)->find(K[i.b]);
+                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
+                    }
+                    if (slot) {
+                        *slot = stk[i.c];
+                        if (i.a != 0xFF) stk[i.a] = stk[i.c];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[0]), val(stk[i.c]);
                 if (self._type != OT_TABLE || !_table(self)->set(K[i.b], val)) {
                     if (!set(self, K[i.b], val, true)) THROW();
@@ -1261,6 +1329,16 @@ restart:
                 continue;
             }
             CASE(OP_NEWSLOT) {
+                {
+                    // A table without delegates has no _newslot to call.
+                    const ObjPtr& o = stk[i.c];
+                    const ObjPtr& k = stk[i.d];
+                    if (o._type == OT_TABLE && !_table(o)->_delegate && k._type != OT_NULL) {
+                        _table(o)->newSlot(k, stk[i.b]);
+                        if (i.a != 0xFF) stk[i.a] = stk[i.b];
+                        DISPATCH();
+                    }
+                }
                 ObjPtr self(stk[i.c]), key(stk[i.d]), val(stk[i.b]);
                 if (!newSlot(self, key, val, false)) THROW();
                 REFRESH();
@@ -1631,23 +1709,35 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                {
-                    // Fetch into tmp first: i.a may be the register holding the object.
-                    const ObjPtr& o = stk[i.c];
-                    bool hit = false;
-                    if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
+                if (const ObjPtr* v = peekMember(_ss, stk[i.c], K[i.b])) {
+                    // x.len() on an array, string or table with the default len and no
+                    // debug hook watching: the length is stored here and the call
+                    // skipped, leaving the registers as the call would.
+                    if (v->_type == OT_NATIVECLOSURE && _nativeclosure(*v)->_fn == kDelegateLen && !hook &&
+                        ip[0].op == OP_CALL && ip[0].c == i.a && ip[0].d == 1 &&
+                        _nativeclosure(*v)->_env._type == OT_NULL) {
+                        const ObjPtr& o = stk[i.c];
+                        SQInteger n = -1;
+                        if (o._type == OT_ARRAY)
+                            n = _array(o)->_values.size();
+                        else if (o._type == OT_STRING)
+                            n = _string(o)->_len;
+                        else if (o._type == OT_TABLE)
+                            n = _table(o)->count();
                         if (n >= 0) {
-                            tmp = _table(o)->_nodes[n].val;
-                            hit = true;
+                            const Instr& call = ip[0];
+                            if (call.a != i.a) stk[i.a] = *v;
+                            stk[i.a + 1].null();
+                            stk[call.a].setInt(n);
+                            ip++;
+                            DISPATCH();
                         }
-                    } else if (o._type == OT_INSTANCE)
-                        hit = _instance(o)->get(K[i.b], tmp);
-                    if (hit) {
-                        if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
-                        stk[i.a] = std::move(tmp);
-                        DISPATCH();
                     }
+                    // 'this' is copied first: i.a may be the register holding the object,
+                    // whose reference keeps the slot read below alive.
+                    if (i.a + 1 != i.c) stk[i.a + 1] = stk[i.c];
+                    stk[i.a] = *v;
+                    DISPATCH();
                 }
                 ObjPtr self(stk[i.c]);
                 if (!get(self, K[i.b], tmp, false, false)) THROW();
@@ -1669,9 +1759,40 @@ restart:
                 SQInteger base = ci->base + i.c + 1;
                 SQInteger target = ci->base + i.a;
                 SQInteger nargs = i.d;
-                if (fn._type == OT_CLOSURE && !_closure(fn)->proto()->_generator) {
-                    if (!startClosure(fn, base, nargs, target, 0)) THROW();
-                    goto restart;
+                if (fn._type == OT_CLOSURE) {
+                    SQClosure* c = _closure(fn);
+                    SQFunctionProto* p = c->proto();
+                    // Common case: exact argument count, no environment, room on
+                    // both stacks. The frame is set up here and the callee's
+                    // registers are switched in without leaving the loop.
+                    if (nargs == p->_nparams && !p->_generator && c->_env._type == OT_NULL &&
+                        base + p->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap &&
+                        _frames.n < kMaxFrames) {
+                        // The callee's registers past its arguments may still hold
+                        // the caller's dead temporaries: compiled code writes every
+                        // register before reading it, and the return releases them.
+                        ObjPtr* w = _stack.d + base;
+                        CallFrame* f = _frames.d + _frames.n++;
+                        f->closure = fn;
+                        f->ip = p->_code.d;
+                        f->base = base;
+                        f->target = target;
+                        f->top = _top;
+                        f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
+                        f->flags = 0;
+                        f->hookLine = 0;
+                        _top = base + p->_stacksize;
+                        ci = f;
+                        stk = w;
+                        cl = c;
+                        K = p->_literals.d;
+                        ip = f->ip;
+                        DISPATCH();
+                    }
+                    if (!p->_generator) {
+                        if (!startClosure(fn, base, nargs, target, 0)) THROW();
+                        goto restart;
+                    }
                 }
                 if (fn._type == OT_NATIVECLOSURE) {
                     SQNativeClosure* nc = _nativeclosure(fn);
@@ -1714,7 +1835,7 @@ restart:
                 }
                 if (fn._type == OT_CLASS) {
                     SQClass* c = _class(fn);
-                    SQInstance* inst = make<SQInstance>(_ss, c);
+                    SQInstance* inst = SQInstance::create(_ss, c);
                     ObjPtr self(OT_INSTANCE, inst);
                     stk[i.c + 1] = self;
                     if (c->_constructor >= 0) {
@@ -1744,7 +1865,40 @@ restart:
                 stk[i.a] = std::move(tmp);
                 continue;
             }
-            CASE(OP_RETURN)
+            CASE(OP_RETURN) {
+                // Plain return from a script call made by this loop: no hook,
+                // no flags, no varargs, no traps of its own.
+                SQInteger fi = _frames.n - 1;
+                if (!hook && (ci->flags & ~FF_RET_THIS) == 0 && ci->nvargs == 0 && fi > entry &&
+                    ci->target >= 0 && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
+                    SQObject rv;
+                    if (ci->flags & FF_RET_THIS) {
+                        rv = stk[0];  // a constructor returns the new instance
+                        addRef(rv);
+                    } else if (i.a != 0xFF) {
+                        rv = stk[i.a];  // the register's reference moves into rv
+                        stk[i.a]._type = OT_NULL;
+                        stk[i.a]._unVal.raw = 0;
+                    } else {
+                        rv._type = OT_NULL;
+                        rv._unVal.raw = 0;
+                    }
+                    releaseRefs(stk, cl->proto()->_stacksize);
+                    ObjPtr& dst = _stack.d[ci->target];
+                    _top = ci->top;
+                    _frames.n--;
+                    ci = _frames.d + fi - 1;
+                    SQObject old = dst;
+                    static_cast<SQObject&>(dst) = rv;
+                    decRef(old);
+                    stk = _stack.d + ci->base;
+                    cl = _closure(ci->closure);
+                    K = cl->proto()->_literals.d;
+                    ip = ci->ip;
+                    DISPATCH();
+                }
+            }
+            [[fallthrough]];
             CASE(OP_YIELD) {
                 if (hook && i.op == OP_RETURN) {
                     SQFunctionProto* hp = cl->proto();
@@ -1842,6 +1996,41 @@ restart:
                 continue;
             }
             CASE(OP_FOREACH) {
+                {
+                    const ObjPtr& o = stk[i.a];
+                    const ObjPtr& it = stk[i.a + 1];
+                    SQInteger idx = it._type == OT_INTEGER ? _integer(it) : 0;
+                    // The new key and value are taken before any register lets go
+                    // of its old value: a release could change the container.
+                    if (o._type == OT_ARRAY && idx >= 0) {
+                        const SQArray* a = _array(o);
+                        if (idx >= a->_values.size()) {
+                            ip += i.b;
+                            DISPATCH();
+                        }
+                        stk[i.a + 3] = a->_values.d[idx];
+                        stk[i.a + 1].setInt(idx + 1);
+                        stk[i.a + 2].setInt(idx);
+                        DISPATCH();
+                    }
+                    if (o._type == OT_TABLE && idx >= 0) {
+                        const SQTable* t = _table(o);
+                        if (idx >= t->_nodes.size()) {
+                            ip += i.b;
+                            DISPATCH();
+                        }
+                        SQObject nk = t->_nodes.d[idx].key, nv = t->_nodes.d[idx].val;
+                        addRef(nk);
+                        addRef(nv);
+                        SQObject ok = stk[i.a + 2], ov = stk[i.a + 3];
+                        static_cast<SQObject&>(stk[i.a + 2]) = nk;
+                        static_cast<SQObject&>(stk[i.a + 3]) = nv;
+                        stk[i.a + 1].setInt(idx + 1);
+                        decRef(ok);
+                        decRef(ov);
+                        DISPATCH();
+                    }
+                }
                 ObjPtr cont(stk[i.a]), iter(stk[i.a + 1]);
                 ObjPtr k, v, ni;
                 bool done;
@@ -1986,37 +2175,103 @@ restart:
             raise("invalid instruction");
             THROW();
         }
-    exception : {
-        bool caught = _traps.size() > 0 && _traps.back().frame >= entry;
-        if ((!caught && _raiseError) || _ss->_notifyAll) notifyError();
-        if (caught) {
-            Trap t = _traps.back();
-            _traps.pop();
-            while (_frames.size() - 1 > t.frame) {
-                CallFrame& f = _frames.back();
-                if (f.flags & FF_GENERATOR) f.gen->_state = SQGenerator::eDead;
-                if (f.nvargs) _vargs.resize(f.vargsBase);
-                _top = f.top;
-                _frames.pop();
-            }
-            _errorNotified = false;
-            REFRESH();
-            _stack[t.exReg] = _lasterror;
-            _top = t.top;
-            ci->ip = t.catchIp;
-            goto restart;
-        }
-        while (_frames.size() > entry) {
+#if defined(__GNUC__)
+        continue;
+    S_OP_GETK:
+        ci->ip = ip;
+        goto L_OP_GETK;
+    S_OP_GET:
+        ci->ip = ip;
+        goto L_OP_GET;
+    S_OP_SET:
+        ci->ip = ip;
+        goto L_OP_SET;
+    S_OP_SETK:
+        ci->ip = ip;
+        goto L_OP_SETK;
+    S_OP_NEWSLOT:
+        ci->ip = ip;
+        goto L_OP_NEWSLOT;
+    S_OP_NEWSLOTA:
+        ci->ip = ip;
+        goto L_OP_NEWSLOTA;
+    S_OP_DELETE:
+        ci->ip = ip;
+        goto L_OP_DELETE;
+    S_OP_GETTHIS:
+        ci->ip = ip;
+        goto L_OP_GETTHIS;
+    S_OP_SETTHIS:
+        ci->ip = ip;
+        goto L_OP_SETTHIS;
+    S_OP_NEG:
+        ci->ip = ip;
+        goto L_OP_NEG;
+    S_OP_TYPEOF:
+        ci->ip = ip;
+        goto L_OP_TYPEOF;
+    S_OP_IN:
+        ci->ip = ip;
+        goto L_OP_IN;
+    S_OP_CLONE:
+        ci->ip = ip;
+        goto L_OP_CLONE;
+    S_OP_CALL:
+        ci->ip = ip;
+        goto L_OP_CALL;
+    S_OP_PREPCALLK:
+        ci->ip = ip;
+        goto L_OP_PREPCALLK;
+    S_OP_PREPCALL:
+        ci->ip = ip;
+        goto L_OP_PREPCALL;
+    S_OP_NEWCLASS:
+        ci->ip = ip;
+        goto L_OP_NEWCLASS;
+    S_OP_FOREACH:
+        ci->ip = ip;
+        goto L_OP_FOREACH;
+    S_OP_RESUME:
+        ci->ip = ip;
+        goto L_OP_RESUME;
+#endif
+    }
+exception : {
+    _frames.d[_frames.n - 1].ip = ip;
+    const SQInteger highTop = _top;
+    bool caught = _traps.size() > 0 && _traps.back().frame >= entry;
+    if ((!caught && _raiseError) || _ss->_notifyAll) notifyError();
+    if (caught) {
+        Trap t = _traps.back();
+        _traps.pop();
+        while (_frames.size() - 1 > t.frame) {
             CallFrame& f = _frames.back();
             if (f.flags & FF_GENERATOR) f.gen->_state = SQGenerator::eDead;
             if (f.nvargs) _vargs.resize(f.vargsBase);
-            while (_traps.size() > 0 && _traps.back().frame >= _frames.size() - 1) _traps.pop();
             _top = f.top;
             _frames.pop();
         }
-        return false;
+        _errorNotified = false;
+        REFRESH();
+        _stack[t.exReg] = _lasterror;
+        _top = t.top;
+        for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
+        ci->ip = t.catchIp;
+        goto restart;
     }
+    while (_frames.size() > entry) {
+        CallFrame& f = _frames.back();
+        if (f.flags & FF_GENERATOR) f.gen->_state = SQGenerator::eDead;
+        if (f.nvargs) _vargs.resize(f.vargsBase);
+        while (_traps.size() > 0 && _traps.back().frame >= _frames.size() - 1) _traps.pop();
+        _top = f.top;
+        _frames.pop();
     }
+    for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
+    return false;
+}
+#undef i
+#undef SETDISPATCH
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW

@@ -177,7 +177,7 @@ struct SQVM : sqi::Collectable {
     ~SQVM() override;
     void release() override;
     void finalize() override;
-    void mark(sqi::Vec<sqi::RefCounted*>& st) override;
+    void mark(sqi::Vec<sqi::Collectable*>& st) override;
     SQObjectType type() const override { return OT_THREAD; }
 
     // stack

@@ -1,6 +1,9 @@
 // Runs the same programs in our Squirrel VM and in Lua 5.4 and prints the
-// time ratio per program. Usage: sqbench [scripts-dir] [program...]
+// time ratio per program (best of several runs each).
+// Usage: sqbench [--runs N] [scripts-dir] [program...]
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -102,9 +105,15 @@ double runLua(const std::string& name, const std::string& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = argc > 1 ? argv[1] : SQBENCH_SCRIPTS_DIR;
+    int runs = 5;
+    int arg = 1;
+    if (argc > 2 && std::string(argv[1]) == "--runs") {
+        runs = std::max(1, std::atoi(argv[2]));
+        arg = 3;
+    }
+    std::string dir = argc > arg ? argv[arg] : SQBENCH_SCRIPTS_DIR;
     std::vector<std::string> programs;
-    for (int i = 2; i < argc; ++i) programs.emplace_back(argv[i]);
+    for (int i = arg + 1; i < argc; ++i) programs.emplace_back(argv[i]);
     if (programs.empty()) programs.assign(std::begin(kPrograms), std::end(kPrograms));
 
     std::printf("%-10s %12s %12s %8s\n", "program", "squirrel(s)", "lua(s)", "ratio");
@@ -116,8 +125,21 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        double sq = runSquirrel(name + ".nut", nut);
-        double lu = runLua(name + ".lua", lua);
+        // Best of several runs, alternating which language goes first: the
+        // second one in a process otherwise gets memory the first already touched.
+        double sq = 0, lu = 0;
+        for (int r = 0; r < runs && sq >= 0 && lu >= 0; ++r) {
+            double s1, l1;
+            if (r % 2 == 0) {
+                s1 = runSquirrel(name + ".nut", nut);
+                l1 = runLua(name + ".lua", lua);
+            } else {
+                l1 = runLua(name + ".lua", lua);
+                s1 = runSquirrel(name + ".nut", nut);
+            }
+            sq = s1 < 0 ? s1 : (r == 0 ? s1 : std::min(sq, s1));
+            lu = l1 < 0 ? l1 : (r == 0 ? l1 : std::min(lu, l1));
+        }
         if (sq < 0 || lu < 0) {
             std::printf("%-10s %12s %12s %8s\n", name.c_str(), sq < 0 ? "FAILED" : "-",
                         lu < 0 ? "FAILED" : "-", "-");

@@ -1,0 +1,146 @@
+// Calls, returns and unwinding: what scripts and natives observe about frames
+// (positions, released references, constructor results).
+#include <gtest/gtest.h>
+
+#include "squirrel/ScriptRunner.h"
+
+namespace {
+
+struct Case {
+    const char* script;
+    const char* expected;
+};
+
+void runCases(const Case* cases, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        sqtest::ScriptRunner r;
+        EXPECT_EQ(r.output(cases[i].script), cases[i].expected) << "script: " << cases[i].script;
+    }
+}
+#define RUN_CASES(c) runCases(c, sizeof(c) / sizeof(c[0]))
+
+// Code run from inside an instruction (a called function, a metamethod, a
+// native) sees the caller's current line, whatever instruction made the call.
+TEST(SquirrelCallPath, CallerLineSeenFromCallees) {
+    const Case cases[] = {
+        {"function where() { return getstackinfos(1).line }\n"
+         "local a = 1\n"
+         "print(where())",
+         "3"},
+        {"class V { function _add(o) { return getstackinfos(1).line } }\n"
+         "local v = V()\n"
+         "local x = 0\n"
+         "print(v + 1)",
+         "4"},
+        {"class V { function _get(k) { return ::getstackinfos(1).line } }\n"
+         "local v = V()\n"
+         "\n"
+         "\n"
+         "print(v.missing)",
+         "5"},
+        {"class V { function _cmp(o) { ::print(getstackinfos(1).line); return 0 } }\n"
+         "local v = V()\n"
+         "local c = v < 1",
+         "3"},
+        {"class V { function _tostring() { return \"\" + getstackinfos(1).line } }\n"
+         "local v = V()\n"
+         "print(\"at \" +\n"
+         "  v)",
+         "at 4"},
+        {"function gen() { yield getstackinfos(1).line }\n"
+         "local g = gen()\n"
+         "\n"
+         "print(resume g)",
+         "4"},
+    };
+    RUN_CASES(cases);
+}
+
+SQInteger errorLine(HSQUIRRELVM v) {
+    auto* r = static_cast<sqtest::ScriptRunner*>(sq_getforeignptr(v));
+    SQStackInfos si;
+    for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); level++)
+        r->out += std::string("[") + si.funcname + ":" + std::to_string(si.line) + "]";
+    return 0;
+}
+
+// The error handler sees every frame at the line it had reached, including
+// frames that were running an arithmetic or comparison instruction.
+TEST(SquirrelCallPath, ErrorHandlerSeesEveryFrameLine) {
+    sqtest::ScriptRunner r;
+    sq_newclosure(r.v, errorLine, 0);
+    sq_seterrorhandler(r.v);
+    EXPECT_EQ(r.output("function inner(x) {\n"
+                       "  return x +\n"
+                       "    null\n"
+                       "}\n"
+                       "function outer() {\n"
+                       "  local a = 1\n"
+                       "  return inner(a) * 2\n"
+                       "}\n"
+                       "outer()"),
+              "[inner:3][outer:7][main:9]ERROR: arith op + on between 'integer' and 'null'");
+}
+
+// References held in the registers of frames that end, normally or through an
+// exception, are released at once.
+TEST(SquirrelCallPath, EndedFramesReleaseTheirReferences) {
+    const Case cases[] = {
+        {"function f() { local t = {}; ::w <- t.weakref(); return 1 }\n"
+         "f(); print(::w.ref())",
+         "null"},
+        {"function f() { local t = {}; ::w <- t.weakref(); local u = [t]; throw \"x\" }\n"
+         "try { f() } catch (e) {}\n"
+         "print(::w.ref())",
+         "null"},
+        {"function g() { local t = {}; ::w <- t.weakref(); throw \"x\" }\n"
+         "function f() { local k = [1, 2]; return g() }\n"
+         "try { f() } catch (e) {}\n"
+         "print(::w.ref())",
+         "null"},
+        // the frame's result outlives the frame
+        {"function f() { local t = {v = 7}; return t }\n"
+         "print(f().v)",
+         "7"},
+    };
+    RUN_CASES(cases);
+
+    // an uncaught error unwinds every frame of the failed call
+    sqtest::ScriptRunner r;
+    EXPECT_EQ(r.output("function f() { local t = {}; ::w <- t.weakref(); throw \"x\" }\nf()"), "ERROR: x");
+    EXPECT_EQ(r.output("print(::w.ref())"), "null");
+}
+
+TEST(SquirrelCallPath, ConstructorsAndArguments) {
+    const Case cases[] = {
+        // a constructor's own return value is ignored
+        {"class A { x = 0; constructor(v) { x = v; return 5 } }\n"
+         "print(A(3).x)",
+         "3"},
+        {"class A { x = 0; constructor(v) { x = v } }\n"
+         "class B extends A { constructor() { base.constructor(9) } }\n"
+         "print(B().x)",
+         "9"},
+        // missing arguments take defaults, extra ones go to vargv
+        {"function f(a, b = 2) { return a + b }\n"
+         "print(f(1) + \" \" + f(1, 5))",
+         "3 6"},
+        {"function f(a, ...) { return a + vargc }\n"
+         "print(f(1, 2, 3))",
+         "3"},
+        {"function f(a, b) { return a }\n"
+         "f(1)",
+         "ERROR: wrong number of parameters"},
+        // calls nested inside argument lists use the registers above the caller's
+        {"function add(a, b) { return a + b }\n"
+         "print(add(add(1, 2), add(add(3, 4), 5)))",
+         "15"},
+        // recursion that returns objects through many frames
+        {"function build(n) { if (n == 0) return []; local a = build(n - 1); a.append(n); return a }\n"
+         "print(build(200).len())",
+         "200"},
+    };
+    RUN_CASES(cases);
+}
+
+}  // namespace
