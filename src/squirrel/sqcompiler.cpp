@@ -238,6 +238,9 @@ private:
                 if (i.c != 1) return false;
                 break;
             // these read all their operands before writing a, and write nothing else
+            case OP_GETTHIS:
+                if (i.d != 0) return false;  // the call form also writes a + 1
+                break;
             case OP_LOADK:
             case OP_LOADINT:
             case OP_LOADFLOAT:
@@ -245,7 +248,6 @@ private:
             case OP_MOVE:
             case OP_GETK:
             case OP_GET:
-            case OP_GETTHIS:
             case OP_GETFREE:
             case OP_ADD:
             case OP_SUB:
@@ -739,10 +741,9 @@ private:
                 SQInteger obj = popTarget();
                 fn = pushTarget();
                 pushTarget();
-                if (_es.fetchroot) {
-                    emit(OP_GETTHIS, fn, _es.keyk, 0);
-                    emit(OP_MOVE, fn + 1, 0);
-                } else
+                if (_es.fetchroot)
+                    emit(OP_GETTHIS, fn, _es.keyk, 0, 1);  // also passes 'this' on
+                else
                     emit(OP_PREPCALLK, fn, _es.keyk, obj);
             } else {
                 SQInteger key = popTarget();

@@ -274,7 +274,7 @@ struct Reader {
                          (i.op != OP_PREPCALLK || reg(i.a + 1));
                     break;
                 case OP_GETTHIS:
-                    ok = reg(i.a) && i.b >= 0 && i.b < nk;
+                    ok = reg(i.a) && i.b >= 0 && i.b < nk && i.d <= 1 && (i.d == 0 || reg(i.a + 1));
                     break;
                 case OP_SETTHIS:
                     ok = (i.a == kNoReg || reg(i.a)) && reg(i.c) && i.b >= 0 && i.b < nk;

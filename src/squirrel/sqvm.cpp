@@ -38,6 +38,32 @@ inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0;
 #define SQ_UNLIKELY(x) (x)
 #endif
 
+// Drops the references a returning frame's registers hold; plain values may
+// stay behind. Kept out of line: inside the interpreter loop there are no
+// free registers for it.
+SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
+    ObjPtr* e = w + n;
+    for (; e - w >= 4; w += 4) {
+        if (sqi::isRef(w[0]._type)) w[0].null();
+        if (sqi::isRef(w[1]._type)) w[1].null();
+        if (sqi::isRef(w[2]._type)) w[2].null();
+        if (sqi::isRef(w[3]._type)) w[3].null();
+    }
+    for (; w < e; ++w)
+        if (sqi::isRef(w->_type)) w->null();
+}
+
+// The existing slot a store to a named member writes; null when the store
+// needs the full protocol (delegates, metamethods, new slots).
+SQI_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
+    if (o._type == OT_INSTANCE) return _instance(o)->field(key);
+    if (o._type == OT_TABLE) {
+        SQInteger n = _table(o)->find(key);
+        if (n >= 0) return &_table(o)->_nodes.d[n].val;
+    }
+    return nullptr;
+}
+
 // Register stores for the interpreter's fast paths: when the old value holds
 // no reference they are two plain writes; releasing a reference is kept out
 // of line so that the handlers stay small.
@@ -108,16 +134,6 @@ inline bool relHolds(int rel, SQInteger r) {
 // The constant operand of the compare-with-constant jumps.
 inline SQInteger jumpImm(const sqi::Instr& i) { return int16_t(sqi::pairOperand(i)); }
 inline SQInteger jumpLit(const sqi::Instr& i) { return sqi::pairOperand(i); }
-// Drops the references a returning frame's registers hold; plain values may
-// stay behind. Kept out of line: inside the interpreter loop there are no
-// free registers for it.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-void releaseRefs(ObjPtr* w, SQInteger n) {
-    for (ObjPtr* e = w + n; w < e; ++w)
-        if (sqi::isRef(w->_type)) w->null();
-}
 }  // namespace
 
 namespace sqi {
@@ -268,6 +284,7 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     f.nvargs = nv;
     f.gen = nullptr;
     f.flags = flags;
+    if (target >= 0 && nv == 0 && (flags & ~sqi::FF_RET_THIS) == 0) f.flags |= sqi::FF_PLAINRET;
     _top = base + p->_stacksize;
     return true;
 }
@@ -1134,7 +1151,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
         &&L_INVALID};
     static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == 256, "one entry per byte value");
-#define X16_HOOKED                                                                                      \
+#define X16_HOOKED                                                                                    \
     &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, \
         &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
     static void* const kHooked[256] = {X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
@@ -1236,23 +1253,27 @@ restart:
                 if (o._type == OT_INSTANCE) {
                     if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
                         stk[i.a] = *v;
+                        if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 } else if (o._type == OT_TABLE) {
                     SQInteger n = _table(o)->find(K[i.b]);
                     if (n >= 0) {
                         stk[i.a] = _table(o)->_nodes.d[n].val;
+                        if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 }
                 if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable)) {
                     stk[i.a] = *v;
+                    if (i.d) stk[i.a + 1] = stk[0];
                     DISPATCH();
                 }
                 ObjPtr self(o);
                 if (!get(self, K[i.b], tmp, false, true)) THROW();
                 REFRESH();
                 stk[i.a] = std::move(tmp);
+                if (i.d) stk[i.a + 1] = stk[0];
                 continue;
             }
             CASE(OP_SET) {
@@ -1283,13 +1304,7 @@ restart:
             CASE(OP_SETK) {
                 {
                     const ObjPtr& o = stk[i.d];
-                    ObjPtr* slot = nullptr;
-                    if (o._type == OT_INSTANCE)
-                        slot = _instance(o)->field(K[i.b]);
-                    else if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
-                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
-                    }
+                    ObjPtr* slot = memberSlot(o, K[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1307,13 +1322,7 @@ restart:
             CASE(OP_SETTHIS) {
                 {
                     const ObjPtr& o = stk[0];
-                    ObjPtr* slot = nullptr;
-                    if (o._type == OT_INSTANCE)
-                        slot = _instance(o)->field(K[i.b]);
-                    else if (o._type == OT_TABLE) {
-                        SQInteger n = _table(o)->find(K[i.b]);
-                        if (n >= 0) slot = &_table(o)->_nodes.d[n].val;
-                    }
+                    ObjPtr* slot = memberSlot(o, K[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1779,7 +1788,7 @@ restart:
                         f->target = target;
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
-                        f->flags = 0;
+                        f->flags = FF_PLAINRET;
                         f->hookLine = 0;
                         _top = base + p->_stacksize;
                         ci = f;
@@ -1866,11 +1875,10 @@ restart:
                 continue;
             }
             CASE(OP_RETURN) {
-                // Plain return from a script call made by this loop: no hook,
-                // no flags, no varargs, no traps of its own.
+                // Short path: a call the loop made (FF_PLAINRET), no debug hook,
+                // no traps of its own.
                 SQInteger fi = _frames.n - 1;
-                if (!hook && (ci->flags & ~FF_RET_THIS) == 0 && ci->nvargs == 0 && fi > entry &&
-                    ci->target >= 0 && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
+                if (!hook && (ci->flags & FF_PLAINRET) && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
                     SQObject rv;
                     if (ci->flags & FF_RET_THIS) {
                         rv = stk[0];  // a constructor returns the new instance
@@ -1898,7 +1906,7 @@ restart:
                     DISPATCH();
                 }
             }
-            [[fallthrough]];
+                [[fallthrough]];
             CASE(OP_YIELD) {
                 if (hook && i.op == OP_RETURN) {
                     SQFunctionProto* hp = cl->proto();
@@ -2177,99 +2185,99 @@ restart:
         }
 #if defined(__GNUC__)
         continue;
-    S_OP_GETK:
+        S_OP_GETK:
         ci->ip = ip;
         goto L_OP_GETK;
-    S_OP_GET:
+        S_OP_GET:
         ci->ip = ip;
         goto L_OP_GET;
-    S_OP_SET:
+        S_OP_SET:
         ci->ip = ip;
         goto L_OP_SET;
-    S_OP_SETK:
+        S_OP_SETK:
         ci->ip = ip;
         goto L_OP_SETK;
-    S_OP_NEWSLOT:
+        S_OP_NEWSLOT:
         ci->ip = ip;
         goto L_OP_NEWSLOT;
-    S_OP_NEWSLOTA:
+        S_OP_NEWSLOTA:
         ci->ip = ip;
         goto L_OP_NEWSLOTA;
-    S_OP_DELETE:
+        S_OP_DELETE:
         ci->ip = ip;
         goto L_OP_DELETE;
-    S_OP_GETTHIS:
+        S_OP_GETTHIS:
         ci->ip = ip;
         goto L_OP_GETTHIS;
-    S_OP_SETTHIS:
+        S_OP_SETTHIS:
         ci->ip = ip;
         goto L_OP_SETTHIS;
-    S_OP_NEG:
+        S_OP_NEG:
         ci->ip = ip;
         goto L_OP_NEG;
-    S_OP_TYPEOF:
+        S_OP_TYPEOF:
         ci->ip = ip;
         goto L_OP_TYPEOF;
-    S_OP_IN:
+        S_OP_IN:
         ci->ip = ip;
         goto L_OP_IN;
-    S_OP_CLONE:
+        S_OP_CLONE:
         ci->ip = ip;
         goto L_OP_CLONE;
-    S_OP_CALL:
+        S_OP_CALL:
         ci->ip = ip;
         goto L_OP_CALL;
-    S_OP_PREPCALLK:
+        S_OP_PREPCALLK:
         ci->ip = ip;
         goto L_OP_PREPCALLK;
-    S_OP_PREPCALL:
+        S_OP_PREPCALL:
         ci->ip = ip;
         goto L_OP_PREPCALL;
-    S_OP_NEWCLASS:
+        S_OP_NEWCLASS:
         ci->ip = ip;
         goto L_OP_NEWCLASS;
-    S_OP_FOREACH:
+        S_OP_FOREACH:
         ci->ip = ip;
         goto L_OP_FOREACH;
-    S_OP_RESUME:
+        S_OP_RESUME:
         ci->ip = ip;
         goto L_OP_RESUME;
 #endif
     }
-exception : {
-    _frames.d[_frames.n - 1].ip = ip;
-    const SQInteger highTop = _top;
-    bool caught = _traps.size() > 0 && _traps.back().frame >= entry;
-    if ((!caught && _raiseError) || _ss->_notifyAll) notifyError();
-    if (caught) {
-        Trap t = _traps.back();
-        _traps.pop();
-        while (_frames.size() - 1 > t.frame) {
+    exception : {
+        _frames.d[_frames.n - 1].ip = ip;
+        const SQInteger highTop = _top;
+        bool caught = _traps.size() > 0 && _traps.back().frame >= entry;
+        if ((!caught && _raiseError) || _ss->_notifyAll) notifyError();
+        if (caught) {
+            Trap t = _traps.back();
+            _traps.pop();
+            while (_frames.size() - 1 > t.frame) {
+                CallFrame& f = _frames.back();
+                if (f.flags & FF_GENERATOR) f.gen->_state = SQGenerator::eDead;
+                if (f.nvargs) _vargs.resize(f.vargsBase);
+                _top = f.top;
+                _frames.pop();
+            }
+            _errorNotified = false;
+            REFRESH();
+            _stack[t.exReg] = _lasterror;
+            _top = t.top;
+            for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
+            ci->ip = t.catchIp;
+            goto restart;
+        }
+        while (_frames.size() > entry) {
             CallFrame& f = _frames.back();
             if (f.flags & FF_GENERATOR) f.gen->_state = SQGenerator::eDead;
             if (f.nvargs) _vargs.resize(f.vargsBase);
+            while (_traps.size() > 0 && _traps.back().frame >= _frames.size() - 1) _traps.pop();
             _top = f.top;
             _frames.pop();
         }
-        _errorNotified = false;
-        REFRESH();
-        _stack[t.exReg] = _lasterror;
-        _top = t.top;
         for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
-        ci->ip = t.catchIp;
-        goto restart;
+        return false;
     }
-    while (_frames.size() > entry) {
-        CallFrame& f = _frames.back();
-        if (f.flags & FF_GENERATOR) f.gen->_state = SQGenerator::eDead;
-        if (f.nvargs) _vargs.resize(f.vargsBase);
-        while (_traps.size() > 0 && _traps.back().frame >= _frames.size() - 1) _traps.pop();
-        _top = f.top;
-        _frames.pop();
-    }
-    for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
-    return false;
-}
 #undef i
 #undef SETDISPATCH
 #undef REFRESH

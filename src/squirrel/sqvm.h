@@ -21,7 +21,7 @@ enum Op : uint8_t {
     OP_NEWSLOT,    // c[d] <- b ; a = b
     OP_NEWSLOTA,   // class c: slot d = b with attributes in a; static flag in high bit of... (see compiler)
     OP_DELETE,     // a = delete c[d]
-    OP_GETTHIS,    // a = this.literals[b] falling back to the root table
+    OP_GETTHIS,    // a = this.literals[b] falling back to the root table; d=1: a+1 = this too (calls)
     OP_SETTHIS,    // this.literals[d] = c ; a = c (falls back to root table)
     OP_GETFREE,    // a = free[b]
     OP_GETROOT,    // a = root table
@@ -135,6 +135,9 @@ enum FrameFlags : uint8_t {
     FF_RET_THIS = 2,  // class constructor: result is the new instance
     FF_GENERATOR = 4,
     FF_DISCARD = 8,  // result not wanted
+    // Called by the interpreter loop into a result register, without varargs:
+    // the return takes the short path when no debug hook or trap is involved.
+    FF_PLAINRET = 16,
 };
 
 struct CallFrame {

@@ -369,22 +369,7 @@ TEST(SquirrelApi, CompileFromCharacterFeed) {
 }
 
 // ---------------------------------------------------------------- closure streams
-struct Buffer {
-    std::vector<unsigned char> data;
-    size_t pos = 0;
-    static SQInteger write(SQUserPointer up, SQUserPointer p, SQInteger n) {
-        auto* b = static_cast<Buffer*>(up);
-        b->data.insert(b->data.end(), static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + n);
-        return n;
-    }
-    static SQInteger read(SQUserPointer up, SQUserPointer p, SQInteger n) {
-        auto* b = static_cast<Buffer*>(up);
-        if (b->pos + size_t(n) > b->data.size()) return -1;
-        memcpy(p, b->data.data() + b->pos, size_t(n));
-        b->pos += size_t(n);
-        return n;
-    }
-};
+using Buffer = sqtest::ClosureBuffer;
 
 Buffer compileToStream(ScriptRunner& r, const std::string& src) {
     Buffer b;

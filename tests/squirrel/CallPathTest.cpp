@@ -6,18 +6,7 @@
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
-void runCases(const Case* cases, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        sqtest::ScriptRunner r;
-        EXPECT_EQ(r.output(cases[i].script), cases[i].expected) << "script: " << cases[i].script;
-    }
-}
-#define RUN_CASES(c) runCases(c, sizeof(c) / sizeof(c[0]))
+using sqtest::Case;
 
 // Code run from inside an instruction (a called function, a metamethod, a
 // native) sees the caller's current line, whatever instruction made the call.

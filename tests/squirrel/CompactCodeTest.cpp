@@ -16,18 +16,7 @@ namespace {
 
 using sqtest::ScriptRunner;
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
-void runCases(const Case* cases, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        ScriptRunner r;
-        EXPECT_EQ(r.output(cases[i].script), cases[i].expected) << "script: " << cases[i].script;
-    }
-}
-#define RUN_CASES(c) runCases(c, sizeof(c) / sizeof(c[0]))
+using sqtest::Case;
 
 TEST(SquirrelConstantOperands, ArithmeticOnEveryOperandType) {
     const Case cases[] = {
@@ -366,22 +355,7 @@ TEST(SquirrelLoops, LineEventsAndErrorLines) {
 }
 
 // ---------------------------------------------------------------- closure streams
-struct Stream {
-    std::vector<unsigned char> data;
-    size_t pos = 0;
-    static SQInteger write(SQUserPointer up, SQUserPointer p, SQInteger n) {
-        auto* s = static_cast<Stream*>(up);
-        s->data.insert(s->data.end(), static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + n);
-        return n;
-    }
-    static SQInteger read(SQUserPointer up, SQUserPointer p, SQInteger n) {
-        auto* s = static_cast<Stream*>(up);
-        if (s->pos + size_t(n) > s->data.size()) return -1;
-        memcpy(p, s->data.data() + s->pos, size_t(n));
-        s->pos += size_t(n);
-        return n;
-    }
-};
+using Stream = sqtest::ClosureBuffer;
 
 Stream compile(ScriptRunner& r, const char* src) {
     Stream s;
@@ -507,6 +481,49 @@ TEST(SquirrelClosureStream, VerifierChecksCompactForms) {
         c.data[k + 2] = 0x03;
         EXPECT_TRUE(rejects(c));
     }
+}
+
+// A call of a name looked up through 'this' fetches the function and passes
+// 'this' on in one instruction; the stream keeps that form and the reader
+// checks its second register.
+TEST(SquirrelClosureStream, GlobalCallLookupForm) {
+    const char* src =
+        "function g() { return this.v }\n"
+        "v <- 3;\n"
+        "class C { v = 5; function m() { return g() } }\n"
+        "print(g() + \" \" + C().m())";
+    ScriptRunner direct;
+    EXPECT_EQ(direct.output(src), "3 5");
+    ScriptRunner r;
+    Stream s = compile(r, src);
+    ScriptRunner other;
+    s.pos = 0;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(other.v, Stream::read, &s)));
+    sq_pushroottable(other.v);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_call(other.v, 1, SQFalse, SQTrue)));
+    sq_pop(other.v, 2);
+    EXPECT_EQ(other.out, "3 5");
+
+    size_t k = std::string::npos;
+    for (size_t at = 0; at + sizeof(sqi::Instr) <= s.data.size() && k == std::string::npos; at++) {
+        sqi::Instr i;
+        memcpy(&i, s.data.data() + at, sizeof(i));
+        if (i.op == sqi::OP_GETTHIS && i.d == 1 && i.b >= 0 && i.b < 8 && i.a < 16) k = at;
+    }
+    ASSERT_NE(k, std::string::npos);
+    auto rejects = [&](Stream c) {
+        c.pos = 0;
+        bool failed = SQ_FAILED(sq_readclosure(r.v, Stream::read, &c));
+        if (!failed) sq_pop(r.v, 1);
+        return failed;
+    };
+    EXPECT_FALSE(rejects(s));
+    Stream c = s;
+    c.data[k + 3] = 2;  // unknown form
+    EXPECT_TRUE(rejects(c));
+    c = s;
+    c.data[k + 1] = 249;  // 'this' copy beyond the frame
+    EXPECT_TRUE(rejects(c));
 }
 
 }  // namespace

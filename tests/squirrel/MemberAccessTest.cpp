@@ -13,18 +13,7 @@ namespace {
 
 using sqtest::ScriptRunner;
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
-void runCases(const Case* cases, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        ScriptRunner r;
-        EXPECT_EQ(r.output(cases[i].script), cases[i].expected) << "script: " << cases[i].script;
-    }
-}
-#define RUN_CASES(c) runCases(c, sizeof(c) / sizeof(c[0]))
+using sqtest::Case;
 
 TEST(SquirrelMemberAccess, InstanceMembersAndMetamethods) {
     const Case cases[] = {

@@ -1,9 +1,13 @@
 // Test helper: a VM whose print function and error output are captured into strings.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "squirrel/squirrel.h"
 
@@ -95,6 +99,39 @@ private:
         snprintf(buf, sizeof(buf), "%s line = (%lld) column = (%lld) : error %s\n", src, (long long)line,
                  (long long)col, desc);
         self->compileErrors += buf;
+    }
+};
+
+// A script and its printed output, or "ERROR: <message>" when it fails; each
+// case runs in a fresh VM.
+struct Case {
+    const char* script;
+    const char* expected;
+};
+
+inline void runCases(const Case* cases, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        ScriptRunner r;
+        EXPECT_EQ(r.output(cases[i].script), cases[i].expected) << "script: " << cases[i].script;
+    }
+}
+#define RUN_CASES(c) sqtest::runCases(c, sizeof(c) / sizeof(c[0]))
+
+// In-memory byte stream for sq_writeclosure / sq_readclosure.
+struct ClosureBuffer {
+    std::vector<unsigned char> data;
+    size_t pos = 0;
+    static SQInteger write(SQUserPointer up, SQUserPointer p, SQInteger n) {
+        auto* b = static_cast<ClosureBuffer*>(up);
+        b->data.insert(b->data.end(), static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + n);
+        return n;
+    }
+    static SQInteger read(SQUserPointer up, SQUserPointer p, SQInteger n) {
+        auto* b = static_cast<ClosureBuffer*>(up);
+        if (b->pos + size_t(n) > b->data.size()) return -1;
+        memcpy(p, b->data.data() + b->pos, size_t(n));
+        b->pos += size_t(n);
+        return n;
     }
 };
 
