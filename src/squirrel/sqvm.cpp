@@ -1124,7 +1124,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
     static_assert(OP_LAST == 97, "opcode table below lists every opcode");
-    static void* const kLabels[256] = {
+    static void* const kLabels[] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
         &&L_OP_MOVE,       &&S_OP_GETK,     &&S_OP_GET,       &&S_OP_SET,       &&S_OP_SETK,
         &&S_OP_NEWSLOT,    &&S_OP_NEWSLOTA, &&S_OP_DELETE,    &&S_OP_GETTHIS,   &&S_OP_SETTHIS,
@@ -1147,7 +1147,10 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_OP_JEQK,       &&L_OP_JNEK,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
         X16_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
-        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID};
+        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
+        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
+        &&L_INVALID};
+    static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == 256, "one entry per byte value");
 #define X16_HOOKED                                                                                    \
     &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, \
         &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
