@@ -169,18 +169,14 @@ private:
     void removeInstr(SQInteger at) {
         SQFunctionProto* p = _fs->proto;
         p->_code.erase(at);
+        // Instructions are removed near the end of the code: only the last line
+        // entries are concerned. One left on the same pc as the next, or past the
+        // end, described only the removed instruction.
         Vec<LineInfo>& lines = p->_lines;
-        for (SQInteger k = 0; k < lines.size(); k++)
-            if (lines[k].pc > at) lines[k].pc--;
-        // An entry left on the same pc as the next one described only the removed instruction.
-        for (SQInteger k = 0; k < lines.size(); k++) {
-            bool dead =
-                lines[k].pc >= p->_code.size() || (k + 1 < lines.size() && lines[k + 1].pc == lines[k].pc);
-            if (dead) {
-                lines.erase(k);
-                k--;
-            }
-        }
+        SQInteger k = lines.size();
+        while (k > 0 && lines[k - 1].pc > at) lines[--k].pc--;
+        if (k > 0 && lines[k - 1].pc == at && (k == lines.size() ? at >= p->_code.size() : lines[k].pc == at))
+            lines.erase(k - 1);
         _fs->lastLine = lines.size() > 0 ? lines.back().line : -1;
     }
     // The constant the single instruction at startpc (the last one) loads into reg,
@@ -1586,9 +1582,11 @@ private:
         SQFunctionProto* p = _fs->proto;
         for (SQInteger k = startpc; k < pc(); k++) c.code.push(p->_code[k]);
         // the line the condition starts on, even when its entry precedes it
-        c.lines.push({0, p->lineAt(startpc)});
-        for (SQInteger k = 0; k < p->_lines.size(); k++)
-            if (p->_lines[k].pc > startpc) c.lines.push({p->_lines[k].pc - startpc, p->_lines[k].line});
+        SQInteger first = p->_lines.size();
+        while (first > 0 && p->_lines[first - 1].pc > startpc) first--;
+        c.lines.push({0, first > 0 ? p->_lines[first - 1].line : 0});
+        for (SQInteger k = first; k < p->_lines.size(); k++)
+            c.lines.push({p->_lines[k].pc - startpc, p->_lines[k].line});
         for (SQInteger k = 0; k < exits.size(); k++) c.exits.push(exits[k] - startpc);
         // 'while (1)', 'while (true)': a constant load tested by the jump
         if (c.code.size() == 2 && c.code[1].op == OP_JZ && c.code[0].a == c.code[1].a &&
