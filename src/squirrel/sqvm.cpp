@@ -1532,10 +1532,10 @@ restart:
                 DISPATCH();
             }
             // Fused compare and jump: the jump is taken when the relation does not hold.
-#define CMP_JUMP(OPC, REL)                                          \
+#define CMP_JUMP_ON(OPC, A, B, REL, SLOW)                            \
     CASE(OPC) {                                                     \
-        const ObjPtr& a = stk[i.c];                                 \
-        const ObjPtr& b = stk[i.d];                                 \
+        const ObjPtr& a = A;                                        \
+        const ObjPtr& b = B;                                        \
         if (a._type == OT_INTEGER && b._type == OT_INTEGER) {       \
             if (!(_integer(a) REL _integer(b))) ip += i.b;          \
             DISPATCH();                                             \
@@ -1544,8 +1544,9 @@ restart:
             if (!(cmpFloat(_float(a), _float(b)) REL 0)) ip += i.b; \
             DISPATCH();                                             \
         }                                                           \
-        goto cmpJumpSlowReg;                                        \
+        goto SLOW;                                                  \
     }
+#define CMP_JUMP(OPC, REL) CMP_JUMP_ON(OPC, stk[i.c], stk[i.d], REL, cmpJumpSlowReg)
 #define CMP_JUMP_IMM(OPC, REL)                                                \
     CASE(OPC) {                                                               \
         const ObjPtr& a = stk[i.d];                                           \
@@ -1559,20 +1560,7 @@ restart:
         }                                                                     \
         goto cmpJumpSlowImm;                                                  \
     }
-#define CMP_JUMP_LIT(OPC, REL)                                      \
-    CASE(OPC) {                                                     \
-        const ObjPtr& a = stk[i.d];                                 \
-        const ObjPtr& b = K[jumpLit(i)];                            \
-        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {       \
-            if (!(_integer(a) REL _integer(b))) ip += i.b;          \
-            DISPATCH();                                             \
-        }                                                           \
-        if (a._type == OT_FLOAT && b._type == OT_FLOAT) {           \
-            if (!(cmpFloat(_float(a), _float(b)) REL 0)) ip += i.b; \
-            DISPATCH();                                             \
-        }                                                           \
-        goto cmpJumpSlowLit;                                        \
-    }
+#define CMP_JUMP_LIT(OPC, REL) CMP_JUMP_ON(OPC, stk[i.d], K[jumpLit(i)], REL, cmpJumpSlowLit)
             CMP_JUMP(OP_JLT, <)
             CMP_JUMP(OP_JLE, <=)
             CMP_JUMP(OP_JGT, >)
@@ -2124,6 +2112,7 @@ restart:
 #undef ARITH_IMM
 #undef CMP_JUMP
 #undef CMP_JUMP_IMM
+#undef CMP_JUMP_ON
 #undef CMP_JUMP_LIT
             // Slow paths shared by the arithmetic and compare handlers above;
             // reached only through their gotos.
