@@ -984,18 +984,7 @@ bool SQVM::next(const SQObject& o, const SQObject& iter, ObjPtr& key, ObjPtr& va
         }
         case OT_INSTANCE: {
             ObjPtr fn;
-            if (getMeta(o, sqi::MT_NEXTI, fn)) {
-                bool found;
-                ObjPtr nk;
-                if (!callMeta(o, sqi::MT_NEXTI, 1, &iter, nk, found)) return false;
-                if (nk._type == OT_NULL) {
-                    done = true;
-                    return true;
-                }
-                key = nk;
-                niter = nk;
-                return get(o, nk, val, false, false);
-            }
+            if (getMeta(o, sqi::MT_NEXTI, fn)) break;  // iterated through _nexti below
             SQInstance* in = _instance(o);
             if (!in->_class || idx >= in->_class->_members->_nodes.size()) {
                 done = true;
@@ -1028,7 +1017,7 @@ bool SQVM::next(const SQObject& o, const SQObject& iter, ObjPtr& key, ObjPtr& va
         default:
             break;
     }
-    if (o._type == OT_TABLE || o._type == OT_USERDATA) {
+    if (o._type == OT_TABLE || o._type == OT_USERDATA || o._type == OT_INSTANCE) {
         ObjPtr fn;
         if (getMeta(o, sqi::MT_NEXTI, fn)) {
             bool found;

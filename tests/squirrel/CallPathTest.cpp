@@ -132,4 +132,19 @@ TEST(SquirrelCallPath, ConstructorsAndArguments) {
     RUN_CASES(cases);
 }
 
+// foreach over an instance or table with _nexti asks it for each next key and
+// reads the value through the usual get (here _get).
+TEST(SquirrelCallPath, IterationThroughNexti) {
+    const Case cases[] = {
+        {"class R { n = 3; function _nexti(p) { if (p == null) return 0; return p + 1 < n ? p + 1 : null }\n"
+         "  function _get(k) { return k * 10 } }\n"
+         "foreach (k, v in R()) print(k + \":\" + v + \" \")",
+         "0:0 1:10 2:20 "},
+        {"class R { function _nexti(p) { throw \"stop\" } }\n"
+         "foreach (k, v in R()) print(k)",
+         "ERROR: stop"},
+    };
+    RUN_CASES(cases);
+}
+
 }  // namespace
