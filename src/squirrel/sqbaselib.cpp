@@ -440,6 +440,19 @@ SQInteger gen_getstatus(HSQUIRRELVM v) {
                                                            : "dead";
     return ret(v, v->ss()->str(s));
 }
+// After a call or wakeup of thread t from v: a thread that did not suspend
+// again is idle with an empty stack; its error or result goes to v.
+SQInteger threadRunEnded(HSQUIRRELVM v, HSQUIRRELVM t, bool ok, const ObjPtr& r) {
+    if (t->_state != SQ_VMSTATE_SUSPENDED) {
+        t->_state = SQ_VMSTATE_IDLE;
+        while (t->_top > 1) t->pop();
+    }
+    if (!ok) {
+        v->_lasterror = t->_lasterror;
+        return SQ_ERROR;
+    }
+    return ret(v, r);
+}
 SQInteger thread_call(HSQUIRRELVM v) {
     ObjPtr tobj = arg(v, 1);
     HSQUIRRELVM t = _thread(tobj);
@@ -453,15 +466,7 @@ SQInteger thread_call(HSQUIRRELVM v) {
     t->_state = SQ_VMSTATE_RUNNING;
     ObjPtr r;
     bool ok = t->call(fn, 1, n, r, true);
-    if (t->_state != SQ_VMSTATE_SUSPENDED) {
-        t->_state = SQ_VMSTATE_IDLE;
-        while (t->_top > 1) t->pop();
-    }
-    if (!ok) {
-        v->_lasterror = t->_lasterror;
-        return SQ_ERROR;
-    }
-    return ret(v, r);
+    return threadRunEnded(v, t, ok, r);
 }
 SQInteger thread_wakeup(HSQUIRRELVM v) {
     ObjPtr tobj = arg(v, 1);
@@ -473,15 +478,7 @@ SQInteger thread_wakeup(HSQUIRRELVM v) {
     ObjPtr val = nargs(v) > 1 ? arg(v, 2) : ObjPtr();
     ObjPtr r;
     bool ok = t->wakeup(val, r);
-    if (t->_state != SQ_VMSTATE_SUSPENDED) {
-        t->_state = SQ_VMSTATE_IDLE;
-        while (t->_top > 1) t->pop();
-    }
-    if (!ok) {
-        v->_lasterror = t->_lasterror;
-        return SQ_ERROR;
-    }
-    return ret(v, r);
+    return threadRunEnded(v, t, ok, r);
 }
 SQInteger thread_getstatus(HSQUIRRELVM v) {
     HSQUIRRELVM t = _thread(arg(v, 1));
