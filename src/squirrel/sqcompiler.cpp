@@ -299,7 +299,7 @@ private:
         if (_fs->literalIndex->get(o, idx)) return _integer(idx);
         SQInteger n = _fs->proto->_literals.size();
         if (n >= 0x7FFFFFFF) error("too many literals");
-        _fs->proto->_literals.push(ObjPtr(o));
+        _fs->proto->addLiteral(o);
         _fs->literalIndex->newSlot(o, ObjPtr(n));
         return n;
     }

@@ -424,7 +424,10 @@ struct LocalInfo {
 struct SQFunctionProto : sqi::RefCounted {
     sqi::SharedState* _ss;
     sqi::ObjPtr _name, _source;
-    sqi::Vec<sqi::ObjPtr> _literals;
+    sqi::Vec<sqi::ObjPtr> _literals;  // filled through addLiteral only
+    // One per literal: the node index of the table slot last found by that
+    // literal, checked before the hash chain on the next lookup by it.
+    sqi::Vec<uint32_t> _hints;
     sqi::Vec<sqi::ObjPtr> _functions;  // nested prototypes
     sqi::Vec<sqi::ObjPtr> _freeNames;  // names of captured variables, for debugging
     sqi::Vec<SQInteger> _freeSrc;      // parent register * 2, or parent free index * 2 + 1
@@ -442,6 +445,10 @@ struct SQFunctionProto : sqi::RefCounted {
     void release() override;
     SQObjectType type() const override { return OT_FUNCPROTO; }
     SQInteger lineAt(SQInteger pc) const;
+    void addLiteral(const SQObject& o) {
+        _literals.push(sqi::ObjPtr(o));
+        _hints.push(0);
+    }
 };
 
 struct SQClosure : sqi::Collectable {

@@ -186,7 +186,7 @@ struct Reader {
         for (SQInteger i = 0; i < n; i++) {
             ObjPtr o;
             if (!obj(o)) return false;
-            p->_literals.push(o);
+            p->addLiteral(o);
         }
         if (!count(p->_nfree)) return false;
         for (SQInteger i = 0; i < p->_nfree; i++) {

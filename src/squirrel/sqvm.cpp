@@ -52,6 +52,19 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
     for (; w < e; ++w)
         if (sqi::isRef(w->_type)) w->null();
 }
+// The same for the interpreter's short return. 'this' in the first register
+// nearly always holds a reference; by the time a function returns, the other
+// registers mostly hold plain values, so their types are or-ed together and
+// visited one by one only when one of them holds a reference.
+SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
+    if (sqi::isRef(w[0]._type)) w[0].null();
+    ObjPtr* p = w + 1;
+    ObjPtr* const e = w + n;
+    uint32_t any = 0;
+    for (; e - p >= 4; p += 4) any |= uint32_t(p[0]._type | p[1]._type | p[2]._type | p[3]._type);
+    for (; p < e; ++p) any |= uint32_t(p->_type);
+    if (SQ_UNLIKELY(any & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
+}
 
 // The existing slot a store to a named member writes; null when the store
 // needs the full protocol (delegates, metamethods, new slots).
@@ -62,6 +75,20 @@ SQI_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
         if (n >= 0) return &_table(o)->_nodes.d[n].val;
     }
     return nullptr;
+}
+
+// Lookup by a literal key that first tries the node where the same literal
+// last found its key. Nodes are dense and keys unique within a table, so a
+// node holding the key is the key's slot.
+SQI_INLINE SQInteger findHinted(const SQTable* t, const SQObject& key, uint32_t& hint) {
+    const uint32_t h = hint;
+    if (h < SQUnsignedInteger(t->_nodes.n)) {
+        const SQTable::Node& n = t->_nodes.d[h];
+        if (n.key._unVal.raw == key._unVal.raw && n.key._type == key._type) return h;
+    }
+    const SQInteger idx = t->find(key);
+    if (idx >= 0) hint = uint32_t(idx);
+    return idx;
 }
 
 // Register stores for the interpreter's fast paths: when the old value holds
@@ -554,7 +581,7 @@ SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQO
 // delegate, then the root table, when nothing in between could answer (no
 // delegate chain, no _get). Null sends the caller to get().
 static const ObjPtr* peekOuter(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
-                               const SQObject& root) {
+                               const SQObject& root, uint32_t& hint) {
     if (o._type == OT_INSTANCE) {
         const SQClass* c = _instance(o)->_class;
         if (c && c->_metas[sqi::MT_GET]._type != OT_NULL) return nullptr;
@@ -562,7 +589,7 @@ static const ObjPtr* peekOuter(const sqi::SharedState* ss, const SQObject& o, co
         return nullptr;
     if (const ObjPtr* v = peekDefault(ss, o, key)) return v;
     if (root._type != OT_TABLE) return nullptr;
-    SQInteger n = _table(root)->find(key);
+    SQInteger n = findHinted(_table(root), key, hint);
     return n >= 0 ? &_table(root)->_nodes.d[n].val : nullptr;
 }
 
@@ -1246,14 +1273,14 @@ restart:
                         DISPATCH();
                     }
                 } else if (o._type == OT_TABLE) {
-                    SQInteger n = _table(o)->find(K[i.b]);
+                    SQInteger n = findHinted(_table(o), K[i.b], cl->proto()->_hints.d[i.b]);
                     if (n >= 0) {
                         stk[i.a] = _table(o)->_nodes.d[n].val;
                         if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 }
-                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable)) {
+                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable, cl->proto()->_hints.d[i.b])) {
                     stk[i.a] = *v;
                     if (i.d) stk[i.a + 1] = stk[0];
                     DISPATCH();
@@ -1868,7 +1895,7 @@ restart:
                         rv._type = OT_NULL;
                         rv._unVal.raw = 0;
                     }
-                    releaseRefs(stk, cl->proto()->_stacksize);
+                    releaseFrame(stk, cl->proto()->_stacksize);
                     ObjPtr& dst = _stack.d[ci->target];
                     _top = ci->top;
                     _frames.n--;

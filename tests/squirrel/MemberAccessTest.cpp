@@ -246,4 +246,38 @@ TEST(SquirrelMemberAccess, DefaultDelegatesChangedThroughTheApi) {
     EXPECT_EQ(r.output("print(\"ab\".twice())"), "abab");
 }
 
+// Names looked up through 'this' and the root table remember where they were
+// last found; that memory must never outlive a change of the table.
+TEST(SquirrelMemberAccess, NameLookupsFollowTableChanges) {
+    const Case cases[] = {
+        // removing another key moves the last node into its place
+        {"a <- 1; b <- 2; c <- 3; function f() { return c } local s = \"\" + f(); delete a; s += f(); "
+         "c = 9; s += f(); delete c; c <- 4; s += f(); print(s)",
+         "3394"},
+        {"c <- 3; function f() { return c } f(); delete c; f()", "ERROR: the index 'c' does not exist"},
+        // the same name read from tables that hold it at different places
+        {"function g() { return v } local t1 = {v = 1, g = g}; local t2 = {w = 0, x = 0, v = 2, g = g}; "
+         "print(t1.g() + \"\" + t2.g() + t1.g() + t2.g())",
+         "1212"},
+        // a table lacking the name at the remembered place falls back to the root table
+        {"v <- 5; function g() { return v } local t = {a = 0, b = 0, c = 0, v = 1, g = g}; "
+         "local u = {a = 0, b = 0, c = 0, d = 0, g = g}; print(t.g() + \" \" + u.g() + \" \" + t.g())",
+         "1 5 1"},
+        // the root table grows and is rehashed, then shrinks below the remembered place
+        {"class A { function f() { return gv } } gv <- 1; local a = A(); local s = \"\" + a.f(); "
+         "for (local i = 0; i < 100; i++) getroottable()[\"k\" + i] <- i; s += a.f(); gv = 5; s += a.f(); "
+         "for (local i = 0; i < 100; i++) delete getroottable()[\"k\" + i]; s += a.f(); print(s)",
+         "1155"},
+        {"for (local i = 0; i < 50; i++) getroottable()[\"q\" + i] <- i; z <- 7; function h() { return z } "
+         "local s = \"\" + h(); for (local i = 0; i < 50; i++) delete getroottable()[\"q\" + i]; "
+         "s += h(); delete z; try { h() } catch (e) { s += \" \" + e } print(s)",
+         "77 the index 'z' does not exist"},
+        // a global function called from itself after it was replaced
+        {"function f(n) { if (n == 0) { ::f = function(n) { return \"new\" }; return f(1) } return f(n - 1) } "
+         "print(f(3))",
+         "new"},
+    };
+    RUN_CASES(cases);
+}
+
 }  // namespace
