@@ -66,17 +66,6 @@ SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
     if (SQ_UNLIKELY(any & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
 }
 
-// The existing slot a store to a named member writes; null when the store
-// needs the full protocol (delegates, metamethods, new slots).
-SQI_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key) {
-    if (o._type == OT_INSTANCE) return _instance(o)->field(key);
-    if (o._type == OT_TABLE) {
-        SQInteger n = _table(o)->find(key);
-        if (n >= 0) return &_table(o)->_nodes.d[n].val;
-    }
-    return nullptr;
-}
-
 // Lookup by a literal key that first tries the node where the same literal
 // last found its key. Nodes are dense and keys unique within a table, so a
 // node holding the key is the key's slot.
@@ -89,6 +78,17 @@ SQI_INLINE SQInteger findHinted(const SQTable* t, const SQObject& key, uint32_t&
     const SQInteger idx = t->find(key);
     if (idx >= 0) hint = uint32_t(idx);
     return idx;
+}
+
+// The existing slot a store to a named member writes; null when the store
+// needs the full protocol (delegates, metamethods, new slots).
+SQI_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key, uint32_t& hint) {
+    if (o._type == OT_INSTANCE) return _instance(o)->field(key);
+    if (o._type == OT_TABLE) {
+        SQInteger n = findHinted(_table(o), key, hint);
+        if (n >= 0) return &_table(o)->_nodes.d[n].val;
+    }
+    return nullptr;
 }
 
 // Register stores for the interpreter's fast paths: when the old value holds
@@ -575,6 +575,19 @@ SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQO
         if (t->_delegate) return nullptr;
     }
     return peekDefault(ss, o, key);
+}
+
+// The same for a literal key, with that literal's lookup hint.
+SQI_INLINE static const ObjPtr* peekMemberK(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+                                            uint32_t& hint) {
+    if (o._type == OT_TABLE) {
+        const SQTable* t = _table(o);
+        SQInteger n = findHinted(t, key, hint);
+        if (n >= 0) return &t->_nodes.d[n].val;
+        if (t->_delegate) return nullptr;
+        return peekDefault(ss, o, key);
+    }
+    return peekMember(ss, o, key);
 }
 
 // For a name 'this' lacks (own members already looked up): the default
@@ -1234,7 +1247,7 @@ restart:
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
-                if (const ObjPtr* v = peekMember(_ss, o, K[i.b])) {
+                if (const ObjPtr* v = peekMemberK(_ss, o, K[i.b], cl->proto()->_hints.d[i.b])) {
                     stk[i.a] = *v;
                     DISPATCH();
                 }
@@ -1320,7 +1333,7 @@ restart:
             CASE(OP_SETK) {
                 {
                     const ObjPtr& o = stk[i.d];
-                    ObjPtr* slot = memberSlot(o, K[i.b]);
+                    ObjPtr* slot = memberSlot(o, K[i.b], cl->proto()->_hints.d[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1338,7 +1351,7 @@ restart:
             CASE(OP_SETTHIS) {
                 {
                     const ObjPtr& o = stk[0];
-                    ObjPtr* slot = memberSlot(o, K[i.b]);
+                    ObjPtr* slot = memberSlot(o, K[i.b], cl->proto()->_hints.d[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1722,7 +1735,7 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                if (const ObjPtr* v = peekMember(_ss, stk[i.c], K[i.b])) {
+                if (const ObjPtr* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->proto()->_hints.d[i.b])) {
                     // x.len() on an array, string or table with the default len and no
                     // debug hook watching: the length is stored here and the call
                     // skipped, leaving the registers as the call would.
@@ -1768,40 +1781,44 @@ restart:
                 continue;
             }
             CASE(OP_CALL) {
-                const ObjPtr& fn = stk[i.c];
-                SQInteger base = ci->base + i.c + 1;
-                SQInteger target = ci->base + i.a;
-                SQInteger nargs = i.d;
-                if (fn._type == OT_CLOSURE) {
-                    SQClosure* c = _closure(fn);
+                // Common case first, computing no more than it needs: a script
+                // function with the exact argument count, no environment, and room
+                // on both stacks. The frame is set up here and the callee's
+                // registers are switched in without leaving the loop.
+                if (stk[i.c]._type == OT_CLOSURE) {
+                    SQClosure* c = _closure(stk[i.c]);
                     SQFunctionProto* p = c->proto();
-                    // Common case: exact argument count, no environment, room on
-                    // both stacks. The frame is set up here and the callee's
-                    // registers are switched in without leaving the loop.
-                    if (nargs == p->_nparams && !p->_generator && c->_env._type == OT_NULL &&
+                    const SQInteger base = ci->base + i.c + 1;
+                    if (i.d == p->_nparams && !p->_generator && c->_env._type == OT_NULL &&
                         base + p->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap &&
                         _frames.n < kMaxFrames) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
                         // register before reading it, and the return releases them.
-                        ObjPtr* w = _stack.d + base;
                         CallFrame* f = _frames.d + _frames.n++;
-                        f->closure = fn;
+                        f->closure = stk[i.c];
                         f->ip = p->_code.d;
                         f->base = base;
-                        f->target = target;
+                        f->target = ci->base + i.a;
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
                         f->flags = FF_PLAINRET;
                         f->hookLine = 0;
                         _top = base + p->_stacksize;
                         ci = f;
-                        stk = w;
+                        stk = _stack.d + base;
                         cl = c;
                         K = p->_literals.d;
-                        ip = f->ip;
+                        ip = p->_code.d;
                         DISPATCH();
                     }
+                }
+                const ObjPtr& fn = stk[i.c];
+                SQInteger base = ci->base + i.c + 1;
+                SQInteger target = ci->base + i.a;
+                SQInteger nargs = i.d;
+                if (fn._type == OT_CLOSURE) {
+                    SQFunctionProto* p = _closure(fn)->proto();
                     if (!p->_generator) {
                         if (!startClosure(fn, base, nargs, target, 0)) THROW();
                         goto restart;

@@ -272,6 +272,15 @@ TEST(SquirrelMemberAccess, NameLookupsFollowTableChanges) {
          "local s = \"\" + h(); for (local i = 0; i < 50; i++) delete getroottable()[\"q\" + i]; "
          "s += h(); delete z; try { h() } catch (e) { s += \" \" + e } print(s)",
          "77 the index 'z' does not exist"},
+        // members named by literals: reads, writes and method calls on tables whose nodes move
+        {"function rd(t) { return t.c } function wr(t, v) { t.c = v } function cl(t) { return t.m() } "
+         "local t = {a = 1, b = 2, c = 3, m = function() { return \"m\" + c }}; local u = {c = 10, m = t.m}; "
+         "local s = \"\" + rd(t) + rd(u) + cl(t) + cl(u); delete t.a; delete t.b; wr(t, 4); wr(u, 11); "
+         "s += \" \" + rd(t) + rd(u) + cl(t) + cl(u) + t.len() + u.len(); print(s)",
+         "310m3m10 411m4m1122"},
+        {"function rd(t) { return t.k } local t = {}; for (local i = 0; i < 40; i++) t[\"x\" + i] <- i; "
+         "t.k <- 1; rd(t); local u = {k = 2}; print(rd(u) + \"\" + rd(t)); delete t.k; rd(t)",
+         "21ERROR: the index 'k' does not exist"},
         // a global function called from itself after it was replaced
         {"function f(n) { if (n == 0) { ::f = function(n) { return \"new\" }; return f(1) } return f(n - 1) } "
          "print(f(3))",
