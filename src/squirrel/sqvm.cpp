@@ -1,5 +1,6 @@
 #include "squirrel/sqvm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -217,6 +218,13 @@ bool SQVM::growStack(SQInteger need) {
     return true;
 }
 
+// Frame storage never grows past the frame limit, so that the interpreter's
+// short call path needs to compare the frame count with the capacity only.
+sqi::CallFrame& SQVM::pushFrame() {
+    if (_frames.n == _frames.cap) _frames.reserve(std::min(_frames.cap ? _frames.cap * 2 : 4, kMaxFrames));
+    return _frames.emplace();
+}
+
 SQInteger SQVM::stackBase() const {
     if (_frames.size() > 0 && (_frames[_frames.size() - 1].flags & sqi::FF_NATIVE))
         return _frames[_frames.size() - 1].base;
@@ -301,7 +309,7 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     for (SQInteger k = from; k < lim; k++) win[k].null();
     if (cl->_env._type == OT_WEAKREF && sqi::type(_weakref(cl->_env)->_obj) != OT_NULL)
         win[0] = _weakref(cl->_env)->_obj;
-    sqi::CallFrame& f = _frames.emplace();
+    sqi::CallFrame& f = pushFrame();
     f.closure = closureVal;
     f.ip = p->_code.d;
     f.base = base;
@@ -337,7 +345,7 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     if (!growStack(need)) return raise("stack overflow");
     if (sqi::type(nc->_env) == OT_WEAKREF && sqi::type(_weakref(nc->_env)->_obj) != OT_NULL)
         _stack[base] = _weakref(nc->_env)->_obj;
-    sqi::CallFrame& f = _frames.emplace();
+    sqi::CallFrame& f = pushFrame();
     f.closure._type = OT_NATIVECLOSURE;
     f.closure._unVal.pNativeClosure = nc;
     f.ip = nullptr;
@@ -487,7 +495,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, ObjPtr& out) {
     ObjPtr hold(OT_GENERATOR, g);
     g->_state = SQGenerator::eRunning;
     SQInteger entry = _frames.size();
-    _frames.push(f);
+    pushFrame() = f;
     _top = base + p->_stacksize;
     _nativeDepth++;
     bool ok = execute(entry, out);
@@ -1165,7 +1173,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_OP_JLE,        &&L_OP_JGT,      &&L_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
         &&L_OP_NOT,        &&S_OP_NEG,      &&L_OP_BNOT,      &&S_OP_TYPEOF,    &&S_OP_IN,
         &&L_OP_INSTANCEOF, &&S_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
-        &&L_OP_JNZ,        &&S_OP_CALL,     &&L_INVALID,      &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
+        &&L_OP_JNZ,        &&L_OP_CALL,     &&L_INVALID,      &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
         &&L_OP_RETURN,     &&L_OP_CLOSURE,  &&L_OP_NEWTABLE,  &&L_OP_NEWARRAY,  &&L_OP_APPEND,
         &&S_OP_NEWCLASS,   &&S_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&S_OP_RESUME,
         &&L_OP_THROW,      &&L_OP_PUSHTRAP, &&L_OP_POPTRAP,   &&L_INVALID,      &&L_INVALID,
@@ -1781,6 +1789,7 @@ restart:
                 continue;
             }
             CASE(OP_CALL) {
+                ci->ip = ip;
                 // Common case first, computing no more than it needs: a script
                 // function with the exact argument count, no environment, and room
                 // on both stacks. The frame is set up here and the callee's
@@ -1790,8 +1799,7 @@ restart:
                     SQFunctionProto* p = c->proto();
                     const SQInteger base = ci->base + i.c + 1;
                     if (i.d == p->_nparams && !p->_generator && c->_env._type == OT_NULL &&
-                        base + p->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap &&
-                        _frames.n < kMaxFrames) {
+                        base + p->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
                         // register before reading it, and the return releases them.
@@ -2246,9 +2254,6 @@ restart:
         S_OP_CLONE:
         ci->ip = ip;
         goto L_OP_CLONE;
-        S_OP_CALL:
-        ci->ip = ip;
-        goto L_OP_CALL;
         S_OP_PREPCALLK:
         ci->ip = ip;
         goto L_OP_PREPCALLK;

@@ -208,6 +208,7 @@ struct SQVM : sqi::Collectable {
     bool execute(SQInteger entryFrames, sqi::ObjPtr& ret);
     bool callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQInteger target, sqi::ObjPtr& ret,
                     bool& suspended);
+    sqi::CallFrame& pushFrame();  // callers check the frame limit first
     bool startClosure(const SQObject& cl, SQInteger base, SQInteger nargs, SQInteger target, uint8_t flags);
     bool resumeGenerator(SQGenerator* g, sqi::ObjPtr& out);
     bool wakeup(const SQObject& val, sqi::ObjPtr& ret);
