@@ -519,7 +519,14 @@ SQInteger SQFunctionProto::lineAt(SQInteger pc) const {
     return line;
 }
 
-SQClosure::SQClosure(sqi::SharedState* ss, SQFunctionProto* p) : Collectable(ss), _proto(OT_FUNCPROTO, p) {}
+SQClosure::SQClosure(sqi::SharedState* ss, SQFunctionProto* p)
+    : Collectable(ss),
+      _proto(OT_FUNCPROTO, p),
+      _code(p->_code.d),
+      _literals(p->_literals.d),
+      _hints(p->_hints.d),
+      _stacksize(p->_stacksize),
+      _callParams(p->_generator ? -1 : p->_nparams) {}
 void SQClosure::release() { sqi::destroy(this); }
 void SQClosure::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _free.size(); i++) sqi::markObj(_free[i], st);

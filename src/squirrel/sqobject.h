@@ -453,6 +453,14 @@ struct SQFunctionProto : sqi::RefCounted {
 
 struct SQClosure : sqi::Collectable {
     sqi::ObjPtr _proto;
+    // Copied from the prototype, which is finished before any closure of it
+    // is made and never changes afterwards: the interpreter's calls and
+    // returns reach them with one load less.
+    const sqi::Instr* _code;
+    const sqi::ObjPtr* _literals;
+    uint32_t* _hints;
+    SQInteger _stacksize;
+    SQInteger _callParams;  // parameters including 'this'; -1 for generators
     sqi::ObjPtr _env;   // weak reference or null
     sqi::ObjPtr _base;  // class the method was added to, for 'base'
     sqi::Vec<sqi::ObjPtr> _free;

@@ -1145,7 +1145,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     do {                              \
         REFRESH();                    \
         cl = _closure(ci->closure);   \
-        K = cl->proto()->_literals.d; \
+        K = cl->_literals;            \
         ip = ci->ip;                  \
     } while (0)
 #define THROW() goto exception
@@ -1255,7 +1255,7 @@ restart:
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
-                if (const ObjPtr* v = peekMemberK(_ss, o, K[i.b], cl->proto()->_hints.d[i.b])) {
+                if (const ObjPtr* v = peekMemberK(_ss, o, K[i.b], cl->_hints[i.b])) {
                     stk[i.a] = *v;
                     DISPATCH();
                 }
@@ -1294,14 +1294,14 @@ restart:
                         DISPATCH();
                     }
                 } else if (o._type == OT_TABLE) {
-                    SQInteger n = findHinted(_table(o), K[i.b], cl->proto()->_hints.d[i.b]);
+                    SQInteger n = findHinted(_table(o), K[i.b], cl->_hints[i.b]);
                     if (n >= 0) {
                         stk[i.a] = _table(o)->_nodes.d[n].val;
                         if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 }
-                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable, cl->proto()->_hints.d[i.b])) {
+                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable, cl->_hints[i.b])) {
                     stk[i.a] = *v;
                     if (i.d) stk[i.a + 1] = stk[0];
                     DISPATCH();
@@ -1341,7 +1341,7 @@ restart:
             CASE(OP_SETK) {
                 {
                     const ObjPtr& o = stk[i.d];
-                    ObjPtr* slot = memberSlot(o, K[i.b], cl->proto()->_hints.d[i.b]);
+                    ObjPtr* slot = memberSlot(o, K[i.b], cl->_hints[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1359,7 +1359,7 @@ restart:
             CASE(OP_SETTHIS) {
                 {
                     const ObjPtr& o = stk[0];
-                    ObjPtr* slot = memberSlot(o, K[i.b], cl->proto()->_hints.d[i.b]);
+                    ObjPtr* slot = memberSlot(o, K[i.b], cl->_hints[i.b]);
                     if (slot) {
                         *slot = stk[i.c];
                         if (i.a != 0xFF) stk[i.a] = stk[i.c];
@@ -1743,7 +1743,7 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                if (const ObjPtr* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->proto()->_hints.d[i.b])) {
+                if (const ObjPtr* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b])) {
                     // x.len() on an array, string or table with the default len and no
                     // debug hook watching: the length is stored here and the call
                     // skipped, leaving the registers as the call would.
@@ -1796,28 +1796,27 @@ restart:
                 // registers are switched in without leaving the loop.
                 if (stk[i.c]._type == OT_CLOSURE) {
                     SQClosure* c = _closure(stk[i.c]);
-                    SQFunctionProto* p = c->proto();
                     const SQInteger base = ci->base + i.c + 1;
-                    if (i.d == p->_nparams && !p->_generator && c->_env._type == OT_NULL &&
-                        base + p->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap) {
+                    if (i.d == c->_callParams && c->_env._type == OT_NULL &&
+                        base + c->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
                         // register before reading it, and the return releases them.
                         CallFrame* f = _frames.d + _frames.n++;
                         f->closure = stk[i.c];
-                        f->ip = p->_code.d;
+                        f->ip = c->_code;
                         f->base = base;
                         f->target = ci->base + i.a;
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
                         f->flags = FF_PLAINRET;
                         f->hookLine = 0;
-                        _top = base + p->_stacksize;
+                        _top = base + c->_stacksize;
                         ci = f;
                         stk = _stack.d + base;
                         cl = c;
-                        K = p->_literals.d;
-                        ip = p->_code.d;
+                        K = c->_literals;
+                        ip = c->_code;
                         DISPATCH();
                     }
                 }
@@ -1920,7 +1919,7 @@ restart:
                         rv._type = OT_NULL;
                         rv._unVal.raw = 0;
                     }
-                    releaseFrame(stk, cl->proto()->_stacksize);
+                    releaseFrame(stk, cl->_stacksize);
                     ObjPtr& dst = _stack.d[ci->target];
                     _top = ci->top;
                     _frames.n--;
@@ -1930,7 +1929,7 @@ restart:
                     decRef(old);
                     stk = _stack.d + ci->base;
                     cl = _closure(ci->closure);
-                    K = cl->proto()->_literals.d;
+                    K = cl->_literals;
                     ip = ci->ip;
                     DISPATCH();
                 }
