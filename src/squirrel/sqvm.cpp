@@ -1803,7 +1803,8 @@ restart:
                         // the caller's dead temporaries: compiled code writes every
                         // register before reading it, and the return releases them.
                         CallFrame* f = _frames.d + _frames.n++;
-                        f->closure = stk[i.c];
+                        f->closure._type = OT_CLOSURE;  // by field: see the short return
+                        f->closure._unVal = stk[i.c]._unVal;
                         f->ip = c->_code;
                         f->base = base;
                         f->target = ci->base + i.a;
@@ -1907,26 +1908,33 @@ restart:
                 // no traps of its own.
                 SQInteger fi = _frames.n - 1;
                 if (!hook && (ci->flags & FF_PLAINRET) && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
-                    SQObject rv;
+                    // Values move by field here, never as whole 16-byte structs:
+                    // the result register was usually written just before, type
+                    // and payload apart, and a wider read spanning both stores
+                    // would wait for them to leave the store buffer.
+                    SQObjectType rvType = OT_NULL;
+                    SQObjectValue rvVal;
+                    rvVal.raw = 0;
                     if (ci->flags & FF_RET_THIS) {
-                        rv = stk[0];  // a constructor returns the new instance
-                        addRef(rv);
+                        rvType = stk[0]._type;  // a constructor returns the new instance
+                        rvVal = stk[0]._unVal;
+                        addRef(stk[0]);
                     } else if (i.a != 0xFF) {
-                        rv = stk[i.a];  // the register's reference moves into rv
+                        rvType = stk[i.a]._type;  // the register's reference moves into the result
+                        rvVal = stk[i.a]._unVal;
                         stk[i.a]._type = OT_NULL;
                         stk[i.a]._unVal.raw = 0;
-                    } else {
-                        rv._type = OT_NULL;
-                        rv._unVal.raw = 0;
                     }
                     releaseFrame(stk, cl->_stacksize);
                     ObjPtr& dst = _stack.d[ci->target];
                     _top = ci->top;
                     _frames.n--;
-                    ci = _frames.d + fi - 1;
-                    SQObject old = dst;
-                    static_cast<SQObject&>(dst) = rv;
-                    decRef(old);
+                    ci--;  // frames are contiguous and ci is the last one
+                    const SQObjectType oldType = dst._type;
+                    RefCounted* const oldRef = dst._unVal.pRefCounted;
+                    dst._type = rvType;
+                    dst._unVal = rvVal;
+                    if (isRef(oldType) && --oldRef->_refs == 0) oldRef->release();
                     stk = _stack.d + ci->base;
                     cl = _closure(ci->closure);
                     K = cl->_literals;
