@@ -1164,7 +1164,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     static void* const kLabels[] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
         &&L_OP_MOVE,       &&S_OP_GETK,     &&S_OP_GET,       &&S_OP_SET,       &&S_OP_SETK,
-        &&S_OP_NEWSLOT,    &&S_OP_NEWSLOTA, &&S_OP_DELETE,    &&S_OP_GETTHIS,   &&S_OP_SETTHIS,
+        &&S_OP_NEWSLOT,    &&S_OP_NEWSLOTA, &&S_OP_DELETE,    &&L_OP_GETTHIS,   &&S_OP_SETTHIS,
         &&L_OP_GETFREE,    &&L_OP_GETROOT,  &&L_OP_GETBASE,   &&L_OP_VARGC,     &&L_OP_GETVARGV,
         &&L_OP_ADD,        &&L_OP_SUB,      &&L_OP_MUL,       &&L_OP_DIV,       &&L_OP_MOD,
         &&L_OP_BAND,       &&L_OP_BOR,      &&L_OP_BXOR,      &&L_OP_SHL,       &&L_OP_SHR,
@@ -1286,17 +1286,19 @@ restart:
                 continue;
             }
             CASE(OP_GETTHIS) {
+                // Records ip only before calling out: the lookups up to there
+                // run no script and raise no error.
                 const ObjPtr& o = stk[0];
-                if (o._type == OT_INSTANCE) {
-                    if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
-                        stk[i.a] = *v;
-                        if (i.d) stk[i.a + 1] = stk[0];
-                        DISPATCH();
-                    }
-                } else if (o._type == OT_TABLE) {
+                if (o._type == OT_TABLE) {
                     SQInteger n = findHinted(_table(o), K[i.b], cl->_hints[i.b]);
                     if (n >= 0) {
                         stk[i.a] = _table(o)->_nodes.d[n].val;
+                        if (i.d) stk[i.a + 1] = stk[0];
+                        DISPATCH();
+                    }
+                } else if (o._type == OT_INSTANCE) {
+                    if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
+                        stk[i.a] = *v;
                         if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
@@ -1306,6 +1308,7 @@ restart:
                     if (i.d) stk[i.a + 1] = stk[0];
                     DISPATCH();
                 }
+                ci->ip = ip;
                 ObjPtr self(o);
                 if (!get(self, K[i.b], tmp, false, true)) THROW();
                 REFRESH();
@@ -2243,9 +2246,6 @@ restart:
         S_OP_DELETE:
         ci->ip = ip;
         goto L_OP_DELETE;
-        S_OP_GETTHIS:
-        ci->ip = ip;
-        goto L_OP_GETTHIS;
         S_OP_SETTHIS:
         ci->ip = ip;
         goto L_OP_SETTHIS;
