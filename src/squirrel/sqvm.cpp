@@ -34,9 +34,11 @@ inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0;
 #if defined(__GNUC__)
 #define SQ_NOINLINE __attribute__((noinline))
 #define SQ_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define SQ_LIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define SQ_NOINLINE
 #define SQ_UNLIKELY(x) (x)
+#define SQ_LIKELY(x) (x)
 #endif
 
 // Drops the references a returning frame's registers hold; plain values may
@@ -58,7 +60,7 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
 // registers mostly hold plain values, so their types are or-ed together and
 // visited one by one only when one of them holds a reference.
 SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
-    if (sqi::isRef(w[0]._type)) w[0].null();
+    if (SQ_LIKELY(sqi::isRef(w[0]._type))) w[0].null();
     ObjPtr* p = w + 1;
     ObjPtr* const e = w + n;
     uint32_t any = 0;
