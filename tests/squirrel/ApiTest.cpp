@@ -533,6 +533,10 @@ TEST(SquirrelRobustness, DeepRecursionIsStackOverflow) {
     ScriptRunner r(32768);
     EXPECT_EQ(r.output("function f(n) { return f(n + 1) + 1 } f(0)"), "ERROR: stack overflow");
     EXPECT_EQ(r.output("print(\"still alive\")"), "still alive");
+    // the frame limit is the same for calls with and without default arguments
+    EXPECT_EQ(r.output("d <- 0; function f() { ::d++; f() } try { f() } catch (e) { print(d + \" \" + e) } "
+                       "d = 0; function g(x = 1) { ::d++; g() } try { g() } catch (e) { print(\" \" + d) }"),
+              "9999 stack overflow 9999");
     // recursion through native calls ends the same way
     std::string out = r.output(
         "local t = {}; t.f <- function() { return [1, 2].sort(function(a, b) { return t.f() }) }; t.f()");
