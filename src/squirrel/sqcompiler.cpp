@@ -412,10 +412,8 @@ private:
         expressionTail(startpc);
         _depth--;
     }
-    // What may follow the operators down to '||': an assignment or a ternary
-    // whose condition was compiled from startpc; leaves the value on a target.
-    void expressionTail(SQInteger startpc) {
-        switch (_tok) {
+    static bool isAssignToken(SQInteger tok) {
+        switch (tok) {
             case '=':
             case TK_NEWSLOT:
             case TK_PLUSEQ:
@@ -423,16 +421,22 @@ private:
             case TK_MULEQ:
             case TK_DIVEQ:
             case TK_MODEQ:
-                assignment();
-                break;
-            case '?':
-                materialize();
-                lexNext();
-                ternaryRest(startpc);
-                break;
+                return true;
             default:
-                materialize();
-                break;
+                return false;
+        }
+    }
+    // What may follow the operators down to '||': an assignment or a ternary
+    // whose condition was compiled from startpc; leaves the value on a target.
+    void expressionTail(SQInteger startpc) {
+        if (isAssignToken(_tok)) {
+            assignment();
+        } else if (_tok == '?') {
+            materialize();
+            lexNext();
+            ternaryRest(startpc);
+        } else {
+            materialize();
         }
         _es = ExpState();
     }
@@ -1548,18 +1552,7 @@ private:
             lexNext();
             ternaryRest(startpc);
         } else {
-            switch (_tok) {
-                case '=':
-                case TK_NEWSLOT:
-                case TK_PLUSEQ:
-                case TK_MINUSEQ:
-                case TK_MULEQ:
-                case TK_DIVEQ:
-                case TK_MODEQ:
-                    error("can't assign expression");
-                default:
-                    break;
-            }
+            if (isAssignToken(_tok)) error("can't assign expression");
             materialize();
         }
         _es = ExpState();

@@ -294,16 +294,6 @@ TEST(SquirrelConditions, OperandsJumpOnTheirOwnTruth) {
     RUN_CASES(cases);
 }
 
-std::vector<std::string> lineEvents;
-
-SQInteger recordLine(HSQUIRRELVM v) {
-    SQInteger type = 0, line = 0;
-    sq_getinteger(v, 2, &type);
-    sq_getinteger(v, 4, &line);
-    if (type == 'l') lineEvents.push_back(std::to_string(line));
-    return 0;
-}
-
 TEST(SquirrelLoops, LineEventsAndErrorLines) {
     // Each iteration reports the body's lines and then the header, where the
     // condition is tested again; a loop without a test jumps back from its
@@ -320,14 +310,12 @@ TEST(SquirrelLoops, LineEventsAndErrorLines) {
         "    if (++j > 3) break;\n"          // 9
         "}\n"                                // 10
         "print(s + j);\n";                   // 11
-    lineEvents.clear();
     ScriptRunner r;
-    sq_enabledebuginfo(r.v, SQTrue);
-    sq_newclosure(r.v, recordLine, 0);
-    sq_setdebughook(r.v);
+    sqtest::watchEvents(r);
     EXPECT_EQ(r.output(script), "5");
     std::string seq;
-    for (const std::string& l : lineEvents) seq += l + " ";
+    for (const std::string& e : sqtest::hookEvents)
+        if (e[0] == 'l') seq += e.substr(1) + " ";
     EXPECT_EQ(seq, "1 2 3 2 3 2 5 6 7 6 7 6 9 10 9 11 ");
 
     // errors and metamethods called from a repeated condition see its line

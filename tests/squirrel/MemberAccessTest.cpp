@@ -172,27 +172,14 @@ TEST(SquirrelMemberAccess, InstancesAreCollectedAndReleased) {
     RUN_CASES(cases);
 }
 
-std::vector<std::string> hookEvents;
-
-SQInteger recordLine(HSQUIRRELVM v) {
-    SQInteger type = 0, line = 0;
-    sq_getinteger(v, 2, &type);
-    sq_getinteger(v, 4, &line);
-    hookEvents.push_back(std::string(1, char(type)) + std::to_string(line));
-    return 0;
-}
-
 // With a debug hook watching, a default len() spread over two lines still
 // reports the line of its call.
 TEST(SquirrelMemberAccess, DefaultLenUnderADebugHook) {
-    hookEvents.clear();
     ScriptRunner r;
-    sq_enabledebuginfo(r.v, SQTrue);
-    sq_newclosure(r.v, recordLine, 0);
-    sq_setdebughook(r.v);
+    sqtest::watchEvents(r);
     EXPECT_EQ(r.output("local a = [1, 2]\nlocal n = a.len(\n)\nprint(n)\n"), "2");
     const std::vector<std::string> expected = {"c1", "l1", "l2", "l3", "l4", "r4"};
-    EXPECT_EQ(hookEvents, expected);
+    EXPECT_EQ(sqtest::hookEvents, expected);
 }
 
 SQInteger nativeSum(HSQUIRRELVM v) {

@@ -135,4 +135,21 @@ struct ClosureBuffer {
     }
 };
 
+// A debug hook that logs each event as its letter and line ("c1", "l3", "r4").
+inline std::vector<std::string> hookEvents;
+inline SQInteger recordHookEvent(HSQUIRRELVM v) {
+    SQInteger type = 0, line = 0;
+    sq_getinteger(v, 2, &type);
+    sq_getinteger(v, 4, &line);
+    hookEvents.push_back(std::string(1, char(type)) + std::to_string(line));
+    return 0;
+}
+// Clears the log and sets that hook on r's VM, with debug information on.
+inline void watchEvents(ScriptRunner& r) {
+    hookEvents.clear();
+    sq_enabledebuginfo(r.v, SQTrue);
+    sq_newclosure(r.v, recordHookEvent, 0);
+    sq_setdebughook(r.v);
+}
+
 }  // namespace sqtest
