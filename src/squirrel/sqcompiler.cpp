@@ -353,21 +353,26 @@ private:
             if (_rawval(fs->locals[i].name) == _rawval(name)) return fs->locals[i].reg;
         return -1;
     }
+    // A function sees only the free variables it lists; enclosing locals are not
+    // captured implicitly.
     SQInteger findFree(FuncState* fs, const SQObject& name) {
         for (SQInteger i = 0; i < fs->frees.size(); i++)
             if (_rawval(fs->frees[i].name) == _rawval(name)) return i;
-        if (!fs->parent) return -1;
-        SQInteger r = findLocal(fs->parent, name);
-        if (r >= 0) {
-            fs->frees.push({ObjPtr(name), r * 2});
-            return fs->frees.size() - 1;
-        }
-        SQInteger f = findFree(fs->parent, name);
-        if (f >= 0) {
-            fs->frees.push({ObjPtr(name), f * 2 + 1});
-            return fs->frees.size() - 1;
-        }
         return -1;
+    }
+    // A listed free variable takes its value, when the closure is made, from the
+    // enclosing function's local or free variable of that name, or else from a
+    // lookup of the name through the enclosing 'this' (and the root table).
+    void declareFree(FuncState* fs, const ObjPtr& name) {
+        if (findFree(fs, name) >= 0) return;
+        FuncState* parent = fs->parent;
+        SQInteger src = sqi::kFreeFromThis;
+        SQInteger r = findLocal(parent, name);
+        if (r >= 0)
+            src = r * 2;
+        else if ((r = findFree(parent, name)) >= 0)
+            src = r * 2 + 1;
+        fs->frees.push({name, src});
     }
     struct Scope {
         SQInteger nlocals, top;
@@ -1219,8 +1224,11 @@ private:
             expect('(');
             while (_tok != ')') {
                 ObjPtr fname = expectIdent();
-                if (findFree(&fs, fname) < 0) error("undefined free variable '%s'", _string(fname)->_val);
-                if (_tok == ',') lexNext();
+                declareFree(&fs, fname);
+                if (_tok == ',')
+                    lexNext();
+                else if (_tok != ')')
+                    error("expected ')' or ','");
             }
             lexNext();
         }

@@ -419,6 +419,9 @@ struct LocalInfo {
     ObjPtr name;
     SQInteger startpc, endpc, reg;
 };
+// Free-variable source: the value of the name looked up through the enclosing
+// function's 'this' (root table as fallback) when the closure is made.
+constexpr SQInteger kFreeFromThis = -1;
 }  // namespace sqi
 
 struct SQFunctionProto : sqi::RefCounted {
@@ -429,8 +432,9 @@ struct SQFunctionProto : sqi::RefCounted {
     // literal, checked before the hash chain on the next lookup by it.
     sqi::Vec<uint32_t> _hints;
     sqi::Vec<sqi::ObjPtr> _functions;  // nested prototypes
-    sqi::Vec<sqi::ObjPtr> _freeNames;  // names of captured variables, for debugging
-    sqi::Vec<SQInteger> _freeSrc;      // parent register * 2, or parent free index * 2 + 1
+    sqi::Vec<sqi::ObjPtr> _freeNames;  // names of the listed free variables
+    // parent register * 2, parent free index * 2 + 1, or kFreeFromThis
+    sqi::Vec<SQInteger> _freeSrc;
     sqi::Vec<sqi::Instr> _code;
     sqi::Vec<sqi::LineInfo> _lines;
     sqi::Vec<sqi::LocalInfo> _locals;

@@ -195,6 +195,7 @@ struct Reader {
             if (!str(name) || !i64(src)) return false;
             p->_freeNames.push(name);
             p->_freeSrc.push(src);
+            if (src == sqi::kFreeFromThis) continue;
             if (src < 0) return fail("invalid free variable in closure stream");
             if ((src & 1) ? (src >> 1) >= parentFree : (src >> 1) >= parentStack)
                 return fail("invalid free variable in closure stream");

@@ -1999,7 +1999,14 @@ restart:
                 nc->_free.resize(p->_nfree);
                 for (SQInteger k = 0; k < p->_nfree; k++) {
                     SQInteger src = p->_freeSrc[k];
-                    nc->_free[k] = (src & 1) ? cl->_free[src >> 1] : stk[src >> 1];
+                    if (src == kFreeFromThis) {
+                        ci->ip = ip;
+                        ObjPtr self(stk[0]);
+                        if (!get(self, p->_freeNames[k], tmp, false, true)) THROW();
+                        REFRESH();
+                        nc->_free[k] = std::move(tmp);
+                    } else
+                        nc->_free[k] = (src & 1) ? cl->_free[src >> 1] : stk[src >> 1];
                 }
                 nc->_defaults.resize(i.d);
                 for (SQInteger k = 0; k < i.d; k++) nc->_defaults[k] = stk[i.c + k];

@@ -399,7 +399,7 @@ std::string runStream(ScriptRunner& r, Buffer& b) {
 TEST(SquirrelClosureStream, RoundTrips) {
     const char* scripts[] = {
         "print(1 + 2)",
-        "local x = 4; local f = function(a, b = 3) { return a * b + x }; print(f(2) + \" \" + f(2, 5))",
+        "local x = 4; local f = function(a, b = 3) : (x) { return a * b + x }; print(f(2) + \" \" + f(2, 5))",
         "class A { v = 1; constructor(n) { v = n } function get() { return v } } print(A(9).get())",
         "function g() { yield 1; yield 2 } foreach (v in g()) print(v)",
         "const K = 12; enum E { A, B } print(K + E.B + \" \" + \"str\" + 1.5)",

@@ -77,7 +77,7 @@ TEST(SquirrelDebugHook, ScriptHookIsNotReenteredAndCanBeRemoved) {
     EXPECT_EQ(r.output("local st = {n = 0};\n"
                        "function f() { return 1; }\n"
                        "enabledebuginfo(true);\n"
-                       "setdebughook(function(t, src, line, fn) { if (t == 'c' && fn == \"f\") st.n++; });\n"
+                       "setdebughook(function(t, src, line, fn) : (st) { if (t == 'c' && fn == \"f\") st.n++; });\n"
                        "f(); f();\n"
                        "setdebughook(null);\n"
                        "f();\n"

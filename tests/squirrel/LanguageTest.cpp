@@ -166,11 +166,8 @@ TEST(SquirrelStrings, DefaultDelegate) {
 
 TEST(SquirrelFunctions, FreeVariablesDefaultsVarargs) {
     const Case cases[] = {
-        {"local x = 5; local f = function() { return x * 2 }; print(f())", "10"},
-        {"local x = 1; local f = function() { return x }; x = 2; print(f())", "1"},
-        {"local x = 3; function outer() { return function() { return x } } print(outer()())", "3"},
-        {"local x = 3; local outer = function() { return function() { return x } }; print(outer()())", "3"},
-        {"local x = 7; local f = function() : (x) { return x }; print(f())", "7"},
+        {"local x = 7; local f = function() : (x) { return x * 2 }; print(f())", "14"},
+        {"local x = 1; local f = function() : (x) { return x }; x = 2; print(f())", "1"},
         {"function f(a, b = 10, c = 20) { return a + b + c } print(f(1) + \" \" + f(1, 2) + \" \" + f(1, 2, "
          "3))",
          "31 23 6"},
@@ -190,6 +187,34 @@ TEST(SquirrelFunctions, FreeVariablesDefaultsVarargs) {
         {"function fact(n) { return n < 2 ? 1 : n * fact(n - 1) } print(fact(10))", "3628800"},
         {"local t = { function m() { return this.n }, n = 4 }; print(t.m())", "4"},
         {"local f = null; f()", "ERROR: attempt to call 'null'"},
+    };
+    RUN_CASES(cases);
+}
+
+// A nested function sees its own locals, the free variables it lists and slots of
+// 'this' and the root table; locals of enclosing functions are not captured.
+TEST(SquirrelFunctions, ScopeOfNestedFunctions) {
+    const Case cases[] = {
+        {"function mk() { local hp = 10; return { hp = 50, function get() { return hp; } }; } print(mk().get())",
+         "50"},
+        {"local z = 1; function f() { return z; } f()", "ERROR: the index 'z' does not exist"},
+        {"local x = 5; local f = function() { return x * 2 }; print(f())", "ERROR: the index 'x' does not exist"},
+        {"function outer() { local v = 8; function inner() { return v } return inner() } outer()",
+         "ERROR: the index 'v' does not exist"},
+        {"local k = 1; class C { function m() { return k } } C().m()", "ERROR: the index 'k' does not exist"},
+        {"v <- \"root\"; local v = \"local\"; function f() { return v } print(f())", "root"},
+        {"local t = {n = 3}; local f = function(a) { return a * n }.bindenv(t); print(f(2))", "6"},
+        {"function f(a) { local b = a + 1; return function() : (a, b) { return a + b } } print(f(1)())", "3"},
+        {"local x = 3; local outer = function() : (x) { return function() : (x) { return x * 10 } }; "
+         "print(outer()())",
+         "30"},
+        // a listed name that is no local of the enclosing function is looked up through its 'this'
+        {"x <- 4; local f = function() : (x) { return x }; x = 9; print(f())", "4"},
+        {"local t = {y = 6, function mk() { return function() : (y) { return y } }}; print(t.mk()())", "6"},
+        {"local f = function() : (nope) { return 1 }", "ERROR: the index 'nope' does not exist"},
+        {"local x = 1; local f = function() : (x) { x = 2 }", "ERROR: can't assign expression"},
+        // default values are evaluated where the function is made, so they see its locals
+        {"local d = 4; function f(a = d) { return a } print(f())", "4"},
     };
     RUN_CASES(cases);
 }

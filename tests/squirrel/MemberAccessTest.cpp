@@ -96,7 +96,7 @@ TEST(SquirrelMemberAccess, TablesAndDefaultDelegates) {
          "deleg"},
         {"local t = {len = function() { return \"own\" }}; print(t.len())", "own"},
         {"local t = {a = 1}; print(t.len())", "1"},
-        {"local d = {function _get(k) { return function() { return \"meta \" + k } }}; "
+        {"local d = {function _get(k) { return function() : (k) { return \"meta \" + k } }}; "
          "local t = delegate d : {}; print(t.nomethod())",
          "meta nomethod"},
         // a new slot calls _newslot only when a delegate provides it
