@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint16_t kStreamTag = SQ_BYTECODE_STREAM_TAG;
 constexpr uint32_t kFormatMagic = 0x52435153;  // "SQCR"
-constexpr uint32_t kFormatVersion = 1;
+// Version 2 adds the default parameter values of the written closure after its
+// prototype; version 1 streams are read as long as the closure has none.
+constexpr uint32_t kFormatVersion = 2;
 constexpr SQInteger kMaxCount = 1 << 24;
 constexpr SQInteger kMaxStringLen = 1 << 26;
 constexpr int kMaxDepth = 200;
@@ -146,10 +148,16 @@ struct Reader {
                 SQInteger n;
                 if (!i64(n)) return false;
                 if (n < 0 || n > kMaxStringLen) return fail("invalid string length in closure stream");
+                // grows as the bytes arrive, never at the stated length up front
+                constexpr SQInteger kChunk = 1 << 16;
                 sqi::Vec<char> buf;
-                buf.resize(n + 1);
-                if (!bytes(buf.d, n)) return false;
-                o = v->ss()->str(buf.d, n);
+                for (SQInteger got = 0; got < n;) {
+                    SQInteger part = n - got < kChunk ? n - got : kChunk;
+                    buf.resize(got + part);
+                    if (!bytes(buf.d + got, part)) return false;
+                    got += part;
+                }
+                o = v->ss()->str(n ? buf.d : "", n);
                 return true;
             }
             default:
@@ -424,12 +432,32 @@ SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
         return SQ_ERROR;
     }
     ObjPtr cl = v->top();
+    SQClosure* c = _closure(cl);
+    if (c->_free.size() != 0) {
+        v->raise("a closure with free variables bound cannot be serialized");
+        return SQ_ERROR;
+    }
+    for (SQInteger i = 0; i < c->_defaults.size(); i++) {
+        switch (c->_defaults[i]._type) {
+            case OT_NULL:
+            case OT_INTEGER:
+            case OT_FLOAT:
+            case OT_BOOL:
+            case OT_STRING:
+                break;
+            default:
+                v->raise("cannot serialize a default parameter of type '%s'", sqi::typeName(c->_defaults[i]._type));
+                return SQ_ERROR;
+        }
+    }
     Writer w{v, writef, up};
     uint16_t tag = kStreamTag;
     w.bytes(&tag, 2);
     w.u32(kFormatMagic);
     w.u32(kFormatVersion);
-    w.proto(_closure(cl)->proto());
+    w.proto(c->proto());
+    w.i64(c->_defaults.size());
+    for (SQInteger i = 0; i < c->_defaults.size(); i++) w.obj(c->_defaults[i]);
     if (!w.ok) {
         v->raise("io error");
         return SQ_ERROR;
@@ -444,14 +472,28 @@ SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
     if (!r.bytes(&tag, 2)) return v->raise("io error"), SQ_ERROR;
     if (tag != kStreamTag) return v->raise("invalid stream"), SQ_ERROR;
     if (!r.bytes(&magic, 4) || !r.bytes(&version, 4)) return v->raise("io error"), SQ_ERROR;
-    if (magic != kFormatMagic || version != kFormatVersion) return v->raise("invalid stream"), SQ_ERROR;
+    if (magic != kFormatMagic || (version != 1 && version != kFormatVersion))
+        return v->raise("invalid stream"), SQ_ERROR;
     ObjPtr p;
+    sqi::Vec<ObjPtr> defaults;
     try {
         if (!r.proto(p, 0, 0, 0)) return v->raise("%s", r.err ? r.err : "invalid stream"), SQ_ERROR;
+        SQInteger ndef = 0;
+        if (version >= 2 && !r.count(ndef)) return v->raise("%s", r.err), SQ_ERROR;
+        if (ndef != _funcproto(p)->_ndefaults)
+            return v->raise("default parameters do not match the function in closure stream"), SQ_ERROR;
+        for (SQInteger i = 0; i < ndef; i++) {
+            ObjPtr o;
+            if (!r.obj(o)) return v->raise("%s", r.err), SQ_ERROR;
+            defaults.push(o);
+        }
     } catch (std::bad_alloc&) {
         return v->raise("out of memory"), SQ_ERROR;
     }
     if (_funcproto(p)->_nfree != 0) return v->raise("invalid stream"), SQ_ERROR;
-    v->push(ObjPtr(OT_CLOSURE, sqi::newClosure(v->ss(), _funcproto(p))));
+    SQClosure* c = sqi::newClosure(v->ss(), _funcproto(p));
+    ObjPtr cl(OT_CLOSURE, c);
+    c->_defaults = defaults;
+    v->push(cl);
     return SQ_OK;
 }

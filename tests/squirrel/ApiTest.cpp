@@ -405,6 +405,8 @@ TEST(SquirrelClosureStream, RoundTrips) {
         "const K = 12; enum E { A, B } print(K + E.B + \" \" + \"str\" + 1.5)",
         "try { throw \"e\" } catch (x) { print(x) } switch (2) { case 2: print(\"two\") }",
         "local t = {a = [1, 2, {b = 3}]}; foreach (k, v in t.a) print(k); print(t.a[2].b)",
+        "y <- 5; local f = function(a = 2) : (y) { return function() : (a, y) { return a * y } }; print(f()())",
+        "function gen(n = 3) { for (local i = 0; i < n; i++) yield i } foreach (v in gen()) print(v)",
     };
     for (const char* s : scripts) {
         ScriptRunner direct;
@@ -424,6 +426,102 @@ TEST(SquirrelClosureStream, RoundTrips) {
         sq_pop(other.v, 1);
         EXPECT_EQ(again.data, b.data) << s;
     }
+}
+
+// Pushes the root-table slot 'name' made by running 'script'.
+void pushGlobal(ScriptRunner& r, const char* script, const char* name) {
+    ASSERT_TRUE(r.run(script)) << r.error();
+    sq_pushroottable(r.v);
+    sq_pushstring(r.v, name, -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_get(r.v, -2)));
+    sq_remove(r.v, -2);
+}
+
+std::string errorText(HSQUIRRELVM v) {
+    sq_getlasterror(v);
+    const SQChar* s = "";
+    sq_getstring(v, -1, &s);
+    std::string e = s;
+    sq_pop(v, 1);
+    return e;
+}
+
+TEST(SquirrelClosureStream, DefaultParametersTravelWithTheClosure) {
+    ScriptRunner r;
+    pushGlobal(r, "fd <- function(a, b = 3, c = \"s\", d = 1.5, e = null, f = true) "
+                  "{ return a * b + c + d + e + f }", "fd");
+    Buffer b;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(r.v, Buffer::write, &b)));
+    ScriptRunner other;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(other.v, Buffer::read, &b))) << errorText(other.v);
+    const struct {
+        int nargs;
+        const char* expected;
+    } calls[] = {{1, "6s1.5nulltrue"}, {2, "20s1.5nulltrue"}};
+    for (const auto& c : calls) {
+        sq_push(other.v, -1);
+        sq_pushroottable(other.v);
+        sq_pushinteger(other.v, 2);
+        if (c.nargs > 1) sq_pushinteger(other.v, 10);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_call(other.v, c.nargs + 1, SQTrue, SQTrue))) << errorText(other.v);
+        const SQChar* s = "";
+        sq_getstring(other.v, -1, &s);
+        EXPECT_STREQ(s, c.expected);
+        sq_pop(other.v, 2);
+    }
+    sq_pushroottable(other.v);
+    EXPECT_TRUE(SQ_FAILED(sq_call(other.v, 1, SQFalse, SQTrue)));
+    EXPECT_EQ(errorText(other.v), "wrong number of parameters");
+}
+
+TEST(SquirrelClosureStream, WriterRefusesValuesAStreamCannotHold) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"x <- 1; fw <- function() : (x) { return x }", "a closure with free variables bound cannot be serialized"},
+        {"fw <- function(a = {}) { return a }", "cannot serialize a default parameter of type 'table'"},
+    };
+    for (const auto& c : cases) {
+        ScriptRunner r;
+        pushGlobal(r, c.script, "fw");
+        Buffer b;
+        EXPECT_TRUE(SQ_FAILED(sq_writeclosure(r.v, Buffer::write, &b))) << c.script;
+        EXPECT_EQ(errorText(r.v), c.error);
+    }
+}
+
+TEST(SquirrelClosureStream, ReaderRefusesDefaultsThatDoNotFit) {
+    ScriptRunner r;
+    pushGlobal(r, "fd <- function(a, b = 7) { return a + b }", "fd");
+    Buffer good;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(r.v, Buffer::write, &good)));
+    sq_settop(r.v, 0);
+    // the trailer is the count of default values (8 bytes) and one integer literal (9 bytes)
+    const size_t trailer = good.data.size() - 17;
+    auto withCount = [&](int64_t n) {
+        Buffer b = good;
+        memcpy(b.data.data() + trailer, &n, 8);
+        return b;
+    };
+    Buffer zero = withCount(0), two = withCount(2), huge = withCount(int64_t(1) << 40), negative = withCount(-1);
+    Buffer version1 = good;
+    version1.data[6] = 1;  // an old stream has no default values for a function that needs one
+    Buffer badLiteral = good;
+    badLiteral.data[trailer + 8] = 0x77;
+    for (Buffer* b : {&zero, &two, &huge, &negative, &version1, &badLiteral}) {
+        EXPECT_TRUE(SQ_FAILED(sq_readclosure(r.v, Buffer::read, b)));
+        EXPECT_EQ(sq_gettop(r.v), 0);
+    }
+    // a string literal claiming far more bytes than the stream holds fails without reading past it
+    ScriptRunner s;
+    pushGlobal(s, "fs <- function(a = \"abc\") { return a }", "fs");
+    Buffer str;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(s.v, Buffer::write, &str)));
+    int64_t len = int64_t(1) << 25;
+    memcpy(str.data.data() + str.data.size() - 3 - 8, &len, 8);
+    EXPECT_TRUE(SQ_FAILED(sq_readclosure(s.v, Buffer::read, &str)));
+    EXPECT_EQ(errorText(s.v), "io error");
 }
 
 TEST(SquirrelClosureStream, RejectsBadInput) {
