@@ -621,7 +621,7 @@ bool SQClass::get(const SQObject& key, ObjPtr& out) const {
     SQInteger n = _members->find(key);
     if (n < 0) return false;
     SQInteger i = _integer(_members->_nodes[n].val);
-    out = (i & 1) ? _methods[i >> 1].val : _defaults[i >> 1].val;
+    out = sqi::realValue((i & 1) ? _methods[i >> 1].val : _defaults[i >> 1].val);
     return true;
 }
 bool SQClass::newSlot(const SQObject& key, const SQObject& val, bool bstatic) {

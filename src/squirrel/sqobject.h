@@ -317,6 +317,14 @@ struct SQWeakRef : sqi::RefCounted {
 };
 
 namespace sqi {
+// A weak reference stored in a table slot, array element or member reads as the
+// object it refers to, or null once that object is gone.
+SQI_INLINE const SQObject& realValue(const SQObject& o) {
+    return o._type == OT_WEAKREF ? o._unVal.pWeakRef->_obj : o;
+}
+}  // namespace sqi
+
+namespace sqi {
 // Objects that can hold references and so take part in cycles: they are
 // chained in the shared state for the collector.
 struct Collectable : RefCounted {
@@ -373,7 +381,7 @@ struct SQTable : SQDelegable {
     bool get(const SQObject& key, sqi::ObjPtr& out) const {
         SQInteger i = find(key);
         if (i < 0) return false;
-        out = _nodes[i].val;
+        out = sqi::realValue(_nodes[i].val);
         return true;
     }
     // Replaces an existing slot only.
@@ -595,7 +603,7 @@ struct SQInstance : SQDelegable {
     bool get(const SQObject& key, sqi::ObjPtr& out) const {
         const sqi::ObjPtr* p = member(key);
         if (!p) return false;
-        out = *p;
+        out = sqi::realValue(*p);
         return true;
     }
     bool set(const SQObject& key, const SQObject& val) {

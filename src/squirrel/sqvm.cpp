@@ -561,39 +561,39 @@ static bool getDefault(SQVM* v, const SQObject& self, const SQObject& key, ObjPt
 }
 
 // Default-delegate part of peekMember, for values without members of their own.
-static const ObjPtr* peekDefault(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
+static const SQObject* peekDefault(const sqi::SharedState* ss, const SQObject& o, const SQObject& key) {
     if ((o._type == OT_ARRAY || o._type == OT_STRING) && isNum(key)) return nullptr;  // indexing
     if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
     const SQTable* d = ss->defaultDelegate(o._type);
     if (!d) return nullptr;
     SQInteger n = d->find(key);
-    return n >= 0 ? &d->_nodes.d[n].val : nullptr;
+    return n >= 0 ? &sqi::realValue(d->_nodes.d[n].val) : nullptr;
 }
 
 // The slot a non-raw get of self[key] would read when it finds the key in the
 // object's own members or, for objects without delegates of their own, in the
 // default delegate: the lookups that call nothing. Null sends the caller to
 // get(), which also handles delegate chains, indexing, _get and errors.
-SQI_INLINE static const ObjPtr* peekMember(const sqi::SharedState* ss, const SQObject& o,
+SQI_INLINE static const SQObject* peekMember(const sqi::SharedState* ss, const SQObject& o,
                                            const SQObject& key) {
     if (o._type == OT_INSTANCE) {
-        if (const ObjPtr* p = _instance(o)->member(key)) return p;
+        if (const ObjPtr* p = _instance(o)->member(key)) return &sqi::realValue(*p);
     } else if (o._type == OT_TABLE) {
         const SQTable* t = _table(o);
         SQInteger n = t->find(key);
-        if (n >= 0) return &t->_nodes.d[n].val;
+        if (n >= 0) return &sqi::realValue(t->_nodes.d[n].val);
         if (t->_delegate) return nullptr;
     }
     return peekDefault(ss, o, key);
 }
 
 // The same for a literal key, with that literal's lookup hint.
-SQI_INLINE static const ObjPtr* peekMemberK(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+SQI_INLINE static const SQObject* peekMemberK(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
                                             uint32_t& hint) {
     if (o._type == OT_TABLE) {
         const SQTable* t = _table(o);
         SQInteger n = findHinted(t, key, hint);
-        if (n >= 0) return &t->_nodes.d[n].val;
+        if (n >= 0) return &sqi::realValue(t->_nodes.d[n].val);
         if (t->_delegate) return nullptr;
         return peekDefault(ss, o, key);
     }
@@ -603,17 +603,17 @@ SQI_INLINE static const ObjPtr* peekMemberK(const sqi::SharedState* ss, const SQ
 // For a name 'this' lacks (own members already looked up): the default
 // delegate, then the root table, when nothing in between could answer (no
 // delegate chain, no _get). Null sends the caller to get().
-static const ObjPtr* peekOuter(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+static const SQObject* peekOuter(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
                                const SQObject& root, uint32_t& hint) {
     if (o._type == OT_INSTANCE) {
         const SQClass* c = _instance(o)->_class;
         if (c && c->_metas[sqi::MT_GET]._type != OT_NULL) return nullptr;
     } else if (o._type != OT_TABLE || _table(o)->_delegate)
         return nullptr;
-    if (const ObjPtr* v = peekDefault(ss, o, key)) return v;
+    if (const SQObject* v = peekDefault(ss, o, key)) return v;
     if (root._type != OT_TABLE) return nullptr;
     SQInteger n = findHinted(_table(root), key, hint);
-    return n >= 0 ? &_table(root)->_nodes.d[n].val : nullptr;
+    return n >= 0 ? &sqi::realValue(_table(root)->_nodes.d[n].val) : nullptr;
 }
 
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
@@ -630,7 +630,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
                 SQInteger i = sqi::tointeger(key);
                 SQArray* a = _array(self);
                 if (i >= 0 && i < a->_values.size()) {
-                    out = a->_values[i];
+                    out = sqi::realValue(a->_values[i]);
                     return true;
                 }
                 if (fetchroot) break;
@@ -995,7 +995,7 @@ bool SQVM::next(const SQObject& o, const SQObject& iter, ObjPtr& key, ObjPtr& va
                 return true;
             }
             key = t->_nodes[idx].key;
-            val = t->_nodes[idx].val;
+            val = sqi::realValue(t->_nodes[idx].val);
             niter = ObjPtr(idx + 1);
             return true;
         }
@@ -1006,7 +1006,7 @@ bool SQVM::next(const SQObject& o, const SQObject& iter, ObjPtr& key, ObjPtr& va
                 return true;
             }
             key = ObjPtr(idx);
-            val = a->_values[idx];
+            val = sqi::realValue(a->_values[idx]);
             niter = ObjPtr(idx + 1);
             return true;
         }
@@ -1257,7 +1257,7 @@ restart:
             DISPATCH();
             CASE(OP_GETK) {
                 const ObjPtr& o = stk[i.c];
-                if (const ObjPtr* v = peekMemberK(_ss, o, K[i.b], cl->_hints[i.b])) {
+                if (const SQObject* v = peekMemberK(_ss, o, K[i.b], cl->_hints[i.b])) {
                     stk[i.a] = *v;
                     DISPATCH();
                 }
@@ -1274,10 +1274,10 @@ restart:
                     SQArray* a = _array(o);
                     SQInteger idx = _integer(k);
                     if (idx >= 0 && idx < a->_values.size()) {
-                        stk[i.a] = a->_values[idx];
+                        stk[i.a] = sqi::realValue(a->_values[idx]);
                         DISPATCH();
                     }
-                } else if (const ObjPtr* v = peekMember(_ss, o, k)) {
+                } else if (const SQObject* v = peekMember(_ss, o, k)) {
                     stk[i.a] = *v;
                     DISPATCH();
                 }
@@ -1294,18 +1294,18 @@ restart:
                 if (o._type == OT_TABLE) {
                     SQInteger n = findHinted(_table(o), K[i.b], cl->_hints[i.b]);
                     if (n >= 0) {
-                        stk[i.a] = _table(o)->_nodes.d[n].val;
+                        stk[i.a] = sqi::realValue(_table(o)->_nodes.d[n].val);
                         if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 } else if (o._type == OT_INSTANCE) {
                     if (const ObjPtr* v = _instance(o)->member(K[i.b])) {
-                        stk[i.a] = *v;
+                        stk[i.a] = sqi::realValue(*v);
                         if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
                 }
-                if (const ObjPtr* v = peekOuter(_ss, o, K[i.b], _roottable, cl->_hints[i.b])) {
+                if (const SQObject* v = peekOuter(_ss, o, K[i.b], _roottable, cl->_hints[i.b])) {
                     stk[i.a] = *v;
                     if (i.d) stk[i.a + 1] = stk[0];
                     DISPATCH();
@@ -1748,7 +1748,7 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                if (const ObjPtr* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b])) {
+                if (const SQObject* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b])) {
                     // x.len() on an array, string or table with the default len and no
                     // debug hook watching: the length is stored here and the call
                     // skipped, leaving the registers as the call would.
@@ -2064,7 +2064,7 @@ restart:
                             ip += i.b;
                             DISPATCH();
                         }
-                        stk[i.a + 3] = a->_values.d[idx];
+                        stk[i.a + 3] = sqi::realValue(a->_values.d[idx]);
                         stk[i.a + 1].setInt(idx + 1);
                         stk[i.a + 2].setInt(idx);
                         DISPATCH();
@@ -2075,7 +2075,7 @@ restart:
                             ip += i.b;
                             DISPATCH();
                         }
-                        SQObject nk = t->_nodes.d[idx].key, nv = t->_nodes.d[idx].val;
+                        SQObject nk = t->_nodes.d[idx].key, nv = sqi::realValue(t->_nodes.d[idx].val);
                         addRef(nk);
                         addRef(nv);
                         SQObject ok = stk[i.a + 2], ov = stk[i.a + 3];

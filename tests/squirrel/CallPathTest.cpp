@@ -76,16 +76,16 @@ TEST(SquirrelCallPath, ErrorHandlerSeesEveryFrameLine) {
 TEST(SquirrelCallPath, EndedFramesReleaseTheirReferences) {
     const Case cases[] = {
         {"function f() { local t = {}; ::w <- t.weakref(); return 1 }\n"
-         "f(); print(::w.ref())",
+         "f(); print(::w)",
          "null"},
         {"function f() { local t = {}; ::w <- t.weakref(); local u = [t]; throw \"x\" }\n"
          "try { f() } catch (e) {}\n"
-         "print(::w.ref())",
+         "print(::w)",
          "null"},
         {"function g() { local t = {}; ::w <- t.weakref(); throw \"x\" }\n"
          "function f() { local k = [1, 2]; return g() }\n"
          "try { f() } catch (e) {}\n"
-         "print(::w.ref())",
+         "print(::w)",
          "null"},
         // the frame's result outlives the frame
         {"function f() { local t = {v = 7}; return t }\n"
@@ -97,7 +97,7 @@ TEST(SquirrelCallPath, EndedFramesReleaseTheirReferences) {
     // an uncaught error unwinds every frame of the failed call
     sqtest::ScriptRunner r;
     EXPECT_EQ(r.output("function f() { local t = {}; ::w <- t.weakref(); throw \"x\" }\nf()"), "ERROR: x");
-    EXPECT_EQ(r.output("print(::w.ref())"), "null");
+    EXPECT_EQ(r.output("print(::w)"), "null");
 }
 
 TEST(SquirrelCallPath, ConstructorsAndArguments) {

@@ -337,6 +337,25 @@ TEST(SquirrelWeakRefs, RefAndCollection) {
     const Case cases[] = {
         {"local t = {}; local w = t.weakref(); print(w.ref() == t); t = null; print(w.ref())", "truenull"},
         {"print((5).weakref())", "5"},
+        // a weak reference in a slot, element or member reads as its object, null once it is gone
+        {"local a = [\"x\"]; local t = {w = a.weakref()}; print(typeof t.w); a = 123; print(typeof t.w)",
+         "arraynull"},
+        {"local o = {}; local arr = [o.weakref()]; print(typeof arr[0]); o = null; print(typeof arr[0])",
+         "tablenull"},
+        {"local o = {}; class C { w = null; function get() { return w } } local c = C(); c.w = o.weakref(); "
+         "print(typeof c.w + typeof c.get()); o = null; print(typeof c.w + typeof c.get())",
+         "tabletablenullnull"},
+        {"local o = []; class C { static S = null } C.S = o.weakref(); print(typeof C.S); o = null; print(typeof "
+         "C.S)",
+         "arraynull"},
+        {"local o = []; g <- o.weakref(); function f() { return typeof g } print(f()); o = null; print(f())",
+         "arraynull"},
+        {"local o = {}; local t = {w = o.weakref()}; foreach (k, v in t) print(typeof v); foreach (v in [t.rawget(\"w\")]) "
+         "print(typeof v)",
+         "tabletable"},
+        {"local o = {}; local w = o.weakref(); local t = {w = w}; print(typeof w + typeof t.w + typeof w.ref())",
+         "weakreftabletable"},
+
         {"local a = {}; local b = {x = a}; a.y <- b; local w = a.weakref(); a = null; b = null; "
          "collectgarbage(); print(w.ref())",
          "null"},
