@@ -439,6 +439,21 @@ bool Lexer::lex() {
                             _tok = TK_INTEGER;
                             return true;
                         }
+                        if (_cur >= '0' && _cur <= '7') {
+                            // a leading 0 makes an octal integer
+                            SQUnsignedInteger v = 0;
+                            while (_cur >= '0' && _cur <= '7') {
+                                v = v * 8 + SQUnsignedInteger(_cur - '0');
+                                next();
+                            }
+                            if (isDigit(_cur)) {
+                                _err = "invalid octal number";
+                                return false;
+                            }
+                            _ival = SQInteger(v);
+                            _tok = TK_INTEGER;
+                            return true;
+                        }
                     }
                     while (isDigit(_cur)) {
                         _buf.addc(char(_cur));

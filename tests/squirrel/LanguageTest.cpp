@@ -11,6 +11,8 @@ using sqtest::Case;
 TEST(SquirrelLexical, LiteralsAndComments) {
     const Case cases[] = {
         {"print(0x1F)", "31"},
+        {"print(0777 + \" \" + 010 + \" \" + 00 + \" \" + 0 + \" \" + 08 + \" \" + 0.5)", "511 8 0 0 8 0.5"},
+        {"print(0778)", "ERROR: invalid octal number"},
         {"print('a')", "97"},
         {"print(1.5e2)", "150"},
         {"print(\"a\\tb\\x41\")", "a\tbA"},
