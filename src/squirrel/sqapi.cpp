@@ -969,6 +969,15 @@ SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
     }
     return SQ_OK;
 }
+SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi) {
+    sqi::CallFrame* f = frameAt(v, level);
+    if (!f || f->closure._type != OT_CLOSURE) return v->raise("the object is not a closure"), SQ_ERROR;
+    SQFunctionProto* p = _closure(f->closure)->proto();
+    fi->funcid = p;
+    fi->name = type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
+    fi->source = type(p->_source) == OT_STRING ? _string(p->_source)->_val : "unknown";
+    return SQ_OK;
+}
 void sq_setdebughook(HSQUIRRELVM v) {
     v->_debugHook = v->top();
     v->pop();

@@ -90,9 +90,10 @@ SQInteger base_suspend(HSQUIRRELVM v) {
     return kSuspendFlag;
 }
 SQInteger base_getstackinfos(HSQUIRRELVM v) {
+    // Level 0 is this function itself, 1 its caller.
     SQInteger level = sqi::tointeger(arg(v, 2));
     SQStackInfos si;
-    if (SQ_FAILED(sq_stackinfos(v, level + 1, &si))) {
+    if (SQ_FAILED(sq_stackinfos(v, level, &si))) {
         sq_pushnull(v);
         return 1;
     }
@@ -105,7 +106,7 @@ SQInteger base_getstackinfos(HSQUIRRELVM v) {
     SQTable* locals = sqi::make<SQTable>(ss);
     ObjPtr lobj(OT_TABLE, locals);
     for (SQUnsignedInteger i = 0;; i++) {
-        const char* name = sq_getlocal(v, level + 1, i);
+        const char* name = sq_getlocal(v, level, i);
         if (!name) break;
         locals->newSlot(ss->str(name), v->top());
         v->pop();
@@ -554,6 +555,9 @@ void registerBaseLib(SQVM* v) {
     reg(v, root, "type", base_type, 2, nullptr);
     reg(v, root, "collectgarbage", base_collectgarbage, 1, nullptr);
     root->newSlot(v->ss()->str("_version_"), v->ss()->str(SQUIRREL_VERSION));
+    root->newSlot(v->ss()->str("_charsize_"), ObjPtr(SQInteger(sizeof(SQChar))));
+    root->newSlot(v->ss()->str("_intsize_"), ObjPtr(SQInteger(sizeof(SQInteger))));
+    root->newSlot(v->ss()->str("_floatsize_"), ObjPtr(SQInteger(sizeof(SQFloat))));
 }
 
 void initDefaultDelegates(SharedState* ss, SQVM* v) {

@@ -153,6 +153,12 @@ typedef struct tagSQStackInfos {
     SQInteger line;
 } SQStackInfos;
 
+typedef struct tagSQFunctionInfo {
+    SQUserPointer funcid;  // the same for every closure of one function
+    const SQChar* name;
+    const SQChar* source;
+} SQFunctionInfo;
+
 // Memory hooks. The host sets them before sq_open; every allocation of the
 // language goes through them. Null hooks restore the C runtime defaults.
 typedef void* (*SQMALLOCHOOK)(SQUnsignedInteger size);
@@ -299,6 +305,8 @@ void sq_free(void* p, SQUnsignedInteger size);
 
 /*debug*/
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si);
+// The script function running at a level of the call stack (0: the innermost).
+SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi);
 void sq_setdebughook(HSQUIRRELVM v);
 
 /*UTILITY MACRO*/

@@ -550,7 +550,9 @@ bool SQVM::callMeta(const SQObject& self, sqi::MetaMethod m, SQInteger nargs, co
     if (!growStack(_top + nargs + 2)) return raise("stack overflow");
     push(self);
     for (SQInteger i = 0; i < nargs; i++) push(args[i]);
-    bool ok = call(fn, base, nargs + 1, ret, true);
+    // The caller's exception path decides whether the error handler runs: a
+    // script 'try' around the operation may still catch the error.
+    bool ok = call(fn, base, nargs + 1, ret, false);
     while (_top > base) pop();
     return ok;
 }
@@ -1894,7 +1896,7 @@ restart:
                         ObjPtr dummy;
                         // A native call clears its stack window on return, the
                         // instance slot included: keep our own reference.
-                        if (!call(ctor, base, nargs, dummy, true)) THROW();
+                        if (!call(ctor, base, nargs, dummy, false)) THROW();
                         REFRESH();
                         stk[i.a] = std::move(self);
                         continue;
@@ -1902,8 +1904,10 @@ restart:
                     stk[i.a] = std::move(self);
                     continue;
                 }
+                // Errors go to this loop's exception path, which knows whether a
+                // script 'try' catches them before the error handler hears of them.
                 ObjPtr f(fn);
-                if (!call(f, base, nargs, tmp, true)) THROW();
+                if (!call(f, base, nargs, tmp, false)) THROW();
                 REFRESH();
                 stk[i.a] = std::move(tmp);
                 continue;
@@ -2043,7 +2047,7 @@ restart:
                     push(ObjPtr(OT_CLASS, base));
                     push(cobj);
                     ObjPtr r;
-                    bool ok = call(fn, b, 2, r, true);
+                    bool ok = call(fn, b, 2, r, false);
                     while (_top > b) pop();
                     if (!ok) THROW();
                     REFRESH();

@@ -351,6 +351,41 @@ TEST(SquirrelApi, ErrorHandlersAndStackInfos) {
     EXPECT_EQ(r.output("function f(a) { local b = 2; print(locals()) } f(1)"), "this,a,b,");
 }
 
+TEST(SquirrelApi, FunctionInfoOfStackLevels) {
+    ScriptRunner r;
+    HSQUIRRELVM v = r.v;
+    // fninfo(level): "name source|funcid" of that level, counted from fninfo itself
+    sq_pushroottable(v);
+    sq_pushstring(v, "fninfo", -1);
+    sq_newclosure(
+        v,
+        [](HSQUIRRELVM vm) -> SQInteger {
+            SQInteger level = 0;
+            sq_getinteger(vm, 2, &level);
+            SQFunctionInfo fi;
+            if (SQ_FAILED(sq_getfunctioninfo(vm, level, &fi))) return SQ_ERROR;
+            char buf[256];
+            snprintf(buf, sizeof(buf), "%s %s|%p", fi.name, fi.source, fi.funcid);
+            sq_pushstring(vm, buf, -1);
+            return 1;
+        },
+        0);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+    const sqtest::Case cases[] = {
+        {"function named() { return ::fninfo(1) } print(named().slice(0, 11))", "named test|"},
+        {"print(fninfo(1).slice(0, 10))", "main test|"},
+        // closures of one function share its id; other functions have their own
+        {"function mk() { return function() { return ::fninfo(1) } } print(mk()() == mk()())", "true"},
+        {"function f() { return ::fninfo(1) } function g() { return ::fninfo(1) } "
+         "local a = f(), b = g(); print(a.slice(a.find(\"|\")) != b.slice(b.find(\"|\")))",
+         "true"},
+        {"print(fninfo(5))", "ERROR: the object is not a closure"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(r.output(c.script), c.expected) << c.script;
+    EXPECT_EQ(r.output("print(fninfo(0))"), "ERROR: the object is not a closure");
+}
+
 TEST(SquirrelApi, CompileFromCharacterFeed) {
     ScriptRunner r;
     HSQUIRRELVM v = r.v;

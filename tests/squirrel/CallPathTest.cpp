@@ -12,31 +12,31 @@ using sqtest::Case;
 // native) sees the caller's current line, whatever instruction made the call.
 TEST(SquirrelCallPath, CallerLineSeenFromCallees) {
     const Case cases[] = {
-        {"function where() { return getstackinfos(1).line }\n"
+        {"function where() { return getstackinfos(2).line }\n"
          "local a = 1\n"
          "print(where())",
          "3"},
-        {"class V { function _add(o) { return getstackinfos(1).line } }\n"
+        {"class V { function _add(o) { return getstackinfos(2).line } }\n"
          "local v = V()\n"
          "local x = 0\n"
          "print(v + 1)",
          "4"},
-        {"class V { function _get(k) { return ::getstackinfos(1).line } }\n"
+        {"class V { function _get(k) { return ::getstackinfos(2).line } }\n"
          "local v = V()\n"
          "\n"
          "\n"
          "print(v.missing)",
          "5"},
-        {"class V { function _cmp(o) { ::print(getstackinfos(1).line); return 0 } }\n"
+        {"class V { function _cmp(o) { ::print(getstackinfos(2).line); return 0 } }\n"
          "local v = V()\n"
          "local c = v < 1",
          "3"},
-        {"class V { function _tostring() { return \"\" + getstackinfos(1).line } }\n"
+        {"class V { function _tostring() { return \"\" + getstackinfos(2).line } }\n"
          "local v = V()\n"
          "print(\"at \" +\n"
          "  v)",
          "at 4"},
-        {"function gen() { yield getstackinfos(1).line }\n"
+        {"function gen() { yield getstackinfos(2).line }\n"
          "local g = gen()\n"
          "\n"
          "print(resume g)",

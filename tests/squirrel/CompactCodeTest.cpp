@@ -320,14 +320,14 @@ TEST(SquirrelLoops, LineEventsAndErrorLines) {
 
     // errors and metamethods called from a repeated condition see its line
     const Case cases[] = {
-        {"seterrorhandler(function(e) { print(getstackinfos(1).line + \":\" + e); });\n"
+        {"seterrorhandler(function(e) { print(getstackinfos(2).line + \":\" + e); });\n"
          "local i = 0;\n"
          "while (i < 3)\n"
          "{\n"
          "    i = \"x\";\n"
          "}\n",
          "3:comparison between 'string' and 'integer'ERROR: comparison between 'string' and 'integer'"},
-        {"class C { function _cmp(o) { print(getstackinfos(1).line); return -1; } }\n"
+        {"class C { function _cmp(o) { print(getstackinfos(2).line); return -1; } }\n"
          "local c = C();\n"
          "for (local k = 0;\n"
          "     c < 5 && k < 2;\n"

@@ -370,12 +370,36 @@ TEST(SquirrelBuiltins, RootFunctions) {
         {"print(type(1) + type({}))", "integertable"},
         {"local f = compilestring(\"return 3 + 4\"); print(f())", "7"},
         {"compilestring(\"return +\")", "ERROR: expression expected"},
-        {"local s = getstackinfos(0); print(s.func + \" \" + s.line)", "main 1"},
-        {"function f() { local q = 5; return getstackinfos(0).locals.q } print(f())", "5"},
+        // level 0 is getstackinfos itself, 1 its caller
+        {"local s = getstackinfos(1); print(s.func + \" \" + s.src + \" \" + s.line)", "main test 1"},
+        {"local s = getstackinfos(0); print(s.func + \" \" + s.src + \" \" + s.line + \" \" + s.locals.len())",
+         "getstackinfos NATIVE -1 0"},
+        {"function f() { local q = 5; return getstackinfos(1).locals.q } print(f())", "5"},
+        {"function f() { local s = getstackinfos(2); return s.func + s.line }\nprint(f())", "main2"},
+        {"print(getstackinfos(2))", "null"},
         {"setroottable({})", ""},
         {"local old = setconsttable({}); print(typeof old)", "table"},
         {"print(_version_.len() > 0)", "true"},
+        {"print(_charsize_ + \" \" + _intsize_ + \" \" + _floatsize_)", "1 8 4"},
         {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); throw \"x\"", "handler:xERROR: x"},
+        // the error handler hears only of errors no script 'try' catches
+        {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); local f = null; f()",
+         "handler:attempt to call 'null'ERROR: attempt to call 'null'"},
+        {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); "
+         "try { local f = null; f() } catch (x) { print(\"caught:\" + x) }",
+         "caught:attempt to call 'null'"},
+        {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); function g() { local f = 1; f() } "
+         "try { g() } catch (x) { print(\"caught\") }",
+         "caught"},
+        {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); class C { function _add(o) { throw \"m\" } } "
+         "try { C() + 1 } catch (x) { print(\"caught:\" + x) }",
+         "caught:m"},
+        {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); class B { function _inherited(c) { "
+         "throw \"i\" } } try { class D extends B {} } catch (x) { print(\"caught:\" + x) }",
+         "caught:i"},
+        {"seterrorhandler(function(e) { ::print(\"handler:\" + e) }); class C { function _add(o) { throw \"m\" } } "
+         "C() + 1",
+         "handler:mERROR: m"},
     };
     RUN_CASES(cases);
 }
