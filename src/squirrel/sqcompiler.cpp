@@ -1312,12 +1312,19 @@ private:
                 if (isYield) _fs->proto->_generator = true;
                 lexNext();
                 SQInteger reg = kNoReg;
+                const SQInteger exprStart = pc();
                 if (_tok != ';' && _tok != '}' && _tok != TK_EOS && !_lex._prevNewline) {
                     expression();
                     materialize();
                     reg = popTarget();
                 }
                 if (!isYield && _fs->traps > 0) emit(OP_POPTRAP, 0, 0, _fs->traps);
+                // 'return f(...)' outside any 'try' is a tail call, except in the
+                // main function of a script
+                SQInteger last = pc() - 1;
+                if (!isYield && _fs->parent && reg != kNoReg && last >= exprStart && instr(last).op == OP_CALL &&
+                    instr(last).a == reg)
+                    instr(last).op = OP_TAILCALL;
                 emit(isYield ? OP_YIELD : OP_RETURN, reg);
                 break;
             }

@@ -389,6 +389,7 @@ struct Reader {
                     ok = reg(i.a) && jump(pc, i.b);
                     break;
                 case OP_CALL:
+                case OP_TAILCALL:
                     ok = reg(i.a) && i.d >= 1 && i.c + i.d < ss;
                     break;
                 case OP_RETURN:

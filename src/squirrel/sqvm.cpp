@@ -1177,7 +1177,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_OP_JLE,        &&L_OP_JGT,      &&L_OP_JGE,       &&L_OP_JEQ,       &&L_OP_JNE,
         &&L_OP_NOT,        &&S_OP_NEG,      &&L_OP_BNOT,      &&S_OP_TYPEOF,    &&S_OP_IN,
         &&L_OP_INSTANCEOF, &&S_OP_CLONE,    &&L_OP_DELEGATE,  &&L_OP_JMP,       &&L_OP_JZ,
-        &&L_OP_JNZ,        &&L_OP_CALL,     &&L_INVALID,      &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
+        &&L_OP_JNZ,        &&L_OP_CALL,     &&L_OP_TAILCALL,  &&S_OP_PREPCALLK, &&S_OP_PREPCALL,
         &&L_OP_RETURN,     &&L_OP_CLOSURE,  &&L_OP_NEWTABLE,  &&L_OP_NEWARRAY,  &&L_OP_APPEND,
         &&S_OP_NEWCLASS,   &&S_OP_FOREACH,  &&L_INVALID,      &&L_OP_YIELD,     &&S_OP_RESUME,
         &&L_OP_THROW,      &&L_OP_PUSHTRAP, &&L_OP_POPTRAP,   &&L_INVALID,      &&L_INVALID,
@@ -1795,6 +1795,47 @@ restart:
                 stk[i.a + 1] = std::move(self);
                 continue;
             }
+            CASE(OP_TAILCALL) {
+                // 'return f(...)': the callee takes this frame's place, so the
+                // caller's caller receives its result and the stack does not grow.
+                // Only frames the loop made for a plain call hold their closure in
+                // the caller's register below 'this', where the callee goes; other
+                // calls, and callees that would fail to start, take the ordinary
+                // call below, the return that follows handing the result back.
+                const ObjPtr& fn = stk[i.c];
+                if (ci->flags == FF_PLAINRET && fn._type == OT_CLOSURE &&
+                    (_traps.n == 0 || _traps.d[_traps.n - 1].frame < _frames.n - 1)) {
+                    const SQFunctionProto* np = _closure(fn)->proto();
+                    const SQInteger nargs = i.d;
+                    if (!np->_generator && (nargs == np->_nparams ||
+                                            (nargs < np->_nparams && np->_nparams - nargs <= np->_ndefaults) ||
+                                            (nargs > np->_nparams && np->_varargs))) {
+                        ci->ip = ip;
+                        if (hook) {
+                            SQFunctionProto* hp = cl->proto();
+                            callDebugHook('r', hp, hp->lineAt(ip - 1 - hp->_code.d));
+                            REFRESH();
+                        }
+                        const SQInteger from = i.c, n = cl->_stacksize;
+                        const SQInteger base = ci->base, target = ci->target, top = ci->top;
+                        // Callee, 'this' and arguments move down one slot below this
+                        // frame's base: each destination lies below its source.
+                        ObjPtr* w = stk - 1;
+                        for (SQInteger k = 0; k <= nargs; k++) w[k] = std::move(stk[from + k]);
+                        for (SQInteger k = nargs; k < n; k++)
+                            if (isRef(stk[k]._type)) stk[k].null();
+                        _frames.n--;
+                        _top = top;
+                        const SQObject callee = _stack.d[base - 1];
+                        if (!startClosure(callee, base, nargs, target, 0)) {
+                            LOADFRAME();
+                            THROW();
+                        }
+                        goto restart;
+                    }
+                }
+            }
+                [[fallthrough]];
             CASE(OP_CALL) {
                 ci->ip = ip;
                 // Common case first, computing no more than it needs: a script

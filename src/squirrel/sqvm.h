@@ -65,7 +65,7 @@ enum Op : uint8_t {
     OP_JZ,         // if !a jump b
     OP_JNZ,        // if a jump b
     OP_CALL,       // a = call c with d arguments (c+1 = this)
-    OP_TAILCALL,   // unused by the compiler, reserved
+    OP_TAILCALL,   // as OP_CALL, in 'return f(...)' right before the OP_RETURN of a
     OP_PREPCALLK,  // a = c[literals[b]]; a+1 = c
     OP_PREPCALL,   // a = c[d]; a+1 = c
     OP_RETURN,     // return a (0xFF: null)

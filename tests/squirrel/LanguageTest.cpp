@@ -264,6 +264,42 @@ TEST(SquirrelClasses, MembersInheritanceMetamethods) {
     RUN_CASES(cases);
 }
 
+// 'return f(x)' replaces the caller's frame: the callee's caller is the caller's
+// caller, and tail recursion runs in constant stack.
+TEST(SquirrelFunctions, TailCalls) {
+    const Case cases[] = {
+        {"function inner(x) { return getstackinfos(2).func } function outer() { return inner(21); } "
+         "print(outer())",
+         "main"},
+        {"function inner(x) { return getstackinfos(2).func } function outer() { return inner(21) + \"\"; } "
+         "print(outer())",
+         "outer"},
+        {"function inner() { return getstackinfos(2).func } function outer() { try { return inner() } catch (e) {} "
+         "} print(outer())",
+         "outer"},
+        {"function inner() { ::print(getstackinfos(2).func) } return inner()", "main"},
+        {"function count(n, acc) { if (n == 0) return acc; return count(n - 1, acc + 1) } print(count(100000, 0))",
+         "100000"},
+        {"function even(n) { if (n == 0) return true; return odd(n - 1) } "
+         "function odd(n) { if (n == 0) return false; return even(n - 1) } print(even(100001))",
+         "false"},
+        {"class C { function f(n) { if (n == 0) return \"done\"; return this.f(n - 1) } } print(C().f(50000))",
+         "done"},
+        {"function deep(n) { if (n == 0) return 0; return 1 + deep(n - 1) } deep(100000)", "ERROR: stack overflow"},
+        {"function f() { return ::type(1) } print(f())", "integer"},
+        {"function g(a, b = 2) { return a + b } function f() { return g(1) } print(f())", "3"},
+        {"function g(...) { return vargc } function f() { return g(1, 2, 3) } print(f())", "3"},
+        {"function g(a) { return a } function f() { return g() } f()", "ERROR: wrong number of parameters"},
+        {"class C { v = 0; constructor() { return init() } function init() { v = 5; return 1 } } print(C().v)",
+         "5"},
+        {"function g() { yield 1; yield 2 } function f() { return g() } foreach (v in f()) print(v)", "12"},
+        {"t <- {k = 4}; function get() { return k } function f() { return get.bindenv(t)() } print(f())", "4"},
+        {"function thrower() { throw \"t\" } function f() { return thrower() } try { f() } catch (e) { print(e) }",
+         "t"},
+    };
+    RUN_CASES(cases);
+}
+
 TEST(SquirrelGenerators, YieldAndResume) {
     const Case cases[] = {
         {"function g() { yield 1; yield 2; } foreach (v in g()) print(v)", "12"},
