@@ -374,7 +374,7 @@ void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b) { *b = sqi::isFalse(stk(
 SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c) {
     ObjPtr& o = stk(v, idx);
     if (o._type != OT_STRING) return typeError(v, "string");
-    *c = _string(o)->_val;
+    *c = _string(o)->val();
     return SQ_OK;
 }
 SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger* i) {
@@ -875,10 +875,10 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     for (SQInteger i = p->_locals.size() - 1; i >= 0; i--) {
         const sqi::LocalInfo& li = p->_locals[i];
         if (li.startpc <= pc && pc <= li.endpc) {
-            if (_string(li.name)->_val[0] == '@') continue;
+            if (_string(li.name)->val()[0] == '@') continue;
             if (n++ == idx) {
                 v->push(v->_stack[f->base + li.reg]);
-                return _string(li.name)->_val;
+                return _string(li.name)->val();
             }
         }
     }
@@ -890,7 +890,7 @@ const SQChar* sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger
         SQClosure* c = _closure(o);
         if (SQInteger(nval) >= c->_free.size()) return nullptr;
         v->push(c->_free[nval]);
-        return _string(c->proto()->_freeNames[nval])->_val;
+        return _string(c->proto()->_freeNames[nval])->val();
     }
     if (o._type == OT_NATIVECLOSURE) {
         SQNativeClosure* c = _nativeclosure(o);
@@ -938,7 +938,7 @@ void sq_resetobject(HSQOBJECT* po) {
     po->_type = OT_NULL;
     po->_unVal.raw = 0;
 }
-const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? _string(*o)->_val : nullptr; }
+const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? _string(*o)->val() : nullptr; }
 SQBool sq_objtobool(HSQOBJECT* o) { return sqi::isFalse(*o) ? SQFalse : SQTrue; }
 SQInteger sq_objtointeger(HSQOBJECT* o) {
     if (o->_type == OT_INTEGER || o->_type == OT_FLOAT) return sqi::tointeger(*o);
@@ -958,12 +958,12 @@ SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
     if (!f) return SQ_ERROR;
     if (f->closure._type == OT_CLOSURE) {
         SQFunctionProto* p = _closure(f->closure)->proto();
-        si->funcname = type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
-        si->source = type(p->_source) == OT_STRING ? _string(p->_source)->_val : "unknown";
+        si->funcname = type(p->_name) == OT_STRING ? _string(p->_name)->val() : "unknown";
+        si->source = type(p->_source) == OT_STRING ? _string(p->_source)->val() : "unknown";
         si->line = p->lineAt(f->ip - p->_code.d - 1);
     } else {
         SQNativeClosure* nc = _nativeclosure(f->closure);
-        si->funcname = type(nc->_name) == OT_STRING ? _string(nc->_name)->_val : "unknown";
+        si->funcname = type(nc->_name) == OT_STRING ? _string(nc->_name)->val() : "unknown";
         si->source = "NATIVE";
         si->line = -1;
     }
@@ -974,8 +974,8 @@ SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi) 
     if (!f || f->closure._type != OT_CLOSURE) return v->raise("the object is not a closure"), SQ_ERROR;
     SQFunctionProto* p = _closure(f->closure)->proto();
     fi->funcid = p;
-    fi->name = type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
-    fi->source = type(p->_source) == OT_STRING ? _string(p->_source)->_val : "unknown";
+    fi->name = type(p->_name) == OT_STRING ? _string(p->_name)->val() : "unknown";
+    fi->source = type(p->_source) == OT_STRING ? _string(p->_source)->val() : "unknown";
     return SQ_OK;
 }
 void sq_setdebughook(HSQUIRRELVM v) {

@@ -23,7 +23,7 @@ SQInteger ret(HSQUIRRELVM v, const SQObject& o) {
 SQInteger base_print(HSQUIRRELVM v) {
     ObjPtr s;
     if (!v->toString(arg(v, 2), s)) return SQ_ERROR;
-    if (v->ss()->_print) v->ss()->_print(v, "%s", _string(s)->_val);
+    if (v->ss()->_print) v->ss()->_print(v, "%s", _string(s)->val());
     return 0;
 }
 SQInteger base_assert(HSQUIRRELVM v) {
@@ -60,9 +60,9 @@ SQInteger base_enabledebuginfo(HSQUIRRELVM v) {
 SQInteger base_compilestring(HSQUIRRELVM v) {
     if (arg(v, 2)._type != OT_STRING) return sq_throwerror(v, "wrong type (string expected)");
     const char* name = "unnamedbuffer";
-    if (nargs(v) > 2 && arg(v, 3)._type == OT_STRING) name = _string(arg(v, 3))->_val;
+    if (nargs(v) > 2 && arg(v, 3)._type == OT_STRING) name = _string(arg(v, 3))->val();
     ObjPtr s = arg(v, 2);
-    if (SQ_FAILED(sq_compilebuffer(v, _string(s)->_val, _string(s)->_len, name, SQFalse))) return SQ_ERROR;
+    if (SQ_FAILED(sq_compilebuffer(v, _string(s)->val(), _string(s)->_len, name, SQFalse))) return SQ_ERROR;
     return 1;
 }
 SQInteger base_collectgarbage(HSQUIRRELVM v) { return ret(v, ObjPtr(v->ss()->collect())); }
@@ -163,12 +163,12 @@ bool parseNumber(const char* s, ObjPtr& out) {
 }
 SQInteger str_tointeger(HSQUIRRELVM v) {
     ObjPtr n;
-    if (!parseNumber(_string(arg(v, 1))->_val, n)) return sq_throwerror(v, "cannot convert the string");
+    if (!parseNumber(_string(arg(v, 1))->val(), n)) return sq_throwerror(v, "cannot convert the string");
     return ret(v, ObjPtr(sqi::tointeger(n)));
 }
 SQInteger str_tofloat(HSQUIRRELVM v) {
     ObjPtr n;
-    if (!parseNumber(_string(arg(v, 1))->_val, n)) return sq_throwerror(v, "cannot convert the string");
+    if (!parseNumber(_string(arg(v, 1))->val(), n)) return sq_throwerror(v, "cannot convert the string");
     return ret(v, ObjPtr(sqi::tofloat(n)));
 }
 bool sliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& s, SQInteger& e) {
@@ -190,7 +190,7 @@ SQInteger str_slice(HSQUIRRELVM v) {
     SQString* str = _string(arg(v, 1));
     SQInteger s, e;
     if (!sliceRange(v, str->_len, s, e)) return sq_throwerror(v, "wrong indexes");
-    return ret(v, v->ss()->str(str->_val + s, e - s));
+    return ret(v, v->ss()->str(str->val() + s, e - s));
 }
 SQInteger str_find(HSQUIRRELVM v) {
     SQString* str = _string(arg(v, 1));
@@ -199,7 +199,7 @@ SQInteger str_find(HSQUIRRELVM v) {
     SQInteger start = nargs(v) > 2 ? sqi::tointeger(arg(v, 3)) : 0;
     if (start < 0 || start > str->_len) return 0;
     for (SQInteger i = start; i + sub->_len <= str->_len; i++)
-        if (memcmp(str->_val + i, sub->_val, sub->_len) == 0) return ret(v, ObjPtr(i));
+        if (memcmp(str->val() + i, sub->val(), sub->_len) == 0) return ret(v, ObjPtr(i));
     return 0;
 }
 SQInteger str_case(HSQUIRRELVM v, bool upper) {
@@ -207,7 +207,7 @@ SQInteger str_case(HSQUIRRELVM v, bool upper) {
     sqi::Vec<char> b;
     b.resize(str->_len + 1);
     for (SQInteger i = 0; i < str->_len; i++) {
-        char c = str->_val[i];
+        char c = str->val()[i];
         if (upper && c >= 'a' && c <= 'z') c = char(c - 32);
         if (!upper && c >= 'A' && c <= 'Z') c = char(c + 32);
         b[i] = c;

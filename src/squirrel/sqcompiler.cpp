@@ -1085,7 +1085,7 @@ private:
                 ObjPtr member = expectIdent();
                 ObjPtr v;
                 if (!_table(cval)->get(member, v))
-                    error("invalid constant [%s.%s]", _string(name)->_val, _string(member)->_val);
+                    error("invalid constant [%s.%s]", _string(name)->val(), _string(member)->val());
                 cval = v;
             }
             loadConst(cval);

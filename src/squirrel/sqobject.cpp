@@ -158,7 +158,7 @@ SQString* allocString(SharedState* ss, SQInteger len) {
     SQString* str = new (mem) SQString();
     str->_ss = ss;
     str->_len = len;
-    str->_val[len] = 0;
+    str->val()[len] = 0;
     return str;
 }
 void freeString(SQString* s) {
@@ -171,7 +171,7 @@ void freeString(SQString* s) {
 SQString* SharedState::findString(SQHash h, const char* s, SQInteger len) const {
     if (!_strbuckets) return nullptr;
     for (SQString* p = _strings[h & (_strbuckets - 1)]; p; p = p->_nextInChain)
-        if (p->_hash == h && p->_len == len && memcmp(p->_val, s, len) == 0) return p;
+        if (p->_hash == h && p->_len == len && memcmp(p->val(), s, len) == 0) return p;
     return nullptr;
 }
 
@@ -208,7 +208,7 @@ SQString* SharedState::intern(const char* s, SQInteger len) {
     if (SQString* p = findString(h, s, len)) return p;
     SQString* str = allocString(this, len);
     str->_hash = h;
-    memcpy(str->_val, s, len);
+    memcpy(str->val(), s, len);
     addString(str);
     return str;
 }
@@ -224,10 +224,10 @@ SQString* SharedState::concat(const char* a, SQInteger la, const char* b, SQInte
     // Long results are mostly new: build the string object itself and drop it
     // when an equal one exists.
     SQString* str = allocString(this, n);
-    memcpy(str->_val, a, la);
-    memcpy(str->_val + la, b, lb);
-    str->_hash = hashString(str->_val, n);
-    if (SQString* p = findString(str->_hash, str->_val, n)) {
+    memcpy(str->val(), a, la);
+    memcpy(str->val() + la, b, lb);
+    str->_hash = hashString(str->val(), n);
+    if (SQString* p = findString(str->_hash, str->val(), n)) {
         freeString(str);
         return p;
     }

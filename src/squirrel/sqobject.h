@@ -298,14 +298,12 @@ struct SQString : sqi::RefCounted {
     SQString* _nextInChain;
     SQInteger _len;
     sqi::SharedState* _ss;
-    char _val[8];  // the characters run on past the declared size
-    // Bytes of a string of len characters, terminator included (_val follows
-    // the pointer-sized fields without padding); never less than the object
-    // itself, which is constructed whole.
-    static SQInteger allocSize(SQInteger len) {
-        SQInteger n = SQInteger(sizeof(SQString) - sizeof(_val)) + len + 1;
-        return n < SQInteger(sizeof(SQString)) ? SQInteger(sizeof(SQString)) : n;
-    }
+    // The characters and their terminator are stored right after the object,
+    // in the same allocation.
+    SQI_INLINE char* val() { return reinterpret_cast<char*>(this) + sizeof(SQString); }
+    SQI_INLINE const char* val() const { return reinterpret_cast<const char*>(this) + sizeof(SQString); }
+    // Bytes of a string of len characters, terminator included.
+    static SQInteger allocSize(SQInteger len) { return SQInteger(sizeof(SQString)) + len + 1; }
     void release() override;
     SQObjectType type() const override { return OT_STRING; }
 };

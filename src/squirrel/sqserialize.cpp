@@ -51,7 +51,7 @@ struct Writer {
             case OT_STRING:
                 u8(LT_STRING);
                 i64(_string(o)->_len);
-                bytes(_string(o)->_val, _string(o)->_len);
+                bytes(_string(o)->val(), _string(o)->_len);
                 break;
             default:
                 ok = false;

@@ -257,10 +257,10 @@ bool SQVM::raiseObj(const SQObject& o) {
     return false;
 }
 bool SQVM::raiseIndex(const SQObject& key) {
-    if (key._type == OT_STRING) return raise("the index '%s' does not exist", _string(key)->_val);
+    if (key._type == OT_STRING) return raise("the index '%s' does not exist", _string(key)->val());
     if (key._type == OT_INTEGER) return raise("the index '%lld' does not exist", (long long)_integer(key));
     ObjPtr s = sqi::toStringRaw(_ss, key);
-    return raise("the index '%s' does not exist", _string(s)->_val);
+    return raise("the index '%s' does not exist", _string(s)->val());
 }
 
 void SQVM::notifyError() {
@@ -645,7 +645,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
                 SQInteger i = sqi::tointeger(key);
                 SQString* s = _string(self);
                 if (i >= 0 && i < s->_len) {
-                    out = ObjPtr(SQInteger((unsigned char)s->_val[i]));
+                    out = ObjPtr(SQInteger((unsigned char)s->val()[i]));
                     return true;
                 }
                 raiseIndex(key);
@@ -858,7 +858,7 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res) {
         SQString* x = _string(a);
         SQString* y = _string(b);
         SQInteger n = x->_len < y->_len ? x->_len : y->_len;
-        int c = memcmp(x->_val, y->_val, n);
+        int c = memcmp(x->val(), y->val(), n);
         res = c < 0 ? -1 : (c > 0 ? 1 : (x->_len < y->_len ? -1 : (x->_len > y->_len ? 1 : 0)));
         return true;
     }
@@ -940,7 +940,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
         SQInteger lx, ly;
         auto piece = [this](const SQObject& o, ObjPtr& hold, char* num, const char*& p, SQInteger& l) {
             if (o._type == OT_STRING) {
-                p = _string(o)->_val;
+                p = _string(o)->val();
                 l = _string(o)->_len;
                 return true;
             }
@@ -955,7 +955,7 @@ bool SQVM::arith(int op, ObjPtr& dst, const SQObject& a, const SQObject& b) {
                 return true;
             }
             if (!toString(o, hold)) return false;
-            p = _string(hold)->_val;
+            p = _string(hold)->val();
             l = _string(hold)->_len;
             return true;
         };
@@ -1019,7 +1019,7 @@ bool SQVM::next(const SQObject& o, const SQObject& iter, ObjPtr& key, ObjPtr& va
                 return true;
             }
             key = ObjPtr(idx);
-            val = ObjPtr(SQInteger((unsigned char)s->_val[idx]));
+            val = ObjPtr(SQInteger((unsigned char)s->val()[idx]));
             niter = ObjPtr(idx + 1);
             return true;
         }
