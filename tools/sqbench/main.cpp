@@ -20,7 +20,8 @@
 
 namespace {
 
-const char* const kPrograms[] = {"fib", "loops", "tables", "strings", "methods"};
+const char* const kPrograms[] = {"fib",     "loops",    "tables",  "strings", "methods", "fields",
+                                 "calls",   "permute",  "wordfreq", "objects", "closures"};
 
 using Clock = std::chrono::steady_clock;
 
