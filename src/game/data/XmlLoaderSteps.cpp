@@ -3,6 +3,7 @@
 // listed here are skipped by the boot with a log line.
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
+#include "game/data/battle/EnemyXml.h"
 #include "game/data/field/FMDataEnemyXml.h"
 #include "game/data/field/FMDataEnlivenNpcXml.h"
 #include "game/data/field/FMDataFieldMapXml.h"
@@ -26,7 +27,9 @@ void XmlLoader::registerGameSteps() {
     SystemMessageXml::registerLoadStep();
     DeliveryXml::registerLoadStep();
     FriendXml::registerLoadStep();
+    FMDataEnemyXml::registerLoadStep();
     FMSkyDefaultXml::registerLoadStep();
     FieldSoundXml::registerLoadStep();
     FMRiverXml::registerLoadStep();
+    EnemyXml::registerLoadStep();
 }
