@@ -4,6 +4,8 @@
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/data/battle/EnemyXml.h"
+#include "game/data/battle/SkillXml.h"
+#include "game/data/battle/TobsActionTable.h"
 #include "game/data/field/FMDataEnemyXml.h"
 #include "game/data/field/FMDataEnlivenNpcXml.h"
 #include "game/data/field/FMDataFieldMapXml.h"
@@ -32,4 +34,6 @@ void XmlLoader::registerGameSteps() {
     FieldSoundXml::registerLoadStep();
     FMRiverXml::registerLoadStep();
     EnemyXml::registerLoadStep();
+    SkillXml::registerLoadStep();
+    TobsActionTable::registerLoadStep();
 }

@@ -16,6 +16,8 @@
 #include "game/data/field/FMDataMoveNpcXml.h"
 #include "game/data/field/FMDataNoticeXml.h"
 #include "game/data/battle/EnemyXml.h"
+#include "game/data/battle/SkillXml.h"
+#include "game/data/battle/TobsActionTable.h"
 #include "game/data/field/FMDataEnemyXml.h"
 #include "game/data/field/FMRiverXml.h"
 #include "game/data/field/FMSkyDefaultXml.h"
@@ -116,6 +118,11 @@ TEST_F(SampleBootTest, BootListLoadsTheEnemyFieldAndMessageTables) {
     EXPECT_EQ(enemies->getMonsterData(139)->statuses.size(), 1u);
     EXPECT_EQ(enemies->getThinkPattern(0)->size(), 2u);
     EXPECT_EQ(enemies->dropEffs.size(), 16u);
+    ASSERT_NE(SkillXml::peekInstance(), nullptr);
+    EXPECT_EQ(SkillXml::peekInstance()->skills.size(), 2u);
+    EXPECT_TRUE(SkillXml::peekInstance()->getStatusData(0)->multiParam);
+    ASSERT_NE(TobsActionTable::peekInstance(), nullptr);
+    EXPECT_EQ(TobsActionTable::peekInstance()->charas.size(), 1u);
 }
 
 TEST_F(SampleBootTest, FieldTablesTakeTheirStepsAndReleaseSlots) {
