@@ -95,6 +95,26 @@ void CShader::EndPasses() {
     if (context) context->perPassMode = false;
 }
 
+void CShader::setTextureByName(const char* name, CResource* texture, std::uint32_t index) {
+    for (NamedTexture& n : namedTextures) {
+        if (n.name == name && n.index == index) {
+            n.texture = texture;
+            return;
+        }
+    }
+    namedTextures.push_back({name ? name : "", texture, index});
+}
+
+void CShader::setTexture(std::uint32_t slot, CTexture* image, CResource* texture) {
+    for (SlotTexture& s : slotTextures) {
+        if (s.slot == slot) {
+            s = {slot, image, texture};
+            return;
+        }
+    }
+    slotTextures.push_back({slot, image, texture});
+}
+
 bool IsEqualVertexLayout(const S_VERTEX_LAYOUT& a, const S_VERTEX_LAYOUT& b) {
     if (a.elementCount != b.elementCount || a.leadingCount != b.leadingCount || a.header3 != b.header3)
         return false;

@@ -3,6 +3,8 @@
 // render context (shader context) it binds to with the fog, shading-mode and
 // tint constants, and the vertex-layout description with its comparison.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -71,6 +73,9 @@ public:
     bool perPassMode = false;
 };
 
+class CResource;
+class CTexture;
+
 class CShader {
 public:
     static constexpr std::uint32_t kFlagPerRecordPasses = 1u << 0;
@@ -93,6 +98,26 @@ public:
     virtual void EndPass();
     // Leaves the context's per-pass mode.
     virtual void EndPasses();
+
+    // Binds a texture to the shader parameter of the given name.
+    void setTextureByName(const char* name, CResource* texture, std::uint32_t index);
+    // Binds one image of a texture to a sampler slot; a later binding of the
+    // same slot replaces the earlier one.
+    virtual void setTexture(std::uint32_t slot, CTexture* image, CResource* texture);
+
+    struct NamedTexture {
+        std::string name;
+        CResource* texture;
+        std::uint32_t index;
+    };
+    struct SlotTexture {
+        std::uint32_t slot;
+        CTexture* image;
+        CResource* texture;
+    };
+    // The bindings made so far, in the order they were made.
+    std::vector<NamedTexture> namedTextures;
+    std::vector<SlotTexture> slotTextures;
 
     CShaderContext* context;
     std::uint32_t passCount;

@@ -176,6 +176,12 @@ std::uint32_t QVCreateModelDataCallBack::getNameId(const char* name, std::uint32
     return h;
 }
 
+QVResourceNode* QVResourceCreator::enqCreateTexture(const char* path, std::uint8_t loadFlag) {
+    // The whole mip chain from the first level.
+    const S_RSC_TEXTURE_PARAM block{0, 0, 12, 0, 0};
+    return QVResourceManager::enqCreateResource(path, 0, &createCallback_CTexture, &block, sizeof block, loadFlag);
+}
+
 vexa::CResource* QVResourceCreator::createCallback_CTexture(vexa::IInputStream* stream, QVResourceNode*,
                                                             std::uint32_t, void* userData) {
     if (!stream || !userData) return nullptr;

@@ -153,6 +153,9 @@ public:
 
 class QVResourceCreator {
 public:
+    // Queues a texture file (relative to "RES:") on channel 0; its object is
+    // what the texture reader makes of it. Null when the queue refuses it.
+    static QVResourceNode* enqCreateTexture(const char* path, std::uint8_t loadFlag);
     static vexa::CResource* createCallback_CTexture(vexa::IInputStream* stream, QVResourceNode* node,
                                                     std::uint32_t userSize, void* userData);
     static vexa::CResource* createCallback_CTexContextPack(vexa::IInputStream* stream, QVResourceNode* node,

@@ -7,7 +7,51 @@ namespace brisal {
 namespace {
 bool g_started = false;
 QVShadowMapManager* g_shadow = nullptr;
+
+struct ShaderRow {
+    std::int32_t type;
+    vexa::CShader* shader;
+};
+std::vector<ShaderRow> g_table;
+vexa::CShader* g_outline = nullptr;
+vexa::CShader* g_outlineC = nullptr;
+QVShaderCoordinator::ShaderCreator g_creator = nullptr;
 }  // namespace
+
+void QVShaderCoordinator::initialize() {
+    g_table.clear();
+    g_table.reserve(kTableReserve);
+    g_outline = nullptr;
+    g_outlineC = nullptr;
+}
+
+void QVShaderCoordinator::setShaderCreator(ShaderCreator creator) { g_creator = creator; }
+
+bool QVShaderCoordinator::createShaders(const char* path) { return g_creator && g_creator(path); }
+
+void QVShaderCoordinator::addShader(std::int32_t type, vexa::CShader* shader) { g_table.push_back({type, shader}); }
+
+void QVShaderCoordinator::setOutlineShaders(vexa::CShader* outline, vexa::CShader* outlineC) {
+    g_outline = outline;
+    g_outlineC = outlineC;
+}
+
+void QVShaderCoordinator::getShadersOfType(std::int32_t type, std::vector<vexa::CShader*>& out) {
+    for (const ShaderRow& r : g_table)
+        if (r.type == type) out.push_back(r.shader);
+}
+
+void QVShaderCoordinator::getPhysicallyBasedShaders(std::vector<vexa::CShader*>& out) {
+    for (const ShaderRow& r : g_table)
+        if (r.type == kTypePhysicallyBased || r.type == kTypePhysicallyBasedAlt) out.push_back(r.shader);
+}
+
+vexa::CShader* QVShaderCoordinator::getShader(std::int32_t index) {
+    return index >= 0 && std::size_t(index) < g_table.size() ? g_table[std::size_t(index)].shader : nullptr;
+}
+
+vexa::CShader* QVShaderCoordinator::getOutlineShader() { return g_outline; }
+vexa::CShader* QVShaderCoordinator::getOutlineCShader() { return g_outlineC; }
 
 void QVShaderCoordinator::startUp() { g_started = true; }
 void QVShaderCoordinator::end() { g_started = false; }

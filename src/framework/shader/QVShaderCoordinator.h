@@ -1,6 +1,14 @@
 #pragma once
 // Shader coordinator and shadow-map manager as the framework starts and ends
-// them.
+// them. The coordinator keeps the program's shader table: one row per shader
+// with its type code, and the two outline shaders.
+#include <cstdint>
+#include <vector>
+
+namespace vexa {
+class CShader;
+}
+
 namespace brisal {
 
 class QVShaderCoordinator {
@@ -10,6 +18,31 @@ public:
     // Releases the shared resources on the framework's failure path.
     static void releaseSharedResources();
     static bool isStarted();
+
+    static constexpr std::uint32_t kTableReserve = 128;
+    // Type codes of the physically based shaders.
+    static constexpr std::int32_t kTypePhysicallyBased = 8;
+    static constexpr std::int32_t kTypePhysicallyBasedAlt = 14;
+
+    // Empties the shader table (room for 128 rows) and the outline shaders.
+    static void initialize();
+    // Builds the shaders of a shader table file (and the two outline shaders)
+    // through the installed creator; false when it fails or none is installed.
+    using ShaderCreator = bool (*)(const char* path);
+    static void setShaderCreator(ShaderCreator creator);
+    static bool createShaders(const char* path);
+    // What a creator fills: rows in table order, and the outline shaders.
+    static void addShader(std::int32_t type, vexa::CShader* shader);
+    static void setOutlineShaders(vexa::CShader* outline, vexa::CShader* outlineC);
+
+    // Appends the shaders of a type code, in table order.
+    static void getShadersOfType(std::int32_t type, std::vector<vexa::CShader*>& out);
+    // Appends the shaders of types 8 and 14, in table order.
+    static void getPhysicallyBasedShaders(std::vector<vexa::CShader*>& out);
+    // The shader of a table row; null outside the table.
+    static vexa::CShader* getShader(std::int32_t index);
+    static vexa::CShader* getOutlineShader();
+    static vexa::CShader* getOutlineCShader();
 };
 
 class QVShadowMapManager {

@@ -17,6 +17,9 @@
 namespace vexa {
 class CThread;
 }
+namespace brisal {
+class QVResourceNode;
+}
 
 class XmlLoader {
 public:
@@ -222,4 +225,17 @@ public:
     // The framework's quit request by default; tests install their own.
     using QuitCheck = bool (*)();
     static void setQuitCheck(QuitCheck check);
+    static bool isQuitRequested();
+
+    // ---- step 0 (ShaderParamStep.cpp)
+    static constexpr int kShaderTextureSlots = 16;
+    // Builds the shaders and binds the character shading textures: the
+    // parameter textures of "Saves/shader/chara_shader_param.xml" by name,
+    // then the outline, ramp and hair highlight textures by sampler slot.
+    // Runs once per program run; later calls return true at once.
+    static bool loadShaderParam();
+    // The texture node held in a slot of step 0, or null.
+    static brisal::QVResourceNode* getShaderParamTexture(int slot);
+    // Tests: forgets that step 0 ran and releases its texture slots.
+    static void resetShaderParamForTest();
 };

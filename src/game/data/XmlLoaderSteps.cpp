@@ -3,10 +3,21 @@
 // listed here are skipped by the boot with a log line.
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
+#include "game/data/battle/EnemyXml.h"
+#include "game/data/battle/SkillXml.h"
+#include "game/data/battle/TobsActionTable.h"
+#include "game/data/field/FMDataEnemyXml.h"
 #include "game/data/field/FMDataEnlivenNpcXml.h"
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/field/FMDataMoveNpcXml.h"
 #include "game/data/field/FMDataNoticeXml.h"
+#include "game/data/field/FMRiverXml.h"
+#include "game/data/field/FMSkyDefaultXml.h"
+#include "game/data/field/FieldSoundXml.h"
+#include "game/data/field/UnderWaterParamXml.h"
+#include "game/data/system/DeliveryXml.h"
+#include "game/data/system/FriendXml.h"
+#include "game/data/system/SystemMessageXml.h"
 
 void XmlLoader::registerGameSteps() {
     TextDataXml::registerLoadStep();
@@ -14,4 +25,15 @@ void XmlLoader::registerGameSteps() {
     FMDataMoveNpcXml::registerLoadStep();
     FMDataNoticeXml::registerLoadStep();
     FMDataEnlivenNpcXml::registerLoadStep();
+    UnderWaterParamXml::registerLoadStep();
+    SystemMessageXml::registerLoadStep();
+    DeliveryXml::registerLoadStep();
+    FriendXml::registerLoadStep();
+    FMDataEnemyXml::registerLoadStep();
+    FMSkyDefaultXml::registerLoadStep();
+    FieldSoundXml::registerLoadStep();
+    FMRiverXml::registerLoadStep();
+    EnemyXml::registerLoadStep();
+    SkillXml::registerLoadStep();
+    TobsActionTable::registerLoadStep();
 }

@@ -13,6 +13,11 @@ std::uint8_t UserDataEvent::getExecFlag(std::int32_t event) {
 void UserDataEvent::setExecFlag(std::int32_t event, std::uint8_t value) {
     if (static_cast<std::uint32_t>(event) < kEventCount) gExec[event] = value;
 }
+bool UserDataEvent::isEventWithin(std::int32_t start, std::int32_t end, bool strict) {
+    const bool started = static_cast<std::uint32_t>(start) < kEventCount ? gExec[start] != 0 : (start == -1 && !strict);
+    if (!started) return false;
+    return static_cast<std::uint32_t>(end) >= kEventCount || gExec[end] == 0;
+}
 std::uint32_t UserDataEvent::getEventFlag(std::int32_t flag) {
     return static_cast<std::uint32_t>(flag) < kFlagCount ? gFlags[flag] : 0;
 }

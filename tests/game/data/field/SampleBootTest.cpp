@@ -15,6 +15,17 @@
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/field/FMDataMoveNpcXml.h"
 #include "game/data/field/FMDataNoticeXml.h"
+#include "game/data/battle/EnemyXml.h"
+#include "game/data/battle/SkillXml.h"
+#include "game/data/battle/TobsActionTable.h"
+#include "game/data/field/FMDataEnemyXml.h"
+#include "game/data/field/FMRiverXml.h"
+#include "game/data/field/FMSkyDefaultXml.h"
+#include "game/data/field/FieldSoundXml.h"
+#include "game/data/field/UnderWaterParamXml.h"
+#include "game/data/system/DeliveryXml.h"
+#include "game/data/system/FriendXml.h"
+#include "game/data/system/SystemMessageXml.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -81,6 +92,37 @@ TEST_F(SampleBootTest, BootListLoadsTheFieldTablesInBothParseModes) {
         EXPECT_EQ(FMDataFieldMapXml::peekInstance(), nullptr);
         EXPECT_EQ(TextDataXml::getInstance(), nullptr);
     }
+}
+
+TEST_F(SampleBootTest, BootListLoadsTheEnemyFieldAndMessageTables) {
+    XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
+    const bool booted = XmlLoader::smartLoadXml(0);
+    EXPECT_TRUE(XmlLoader::endParseQueue());
+    ASSERT_TRUE(booted) << capture.text();
+    EXPECT_EQ(capture.text().find("ASSERTION"), std::string::npos) << capture.text();
+
+    ASSERT_NE(UnderWaterParamXml::peekInstance(), nullptr);
+    EXPECT_NE(UnderWaterParamXml::peekInstance()->getParamSet("s01_forest", 2, 3), nullptr);
+    EXPECT_EQ(SystemMessageXml::getInstance()->records.size(), 2u);
+    EXPECT_EQ(DeliveryXml::peekInstance()->records.size(), 2u);
+    EXPECT_NE(FriendXml::peekInstance()->getData(0), nullptr);
+    EXPECT_EQ(FMDataEnemyXml::getInstance()->enemySymbols.size(), FMDataEnemyXml::kEnemySymbolCount);
+    EXPECT_EQ(FMDataEnemyXml::getInstance()->getSymbolGroupData(1)->size(), 1u);
+    EXPECT_EQ(FMSkyDefaultXml::peekInstance()->rows.size(), 30u);
+    EXPECT_EQ(FieldSoundXml::peekInstance()->envSounds.size(), 1u);
+    EXPECT_EQ(FieldSoundXml::peekInstance()->stageSounds.size(), 1u);
+    EXPECT_NE(FMRiverXml::peekInstance()->getRiverData(1), nullptr);
+    const EnemyXml* enemies = EnemyXml::peekInstance();
+    ASSERT_NE(enemies, nullptr);
+    EXPECT_EQ(enemies->getMonsterData(0)->statuses.size(), 2u);
+    EXPECT_EQ(enemies->getMonsterData(139)->statuses.size(), 1u);
+    EXPECT_EQ(enemies->getThinkPattern(0)->size(), 2u);
+    EXPECT_EQ(enemies->dropEffs.size(), 16u);
+    ASSERT_NE(SkillXml::peekInstance(), nullptr);
+    EXPECT_EQ(SkillXml::peekInstance()->skills.size(), 2u);
+    EXPECT_TRUE(SkillXml::peekInstance()->getStatusData(0)->multiParam);
+    ASSERT_NE(TobsActionTable::peekInstance(), nullptr);
+    EXPECT_EQ(TobsActionTable::peekInstance()->charas.size(), 1u);
 }
 
 TEST_F(SampleBootTest, FieldTablesTakeTheirStepsAndReleaseSlots) {

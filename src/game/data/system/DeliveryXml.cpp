@@ -1,0 +1,73 @@
+#include "game/data/system/DeliveryXml.h"
+
+#include <cstddef>
+#include <string>
+
+#include "game/data/ConvertTagName.h"
+#include "game/data/XmlLoader.h"
+
+namespace {
+
+DeliveryXml* g_instance = nullptr;
+
+struct Row {
+    std::string item;
+    std::string category;
+    std::int32_t num = 0;
+    std::int32_t qualityMin = 0;
+    std::int32_t qualityMax = 0;
+    std::string execEvent;
+};
+
+}  // namespace
+
+DeliveryXml* DeliveryXml::getInstance() {
+    if (!g_instance) g_instance = new DeliveryXml();
+    return g_instance;
+}
+DeliveryXml* DeliveryXml::peekInstance() { return g_instance; }
+void DeliveryXml::deleteInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void DeliveryXml::registerLoadStep() {
+    XmlLoader::registerStep(XmlLoader::kStepDelivery, [] { return getInstance()->load(); });
+    XmlLoader::registerRelease(XmlLoader::kReleaseDelivery, &deleteInstance);
+}
+
+bool DeliveryXml::load() {
+    records.clear();
+    return registerColumns() && parse();
+}
+
+bool DeliveryXml::registerColumns() {
+    using brisal::QVXmlLoader;
+    loader.clearColumns();
+    loader.reset();
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, item), "ItemTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, category), "Category");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, num), "Num");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, qualityMin), "QualityMin");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, qualityMax), "QualityMax");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, execEvent), "ExecEv");
+    return loader.readFile(kPath, FileXmlLoader::kDefaultSizeHint);
+}
+
+bool DeliveryXml::parse() {
+    std::vector<Row> rows;
+    const bool ok = loader.parseBuffer<Row>(rows);
+    loader.release();
+    for (const Row& r : rows) {
+        records.push_back({convertTagName::convertItem(r.item.c_str()),
+                           convertTagName::convertItemCategory(r.category.c_str()), r.num, r.qualityMin,
+                           r.qualityMax < 1 ? kQualityMaxDefault : r.qualityMax,
+                           convertTagName::convertEvent(r.execEvent.c_str())});
+    }
+    return ok;
+}
+
+const DeliveryData* DeliveryXml::getData(std::int32_t n) const {
+    if (n < 0 || std::size_t(n) >= records.size()) return nullptr;
+    return &records[std::size_t(n)];
+}

@@ -1,0 +1,75 @@
+#include "game/data/system/SystemMessageXml.h"
+
+#include <cstddef>
+#include <string>
+
+#include "game/data/ConvertTagName.h"
+#include "game/data/TextData.h"
+#include "game/data/XmlLoader.h"
+
+namespace {
+
+SystemMessageXml* g_instance = nullptr;
+
+struct Row {
+    std::string chara;
+    std::string name;
+    std::string buc;
+    std::string balloonMode;
+    std::int32_t voiceNo = 0;
+    std::string strId;
+};
+
+}  // namespace
+
+SystemMessageXml* SystemMessageXml::createInstance() {
+    if (!g_instance) g_instance = new SystemMessageXml();
+    return g_instance;
+}
+SystemMessageXml* SystemMessageXml::getInstance() { return g_instance; }
+void SystemMessageXml::deleteInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void SystemMessageXml::registerLoadStep() {
+    XmlLoader::registerStep(XmlLoader::kStepSystemMessage, [] { return createInstance()->load(); });
+    XmlLoader::registerRelease(XmlLoader::kReleaseSystemMessage, &deleteInstance);
+}
+
+bool SystemMessageXml::load() { return registerColumns() && loadSystemMessage(); }
+
+bool SystemMessageXml::registerColumns() {
+    using brisal::QVXmlLoader;
+    loader.clearColumns();
+    loader.reset();
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, chara), "CharaTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, name), "NameTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, buc), "BucTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, balloonMode), "BalloonMode");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, voiceNo), "VoiceNo");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, strId), "STRING_ID");
+    return loader.readFileV(kPath);
+}
+
+bool SystemMessageXml::loadSystemMessage() {
+    std::vector<Row> rows;
+    loader.parseBuffer<Row>(rows);
+    loader.release();
+    records.clear();
+    records.reserve(rows.size());
+    for (const Row& r : rows) {
+        std::int32_t text = convertTagName::getStrId(r.strId.c_str());
+        if (text == 0) text = -1;
+        records.push_back({convertTagName::convertChara(r.chara.c_str()), convertTagName::convertName(r.name.c_str()),
+                           convertTagName::convertBuc(r.buc.c_str()),
+                           convertTagName::convertBalloonMode(r.balloonMode.c_str()), r.voiceNo, text});
+    }
+    return true;
+}
+
+const SysMessData* SystemMessageData::getSysMessData(std::int32_t n) {
+    const SystemMessageXml* t = SystemMessageXml::createInstance();
+    if (n < 0 || std::size_t(n) >= t->records.size()) return nullptr;
+    return &t->records[std::size_t(n)];
+}

@@ -1,0 +1,21 @@
+#include "support/XmlTableWriter.h"
+
+namespace testsupport {
+
+std::string writeXmlTable(const std::vector<XmlRow>& rows, const char* root, const char* element) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<";
+    text += root;
+    text += ">\n";
+    for (const XmlRow& row : rows) {
+        text += "\t<";
+        text += element;
+        for (const auto& [name, value] : row) text += " " + name + "=\"" + value + "\"";
+        text += "/>\n";
+    }
+    text += "</";
+    text += root;
+    text += ">\n";
+    return text;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,14 @@
+#pragma once
+// Writes column tables as XML text: a root element holding one element per
+// row, attributes in the given order.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+using XmlRow = std::vector<std::pair<std::string, std::string>>;
+
+std::string writeXmlTable(const std::vector<XmlRow>& rows, const char* root = "root", const char* element = "row");
+
+}  // namespace testsupport
