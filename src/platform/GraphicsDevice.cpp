@@ -11,12 +11,19 @@ namespace platform {
 
 namespace {
 
+constexpr size_t kDefaultRecordCapacity = 1024;
+constexpr size_t kCallKinds = size_t(GpuCall::ResizeTarget) + 1;
+// Fences nobody polls any more must not pile up: past this many pending, the
+// oldest count as done.
+constexpr size_t kMaxPendingFences = 256;
+
 struct Controls {
     std::mutex mutex;
     uint32_t modes = 0xFFFFFFFFu;
     bool beginFrame = true;
     int fencePolls = 0;
     bool pacing = false;
+    size_t recordCapacity = kDefaultRecordCapacity;
     GpuDevice* last = nullptr;
 };
 
@@ -29,7 +36,11 @@ Controls& controls() {
 
 struct GpuDevice::Impl {
     mutable std::mutex mutex;
+    // Ring of the latest calls: `next` is where the next one goes once the
+    // ring is full.
     std::vector<GpuRecord> records;
+    size_t next = 0;
+    size_t totals[kCallKinds] = {};
     std::vector<uint32_t> executed;
     bool initialized = false;
     int32_t syncInterval = 0;
@@ -57,8 +68,26 @@ void GpuDevice::release() {
 }
 
 void GpuDevice::record(const GpuRecord& r) {
+    const size_t capacity = gpuRecordCapacity();
     std::lock_guard<std::mutex> guard(impl_->mutex);
-    impl_->records.push_back(r);
+    recordLocked(r, capacity);
+}
+
+void GpuDevice::recordLocked(const GpuRecord& r, size_t capacity) {
+    Impl& m = *impl_;
+    ++m.totals[size_t(r.call)];
+    if (m.records.size() != capacity && m.next != 0) {
+        // The ring was resized: put it back in order before it grows or shrinks.
+        std::rotate(m.records.begin(), m.records.begin() + m.next, m.records.end());
+        m.next = 0;
+    }
+    if (m.records.size() > capacity) m.records.erase(m.records.begin(), m.records.end() - (capacity - 1));
+    if (m.records.size() < capacity) {
+        m.records.push_back(r);
+        return;
+    }
+    m.records[m.next] = r;
+    m.next = (m.next + 1) % capacity;
 }
 
 bool GpuDevice::initialize(const GpuDeviceDesc& desc) {
@@ -96,12 +125,16 @@ void GpuDevice::endFrame() { record({GpuCall::EndFrame}); }
 
 void GpuDevice::submit(const uint32_t* words, size_t count) {
     int32_t interval;
+    const size_t capacity = gpuRecordCapacity();
     {
         std::lock_guard<std::mutex> guard(impl_->mutex);
-        if (words && count) impl_->executed.insert(impl_->executed.end(), words, words + count);
-        impl_->records.push_back({GpuCall::Submit, static_cast<int64_t>(count)});
+        if (words && count)
+            impl_->executed.assign(words, words + count);
+        else
+            impl_->executed.clear();
+        recordLocked({GpuCall::Submit, static_cast<int64_t>(count)}, capacity);
         interval = impl_->syncInterval;
-        impl_->records.push_back({GpuCall::Present, interval});
+        recordLocked({GpuCall::Present, interval}, capacity);
     }
     bool pacing;
     {
@@ -141,6 +174,7 @@ uint64_t GpuDevice::insertFence() {
         std::lock_guard<std::mutex> guard(impl_->mutex);
         id = impl_->nextFence++;
         impl_->fencePolls[id] = polls;
+        if (impl_->fencePolls.size() > kMaxPendingFences) impl_->fencePolls.erase(impl_->fencePolls.begin());
     }
     record({GpuCall::InsertFence, static_cast<int64_t>(id)});
     return id;
@@ -165,7 +199,9 @@ bool GpuDevice::resizeTarget(const DisplayModeDesc& mode) {
 
 std::vector<GpuRecord> GpuDevice::records() const {
     std::lock_guard<std::mutex> guard(impl_->mutex);
-    return impl_->records;
+    std::vector<GpuRecord> out(impl_->records.begin() + impl_->next, impl_->records.end());
+    out.insert(out.end(), impl_->records.begin(), impl_->records.begin() + impl_->next);
+    return out;
 }
 
 std::vector<uint32_t> GpuDevice::executedWords() const {
@@ -175,13 +211,14 @@ std::vector<uint32_t> GpuDevice::executedWords() const {
 
 size_t GpuDevice::count(GpuCall call) const {
     std::lock_guard<std::mutex> guard(impl_->mutex);
-    return std::count_if(impl_->records.begin(), impl_->records.end(),
-                         [&](const GpuRecord& r) { return r.call == call; });
+    return impl_->totals[size_t(call)];
 }
 
 void GpuDevice::clearRecords() {
     std::lock_guard<std::mutex> guard(impl_->mutex);
     impl_->records.clear();
+    impl_->next = 0;
+    std::fill(std::begin(impl_->totals), std::end(impl_->totals), size_t(0));
     impl_->executed.clear();
 }
 
@@ -205,6 +242,16 @@ void setFencePollsNeeded(int polls) {
     controls().fencePolls = polls;
 }
 
+void setGpuRecordCapacity(size_t calls) {
+    std::lock_guard<std::mutex> guard(controls().mutex);
+    controls().recordCapacity = calls ? calls : 1;
+}
+
+size_t gpuRecordCapacity() {
+    std::lock_guard<std::mutex> guard(controls().mutex);
+    return controls().recordCapacity;
+}
+
 void setPresentPacing(bool on) {
     std::lock_guard<std::mutex> guard(controls().mutex);
     controls().pacing = on;
@@ -221,6 +268,7 @@ void resetGpuControls() {
     controls().beginFrame = true;
     controls().fencePolls = 0;
     controls().pacing = false;
+    controls().recordCapacity = kDefaultRecordCapacity;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // Graphics device stand-in: a recording device. It keeps what the engine asks
 // of it (initialisations per device mode, frames begun and ended, submitted
 // command words, presents with their sync interval, fences, output resizes)
-// so tests can read it back. Tests choose which device modes initialise,
+// so tests can read it back. What it keeps is bounded so that a run of any
+// length holds flat memory: the latest calls in a ring, a total per kind of
+// call and the words of the last frame submitted. Tests choose which device modes initialise,
 // whether frames begin and how many polls a fence needs. Headless runs can
 // pace presents to the display's refresh so the program does not spin.
 #include <cstddef>
@@ -68,8 +70,12 @@ public:
     bool resizeTarget(const DisplayModeDesc& mode);
 
     // ---- inspection ----
+    // The latest calls, oldest first (at most gpuRecordCapacity()).
     std::vector<GpuRecord> records() const;
+    // The command words of the last frame submitted.
     std::vector<uint32_t> executedWords() const;
+    // Calls of a kind since the device was made or its records were cleared,
+    // however many the ring still holds.
     size_t count(GpuCall call) const;
     void clearRecords();
 
@@ -80,6 +86,7 @@ private:
     GpuDevice();
     ~GpuDevice();
     void record(const GpuRecord& r);
+    void recordLocked(const GpuRecord& r, size_t capacity);
     struct Impl;
     Impl* impl_;
     GpuDeviceDesc desc_;
@@ -95,6 +102,9 @@ uint32_t supportedDeviceModes();
 void setBeginFrameResult(bool ok);
 // Number of isFenceDone polls before a fence counts as done (0: at once).
 void setFencePollsNeeded(int polls);
+// Size of the ring of calls each device keeps (at least 1; 1024 by default).
+void setGpuRecordCapacity(size_t calls);
+size_t gpuRecordCapacity();
 // Sleep in each present until 1/60 s times the sync interval has passed
 // since the previous one. Off by default.
 void setPresentPacing(bool on);

@@ -192,3 +192,40 @@ TEST(GlobalNew, FailedStartMovesNewBackBeforeTheHeapsGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A framework whose hooks keep nothing, so that whatever grows is the
+// framework's or the device's own.
+class QuietFramework : public brisal::QVFramework {
+public:
+    QuietFramework() { setProfile(new fwtest::CountingProfile); }
+};
+
+TEST(GlobalNew, LongUnpacedRunKeepsTheHeapsFlat) {
+    fwtest::resetPlatform();
+    brisal::installFrameworkHeaps();
+    {
+        QuietFramework fw;
+        ASSERT_EQ(fw.initialize(0, 0), 0);
+        ASSERT_EQ(fw.initializeGameThread(), 0);
+        while (!fw.loaded.load()) platform::sleepMs(1);
+        brisal::QVHeapMgr* manager = brisal::QVHeapMgr::getInstance();
+        ASSERT_NE(manager, nullptr);
+        brisal::QVSingleBlockAllocator* heap = manager->getHeap(brisal::kHeapDefault);
+        ASSERT_EQ(brisal::getOperatorNewHeap(), manager->getAllocator(brisal::kHeapDefault));
+
+        for (int i = 0; i < 2000; ++i) fw.doFrame();  // let the first frames settle
+        const std::uint64_t settled = heap->GetUsedSize();
+        heap->ResetPeakUsedSize();
+        for (int i = 0; i < 200000; ++i) fw.doFrame();
+        // Slack for allocations a frame may hold for a moment, far below what
+        // 200,000 recorded frames would take.
+        EXPECT_LE(heap->GetPeakUsedSize(), settled + 64 * 1024);
+        EXPECT_LE(heap->GetUsedSize(), settled + 4096);
+        fw.terminateGameThread();
+        fw.terminate();
+    }
+}
+
+}  // namespace
