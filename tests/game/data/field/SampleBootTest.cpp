@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/file/FileTestFixture.h"
+#include "framework/model/QVCurveData.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/TextData.h"
@@ -87,8 +88,11 @@ TEST_F(SampleBootTest, BootListLoadsTheFieldTablesInBothParseModes) {
                      "A bonus for save data of the earlier title.");
         EXPECT_EQ(FMDataMoveNpcXml::getInstance()->moveNpcs.size(), FMDataMoveNpcXml::kEntryCount);
         EXPECT_EQ(FMDataEnlivenNpcXml::getInstance()->records.size(), 15u);
+        ASSERT_NE(brisal::QVCurveData::getCurve(2), nullptr);
+        EXPECT_EQ(brisal::QVCurveData::getCurve(2)->num, 4);
 
         XmlLoader::releaseAll();
+        EXPECT_EQ(brisal::QVCurveData::getCurve(2), nullptr);
         EXPECT_EQ(FMDataFieldMapXml::peekInstance(), nullptr);
         EXPECT_EQ(TextDataXml::getInstance(), nullptr);
     }
