@@ -36,17 +36,39 @@ void* CNaviMesh::ReadData(IInputStream* stream, IMemoryAllocator* allocator, std
     if (!stream || !allocator) return nullptr;
     S_NAVI_HEADER header;
     if (!readAll(stream, &header, sizeof header)) return nullptr;
-    if (header.totalSize < kNaviHeaderSize) return nullptr;
+    const std::uint64_t total = header.totalSize;
+    if (total < kNaviHeaderSize) return nullptr;
+    // The stream cannot tell its length, so the header's total is trusted only
+    // as far as bytes actually arrive: the block grows with the data, and a
+    // forged total costs at most twice what the stream delivered.
+    constexpr std::uint64_t kFirstBlock = 64 * 1024;
+    std::uint64_t capacity = total < kFirstBlock ? total : kFirstBlock;
     // 16-aligned so every record of the image can be read in place.
-    void* block = allocator->Align(header.totalSize, 16, &kNaviAllocInfo);
+    auto* block = static_cast<std::uint8_t*>(allocator->Align(capacity, 16, &kNaviAllocInfo));
     if (!block) return nullptr;
     std::memcpy(block, &header, sizeof header);
-    if (!readAll(stream, static_cast<std::uint8_t*>(block) + kNaviHeaderSize,
-                 header.totalSize - kNaviHeaderSize)) {
-        allocator->Free(block);
-        return nullptr;
+    std::uint64_t filled = kNaviHeaderSize;
+    while (filled < total) {
+        if (filled == capacity) {
+            const std::uint64_t grown = capacity > total / 2 ? total : capacity * 2;
+            auto* bigger = static_cast<std::uint8_t*>(allocator->Align(grown, 16, &kNaviAllocInfo));
+            if (!bigger) {
+                allocator->Free(block);
+                return nullptr;
+            }
+            std::memcpy(bigger, block, filled);
+            allocator->Free(block);
+            block = bigger;
+            capacity = grown;
+        }
+        const std::uint64_t got = stream->Read(block, filled, capacity - filled);
+        if (got == 0) {
+            allocator->Free(block);
+            return nullptr;
+        }
+        filled += got;
     }
-    if (size) *size = header.totalSize;
+    if (size) *size = total;
     return block;
 }
 
