@@ -7,6 +7,7 @@
 #include "engine/core/DebugPrint.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "engine/navigation/NaviPath.h"
 
 namespace vexa {
 
@@ -36,17 +37,39 @@ void* CNaviMesh::ReadData(IInputStream* stream, IMemoryAllocator* allocator, std
     if (!stream || !allocator) return nullptr;
     S_NAVI_HEADER header;
     if (!readAll(stream, &header, sizeof header)) return nullptr;
-    if (header.totalSize < kNaviHeaderSize) return nullptr;
+    const std::uint64_t total = header.totalSize;
+    if (total < kNaviHeaderSize) return nullptr;
+    // The stream cannot tell its length, so the header's total is trusted only
+    // as far as bytes actually arrive: the block grows with the data, and a
+    // forged total costs at most twice what the stream delivered.
+    constexpr std::uint64_t kFirstBlock = 64 * 1024;
+    std::uint64_t capacity = total < kFirstBlock ? total : kFirstBlock;
     // 16-aligned so every record of the image can be read in place.
-    void* block = allocator->Align(header.totalSize, 16, &kNaviAllocInfo);
+    auto* block = static_cast<std::uint8_t*>(allocator->Align(capacity, 16, &kNaviAllocInfo));
     if (!block) return nullptr;
     std::memcpy(block, &header, sizeof header);
-    if (!readAll(stream, static_cast<std::uint8_t*>(block) + kNaviHeaderSize,
-                 header.totalSize - kNaviHeaderSize)) {
-        allocator->Free(block);
-        return nullptr;
+    std::uint64_t filled = kNaviHeaderSize;
+    while (filled < total) {
+        if (filled == capacity) {
+            const std::uint64_t grown = capacity > total / 2 ? total : capacity * 2;
+            auto* bigger = static_cast<std::uint8_t*>(allocator->Align(grown, 16, &kNaviAllocInfo));
+            if (!bigger) {
+                allocator->Free(block);
+                return nullptr;
+            }
+            std::memcpy(bigger, block, filled);
+            allocator->Free(block);
+            block = bigger;
+            capacity = grown;
+        }
+        const std::uint64_t got = stream->Read(block, filled, capacity - filled);
+        if (got == 0) {
+            allocator->Free(block);
+            return nullptr;
+        }
+        filled += got;
     }
-    if (size) *size = header.totalSize;
+    if (size) *size = total;
     return block;
 }
 
@@ -58,11 +81,20 @@ CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI
         DebugPrint("navigation mesh rejected: %s\n", fault);
         return nullptr;
     }
-    void* memory = allocator->Align(sizeof(CNaviMesh), 16, &kNaviAllocInfo);
+    // The pool is planned from the file's counts and lives right after the
+    // mesh object, in the same allocation.
+    CNaviMeshData view;
+    view.Bind(block, size, nullptr);
+    const std::uint64_t poolBytes = GetDefaultPoolSize(view, params, 256, 32);
+    view.Release();  // the view owns nothing: it only forgets the block
+    const std::uint64_t objectBytes = (sizeof(CNaviMesh) + 15) & ~std::uint64_t{15};
+    void* memory = allocator->Align(objectBytes + poolBytes, 16, &kNaviAllocInfo);
     if (!memory) return nullptr;
     auto* mesh = new (memory) CNaviMesh(allocator);
     if (params) mesh->params = *params;
     mesh->data.Bind(block, size, allocator);
+    mesh->pool.Init(static_cast<std::uint8_t*>(memory) + objectBytes, poolBytes, 256, 32);
+    mesh->poolSize = poolBytes;
     mesh->handle.mesh = mesh;
     mesh->refCount = 1;
     return &mesh->handle;
@@ -82,7 +114,86 @@ CNaviMeshHandle* CNaviMesh::Load(IInputStream* stream, const S_NAVI_MESH_PARAM* 
     return handle;
 }
 
-CNaviMesh::~CNaviMesh() { data.Release(); }
+CNaviMesh::~CNaviMesh() {
+    pool.ReleaseAll();
+    data.Release();
+}
+
+std::uint64_t CNaviMesh::GetDefaultPoolSize(const CNaviMeshData& view, const S_NAVI_MESH_PARAM* params,
+                                            std::uint64_t blockData, std::uint32_t slots) {
+    const S_NAVI_HEADER* h = view.GetHeader();
+    const std::uint64_t polygons = h ? static_cast<std::uint64_t>(h->polygonCount) : 0;
+    const std::uint64_t regions = h ? static_cast<std::uint64_t>(h->regionCount) : 0;
+    const std::uint64_t paths = (params ? params->maxPaths : 0) + 1ull;
+    const std::uint64_t obstacles = params ? params->maxObstacles : 0;
+    const std::uint64_t blocks = CNaviBlockPool::BlocksNeeded(32, paths, blockData, slots) +
+                                 CNaviBlockPool::BlocksNeeded(32, (polygons + regions) * paths, blockData, slots) +
+                                 CNaviBlockPool::BlocksNeeded(128, obstacles, blockData, slots) +
+                                 2 * CNaviBlockPool::BlocksNeeded(16, polygons * obstacles, blockData, slots);
+    // One block more than planned covers the alignment of the first block.
+    return CNaviBlockPool::PoolBytes(blockData, static_cast<std::uint32_t>(blocks)) + 12 + 16 + blockData + 32;
+}
+
+S_NAVI_PATH* CNaviMesh::NewPath() {
+    auto* path = static_cast<S_NAVI_PATH*>(pool.Allocate(32));
+    if (!path) return nullptr;
+    *path = S_NAVI_PATH{};
+    path->owner = this;
+    AddRef();
+    return path;
+}
+
+void CNaviMesh::FreePath(S_NAVI_PATH* path) {
+    if (!path) return;
+    for (S_NAVI_PATH_POINT* p = path->first; p;) {
+        S_NAVI_PATH_POINT* next = p->next;
+        p->previous = p->next = nullptr;
+        pool.Free(p);
+        p = next;
+    }
+    pool.Free(path);
+    Release();
+}
+
+namespace {
+
+S_NAVI_PATH_POINT* newPoint(CNaviBlockPool& pool, float x, float z, std::uint8_t layer, std::uint16_t polygon,
+                            std::uint16_t edge) {
+    auto* p = static_cast<S_NAVI_PATH_POINT*>(pool.Allocate(32));
+    if (p) *p = S_NAVI_PATH_POINT{nullptr, nullptr, x, z, layer, polygon, edge};
+    return p;
+}
+
+}  // namespace
+
+bool CNaviMesh::AppendPoint(S_NAVI_PATH* path, float x, float z, std::uint8_t layer, std::uint16_t polygon,
+                            std::uint16_t edge) {
+    if (!path || path->pointCount == 0xFFFF) return false;
+    S_NAVI_PATH_POINT* p = newPoint(pool, x, z, layer, polygon, edge);
+    if (!p) return false;
+    S_NAVI_PATH_POINT* last = path->first;
+    while (last && last->next) last = last->next;
+    if (last) {
+        last->next = p;
+        p->previous = last;
+    } else {
+        path->first = p;
+    }
+    ++path->pointCount;
+    return true;
+}
+
+bool CNaviMesh::InsertPointAtHead(S_NAVI_PATH* path, float x, float z, std::uint8_t layer, std::uint16_t polygon,
+                                  std::uint16_t edge) {
+    if (!path || path->pointCount == 0xFFFF) return false;
+    S_NAVI_PATH_POINT* p = newPoint(pool, x, z, layer, polygon, edge);
+    if (!p) return false;
+    p->next = path->first;
+    if (path->first) path->first->previous = p;
+    path->first = p;
+    ++path->pointCount;
+    return true;
+}
 
 void CNaviMesh::Destroy() {
     IMemoryAllocator* owner = allocator;

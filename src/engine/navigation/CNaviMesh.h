@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "engine/core/CResource.h"
+#include "engine/navigation/CNaviBlockPool.h"
 #include "engine/navigation/CNaviMeshData.h"
 
 namespace vexa {
 
 class IInputStream;
 class CNaviMesh;
+struct S_NAVI_PATH;
 struct S_NAVI_STEP_INFO;
 
 // Extra cost of one search step across a polygon edge.
@@ -58,6 +60,24 @@ public:
     void Destroy() override;
 
     const CNaviMeshData& GetData() const { return data; }
+    IMemoryAllocator* GetAllocator() const { return allocator; }
+    CNaviBlockPool& GetPool() { return pool; }
+
+    // Pool bytes for the paths and obstacles the parameters ask for, with
+    // blocks of `blockData` bytes cut into at most `slots` elements.
+    static std::uint64_t GetDefaultPoolSize(const CNaviMeshData& data, const S_NAVI_MESH_PARAM* params,
+                                            std::uint64_t blockData, std::uint32_t slots);
+
+    // A zeroed path record from the pool; each path holds a reference on the
+    // mesh. Null when the pool is exhausted.
+    S_NAVI_PATH* NewPath();
+    // Returns the points and the record, and drops the path's reference (the
+    // mesh may be destroyed by it). Null is ignored.
+    void FreePath(S_NAVI_PATH* path);
+    bool AppendPoint(S_NAVI_PATH* path, float x, float z, std::uint8_t layer, std::uint16_t polygon,
+                     std::uint16_t edge);
+    bool InsertPointAtHead(S_NAVI_PATH* path, float x, float z, std::uint8_t layer, std::uint16_t polygon,
+                           std::uint16_t edge);
     NaviStepHook GetStepHook() const { return stepHook; }
     CNaviMeshHandle* GetHandle() { return &handle; }
 
@@ -69,6 +89,8 @@ private:
     CNaviMeshData data;
     S_NAVI_MESH_PARAM params{};
     NaviStepHook stepHook = nullptr;
+    CNaviBlockPool pool;
+    std::uint64_t poolSize = 0;
     CNaviMeshHandle handle;
 };
 

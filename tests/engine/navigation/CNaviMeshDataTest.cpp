@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/navigation/CNaviMesh.h"
 #include "engine/navigation/CNaviMeshData.h"
 #include "support/NaviMeshWriter.h"
 
@@ -132,6 +134,76 @@ TEST(CNaviMeshData, AttributeTableNeedsSizeAndCount) {
     vexa::CNaviMeshData data;
     ASSERT_TRUE(data.Bind(b.data, b.size, nullptr));
     EXPECT_EQ(data.GetAttributeRecord(0, nullptr), nullptr);
+}
+
+// Records the largest block asked for, so a test can see that a forged
+// header does not decide how much memory is taken.
+class RecordingAllocator : public vexa::IMemoryAllocator {
+public:
+    std::uint64_t largest = 0;
+    int live = 0;
+    void* Alloc(std::uint64_t size, const vexa::AllocInfo*) override {
+        if (size > largest) largest = size;
+        ++live;
+        return std::aligned_alloc(16, (size + 15) & ~std::uint64_t{15});
+    }
+    void* Align(std::uint64_t size, std::uint64_t, const vexa::AllocInfo* info) override {
+        return Alloc(size, info);
+    }
+    void Free(void* block) override {
+        if (block) --live;
+        std::free(block);
+    }
+};
+
+TEST(CNaviMesh, ForgedTotalSizeIsBoundedByTheBytesPresent) {
+    const std::vector<std::uint8_t> good = navitest::writeNaviMesh(twoLayers(false));
+    struct Case {
+        const char* what;
+        std::uint64_t keep;   // bytes of the file given to the reader
+        std::uint32_t total;  // header's total size
+    };
+    const Case cases[] = {
+        {"76-byte file claiming 4 GB", 76, 0xFFFFFFF0u},
+        {"whole file claiming 4 GB", good.size(), 0xFFFFFFF0u},
+        {"whole file claiming one byte more", good.size(), static_cast<std::uint32_t>(good.size() + 1)},
+        {"total below the header", good.size(), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep));
+        navitest::putU32(file, 12, c.total);
+        vexa::CMemoryInputStream stream;
+        ASSERT_TRUE(stream.Open(file.data(), 0, file.size()));
+        RecordingAllocator alloc;
+        std::uint64_t size = 0;
+        EXPECT_EQ(vexa::CNaviMesh::ReadData(&stream, &alloc, &size), nullptr);
+        EXPECT_LE(alloc.largest, 2 * std::max<std::uint64_t>(file.size(), 64 * 1024));
+        EXPECT_EQ(alloc.live, 0);
+    }
+    // An honest file larger than the first block loads, growing as the data
+    // arrives, into one image.
+    navitest::MeshDesc desc;
+    navitest::Layer grid;
+    const int n = 50;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) grid.vertices.push_back({float(x), float(z)});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const int a = z * (n + 1) + x;
+            grid.polygons.push_back({{a, a + 1, a + n + 2, a + n + 1}, -1, 0.0f});
+        }
+    desc.layers = {grid};
+    std::vector<std::uint8_t> big = navitest::writeNaviMesh(desc);
+    ASSERT_GT(big.size(), 2u * 64 * 1024);
+    vexa::CMemoryInputStream stream;
+    ASSERT_TRUE(stream.Open(big.data(), 0, big.size()));
+    RecordingAllocator alloc;
+    vexa::CNaviMeshHandle* handle = vexa::CNaviMesh::Load(&stream, nullptr, &alloc);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(std::memcmp(handle->GetData()->GetHeader(), big.data(), big.size()), 0);
+    vexa::CNaviMeshHandle::Release(handle);
+    EXPECT_EQ(alloc.live, 0);
 }
 
 }  // namespace

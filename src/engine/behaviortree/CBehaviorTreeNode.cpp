@@ -1,0 +1,167 @@
+#include "engine/behaviortree/CBehaviorTreeNode.h"
+
+#include <cstring>
+
+#include "engine/behaviortree/CBehaviorTreeBlackboard.h"
+#include "engine/behaviortree/CBehaviorTreeNodes.h"
+#include "engine/behaviortree/CBehaviorTreeSystem.h"
+
+namespace vexa {
+
+bool CBehaviorTreeCompositeNode::IsExecutable(void* userContext) const {
+    for (std::int32_t i = 0; i < count; ++i)
+        if (children[i]->IsExecutable(userContext)) return true;
+    return false;
+}
+
+std::int32_t CBehaviorTreeCompositeNode::GetPriority(void* userContext) const {
+    std::int32_t best = -1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t p = children[i]->GetPriority(userContext);
+        if (i == 0 || p > best) best = p;
+    }
+    return best;
+}
+
+std::int32_t CBehaviorTreeCompositeNode::AddChild(CBehaviorTreeNode* child) {
+    if (static_cast<std::uint32_t>(count) >= capacity) return -2;
+    children[count++] = child;
+    return 1;
+}
+
+std::int32_t CBehaviorTreeCompositeNode::AllocateChildren(std::uint32_t n) {
+    FreeChildren();
+    if (n == 0) return 1;
+    auto* array = static_cast<CBehaviorTreeNode**>(
+        CBehaviorTreeSystem::Get()->FixedAllocZero(sizeof(CBehaviorTreeNode*) * std::uint64_t(n)));
+    if (!array) return -3;
+    children = array;
+    capacity = n;
+    count = 0;
+    return 1;
+}
+
+void CBehaviorTreeCompositeNode::FreeChildren() {
+    if (children) CBehaviorTreeSystem::Get()->FixedFree(children);
+    children = nullptr;
+    capacity = 0;
+    count = 0;
+}
+
+CBehaviorTreeContext::~CBehaviorTreeContext() {
+    DestroyNodeData();
+    DestroyBlackboard();
+}
+
+bool CBehaviorTreeContext::CreateNodeData(CBehaviorTreeRootNode* r) {
+    CBehaviorTreeSystem* system = CBehaviorTreeSystem::Get();
+    root = r;
+    treeId = r->treeId;
+    nodeCount = r->nodeCount;
+    nodeData = static_cast<CBehaviorTreeNodeData**>(
+        system->FixedAllocZero(sizeof(CBehaviorTreeNodeData*) * std::uint64_t(nodeCount > 0 ? nodeCount : 1)));
+    if (!nodeData) return false;
+    for (std::int32_t i = 0; i < nodeCount; ++i) {
+        CBehaviorTreeNode* node = r->GetNode(i);
+        BtDataCreator creator = node ? node->GetDataCreator() : nullptr;
+        if (!creator) continue;
+        CBehaviorTreeNodeData* data = creator();
+        if (!data) {
+            for (std::int32_t j = 0; j < i; ++j) BtDelete(nodeData[j]);
+            system->FixedFree(nodeData);
+            nodeData = nullptr;
+            return false;
+        }
+        data->Initialize();
+        data->Reset();
+        nodeData[i] = data;
+    }
+    resume = static_cast<CBehaviorTreeNodeData**>(system->FixedAllocZero(sizeof(CBehaviorTreeNodeData*) * kStackSize));
+    if (!resume) {
+        DestroyNodeData();
+        return false;
+    }
+    resumeTop = -1;
+    overrideData = nullptr;
+    return true;
+}
+
+void CBehaviorTreeContext::DestroyNodeData() {
+    CBehaviorTreeSystem* system = CBehaviorTreeSystem::Get();
+    if (resume) system->FixedFree(resume);
+    resume = nullptr;
+    resumeTop = -1;
+    if (nodeData) {
+        for (std::int32_t i = 0; i < nodeCount; ++i) {
+            if (!nodeData[i]) continue;
+            nodeData[i]->Finalize();
+            BtDelete(nodeData[i]);
+        }
+        system->FixedFree(nodeData);
+    }
+    nodeData = nullptr;
+}
+
+CBehaviorTreeNodeData* CBehaviorTreeContext::GetDataAt(std::int32_t index) const {
+    return nodeData && index >= 0 && index < nodeCount ? nodeData[index] : nullptr;
+}
+
+CBehaviorTreeNodeData* CBehaviorTreeContext::GetNodeData(const CBehaviorTreeNode* node) {
+    if (overrideData) {
+        CBehaviorTreeNodeData* d = overrideData;
+        overrideData = nullptr;
+        return d;
+    }
+    if (resumeTop >= 0) return resume[resumeTop--];
+    if (!root) return nullptr;
+    return GetDataAt(root->FindNodeIndex(node));
+}
+
+bool CBehaviorTreeContext::PushResume(CBehaviorTreeNodeData* data) {
+    if (CBehaviorTreeSystem::Get()->IsParallelAllowed()) return true;
+    if (!resume || resumeTop + 1 >= kStackSize) return false;
+    resume[++resumeTop] = data;
+    return true;
+}
+
+CBehaviorTreeNodeData* CBehaviorTreeContext::PopResume() { return resumeTop >= 0 ? resume[resumeTop--] : nullptr; }
+
+void CBehaviorTreeContext::ResetContext() {
+    for (std::int32_t i = 0; nodeData && i < nodeCount; ++i)
+        if (nodeData[i]) nodeData[i]->Reset();
+    ClearResume();
+}
+
+bool CBehaviorTreeContext::CreateBlackboard(const S_BLACKBOARD_DESC* desc) {
+    DestroyBlackboard();
+    auto* board = BtNew<CBehaviorTreeBlackboard>();
+    if (!board) return false;
+    if (!board->Initialize(desc)) {
+        BtDelete(board);
+        return false;
+    }
+    blackboard = board;
+    return true;
+}
+
+CBehaviorTreeBlackboard* CBehaviorTreeContext::ExchangeBlackboard(CBehaviorTreeBlackboard* other) {
+    CBehaviorTreeBlackboard* previous = blackboard;
+    blackboard = other;
+    return previous;
+}
+
+void CBehaviorTreeContext::DestroyBlackboard() {
+    BtDelete(blackboard);  // its destructor terminates it
+    blackboard = nullptr;
+}
+
+std::int32_t CBehaviorTreeContext::ExecuteNode(CBehaviorTreeNode* node, void* userContext) {
+    return node->Execute(this, userContext);
+}
+
+std::int32_t CBehaviorTreeContext::AttachChild(CBehaviorTreeNode* parent, CBehaviorTreeNode* child) {
+    if (!parent || !parent->IsComposite()) return -1;
+    return static_cast<CBehaviorTreeCompositeNode*>(parent)->AddChild(child);
+}
+
+}  // namespace vexa

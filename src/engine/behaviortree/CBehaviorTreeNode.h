@@ -1,0 +1,170 @@
+#pragma once
+// Node base classes, per-context node data and the execution context of the
+// engine behaviour tree. Results of Execute: 1 success, 2 failure, 3 running
+// (0: no result).
+#include <cstdint>
+
+#include "engine/behaviortree/CBehaviorTreeObject.h"
+
+namespace vexa {
+
+class CBehaviorTreeBlackboard;
+class CBehaviorTreeContext;
+class CBehaviorTreeNodeData;
+class CBehaviorTreeRootNode;
+class IMemoryAllocator;
+struct S_BLACKBOARD_DESC;
+
+enum : std::int32_t {
+    kBtNone = 0,
+    kBtSuccess = 1,
+    kBtFailure = 2,
+    kBtRunning = 3,
+};
+
+using BtDataCreator = CBehaviorTreeNodeData* (*)();
+
+class CBehaviorTreeNodeData : public CBehaviorTreeObject {
+public:
+    virtual std::uint32_t GetSize() const = 0;
+    virtual void Reset() = 0;
+    virtual void Initialize() {}
+    virtual void Finalize() {}
+    virtual bool IsConditionData() const { return false; }
+    virtual bool IsLinkData() const { return false; }
+};
+
+// Current and next child index, and a third word some nodes use (loop runs,
+// a condition's last result, a link's tree id).
+class CBehaviorTreeDefaultData : public CBehaviorTreeNodeData {
+public:
+    std::uint32_t GetSize() const override { return sizeof(*this); }
+    void Reset() override {
+        current = -1;
+        next = -1;
+        word = 0;
+    }
+    std::int32_t current = -1;
+    std::int32_t next = -1;
+    std::int32_t word = 0;
+};
+
+class CBehaviorTreeNode : public CBehaviorTreeObject {
+public:
+    virtual BtDataCreator GetDataCreator() const { return nullptr; }
+    virtual bool IsRoot() const { return false; }
+    virtual bool IsLeaf() const { return false; }
+    virtual bool IsComposite() const { return false; }
+    virtual bool IsDecorator() const { return false; }
+    virtual bool IsUserNode() const { return (flags & 1) != 0; }
+    virtual bool IsExecutable(void* userContext) const {
+        (void)userContext;
+        return true;
+    }
+    virtual std::int32_t GetPriority(void* userContext) const {
+        (void)userContext;
+        return 0;
+    }
+    virtual void OnEnter(CBehaviorTreeContext* context, void* userContext) {
+        (void)context;
+        (void)userContext;
+    }
+    virtual void OnExit(CBehaviorTreeContext* context, void* userContext) {
+        (void)context;
+        (void)userContext;
+    }
+    virtual const char* GetClassName() const { return ""; }
+    virtual const char* GetUserClassName() const { return ""; }
+    virtual const char* GetUserText() const { return ""; }
+    virtual std::int32_t Execute(CBehaviorTreeContext* context, void* userContext) {
+        (void)context;
+        (void)userContext;
+        return kBtNone;
+    }
+
+    std::uint32_t classId = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t nodeId = 0xFFFFFFFFu;
+};
+
+class CBehaviorTreeLeafNode : public CBehaviorTreeNode {
+public:
+    bool IsLeaf() const override { return true; }
+    const char* GetClassName() const override { return "CBehaviorTreeLeafNode"; }
+};
+
+class CBehaviorTreeCompositeNode : public CBehaviorTreeNode {
+public:
+    ~CBehaviorTreeCompositeNode() override { FreeChildren(); }
+    bool IsComposite() const override { return true; }
+    bool IsExecutable(void* userContext) const override;
+    std::int32_t GetPriority(void* userContext) const override;
+
+    // 1 appended, -2 when full.
+    std::int32_t AddChild(CBehaviorTreeNode* child);
+    // 1, or -3 when the array cannot be had.
+    std::int32_t AllocateChildren(std::uint32_t n);
+    void FreeChildren();
+    CBehaviorTreeNode* GetChild(std::int32_t i) const {
+        return i >= 0 && i < count ? children[i] : nullptr;
+    }
+    std::int32_t GetChildCount() const { return count; }
+    bool IsFull() const { return static_cast<std::uint32_t>(count) == capacity; }
+
+protected:
+    CBehaviorTreeNode** children = nullptr;
+    std::uint32_t capacity = 0;
+    std::int32_t count = 0;
+};
+
+class CBehaviorTreeContext : public CBehaviorTreeObject {
+public:
+    static constexpr std::int32_t kStackSize = 64;
+
+    ~CBehaviorTreeContext() override;
+
+    // Builds the per-node data; false (nothing kept) when any cannot be made.
+    bool CreateNodeData(CBehaviorTreeRootNode* root);
+    void DestroyNodeData();
+
+    CBehaviorTreeNodeData* GetNodeData(const CBehaviorTreeNode* node);
+    // False when the stack is full: a path deeper than the stack is refused
+    // rather than written past it.
+    bool PushResume(CBehaviorTreeNodeData* data);
+    CBehaviorTreeNodeData* PopResume();
+    bool IsResumeEmpty() const { return resumeTop < 0; }
+    std::int32_t GetResumeDepth() const { return resumeTop + 1; }
+    void ClearResume() {
+        resumeTop = -1;
+        overrideData = nullptr;
+    }
+    void SetOverride(CBehaviorTreeNodeData* data) { overrideData = data; }
+    void ResetContext();
+
+    bool CreateBlackboard(const S_BLACKBOARD_DESC* desc);
+    CBehaviorTreeBlackboard* ExchangeBlackboard(CBehaviorTreeBlackboard* other);
+    void DestroyBlackboard();
+    CBehaviorTreeBlackboard* GetBlackboard() const { return blackboard; }
+
+    std::int32_t ExecuteNode(CBehaviorTreeNode* node, void* userContext);
+    static std::int32_t AttachChild(CBehaviorTreeNode* parent, CBehaviorTreeNode* child);
+
+    CBehaviorTreeRootNode* GetRoot() const { return root; }
+    std::uint32_t GetTreeId() const { return treeId; }
+    // The data of node `index` of the tree (tests and debuggers look at it).
+    CBehaviorTreeNodeData* GetDataAt(std::int32_t index) const;
+
+private:
+    friend class CBehaviorTreeRootNode;
+
+    CBehaviorTreeRootNode* root = nullptr;
+    std::uint32_t treeId = 0;
+    CBehaviorTreeBlackboard* blackboard = nullptr;
+    CBehaviorTreeNodeData** nodeData = nullptr;
+    std::int32_t nodeCount = 0;
+    CBehaviorTreeNodeData** resume = nullptr;
+    std::int32_t resumeTop = -1;
+    CBehaviorTreeNodeData* overrideData = nullptr;
+};
+
+}  // namespace vexa
