@@ -326,6 +326,8 @@ bool XmlLoader::hasStep(int step) { return inRange(step, kBootStepCount) && step
 
 void XmlLoader::setQuitCheck(QuitCheck check) { g_quitCheck = check ? check : &frameworkQuitRequested; }
 
+bool XmlLoader::isQuitRequested() { return quitRequested(); }
+
 // ---- lists
 
 bool XmlLoader::smartLoadXml(std::uint8_t mode) {

@@ -222,4 +222,6 @@ public:
     // The framework's quit request by default; tests install their own.
     using QuitCheck = bool (*)();
     static void setQuitCheck(QuitCheck check);
+    // The quit check as the owners' own step loops consult it.
+    static bool isQuitRequested();
 };

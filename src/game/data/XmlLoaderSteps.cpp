@@ -7,9 +7,11 @@
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/field/FMDataMoveNpcXml.h"
 #include "game/data/field/FMDataNoticeXml.h"
+#include "game/item/ItemXml.h"
 
 void XmlLoader::registerGameSteps() {
     TextDataXml::registerLoadStep();
+    ItemXml::registerLoadStep();
     FMDataFieldMapXml::registerLoadStep();
     FMDataMoveNpcXml::registerLoadStep();
     FMDataNoticeXml::registerLoadStep();
