@@ -7,11 +7,13 @@
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/field/FMDataMoveNpcXml.h"
 #include "game/data/field/FMDataNoticeXml.h"
+#include "game/data/party/PartyXml.h"
 #include "game/item/ItemXml.h"
 
 void XmlLoader::registerGameSteps() {
     TextDataXml::registerLoadStep();
     ItemXml::registerLoadStep();
+    PartyXml::registerLoadStep();
     FMDataFieldMapXml::registerLoadStep();
     FMDataMoveNpcXml::registerLoadStep();
     FMDataNoticeXml::registerLoadStep();
