@@ -5,13 +5,14 @@
 
 #include "game/data/GameDiag.h"
 #include "game/data/tags/TagLists.h"
+#include "game/item/ItemXml.h"
 
 namespace convertTagName {
 
 std::int32_t convertItem(const char* tag) {
     if (!tag || !*tag) return -1;
     // The item master's own search over its name list.
-    return findTag(lists::Item, tag);
+    return ItemXml::convertItemTag(tag);
 }
 
 std::int32_t convertParam(const char* tag) {

@@ -19,6 +19,8 @@
 #include "game/data/system/DeliveryXml.h"
 #include "game/data/system/FriendXml.h"
 #include "game/data/system/SystemMessageXml.h"
+#include "game/data/party/PartyXml.h"
+#include "game/item/ItemXml.h"
 
 void XmlLoader::registerGameSteps() {
     XmlLoader::registerStep(XmlLoader::kStepCurveData, [] {
@@ -26,6 +28,8 @@ void XmlLoader::registerGameSteps() {
     });
     XmlLoader::registerRelease(XmlLoader::kReleaseCurveData, [] { brisal::QVCurveData::release(); });
     TextDataXml::registerLoadStep();
+    ItemXml::registerLoadStep();
+    PartyXml::registerLoadStep();
     FMDataFieldMapXml::registerLoadStep();
     FMDataMoveNpcXml::registerLoadStep();
     FMDataNoticeXml::registerLoadStep();

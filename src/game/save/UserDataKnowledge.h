@@ -1,0 +1,35 @@
+// What the player knows about items: one level per item, effect, ev-effect,
+// potential and book. Levels only rise through the setters.
+#pragma once
+
+#include <cstdint>
+
+class ItemUnit;
+
+class UserDataKnowledge {
+public:
+    static constexpr std::int32_t kItemLevelMax = 10;
+    static constexpr std::int32_t kBookLevel = 3;
+
+    static void clear();
+
+    // Out of range: -1.
+    static std::int32_t itemLevel(std::int32_t itemTag);
+    static std::int32_t potentialLevel(std::int32_t potTag);
+    static std::int32_t effectLevel(std::int32_t effTag);
+    static std::int32_t evEffectLevel(std::int32_t evEffTag);
+    static std::int32_t bookLevel(std::int32_t bookNo);
+
+    // Raise to level unless already higher (force writes it as given); false
+    // when nothing changed or the tag is out of range.
+    static bool setItemKnowledge(std::int32_t itemTag, std::int32_t level, bool force = false);
+    static bool setPotentialKnowledge(std::int32_t potTag, std::int32_t level, bool force = false);
+    static bool setEffectKnowledge(std::int32_t effTag, std::int32_t level, bool force = false);
+    static bool setEvEffectKnowledge(std::int32_t evEffTag, std::int32_t level, bool force = false);
+    static bool setBookKnowledge(std::int32_t bookNo, std::int32_t level, bool force = false);
+
+    // The unit's item, its effects, unlocked potentials and ev-effect.
+    static void setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level);
+    // Books the item is one of rise to level 3.
+    static void setBookKnowledgeFromItem(std::int32_t itemTag);
+};

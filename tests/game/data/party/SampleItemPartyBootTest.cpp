@@ -1,0 +1,89 @@
+// The boot list loads the item tables (step 5, parsed on the parse thread)
+// and the party tables (step 24) of the sample data through the program's
+// own file layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/file/FileTestFixture.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/chara/Party.h"
+#include "game/data/FileManagerReader.h"
+#include "game/data/XmlLoader.h"
+#include "game/data/party/PartyDataManager.h"
+#include "game/data/party/PartyXml.h"
+#include "game/item/ItemList.h"
+#include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
+#include "platform/DebugOutput.h"
+
+namespace {
+
+std::filesystem::path sampleRoot() {
+    const std::string here = __FILE__;
+    return std::filesystem::path(here.substr(0, here.rfind("/tests/"))) / "data" / "sample";
+}
+
+class SampleItemPartyBootTest : public filetest::FileManagerTest {
+protected:
+    FileIO::FileManagerReader reader;
+    FileIO::IReader* previous = nullptr;
+    platform::DebugCapture capture;
+
+    void SetUp() override {
+        filetest::FileManagerTest::SetUp();
+        ASSERT_TRUE(std::filesystem::exists(sampleRoot() / "Saves/item/itemData.xml.e"))
+            << "build the sample_data target first";
+        std::filesystem::copy(sampleRoot() / "Saves", root / "Saves", std::filesystem::copy_options::recursive);
+        MLSetting::setLangType(2);
+        previous = FileIO::setReader(&reader);
+        XmlLoader::clearRegistry();
+        XmlLoader::registerGameSteps();
+    }
+    void TearDown() override {
+        XmlLoader::endParseQueue();
+        XmlLoader::releaseAll();
+        XmlLoader::clearRegistry();
+        XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
+        FileIO::setReader(previous);
+        filetest::FileManagerTest::TearDown();
+    }
+};
+
+TEST_F(SampleItemPartyBootTest, ItemAndPartyTablesLoadInBothParseModes) {
+    EXPECT_TRUE(XmlLoader::isQueuedStep(XmlLoader::kStepItem));
+    EXPECT_TRUE(XmlLoader::hasStep(XmlLoader::kStepParty));
+    for (auto mode : {XmlLoader::ParseMode::kInline, XmlLoader::ParseMode::kThread}) {
+        SCOPED_TRACE(int(mode));
+        XmlLoader::setParseMode(mode);
+        capture.clear();
+        const bool booted = XmlLoader::smartLoadXml(0);
+        EXPECT_TRUE(XmlLoader::endParseQueue());
+        ASSERT_TRUE(booted) << capture.text();
+        EXPECT_EQ(capture.text().find("ASSERTION"), std::string::npos) << capture.text();
+
+        ASSERT_NE(ItemXml::peekInstance(), nullptr);
+        EXPECT_EQ(ItemList::getKindTag(2), 9);  // the sample weapon
+        EXPECT_EQ(ItemXml::getRecipeData(1)->sourceRecipe, 0u);
+        EXPECT_EQ(ItemXml::getEssenceRecipeData(0)->ItemTag, 8);
+        const ItemUnit bomb(1);
+        EXPECT_EQ(bomb.getEff(0), 1);
+        EXPECT_EQ(bomb.getPotentialTag(0, false), 1);
+
+        ASSERT_NE(PartyXml::peekInstance(), nullptr);
+        EXPECT_EQ(PartyDataManager::getPartyCharaTag(1), 1);
+        EXPECT_GT(PartyDataManager::getBaseParam(0, 100, 2), 0);
+        Party alchemist;
+        PartyDataManager::setPartyData(0, alchemist);
+        EXPECT_EQ(alchemist.equip[0].getItemTag(), 2);
+        EXPECT_EQ(alchemist.equip[0].getQuality(), 30);
+        EXPECT_EQ(alchemist.coreElementLevel[2], 2);
+
+        XmlLoader::releaseAll();
+        EXPECT_EQ(ItemXml::peekInstance(), nullptr);
+        EXPECT_EQ(PartyXml::peekInstance(), nullptr);
+    }
+}
+
+}  // namespace
