@@ -1,12 +1,98 @@
 #include "game/battle/SkillUtil.h"
 
+#include "engine/core/Random.h"
+#include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataEvent.h"
 
-bool SkillUtil::isSkillEnable(const PartySkillData& s, std::int32_t level) {
+namespace {
+
+constexpr std::int32_t kSkillCount = 447;
+constexpr std::int32_t kActListCount = 73;
+
+const SkillXml::SkillData* skillOf(std::int32_t skill) {
+    if (static_cast<std::uint32_t>(skill) >= std::uint32_t(kSkillCount)) return nullptr;
+    return SkillXml::getInstance()->getSkillData(skill);
+}
+
+// The acts of an act-list act, or null when its list does not exist.
+const SkillXml::ActListData* actListOf(const EffectValueRange& act) {
+    if (act.act != SkillUtil::kActAddActList || static_cast<std::uint32_t>(act.min0) >= std::uint32_t(kActListCount))
+        return nullptr;
+    return SkillXml::getInstance()->getActListData(act.min0);
+}
+
+// Calls f for each act of the kind among the skill's two acts, an act list
+// standing in for its act unless the kind asked is the act-list kind itself.
+template <class F>
+void forEachAct(const SkillXml::SkillData& s, std::int32_t kind, F&& f) {
+    for (const EffectValueRange& act : s.acts) {
+        if (kind != SkillUtil::kActAddActList) {
+            if (const SkillXml::ActListData* list = actListOf(act)) {
+                for (const EffectValueRange& inner : list->acts)
+                    if (inner.act == kind) f(inner);
+                continue;
+            }
+        }
+        if (act.act == kind) f(act);
+    }
+}
+
+}  // namespace
+
+namespace SkillUtil {
+
+std::int32_t getRandomValue(const EffectValueRange& act, std::int32_t selector) {
+    return selector == 0 ? randRange(act.min0, act.max0) : randRange(act.min1, act.max1);
+}
+
+std::int32_t calcActValue(std::int32_t skill, std::int32_t kind, std::int32_t selector) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    if (!s || static_cast<std::uint32_t>(selector) > 1) return 0;
+    std::int32_t sum = 0;
+    forEachAct(*s, kind, [&](const EffectValueRange& act) { sum += getRandomValue(act, selector); });
+    return sum;
+}
+
+void addActValues(std::map<std::int32_t, std::int32_t>& values, std::int32_t skill, std::int32_t kind) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    if (!s) return;
+    forEachAct(*s, kind, [&](const EffectValueRange& act) {
+        const std::int32_t key = getRandomValue(act, 0);
+        values[key] += getRandomValue(act, 1);
+    });
+}
+
+void getTargetInfo(std::int32_t skill, std::int32_t* target, std::int32_t* range, std::int32_t* hitCheck) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    *target = s ? s->target : -1;
+    *range = s ? s->range : -1;
+    *hitCheck = s ? s->hitCheck : -1;
+}
+
+const char* getMacro(std::int32_t skill) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    return s ? s->macro.c_str() : nullptr;
+}
+
+bool hasAct(std::int32_t skill, std::int32_t kind) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    if (!s) return false;
+    for (const EffectValueRange& act : s->acts) {
+        if (act.act == kind) return true;
+        if (const SkillXml::ActListData* list = actListOf(act))
+            for (const EffectValueRange& inner : list->acts)
+                if (inner.act == kind) return true;
+    }
+    return false;
+}
+
+bool isSkillEnable(const PartySkillData& s, std::int32_t level) {
     if (s.lv == 255 && s.startEv == -1 && s.endEv == -1) return false;
     if (s.lv != 255 && level < std::int8_t(s.lv)) return false;
     if (s.endLv != 255 && level >= std::int8_t(s.endLv)) return false;
     if (s.startEv != -1 && UserDataEvent::getExecFlag(s.startEv) == 0) return false;
     return s.endEv == -1 || UserDataEvent::getExecFlag(s.endEv) == 0;
 }
+
+}  // namespace SkillUtil

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/battle/EnemyTable.h"
+#include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/TextData.h"
 #include "game/data/battle/EnemyXml.h"
@@ -299,6 +300,57 @@ std::vector<std::int32_t> MonsterDataManager::getActiveDifficultySkills(std::uin
     for (std::int32_t k = 0; k < count && std::size_t(k) < set->difficultySkills.size(); ++k)
         active.push_back(set->difficultySkills[std::size_t(k)]);
     return active;
+}
+
+const char* MonsterDataManager::getSkillMacro(std::uint32_t m, std::int32_t v, std::uint32_t slot) {
+    const MonsterSkillSet* set = getSkillSet(m, v);
+    if (!set || slot >= 14 || slot >= set->skills.size()) return nullptr;
+    return SkillUtil::getMacro(set->skills[slot]);
+}
+
+void MonsterDataManager::getSkillTargetInfo(std::uint32_t m, std::int32_t v, std::uint32_t slot, std::int32_t out[3]) {
+    out[0] = out[1] = out[2] = -1;
+    const MonsterSkillSet* set = getSkillSet(m, v);
+    if (!set || slot >= 14 || slot >= set->skills.size()) return;
+    SkillUtil::getTargetInfo(set->skills[slot], &out[0], &out[1], &out[2]);
+}
+
+std::int32_t MonsterDataManager::findSkillSlotWithAct(std::uint32_t m, std::int32_t v, std::int32_t kind) {
+    const MonsterSkillSet* set = getSkillSet(m, v);
+    if (!set) return -1;
+    for (std::size_t k = 0; k < 14 && k < set->skills.size(); ++k)
+        if (SkillUtil::hasAct(set->skills[k], kind)) return std::int32_t(k);
+    return -1;
+}
+
+bool MonsterDataManager::hasDifficultySkillAct(std::uint32_t m, std::int32_t v, std::int32_t kind) {
+    for (std::int32_t skill : getActiveDifficultySkills(m, v))
+        if (SkillUtil::hasAct(skill, kind)) return true;
+    return false;
+}
+
+bool MonsterDataManager::hasSkillAct(std::uint32_t m, std::int32_t v, std::int32_t kind) {
+    return findSkillSlotWithAct(m, v, kind) != -1 || hasDifficultySkillAct(m, v, kind);
+}
+
+std::int32_t MonsterDataManager::sumSkillActValue(std::uint32_t m, std::int32_t kind, std::int32_t selector,
+                                                  std::int32_t v) {
+    const MonsterSkillSet* set = getSkillSet(m, v);
+    if (!set) return 0;
+    std::int32_t sum = 0;
+    for (std::size_t k = 0; k < 14 && k < set->skills.size(); ++k)
+        sum += SkillUtil::calcActValue(set->skills[k], kind, selector);
+    for (std::int32_t skill : getActiveDifficultySkills(m, v)) sum += SkillUtil::calcActValue(skill, kind, selector);
+    return sum;
+}
+
+void MonsterDataManager::collectSkillActs(std::map<std::int32_t, std::int32_t>& values, std::uint32_t m,
+                                          std::int32_t kind, std::int32_t v) {
+    const MonsterSkillSet* set = getSkillSet(m, v);
+    if (!set) return;
+    for (std::size_t k = 0; k < 14 && k < set->skills.size(); ++k)
+        SkillUtil::addActValues(values, set->skills[k], kind);
+    for (std::int32_t skill : getActiveDifficultySkills(m, v)) SkillUtil::addActValues(values, skill, kind);
 }
 
 // ---- searches

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,19 @@ public:
     // The difficulty skills active at the present difficulty: none at 0 and
     // 1, one at 2, two at 3, three at 4.
     static std::vector<std::int32_t> getActiveDifficultySkills(std::uint32_t monster, std::int32_t variant);
+    static const char* getSkillMacro(std::uint32_t monster, std::int32_t variant, std::uint32_t slot);
+    // Target, range and hit check of the slot's skill; all -1 when there is none.
+    static void getSkillTargetInfo(std::uint32_t monster, std::int32_t variant, std::uint32_t slot,
+                                   std::int32_t out[3]);
+    static std::int32_t findSkillSlotWithAct(std::uint32_t monster, std::int32_t variant, std::int32_t kind);
+    static bool hasDifficultySkillAct(std::uint32_t monster, std::int32_t variant, std::int32_t kind);
+    static bool hasSkillAct(std::uint32_t monster, std::int32_t variant, std::int32_t kind);
+    // The acts of a kind over every skill slot and active difficulty skill:
+    // their summed values of a range, or their values added into a map.
+    static std::int32_t sumSkillActValue(std::uint32_t monster, std::int32_t kind, std::int32_t selector,
+                                         std::int32_t variant);
+    static void collectSkillActs(std::map<std::int32_t, std::int32_t>& values, std::uint32_t monster,
+                                 std::int32_t kind, std::int32_t variant);
 
     // ---- searches
     static void getMonstersOfRace(std::uint32_t race, std::vector<std::int32_t>& out);

@@ -167,10 +167,21 @@ bool TobsActionTable::loadActionData() {
     return true;
 }
 
-const TobsActionData* TobsActionTable::findAction(std::int32_t charaTag, std::int32_t actNo) const {
-    std::int32_t key = charaTag;
+std::int32_t TobsActionTable::keyOf(std::int32_t charaTag) {
     if (const CharaData* record = CharaCreator::getCharaData(charaTag))
-        if (static_cast<std::uint32_t>(record->baseModel) < kCharaBaseCount) key = record->baseModel;
+        if (static_cast<std::uint32_t>(record->baseModel) < kCharaBaseCount) return record->baseModel;
+    return charaTag;
+}
+
+const std::vector<TobsActionData>* TobsActionTable::getCharaActionList(std::int32_t charaTag) const {
+    const std::int32_t key = keyOf(charaTag);
+    for (const TobsActionCharaData& c : charas)
+        if (c.charaBase == key) return &c.actions;
+    return nullptr;
+}
+
+const TobsActionData* TobsActionTable::findAction(std::int32_t charaTag, std::int32_t actNo) const {
+    const std::int32_t key = keyOf(charaTag);
     for (const TobsActionCharaData& c : charas) {
         if (c.charaBase != key) continue;
         for (const TobsActionData& a : c.actions)

@@ -89,5 +89,19 @@ public:
     // entries of one base model are searched in file order.
     const TobsActionData* findAction(std::int32_t charaTag, std::int32_t actNo) const;
 
+    // The names the character and event code use for the same table.
+    const TobsActionData* getAction(std::int32_t charaTag, std::int32_t actNo) const {
+        return findAction(charaTag, actNo);
+    }
+    // The actions of the first entry of the character's base model, or null.
+    const std::vector<TobsActionData>* getCharaActionList(std::int32_t charaTag) const;
+    void clear() { charas.clear(); }
+
     std::vector<TobsActionCharaData> charas;
+
+private:
+    // "CHARA_BASE_" index of a character's base model, else its own tag.
+    static std::int32_t keyOf(std::int32_t charaTag);
 };
+
+using TobsActionXml = TobsActionTable;

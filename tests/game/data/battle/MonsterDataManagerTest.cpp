@@ -8,6 +8,7 @@
 #include "game/battle/EnemyTable.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/battle/MonsterDataManager.h"
+#include "game/data/battle/SkillXml.h"
 #include "game/data/field/FMDataEnemyXml.h"
 #include "game/save/MonsterKnowledge.h"
 #include "game/save/SystemDataOption.h"
@@ -21,6 +22,7 @@ protected:
     void TearDown() override {
         SystemDataOption::reset();
         MonsterKnowledge::clear();
+        SkillXml::destroyInstance();
         FMDataEnemyXml::deleteInstance();
         EnemyTableTest::TearDown();
     }
@@ -225,6 +227,55 @@ TEST_F(MonsterDataManagerTest, EncounterGroupsAndFieldMapsFindTheirMonsters) {
     std::vector<std::int32_t> maps;
     MonsterDataManager::getAppearFieldMaps(0, maps, true);
     EXPECT_EQ(maps, (std::vector<std::int32_t>{4}));
+}
+
+TEST_F(MonsterDataManagerTest, SkillActQueriesFollowActListsAndActiveDifficultySkills) {
+    load();
+    auto put = [this](const char* path, const std::string& text) {
+        files.put(std::string(path) + ".e", enemytest::encoded(text));
+    };
+    std::vector<std::string> skills(11);
+    skills[1] = R"(macro="m1" target="SKILL_TARGET_SELF" act_tag_0="ACT_DAMAGE_HP" param_min_0_0="5" )"
+                R"(param_max_0_0="5" param_min_0_1="1" param_max_0_1="1")";
+    skills[3] = R"(act_tag_0="ACT_ADD_ACT_LIST" param_min_0_0="ACT_LIST_HEAL_HPMP")";
+    skills[10] = R"(act_tag_1="ACT_GEN_009" param_min_1_0="4" param_max_1_0="4")";
+    put(SkillXml::kSkillPath, table(skills));
+    put(SkillXml::kActListPath, table({R"(act_tag_0="ACT_GEN_007" param_min_0_0="2" param_max_0_0="2" )"
+                                       R"(param_min_0_1="3" param_max_0_1="3")"}));
+    put(SkillXml::kStatusPath, table({}));
+    put(SkillXml::kTacticsPath, table({}));
+    put(SkillXml::kStatusTimePath, table({}));
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    using M = MonsterDataManager;
+
+    EXPECT_STREQ(M::getSkillMacro(0, 0, 0), "m1");
+    EXPECT_EQ(M::getSkillMacro(0, 0, 1), nullptr);  // an empty slot
+    EXPECT_EQ(M::getSkillMacro(0, 0, 14), nullptr);
+    std::int32_t info[3];
+    M::getSkillTargetInfo(0, 0, 0, info);
+    EXPECT_EQ(info[0], 1);
+    EXPECT_EQ(info[1], -1);
+    M::getSkillTargetInfo(0, 0, 1, info);
+    EXPECT_EQ(info[0], -1);
+
+    EXPECT_EQ(M::findSkillSlotWithAct(0, 0, 0), 0);
+    EXPECT_EQ(M::findSkillSlotWithAct(0, 0, 7), 2);    // through the act list
+    EXPECT_EQ(M::findSkillSlotWithAct(0, 0, 292), 2);  // the act-list act itself
+    EXPECT_EQ(M::findSkillSlotWithAct(0, 0, 9), -1);
+    EXPECT_FALSE(M::hasSkillAct(0, 0, 9));
+    SystemDataOption::setDifficulty(2);
+    EXPECT_TRUE(M::hasDifficultySkillAct(0, 0, 9));
+    EXPECT_TRUE(M::hasSkillAct(0, 0, 9));
+
+    EXPECT_EQ(M::sumSkillActValue(0, 0, 0, 0), 5);
+    EXPECT_EQ(M::sumSkillActValue(0, 7, 1, 0), 3);
+    EXPECT_EQ(M::sumSkillActValue(0, 9, 0, 0), 4);
+    EXPECT_EQ(M::sumSkillActValue(0, 0, 2, 0), 0);  // no such range
+    EXPECT_EQ(M::sumSkillActValue(0, 0, 0, 5), 0);
+    std::map<std::int32_t, std::int32_t> values;
+    M::collectSkillActs(values, 0, 7, 0);
+    M::collectSkillActs(values, 0, 7, 0);
+    EXPECT_EQ(values, (std::map<std::int32_t, std::int32_t>{{2, 6}}));
 }
 
 }  // namespace

@@ -189,6 +189,9 @@ TEST_F(TobsActionTableTest, FindActionGoesThroughTheBaseModelAndLaterEntries) {
     EXPECT_EQ(t->findAction(chara, 3), nullptr);
     // A character without a base model is looked up by its own tag.
     EXPECT_EQ(t->findAction(base, 1)->name, "first");
+    ASSERT_NE(t->getCharaActionList(chara), nullptr);
+    EXPECT_EQ(t->getCharaActionList(chara)->size(), 1u);  // the first entry's list
+    EXPECT_EQ(t->getCharaActionList(7), nullptr);
 }
 
 TEST_F(TobsActionTableTest, MissingOrBrokenFileLeavesTheTableEmptyAndSucceeds) {
