@@ -5,7 +5,9 @@
 
 #include "engine/core/Assert.h"
 #include "game/item/ItemUnit.h"
+#include "game/chara/Party.h"
 #include "game/item/ItemBox.h"
+#include "game/save/UserDataParty.h"
 
 namespace {
 std::int32_t g_nextID = 0;
@@ -45,17 +47,23 @@ void UserDataItem::setNewItemMarkID(std::int32_t id) { g_newMark = id; }
 void UserDataItem::compactItemUnitID() {
     // Old ids in use, ascending; each unit gets the rank of its id, so the
     // order of ids (and with it what counts as new) is kept.
+    // The party's equipment holds unit ids too.
+    auto forEachUnit = [](const std::function<void(ItemUnit&)>& f) {
+        itembox::forEachGlobalUnit(f);
+        for (std::int32_t slot = 0; slot < UserDataParty::kMemberCount; ++slot)
+            for (ItemUnit& u : UserDataParty::getParty(slot)->equip) f(u);
+    };
     std::vector<std::int16_t> ids;
-    itembox::forEachGlobalUnit([&](ItemUnit& u) {
-        if (u.getItemTag() >= 0 && u.getID() >= 0) ids.push_back(u.getID());
+    forEachUnit([&](ItemUnit& u) {
+        if (u.getID() >= 0) ids.push_back(u.getID());
     });
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     auto rank = [&](std::int32_t id) {
         return std::int32_t(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
     };
-    itembox::forEachGlobalUnit([&](ItemUnit& u) {
-        if (u.getItemTag() >= 0 && u.getID() >= 0) u.setID(std::int16_t(rank(u.getID())));
+    forEachUnit([&](ItemUnit& u) {
+        if (u.getID() >= 0) u.setID(std::int16_t(rank(u.getID())));
     });
     g_newMark = rank(g_newMark);
     g_nextID = std::int32_t(ids.size());

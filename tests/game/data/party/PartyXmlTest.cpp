@@ -11,6 +11,7 @@
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
 #include "support/ItemTableWriter.h"
 
@@ -44,6 +45,7 @@ protected:
                      {{"party_tag", "PARTY_ALCHEMIST"}, {"core_elem_slot", "2"}, {"elem_fire", "3"}, {"elem_wind", "4"}}};
     }
     void TearDown() override {
+        UserDataParty::reset();
         PartyXml::deleteInstance();
         ItemXml::deleteInstance();
     }
@@ -232,6 +234,34 @@ TEST_F(PartyXmlTest, SetPartyDataFillsTheMember) {
     PartyDataManager::setPartyData(10, untouched);
     EXPECT_EQ(untouched.exp, 5);
     EXPECT_EQ(count("PARTY_TAG is out of range"), 1);
+}
+
+TEST_F(PartyXmlTest, SavedPartyTableStartsFromTheTables) {
+    ASSERT_TRUE(load());
+    UserDataParty::initialize();
+    EXPECT_EQ(UserDataParty::getParty(1)->chara, 1);
+    EXPECT_EQ(UserDataParty::getParty(9)->chara, -1);
+    EXPECT_EQ(UserDataParty::getParty(10), nullptr);
+    EXPECT_EQ(UserDataParty::getPartyByCharaTag(0), UserDataParty::getParty(0));
+    EXPECT_EQ(UserDataParty::getPartyByCharaTag(5), nullptr);
+    EXPECT_EQ(UserDataParty::getParty(0)->equip[0].getItemTag(), 2);
+    std::vector<Party*> joined;
+    UserDataParty::getJoinedPartyList(joined);
+    EXPECT_TRUE(joined.empty());
+    UserDataParty::setJoined(2, true);
+    UserDataParty::getJoinedPartyList(joined);
+    EXPECT_EQ(joined, (std::vector<Party*>{UserDataParty::getParty(2)}));
+
+    // Compacting the unit ids renumbers the party's equipment as well.
+    UserDataItem::setNextItemUnitID(UserDataItem::kCompactAt);
+    const std::int16_t id = UserDataItem::generateItemUnitID();
+    EXPECT_EQ(id, 80);  // ten members with eight units each
+    EXPECT_EQ(UserDataParty::getParty(9)->equip[7].getID(), 79);
+
+    UserDataMoney::setMoney(2000000);
+    EXPECT_EQ(UserDataMoney::getMoney(), 999999);
+    UserDataMoney::addMoney(-1000000000);
+    EXPECT_EQ(UserDataMoney::getMoney(), 0);
 }
 
 TEST(ExpTableTest, LevelsAndExperience) {
