@@ -554,6 +554,33 @@ std::int32_t ItemUnit::getEquipParam(std::int32_t p, std::int32_t percent) const
     return v;
 }
 
+void ItemUnit::getAttAList(std::vector<std::int32_t>& out) const {
+    if (hasPotentialSubTag(itemdata::kSubChangeAttBlessing)) {
+        out.push_back(7);
+        return;
+    }
+    auto add = [&](std::int32_t eff) {
+        const ITEM_EFFECT_DATA* d = ItemXml::getEffectData(eff);
+        if (!d) return;
+        out.push_back(std::int32_t(d->baseAttTag));
+        for (const ITEM_EFFECT_ACT& a : d->act)
+            if (std::int32_t(a.attTag) != -1) out.push_back(std::int32_t(a.attTag));
+    };
+    for (std::uint32_t s = 0; s < 7; ++s) {
+        const std::int32_t e = getEff(s);
+        if (e != -1) add(e);
+    }
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(getPotentialTag(s, true));
+        if (!p) continue;
+        for (const ITEM_POTENTIAL_SUB& sub : p->sub) {
+            if (sub.subTag != std::uint32_t(itemdata::kSubUseEffect)) continue;
+            if (ItemXml::isLevelPotential(p)) vexa::DebugPrint("bad potential data! \n");
+            add(sub.min);
+        }
+    }
+}
+
 void ItemUnit::listupEffData(std::vector<EffectValueRecord>& out, std::int32_t use) const {
     auto listEffect = [&](std::int32_t eff, bool blessing) {
         const ITEM_EFFECT_DATA* d = ItemXml::getEffectData(eff);

@@ -232,6 +232,24 @@ TEST_F(ItemUnitTest, EquipmentParameterAddsBaseAndBonus) {
     EXPECT_EQ(ItemUnit(kMaterial).getBonusParam(2), 0);
 }
 
+TEST_F(ItemUnitTest, AttackAttributes) {
+    tables.table[ItemXml::kSlotEffect][10] = {{"baseAttTag", "ATT_A_FIRE"}, {"attTag_1", "ATT_A_ICE"}};
+    tables.table[ItemXml::kSlotEffect][11] = {{"baseAttTag", "ATT_A_PHY"}};
+    tables.table[ItemXml::kSlotPotential][6] = {{"subTag_0", "ITEM_SUB_BTL_ADD_USEEFFECT"}, {"min_0", "ITEM_EFF_GEN_0011"}};
+    tables.table[ItemXml::kSlotPotential][7] = {{"subTag_1", "ITEM_SUB_CHANGE_ATT_BLESSING"}};
+    ASSERT_TRUE(load());
+    ItemUnit u(kMaterial);
+    u.setEff(0, 10, false);
+    u.setPotentialDirect(0, 6, 1);
+    std::vector<std::int32_t> atts;
+    u.getAttAList(atts);
+    EXPECT_EQ(atts, (std::vector<std::int32_t>{2, 3, 0}));
+    u.setPotentialDirect(1, 7, 1);
+    atts.clear();
+    u.getAttAList(atts);
+    EXPECT_EQ(atts, (std::vector<std::int32_t>{7}));
+}
+
 // Units come from save files: every index they carry may be anything.
 TEST_F(ItemUnitTest, GarbageIndicesFromSaveDataAreRefusedNotFollowed) {
     ASSERT_TRUE(load());
