@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
-    itemwriter::SameBytesReader reader(itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
+    itemwriter::SameBytesReader reader(
+        itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
     ItemXml* xml = ItemXml::createInstance();
     for (int slot = 0; slot < ItemXml::kSlotCount; ++slot) xml->reloadXmlByIndex(slot);
     for (std::int32_t tag : {0, 1, 2, 3, 100, 907}) {
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)ItemList::getBookNo(tag);
         std::vector<std::int32_t> list;
         ItemList::listupPotential(list, tag, 0, 255, true, -1);
-        for (std::uint32_t s = 0; s < 3; ++s) (void)ItemList::calcSub(unit.getPotentialTag(s, false), 50, 12, true);
+        for (std::uint32_t s = 0; s < 3; ++s)
+            (void)ItemList::calcSub(unit.getPotentialTag(s, false), 50, 12, true);
     }
     for (std::int32_t e : {0, 1, 2401}) (void)ItemXml::findAppearEvEffectSources(e);
     ItemXml::deleteInstance();
@@ -36,19 +38,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     itemwriter::ItemTables t;
-    t.table[0][1] = {{"kindTag", "ITEM_KIND_WEAPON"}, {"useTag", "ITEM_USE_EQUIP"}, {"price", "100"},
-                     {"cat_0", "ITEM_CATEGORY_WEAPON"}, {"lv", "5"}, {"element", "3"}};
+    t.table[0][1] = {{"kindTag", "ITEM_KIND_WEAPON"},
+                     {"useTag", "ITEM_USE_EQUIP"},
+                     {"price", "100"},
+                     {"cat_0", "ITEM_CATEGORY_WEAPON"},
+                     {"lv", "5"},
+                     {"element", "3"}};
     t.table[1][1] = {{"eff_0", "ITEM_EFF_GEN_0001"}, {"pot_0", "ITEM_POTENTIAL_GEN_001"}};
-    t.table[5][1] = {{"actTag_0", "ACT_GEN_142"}, {"min_1_0", "5"}, {"max_1_0", "9"}, {"baseAttTag", "ATT_A_FIRE"}};
-    t.table[8][1] = {{"grade", "20"}, {"wep", "1"}, {"give_range", "1"}, {"max_level", "10"},
-                     {"subTag_0", "ITEM_SUB_EQI_ADD_ATTACK"}, {"min_0", "1"}, {"lv99_min_0", "30"}};
+    t.table[5][1] = {
+        {"actTag_0", "ACT_GEN_142"}, {"min_1_0", "5"}, {"max_1_0", "9"}, {"baseAttTag", "ATT_A_FIRE"}};
+    t.table[8][1] = {{"grade", "20"},
+                     {"wep", "1"},
+                     {"give_range", "1"},
+                     {"max_level", "10"},
+                     {"subTag_0", "ITEM_SUB_EQI_ADD_ATTACK"},
+                     {"min_0", "1"},
+                     {"lv99_min_0", "30"}};
     std::vector<std::vector<uint8_t>> seeds;
     for (int slot : {0, 1, 5, 8}) {
         const std::string text = t.xml(slot);
         seeds.emplace_back(text.begin(), text.end());
     }
-    const std::string appear = itemwriter::xmlTable(
-        {{{"srcEff", "ITEM_EFF_GEN_0001"}, {"evEffUseEnemy", "ITEM_EV_EFF_DUMMY_1"}, {"evEffUseParty", "ITEM_EV_EFF_DUMMY_1"}}});
+    const std::string appear = itemwriter::xmlTable({{{"srcEff", "ITEM_EFF_GEN_0001"},
+                                                      {"evEffUseEnemy", "ITEM_EV_EFF_DUMMY_1"},
+                                                      {"evEffUseParty", "ITEM_EV_EFF_DUMMY_1"}}});
     seeds.emplace_back(appear.begin(), appear.end());
     return seeds;
 }

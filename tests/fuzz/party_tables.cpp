@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
-    itemwriter::SameBytesReader reader(itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
+    itemwriter::SameBytesReader reader(
+        itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
     PartyXml::getInstance()->loadAll();
     for (std::int32_t slot = -1; slot <= 10; ++slot) {
         const std::int32_t count = PartyDataManager::getSkillNum(slot);
@@ -34,9 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : {
-             itemwriter::xmlTable({{{"charaTag", "CHARA_KNIGHT"}, {"param00", "100"}, {"equip00", "ITEM_GEN_0002"},
-                                    {"skillTag", "SKILL_GEN_001"}, {"original", "0"}, {"next_index", "0"},
-                                    {"party_tag", "PARTY_KNIGHT"}, {"core_drive_cond_tag", "CORE_DRIVE_COND_GEN_01"}},
+             itemwriter::xmlTable({{{"charaTag", "CHARA_KNIGHT"},
+                                    {"param00", "100"},
+                                    {"equip00", "ITEM_GEN_0002"},
+                                    {"skillTag", "SKILL_GEN_001"},
+                                    {"original", "0"},
+                                    {"next_index", "0"},
+                                    {"party_tag", "PARTY_KNIGHT"},
+                                    {"core_drive_cond_tag", "CORE_DRIVE_COND_GEN_01"}},
                                    {{"skillTag", "SKILL_GEN_002"}, {"original", "0"}, {"next_index", "1"}}}),
              itemwriter::xmlTable(std::vector<itemwriter::Row>(120, {{"param000", "5"}, {"cc_max_00", "3"}})),
          })

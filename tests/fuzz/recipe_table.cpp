@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
-    itemwriter::SameBytesReader reader(itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
+    itemwriter::SameBytesReader reader(
+        itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
     ItemXml* xml = ItemXml::createInstance();
     xml->reloadXmlByIndex(ItemXml::kSlotRecipe);
     xml->reloadXmlByIndex(ItemXml::kSlotEssenceRecipe);
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Mix::RingData ring;
     ring.kind = Mix::RingData::kKindRecipe;
     for (std::size_t i = 0; i < 6 && i < size; ++i) ring.values[i] = std::int16_t(data[i] * 2 - 40);
-    for (const ITEM_RECIPE_DATA& r : xml->recipeData) fields.push_back({std::int32_t(r.ItemTag), Mix::FieldData{{ring}}});
+    for (const ITEM_RECIPE_DATA& r : xml->recipeData)
+        fields.push_back({std::int32_t(r.ItemTag), Mix::FieldData{{ring}}});
     ItemXml::resetSourceRecipeTag(fields);
     for (std::int32_t t = -1; t < 430; ++t) {
         if (const ITEM_RECIPE_DATA* r = ItemXml::getRecipeData(t)) {
@@ -38,8 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     std::vector<itemwriter::Row> rows = {
-        {{"ItemTag", "ITEM_GEN_0001"}, {"HasData", "1"}, {"MatTag", "ITEM_GEN_0002"}, {"NeedNum", "1"},
-         {"AddEff0", "ITEM_EFF_GEN_0001"}, {"EvLv0", "1"}, {"EvExtendRecipe", "ITEM_RECIPE_ITEM_GEN_001"},
+        {{"ItemTag", "ITEM_GEN_0001"},
+         {"HasData", "1"},
+         {"MatTag", "ITEM_GEN_0002"},
+         {"NeedNum", "1"},
+         {"AddEff0", "ITEM_EFF_GEN_0001"},
+         {"EvLv0", "1"},
+         {"EvExtendRecipe", "ITEM_RECIPE_ITEM_GEN_001"},
          {"EvExtendMat", "ITEM_GEN_0003"}},
         {{"MatTag", "ITEM_CATEGORY_ORE"}, {"IsCategory", "1"}, {"NeedNum", "2"}},
         {},
@@ -50,7 +57,8 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     std::vector<std::vector<uint8_t>> seeds;
     const std::string text = itemwriter::xmlTable(rows);
     seeds.emplace_back(text.begin(), text.end());
-    const std::string essence = itemwriter::xmlTable({{{"ItemTag", "ITEM_GEN_0006"}, {"NeedGemNum", "70000"}, {"Mist", "MIX_MIST_ICE"}}});
+    const std::string essence = itemwriter::xmlTable(
+        {{{"ItemTag", "ITEM_GEN_0006"}, {"NeedGemNum", "70000"}, {"Mist", "MIX_MIST_ICE"}}});
     seeds.emplace_back(essence.begin(), essence.end());
     return seeds;
 }

@@ -14,8 +14,8 @@
 struct ITEM_EFFECT_ACT;
 
 struct ItemUnitWeaponData {
-    std::int16_t param[5];      // bonus HP, MP, ATK, DEF, SPD
-    std::uint8_t forgeLevel;    // 0 never forged, 1..21, 22..41 with the forge's mark
+    std::int16_t param[5];    // bonus HP, MP, ATK, DEF, SPD
+    std::uint8_t forgeLevel;  // 0 never forged, 1..21, 22..41 with the forge's mark
     std::uint8_t reserved;
 };
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
-#include "game/item/ItemUnit.h"
 #include "game/chara/Party.h"
 #include "game/item/ItemBox.h"
+#include "game/item/ItemUnit.h"
 #include "game/save/UserDataParty.h"
 
 namespace {
@@ -101,7 +101,8 @@ void loadUnitArray(SaveStream& stream, const char* key, ItemBox& box) {
         if (!UserDataBase::loadDataV(stream, box.units(), bytes, 1, &stored)) stored = 0;
         UserDataBase::closeFoundEntry(stream);
     }
-    for (std::uint32_t i = std::min(stored, bytes) / sizeof(ItemUnit); i < std::uint32_t(box.getCapacity()); ++i)
+    for (std::uint32_t i = std::min(stored, bytes) / sizeof(ItemUnit); i < std::uint32_t(box.getCapacity());
+         ++i)
         box.units()[i].clear();
 }
 

@@ -16,7 +16,9 @@ std::array<std::uint8_t, UserDataParty::kMemberCount> g_joined{};
 std::int32_t g_cc = 0;
 std::int32_t g_money = 0;
 
-bool validSlot(std::int32_t slot) { return static_cast<std::uint32_t>(slot) < std::uint32_t(UserDataParty::kMemberCount); }
+bool validSlot(std::int32_t slot) {
+    return static_cast<std::uint32_t>(slot) < std::uint32_t(UserDataParty::kMemberCount);
+}
 
 }  // namespace
 
@@ -37,13 +39,17 @@ void UserDataParty::reset() {
     g_cc = 0;
 }
 
-Party* UserDataParty::getParty(std::int32_t slot) { return validSlot(slot) ? &members()[std::size_t(slot)] : nullptr; }
+Party* UserDataParty::getParty(std::int32_t slot) {
+    return validSlot(slot) ? &members()[std::size_t(slot)] : nullptr;
+}
 
 Party* UserDataParty::getPartyByCharaTag(std::int32_t chara) {
     return getParty(PartyDataManager::getPartyTagFromChara(chara));
 }
 
-bool UserDataParty::isJoined(std::int32_t slot) { return validSlot(slot) && g_joined[std::size_t(slot)] != 0; }
+bool UserDataParty::isJoined(std::int32_t slot) {
+    return validSlot(slot) && g_joined[std::size_t(slot)] != 0;
+}
 
 void UserDataParty::setJoined(std::int32_t slot, bool joined) {
     if (validSlot(slot)) g_joined[std::size_t(slot)] = joined;

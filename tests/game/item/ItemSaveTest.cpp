@@ -49,7 +49,8 @@ TEST_F(ItemSaveTest, ShortArraysLeaveTheRestEmptyAndZeroCountsAreTidied) {
     units[1].setNum(0);  // a stored unit with no count is removed after loading
     std::vector<std::uint8_t> payload;
     itemwriter::putBE32(payload, 250);  // two and a half units
-    payload.insert(payload.end(), reinterpret_cast<std::uint8_t*>(units), reinterpret_cast<std::uint8_t*>(units) + 250);
+    payload.insert(payload.end(), reinterpret_cast<std::uint8_t*>(units),
+                   reinterpret_cast<std::uint8_t*>(units) + 250);
     SaveStream in(itemwriter::saveEntry("m_unitBasket", payload));
     for (int i = 0; i < 10; ++i) itembox::basket().units()[i] = ItemUnit(1);  // stale units before the load
     UserDataItem chunk;

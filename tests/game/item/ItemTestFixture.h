@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "support/ItemTableWriter.h"
 #include "game/data/TableFixture.h"
 #include "game/item/ItemBox.h"
 #include "game/item/ItemXml.h"
@@ -14,6 +13,7 @@
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
+#include "support/ItemTableWriter.h"
 
 namespace itemtest {
 
