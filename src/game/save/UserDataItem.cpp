@@ -25,8 +25,6 @@ void UserDataItem::reset() {
     itembox::ghost().reset();
     itembox::basket().setLimitSize(itembox::kBasketSize);
     itembox::container().setLimitSize(itembox::kContainerSize);
-    g_nextID = 0;
-    g_newMark = 0;
 }
 
 std::int16_t UserDataItem::generateItemUnitID() {

@@ -26,7 +26,7 @@ public:
     // Sets every global box up with its kind, size and array.
     static void setup();
     // New game: resets basket, container, temporary container and the large
-    // ghost box; basket limit 200, container limit 5000; ids restart.
+    // ghost box; basket limit 200, container limit 5000.
     static void reset();
 
     // The next unique unit id. At 31767 the ids in use are compacted first;
