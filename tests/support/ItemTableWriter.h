@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/data/FileIO.h"
 #include "game/save/EncDec.h"
 
 namespace itemwriter {
@@ -72,5 +73,29 @@ inline Bytes saveEntry(const std::string& key, const Bytes& payload) {
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
+
+// A file reader that serves the same bytes for every path (fuzz targets
+// feed one input to every table a reader loads); installs itself.
+class SameBytesReader : public FileIO::IReader {
+public:
+    explicit SameBytesReader(Bytes bytes) : bytes_(std::move(bytes)) { previous_ = FileIO::setReader(this); }
+    ~SameBytesReader() override { FileIO::setReader(previous_); }
+    SameBytesReader(const SameBytesReader&) = delete;
+    SameBytesReader& operator=(const SameBytesReader&) = delete;
+
+    std::uint32_t getFileSize(const char*) override { return std::uint32_t(bytes_.size()); }
+    bool read(const char*, void* destination, std::uint32_t count, std::uint32_t* readCount) override {
+        const std::uint32_t n = count < bytes_.size() ? count : std::uint32_t(bytes_.size());
+        auto* to = static_cast<std::uint8_t*>(destination);
+        for (std::uint32_t i = 0; i < n; ++i) to[i] = bytes_[i];
+        *readCount = n;
+        return true;
+    }
+    std::int32_t getOpenError(const char*) override { return bytes_.empty() ? -4 : 0; }
+
+private:
+    Bytes bytes_;
+    FileIO::IReader* previous_ = nullptr;
+};
 
 }  // namespace itemwriter

@@ -8,7 +8,9 @@
 
 namespace {
 // The date counts to the cycle it lies in only from April on.
-bool beforeApril(std::int32_t month, std::int32_t dayOfMonth) { return month < 4 || (month == 4 && dayOfMonth < 1); }
+bool beforeApril(std::int32_t month, std::int32_t dayOfMonth) {
+    return month < 4 || (month == 4 && dayOfMonth < 1);
+}
 }  // namespace
 
 void DataDate::setDate(std::int32_t year, std::int32_t month, std::int32_t dayOfMonth) {

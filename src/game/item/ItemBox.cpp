@@ -272,7 +272,8 @@ void ItemBox::cleanZero(bool verbose) {
     const std::int32_t limit = std::min(limitSize_, capacity_);
     auto warn = [&] {
         if (verbose && kind_ != ITEM_BOX_CONTAINER_EXPENDABLE)
-            vexa::ReportSuperWarning(__FILE__, __LINE__, "ItemBox::cleanZero", "駆除の告知です。「続行」して下さい。");
+            vexa::ReportSuperWarning(__FILE__, __LINE__, "ItemBox::cleanZero",
+                                     "駆除の告知です。「続行」して下さい。");
     };
     auto reportCount = [&](const ItemUnit& u) {
         if (!verbose) return;
@@ -363,14 +364,16 @@ ItemUnit* ItemBoxWithImportant::getUnit(const ItemBoxUnit& e) {
     return e.boxKind == important_.getKind() ? important_.getUnit(e) : ItemBox::getUnit(e);
 }
 
-ItemBoxUnit ItemBoxWithImportant::add(const ItemUnit& unit, std::int32_t n, bool notify, std::int32_t* refused) {
+ItemBoxUnit ItemBoxWithImportant::add(const ItemUnit& unit, std::int32_t n, bool notify,
+                                      std::int32_t* refused) {
     if (const ITEM_DATA* d = ItemXml::getItemData(unit.getItemTag()))
         for (std::uint32_t c : d->cat)
             if (c == std::uint32_t(itemdata::kCategoryKey)) return important_.add(unit, n, notify, refused);
     return ItemBox::add(unit, n, notify, refused);
 }
 
-bool ItemBoxWithImportant::addItemNum(std::int32_t index, std::int32_t kind, std::int32_t delta, bool remove) {
+bool ItemBoxWithImportant::addItemNum(std::int32_t index, std::int32_t kind, std::int32_t delta,
+                                      bool remove) {
     return kind == important_.getKind() ? important_.addItemNum(index, kind, delta, remove)
                                         : ItemBox::addItemNum(index, kind, delta, remove);
 }
@@ -382,7 +385,9 @@ void ItemBoxWithImportant::delUnit(const ItemBoxUnit& e) {
         ItemBox::delUnit(e);
 }
 
-bool ItemBoxWithImportant::delUnit(const ItemUnit& unit) { return ItemBox::delUnit(unit) || important_.delUnit(unit); }
+bool ItemBoxWithImportant::delUnit(const ItemUnit& unit) {
+    return ItemBox::delUnit(unit) || important_.delUnit(unit);
+}
 
 std::int32_t ItemBoxWithImportant::listup(std::vector<ItemBoxUnit>& out) {
     ItemBox::listup(out);
@@ -404,7 +409,9 @@ void ItemBoxWithImportant::forEach(const std::function<void(ItemUnit&)>& f) {
     ItemBox::forEach(f);
     important_.forEach(f);
 }
-bool ItemBoxWithImportant::existIf(const Predicate& p) const { return ItemBox::existIf(p) || important_.existIf(p); }
+bool ItemBoxWithImportant::existIf(const Predicate& p) const {
+    return ItemBox::existIf(p) || important_.existIf(p);
+}
 std::int32_t ItemBoxWithImportant::getItemNumIf(const Predicate& p) const {
     return ItemBox::getItemNumIf(p) + important_.getItemNumIf(p);
 }
@@ -428,7 +435,8 @@ std::int32_t ItemBoxWithImportant::listupWithoutImportant(std::vector<ItemBoxUni
     return ItemBox::listupIf(&pricedOrUnknown, out);
 }
 
-std::int32_t ItemBoxWithImportant::listupWithoutImportant(const Predicate& filter, std::vector<ItemBoxUnit>& out) {
+std::int32_t ItemBoxWithImportant::listupWithoutImportant(const Predicate& filter,
+                                                          std::vector<ItemBoxUnit>& out) {
     return ItemBox::listupIf([&](const ItemUnit& u) { return filter(u) && pricedOrUnknown(u); }, out);
 }
 
@@ -576,7 +584,8 @@ void ItemContainer::dropPricedItems() {
 
 std::int32_t ItemBoxEquipItem::getNum() const {
     std::int32_t n = 0;
-    for (std::int32_t i = 0; i < std::min(limitSize_, capacity_); ++i) n += units_[i].getItemTag() != -1 ? 1 : 0;
+    for (std::int32_t i = 0; i < std::min(limitSize_, capacity_); ++i)
+        n += units_[i].getItemTag() != -1 ? 1 : 0;
     return n;
 }
 
@@ -622,8 +631,8 @@ std::int32_t ItemBoxEquipItem::searchID(std::int32_t id, std::int32_t tag) const
             const std::int32_t b = ItemList::getName(tag);
             const char* na = a < 0 ? nullptr : TextData::getStr(std::uint32_t(a));
             const char* nb = b < 0 ? nullptr : TextData::getStr(std::uint32_t(b));
-            vexa::ReportSuperAssertion(__FILE__, __LINE__, "ItemBoxEquipItem::searchID", "Duplicate ID : %s and %s\n",
-                                       na ? na : "", nb ? nb : "");
+            vexa::ReportSuperAssertion(__FILE__, __LINE__, "ItemBoxEquipItem::searchID",
+                                       "Duplicate ID : %s and %s\n", na ? na : "", nb ? nb : "");
             continue;
         }
         return i;
@@ -634,9 +643,12 @@ std::int32_t ItemBoxEquipItem::searchID(std::int32_t id, std::int32_t tag) const
 // ---- ghost boxes
 
 template <std::int32_t N>
-ItemBoxUnit ItemBoxGhostBase<N>::add(const ItemUnit& unit, std::int32_t n, bool notify, std::int32_t* refused) {
+ItemBoxUnit ItemBoxGhostBase<N>::add(const ItemUnit& unit, std::int32_t n, bool notify,
+                                     std::int32_t* refused) {
     ItemBoxUnit e = ItemBox::add(unit, n, notify, refused);
-    if (!e.unit) vexa::ReportAssertion(__FILE__, __LINE__, N == 200 ? "ItemBoxGhost::add" : "ItemBoxGhostForQuest::add");
+    if (!e.unit)
+        vexa::ReportAssertion(__FILE__, __LINE__,
+                              N == 200 ? "ItemBoxGhost::add" : "ItemBoxGhostForQuest::add");
     return e;
 }
 
@@ -670,7 +682,8 @@ struct Globals {
         basketBox.setup(ITEM_BOX_BASKET, kBasketSize, basket);
         basketBox.important().setup(ITEM_BOX_BASKET_IMPORTANT, kBasketImportantSize, basketImportant);
         containerBox.setup(ITEM_BOX_CONTAINER, kContainerSize, container);
-        containerBox.important().setup(ITEM_BOX_CONTAINER_IMPORTANT, kContainerImportantSize, containerImportant);
+        containerBox.important().setup(ITEM_BOX_CONTAINER_IMPORTANT, kContainerImportantSize,
+                                       containerImportant);
         containerBox.expendable().setup(ITEM_BOX_CONTAINER_EXPENDABLE, kContainerExpendableSize,
                                         containerExpendable);
         tempBox.setup(ITEM_BOX_TEMP_CONTAINER, kTempContainerSize, temp);
@@ -696,10 +709,10 @@ ItemBoxGhostForQuest& ghostForQuest() { return globals().ghostQuest; }
 
 void forEachGlobalUnit(const std::function<void(ItemUnit&)>& f) {
     Globals& g = globals();
-    for (ItemBox* b : std::initializer_list<ItemBox*>{&g.basketBox, &g.basketBox.important(), &g.containerBox,
-                                                      &g.containerBox.important(), &g.containerBox.expendable(),
-                                                      &g.tempBox, &g.exploreBox, &g.adventureBox, &g.ghost,
-                                                      &g.ghostLeave, &g.ghostQuest})
+    for (ItemBox* b : std::initializer_list<ItemBox*>{
+             &g.basketBox, &g.basketBox.important(), &g.containerBox, &g.containerBox.important(),
+             &g.containerBox.expendable(), &g.tempBox, &g.exploreBox, &g.adventureBox, &g.ghost,
+             &g.ghostLeave, &g.ghostQuest})
         for (std::int32_t i = 0; i < b->getCapacity(); ++i) f(b->units()[i]);
 }
 

@@ -58,7 +58,8 @@ public:
     // Adds n of the unit. On a stacking box the count is capped at 99; items
     // that do not fit (beyond the cap, or copies past the limit) are counted
     // into *refused when given.
-    virtual ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify, std::int32_t* refused = nullptr);
+    virtual ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify,
+                            std::int32_t* refused = nullptr);
     virtual void addItemNumList(const std::vector<NumChange>& list);
     virtual bool addItemNum(std::int32_t index, std::int32_t kind, std::int32_t delta, bool removeWhenEmpty);
     virtual void delUnit(const ItemBoxUnit& entry);
@@ -107,7 +108,8 @@ public:
     void reset() override;
     std::int32_t getItemNum(std::int32_t tag) const override;
     ItemUnit* getUnit(const ItemBoxUnit& entry) override;
-    ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify, std::int32_t* refused = nullptr) override;
+    ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify,
+                    std::int32_t* refused = nullptr) override;
     bool addItemNum(std::int32_t index, std::int32_t kind, std::int32_t delta, bool removeWhenEmpty) override;
     void delUnit(const ItemBoxUnit& entry) override;
     bool delUnit(const ItemUnit& unit) override;
@@ -145,7 +147,8 @@ public:
     void reset() override;
     std::int32_t getItemNum(std::int32_t tag) const override;
     ItemUnit* getUnit(const ItemBoxUnit& entry) override;
-    ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify, std::int32_t* refused = nullptr) override;
+    ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify,
+                    std::int32_t* refused = nullptr) override;
     void addItemNumList(const std::vector<NumChange>& list) override;
     bool addItemNum(std::int32_t index, std::int32_t kind, std::int32_t delta, bool removeWhenEmpty) override;
     void delUnit(const ItemBoxUnit& entry) override;
@@ -163,7 +166,9 @@ public:
     std::int32_t listupWithoutImportant(const Predicate& filter, std::vector<ItemBoxUnit>& out) override;
 
     void dropPricedItems();
-    std::int32_t listupPriced(std::vector<ItemBoxUnit>& out) { return ItemBoxWithImportant::listupWithoutImportant(out); }
+    std::int32_t listupPriced(std::vector<ItemBoxUnit>& out) {
+        return ItemBoxWithImportant::listupWithoutImportant(out);
+    }
 
     ItemBox& expendable() { return expendable_; }
     bool overflow = false;
@@ -194,7 +199,8 @@ template <std::int32_t N>
 class ItemBoxGhostBase : public ItemBox {
 public:
     ItemBoxGhostBase() { setup(ITEM_BOX_GHOST, N, array_); }
-    ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify, std::int32_t* refused = nullptr) override;
+    ItemBoxUnit add(const ItemUnit& unit, std::int32_t n, bool notify,
+                    std::int32_t* refused = nullptr) override;
 
 private:
     ItemUnit array_[N];

@@ -2,9 +2,9 @@
 
 #include "engine/core/Assert.h"
 #include "game/item/ItemData.h"
-#include "game/shop/ShopDevelop.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
+#include "game/shop/ShopDevelop.h"
 
 ItemBoxUnit::ItemBoxUnit(std::int32_t kind, std::int32_t index_, ItemUnit* unit_)
     : boxKind(kind), index(index_), unit(unit_), selectedCount(unit_ ? unit_->getNum() : 0) {}

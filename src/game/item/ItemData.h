@@ -6,13 +6,13 @@
 #include <vector>
 
 namespace itemdata {
-constexpr std::int32_t kItemCount = 908;        // item tags 0..907
-constexpr std::int32_t kItemTagCount = 1123;    // item tag list, treasure tags included
-constexpr std::int32_t kEffectCount = 2402;     // effect tags 0..2401
-constexpr std::int32_t kEffectNone = 2401;      // the table's "no effect"
+constexpr std::int32_t kItemCount = 908;      // item tags 0..907
+constexpr std::int32_t kItemTagCount = 1123;  // item tag list, treasure tags included
+constexpr std::int32_t kEffectCount = 2402;   // effect tags 0..2401
+constexpr std::int32_t kEffectNone = 2401;    // the table's "no effect"
 constexpr std::int32_t kEvEffectCount = 454;
-constexpr std::int32_t kPotentialCount = 341;   // potential tags 0..340
-constexpr std::int32_t kPotentialEmpty = 341;   // an empty potential slot
+constexpr std::int32_t kPotentialCount = 341;  // potential tags 0..340
+constexpr std::int32_t kPotentialEmpty = 341;  // an empty potential slot
 constexpr std::int32_t kRecipeCount = 426;
 constexpr std::int32_t kBookCount = 65;
 constexpr std::int32_t kEssenceRecipeCount = 8;

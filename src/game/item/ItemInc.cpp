@@ -9,10 +9,14 @@ namespace ItemInc {
 
 namespace {
 
-constexpr std::uint32_t textId(std::uint32_t category, std::uint32_t entry) { return (category << 16) | entry; }
+constexpr std::uint32_t textId(std::uint32_t category, std::uint32_t entry) {
+    return (category << 16) | entry;
+}
 
-#define CAT(i, hp, atk, def, spd) \
-    { textId(0x68, (i) + 1), (i), { hp, 0.0f, atk, def, spd } }
+#define CAT(i, hp, atk, def, spd)                               \
+    {                                                           \
+        textId(0x68, (i) + 1), (i), { hp, 0.0f, atk, def, spd } \
+    }
 const CategoryData kCategories[itemdata::kCategoryCount] = {
     CAT(0, 0.7f, 0.2f, 0.5f, 0.1f),  CAT(1, 0.5f, 0.1f, 0.7f, 0.2f),  CAT(2, 0.2f, 0.7f, 0.1f, 0.5f),
     CAT(3, 0.1f, 0.5f, 0.2f, 0.7f),  CAT(4, 1.1f, 0.0f, 0.2f, 0.2f),  CAT(5, 0.1f, 1.0f, 0.2f, 0.2f),
@@ -35,8 +39,9 @@ const CategoryData kCategories[itemdata::kCategoryCount] = {
 constexpr std::int32_t kKindCount = 16;
 #define KIND(k) \
     { textId(0x6B, (k) + 1) }
-const KindData kKinds[kKindCount] = {KIND(0), KIND(1), KIND(2),  KIND(3),  KIND(4),  KIND(5), KIND(6), KIND(7),
-                                     KIND(8), KIND(9), KIND(10), KIND(11), KIND(12), KIND(13), {0},    {0}};
+const KindData kKinds[kKindCount] = {KIND(0),  KIND(1),  KIND(2), KIND(3), KIND(4),  KIND(5),
+                                     KIND(6),  KIND(7),  KIND(8), KIND(9), KIND(10), KIND(11),
+                                     KIND(12), KIND(13), {0},     {0}};
 #undef KIND
 
 // Only the end row: no item changes its effects in any situation.
@@ -50,11 +55,13 @@ const PotentialChangeData kBlankPotentialChange{};
 
 void outOfRange(std::int32_t i, std::int32_t range) {
     vexa::ReportSuperWarning(__FILE__, __LINE__, "ItemInc",
-                             "?? WARNING : argument pointed out of range. (augument = %d, range = %d) ??\n", i,
-                             range);
+                             "?? WARNING : argument pointed out of range. (augument = %d, range = %d) ??\n",
+                             i, range);
 }
 
-bool inRange(std::int32_t i, std::int32_t n) { return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(n); }
+bool inRange(std::int32_t i, std::int32_t n) {
+    return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(n);
+}
 
 }  // namespace
 
@@ -77,7 +84,9 @@ const KindData& GetKindData(std::int32_t k) {
     outOfRange(k, kKindCount);
     return kBlankKind;
 }
-std::int32_t GetKindStrID(std::int32_t k) { return inRange(k, kKindCount) ? std::int32_t(kKinds[k].nameID) : -1; }
+std::int32_t GetKindStrID(std::int32_t k) {
+    return inRange(k, kKindCount) ? std::int32_t(kKinds[k].nameID) : -1;
+}
 
 const EffectChangeData& GetEffectChangeData(std::int32_t i) {
     if (inRange(i, 1)) return kEffectChange[i];
@@ -150,7 +159,9 @@ Range GetQualityCapRange(std::int32_t lv) {
     return kCapRanges[lv];
 }
 
-bool IsExtraMenuOpen() { return UserDataEvent::getExecFlag(convertTagName::convertEvent("EVENT_MM01_180")) != 0; }
+bool IsExtraMenuOpen() {
+    return UserDataEvent::getExecFlag(convertTagName::convertEvent("EVENT_MM01_180")) != 0;
+}
 
 }  // namespace ItemMisc
 
@@ -165,28 +176,71 @@ std::int32_t calcItemRank(std::int32_t points) {
 
 void getEquipParamActList(std::int32_t p, std::vector<std::int32_t>& out) {
     switch (p) {
-        case 0: out.insert(out.end(), {139, 288}); break;
-        case 1: out.insert(out.end(), {140, 288}); break;
-        case 2: out.insert(out.end(), {142, 132, 288}); break;
-        case 3: out.insert(out.end(), {143, 132, 288}); break;
-        case 4: out.insert(out.end(), {144, 132, 288}); break;
-        case 7: out.push_back(100); break;
-        case 8: out.push_back(101); break;
-        case 10: out.push_back(110); break;
-        case 12: out.push_back(106); break;
-        case 13: out.push_back(105); break;
-        case 14: out.push_back(153); break;
-        case 16: out.push_back(96); break;
-        case 17: out.push_back(125); break;
-        case 19: out.push_back(98); break;
-        case 20: out.push_back(197); break;
-        case 22: out.insert(out.end(), {115, 171}); break;
-        case 25: out.insert(out.end(), {134, 242}); break;
-        case 26: out.push_back(109); break;
-        case 27: out.push_back(111); break;
-        case 28: out.push_back(149); break;
-        case 30: out.push_back(147); break;
-        default: break;
+        case 0:
+            out.insert(out.end(), {139, 288});
+            break;
+        case 1:
+            out.insert(out.end(), {140, 288});
+            break;
+        case 2:
+            out.insert(out.end(), {142, 132, 288});
+            break;
+        case 3:
+            out.insert(out.end(), {143, 132, 288});
+            break;
+        case 4:
+            out.insert(out.end(), {144, 132, 288});
+            break;
+        case 7:
+            out.push_back(100);
+            break;
+        case 8:
+            out.push_back(101);
+            break;
+        case 10:
+            out.push_back(110);
+            break;
+        case 12:
+            out.push_back(106);
+            break;
+        case 13:
+            out.push_back(105);
+            break;
+        case 14:
+            out.push_back(153);
+            break;
+        case 16:
+            out.push_back(96);
+            break;
+        case 17:
+            out.push_back(125);
+            break;
+        case 19:
+            out.push_back(98);
+            break;
+        case 20:
+            out.push_back(197);
+            break;
+        case 22:
+            out.insert(out.end(), {115, 171});
+            break;
+        case 25:
+            out.insert(out.end(), {134, 242});
+            break;
+        case 26:
+            out.push_back(109);
+            break;
+        case 27:
+            out.push_back(111);
+            break;
+        case 28:
+            out.push_back(149);
+            break;
+        case 30:
+            out.push_back(147);
+            break;
+        default:
+            break;
     }
 }
 

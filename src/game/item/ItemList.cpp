@@ -17,7 +17,9 @@ constexpr std::int32_t kActPropertyFlags = 20;
 // filled in; every flag reads 0.
 const std::uint8_t kActProperty[kActCount][kActPropertyFlags] = {};
 
-bool inRange(std::int32_t v, std::int32_t n) { return static_cast<std::uint32_t>(v) < static_cast<std::uint32_t>(n); }
+bool inRange(std::int32_t v, std::int32_t n) {
+    return static_cast<std::uint32_t>(v) < static_cast<std::uint32_t>(n);
+}
 
 }  // namespace
 
@@ -31,7 +33,8 @@ namespace ItemList {
 std::int32_t getName(std::int32_t itemTag) {
     const ITEM_DATA* d = ItemXml::getItemData(itemTag);
     if (!d) {
-        if (!inRange(itemTag, itemdata::kItemCount)) vexa::ReportWarning(__FILE__, __LINE__, "ItemList::getName");
+        if (!inRange(itemTag, itemdata::kItemCount))
+            vexa::ReportWarning(__FILE__, __LINE__, "ItemList::getName");
         return -1;
     }
     return std::int32_t(d->nameID);
@@ -218,17 +221,25 @@ std::int32_t getImageNo(std::int32_t kind) {
 
 std::int32_t getImageNoByIndex(std::int32_t index) {
     switch (index) {
-        case 0: return 14;
-        case 1: return 13;
-        case 2: return 15;
-        case 3: return 6;
+        case 0:
+            return 14;
+        case 1:
+            return 13;
+        case 2:
+            return 15;
+        case 3:
+            return 6;
         case 4:
         case 5:
-        case 7: vexa::ReportAssertion(__FILE__, __LINE__, "ItemList::getImageNoByIndex"); return 13;
+        case 7:
+            vexa::ReportAssertion(__FILE__, __LINE__, "ItemList::getImageNoByIndex");
+            return 13;
         case 6:
         case 8:
         case 9:
-        case 10: vexa::ReportAssertion(__FILE__, __LINE__, "ItemList::getImageNoByIndex"); return -1;
+        case 10:
+            vexa::ReportAssertion(__FILE__, __LINE__, "ItemList::getImageNoByIndex");
+            return -1;
         default:
             vexa::ReportSuperAssertion(__FILE__, __LINE__, "ItemList::getImageNoByIndex",
                                        "!!! FATAL_ERROR : ArgumentException !!!\n");

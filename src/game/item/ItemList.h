@@ -62,7 +62,8 @@ bool isQualityScaledAct(std::int32_t actTag, std::int32_t flag, float quality);
 std::int32_t getRevClassTag(std::int32_t kind);
 std::int32_t calcSub(std::int32_t potTag, std::int32_t level, std::int32_t subTag, bool average);
 std::int32_t calcSubBySlot(std::int32_t potTag, std::int32_t level, std::int32_t slot, bool average);
-std::int32_t calcSubValue(const ITEM_POTENTIAL_SUB& sub, std::int32_t level, std::int32_t maxLevel, bool average);
+std::int32_t calcSubValue(const ITEM_POTENTIAL_SUB& sub, std::int32_t level, std::int32_t maxLevel,
+                          bool average);
 bool hasSubTag(std::int32_t potTag, std::int32_t subTag, std::int32_t slot);
 std::int32_t getPotentialGrade(std::int32_t potTag);
 std::int32_t getTotalPotentialGrade(const ItemUnit& unit);

@@ -23,7 +23,8 @@ std::int32_t getRevClassTag(std::int32_t kind) {
     return kClass[kind];
 }
 
-std::int32_t calcSubValue(const ITEM_POTENTIAL_SUB& sub, std::int32_t level, std::int32_t maxLevel, bool average) {
+std::int32_t calcSubValue(const ITEM_POTENTIAL_SUB& sub, std::int32_t level, std::int32_t maxLevel,
+                          bool average) {
     const std::int32_t lo = ItemXml::calcSubMin(sub, level, maxLevel);
     const std::int32_t hi = ItemXml::calcSubMax(sub, level, maxLevel);
     if (lo == hi) return hi;
@@ -124,7 +125,8 @@ void checkPotentialTagChange(std::vector<std::pair<std::int32_t, std::int32_t>>&
         std::vector<std::int32_t> candidates;
         for (std::size_t i = 0; i < entries.size(); ++i)
             for (std::size_t j = i + 1; j < entries.size(); ++j) {
-                const std::int32_t r = ItemInc::GetPotentialChangeResult(entries[i].tag, entries[j].tag, true);
+                const std::int32_t r =
+                    ItemInc::GetPotentialChangeResult(entries[i].tag, entries[j].tag, true);
                 if (r >= 0 && r < itemdata::kPotentialCount && ItemData::isInherit(r, itemTag))
                     candidates.push_back(r);
             }

@@ -74,7 +74,8 @@ bool ItemUnitMixFieldState::addEssence(std::int32_t kind, std::uint32_t ring) {
     for (int s = 0; s < 4; ++s) {
         if (essenceRing[s] < kEssenceRings) continue;
         essenceRing[s] = std::uint16_t(ring);
-        if (kind < -128 || kind > 127) vexa::ReportWarning(__FILE__, __LINE__, "Mix::RangeCheckCastInner<int,char>::Cast");
+        if (kind < -128 || kind > 127)
+            vexa::ReportWarning(__FILE__, __LINE__, "Mix::RangeCheckCastInner<int,char>::Cast");
         essenceKind[s] = std::uint8_t(kind);
         return true;
     }
@@ -141,7 +142,8 @@ void ItemUnit::setItemTag(std::int32_t tag) {
 void ItemUnit::assignID() { m_id = UserDataItem::generateItemUnitID(); }
 
 void ItemUnit::setBonusElementValue(std::int32_t v) {
-    if (v < -128 || v > 127) vexa::ReportWarning(__FILE__, __LINE__, "Mix::RangeCheckCastInner<int,char>::Cast");
+    if (v < -128 || v > 127)
+        vexa::ReportWarning(__FILE__, __LINE__, "Mix::RangeCheckCastInner<int,char>::Cast");
     m_bonusElementValue = std::int8_t(v);
 }
 
@@ -162,7 +164,9 @@ void ItemUnit::setQuality(std::int32_t q, bool alsoBase) {
     if (alsoBase) m_baseQuality = m_quality;
 }
 
-void ItemUnit::setBaseQuality(std::int32_t q) { m_baseQuality = clampQuality(q, ItemXml::getItemData(m_itemTag)); }
+void ItemUnit::setBaseQuality(std::int32_t q) {
+    m_baseQuality = clampQuality(q, ItemXml::getItemData(m_itemTag));
+}
 
 // ---- effects
 
@@ -272,8 +276,12 @@ void ItemUnit::getEffValue(std::int32_t act, std::int32_t& a, std::int32_t& b) c
                 b = r.range2[0];
                 break;
             case 154:
-            case 163: a = r.range1[0]; break;
-            case 161: a = 1; break;
+            case 163:
+                a = r.range1[0];
+                break;
+            case 161:
+                a = 1;
+                break;
             default:
                 a = randRange(r.range1[0], r.range1[1]);
                 b = randRange(r.range2[0], r.range2[1]);
@@ -323,7 +331,8 @@ void ItemUnit::setPotentialDirect(std::uint32_t slot, std::int32_t tag, std::int
     }
     const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(tag);
     std::int32_t stored = 1;
-    if (p && std::uint8_t(p->max_level) < 255) stored = std::max(1, std::min(level, std::int32_t(p->max_level)));
+    if (p && std::uint8_t(p->max_level) < 255)
+        stored = std::max(1, std::min(level, std::int32_t(p->max_level)));
     m_potentialTag[slot] = std::int16_t(tag);
     m_potentialLevel[slot] = std::uint8_t(stored);
 }
@@ -348,7 +357,8 @@ bool ItemUnit::addPotentialDirect(std::int32_t tag, std::int32_t level) {
 
 bool ItemUnit::addPotential(std::int32_t tag, std::int32_t level) {
     const bool added = addPotentialDirect(tag, level);
-    if (added && validPotential(tag)) UserDataKnowledge::setPotentialKnowledge(tag, UserDataKnowledge::kItemLevelMax);
+    if (added && validPotential(tag))
+        UserDataKnowledge::setPotentialKnowledge(tag, UserDataKnowledge::kItemLevelMax);
     return added;
 }
 
@@ -448,8 +458,8 @@ bool ItemUnit::hasElement(std::uint32_t e) const {
 
 std::int32_t ItemUnit::calcElementValue() const {
     const ITEM_DATA* d = ItemXml::getItemData(m_itemTag);
-    std::int32_t v = m_bonusElementValue + (d ? d->elemValue : 0) + calcEffParamTotal(kActAddElementPoint, 0) +
-                     kElementAddend[getGradeRank()];
+    std::int32_t v = m_bonusElementValue + (d ? d->elemValue : 0) +
+                     calcEffParamTotal(kActAddElementPoint, 0) + kElementAddend[getGradeRank()];
     return v < 0 ? 0 : v;
 }
 
@@ -547,11 +557,40 @@ std::int32_t ItemUnit::getEquipParam(std::int32_t p, std::int32_t percent) const
                     effectPart(e.min);
                     continue;
                 }
-                const std::int32_t value = ItemList::calcSubValue(e, m_potentialLevel[s], pd->max_level, false);
-                v += sub == itemdata::kSubEvolveStatus ? std::int32_t(std::int64_t(value) * percent / 100) : value;
+                const std::int32_t value =
+                    ItemList::calcSubValue(e, m_potentialLevel[s], pd->max_level, false);
+                v += sub == itemdata::kSubEvolveStatus ? std::int32_t(std::int64_t(value) * percent / 100)
+                                                       : value;
             }
     }
     return v;
+}
+
+void ItemUnit::getAttAList(std::vector<std::int32_t>& out) const {
+    if (hasPotentialSubTag(itemdata::kSubChangeAttBlessing)) {
+        out.push_back(7);
+        return;
+    }
+    auto add = [&](std::int32_t eff) {
+        const ITEM_EFFECT_DATA* d = ItemXml::getEffectData(eff);
+        if (!d) return;
+        out.push_back(std::int32_t(d->baseAttTag));
+        for (const ITEM_EFFECT_ACT& a : d->act)
+            if (std::int32_t(a.attTag) != -1) out.push_back(std::int32_t(a.attTag));
+    };
+    for (std::uint32_t s = 0; s < 7; ++s) {
+        const std::int32_t e = getEff(s);
+        if (e != -1) add(e);
+    }
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(getPotentialTag(s, true));
+        if (!p) continue;
+        for (const ITEM_POTENTIAL_SUB& sub : p->sub) {
+            if (sub.subTag != std::uint32_t(itemdata::kSubUseEffect)) continue;
+            if (ItemXml::isLevelPotential(p)) vexa::DebugPrint("bad potential data! \n");
+            add(sub.min);
+        }
+    }
 }
 
 void ItemUnit::listupEffData(std::vector<EffectValueRecord>& out, std::int32_t use) const {
@@ -575,7 +614,8 @@ void ItemUnit::listupEffData(std::vector<EffectValueRecord>& out, std::int32_t u
     const bool blessing = !change && hasPotentialSubTag(itemdata::kSubChangeAttBlessing);
     for (std::uint32_t s = 0; s < 7; ++s) {
         std::int32_t e = getEff(s);
-        if (change && (e == change->sourceEffect || (s == 0 && change->sourceEffect == -1))) e = change->effect;
+        if (change && (e == change->sourceEffect || (s == 0 && change->sourceEffect == -1)))
+            e = change->effect;
         if (e != -1) listEffect(e, blessing);
     }
     for (std::uint32_t s = 0; s < 3; ++s) {
@@ -644,7 +684,8 @@ std::int32_t ItemUnit::getGradeRank() const { return calcItemRank(getCalcGradPoi
 std::int32_t ItemUnit::getPotentialGradePoint() const {
     std::int32_t sum = 0;
     for (std::uint32_t s = 0; s < 3; ++s)
-        if (const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(getPotentialTag(s, true))) sum += p->grade;
+        if (const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(getPotentialTag(s, true)))
+            sum += p->grade;
     return sum;
 }
 
@@ -701,7 +742,8 @@ bool ItemUnit::hasUseData() const { return ItemXml::getUseData(m_itemTag) != nul
 
 const ItemUnitWeaponData& ItemUnit::getWeaponData() const {
     if (!isEquipment())
-        vexa::DebugPrint("!? WARNING: item is NOT equipment, but program read weapon data from \"union\". ?!\n");
+        vexa::DebugPrint(
+            "!? WARNING: item is NOT equipment, but program read weapon data from \"union\". ?!\n");
     return m_weapon;
 }
 
@@ -721,7 +763,8 @@ bool ItemUnit::checkForgeLevel(const ItemUnitWeaponData& w) {
 
 const ItemUnitMixFieldState& ItemUnit::getMixFieldState() const {
     if (!isMixItem())
-        vexa::DebugPrint("!? WARNING: item is NOT mixed item, but program read mix-field data from \"union\". ?!\n");
+        vexa::DebugPrint(
+            "!? WARNING: item is NOT mixed item, but program read mix-field data from \"union\". ?!\n");
     return m_mixField;
 }
 

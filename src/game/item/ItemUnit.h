@@ -14,8 +14,8 @@
 struct ITEM_EFFECT_ACT;
 
 struct ItemUnitWeaponData {
-    std::int16_t param[5];      // bonus HP, MP, ATK, DEF, SPD
-    std::uint8_t forgeLevel;    // 0 never forged, 1..21, 22..41 with the forge's mark
+    std::int16_t param[5];    // bonus HP, MP, ATK, DEF, SPD
+    std::uint8_t forgeLevel;  // 0 never forged, 1..21, 22..41 with the forge's mark
     std::uint8_t reserved;
 };
 
@@ -140,6 +140,9 @@ public:
     std::int32_t calcPotentialParam(std::int32_t subTag, bool average) const;
     std::int32_t calcExpansion() const;
     std::int32_t getEquipParam(std::int32_t p, std::int32_t percent) const;
+    // Attack attributes of the effects and granted effects (duplicates kept);
+    // only blessing when a trait changes every attribute to it.
+    void getAttAList(std::vector<std::int32_t>& out) const;
     void listupEffData(std::vector<EffectValueRecord>& out, std::int32_t use) const;
     void getUseRange(std::int32_t out[3], std::int32_t use) const;
     std::int32_t calcCCCost() const;

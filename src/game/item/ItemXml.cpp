@@ -1,5 +1,4 @@
 #include "game/item/ItemXml.h"
-#include "game/item/ItemRecipeRow.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "game/data/TextData.h"
 #include "game/data/XmlLoader.h"
 #include "game/data/tags/TagLists.h"
+#include "game/item/ItemRecipeRow.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ struct ItemRow {
     float w_hp = 0, w_mp = 0, w_atk = 0, w_def = 0, w_spd = 0;
     std::int32_t price = 0, imgNo = 0, dmgMin = 0, dmgMax = 0, element = 0;
     std::int32_t hp = 0, mp = 0, atk = 0, def = 0, spd = 0, lv = 0, elemValue = 0;
-    bool isDlc = false, isRare = false, elemFire = false, elemIce = false, elemThunder = false, elemAir = false;
+    bool isDlc = false, isRare = false, elemFire = false, elemIce = false, elemThunder = false,
+         elemAir = false;
     bool pc[10] = {};
 };
 
@@ -80,13 +81,12 @@ struct EssenceRow {
 
 }  // namespace
 
-
 const char* const ItemXml::kFiles[kSlotCount] = {
-    "Saves/item/itemData.xml",        "Saves/item/item_status.xml",
-    "Saves/item/itemRecipeData.xml",  "Saves/item/item_use_data.xml",
-    "Saves/item/item_book.xml",       "Saves/item/item_effect.xml",
-    "Saves/item/item_ev_effect.xml",  "Saves/item/item_appear_ev_effect.xml",
-    "Saves/item/item_potential.xml",  "Saves/item/itemEssenceRecipeData.xml",
+    "Saves/item/itemData.xml",       "Saves/item/item_status.xml",
+    "Saves/item/itemRecipeData.xml", "Saves/item/item_use_data.xml",
+    "Saves/item/item_book.xml",      "Saves/item/item_effect.xml",
+    "Saves/item/item_ev_effect.xml", "Saves/item/item_appear_ev_effect.xml",
+    "Saves/item/item_potential.xml", "Saves/item/itemEssenceRecipeData.xml",
 };
 
 ItemXml* ItemXml::createInstance() {
@@ -328,17 +328,28 @@ bool ItemXml::readStep(int slot) {
 
 bool ItemXml::parseStep(int slot) {
     switch (slot) {
-        case kSlotItemData: return parseItemData();
-        case kSlotStatus: return parseStatusData();
-        case kSlotRecipe: return parseRecipeData();
-        case kSlotUse: return parseUseData();
-        case kSlotBook: return parseBookData();
-        case kSlotEffect: return parseEffectData();
-        case kSlotEvEffect: return parseEvEffectData();
-        case kSlotAppearEvEffect: return parseAppearEvEffectData();
-        case kSlotPotential: return parsePotentialData();
-        case kSlotEssenceRecipe: return parseEssenceRecipeData();
-        default: return false;
+        case kSlotItemData:
+            return parseItemData();
+        case kSlotStatus:
+            return parseStatusData();
+        case kSlotRecipe:
+            return parseRecipeData();
+        case kSlotUse:
+            return parseUseData();
+        case kSlotBook:
+            return parseBookData();
+        case kSlotEffect:
+            return parseEffectData();
+        case kSlotEvEffect:
+            return parseEvEffectData();
+        case kSlotAppearEvEffect:
+            return parseAppearEvEffectData();
+        case kSlotPotential:
+            return parsePotentialData();
+        case kSlotEssenceRecipe:
+            return parseEssenceRecipeData();
+        default:
+            return false;
     }
 }
 
@@ -526,7 +537,8 @@ bool ItemXml::parsePotentialData() {
         d.max_level = std::int8_t(r.max_level);
         if (r.max_level < -1 || r.max_level > 99)
             vexa::ReportAssertion(__FILE__, __LINE__, "ITEM_POTENTIAL_DATA::ITEM_POTENTIAL_DATA");
-        if (r.max_level == 1) vexa::ReportAssertion(__FILE__, __LINE__, "ITEM_POTENTIAL_DATA::ITEM_POTENTIAL_DATA");
+        if (r.max_level == 1)
+            vexa::ReportAssertion(__FILE__, __LINE__, "ITEM_POTENTIAL_DATA::ITEM_POTENTIAL_DATA");
         for (int n = 0; n < 2; ++n) {
             ITEM_POTENTIAL_SUB& s = d.sub[n];
             s.subTag = u32(convertTagName::convertItemSub(r.subTag[n].c_str()));
@@ -578,11 +590,16 @@ const T* at(const std::vector<T>& v, std::int32_t index, std::int32_t limit) {
 
 bool ITEM_DATA::hasElement(std::uint32_t e) const {
     switch (e) {
-        case 0: return elemFire != 0;
-        case 1: return elemIce != 0;
-        case 2: return elemThunder != 0;
-        case 3: return elemAir != 0;
-        default: return false;
+        case 0:
+            return elemFire != 0;
+        case 1:
+            return elemIce != 0;
+        case 2:
+            return elemThunder != 0;
+        case 3:
+            return elemAir != 0;
+        default:
+            return false;
     }
 }
 
@@ -656,12 +673,16 @@ const ITEM_POTENTIAL_DATA* ItemXml::getPotentialData(std::int32_t potTag) {
     return at(getInstance()->potentialData, potTag, itemdata::kPotentialCount);
 }
 
-bool ItemXml::isLevelPotential(const ITEM_POTENTIAL_DATA* potData) { return potData && potData->max_level != -1; }
+bool ItemXml::isLevelPotential(const ITEM_POTENTIAL_DATA* potData) {
+    return potData && potData->max_level != -1;
+}
 
-std::int32_t ItemXml::calcLevelValue(std::int32_t level, std::int32_t maxLevel, std::int32_t a, std::int32_t b) {
+std::int32_t ItemXml::calcLevelValue(std::int32_t level, std::int32_t maxLevel, std::int32_t a,
+                                     std::int32_t b) {
     if (maxLevel == 1) return a;
     // Wide arithmetic: a level byte read from save data may be anything.
-    const std::int64_t step = (std::int64_t(b) - a) * (std::int64_t(level) - 1) / (std::int64_t(maxLevel) - 1);
+    const std::int64_t step =
+        (std::int64_t(b) - a) * (std::int64_t(level) - 1) / (std::int64_t(maxLevel) - 1);
     return std::int32_t(a + step);
 }
 

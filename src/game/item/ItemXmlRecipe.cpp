@@ -5,9 +5,8 @@
 #include "engine/core/Assert.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/FileXmlLoader.h"
-#include "game/item/ItemXml.h"
 #include "game/item/ItemRecipeRow.h"
-
+#include "game/item/ItemXml.h"
 
 namespace {
 
@@ -78,7 +77,8 @@ bool ItemXml::parseRecipeData() {
                         build.evLv[m][e] = r.EvLv[e];
                     }
                     build.evExtendMat[m] = u32(convertTagName::convertItem(r.EvExtendMat.c_str()));
-                    build.evExtendRecipe[m] = u32(convertTagName::convertItemRecipe(r.EvExtendRecipe.c_str()));
+                    build.evExtendRecipe[m] =
+                        u32(convertTagName::convertItemRecipe(r.EvExtendRecipe.c_str()));
                     rec.massEffect[m] = u32(convertTagName::convertItemEff(r.MassEffect.c_str()));
                 }
             }
@@ -173,7 +173,8 @@ public:
         if (ring.kind != Mix::RingData::kKindRecipe) return true;
         for (std::uint32_t i = 0; i < 6; ++i) {
             const std::int32_t target = ring.query(i);
-            if (target >= 0 && target < itemdata::kRecipeCount) lists_[std::size_t(target)].push_back(recipe_);
+            if (target >= 0 && target < itemdata::kRecipeCount)
+                lists_[std::size_t(target)].push_back(recipe_);
         }
         return true;
     }

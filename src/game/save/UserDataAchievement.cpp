@@ -11,7 +11,9 @@ constexpr std::int32_t kTracked = 2;
 AchievementSaveData g_records[UserDataAchievement::kAchievementCount];
 UserDataAchievement::MessageFlags g_flags;
 
-bool validRecord(std::int32_t a) { return static_cast<std::uint32_t>(a) < std::uint32_t(UserDataAchievement::kAchievementCount); }
+bool validRecord(std::int32_t a) {
+    return static_cast<std::uint32_t>(a) < std::uint32_t(UserDataAchievement::kAchievementCount);
+}
 
 std::int32_t* field(std::int32_t a, std::int32_t f) {
     if (!validRecord(a) || static_cast<std::uint32_t>(f) > 3) return nullptr;

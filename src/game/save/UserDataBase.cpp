@@ -13,7 +13,8 @@ void putLE32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 }
 
 std::uint32_t getLE32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 // Copies `bytes` bytes, each element of `elementSize` bytes reversed; a
@@ -52,7 +53,8 @@ bool UserDataBase::findEntry(SaveStream& s, const char* key) {
         if (length == 0 || length > limit - p) break;
         const std::size_t end = p + length;
         const std::uint8_t* keyStart = s.data.data() + p + 4;
-        const std::uint8_t* keyEnd = std::find(keyStart, static_cast<const std::uint8_t*>(s.data.data() + end), std::uint8_t(0));
+        const std::uint8_t* keyEnd =
+            std::find(keyStart, static_cast<const std::uint8_t*>(s.data.data() + end), std::uint8_t(0));
         if (keyEnd == s.data.data() + end || keyEnd == keyStart) break;  // no terminator or empty key
         const std::string_view found(reinterpret_cast<const char*>(keyStart), std::size_t(keyEnd - keyStart));
         if (found == wanted) {
@@ -72,21 +74,23 @@ void UserDataBase::closeFoundEntry(SaveStream& s) {
     if (s.readPos != end) s.readPos = end;
 }
 
-void UserDataBase::saveDataV(SaveStream& s, const void* data, std::uint32_t bytes, std::uint32_t elementSize) {
-    const std::uint8_t count[4] = {std::uint8_t(bytes >> 24), std::uint8_t(bytes >> 16), std::uint8_t(bytes >> 8),
-                                   std::uint8_t(bytes)};
+void UserDataBase::saveDataV(SaveStream& s, const void* data, std::uint32_t bytes,
+                             std::uint32_t elementSize) {
+    const std::uint8_t count[4] = {std::uint8_t(bytes >> 24), std::uint8_t(bytes >> 16),
+                                   std::uint8_t(bytes >> 8), std::uint8_t(bytes)};
     s.data.insert(s.data.end(), count, count + 4);
     const std::size_t at = s.data.size();
     s.data.resize(at + bytes);
     if (bytes) copyReversed(&s.data[at], static_cast<const std::uint8_t*>(data), bytes, elementSize);
 }
 
-bool UserDataBase::loadDataV(SaveStream& s, void* destination, std::uint32_t expected, std::uint32_t elementSize,
-                             std::uint32_t* storedSize) {
+bool UserDataBase::loadDataV(SaveStream& s, void* destination, std::uint32_t expected,
+                             std::uint32_t elementSize, std::uint32_t* storedSize) {
     const std::size_t limit = s.readLimit();
     if (s.readPos + 4 > limit) return false;
     const std::uint8_t* c = &s.data[s.readPos];
-    const std::uint32_t stored = std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
+    const std::uint32_t stored =
+        std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
     if (stored >= kMaxPayload) {
         vexa::ReportAssertion(__FILE__, __LINE__, "UserDataBase::loadDataV");
         return false;

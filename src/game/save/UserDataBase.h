@@ -15,7 +15,7 @@
 struct SaveStream {
     std::vector<std::uint8_t> data;
     std::size_t readPos = 0;
-    std::vector<std::size_t> writeStarts;                         // open entries being written
+    std::vector<std::size_t> writeStarts;                          // open entries being written
     std::vector<std::pair<std::size_t, std::size_t>> readEntries;  // {start, end} of entries being read
 
     explicit SaveStream(std::vector<std::uint8_t> bytes = {}) : data(std::move(bytes)) {}
@@ -40,11 +40,12 @@ public:
     // Moves the read position to the end of the entry found last.
     static void closeFoundEntry(SaveStream& stream);
 
-    static void saveDataV(SaveStream& stream, const void* data, std::uint32_t bytes, std::uint32_t elementSize);
+    static void saveDataV(SaveStream& stream, const void* data, std::uint32_t bytes,
+                          std::uint32_t elementSize);
     // Reads a stored payload into `destination` (expected bytes): a shorter
     // payload leaves the rest zero, a longer one has its excess skipped. A
     // stored count of 0x100000 or more is reported and leaves the destination
     // untouched. True when the payload lay within the entry.
-    static bool loadDataV(SaveStream& stream, void* destination, std::uint32_t expected, std::uint32_t elementSize,
-                          std::uint32_t* storedSize = nullptr);
+    static bool loadDataV(SaveStream& stream, void* destination, std::uint32_t expected,
+                          std::uint32_t elementSize, std::uint32_t* storedSize = nullptr);
 };

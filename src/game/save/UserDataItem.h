@@ -4,8 +4,21 @@
 
 #include <cstdint>
 
-class UserDataItem {
+#include "game/save/UserDataBase.h"
+
+class UserDataItem : public UserDataBase {
 public:
+    static constexpr const char* kChunkName = "item";
+
+    // The unit arrays of the basket and the container byte for byte, their
+    // limit sizes and the id counter with the new-item mark.
+    bool save(SaveStream& stream) override;
+    // Units beyond the bytes stored are cleared, then the basket, container
+    // and temporary container are tidied; saves of version below 2 get a
+    // basket of at least 200 slots.
+    bool load(SaveStream& stream) override;
+    std::int32_t version = 2;
+
     static constexpr std::int32_t kCompactAt = 31767;
     static constexpr std::int32_t kIdLimit = 32766;
     static constexpr std::int32_t kIdRestart = 16383;
@@ -13,7 +26,7 @@ public:
     // Sets every global box up with its kind, size and array.
     static void setup();
     // New game: resets basket, container, temporary container and the large
-    // ghost box; basket limit 200, container limit 5000; ids restart.
+    // ghost box; basket limit 200, container limit 5000.
     static void reset();
 
     // The next unique unit id. At 31767 the ids in use are compacted first;
@@ -26,4 +39,17 @@ public:
     static void setNewItemMarkID(std::int32_t id);
     // Renumbers the units of every global box 0..n-1 in id order.
     static void compactItemUnitID();
+};
+
+class ItemBox;
+// One box's unit array as a byte block under its key (shared with the
+// exploration-equipment chunk).
+void saveUnitArray(SaveStream& stream, const char* key, ItemBox& box);
+void loadUnitArray(SaveStream& stream, const char* key, ItemBox& box);
+
+// The exploration-equipment chunk: the two equipment boxes' arrays.
+class UserDataExploreEquip : public UserDataBase {
+public:
+    bool save(SaveStream& stream) override;
+    bool load(SaveStream& stream) override;
 };

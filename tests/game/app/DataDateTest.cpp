@@ -13,8 +13,8 @@ TEST(DataDateTest, SetDateAndTheDerivedParts) {
     struct Case {
         int year, month, day, count, shownYear;
     } cases[] = {
-        {1, 4, 1, 90, 1},   {1, 3, 30, 449, 1},  {2, 4, 1, 450, 2},   {0, 1, 1, 0, 0},
-        {1, 1, 1, 360, 1},  {1, 12, 30, 359, 1}, {3, 4, 0, 1169, 3},  // April 0 is the March 30 ending year 3
+        {1, 4, 1, 90, 1},  {1, 3, 30, 449, 1},  {2, 4, 1, 450, 2},  {0, 1, 1, 0, 0},
+        {1, 1, 1, 360, 1}, {1, 12, 30, 359, 1}, {3, 4, 0, 1169, 3},  // April 0 is the March 30 ending year 3
     };
     for (const Case& c : cases) {
         DataDate d;
@@ -57,14 +57,13 @@ TEST(DataDateTest, AddDayClampsAndSaturates) {
 
 TEST(DataDateTest, TextUsesFullWidthDigits) {
     // " １年目 ４月 １日"
-    EXPECT_EQ(std::string(DataDate(90).toString()),
-              " \xEF\xBC\x91年目 \xEF\xBC\x94月 \xEF\xBC\x91日");
-    EXPECT_EQ(std::string(DataDate(0).toString()),
-              " \xEF\xBC\x90年目 \xEF\xBC\x91月 \xEF\xBC\x91日");
+    EXPECT_EQ(std::string(DataDate(90).toString()), " \xEF\xBC\x91年目 \xEF\xBC\x94月 \xEF\xBC\x91日");
+    EXPECT_EQ(std::string(DataDate(0).toString()), " \xEF\xBC\x90年目 \xEF\xBC\x91月 \xEF\xBC\x91日");
     // Two-digit numbers have no leading space: year 1, 12/30.
     EXPECT_EQ(std::string(DataDate(359).toString()),
               " \xEF\xBC\x91年目\xEF\xBC\x91\xEF\xBC\x92月\xEF\xBC\x93\xEF\xBC\x90日");
-    EXPECT_EQ(std::string(StringUtf8::toFullWidthDigits("a-1.+ ")), "a\xEF\xBC\x8D\xEF\xBC\x91\xEF\xBC\x8E\xEF\xBC\x8B ");
+    EXPECT_EQ(std::string(StringUtf8::toFullWidthDigits("a-1.+ ")),
+              "a\xEF\xBC\x8D\xEF\xBC\x91\xEF\xBC\x8E\xEF\xBC\x8B ");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         ItemTest::SetUp();
         auto& items = tables.table[ItemXml::kSlotItemData];
-        items[kStone] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "10"}, {"cat_0", "ITEM_CATEGORY_STONE"}};
+        items[kStone] = {
+            {"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "10"}, {"cat_0", "ITEM_CATEGORY_STONE"}};
         items[kPotion] = {{"kindTag", "ITEM_KIND_EXPENDABLE"}, {"price", "5"}};
         items[kKey] = {{"kindTag", "ITEM_KIND_IMPORTANT"}, {"cat_0", "ITEM_CATEGORY_KEY"}};
         items[kBook] = {{"kindTag", "ITEM_KIND_BOOK"}, {"price", "50"}};
@@ -139,7 +140,8 @@ TEST_F(ItemBoxTest, CleanZeroPacksTheBox) {
         fill(box, c.counts);
         box.cleanZero(false);
         EXPECT_EQ(levels(box), c.kept);
-        for (int i = int(c.kept.size()); i < int(c.counts.size()); ++i) EXPECT_EQ(box.units()[i].getItemTag(), -1);
+        for (int i = int(c.kept.size()); i < int(c.counts.size()); ++i)
+            EXPECT_EQ(box.units()[i].getItemTag(), -1);
     }
     // A stray count beyond the packed units is cleared too.
     fill(box, {1});
@@ -254,8 +256,8 @@ TEST_F(ItemBoxTest, WhatMayBeDiscarded) {
         int kind;
         ItemUnit* unit;
         bool discardable;
-    } cases[] = {{0, &stone, true},   {2, &stone, true},     {3, &stone, false},    {4, &potion, false},
-                 {0, &key, false},    {0, &book, false},     {0, &freeItem, false}, {0, &guarded, false},
+    } cases[] = {{0, &stone, true},   {2, &stone, true},  {3, &stone, false},    {4, &potion, false},
+                 {0, &key, false},    {0, &book, false},  {0, &freeItem, false}, {0, &guarded, false},
                  {0, nullptr, false}, {11, &stone, false}};
     for (const Case& c : cases) EXPECT_EQ(ItemBoxUnit(c.kind, 0, c.unit).isDiscardable(), c.discardable);
 }

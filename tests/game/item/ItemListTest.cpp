@@ -16,18 +16,32 @@ protected:
     void SetUp() override {
         ItemTest::SetUp();
         auto& items = tables.table[ItemXml::kSlotItemData];
-        items[kPriced] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "100"}, {"cat_0", "ITEM_CATEGORY_ORE"},
+        items[kPriced] = {{"kindTag", "ITEM_KIND_MATERIAL"},
+                          {"price", "100"},
+                          {"cat_0", "ITEM_CATEGORY_ORE"},
                           {"cat_2", "ITEM_CATEGORY_SAND"}};
-        items[kWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"}, {"useTag", "ITEM_USE_EQUIP"}, {"element", "10"},
-                          {"lv", "1"}, {"cat_0", "ITEM_CATEGORY_WEAPON"}, {"price", "10"}};
+        items[kWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"},
+                          {"useTag", "ITEM_USE_EQUIP"},
+                          {"element", "10"},
+                          {"lv", "1"},
+                          {"cat_0", "ITEM_CATEGORY_WEAPON"},
+                          {"price", "10"}};
         items[kFree] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "0"}};
         items[kImportant] = {{"kindTag", "ITEM_KIND_IMPORTANT"}};
         items[kCore] = {{"kindTag", "ITEM_KIND_CORE"}};
         auto& pots = tables.table[ItemXml::kSlotPotential];
         pots[1] = {{"grade", "3"}, {"subTag_0", "ITEM_SUB_ITM_ADD_PRICE"}, {"min_0", "20"}, {"max_0", "20"}};
-        pots[2] = {{"grade", "4"}, {"subTag_0", "ITEM_SUB_ITM_ADD_PRICE_REAL"}, {"min_0", "15"}, {"max_0", "15"}};
-        pots[3] = {{"grade", "-6"}, {"wep", "1"}, {"give_range", "1"}, {"subTag_0", "ITEM_SUB_GEN_01"},
-                   {"min_0", "10"}, {"max_0", "11"}, {"subTag_1", "ITEM_SUB_GEN_02"}, {"min_1", "-3"}, {"max_1", "0"}};
+        pots[2] = {
+            {"grade", "4"}, {"subTag_0", "ITEM_SUB_ITM_ADD_PRICE_REAL"}, {"min_0", "15"}, {"max_0", "15"}};
+        pots[3] = {{"grade", "-6"},
+                   {"wep", "1"},
+                   {"give_range", "1"},
+                   {"subTag_0", "ITEM_SUB_GEN_01"},
+                   {"min_0", "10"},
+                   {"max_0", "11"},
+                   {"subTag_1", "ITEM_SUB_GEN_02"},
+                   {"min_1", "-3"},
+                   {"max_1", "0"}};
         pots[4] = {{"grade", "50"}, {"mat", "1"}, {"give_range", "1"}};
         pots[5] = {{"grade", "255"}, {"wep", "1"}, {"core", "1"}, {"give_range", "1"}};
         pots[340] = {{"grade", "1"}, {"wep", "1"}};
@@ -83,8 +97,8 @@ TEST_F(ItemListTest, ItemFieldQueries) {
 }
 
 TEST_F(ItemListTest, ItemClasses) {
-    const std::int32_t cases[][2] = {{-1, -1}, {0, 8}, {1, 0}, {6, 9},  {7, -1}, {8, -1}, {9, 5},
-                                     {12, -1}, {13, 9}, {14, 10}, {15, -1}, {16, -1}};
+    const std::int32_t cases[][2] = {{-1, -1}, {0, 8},   {1, 0},  {6, 9},   {7, -1},  {8, -1},
+                                     {9, 5},   {12, -1}, {13, 9}, {14, 10}, {15, -1}, {16, -1}};
     for (const auto& c : cases) EXPECT_EQ(ItemList::getRevClassTag(c[0]), c[1]) << c[0];
     EXPECT_EQ(count("ItemList::getRevClassTag"), 0);
     EXPECT_EQ(ItemList::getRevClassTag(17), -1);

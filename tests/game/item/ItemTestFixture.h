@@ -6,13 +6,14 @@
 
 #include <string>
 
-#include "support/ItemTableWriter.h"
 #include "game/data/TableFixture.h"
 #include "game/item/ItemBox.h"
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
+#include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
+#include "support/ItemTableWriter.h"
 
 namespace itemtest {
 
@@ -29,6 +30,7 @@ protected:
         ItemXml::deleteInstance();
         UserDataKnowledge::clear();
         UserDataItem::reset();
+        UserDataParty::reset();
         itembox::container().overflow = false;
         ItemBoxHooks::get() = ItemBoxHooks{};
     }

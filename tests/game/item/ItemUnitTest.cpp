@@ -16,8 +16,8 @@ protected:
     void SetUp() override {
         ItemTest::SetUp();
         tables.table[ItemXml::kSlotItemData][kMaterial] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"lv", "3"}};
-        tables.table[ItemXml::kSlotItemData][kBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"lv", "5"},
-                                                       {"cat_0", "ITEM_CATEGORY_BOMB"}};
+        tables.table[ItemXml::kSlotItemData][kBomb] = {
+            {"kindTag", "ITEM_KIND_ATTACK"}, {"lv", "5"}, {"cat_0", "ITEM_CATEGORY_BOMB"}};
         tables.table[ItemXml::kSlotItemData][kWeapon] = {
             {"kindTag", "ITEM_KIND_WEAPON"}, {"useTag", "ITEM_USE_EQUIP"}, {"atk", "20"}, {"lv", "10"}};
         tables.table[ItemXml::kSlotItemData][kExpendable] = {{"kindTag", "ITEM_KIND_EXPENDABLE"}};
@@ -30,8 +30,10 @@ protected:
         tables.table[ItemXml::kSlotPotential][5] = {{"grade", "10"}, {"max_level", "10"}};
         tables.table[ItemXml::kSlotUse] = {{{"ItemTag", "ITEM_GEN_0001"}, {"CCCost", "5"}}};
         // Effect 8 lowers the core-charge cost by 10, effect 9 raises it by 200.
-        tables.table[ItemXml::kSlotEffect][8] = {{"actTag_0", "ACT_GEN_356"}, {"min_1_0", "10"}, {"max_1_0", "10"}};
-        tables.table[ItemXml::kSlotEffect][9] = {{"actTag_0", "ACT_GEN_424"}, {"min_1_0", "200"}, {"max_1_0", "200"}};
+        tables.table[ItemXml::kSlotEffect][8] = {
+            {"actTag_0", "ACT_GEN_356"}, {"min_1_0", "10"}, {"max_1_0", "10"}};
+        tables.table[ItemXml::kSlotEffect][9] = {
+            {"actTag_0", "ACT_GEN_424"}, {"min_1_0", "200"}, {"max_1_0", "200"}};
     }
 };
 
@@ -66,9 +68,9 @@ TEST_F(ItemUnitTest, RecordImageMatchesTheStoredLayout) {
         0x03, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0B, 0x0A, 0x00, 0x00,              // 0x18
         0x00, 0x00, 0x00, 0x00, 0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0x16, 0x00,              // 0x24
         0xFD};                                                                               // 0x30
-    const std::uint8_t tail[] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80,   // open, put
-                                 0x04, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,   // essence rings
-                                 0x07, 0x00, 0x00, 0x00};                           // essence kinds
+    const std::uint8_t tail[] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80,             // open, put
+                                 0x04, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,             // essence rings
+                                 0x07, 0x00, 0x00, 0x00};                                    // essence kinds
     std::memcpy(expected + 0x50, tail, sizeof tail);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(bytes[i], expected[i]) << "offset " << i;
@@ -232,6 +234,25 @@ TEST_F(ItemUnitTest, EquipmentParameterAddsBaseAndBonus) {
     EXPECT_EQ(ItemUnit(kMaterial).getBonusParam(2), 0);
 }
 
+TEST_F(ItemUnitTest, AttackAttributes) {
+    tables.table[ItemXml::kSlotEffect][10] = {{"baseAttTag", "ATT_A_FIRE"}, {"attTag_1", "ATT_A_ICE"}};
+    tables.table[ItemXml::kSlotEffect][11] = {{"baseAttTag", "ATT_A_PHY"}};
+    tables.table[ItemXml::kSlotPotential][6] = {{"subTag_0", "ITEM_SUB_BTL_ADD_USEEFFECT"},
+                                                {"min_0", "ITEM_EFF_GEN_0011"}};
+    tables.table[ItemXml::kSlotPotential][7] = {{"subTag_1", "ITEM_SUB_CHANGE_ATT_BLESSING"}};
+    ASSERT_TRUE(load());
+    ItemUnit u(kMaterial);
+    u.setEff(0, 10, false);
+    u.setPotentialDirect(0, 6, 1);
+    std::vector<std::int32_t> atts;
+    u.getAttAList(atts);
+    EXPECT_EQ(atts, (std::vector<std::int32_t>{2, 3, 0}));
+    u.setPotentialDirect(1, 7, 1);
+    atts.clear();
+    u.getAttAList(atts);
+    EXPECT_EQ(atts, (std::vector<std::int32_t>{7}));
+}
+
 // Units come from save files: every index they carry may be anything.
 TEST_F(ItemUnitTest, GarbageIndicesFromSaveDataAreRefusedNotFollowed) {
     ASSERT_TRUE(load());
@@ -281,7 +302,7 @@ TEST_F(ItemUnitTest, EssenceSlots) {
     EXPECT_FALSE(s.hasEssence());
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(s.addEssence(i, std::uint32_t(i + 1)));
     capture.clear();
-    EXPECT_FALSE(s.addEssence(5, 6));  // all four used
+    EXPECT_FALSE(s.addEssence(5, 6));   // all four used
     EXPECT_FALSE(s.addEssence(1, 30));  // rings 30 and 31 take no essence
     EXPECT_EQ(count("ASSERTION"), 2);
     std::int32_t kind, ring;

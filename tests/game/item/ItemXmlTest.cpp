@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "ItemTestFixture.h"
-#include "game/data/XmlLoader.h"
 #include "game/data/ConvertTagName.h"
+#include "game/data/XmlLoader.h"
 #include "game/item/ItemInc.h"
 #include "game/item/ItemList.h"
 
@@ -22,9 +22,9 @@ protected:
 };
 
 TEST_F(ItemXmlTest, ItemRecordsAndTheirBounds) {
-    rows(ItemXml::kSlotItemData)[907] = {{"kindTag", "ITEM_KIND_CORE"}, {"price", "70000"}, {"lv", "-3"},
-                                         {"elemValue", "300"}, {"cat_0", "ITEM_CATEGORY_KEY"},
-                                         {"cat_1", "NOT_A_CATEGORY"}, {"pc_9", "true"}};
+    rows(ItemXml::kSlotItemData)[907] = {
+        {"kindTag", "ITEM_KIND_CORE"},  {"price", "70000"},          {"lv", "-3"},    {"elemValue", "300"},
+        {"cat_0", "ITEM_CATEGORY_KEY"}, {"cat_1", "NOT_A_CATEGORY"}, {"pc_9", "true"}};
     ASSERT_TRUE(load());
     EXPECT_EQ(count("ASSERTION"), 0) << capture.text();
     const ITEM_DATA* last = ItemXml::getItemData(907);
@@ -89,8 +89,8 @@ TEST_F(ItemXmlTest, PotentialValuesByLevel) {
         std::int32_t maxLevel, level, expected;
     } cases[] = {
         {5, 50, 10, 1, 5}, {5, 50, 10, 10, 50}, {5, 50, 10, 4, 20},  // rising
-        {10, 0, 4, 2, 7},                                           // falling, truncated toward zero
-        {10, 0, 1, 5, 10},                                          // one level: no division
+        {10, 0, 4, 2, 7},                                            // falling, truncated toward zero
+        {10, 0, 1, 5, 10},                                           // one level: no division
     };
     for (const Case& c : cases) {
         sub.min = c.min;
@@ -104,9 +104,14 @@ TEST_F(ItemXmlTest, PotentialValuesByLevel) {
 }
 
 TEST_F(ItemXmlTest, PotentialRecords) {
-    rows(ItemXml::kSlotPotential)[0] = {{"grade", "12"}, {"core", "1"}, {"etc", "1"}, {"max_level", "10"},
-                                        {"subTag_1", "ITEM_SUB_ITM_ADD_PRICE"}, {"min_1", "70000"}};
-    rows(ItemXml::kSlotPotential)[1] = {{"subTag_0", "ITEM_SUB_BTL_ADD_USEEFFECT"}, {"min_0", "ITEM_EFF_GEN_0003"}};
+    rows(ItemXml::kSlotPotential)[0] = {{"grade", "12"},
+                                        {"core", "1"},
+                                        {"etc", "1"},
+                                        {"max_level", "10"},
+                                        {"subTag_1", "ITEM_SUB_ITM_ADD_PRICE"},
+                                        {"min_1", "70000"}};
+    rows(ItemXml::kSlotPotential)[1] = {{"subTag_0", "ITEM_SUB_BTL_ADD_USEEFFECT"},
+                                        {"min_0", "ITEM_EFF_GEN_0003"}};
     rows(ItemXml::kSlotPotential)[2] = {{"max_level", "1"}};
     ASSERT_TRUE(load());
     EXPECT_EQ(count("ITEM_POTENTIAL_DATA::ITEM_POTENTIAL_DATA"), 1);
@@ -129,7 +134,9 @@ TEST_F(ItemXmlTest, PotentialRecords) {
 TEST_F(ItemXmlTest, AppearanceMapKeepsTheLaterRowAndListsEachMatch) {
     rows(ItemXml::kSlotAppearEvEffect) = {
         {{"srcEff", "ITEM_EFF_GEN_0004"}, {"evEffUseEnemy", "ITEM_EV_EFF_DUMMY_1"}},
-        {{"srcEff", "ITEM_EFF_GEN_0004"}, {"evEffUseEnemy", "ITEM_EV_EFF_DUMMY_3"}, {"evEffAccessory", "ITEM_EV_EFF_DUMMY_3"}},
+        {{"srcEff", "ITEM_EFF_GEN_0004"},
+         {"evEffUseEnemy", "ITEM_EV_EFF_DUMMY_3"},
+         {"evEffAccessory", "ITEM_EV_EFF_DUMMY_3"}},
         {{"srcEff", "UNKNOWN"}, {"evEffUseEnemy", "ITEM_EV_EFF_DUMMY_3"}},
     };
     ASSERT_TRUE(load());
@@ -159,8 +166,11 @@ protected:
         ItemXmlTest::SetUp();
         std::vector<Row> r;
         Row head = material("ITEM_GEN_0010", 2, "123456", "012300");
-        head.insert(head.begin(), {{"ItemTag", "ITEM_GEN_0020"}, {"HasData", "1"}, {"RecipeCategory", "MIX_RECIPE_CATEGORY_WEAPON"},
-                                   {"MakeNum", "3"}, {"Hour", "4"}});
+        head.insert(head.begin(), {{"ItemTag", "ITEM_GEN_0020"},
+                                   {"HasData", "1"},
+                                   {"RecipeCategory", "MIX_RECIPE_CATEGORY_WEAPON"},
+                                   {"MakeNum", "3"},
+                                   {"Hour", "4"}});
         head.push_back({"EvExtendRecipe", "ITEM_RECIPE_ITEM_GEN_001"});
         head.push_back({"EvExtendMat", "ITEM_GEN_0030"});
         head.push_back({"MassEffect", "ITEM_EFF_GEN_0009"});
@@ -172,13 +182,15 @@ protected:
         r.push_back(second);
         r.push_back({{"MatTag", "NOT_AN_ITEM"}, {"NeedNum", "5"}});
         r.push_back({});
-        r.push_back({{"ItemTag", "ITEM_GEN_0021"}, {"HasData", "1"}, {"IsEvExtended", "1"}, {"MakeNum", "9"}});
+        r.push_back(
+            {{"ItemTag", "ITEM_GEN_0021"}, {"HasData", "1"}, {"IsEvExtended", "1"}, {"MakeNum", "9"}});
         r.push_back({{"ItemTag", "ITEM_GEN_0022"}, {"HasData", "1"}, {"IsEvExtended", "1"}});
         r.push_back({{"ItemTag", "ITEM_GEN_0023"}});  // no data: one row
         r.push_back({{"ItemTag", "ITEM_GEN_0023"}, {"HasData", "1"}, {"IsEvExtended", "1"}});
         while (r.size() < 426 + 3) r.push_back({});
         rows(ItemXml::kSlotRecipe) = r;
-        rows(ItemXml::kSlotEssenceRecipe)[7] = {{"NeedGemNum", "70000"}, {"Mist", "MIX_MIST_AIR"}, {"ItemTag", "ITEM_GEN_0008"}};
+        rows(ItemXml::kSlotEssenceRecipe)[7] = {
+            {"NeedGemNum", "70000"}, {"Mist", "MIX_MIST_AIR"}, {"ItemTag", "ITEM_GEN_0008"}};
     }
 };
 
@@ -240,7 +252,10 @@ TEST_F(RecipeTest, GroupsAndChains) {
 TEST_F(RecipeTest, FileEndingInsideAGroupStopsAtItsLastRow) {
     auto& r = rows(ItemXml::kSlotRecipe);
     r.resize(8 + 420);  // 425 whole records
-    Row head = {{"ItemTag", "ITEM_GEN_0040"}, {"HasData", "1"}, {"MatTag", "ITEM_GEN_0041"}, {"NeedNum", "1"},
+    Row head = {{"ItemTag", "ITEM_GEN_0040"},
+                {"HasData", "1"},
+                {"MatTag", "ITEM_GEN_0041"},
+                {"NeedNum", "1"},
                 {"EvExtendRecipe", "ITEM_RECIPE_ITEM_GEN_003"}};
     r.push_back(head);
     r.push_back({{"MatTag", "ITEM_GEN_0042"}, {"NeedNum", "2"}});

@@ -51,4 +51,6 @@ std::int32_t ExpTable::getExp(std::int32_t kind, std::int32_t level) {
 
 std::int32_t ExpTable::getCharaLevel(std::int32_t exp) { return levelOf(kChara, kCharaLevelMax, exp); }
 
-std::int32_t ExpTable::getAlchemistLevel(std::int32_t exp) { return levelOf(kAlchemist, kAlchemistLevelMax, exp); }
+std::int32_t ExpTable::getAlchemistLevel(std::int32_t exp) {
+    return levelOf(kAlchemist, kAlchemistLevelMax, exp);
+}

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::int32_t kEquipQuality = 30;
 
-bool validSlot(std::int32_t slot) { return static_cast<std::uint32_t>(slot) < std::uint32_t(PartyXml::kSlotCount); }
+bool validSlot(std::int32_t slot) {
+    return static_cast<std::uint32_t>(slot) < std::uint32_t(PartyXml::kSlotCount);
+}
 
 PartyXml& xml() { return *PartyXml::getInstance(); }
 
@@ -25,12 +27,18 @@ const PartyData* PartyDataManager::getPartyData(std::int32_t slot) {
     return d ? d : &kDefaultPartyData;
 }
 
-std::int32_t PartyDataManager::getPartyCharaTag(std::int32_t slot) { return validSlot(slot) ? getPartyData(slot)->chara : -1; }
-std::int32_t PartyDataManager::getGenderTag(std::int32_t slot) { return validSlot(slot) ? getPartyData(slot)->gender : -1; }
+std::int32_t PartyDataManager::getPartyCharaTag(std::int32_t slot) {
+    return validSlot(slot) ? getPartyData(slot)->chara : -1;
+}
+std::int32_t PartyDataManager::getGenderTag(std::int32_t slot) {
+    return validSlot(slot) ? getPartyData(slot)->gender : -1;
+}
 std::int32_t PartyDataManager::getPartyRangeTag(std::int32_t slot) {
     return validSlot(slot) ? getPartyData(slot)->partyRange : -1;
 }
-bool PartyDataManager::isAlchemist(std::int32_t slot) { return validSlot(slot) && getPartyData(slot)->alchemist; }
+bool PartyDataManager::isAlchemist(std::int32_t slot) {
+    return validSlot(slot) && getPartyData(slot)->alchemist;
+}
 
 const char* PartyDataManager::getPartyTagName(std::int32_t slot) {
     if (!validSlot(slot) || slot >= convertTagName::lists::Party.count) return "MissingNumber";
@@ -156,9 +164,12 @@ bool PartyDataManager::isAnyShiftSkill(std::int32_t skill) {
 const PartyExtraSkillData* PartyDataManager::getExtraSkillData(std::int32_t slot) {
     return xml().getPartyExtraSkillData(slot);
 }
-const PartyChainSkillData* PartyDataManager::getChainSkill(std::int32_t slot) { return xml().getPartyChainSkill(slot); }
+const PartyChainSkillData* PartyDataManager::getChainSkill(std::int32_t slot) {
+    return xml().getPartyChainSkill(slot);
+}
 
-void PartyDataManager::getActionOrderDataList(std::int32_t slot, std::vector<const PartyActionOrderData*>& out) {
+void PartyDataManager::getActionOrderDataList(std::int32_t slot,
+                                              std::vector<const PartyActionOrderData*>& out) {
     if (!validSlot(slot)) return;
     out.clear();
     for (const PartyActionOrderData& d : xml().actionOrder[std::size_t(slot)]) out.push_back(&d);
@@ -175,7 +186,9 @@ const PartyActionOrderCondData* PartyDataManager::getActionOrderCondData(std::in
     return xml().getPartyActionOrderCondData(index);
 }
 
-const CoreChargeData* PartyDataManager::getCoreChargeData(std::int32_t n) { return xml().getCoreChargeData(n); }
+const CoreChargeData* PartyDataManager::getCoreChargeData(std::int32_t n) {
+    return xml().getCoreChargeData(n);
+}
 std::int32_t PartyDataManager::getCoreChargeMax(std::int32_t slot, std::int32_t n) {
     const CoreChargeData* d = validSlot(slot) ? xml().getCoreChargeData(n) : nullptr;
     return d ? d->slot[slot].ccMax : 0;
@@ -188,7 +201,9 @@ const CoreLevelData* PartyDataManager::getCoreLevelData(std::int32_t n) { return
 const CoreCrystalParam* PartyDataManager::getCoreCrystalParam(std::int32_t slot) {
     return xml().getCoreCrystalParam(slot);
 }
-const CoreDriveData* PartyDataManager::getCoreDriveData(std::int32_t drive) { return xml().getCoreDriveData(drive); }
+const CoreDriveData* PartyDataManager::getCoreDriveData(std::int32_t drive) {
+    return xml().getCoreDriveData(drive);
+}
 std::int32_t PartyDataManager::getSpSkillTag(std::int32_t drive) {
     const CoreDriveData* d = xml().getCoreDriveData(drive);
     return d ? d->skill : -1;

@@ -108,12 +108,18 @@ bool readRows(FileXmlLoader& l, const char* path, std::vector<Row>& rows, bool& 
 }  // namespace
 
 const char* const PartyXml::kFiles[kFileCount] = {
-    "Saves/party/party_data.xml",           "Saves/party/party_sp_data.xml",
-    "Saves/party/party_param.xml",          "Saves/party/party_skill.xml",
-    "Saves/party/extra_skill.xml",          "Saves/party/chain_skill.xml",
-    "Saves/party/action_order_data.xml",    "Saves/party/action_order_cond_data.xml",
-    "Saves/CoreCrystal/core_level.xml",     "Saves/CoreCrystal/core_charge.xml",
-    "Saves/CoreCrystal/core_drive.xml",     "Saves/CoreCrystal/core_drive_cond.xml",
+    "Saves/party/party_data.xml",
+    "Saves/party/party_sp_data.xml",
+    "Saves/party/party_param.xml",
+    "Saves/party/party_skill.xml",
+    "Saves/party/extra_skill.xml",
+    "Saves/party/chain_skill.xml",
+    "Saves/party/action_order_data.xml",
+    "Saves/party/action_order_cond_data.xml",
+    "Saves/CoreCrystal/core_level.xml",
+    "Saves/CoreCrystal/core_charge.xml",
+    "Saves/CoreCrystal/core_drive.xml",
+    "Saves/CoreCrystal/core_drive_cond.xml",
     "Saves/CoreCrystal/core_crystal_param.xml",
 };
 
@@ -162,9 +168,12 @@ bool PartyXml::loadStep(int index) {
             l.addColumn(I, offsetof(DataRow, lv), "lv");
             l.addColumn(I, offsetof(DataRow, exp), "exp");
             l.addColumn(I, offsetof(DataRow, maxCC), "maxCC");
-            for (int k = 0; k < 10; ++k) l.addColumn(I, offsetof(DataRow, param) + 4 * k, fmt(b, "param%02d", k));
-            for (int k = 0; k < 8; ++k) l.addColumn(S, offsetof(DataRow, equip) + kStr * k, fmt(b, "equip%02d", k));
-            for (int k = 0; k < 8; ++k) l.addColumn(S, offsetof(DataRow, att) + kStr * k, fmt(b, "att_%02d", k));
+            for (int k = 0; k < 10; ++k)
+                l.addColumn(I, offsetof(DataRow, param) + 4 * k, fmt(b, "param%02d", k));
+            for (int k = 0; k < 8; ++k)
+                l.addColumn(S, offsetof(DataRow, equip) + kStr * k, fmt(b, "equip%02d", k));
+            for (int k = 0; k < 8; ++k)
+                l.addColumn(S, offsetof(DataRow, att) + kStr * k, fmt(b, "att_%02d", k));
             std::vector<DataRow> rows;
             ok = readRows(l, kFiles[index], rows, read);
             if (!read) return false;
@@ -191,7 +200,8 @@ bool PartyXml::loadStep(int index) {
             return ok;
         }
         case 1: {
-            for (int k = 0; k < 16; ++k) l.addColumn(I, offsetof(SpRow, param) + 4 * k, fmt(b, "param%02d", k));
+            for (int k = 0; k < 16; ++k)
+                l.addColumn(I, offsetof(SpRow, param) + 4 * k, fmt(b, "param%02d", k));
             std::vector<SpRow> rows;
             ok = readRows(l, kFiles[index], rows, read);
             if (!read) return false;
@@ -207,7 +217,8 @@ bool PartyXml::loadStep(int index) {
         case 2: {
             for (int k = 0; k < 6; ++k)
                 for (int c = 0; c < 10; ++c)
-                    l.addColumn(I, offsetof(ParamRow, v) + 4 * std::size_t(k * 10 + c), fmt2(b, "param%d%02d", k, c));
+                    l.addColumn(I, offsetof(ParamRow, v) + 4 * std::size_t(k * 10 + c),
+                                fmt2(b, "param%d%02d", k, c));
             std::vector<ParamRow> rows;
             ok = readRows(l, kFiles[index], rows, read);
             if (!read) return false;
@@ -281,7 +292,8 @@ bool PartyXml::loadStep(int index) {
                                  convertTagName::convertSkill(r.extra.c_str()),
                                  convertTagName::convertSkill(r.shift.c_str()),
                                  convertTagName::convertSkillCommon(r.alive.c_str()),
-                                 convertTagName::convertSkillCommon(r.dead.c_str()), r.enableTactics};
+                                 convertTagName::convertSkillCommon(r.dead.c_str()),
+                                 r.enableTactics};
             }
             return ok;
         }
@@ -317,7 +329,8 @@ bool PartyXml::loadStep(int index) {
             l.addColumn(S, offsetof(OrderRow, orderKind), "order_kind");
             for (int g = 0; g < 10; ++g)
                 for (int j = 0; j < 3; ++j) {
-                    l.addColumn(I, offsetof(OrderRow, rate) + 4 * std::size_t(g * 3 + j), fmt2(b, "rate%d%d", g, j));
+                    l.addColumn(I, offsetof(OrderRow, rate) + 4 * std::size_t(g * 3 + j),
+                                fmt2(b, "rate%d%d", g, j));
                     l.addColumn(S, offsetof(OrderRow, cond) + kStr * std::size_t(g * 3 + j),
                                 fmt2(b, "orderCondTag%d%d", g, j));
                 }
@@ -338,7 +351,8 @@ bool PartyXml::loadStep(int index) {
                 for (int g = 0; g < 10; ++g)
                     for (int j = 0; j < 3; ++j) {
                         d.group[g].rate[j] = r.rate[g][j];
-                        d.group[g].condition[j] = convertTagName::convertActionOrderCondData(r.cond[g][j].c_str());
+                        d.group[g].condition[j] =
+                            convertTagName::convertActionOrderCondData(r.cond[g][j].c_str());
                     }
                 actionOrder[std::size_t(slot)].push_back(d);
             }
@@ -382,8 +396,10 @@ bool PartyXml::loadStep(int index) {
         case 9: {
             for (int c = 0; c < 10; ++c) {
                 l.addColumn(I, offsetof(CoreChargeRow, v) + 4 * std::size_t(c * 3), fmt(b, "cc_max_%02d", c));
-                l.addColumn(I, offsetof(CoreChargeRow, v) + 4 * std::size_t(c * 3 + 1), fmt(b, "cc_init_%02d", c));
-                l.addColumn(I, offsetof(CoreChargeRow, v) + 4 * std::size_t(c * 3 + 2), fmt(b, "core_shard_%02d", c));
+                l.addColumn(I, offsetof(CoreChargeRow, v) + 4 * std::size_t(c * 3 + 1),
+                            fmt(b, "cc_init_%02d", c));
+                l.addColumn(I, offsetof(CoreChargeRow, v) + 4 * std::size_t(c * 3 + 2),
+                            fmt(b, "core_shard_%02d", c));
             }
             std::vector<CoreChargeRow> rows;
             ok = readRows(l, kFiles[index], rows, read);
@@ -434,15 +450,18 @@ bool PartyXml::loadStep(int index) {
                 CoreDriveCondData& d = coreDriveCond[i];
                 d.kind = convertTagName::convertCoreDriveCondKindUse(rows[i].kind.c_str());
                 d.useNum = convertTagName::convertCoreDriveCondUseNum(rows[i].useNum.c_str());
-                for (int k = 0; k < 4; ++k) d.prm[k] = convertTagName::convertAutoRecog(rows[i].prm[k].c_str());
+                for (int k = 0; k < 4; ++k)
+                    d.prm[k] = convertTagName::convertAutoRecog(rows[i].prm[k].c_str());
             }
             return ok;
         }
         case 12: {
-            static const char* const kCols[7] = {"core_elem_slot", "core_elem_slot_max", "required_shard", "elem_fire",
-                                                 "elem_ice",       "elem_thun",          "elem_wind"};
+            static const char* const kCols[7] = {"core_elem_slot", "core_elem_slot_max", "required_shard",
+                                                 "elem_fire",      "elem_ice",           "elem_thun",
+                                                 "elem_wind"};
             l.addColumn(S, offsetof(CoreCrystalRow, partyTag), "party_tag");
-            for (int k = 0; k < 7; ++k) l.addColumn(I, offsetof(CoreCrystalRow, v) + 4 * std::size_t(k), kCols[k]);
+            for (int k = 0; k < 7; ++k)
+                l.addColumn(I, offsetof(CoreCrystalRow, v) + 4 * std::size_t(k), kCols[k]);
             std::vector<CoreCrystalRow> rows;
             ok = readRows(l, kFiles[index], rows, read);
             if (!read) return false;
@@ -456,7 +475,8 @@ bool PartyXml::loadStep(int index) {
             }
             return ok;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -514,10 +534,12 @@ const PartyActionOrderCondData* PartyXml::getPartyActionOrderCondData(std::int32
 const CoreLevelData* PartyXml::getCoreLevelData(std::int32_t n) const { return indexRecord(coreLevel, n); }
 const CoreChargeData* PartyXml::getCoreChargeData(std::int32_t n) const { return indexRecord(coreCharge, n); }
 const CoreDriveData* PartyXml::getCoreDriveData(std::int32_t n) const {
-    return static_cast<std::uint32_t>(n) < std::uint32_t(kCoreDriveCount) ? indexRecord(coreDrive, n) : nullptr;
+    return static_cast<std::uint32_t>(n) < std::uint32_t(kCoreDriveCount) ? indexRecord(coreDrive, n)
+                                                                          : nullptr;
 }
 const CoreDriveCondData* PartyXml::getCoreDriveCondData(std::int32_t n) const {
-    return static_cast<std::uint32_t>(n) < std::uint32_t(kCoreDriveCount) ? indexRecord(coreDriveCond, n) : nullptr;
+    return static_cast<std::uint32_t>(n) < std::uint32_t(kCoreDriveCount) ? indexRecord(coreDriveCond, n)
+                                                                          : nullptr;
 }
 
 void PartyXml::findPartySkillByStartEvent(std::int32_t event, std::int32_t& skill, std::int32_t& slot) const {

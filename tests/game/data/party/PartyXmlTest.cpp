@@ -11,6 +11,7 @@
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
 #include "support/ItemTableWriter.h"
 
@@ -28,27 +29,42 @@ protected:
         PartyXml::deleteInstance();
         ItemXml::deleteInstance();
         UserDataItem::reset();
-        files[0] = {{{"charaTag", "CHARA_ALCHEMIST"}, {"genderTag", "GENDER_FEMALE"}, {"alchemist", "1"},
-                     {"partyRangeTag", "PARTY_RANGE_LONG"}, {"lv", "3"}, {"exp", "40"}, {"maxCC", "10"},
-                     {"param00", "120"}, {"param01", "45"}, {"param09", "9"}, {"equip00", "ITEM_GEN_0002"},
-                     {"att_00", "ATT_A_FIRE"}, {"att_02", "ATT_A_ICE"}},
+        files[0] = {{{"charaTag", "CHARA_ALCHEMIST"},
+                     {"genderTag", "GENDER_FEMALE"},
+                     {"alchemist", "1"},
+                     {"partyRangeTag", "PARTY_RANGE_LONG"},
+                     {"lv", "3"},
+                     {"exp", "40"},
+                     {"maxCC", "10"},
+                     {"param00", "120"},
+                     {"param01", "45"},
+                     {"param09", "9"},
+                     {"equip00", "ITEM_GEN_0002"},
+                     {"att_00", "ATT_A_FIRE"},
+                     {"att_02", "ATT_A_ICE"}},
                     {{"charaTag", "CHARA_KNIGHT"}},
                     {{"charaTag", "CHARA_HUNTER"}}};
         files[1] = {{{"param00", "7"}, {"param15", "8"}}};
-        files[3] = {{{"charaTag", "CHARA_KNIGHT"}, {"skillTag", "SKILL_GEN_001"}, {"lv", "300"}, {"endLv", "255"}},
-                    {{"skillTag", "SKILL_GEN_002"}, {"original", "0"}, {"startEv", "EVENT_GEN_0005"}},
-                    {{"charaTag", "CHARA_MAGE"}, {"skillTag", "SKILL_GEN_003"}},  // no slot names the mage
-                    {{"skillTag", "SKILL_GEN_004"}},
-                    {{"charaTag", "NOT_A_CHARA"}, {"skillTag", "SKILL_GEN_005"}}};
+        files[3] = {
+            {{"charaTag", "CHARA_KNIGHT"}, {"skillTag", "SKILL_GEN_001"}, {"lv", "300"}, {"endLv", "255"}},
+            {{"skillTag", "SKILL_GEN_002"}, {"original", "0"}, {"startEv", "EVENT_GEN_0005"}},
+            {{"charaTag", "CHARA_MAGE"}, {"skillTag", "SKILL_GEN_003"}},  // no slot names the mage
+            {{"skillTag", "SKILL_GEN_004"}},
+            {{"charaTag", "NOT_A_CHARA"}, {"skillTag", "SKILL_GEN_005"}}};
         files[12] = {{{"party_tag", "PARTY_ALCHEMIST"}, {"core_elem_slot", "1"}, {"elem_fire", "1"}},
-                     {{"party_tag", "PARTY_ALCHEMIST"}, {"core_elem_slot", "2"}, {"elem_fire", "3"}, {"elem_wind", "4"}}};
+                     {{"party_tag", "PARTY_ALCHEMIST"},
+                      {"core_elem_slot", "2"},
+                      {"elem_fire", "3"},
+                      {"elem_wind", "4"}}};
     }
     void TearDown() override {
+        UserDataParty::reset();
         PartyXml::deleteInstance();
         ItemXml::deleteInstance();
     }
     void put(int i) {
-        reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e", itemwriter::encode(itemwriter::xmlTable(files[i])));
+        reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                   itemwriter::encode(itemwriter::xmlTable(files[i])));
     }
     bool load() {
         for (int i = 0; i < PartyXml::kFileCount; ++i) put(i);
@@ -120,7 +136,8 @@ TEST_F(PartyXmlTest, SkillRowsTakeTheSlotOfTheRowAbove) {
 }
 
 TEST_F(PartyXmlTest, RowLimits) {
-    for (int i = 0; i < 11; ++i) files[10].push_back({{"skill_tag", "SKILL_GEN_00" + std::to_string(i % 10)}});
+    for (int i = 0; i < 11; ++i)
+        files[10].push_back({{"skill_tag", "SKILL_GEN_00" + std::to_string(i % 10)}});
     files[2].assign(101, Row{{"param000", "5"}});
     files[2][1] = {{"param000", "6"}, {"param509", "77"}};
     ASSERT_TRUE(load());
@@ -151,7 +168,7 @@ TEST_F(PartyXmlTest, CoreCrystalLaterRowWinsAndMissingFileStops) {
     files[3].clear();
     put(3);
     EXPECT_FALSE(xml().loadAll());
-    EXPECT_TRUE(xml().partySkill[1].empty());  // reloaded before the failure
+    EXPECT_TRUE(xml().partySkill[1].empty());              // reloaded before the failure
     EXPECT_EQ(xml().getCoreCrystalParam(0)->elemFire, 3);  // later steps did not run
 }
 
@@ -183,7 +200,9 @@ TEST_F(PartyXmlTest, SkillFamilies) {
 }
 
 TEST_F(PartyXmlTest, ActionOrderListOutOfRangeIsUntouched) {
-    files[6] = {{{"party_tag", "PARTY_KNIGHT"}, {"skill_no", "4"}, {"orderCondTag21", "ACTION_ORDER_COND_DATA_GEN_003"}}};
+    files[6] = {{{"party_tag", "PARTY_KNIGHT"},
+                 {"skill_no", "4"},
+                 {"orderCondTag21", "ACTION_ORDER_COND_DATA_GEN_003"}}};
     ASSERT_TRUE(load());
     std::vector<const PartyActionOrderData*> list = {nullptr};
     PartyDataManager::getActionOrderDataList(11, list);
@@ -234,9 +253,37 @@ TEST_F(PartyXmlTest, SetPartyDataFillsTheMember) {
     EXPECT_EQ(count("PARTY_TAG is out of range"), 1);
 }
 
+TEST_F(PartyXmlTest, SavedPartyTableStartsFromTheTables) {
+    ASSERT_TRUE(load());
+    UserDataParty::initialize();
+    EXPECT_EQ(UserDataParty::getParty(1)->chara, 1);
+    EXPECT_EQ(UserDataParty::getParty(9)->chara, -1);
+    EXPECT_EQ(UserDataParty::getParty(10), nullptr);
+    EXPECT_EQ(UserDataParty::getPartyByCharaTag(0), UserDataParty::getParty(0));
+    EXPECT_EQ(UserDataParty::getPartyByCharaTag(5), nullptr);
+    EXPECT_EQ(UserDataParty::getParty(0)->equip[0].getItemTag(), 2);
+    std::vector<Party*> joined;
+    UserDataParty::getJoinedPartyList(joined);
+    EXPECT_TRUE(joined.empty());
+    UserDataParty::setJoined(2, true);
+    UserDataParty::getJoinedPartyList(joined);
+    EXPECT_EQ(joined, (std::vector<Party*>{UserDataParty::getParty(2)}));
+
+    // Compacting the unit ids renumbers the party's equipment as well.
+    UserDataItem::setNextItemUnitID(UserDataItem::kCompactAt);
+    const std::int16_t id = UserDataItem::generateItemUnitID();
+    EXPECT_EQ(id, 80);  // ten members with eight units each
+    EXPECT_EQ(UserDataParty::getParty(9)->equip[7].getID(), 79);
+
+    UserDataMoney::setMoney(2000000);
+    EXPECT_EQ(UserDataMoney::getMoney(), 999999);
+    UserDataMoney::addMoney(-1000000000);
+    EXPECT_EQ(UserDataMoney::getMoney(), 0);
+}
+
 TEST(ExpTableTest, LevelsAndExperience) {
-    const std::int32_t chara[][2] = {{0, 1},           {9, 1},         {10, 2},         {99999, 50},
-                                     {1031156, 99},    {1031157, 100}, {9999999, 100},  {-1, 0}};
+    const std::int32_t chara[][2] = {{0, 1},        {9, 1},         {10, 2},        {99999, 50},
+                                     {1031156, 99}, {1031157, 100}, {9999999, 100}, {-1, 0}};
     for (const auto& c : chara) EXPECT_EQ(ExpTable::getCharaLevel(c[0]), c[1]) << c[0];
     EXPECT_EQ(ExpTable::getAlchemistLevel(7500), 99);
     EXPECT_EQ(ExpTable::getAlchemistLevel(1000000), 99);

@@ -22,7 +22,14 @@ namespace {
 
 std::filesystem::path sampleRoot() {
     const std::string here = __FILE__;
-    return std::filesystem::path(here.substr(0, here.rfind("/tests/"))) / "data" / "sample";
+    const std::filesystem::path beside =
+        std::filesystem::path(here.substr(0, here.rfind("/tests/"))) / "data" / "sample";
+    if (std::filesystem::exists(beside) || beside.is_absolute()) return beside;
+    // A relative source path (compiler caches rewrite them) names the folder
+    // from the build folder: look upward from where the test runs.
+    for (auto dir = std::filesystem::current_path(); dir.has_relative_path(); dir = dir.parent_path())
+        if (std::filesystem::exists(dir / "data" / "sample" / "Saves")) return dir / "data" / "sample";
+    return beside;
 }
 
 class SampleItemPartyBootTest : public filetest::FileManagerTest {
@@ -35,7 +42,8 @@ protected:
         filetest::FileManagerTest::SetUp();
         ASSERT_TRUE(std::filesystem::exists(sampleRoot() / "Saves/item/itemData.xml.e"))
             << "build the sample_data target first";
-        std::filesystem::copy(sampleRoot() / "Saves", root / "Saves", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sampleRoot() / "Saves", root / "Saves",
+                              std::filesystem::copy_options::recursive);
         MLSetting::setLangType(2);
         previous = FileIO::setReader(&reader);
         XmlLoader::clearRegistry();

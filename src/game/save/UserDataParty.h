@@ -1,0 +1,38 @@
+// The saved party table: ten member records in the fixed slot order, with
+// their joined flags and the held core charge.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Party;
+
+class UserDataParty {
+public:
+    static constexpr std::int32_t kMemberCount = 10;
+    static constexpr std::int32_t kCCMax = 10;
+
+    // Every member from the party tables: character, then parameters,
+    // equipment and core crystal; nobody has joined.
+    static void initialize();
+    // Empty records (no character, no equipment), nobody joined.
+    static void reset();
+    // Null above 9.
+    static Party* getParty(std::int32_t slot);
+    static Party* getPartyByCharaTag(std::int32_t chara);
+    static bool isJoined(std::int32_t slot);
+    static void setJoined(std::int32_t slot, bool joined);
+    static void getJoinedPartyList(std::vector<Party*>& out);
+    static std::int32_t getCC();
+    static std::int32_t getCCMax() { return kCCMax; }
+    static void setCC(std::int32_t cc);
+};
+
+class UserDataMoney {
+public:
+    static constexpr std::int32_t kMoneyMax = 999999;
+    static std::int32_t getMoney();
+    // Both keep the money within 0..999999.
+    static void setMoney(std::int32_t money);
+    static void addMoney(std::int32_t delta);
+};
