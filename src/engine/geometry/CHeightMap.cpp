@@ -464,9 +464,18 @@ int CHeightMapResource::GetTrianglesAround(CTriangle out[18], float px, float pz
                 last = first;
         }
     };
+    // The window holds only the cells next to the clamped cell; where
+    // rounding of the two cell computations disagrees, stay inside it.
+    auto fit = [](std::int64_t& first, std::int64_t& last, std::int64_t cell) {
+        first = first < cell - 1 ? cell - 1 : first;
+        last = last > cell + 1 ? cell + 1 : last;
+        if (first > last) first = last = cell;
+    };
     std::int64_t x0, x1, z0, z1;
     pick(unclamped(gx), GetWidth(), x0, x1);
     pick(unclamped(gz), GetHeightCells(), z0, z1);
+    fit(x0, x1, cur.cellX);
+    fit(z0, z1, cur.cellZ);
     int n = 0;
     for (std::int64_t row = z0; row <= z1; ++row)
         for (std::int64_t col = x0; col <= x1; ++col) {

@@ -227,6 +227,15 @@ TEST_F(HeightMapTest, TrianglesAroundAndCellFeatures) {
         }
     EXPECT_EQ(map->GetTrianglesAround(tris, 0.5f, 0.5f), 8);  // corner cell
 
+    // A cell so small that the two cell computations round apart: the
+    // triangles still come from the cached window.
+    HeightMapImage tiny = flat(3, 2, 1.2e-38f);
+    MapPtr tinyMap = load(tiny);
+    ASSERT_TRUE(tinyMap);
+    const int count = tinyMap->GetTrianglesAround(tris, 0.0f, 0.0f);
+    EXPECT_GE(count, 2);
+    EXPECT_LE(count, 18);
+
     S_HEIGHTMAP_CELL_FEATURE f{};
     f.cellIndex = 4 * 3 + 2;
     f.triangleCase = 1;
