@@ -131,6 +131,35 @@ TEST(MprSolver, FallbacksForCoincidentCentresAndALinedUpPortal) {
     EXPECT_TRUE(Near3(n, P(0, 1, 0)));
 }
 
+TEST(SupportAdaptors, ThickTriangleAndLocalHull) {
+    S_THICK_TRIANGLE thick{{{P(0, 0, 0), P(0, 0, 2), P(2, 0, 0)}, {}}, 0.5f};
+    thick.triangle.CalcPlane();
+    const CSupportThickTriangle t(&thick);
+    Vector4 p;
+    t.GetSupport(p, P(1, 0, 0), nullptr);  // perpendicular to the normal: the top face
+    EXPECT_TRUE(Near3(p, P(2, 0, 0)));
+    t.GetSupport(p, P(0.6f, -0.8f, 0), nullptr);  // downward: the bottom face, twice the thickness
+    EXPECT_TRUE(Near3(p, P(2, -1, 0)));
+    t.GetCenter(p);
+    EXPECT_TRUE(Near3(p, P(2.0f / 3, -0.5f, 2.0f / 3)));
+
+    testsupport::TestAllocator heap;
+    const auto bytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(1, 1, 1), false);
+    CConvexHullResource* data = CConvexHullResource::Create(bytes.data(), bytes.size(), &heap);
+    ASSERT_NE(data, nullptr);
+    const CSupportLocalHull local = CSupportLocalHull::ForData(data);
+    local.GetCenter(p);
+    EXPECT_TRUE(Near3(p, P(0, 0, 0)));
+    std::int32_t feature = -1;
+    local.GetSupport(p, P(1, 1, 1), &feature);
+    EXPECT_TRUE(Near3(p, P(1, 1, 1)));
+    EXPECT_EQ(feature, 7);  // the box writer numbers corners by their sign bits
+    local.GetSupport(p, P(-1, -1, -1), nullptr);
+    EXPECT_TRUE(Near3(p, P(-1, -1, -1)));
+    data->Release();
+    EXPECT_EQ(heap.live, 0);
+}
+
 TEST(CylinderPairs, SolverAnswersAndSwappedForms) {
     const CCylinder a{P(0, 0, 0, 1), P(0, 1, 0), 1.0f, 1.0f};
     const CCylinder b{P(1.8f, 0, 0, 1), P(0, 1, 0), 1.0f, 1.0f};
