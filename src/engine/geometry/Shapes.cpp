@@ -525,7 +525,8 @@ void CCapsule::SetFromSegment(const CSegment& s, float r) {
     center = withW(mul(add(s.p0, s.p1), 0.5f), 0.0f);
     const Vector4 e = sub(s.p1, center);
     halfHeight = len3(e);
-    axis = withW(mul(e, 1.0f / halfHeight), 0.0f);
+    // A segment of no length is a point: the capsule stands upright.
+    axis = halfHeight > 0.0f ? withW(mul(e, 1.0f / halfHeight), 0.0f) : V(0, 1, 0);
     radius = r;
 }
 
@@ -784,7 +785,14 @@ void CSegment::SetRotation(const Quaternion& q) {
     p1 = madd(mid, a, 0.5f);
 }
 
-void CSegment::GetRotation(Quaternion& out) const { GetRotationFromUpAxis(out, normalize3(sub(p1, p0))); }
+void CSegment::GetRotation(Quaternion& out) const {
+    const Vector4 e = sub(p1, p0);
+    if (lenSq3(e) == 0.0f) {
+        out = Quaternion{0, 0, 0, 1};  // a point has no direction: upright
+        return;
+    }
+    GetRotationFromUpAxis(out, normalize3(e));
+}
 
 void CRay::ClosestPoint(Vector4& out, const Vector4& p) const {
     const float s = dot3(sub(p, origin), direction);

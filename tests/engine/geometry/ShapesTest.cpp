@@ -149,6 +149,13 @@ TEST(Shapes, SegmentParameterAndZeroLength) {
     const CCapsule pointCapsule{P(1, 1, 1), P(0, 1, 0), 0.0f, 1.0f};
     pointCapsule.ClosestPoint(out, P(1, 5, 1));
     EXPECT_TRUE(Near3(out, P(1, 2, 1)));
+    CCapsule fromPoint{};
+    fromPoint.SetFromSegment(dot, 0.5f);
+    EXPECT_EQ(fromPoint.halfHeight, 0.0f);
+    EXPECT_TRUE(Near3(fromPoint.axis, P(0, 1, 0)));
+    Quaternion q;
+    dot.GetRotation(q);
+    EXPECT_EQ(q.w, 1.0f);
 }
 
 TEST(Shapes, FeaturesInADirection) {
