@@ -312,3 +312,57 @@ TEST_F(HullPairs, TwoHullsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes of every adaptor kind, some of them flat or thin, at random places.
+struct RandomShapes {
+    explicit RandomShapes(unsigned seed) : rng(seed) {}
+    float f(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    Vector4 point() { return P(f(-1, 1), f(-1, 1), f(-1, 1), 1); }
+    Vector4 unitDir() {
+        const Vector4 d = P(f(-1, 1), f(-1, 1), f(-1, 1));
+        const float l = len(d);
+        return l > 1e-3f ? P(d.x / l, d.y / l, d.z / l) : P(0, 1, 0);
+    }
+    float size() { return f(0, 1) < 0.15f ? 0.0f : f(0.05f, 1.0f); }
+    std::mt19937 rng;
+};
+
+}  // namespace
+
+TEST(MprSolver, EveryQueryEndsOnDegenerateAndRandomPairs) {
+    RandomShapes r(3);
+    for (int i = 0; i < 400; ++i) {
+        const COBB box = axisBox(r.point(), P(r.size(), r.size(), r.size()));
+        const CSphere sphere{r.point(), r.size()};
+        const CCylinder cyl{r.point(), r.unitDir(), r.size(), r.size()};
+        const CCapsule cap{r.point(), r.unitDir(), r.size(), r.size()};
+        CTriangle tri{{r.point(), r.point(), r.point()}, {}};
+        tri.CalcPlane();
+        const CSegment seg{r.point(), r.point()};
+        const CSupportBox a0(&box);
+        const CSupportSphere a1(&sphere);
+        const CSupportCylinder a2(&cyl);
+        const CSupportCapsule a3(&cap);
+        const CSupportTriangle a4(&tri);
+        const CSupportSegment a5(&seg);
+        const CSupportShape* all[] = {&a0, &a1, &a2, &a3, &a4, &a5};
+        const CSupportShape* a = all[i % 6];
+        const CSupportShape* b = all[(i / 6) % 6];
+        CMprSolver s;
+        s.Begin(a, b);
+        const bool overlap = s.Intersect() != 0;
+        CMprSolver p;
+        p.Begin(a, b);
+        Vector4 n = P(0, 0, 0);
+        if (p.Penetrate(&n)) {
+            EXPECT_TRUE(overlap) << i;
+            EXPECT_FALSE(std::isnan(p.pointA.x) || std::isnan(p.pointB.y) || std::isnan(n.z))
+                << i << " kinds " << i % 6 << "," << (i / 6) % 6;
+        }
+        CMprSolver c;
+        c.Begin(a, b);
+        c.Separate();
+    }
+}
