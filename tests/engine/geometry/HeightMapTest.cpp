@@ -205,8 +205,25 @@ TEST_F(HeightMapTest, SmoothNormals) {
     MapPtr map = load(ridge);
     ASSERT_TRUE(map);
     Vector4 n;
-    map->GetNormal(n, 1.5f, 1.49f);   // next to the diagonal
-    EXPECT_NEAR(n.y, 1.0f, 1e-4f);    // upright, not the faces' average tilt
+    map->GetNormal(n, 1.5f, 1.49f);  // next to the diagonal
+    EXPECT_NEAR(n.y, 1.0f, 1e-4f);   // upright, not the faces' average tilt
+    // A ridge along the grid line x = 1: next to it the normal stands upright.
+    HeightMapImage wall = flat(3, 3);
+    wall.heights.assign(16, 0.0f);
+    for (int z = 0; z < 4; ++z) wall.heights[1 + 4 * z] = 4.0f;
+    MapPtr ridgeX = load(wall);
+    ASSERT_TRUE(ridgeX);
+    ridgeX->GetNormal(n, 1.02f, 1.5f);
+    EXPECT_TRUE(Near3(n, P(0, 1, 0), 1e-4f));
+    // An even slope along x: the two faces' average, the slope's own normal.
+    HeightMapImage slope = flat(3, 3);
+    for (int z = 0; z < 4; ++z)
+        for (int x = 0; x < 4; ++x) slope.heights[x + 4 * z] = static_cast<float>(x);
+    MapPtr slopeMap = load(slope);
+    ASSERT_TRUE(slopeMap);
+    slopeMap->GetNormal(n, 1.02f, 1.5f);
+    EXPECT_TRUE(Near3(n, P(-std::sqrt(0.5f), std::sqrt(0.5f), 0), 1e-3f));
+
     map->GetNormal(n, 1.04f, 1.04f);  // vertex region of (1, 1)
     EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-5f);
 }
