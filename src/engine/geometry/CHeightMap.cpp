@@ -393,12 +393,16 @@ bool CHeightMapResource::InsideGrid(float px, float pz, std::uint32_t& cx, std::
 bool CHeightMapResource::GetTriangleAndHeight(float& height, CTriangle& out, float px, float pz) const {
     std::uint32_t cx, cz;
     if (!InsideGrid(px, pz, cx, cz)) return false;
+    height = GetTriangleAndHeightUnchecked(out, px, pz);
+    return true;
+}
+
+float CHeightMapResource::GetTriangleAndHeightUnchecked(CTriangle& out, float px, float pz) const {
     S_HEIGHTMAP_CURSOR cur;
     Locate(cur, px, pz);
     for (int i = 0; i < 3; ++i) out.p[i] = cur.triangle[i];
     out.CalcPlane();
-    height = CursorHeight(cur);
-    return true;
+    return CursorHeight(cur);
 }
 
 void CHeightMapResource::GetTriangle(CTriangle& out, float px, float pz) const {
@@ -492,6 +496,11 @@ int CHeightMapResource::GetTrianglesAround(CTriangle out[18], float px, float pz
 bool CHeightMapResource::Probe(S_HEIGHTMAP_PROBE& probe) const {
     std::uint32_t cx, cz;
     if (!InsideGrid(probe.x, probe.z, cx, cz)) return false;
+    ProbeUnchecked(probe);
+    return true;
+}
+
+void CHeightMapResource::ProbeUnchecked(S_HEIGHTMAP_PROBE& probe) const {
     S_HEIGHTMAP_CURSOR cur;
     Locate(cur, probe.x, probe.z);
     CursorNormal(cur, probe.normal);
@@ -499,7 +508,6 @@ bool CHeightMapResource::Probe(S_HEIGHTMAP_PROBE& probe) const {
     probe.cellIndex = static_cast<std::uint64_t>(GetWidth()) * cur.cellZ + cur.cellX;
     probe.triangleCase = cur.triangleCase;
     probe.attribute = cur.attribute;
-    return true;
 }
 
 void CHeightMapResource::GetCellFeature(S_HEIGHTMAP_CELL_FEATURE& f) const {

@@ -101,10 +101,14 @@ public:
     float GetHeightAndNormal(Vector4& normal, float px, float pz) const;
     void GetNormal(Vector4& normal, float px, float pz) const;
     bool GetTriangleAndHeight(float& height, CTriangle& out, float px, float pz) const;
+    // The same without the inside test: points off the grid are answered
+    // from the border cell.
+    float GetTriangleAndHeightUnchecked(CTriangle& out, float px, float pz) const;
     void GetTriangle(CTriangle& out, float px, float pz) const;
     int GetTrianglesAround(CTriangle out[18], float px, float pz) const;
     void GetWindowTriangles(CTriangle out[18], float px, float pz) const;
     bool Probe(S_HEIGHTMAP_PROBE& probe) const;
+    void ProbeUnchecked(S_HEIGHTMAP_PROBE& probe) const;
     void GetCellFeature(S_HEIGHTMAP_CELL_FEATURE& feature) const;
     void GetCellTriangles(CTriangle out[2], std::uint32_t x, std::uint32_t z) const;
     void GetCellTriangle(CTriangle& out, std::uint32_t x, std::uint32_t z, bool second) const;

@@ -183,6 +183,11 @@ TEST_F(HeightMapTest, HeightsTrianglesAndTheFarEdge) {
     float h;
     CTriangle t;
     EXPECT_FALSE(map->GetTriangleAndHeight(h, t, -0.1f, 1.0f));
+    // Unchecked: the border cell's plane continued.
+    EXPECT_NEAR(map->GetTriangleAndHeightUnchecked(t, -0.1f, 1.0f), -0.05f * q, 1e-4f);
+    probe.x = 4.0f;
+    map->ProbeUnchecked(probe);
+    EXPECT_NEAR(probe.height, 2.0f * q, 1e-4f);
     ASSERT_TRUE(map->GetTriangleAndHeight(h, t, 1.0f, 0.5f));
     EXPECT_GT(t.plane.y, 0.0f);  // every case winds upward
     EXPECT_NEAR(t.plane.x * 1.0f + t.plane.y * h + t.plane.z * 0.5f + t.plane.w, 0.0f, 1e-5f);
