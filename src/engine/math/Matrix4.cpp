@@ -98,3 +98,49 @@ Matrix4& Matrix4::mulTranslation(const Matrix4& src, const Vector3& t) {
     }
     return *this;
 }
+
+Matrix4& Matrix4::setRotateQuaternionTranslate(const Quaternion& q, const Vector4& t) {
+    setRotateQuaternion(q);
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    m[3][0] = t.x;
+    m[3][1] = t.y;
+    m[3][2] = t.z;
+    m[3][3] = 1.0f;
+    return *this;
+}
+
+Matrix4& Matrix4::setInverseAffine(const Matrix4& src) {
+    const float(&a)[4][4] = src.m;
+    const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+    const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+    const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+    const float det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
+    if (det == 0.0f) return *this;
+    const float r = 1.0f / det;
+    Matrix4 o;
+    o.m[0][0] = c00 * r;
+    o.m[1][0] = c01 * r;
+    o.m[2][0] = c02 * r;
+    o.m[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * r;
+    o.m[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * r;
+    o.m[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * r;
+    o.m[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * r;
+    o.m[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * r;
+    o.m[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * r;
+    for (int j = 0; j < 3; ++j)
+        o.m[3][j] = -(a[3][0] * o.m[0][j] + a[3][1] * o.m[1][j] + a[3][2] * o.m[2][j]);
+    o.m[0][3] = o.m[1][3] = o.m[2][3] = 0.0f;
+    o.m[3][3] = 1.0f;
+    *this = o;
+    return *this;
+}
+
+Matrix4& Matrix4::scaleColumns(const Matrix4& src, const Vector4& s) {
+    for (int i = 0; i < 4; ++i) {
+        m[i][0] = src.m[i][0] * s.x;
+        m[i][1] = src.m[i][1] * s.y;
+        m[i][2] = src.m[i][2] * s.z;
+        m[i][3] = src.m[i][3];
+    }
+    return *this;
+}

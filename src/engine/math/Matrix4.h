@@ -26,4 +26,12 @@ struct Matrix4 {
     Matrix4& setRotateQuaternion(const Quaternion& q);
     // *this = m * T(t); m may be *this.
     Matrix4& mulTranslation(const Matrix4& m, const Vector3& t);
+    // setRotateQuaternion with row 3 = (t, 1).
+    Matrix4& setRotateQuaternionTranslate(const Quaternion& q, const Vector4& t);
+    // Inverse of an affine m (3x3 part by cofactors, translation carried back,
+    // last column (0, 0, 0, 1)). A 3x3 part of determinant exactly 0 leaves
+    // *this unchanged. m may be *this.
+    Matrix4& setInverseAffine(const Matrix4& m);
+    // m * diag(s.x, s.y, s.z, 1): columns x, y, z scaled in every row.
+    Matrix4& scaleColumns(const Matrix4& m, const Vector4& s);
 };

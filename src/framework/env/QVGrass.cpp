@@ -9,7 +9,8 @@ namespace brisal {
 
 namespace {
 float sample(const vexa::CHeightMap* map, const QVGrass* grass, float x, float z) {
-    return map ? map->Sample(x - grass->originX, z - grass->originZ) : 0.0f;
+    if (!map || !map->resource) return 0.0f;
+    return map->resource->GetHeight(x - grass->originX, z - grass->originZ);
 }
 }  // namespace
 

@@ -186,3 +186,37 @@ TEST(Quaternion, RotateAndShortestArc) {
         }
     }
 }
+
+TEST(Matrix4, InverseAffineAndColumnScale) {
+    Matrix4 m;
+    m.setRotationY(0.6f);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.m[i][j] *= 1.5f;
+    m.m[3][0] = 2;
+    m.m[3][1] = -1;
+    m.m[3][2] = 4;
+    Matrix4 inv = Matrix4::identity();
+    inv.setInverseAffine(m);
+    Vector4 p{0.3f, 5, -2, 1};
+    Vector4 q = p;
+    q.transform(q, m);
+    q.transform(q, inv);
+    EXPECT_NEAR(q.x, p.x, 1e-5f);
+    EXPECT_NEAR(q.y, p.y, 1e-5f);
+    EXPECT_NEAR(q.z, p.z, 1e-5f);
+    EXPECT_EQ(inv.m[3][3], 1.0f);
+
+    // A flat 3x3 part has no inverse: the output stays as it was.
+    Matrix4 flat = Matrix4::identity();
+    flat.m[1][1] = 0.0f;
+    Matrix4 out = m;
+    out.setInverseAffine(flat);
+    EXPECT_EQ(out.m[0][0], m.m[0][0]);
+    EXPECT_EQ(out.m[3][2], m.m[3][2]);
+
+    Matrix4 s;
+    s.scaleColumns(m, Vector4{2, 3, 4, 9});
+    EXPECT_EQ(s.m[3][1], m.m[3][1] * 3);
+    EXPECT_EQ(s.m[0][2], m.m[0][2] * 4);
+    EXPECT_EQ(s.m[3][3], m.m[3][3]);
+}

@@ -8,6 +8,8 @@
 #include "engine/geometry/CHeightMap.h"
 #include "engine/terrain/CTerrain.h"
 #include "framework/env/QVGrass.h"
+#include "support/HeightMapWriter.h"
+#include "support/TestAllocator.h"
 
 namespace {
 
@@ -15,13 +17,25 @@ using vexa::CHeightMapResource;
 
 constexpr std::uint32_t kAttrDiagonal = 0x80;  // (x, z)-(x + 1, z + 1) diagonal
 
-// 2 x 2 cells of size 1: heights q << 8 with an attribute byte.
-std::unique_ptr<CHeightMapResource> grid(std::uint32_t attr00, std::uint32_t q11) {
-    std::vector<std::uint32_t> samples(9, 0);
-    samples[0] = attr00;
-    samples[4] = q11 << 8;  // vertex (1, 1)
-    return std::unique_ptr<CHeightMapResource>(
-        CHeightMapResource::Create(2, 2, 1.0f, 0.0f, 1000.0f, std::move(samples)));
+testsupport::TestAllocator gridHeap;
+
+struct ReleaseResource {
+    void operator()(CHeightMapResource* r) const { r->Release(); }
+};
+using GridPtr = std::unique_ptr<CHeightMapResource, ReleaseResource>;
+
+// 2 x 2 cells of size 1, all flat but vertex (1, 1), with an attribute byte
+// on vertex (0, 0).
+GridPtr grid(std::uint8_t attr00, float top) {
+    testsupport::HeightMapImage image;
+    image.width = image.height = 2;
+    image.maximum = 1000.0f;
+    image.heights.assign(9, 0.0f);
+    image.heights[4] = top;
+    image.attributes.assign(9, 0);
+    image.attributes[0] = attr00;
+    const auto bytes = testsupport::writeHeightMap(image);
+    return GridPtr(CHeightMapResource::CreateFromMemory(bytes.data(), bytes.size(), &gridHeap));
 }
 
 TEST(QVGrass, ConstructionSetsTheWordAndOrigin) {
@@ -34,9 +48,9 @@ TEST(QVGrass, ConstructionSetsTheWordAndOrigin) {
 }
 
 TEST(QVGrass, HeightLookupsSampleTheGridRelativeToTheOrigin) {
-    const std::uint32_t q = 0x100000;
+    const float q = 62.5f;
     struct Case {
-        std::uint32_t attr;
+        std::uint8_t attr;
         float x, z;      // world position; the grass origin is (10, 20)
         float expected;  // share of the height of vertex (1, 1)
     };
@@ -63,7 +77,7 @@ TEST(QVGrass, HeightLookupsSampleTheGridRelativeToTheOrigin) {
         grass.terrain = &terrain;
         grass.heightMap = &shape;
         EXPECT_NEAR(brisal::QVGrass::getTerrainHeight(&grass, c.x, c.z), c.expected * top, 1e-3f)
-            << c.x << "," << c.z << " attr " << c.attr;
+            << c.x << "," << c.z << " attr " << int(c.attr);
         EXPECT_NEAR(brisal::QVGrass::getHeightMapHeight(&grass, c.x, c.z), c.expected * top, 1e-3f);
     }
 }
@@ -88,7 +102,7 @@ TEST(QVGrass, GrassSystemAsksTheGrassObjectAndIsReleasedWithIt) {
         }
         int live = 0;
     } heap;
-    auto map = grid(0, 0x100000);
+    auto map = grid(0, 62.5f);
     vexa::CHeightMap shape(map.get());
     {
         brisal::QVGrass grass;

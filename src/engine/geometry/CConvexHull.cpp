@@ -1,0 +1,428 @@
+#include "engine/geometry/CConvexHull.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/core/CSystem.h"
+#include "engine/core/IMemoryAllocator.h"
+#include "engine/geometry/VectorOps.h"
+#include "engine/math/MathLibrary.h"
+#include "engine/math/ModelMatrix.h"
+#include "engine/math/Quaternion.h"
+
+namespace vexa {
+
+using namespace geom;
+
+namespace {
+
+constexpr std::uint16_t kAllocTagCollision = 28;
+
+std::uint32_t u32At(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+std::uint16_t u16At(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// An octant table of 8 {u16 offset, u16 count} entries at `table`: every list
+// inside the block and every number below `limit`.
+bool checkOctantTable(const std::uint8_t* b, std::uint64_t size, std::uint64_t table, std::uint32_t limit) {
+    if (table + 32 > size) return false;
+    for (int o = 0; o < 8; ++o) {
+        const std::uint64_t off = u16At(b + table + 4 * o), count = u16At(b + table + 4 * o + 2);
+        if (off + 2 * count > size) return false;
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (u16At(b + off + 2 * i) >= limit) return false;
+    }
+    return true;
+}
+
+Vector4 transformPoint(const Vector4& p, const Matrix4& m) {
+    Vector4 r{p.x, p.y, p.z, 1.0f};
+    return r.transform(r, m);
+}
+
+}  // namespace
+
+int HullOctant(const Vector4& v) {
+    return (v.x > 0.0f ? 1 : 0) + (v.y > 0.0f ? 2 : 0) + (v.z > 0.0f ? 4 : 0);
+}
+
+// ---- resource --------------------------------------------------------------------
+
+std::uint32_t CConvexHullResource::CheckBlock(const void* data, std::uint64_t size) {
+    if (!data || size < kHeaderSize) return 0;
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    if (u32At(b) != kMagic || u32At(b + 4) < kVersion) return 0;
+    const std::uint64_t blockSize = u32At(b + 12);
+    if (blockSize < kHeaderSize || blockSize > kMaxBlockSize || blockSize > size) return 0;
+    const std::uint64_t faces = u32At(b + 16), faceOff = u32At(b + 20);
+    const std::uint64_t vertices = u32At(b + 24), vertOff = u16At(b + 28), faceTable = u16At(b + 30);
+    // At least one vertex: an empty candidate list answers vertex 0.
+    if (vertices == 0 || vertOff + 16 * vertices > blockSize) return 0;
+    if (faceOff + 6 * faces > blockSize) return 0;
+    for (std::uint64_t f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k)
+            if (u16At(b + faceOff + 6 * f + 2 * k) >= vertices) return 0;
+    if (faceTable != 0 && !checkOctantTable(b, blockSize, faceTable, static_cast<std::uint32_t>(faces)))
+        return 0;
+    if (u16At(b + 34) != 0 && !checkOctantTable(b, blockSize, 32, static_cast<std::uint32_t>(vertices)))
+        return 0;
+    return static_cast<std::uint32_t>(blockSize);
+}
+
+CConvexHullResource* CConvexHullResource::Place(void* memory, IMemoryAllocator* allocator) {
+    auto* res = new (memory) CConvexHullResource;
+    res->allocator = allocator;
+    return res;
+}
+
+CConvexHullResource* CConvexHullResource::Create(const void* block, std::uint64_t size,
+                                                 IMemoryAllocator* allocator) {
+    const std::uint32_t blockSize = CheckBlock(block, size);
+    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
+    if (blockSize == 0 || !allocator) return nullptr;
+    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    void* memory = allocator->Align(sizeof(CConvexHullResource) + blockSize, 16, &info);
+    if (!memory) return nullptr;
+    std::memcpy(static_cast<std::uint8_t*>(memory) + sizeof(CConvexHullResource), block, blockSize);
+    return Place(memory, allocator);
+}
+
+CConvexHullResource* CConvexHullResource::Clone(const CConvexHullResource* source,
+                                                IMemoryAllocator* allocator) {
+    if (!source) return nullptr;
+    if (!allocator) allocator = source->allocator;
+    if (!allocator) return nullptr;
+    const std::uint32_t blockSize = source->BlockSize();
+    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    void* memory = allocator->Align(sizeof(CConvexHullResource) + blockSize, 16, &info);
+    if (!memory) return nullptr;
+    auto* image = static_cast<std::uint8_t*>(memory) + sizeof(CConvexHullResource);
+    std::memcpy(image, source->Block(), blockSize);
+    const std::uint32_t magic = kMagic, version = kVersion;
+    std::memcpy(image, &magic, 4);
+    std::memcpy(image + 4, &version, 4);
+    return Place(memory, allocator);
+}
+
+CConvexHullResource::~CConvexHullResource() = default;
+
+void CConvexHullResource::Destroy() {
+    IMemoryAllocator* owner = allocator;
+    this->~CConvexHullResource();
+    if (owner) owner->Free(this);
+}
+
+std::uint32_t CConvexHullResource::BlockSize() const { return u32At(Block() + 12); }
+std::uint32_t CConvexHullResource::FaceCount() const { return u32At(Block() + 16); }
+std::uint32_t CConvexHullResource::VertexCount() const { return u32At(Block() + 24); }
+
+Vector4 CConvexHullResource::Vertex(std::uint32_t i) const {
+    Vector4 v;
+    std::memcpy(&v, Block() + u16At(Block() + 28) + 16 * i, 16);
+    return v;
+}
+
+void CConvexHullResource::Face(std::uint32_t f, std::uint16_t out[3]) const {
+    const std::uint8_t* p = Block() + u32At(Block() + 20) + 6 * f;
+    for (int k = 0; k < 3; ++k) out[k] = u16At(p + 2 * k);
+}
+
+Vector4 CConvexHullResource::FacePlane(std::uint32_t f) const {
+    std::uint16_t v[3];
+    Face(f, v);
+    CTriangle t{{withW(Vertex(v[0]), 0.0f), withW(Vertex(v[1]), 0.0f), withW(Vertex(v[2]), 0.0f)}, {}};
+    t.CalcPlane();
+    return t.plane;
+}
+
+bool CConvexHullResource::HasFaceOctants() const { return u16At(Block() + 30) != 0; }
+bool CConvexHullResource::HasVertexOctants() const { return u16At(Block() + 34) != 0; }
+
+const std::uint8_t* CConvexHullResource::FaceOctantList(int o, std::uint32_t& count) const {
+    const std::uint8_t* entry = Block() + u16At(Block() + 30) + 4 * o;
+    count = u16At(entry + 2);
+    return Block() + u16At(entry);
+}
+
+const std::uint8_t* CConvexHullResource::VertexOctantList(int o, std::uint32_t& count) const {
+    const std::uint8_t* entry = Block() + 32 + 4 * o;
+    count = u16At(entry + 2);
+    return Block() + u16At(entry);
+}
+
+namespace {
+
+// Calls fn(face number) for the faces to test for octant `o`: its list when
+// the block has a face octant table, else every face.
+template <class Fn>
+void forFaces(const CConvexHullResource& r, int o, Fn fn) {
+    if (r.HasFaceOctants()) {
+        std::uint32_t count;
+        const std::uint8_t* list = r.FaceOctantList(o, count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (!fn(static_cast<std::uint32_t>(u16At(list + 2 * i)))) return;
+        return;
+    }
+    const std::uint32_t n = r.FaceCount();
+    for (std::uint32_t f = 0; f < n; ++f)
+        if (!fn(f)) return;
+}
+
+}  // namespace
+
+void CConvexHullResource::GetVertexBounds(CAABB& out) const {
+    Vector4 hi = V(-kBig, -kBig, -kBig), lo = V(kBig, kBig, kBig);
+    const std::uint32_t n = VertexCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Vector4 v = Vertex(i);
+        for (int k = 0; k < 3; ++k) {
+            if (comp(v, k) > comp(hi, k)) setComp(hi, k, comp(v, k));
+            if (!(comp(v, k) >= comp(lo, k))) setComp(lo, k, comp(v, k));
+        }
+    }
+    const Vector4 c = mul(add(hi, lo), 0.5f);
+    const Vector4 h = mul(mul(sub(hi, lo), 0.5f), 1.001f);
+    out.max = add(c, h);
+    out.min = sub(c, h);
+}
+
+void CConvexHullResource::GetSupportVertex(Vector4& out, const Vector4& d, std::uint32_t* number) const {
+    float best = -kBig;
+    std::uint32_t bestIndex = 0;
+    auto consider = [&](std::uint32_t i) {
+        const float s = dot3(Vertex(i), d);
+        if (s > best) {
+            best = s;
+            bestIndex = i;
+        }
+    };
+    if (HasVertexOctants()) {
+        std::uint32_t count;
+        const std::uint8_t* list = VertexOctantList(HullOctant(d), count);
+        for (std::uint32_t i = 0; i < count; ++i) consider(u16At(list + 2 * i));
+    } else {
+        const std::uint32_t n = VertexCount();
+        for (std::uint32_t i = 0; i < n; ++i) consider(i);
+    }
+    out = Vertex(bestIndex);
+    if (number) *number = bestIndex;
+}
+
+bool CConvexHullResource::ContainsPoint(const Vector4& local) const {
+    bool inside = true;
+    forFaces(*this, HullOctant(local), [&](std::uint32_t f) {
+        if (planeDist(FacePlane(f), local) > 0.0f) inside = false;
+        return inside;
+    });
+    return inside;
+}
+
+void CConvexHullResource::NearestFacePoint(Vector4& out, float& distSq, std::uint32_t& face,
+                                           const Vector4& local) const {
+    distSq = kBig;
+    face = 0;
+    out = local;
+    forFaces(*this, HullOctant(local), [&](std::uint32_t f) {
+        std::uint16_t v[3];
+        Face(f, v);
+        CTriangle t{{withW(Vertex(v[0]), 0.0f), withW(Vertex(v[1]), 0.0f), withW(Vertex(v[2]), 0.0f)}, {}};
+        t.CalcPlane();
+        Vector4 q;
+        t.ClosestPoint(q, local);
+        const float d = lenSq3(sub(q, local));
+        if (d < distSq) {
+            distSq = d;
+            out = q;
+            face = f;
+        }
+        return true;
+    });
+}
+
+// ---- shape record ------------------------------------------------------------
+
+void CConvexHull::GetHalfSize(Vector4& out) const {
+    CAABB b;
+    GetWorldBounds(b);
+    out = mul(sub(b.max, b.min), 0.5f);
+}
+
+int CConvexHull::GetLocalBounds(CAABB& out) const {
+    CAABB b{withW(localBounds.max, 0.0f), withW(localBounds.min, 0.0f)};
+    b.SeparateEqualBounds();
+    const Vector4 c = mul(add(b.max, b.min), 0.5f);
+    Vector4 h = sub(b.max, c);
+    h.x *= scale;
+    h.y *= scale;
+    h.z *= scale;
+    out.max = add(c, h);
+    out.min = sub(c, h);
+    return 0;
+}
+
+void CConvexHull::GetBoundingOBB(COBB& out) const {
+    localBounds.ToOBB(out);
+    out.Transform(matrix);
+}
+
+void CConvexHull::Scale(const Vector4& v) {
+    Matrix4 d = Matrix4::identity();
+    d.m[0][0] = v.x;
+    d.m[1][1] = v.y;
+    d.m[2][2] = v.z;
+    MatrixMultiply(&matrix, &d, &matrix);
+    scale *= v.x;
+}
+
+void CConvexHull::SetRotation(const Quaternion& q) {
+    const Vector4 t{matrix.m[3][0], matrix.m[3][1], matrix.m[3][2], 1.0f};
+    Flamme::ModelMatrix::buildMatrix(&matrix, V(scale, scale, scale), q, t);
+}
+
+void CConvexHull::ToLocalPoint(Vector4& out, const Vector4& p) const {
+    Matrix4 inv = Matrix4::identity();
+    inv.setInverseAffine(matrix);
+    Vector4 r{p.x, p.y, p.z, 1.0f};
+    r.transform(r, inv);
+    out = withW(r, 0.0f);
+}
+
+bool CConvexHull::ContainsPoint(const Vector4& p) const {
+    Vector4 local;
+    ToLocalPoint(local, p);
+    return data->ContainsPoint(local);
+}
+
+void CConvexHull::GetWorldBounds(CAABB& out) const {
+    COBB box;
+    GetBoundingOBB(box);
+    box.GetBounds(out);
+}
+
+void CConvexHull::ToLocalDirection(Vector4& out, const Vector4& d) const {
+    Matrix4 inv = Matrix4::identity();
+    inv.setInverseAffine(matrix);
+    out = V(d.x * inv.m[0][0] + d.y * inv.m[1][0] + d.z * inv.m[2][0],
+            d.x * inv.m[0][1] + d.y * inv.m[1][1] + d.z * inv.m[2][1],
+            d.x * inv.m[0][2] + d.y * inv.m[1][2] + d.z * inv.m[2][2], d.w);
+}
+
+void CConvexHull::GetSupportPoint(Vector4& out, const Vector4& d, std::uint32_t* number) const {
+    Vector4 local, v;
+    ToLocalDirection(local, d);
+    data->GetSupportVertex(v, local, number);
+    out = withW(transformPoint(v, matrix), 0.0f);
+}
+
+void CConvexHull::ClosestSurfacePoint(Vector4& out, const Vector4& p, std::uint32_t* face) const {
+    Vector4 local, best;
+    ToLocalPoint(local, p);
+    float d;
+    std::uint32_t f;
+    data->NearestFacePoint(best, d, f, local);
+    out = withW(transformPoint(best, matrix), 0.0f);
+    if (face) *face = f;
+}
+
+void CConvexHull::GetSupportFeature(S_SUPPORT_SET& out, const Vector4& d, std::uint32_t* numbers) const {
+    Vector4 dir;
+    ToLocalDirection(dir, d);
+    dir = normalize3(dir);
+    const CConvexHullResource& r = *data;
+    std::uint32_t count = 0, largestV = 0, smallestV = 0;
+    std::uint16_t bestFace[3] = {0, 0, 0};
+    float bestDot = -kBig, largest = -kBig, smallest = kBig;
+    auto project = [&](const std::uint16_t v[3]) {
+        for (int k = 0; k < 3; ++k) {
+            const float s = dot3(r.Vertex(v[k]), dir);
+            if (s > largest) {
+                largest = s;
+                largestV = v[k];
+            }
+            if (s < smallest) {
+                smallest = s;
+                smallestV = v[k];
+            }
+        }
+    };
+    forFaces(r, HullOctant(dir), [&](std::uint32_t f) {
+        const float s = dot3(r.FacePlane(f), dir);
+        if (!(s >= 0.0f)) return true;
+        std::uint16_t v[3];
+        r.Face(f, v);
+        if (s > bestDot + kEps) {
+            count = 1;
+            bestDot = s;
+            for (int k = 0; k < 3; ++k) bestFace[k] = v[k];
+            largest = -kBig;
+            smallest = kBig;
+            project(v);
+        } else if (std::fabs(s - bestDot) <= kFineEps) {
+            ++count;
+            project(v);
+        }
+        return true;
+    });
+    std::uint32_t chosen[3];
+    if (count == 1) {
+        out.count = 3;
+        for (int k = 0; k < 3; ++k) chosen[k] = bestFace[k];
+    } else {
+        chosen[0] = largestV;
+        chosen[1] = smallestV;
+        chosen[2] = 0;
+        out.count = largestV == smallestV ? 1 : 2;
+    }
+    for (std::uint32_t k = 0; k < out.count; ++k) {
+        out.points[k] = withW(transformPoint(r.Vertex(chosen[k]), matrix), 0.0f);
+        if (numbers) numbers[k] = chosen[k];
+    }
+}
+
+void CConvexHull::GetRotation(Quaternion& out) const {
+    Matrix4 m;
+    const float inv = 1.0f / scale;
+    m.scaleColumns(matrix, V(inv, inv, inv));
+    QuaternionRotationMatrix(&out, &m);
+}
+
+void CConvexHull::GetTopVertices(S_SUPPORT_SET& out, const Vector4& d) const {
+    float best[3] = {-kBig, -kBig, -kBig};
+    std::uint32_t index[3] = {0, 1, 2};
+    std::uint32_t entered = 0;
+    const std::uint32_t n = data->VertexCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const float s = dot3(data->Vertex(i), d);
+        if (!(s > best[2])) continue;
+        ++entered;
+        int k = 2;
+        while (k > 0 && s > best[k - 1]) {
+            best[k] = best[k - 1];
+            index[k] = index[k - 1];
+            --k;
+        }
+        best[k] = s;
+        index[k] = i;
+    }
+    out.count = entered > 3 ? 3 : entered;
+    for (std::uint32_t k = 0; k < out.count; ++k) out.points[k] = withW(data->Vertex(index[k]), 0.0f);
+}
+
+void CConvexHull::Copy(const CConvexHull& source, CConvexHull& out) {
+    out.matrix = Matrix4::identity();
+    out.data = nullptr;
+    out.matrix = source.matrix;
+    out.localBounds = source.localBounds;
+    out.scale = source.scale;
+    out.data = source.data ? CConvexHullResource::Clone(source.data, nullptr) : nullptr;
+}
+
+}  // namespace vexa
