@@ -99,6 +99,12 @@ public:
     bool InsertPointAtHead(S_NAVI_PATH* path, float x, float z, std::uint8_t layer, std::uint16_t polygon,
                            std::uint16_t edge);
 
+    // The shortest corridor path along a path's points (a funnel over the
+    // polygon sides the points lie on), one run per stretch on one layer; a
+    // new path, the input unchanged. Null when the pool is exhausted.
+    S_NAVI_PATH* SmoothPath(const S_NAVI_PATH* path, float radius);
+    S_NAVI_PATH* StraightenRun(const S_NAVI_PATH* run, float radius);
+
     // Searches. A request is queued and worked off by UpdateRequests in
     // time slices, by priority (0-3, 3 first and last in first out);
     // FindPath searches at once. Start and goal in one polygon are answered

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "engine/core/CSystem.h"
@@ -283,6 +284,94 @@ TEST_F(NaviSearch, BinderRefusesForgedSearchRecords) {
     vexa::CNaviMeshHandle* ok = vexa::CNaviMesh::Load(&stream, nullptr, system->GetAllocator());
     ASSERT_NE(ok, nullptr);
     vexa::CNaviMeshHandle::Release(ok);
+}
+
+}  // namespace
+
+namespace {
+
+// Gives out memory until told to fail.
+class FailingAllocator : public vexa::IMemoryAllocator {
+public:
+    bool fail = false;
+    int live = 0;
+    void* Alloc(std::uint64_t size, const vexa::AllocInfo*) override {
+        if (fail) return nullptr;
+        ++live;
+        return std::aligned_alloc(16, (size + 15) & ~std::uint64_t{15});
+    }
+    void* Align(std::uint64_t size, std::uint64_t, const vexa::AllocInfo* info) override { return Alloc(size, info); }
+    void Free(void* block) override {
+        if (block) --live;
+        std::free(block);
+    }
+};
+
+TEST_F(NaviSearch, FunnelGivesTheShortestCorridorPath) {
+    struct Case {
+        const char* what;
+        std::map<std::pair<int, int>, float> costs;
+        Points expected;
+    };
+    const Case cases[] = {
+        {"upper corridor", {{{0, 2}, 50.0f}}, {{5, 15}, {10, 20}, {30, 20}, {35, 15}}},
+        {"lower corridor", {{{1, 3}, 50.0f}}, {{5, 15}, {10, 10}, {30, 10}, {35, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        navitest::MeshDesc desc = corridors();
+        desc.costs = c.costs;
+        vexa::CNaviMesh* mesh = load(desc);
+        ASSERT_NE(mesh, nullptr);
+        vexa::CNaviPathFollower follower;
+        ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+        vexa::S_NAVI_PATH* smooth = mesh->SmoothPath(follower.GetPath(), 0.0f);
+        ASSERT_NE(smooth, nullptr);
+        EXPECT_EQ(pointsOf(smooth), c.expected);
+        EXPECT_NEAR(smooth->distance, 20 + 2 * std::sqrt(50.0f), 1e-3);
+        EXPECT_EQ(smooth->cost, smooth->distance);
+        EXPECT_EQ(smooth->searched, 1);
+        EXPECT_EQ(follower.GetPath()->pointCount, 5);  // the input stays as it was
+        mesh->FreePath(smooth);
+        follower.Clear();
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
+    // A straight run along the lower corridor keeps only its ends.
+    vexa::CNaviMesh* mesh = load(corridors());
+    vexa::S_NAVI_PATH* line = mesh->NewPath();
+    const std::pair<float, std::uint16_t> along[] = {{5, 0}, {10, 1}, {20, 2}, {30, 5}, {35, 0xFFFF}};
+    for (auto [x, polygon] : along) mesh->AppendPoint(line, x, 5, 0, polygon, 0xFFFF);
+    vexa::S_NAVI_PATH* straight = mesh->SmoothPath(line, 0.0f);
+    EXPECT_EQ(pointsOf(straight), (Points{{5, 5}, {35, 5}}));
+    mesh->FreePath(straight);
+    mesh->FreePath(line);
+}
+
+TEST_F(NaviSearch, FunnelWithoutPortalMemoryKeepsTheRun) {
+    FailingAllocator alloc;
+    {
+        navitest::MeshDesc desc = corridors();
+        desc.costs = {{{0, 2}, 50.0f}};
+        file = navitest::writeNaviMesh(desc);
+        vexa::CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        vexa::S_NAVI_MESH_PARAM params{4, 0, 0, 0};
+        vexa::CNaviMeshHandle* h = vexa::CNaviMesh::Load(&stream, &params, &alloc);
+        ASSERT_NE(h, nullptr);
+        vexa::CNaviMesh* mesh = h->GetMesh();
+        vexa::CNaviPathFollower follower;
+        ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+        alloc.fail = true;
+        vexa::S_NAVI_PATH* smooth = mesh->SmoothPath(follower.GetPath(), 0.0f);
+        alloc.fail = false;
+        ASSERT_NE(smooth, nullptr);
+        EXPECT_EQ(pointsOf(smooth), kUpper);
+        mesh->FreePath(smooth);
+        follower.Clear();
+        vexa::CNaviMeshHandle::Release(h);
+    }
+    EXPECT_EQ(alloc.live, 0);
 }
 
 }  // namespace
