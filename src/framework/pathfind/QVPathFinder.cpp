@@ -1,4 +1,4 @@
-#include "framework/pathfind/NaviMeshData.h"
+#include "framework/pathfind/QVPathFinder.h"
 
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/DebugPrint.h"
@@ -16,13 +16,15 @@ void releaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::CNaviMeshHandle::Release
 
 }  // namespace
 
-NaviMeshData::NaviMeshData() = default;
+namespace brisal {
 
-NaviMeshData::~NaviMeshData() { clear(); }
+QVPathFinder::QVPathFinder() = default;
 
-bool NaviMeshData::load(const char* path, StepHook callback) {
+QVPathFinder::~QVPathFinder() { clear(); }
+
+bool QVPathFinder::load(const char* path, StepHook callback) {
     clear();
-    brisal::QVBufferedFileInputStreamMemory stream;
+    QVBufferedFileInputStreamMemory stream;
     if (!path || !stream.Open(path)) {
         vexa::DebugPrint("------------------------------\n");
         vexa::DebugPrint("open error path\n%s\n", path ? path : "(null)");
@@ -48,7 +50,7 @@ bool NaviMeshData::load(const char* path, StepHook callback) {
     return true;
 }
 
-void NaviMeshData::clear() {
+void QVPathFinder::clear() {
     if (naviMesh && releaseNaviMesh) releaseNaviMesh(naviMesh);
     naviMesh = nullptr;
     for (auto& layer : walls) {
@@ -60,7 +62,7 @@ void NaviMeshData::clear() {
     }
 }
 
-bool NaviMeshData::setWall(int layer, int kind, vexa::CBvhResource* tree) {
+bool QVPathFinder::setWall(int layer, int kind, vexa::CBvhResource* tree) {
     if (layer < 0 || layer >= kMaxLayers || kind < 0 || kind >= kWallKinds) return false;
     vexa::CBvhResource*& slot = walls[layer][kind];
     if (slot && slot != tree) slot->Release();
@@ -68,7 +70,9 @@ bool NaviMeshData::setWall(int layer, int kind, vexa::CBvhResource* tree) {
     return true;
 }
 
-vexa::CBvhResource* NaviMeshData::getWall(int layer, int kind) const {
+vexa::CBvhResource* QVPathFinder::getWall(int layer, int kind) const {
     if (layer < 0 || layer >= kMaxLayers || kind < 0 || kind >= kWallKinds) return nullptr;
     return walls[layer][kind];
 }
+
+}  // namespace brisal

@@ -5,7 +5,7 @@
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "framework/pathfind/BvhBuildContext.h"
-#include "framework/pathfind/NaviMeshData.h"
+#include "framework/pathfind/QVPathFinder.h"
 #include "framework/pathfind/QVPathTracker.h"
 
 namespace {
@@ -39,20 +39,20 @@ vexa::CBvhResource* wallTree(vexa::IMemoryAllocator& alloc) {
 int g_meshReleases = 0;
 void releaseMesh(vexa::CNaviMeshHandle*) { ++g_meshReleases; }
 
-TEST(NaviMeshData, FreshHolderIsEmptyAndReleasesNothing) {
-    auto* holder = new NaviMeshData;
+TEST(QVPathFinder, FreshHolderIsEmptyAndReleasesNothing) {
+    auto* holder = new brisal::QVPathFinder;
     EXPECT_EQ(holder->naviMesh, nullptr);
-    for (int l = 0; l < NaviMeshData::kMaxLayers; ++l)
-        for (int k = 0; k < NaviMeshData::kWallKinds; ++k) EXPECT_EQ(holder->getWall(l, k), nullptr);
+    for (int l = 0; l < brisal::QVPathFinder::kMaxLayers; ++l)
+        for (int k = 0; k < brisal::QVPathFinder::kWallKinds; ++k) EXPECT_EQ(holder->getWall(l, k), nullptr);
     delete holder;
 }
 
-TEST(NaviMeshData, ClearReleasesTheMeshAndEveryWallOnce) {
+TEST(QVPathFinder, ClearReleasesTheMeshAndEveryWallOnce) {
     MallocAllocator alloc;
     g_meshReleases = 0;
     int fakeMesh = 0;
     {
-        NaviMeshData holder;
+        brisal::QVPathFinder holder;
         holder.naviMesh = reinterpret_cast<vexa::CNaviMeshHandle*>(&fakeMesh);
         holder.releaseNaviMesh = &releaseMesh;
         EXPECT_TRUE(holder.setWall(0, 0, wallTree(alloc)));
@@ -79,10 +79,10 @@ TEST(NaviMeshData, ClearReleasesTheMeshAndEveryWallOnce) {
 }
 
 TEST(QVPathTracker, QueryOnlyWhenTheHolderHasAMesh) {
-    NaviMeshData holder;
+    brisal::QVPathFinder holder;
     brisal::QVPathTracker without(&holder);
     EXPECT_EQ(without.query, nullptr);
-    EXPECT_EQ(without.naviMeshData, &holder);
+    EXPECT_EQ(without.pathFinder, &holder);
     EXPECT_EQ(without.position[0], 0.0f);
     EXPECT_EQ(without.position[1], 0.0f);
     EXPECT_EQ(without.queryWord, 0u);

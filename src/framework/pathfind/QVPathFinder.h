@@ -11,7 +11,9 @@ class CNaviMeshHandle;
 struct S_NAVI_STEP_INFO;
 }  // namespace vexa
 
-class NaviMeshData {
+namespace brisal {
+
+class QVPathFinder {
 public:
     static constexpr int kMaxLayers = 8;
     static constexpr int kWallKinds = 4;
@@ -20,10 +22,10 @@ public:
     // clear.
     using ReleaseNaviMesh = void (*)(vexa::CNaviMeshHandle* mesh);
 
-    NaviMeshData();
-    ~NaviMeshData();
-    NaviMeshData(const NaviMeshData&) = delete;
-    NaviMeshData& operator=(const NaviMeshData&) = delete;
+    QVPathFinder();
+    ~QVPathFinder();
+    QVPathFinder(const QVPathFinder&) = delete;
+    QVPathFinder& operator=(const QVPathFinder&) = delete;
 
     using StepHook = float (*)(const vexa::S_NAVI_STEP_INFO* info, void* user);
 
@@ -48,3 +50,5 @@ public:
     ReleaseNaviMesh releaseNaviMesh = nullptr;
     vexa::CBvhResource* walls[kMaxLayers][kWallKinds] = {};
 };
+
+}  // namespace brisal
