@@ -2,6 +2,7 @@
 
 #include "BtTestSupport.h"
 #include "engine/behaviortree/CBehaviorTreeBlackboard.h"
+#include "engine/behaviortree/CBehaviorTreeNode.h"
 #include "engine/behaviortree/CFixedSizeAllocator.h"
 #include "engine/fs/IInputStream.h"
 
@@ -179,6 +180,35 @@ TEST_F(BtStore, BlackboardFilesRoundTrip) {
                     {3, 2, {0xFFFFFFFBu}},
                     {3, 3, {0x40200000u}, 99}};
     EXPECT_EQ(out.bytes, bttest::writeBlackboardFile(same));
+
+    // The state stream keeps values and types, in either byte order.
+    for (bool swap : {false, true}) {
+        VectorOutput state;
+        vexa::CBehaviorTreeStateWriter w(&state, swap);
+        ASSERT_TRUE(back.SaveState(w));
+        EXPECT_EQ(state.bytes.size(), back.GetStateSize());
+        EXPECT_EQ(back.GetStateSize(), 4u + (8 + 16) + (8 + 8) + (8 + 4));
+        vexa::CBehaviorTreeBlackboard restored;
+        ASSERT_TRUE(restored.Initialize(&plain));
+        restored.SetInt(77, 1);  // emptied by the load
+        vexa::CMemoryInputStream stateIn;
+        stateIn.Open(state.bytes.data(), 0, state.bytes.size());
+        vexa::CBehaviorTreeStateReader r(&stateIn, swap);
+        ASSERT_TRUE(restored.LoadState(r));
+        EXPECT_FALSE(restored.Exists(77u));
+        std::uint64_t u2 = 0;
+        EXPECT_TRUE(restored.GetU64(2, &u2));
+        EXPECT_EQ(u2, 0x1122334455667788ull);
+        float f2 = 0;
+        EXPECT_TRUE(restored.GetFloat(3, &f2));
+        EXPECT_EQ(f2, 2.5f);
+        // A count beyond the words given fails without reading past them.
+        state.bytes[swap ? 3 : 0] = 0xFF;
+        vexa::CMemoryInputStream forged;
+        forged.Open(state.bytes.data(), 0, state.bytes.size());
+        vexa::CBehaviorTreeStateReader rf(&forged, swap);
+        EXPECT_FALSE(restored.LoadState(rf));
+    }
 
     // Cut short anywhere, the read fails.
     for (std::size_t cut : {std::size_t{10}, std::size_t{75}, out.bytes.size() - 1}) {
