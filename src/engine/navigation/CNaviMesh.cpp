@@ -85,12 +85,23 @@ CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI
     // mesh object, in the same allocation.
     CNaviMeshData view;
     view.Bind(block, size, nullptr);
-    const std::uint64_t poolBytes = GetDefaultPoolSize(view, params, 256, 32);
+    std::uint64_t poolBytes = GetDefaultPoolSize(view, params, 256, 32);
     view.Release();  // the view owns nothing: it only forgets the block
     const std::uint64_t objectBytes = (sizeof(CNaviMesh) + 15) & ~std::uint64_t{15};
     const auto edgeCount = static_cast<std::uint64_t>(static_cast<const S_NAVI_HEADER*>(block)->edgeCount);
     const std::uint64_t entryBytes = ((edgeCount + 2) * sizeof(S_NAVI_SEARCH_ENTRY) + 15) & ~std::uint64_t{15};
     const std::uint64_t stateBytes = (edgeCount * sizeof(S_NAVI_EDGE_STATE) + 15) & ~std::uint64_t{15};
+    // A memory size asked for covers the file, the mesh object, the search
+    // state and the pool; the pool gets what is left.
+    if (params && params->memorySize >= 1) {
+        const std::uint64_t fixed = size + objectBytes + 2 * entryBytes + stateBytes;
+        const auto memory = static_cast<std::uint64_t>(params->memorySize);
+        if (memory <= fixed) {
+            DebugPrint("navigation mesh rejected: memory size too small\n");
+            return nullptr;
+        }
+        poolBytes = memory - fixed;
+    }
     void* memory = allocator->Align(objectBytes + 2 * entryBytes + stateBytes + poolBytes, 16, &kNaviAllocInfo);
     if (!memory) return nullptr;
     auto* mesh = new (memory) CNaviMesh(allocator);
