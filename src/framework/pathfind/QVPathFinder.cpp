@@ -3,6 +3,7 @@
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/DebugPrint.h"
 #include "engine/navigation/CNaviMesh.h"
+#include "engine/navigation/NaviMeshFormat.h"
 #include "framework/core/QVHeapMgr.h"
 #include "framework/file/QVBufferedFileInputStreamMemory.h"
 #include "framework/pathfind/QVPathFinderUtils.h"
@@ -73,6 +74,79 @@ bool QVPathFinder::setWall(int layer, int kind, vexa::CBvhResource* tree) {
 vexa::CBvhResource* QVPathFinder::getWall(int layer, int kind) const {
     if (layer < 0 || layer >= kMaxLayers || kind < 0 || kind >= kWallKinds) return nullptr;
     return walls[layer][kind];
+}
+
+namespace {
+
+const vexa::CNaviMeshData* viewOf(vexa::CNaviMeshHandle* mesh) { return mesh ? mesh->GetData() : nullptr; }
+
+bool validLayer(const vexa::CNaviMeshData* data, std::int32_t layer) {
+    return data && layer >= 0 && layer < data->GetLayerCount();
+}
+
+}  // namespace
+
+float QVPathFinder::getHeight(const float position[3], std::int32_t layer) const {
+    const vexa::CNaviMeshData* data = viewOf(naviMesh);
+    if (!validLayer(data, layer)) return -1.0f;
+    float height = 0.0f;
+    return data->FindPolygonWithHeight(position[0], position[2], layer, &height) == vexa::kNaviNone ? -1.0f : height;
+}
+
+const std::uint32_t* QVPathFinder::getAttributeRecord(std::int32_t index) const {
+    const vexa::CNaviMeshData* data = viewOf(naviMesh);
+    if (!data || index < 0 || index >= data->GetHeader()->attributeCount) return nullptr;
+    return data->GetAttributeRecord(static_cast<std::uint16_t>(index), nullptr);
+}
+
+std::int32_t QVPathFinder::getAttributeIndexAt(const float position[3], std::int32_t layer) const {
+    const vexa::CNaviMeshData* data = viewOf(naviMesh);
+    if (!validLayer(data, layer)) return -1;
+    const std::uint16_t polygon = data->FindPolygon(position[0], position[2], layer);
+    if (polygon == vexa::kNaviNone) return -1;
+    const std::uint16_t region = data->GetPolygon(polygon).region;
+    const vexa::S_NAVI_REGION* r = region == vexa::kNaviNone ? nullptr : data->GetRegion(region);
+    return r && r->attribute != vexa::kNaviNone ? r->attribute : -1;
+}
+
+std::int32_t QVPathFinder::findLayerNearest(const float position[3]) const {
+    const vexa::CNaviMeshData* data = viewOf(naviMesh);
+    std::int32_t best = -1;
+    float bestGap = 0.0f;
+    for (std::int32_t layer = 0; data && layer < data->GetLayerCount(); ++layer) {
+        float height = 0.0f;
+        if (data->FindPolygonWithHeight(position[0], position[2], layer, &height) == vexa::kNaviNone) continue;
+        const float gap = height > position[1] ? height - position[1] : position[1] - height;
+        if (best < 0 || gap < bestGap) {
+            best = layer;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+std::int32_t QVPathFinder::findLayerBelow(const float position[3]) const {
+    const vexa::CNaviMeshData* data = viewOf(naviMesh);
+    std::int32_t best = -1;
+    float bestHeight = 0.0f;
+    for (std::int32_t layer = 0; data && layer < data->GetLayerCount(); ++layer) {
+        float height = 0.0f;
+        if (data->FindPolygonWithHeight(position[0], position[2], layer, &height) == vexa::kNaviNone) continue;
+        if (height <= position[1] && (best < 0 || height > bestHeight)) {
+            best = layer;
+            bestHeight = height;
+        }
+    }
+    return best;
+}
+
+bool QVPathFinder::isOnMesh(const float position[3], std::int32_t layer) const {
+    const vexa::CNaviMeshData* data = viewOf(naviMesh);
+    return validLayer(data, layer) && data->FindPolygon(position[0], position[2], layer) != vexa::kNaviNone;
+}
+
+void QVPathFinder::updateRequests(float seconds) {
+    if (naviMesh && naviMesh->GetMesh()) naviMesh->GetMesh()->UpdateRequests(seconds, 10);
 }
 
 }  // namespace brisal

@@ -4,9 +4,12 @@
 
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/navigation/CNaviMesh.h"
 #include "framework/pathfind/BvhBuildContext.h"
 #include "framework/pathfind/QVPathFinder.h"
 #include "framework/pathfind/QVPathTracker.h"
+#include "support/NaviMeshWriter.h"
 
 namespace {
 
@@ -98,6 +101,61 @@ TEST(QVPathTracker, QueryOnlyWhenTheHolderHasAMesh) {
     ASSERT_NE(with.query, nullptr);
     EXPECT_EQ(with.query->trackerBlock, &with.queryWord);
     holder.naviMesh = nullptr;
+}
+
+void releaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::CNaviMeshHandle::Release(mesh); }
+
+TEST(QVPathFinder, QueriesAnswerFromTheMeshOrTheirDefaults) {
+    MallocAllocator alloc;
+    brisal::QVPathFinder finder;
+    const float onGround[3] = {15, 10, 15}, high[3] = {15, 8, 15}, low[3] = {15, 1, 15}, off[3] = {90, 0, 90};
+    // Without a mesh.
+    EXPECT_EQ(finder.getHeight(onGround, 0), -1.0f);
+    EXPECT_EQ(finder.getAttributeRecord(0), nullptr);
+    EXPECT_EQ(finder.getAttributeIndexAt(onGround, 0), -1);
+    EXPECT_EQ(finder.findLayerNearest(onGround), -1);
+    EXPECT_EQ(finder.findLayerBelow(onGround), -1);
+    EXPECT_FALSE(finder.isOnMesh(onGround, 0));
+    finder.updateRequests(0.01f);
+
+    // Ground at height 2 with attribute 0, a floor at height 7 above its
+    // first square.
+    navitest::MeshDesc desc;
+    navitest::Layer ground;
+    ground.vertices = {{10, 10}, {20, 10}, {30, 10}, {30, 20}, {20, 20}, {10, 20}};
+    ground.polygons = {{{0, 1, 4, 5}, 0, 2.0f}, {{1, 2, 3, 4}, -1, 2.0f}};
+    navitest::Layer upper;
+    upper.vertices = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    upper.polygons = {{{0, 1, 2, 3}, -1, 7.0f}};
+    desc.layers = {ground, upper};
+    desc.attributes = {navitest::wallAttribute(1, 2, 3, 1, 0)};
+    const std::vector<std::uint8_t> file = navitest::writeNaviMesh(desc);
+    vexa::CMemoryInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    finder.naviMesh = vexa::CNaviMeshHandle::Load(&stream, nullptr, &alloc);
+    ASSERT_NE(finder.naviMesh, nullptr);
+    finder.releaseNaviMesh = &releaseHandle;
+
+    EXPECT_EQ(finder.getHeight(onGround, 0), 2.0f);
+    EXPECT_EQ(finder.getHeight(onGround, 1), 7.0f);
+    EXPECT_EQ(finder.getHeight(off, 0), -1.0f);
+    EXPECT_EQ(finder.getHeight(onGround, 2), -1.0f);
+    ASSERT_NE(finder.getAttributeRecord(0), nullptr);
+    EXPECT_EQ(finder.getAttributeRecord(0)[2], 3u);
+    EXPECT_EQ(finder.getAttributeRecord(1), nullptr);
+    EXPECT_EQ(finder.getAttributeIndexAt(onGround, 0), 0);
+    const float second[3] = {25, 0, 15};
+    EXPECT_EQ(finder.getAttributeIndexAt(second, 0), -1);
+    EXPECT_EQ(finder.getAttributeIndexAt(onGround, 2), -1);  // layer equal to the layer count
+    EXPECT_EQ(finder.findLayerNearest(high), 1);
+    EXPECT_EQ(finder.findLayerNearest(low), 0);
+    EXPECT_EQ(finder.findLayerBelow(onGround), 1);
+    EXPECT_EQ(finder.findLayerBelow(high), 1);
+    EXPECT_EQ(finder.findLayerBelow(low), -1);
+    EXPECT_TRUE(finder.isOnMesh(second, 0));
+    EXPECT_FALSE(finder.isOnMesh(second, 1));
+    finder.clear();
+    EXPECT_EQ(alloc.live, 0);
 }
 
 }  // namespace
