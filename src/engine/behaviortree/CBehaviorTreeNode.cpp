@@ -73,6 +73,10 @@ std::uint32_t CBehaviorTreeContext::GetMemorySize() const {
     return total;
 }
 
+const char* CBehaviorTreeNode::GetNodeName(const CBehaviorTreeContext* context) const {
+    return context ? CBehaviorTreeSystem::Get()->GetNodeName(context->GetTreeId(), nodeId) : "";
+}
+
 bool CBehaviorTreeCompositeNode::IsExecutable(void* userContext) const {
     for (std::int32_t i = 0; i < count; ++i)
         if (children[i]->IsExecutable(userContext)) return true;

@@ -119,6 +119,8 @@ public:
     virtual const char* GetClassName() const { return ""; }
     virtual const char* GetUserClassName() const { return ""; }
     virtual const char* GetUserText() const { return ""; }
+    // The name the system's table gives this node in the context's tree.
+    virtual const char* GetNodeName(const CBehaviorTreeContext* context) const;
     virtual std::int32_t Execute(CBehaviorTreeContext* context, void* userContext) {
         (void)context;
         (void)userContext;
