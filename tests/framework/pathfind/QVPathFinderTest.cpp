@@ -6,7 +6,7 @@
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/navigation/CNaviMesh.h"
-#include "framework/pathfind/BvhBuildContext.h"
+#include "framework/pathfind/BvhBuilder.h"
 #include "framework/pathfind/QVPathFinder.h"
 #include "framework/pathfind/QVPathTracker.h"
 #include "support/NaviMeshWriter.h"
@@ -36,7 +36,7 @@ public:
 vexa::CBvhResource* wallTree(vexa::IMemoryAllocator& alloc) {
     const float positions[] = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1};
     const std::uint32_t indices[] = {0, 1, 2, 1, 3, 2};
-    return CreateBvhResource(&alloc, positions, 4, indices, 6, 8, 1);
+    return pfu::CreateBvh(&alloc, positions, 4, indices, 6, 8, 1);
 }
 
 int g_meshReleases = 0;
