@@ -53,7 +53,9 @@ Clock* installClock(Clock* clock) { return installed.exchange(clock, std::memory
 
 ManualClock::ManualClock(std::int64_t ticksPerSecond) : frequency_(ticksPerSecond) {}
 
-std::int64_t ManualClock::counter() { return ticks_.load(); }
+std::int64_t ManualClock::counter() { return ticks_.fetch_add(stepPerRead_.load()); }
+
+void ManualClock::setStepPerRead(std::int64_t ticks) { stepPerRead_ = ticks; }
 
 bool ManualClock::frequency(std::int64_t* f) {
     if (!available_.load()) return false;

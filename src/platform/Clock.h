@@ -41,6 +41,9 @@ public:
     void advanceMilliseconds(std::int64_t ms);
     void advanceSeconds(double seconds);
     void setFrequency(std::int64_t ticksPerSecond);
+    // Every counter read returns the time and then moves it on by `ticks`,
+    // so code that loops until a budget is spent can be run by tests.
+    void setStepPerRead(std::int64_t ticks);
     // Simulates a machine whose frequency query fails.
     void setHighResolutionAvailable(bool available);
 
@@ -48,6 +51,7 @@ private:
     std::atomic<std::int64_t> ticks_{0};
     std::atomic<std::int64_t> frequency_;
     std::atomic<bool> available_{true};
+    std::atomic<std::int64_t> stepPerRead_{0};
 };
 
 // Installs a clock for the lifetime of the guard.

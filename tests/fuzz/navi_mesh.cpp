@@ -7,6 +7,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/navigation/CNaviMesh.h"
+#include "engine/navigation/NaviPath.h"
 #include "support/NaviMeshWriter.h"
 
 namespace {
@@ -42,6 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     mesh->GetAttributeRecord(polygon.region, nullptr);
                 }
             }
+    // Searches between a few points, at once and in slices.
+    vexa::CNaviMesh* navi = handle->GetMesh();
+    const float points[][2] = {{12, 12}, {28, 18}, {5, 15}, {35, 15}, {15, 25}};
+    for (const auto& a : points)
+        for (const auto& b : points) {
+            vexa::CNaviPathFollower follower;
+            navi->FindPath(&follower, a, 0, b, 0);
+            follower.Clear();
+            if (navi->RequestPath(&follower, a, 0, b, 0, 1, nullptr))
+                for (int i = 0; i < 50 && !follower.IsFinished(); ++i) navi->UpdateRequests(1.0f, 4);
+        }
     vexa::CNaviMeshHandle::Release(handle);
     return 0;
 }
@@ -61,5 +73,17 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
         desc.attributes = {navitest::wallAttribute(1, 2, 1, 1, 0)};
         seeds.push_back(navitest::writeNaviMesh(desc));
     }
+    // Two rooms joined by two corridors, with portals, links and costs.
+    navitest::MeshDesc corridors;
+    navitest::Layer l;
+    l.vertices = {{0, 0},   {10, 0},  {10, 10}, {10, 20}, {10, 30}, {0, 30},  {20, 0},  {20, 10},
+                  {20, 20}, {20, 30}, {30, 0},  {30, 10}, {30, 20}, {30, 30}, {40, 0},  {40, 30}};
+    l.polygons = {{{0, 1, 2, 3, 4, 5}, -1, 0.0f}, {{1, 6, 7, 2}, -1, 0.0f}, {{6, 10, 11, 7}, -1, 0.0f},
+                  {{3, 8, 9, 4}, -1, 0.0f},       {{8, 12, 13, 9}, -1, 0.0f},
+                  {{10, 14, 15, 13, 12, 11}, -1, 0.0f}};
+    l.regions = {{0}, {1, 2}, {3, 4}, {5}};
+    corridors.layers = {l};
+    corridors.portals = true;
+    seeds.push_back(navitest::writeNaviMesh(corridors));
     return seeds;
 }

@@ -34,6 +34,15 @@ TEST(Clock, ManualClockMovesOnlyWhenTold) {
     EXPECT_EQ(f, 1000000);
     clock.setHighResolutionAvailable(false);
     EXPECT_FALSE(platform::performanceFrequency(&f));
+    // With a step per read, each read sees the time and then moves it on.
+    clock.set(0);
+    clock.setStepPerRead(10);
+    EXPECT_EQ(platform::performanceCounter(), 0);
+    EXPECT_EQ(platform::performanceCounter(), 10);
+    EXPECT_EQ(platform::processMilliseconds(), 0);  // reads of the millisecond clock do not step
+    clock.setStepPerRead(0);
+    EXPECT_EQ(platform::performanceCounter(), 20);
+    EXPECT_EQ(platform::performanceCounter(), 20);
 }
 
 TEST(Clock, ScopedClockRestoresThePreviousOne) {

@@ -10,7 +10,9 @@ void u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void text(std::vector<std::uint8_t>& out, const char* s, std::size_t n) { out.insert(out.end(), s, s + n); }
+void text(std::vector<std::uint8_t>& out, const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(s[i]));
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/behaviortree/CBehaviorTreeNode.h"
 #include "engine/behaviortree/CBehaviorTreeSystem.h"
 #include "engine/core/CCriticalSection.h"
 #include "engine/core/CSystem.h"
@@ -408,6 +409,50 @@ bool CBehaviorTreeBlackboard::ReadEmbedded(IInputStream* stream) {
     d.growthMode = static_cast<std::int8_t>(head[70]);
     if (!Initialize(&d)) return false;
     return readBody(stream);
+}
+
+std::uint32_t CBehaviorTreeBlackboard::GetStateSize() const {
+    std::uint32_t total = 4;
+    for (std::int32_t i = 0; i < count; ++i) total += 8 + valueBytes(entries[i].type);
+    return total;
+}
+
+bool CBehaviorTreeBlackboard::SaveState(CBehaviorTreeStateWriter& writer) const {
+    if (!writer.Word(static_cast<std::uint32_t>(count))) return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const S_BLACKBOARD_VALUE& e = entries[i];
+        if (!writer.Word(e.key) || !writer.Word(static_cast<std::uint32_t>(e.type))) return false;
+        for (std::uint32_t b = 0; b < valueBytes(e.type); b += 4) {
+            std::uint32_t w;
+            std::memcpy(&w, e.value + b, 4);
+            if (!writer.Word(w)) return false;
+        }
+    }
+    return true;
+}
+
+bool CBehaviorTreeBlackboard::LoadState(CBehaviorTreeStateReader& reader) {
+    if (!entries) return false;
+    count = 0;
+    std::uint32_t n = 0;
+    if (!reader.Word(&n)) return false;
+    // Entries are taken one by one as they arrive, whatever the count says.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        S_BLACKBOARD_VALUE e{};
+        std::uint32_t type = 0;
+        if (!reader.Word(&e.key) || !reader.Word(&type)) return false;
+        e.type = static_cast<std::int32_t>(type);
+        const std::uint32_t bytes = valueBytes(e.type);
+        for (std::uint32_t b = 0; b < bytes; b += 4) {
+            std::uint32_t w;
+            if (!reader.Word(&w)) return false;
+            std::memcpy(e.value + b, &w, 4);
+        }
+        if (bytes == 0) continue;  // a type without value is dropped
+        putRead(e);
+        if (indexOf(e.key, 0) < 0) return false;
+    }
+    return true;
 }
 
 }  // namespace vexa

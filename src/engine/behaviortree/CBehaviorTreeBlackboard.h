@@ -7,6 +7,8 @@
 
 namespace vexa {
 
+class CBehaviorTreeStateReader;
+class CBehaviorTreeStateWriter;
 class CCriticalSection;
 class IInputStream;
 class IMemoryAllocator;
@@ -91,6 +93,11 @@ public:
     // Reads the file body into a blackboard without storage, initialising it
     // from the file's settings with the system's main allocator.
     bool ReadEmbedded(IInputStream* stream);
+
+    // State stream: entry count, then per entry key, type and value words.
+    bool SaveState(CBehaviorTreeStateWriter& writer) const;
+    bool LoadState(CBehaviorTreeStateReader& reader);
+    std::uint32_t GetStateSize() const;
 
 private:
     bool readBody(IInputStream* stream);

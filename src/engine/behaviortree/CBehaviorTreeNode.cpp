@@ -5,8 +5,77 @@
 #include "engine/behaviortree/CBehaviorTreeBlackboard.h"
 #include "engine/behaviortree/CBehaviorTreeNodes.h"
 #include "engine/behaviortree/CBehaviorTreeSystem.h"
+#include "engine/fs/IInputStream.h"
 
 namespace vexa {
+
+namespace {
+
+std::uint32_t swap32(std::uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+}  // namespace
+
+bool CBehaviorTreeStateWriter::Word(std::uint32_t v) {
+    if (!stream) return false;
+    if (swap) v = swap32(v);
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    return stream->Write(b, 0, 4) == 4;
+}
+
+bool CBehaviorTreeStateWriter::Byte(std::uint8_t v) { return stream && stream->WriteByte(v) == 1; }
+
+bool CBehaviorTreeStateReader::Word(std::uint32_t* v) {
+    std::uint8_t b[4];
+    std::uint64_t done = 0;
+    while (stream && done < 4) {
+        const std::uint64_t got = stream->Read(b, done, 4 - done);
+        if (got == 0) return false;
+        done += got;
+    }
+    if (done < 4) return false;
+    const std::uint32_t w = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
+    *v = swap ? swap32(w) : w;
+    return true;
+}
+
+bool CBehaviorTreeStateReader::Byte(std::uint8_t* v) { return stream && stream->ReadByte(v) == 1; }
+
+bool CBehaviorTreeContext::SaveState(CBehaviorTreeStateWriter& writer) const {
+    if (!root) return false;
+    bool ok = true;
+    for (std::int32_t i = 0; i < nodeCount; ++i)
+        if (nodeData && nodeData[i]) ok = nodeData[i]->Save(writer) && ok;
+    return ok;
+}
+
+bool CBehaviorTreeContext::LoadState(CBehaviorTreeStateReader& reader) {
+    if (!root) return false;
+    bool ok = true;
+    for (std::int32_t i = 0; i < nodeCount; ++i)
+        if (nodeData && nodeData[i]) ok = nodeData[i]->Load(reader) && ok;
+    return ok;
+}
+
+std::uint32_t CBehaviorTreeContext::GetStateSize() const {
+    std::uint32_t total = 0;
+    for (std::int32_t i = 0; nodeData && i < nodeCount; ++i)
+        if (nodeData[i]) total += nodeData[i]->GetStateSize();
+    return total;
+}
+
+std::uint32_t CBehaviorTreeContext::GetMemorySize() const {
+    std::uint32_t total = 8u * static_cast<std::uint32_t>(nodeCount);
+    for (std::int32_t i = 0; nodeData && i < nodeCount; ++i)
+        if (nodeData[i]) total += nodeData[i]->GetSize();
+    return total;
+}
+
+const char* CBehaviorTreeNode::GetNodeName(const CBehaviorTreeContext* context) const {
+    return context ? CBehaviorTreeSystem::Get()->GetNodeName(context->GetTreeId(), nodeId) : "";
+}
 
 bool CBehaviorTreeCompositeNode::IsExecutable(void* userContext) const {
     for (std::int32_t i = 0; i < count; ++i)

@@ -10,6 +10,8 @@ namespace vexa {
 
 class CBehaviorTreeBlackboard;
 class CBehaviorTreeContext;
+class IInputStream;
+class IOutputStream;
 class CBehaviorTreeNodeData;
 class CBehaviorTreeRootNode;
 class IMemoryAllocator;
@@ -24,12 +26,40 @@ enum : std::int32_t {
 
 using BtDataCreator = CBehaviorTreeNodeData* (*)();
 
+// 32-bit words to and from a stream, little-endian, or byte-reversed when
+// the swap flag is set. A short write or read fails the word.
+class CBehaviorTreeStateWriter {
+public:
+    CBehaviorTreeStateWriter(IOutputStream* out, bool swapBytes) : stream(out), swap(swapBytes ? 1 : 0) {}
+    bool Word(std::uint32_t v);
+    bool Byte(std::uint8_t v);
+
+private:
+    IOutputStream* stream;
+    std::uint8_t swap;
+};
+
+class CBehaviorTreeStateReader {
+public:
+    CBehaviorTreeStateReader(IInputStream* in, bool swapBytes) : stream(in), swap(swapBytes ? 1 : 0) {}
+    bool Word(std::uint32_t* v);
+    bool Word(std::int32_t* v) { return Word(reinterpret_cast<std::uint32_t*>(v)); }
+    bool Byte(std::uint8_t* v);
+
+private:
+    IInputStream* stream;
+    std::uint8_t swap;
+};
+
 class CBehaviorTreeNodeData : public CBehaviorTreeObject {
 public:
     virtual std::uint32_t GetSize() const = 0;
     virtual void Reset() = 0;
     virtual void Initialize() {}
     virtual void Finalize() {}
+    virtual bool Save(CBehaviorTreeStateWriter& writer) const = 0;
+    virtual bool Load(CBehaviorTreeStateReader& reader) = 0;
+    virtual std::uint32_t GetStateSize() const = 0;
     virtual bool IsConditionData() const { return false; }
     virtual bool IsLinkData() const { return false; }
 };
@@ -38,15 +68,28 @@ public:
 // a condition's last result, a link's tree id).
 class CBehaviorTreeDefaultData : public CBehaviorTreeNodeData {
 public:
+    explicit CBehaviorTreeDefaultData(std::uint8_t savedWords = 2) : stateWords(savedWords) {}
     std::uint32_t GetSize() const override { return sizeof(*this); }
     void Reset() override {
         current = -1;
         next = -1;
         word = 0;
     }
+    // The child indices, and the third word for the nodes that keep one in
+    // their state (loops, conditions, reverse).
+    bool Save(CBehaviorTreeStateWriter& writer) const override {
+        return writer.Word(static_cast<std::uint32_t>(current)) && writer.Word(static_cast<std::uint32_t>(next)) &&
+               (stateWords < 3 || writer.Word(static_cast<std::uint32_t>(word)));
+    }
+    bool Load(CBehaviorTreeStateReader& reader) override {
+        return reader.Word(&current) && reader.Word(&next) && (stateWords < 3 || reader.Word(&word));
+    }
+    std::uint32_t GetStateSize() const override { return 4u * stateWords; }
+
     std::int32_t current = -1;
     std::int32_t next = -1;
     std::int32_t word = 0;
+    std::uint8_t stateWords;
 };
 
 class CBehaviorTreeNode : public CBehaviorTreeObject {
@@ -76,6 +119,8 @@ public:
     virtual const char* GetClassName() const { return ""; }
     virtual const char* GetUserClassName() const { return ""; }
     virtual const char* GetUserText() const { return ""; }
+    // The name the system's table gives this node in the context's tree.
+    virtual const char* GetNodeName(const CBehaviorTreeContext* context) const;
     virtual std::int32_t Execute(CBehaviorTreeContext* context, void* userContext) {
         (void)context;
         (void)userContext;
@@ -140,6 +185,12 @@ public:
     }
     void SetOverride(CBehaviorTreeNodeData* data) { overrideData = data; }
     void ResetContext();
+
+    // Every node's data in node order; true only when each part succeeds.
+    bool SaveState(CBehaviorTreeStateWriter& writer) const;
+    bool LoadState(CBehaviorTreeStateReader& reader);
+    std::uint32_t GetStateSize() const;
+    std::uint32_t GetMemorySize() const;
 
     bool CreateBlackboard(const S_BLACKBOARD_DESC* desc);
     CBehaviorTreeBlackboard* ExchangeBlackboard(CBehaviorTreeBlackboard* other);

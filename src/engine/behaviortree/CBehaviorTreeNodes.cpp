@@ -11,6 +11,7 @@ namespace {
 using Data = CBehaviorTreeDefaultData;
 
 CBehaviorTreeNodeData* createDefault() { return BtNew<Data>(); }
+CBehaviorTreeNodeData* createLoop() { return BtNew<Data>(std::uint8_t{3}); }
 
 class CSequentialData : public CBehaviorTreeNodeData {
 public:
@@ -33,6 +34,27 @@ public:
         size = n;
         return true;
     }
+    bool Save(CBehaviorTreeStateWriter& w) const override {
+        bool ok = w.Word(static_cast<std::uint32_t>(current)) && w.Word(static_cast<std::uint32_t>(next)) &&
+                  w.Word(valid) && w.Word(size);
+        for (std::uint32_t i = 0; ok && i < size; ++i) ok = w.Word(order[i]);
+        return ok;
+    }
+    // The order list grows with the words that actually arrive.
+    bool Load(CBehaviorTreeStateReader& r) override {
+        std::uint32_t n = 0;
+        if (!r.Word(&current) || !r.Word(&next) || !r.Word(&valid) || !r.Word(&n)) return false;
+        size = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint32_t v;
+            if (!r.Word(&v) || !Resize(i + 1)) return false;
+            order[i] = v;
+        }
+        if (valid > size) valid = size;  // positions past the list would index past it
+        return true;
+    }
+    std::uint32_t GetStateSize() const override { return 16 + 4 * size; }
+
     std::int32_t current = -1;
     std::int32_t next = -1;
     std::uint32_t* order = nullptr;
@@ -72,6 +94,46 @@ public:
     }
     std::uint32_t* Results() { return lists; }
     std::uint32_t* Entries() { return lists + capacity; }
+    const std::uint32_t* Results() const { return lists; }
+    const std::uint32_t* Entries() const { return lists + capacity; }
+    bool Save(CBehaviorTreeStateWriter& w) const override {
+        bool ok = w.Word(static_cast<std::uint32_t>(current)) && w.Word(static_cast<std::uint32_t>(next)) &&
+                  w.Byte(firstTick) && w.Word(childCount) && w.Word(childCount);
+        for (std::uint32_t i = 0; ok && i < childCount; ++i) ok = w.Word(Results()[i]) && w.Word(Entries()[i]);
+        return ok;
+    }
+    bool Load(CBehaviorTreeStateReader& r) override {
+        std::uint32_t children = 0, pairs = 0;
+        if (!r.Word(&current) || !r.Word(&next) || !r.Byte(&firstTick) || !r.Word(&children) || !r.Word(&pairs))
+            return false;
+        childCount = 0;
+        // The lists grow with the pairs that actually arrive.
+        for (std::uint32_t i = 0; i < pairs; ++i) {
+            std::uint32_t result, entry;
+            if (!r.Word(&result) || !r.Word(&entry)) return false;
+            if (i >= capacity) {
+                std::uint32_t* old = lists;
+                const std::uint32_t oldCapacity = capacity;
+                lists = nullptr;
+                capacity = 0;
+                if (!Resize(i + 1)) {
+                    lists = old;
+                    capacity = oldCapacity;
+                    return false;
+                }
+                for (std::uint32_t k = 0; k < i; ++k) {
+                    Results()[k] = old[k];
+                    Entries()[k] = old[oldCapacity + k];
+                }
+                CBehaviorTreeSystem::Get()->FixedFree(old);
+            }
+            Results()[i] = result;
+            Entries()[i] = entry;
+            childCount = i + 1;
+        }
+        return children == pairs;
+    }
+    std::uint32_t GetStateSize() const override { return 17 + 8 * childCount; }
 
     std::int32_t current = -1;
     std::int32_t next = -1;
@@ -92,6 +154,7 @@ CBehaviorTreeNodeData* createLink() { return BtNew<CLinkData>(); }
 
 class CConditionData : public Data {
 public:
+    CConditionData() : Data(3) {}
     bool IsConditionData() const override { return true; }
 };
 
@@ -667,7 +730,7 @@ std::int32_t CBehaviorTreeDynamicLinkNode::Execute(CBehaviorTreeContext* context
 
 // ---------------------------------------------------------------- decorators
 
-BtDataCreator CBehaviorTreeLoopDecoratorNode::GetDataCreator() const { return createDefault; }
+BtDataCreator CBehaviorTreeLoopDecoratorNode::GetDataCreator() const { return createLoop; }
 
 void CBehaviorTreeLoopDecoratorNode::OnEnter(CBehaviorTreeContext* context, void*) {
     Data* d = dataOf(context, this);
@@ -702,7 +765,7 @@ std::int32_t CBehaviorTreeLoopDecoratorNode::Execute(CBehaviorTreeContext* conte
     return result;
 }
 
-BtDataCreator CBehaviorTreeReverseDecoratorNode::GetDataCreator() const { return createDefault; }
+BtDataCreator CBehaviorTreeReverseDecoratorNode::GetDataCreator() const { return createLoop; }
 
 void CBehaviorTreeReverseDecoratorNode::OnEnter(CBehaviorTreeContext* context, void*) {
     Data* d = dataOf(context, this);

@@ -6,6 +6,7 @@
 
 #include "engine/core/CCriticalSection.h"
 #include "engine/core/CSystem.h"
+#include "engine/fs/IInputStream.h"
 
 namespace vexa {
 
@@ -63,6 +64,8 @@ bool CBehaviorTreeSystem::Initialize(const S_BEHAVIOR_TREE_SYSTEM_DESC* desc) {
 }
 
 void CBehaviorTreeSystem::Terminate() {
+    // Nothing can reach the tables once their allocator is forgotten.
+    RemoveAllNodeNameTables();
     if (lock) CResource::LockedRelease(lock);
     lock = nullptr;
     fixed.Terminate();
@@ -154,5 +157,110 @@ void* CBehaviorTreeSystem::FixedRealloc(void* block, std::uint64_t size) {
 }
 
 void CBehaviorTreeSystem::FixedFree(void* block) { fixed.Free(block); }
+
+namespace {
+
+std::uint32_t readLe32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+}  // namespace
+
+const char* CBehaviorTreeSystem::GetNodeName(std::uint32_t treeId, std::uint32_t nodeId) const {
+    for (std::int32_t t = 0; t < nameTableCount; ++t) {
+        if (nameTables[t].treeId != treeId) continue;
+        const S_BT_NODE_NAME_TABLE& table = nameTables[t];
+        std::int32_t lo = 0, hi = table.count;
+        while (lo < hi) {
+            const std::int32_t mid = (lo + hi) / 2;
+            if (table.entries[mid].nodeId < nodeId) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < table.count && table.entries[lo].nodeId == nodeId ? table.entries[lo].name : "";
+    }
+    return "";
+}
+
+bool CBehaviorTreeSystem::AddNodeNameTable(std::uint32_t treeId, IInputStream* stream, std::uint32_t size) {
+    if (!textAllocator || !stream) return false;
+    std::int32_t at = 0;
+    while (at < nameTableCount && nameTables[at].treeId < treeId) ++at;
+    if (at < nameTableCount && nameTables[at].treeId == treeId) return true;
+    const AllocInfo info{kAllocTagBehaviorTree, 0, nullptr};
+    auto* blob = static_cast<std::uint8_t*>(textAllocator->Alloc(size ? size : 1, &info));
+    if (!blob) return false;
+    std::uint64_t done = 0;
+    while (done < size) {
+        const std::uint64_t got = stream->Read(blob, done, size - done);
+        if (got == 0) break;
+        done += got;
+    }
+    // Every entry must lie inside the blob and end in a zero byte.
+    std::int64_t count = size >= 8 ? static_cast<std::int32_t>(readLe32(blob + 4)) : -1;
+    std::uint64_t offset = 8;
+    for (std::int64_t i = 0; done == size && count >= 0 && i < count; ++i) {
+        if (offset + 8 > size) count = -1;
+        else {
+            const std::uint64_t length = readLe32(blob + offset + 4);
+            if (length == 0 || length > size - offset - 8 || blob[offset + 8 + length - 1] != 0) count = -1;
+            else offset += 8 + length;
+        }
+    }
+    auto* entries = count > 0 ? static_cast<S_BT_NODE_NAME_TABLE::Entry*>(
+                                    textAllocator->Alloc(sizeof(S_BT_NODE_NAME_TABLE::Entry) * count, &info))
+                              : nullptr;
+    auto* tables = done == size && count >= 0 && (count == 0 || entries)
+                       ? static_cast<S_BT_NODE_NAME_TABLE*>(
+                             textAllocator->Alloc(sizeof(S_BT_NODE_NAME_TABLE) * (nameTableCount + 1), &info))
+                       : nullptr;
+    if (!tables) {
+        if (entries) textAllocator->Free(entries);
+        textAllocator->Free(blob);
+        return false;
+    }
+    // Sorted by node id; an id seen again keeps its first name.
+    std::int32_t kept = 0;
+    offset = 8;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::uint32_t id = readLe32(blob + offset);
+        const std::uint32_t length = readLe32(blob + offset + 4);
+        std::int32_t pos = 0;
+        while (pos < kept && entries[pos].nodeId < id) ++pos;
+        if (pos == kept || entries[pos].nodeId != id) {
+            for (std::int32_t k = kept; k > pos; --k) entries[k] = entries[k - 1];
+            entries[pos] = {id, reinterpret_cast<const char*>(blob + offset + 8)};
+            ++kept;
+        }
+        offset += 8 + length;
+    }
+    for (std::int32_t t = 0; t < at; ++t) tables[t] = nameTables[t];
+    tables[at] = {treeId, blob, entries, kept};
+    for (std::int32_t t = at; t < nameTableCount; ++t) tables[t + 1] = nameTables[t];
+    if (nameTables) textAllocator->Free(nameTables);
+    nameTables = tables;
+    ++nameTableCount;
+    return true;
+}
+
+bool CBehaviorTreeSystem::RemoveNodeNameTable(std::uint32_t treeId) {
+    if (!textAllocator) return false;
+    for (std::int32_t t = 0; t < nameTableCount; ++t) {
+        if (nameTables[t].treeId != treeId) continue;
+        textAllocator->Free(nameTables[t].blob);
+        if (nameTables[t].entries) textAllocator->Free(nameTables[t].entries);
+        for (std::int32_t k = t + 1; k < nameTableCount; ++k) nameTables[k - 1] = nameTables[k];
+        --nameTableCount;
+        break;
+    }
+    return true;
+}
+
+void CBehaviorTreeSystem::RemoveAllNodeNameTables() {
+    while (nameTableCount > 0 && RemoveNodeNameTable(nameTables[0].treeId)) {
+    }
+    if (nameTables && textAllocator) textAllocator->Free(nameTables);
+    nameTables = nullptr;
+    nameTableCount = 0;
+}
 
 }  // namespace vexa

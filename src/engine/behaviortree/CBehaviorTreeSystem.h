@@ -11,6 +11,20 @@ namespace vexa {
 class CBehaviorTreeContext;
 class CBehaviorTreeSystem;
 class CCriticalSection;
+class IInputStream;
+
+// Names of the nodes of one tree: the blob as read, and its entries sorted
+// by node id.
+struct S_BT_NODE_NAME_TABLE {
+    struct Entry {
+        std::uint32_t nodeId;
+        const char* name;
+    };
+    std::uint32_t treeId;
+    std::uint8_t* blob;
+    Entry* entries;
+    std::int32_t count;
+};
 
 using BtRandomCallback = std::uint32_t (*)(CBehaviorTreeSystem* system);
 using BtConditionCallback = bool (*)(std::int32_t id, std::uint8_t negate, CBehaviorTreeContext* context,
@@ -69,6 +83,16 @@ public:
     void FixedFree(void* block);
     void FixedDump() { fixed.Dump(); }
 
+    // Node names, kept only with a text allocator. The blob: a word, an
+    // entry count, then per entry a node id, a length L and L bytes ending
+    // in a zero byte. False for a blob that does not hold what it says; true
+    // at once when the tree already has a table.
+    bool AddNodeNameTable(std::uint32_t treeId, IInputStream* stream, std::uint32_t size);
+    bool RemoveNodeNameTable(std::uint32_t treeId);
+    void RemoveAllNodeNameTables();
+    // "" when the tree or the node has no name.
+    const char* GetNodeName(std::uint32_t treeId, std::uint32_t nodeId) const;
+
     // The default pools: block size x count, alignment 16 each.
     static const S_FIXED_SIZE_POOL_DESC kDefaultPools[7];
 
@@ -88,6 +112,8 @@ private:
     CCriticalSection* lock = nullptr;
     std::uint8_t parallelAllowed = 0;
     std::uint8_t traceFlag = 0;
+    S_BT_NODE_NAME_TABLE* nameTables = nullptr;  // sorted by tree id
+    std::int32_t nameTableCount = 0;
 };
 
 // Objects of the behaviour-tree classes live in the system's fixed-size

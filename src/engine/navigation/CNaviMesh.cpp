@@ -85,15 +85,36 @@ CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI
     // mesh object, in the same allocation.
     CNaviMeshData view;
     view.Bind(block, size, nullptr);
-    const std::uint64_t poolBytes = GetDefaultPoolSize(view, params, 256, 32);
+    std::uint64_t poolBytes = GetDefaultPoolSize(view, params, 256, 32);
     view.Release();  // the view owns nothing: it only forgets the block
     const std::uint64_t objectBytes = (sizeof(CNaviMesh) + 15) & ~std::uint64_t{15};
-    void* memory = allocator->Align(objectBytes + poolBytes, 16, &kNaviAllocInfo);
+    const auto edgeCount = static_cast<std::uint64_t>(static_cast<const S_NAVI_HEADER*>(block)->edgeCount);
+    const std::uint64_t entryBytes = ((edgeCount + 2) * sizeof(S_NAVI_SEARCH_ENTRY) + 15) & ~std::uint64_t{15};
+    const std::uint64_t stateBytes = (edgeCount * sizeof(S_NAVI_EDGE_STATE) + 15) & ~std::uint64_t{15};
+    // A memory size asked for covers the file, the mesh object, the search
+    // state and the pool; the pool gets what is left.
+    if (params && params->memorySize >= 1) {
+        const std::uint64_t fixed = size + objectBytes + 2 * entryBytes + stateBytes;
+        const auto memory = static_cast<std::uint64_t>(params->memorySize);
+        if (memory <= fixed) {
+            DebugPrint("navigation mesh rejected: memory size too small\n");
+            return nullptr;
+        }
+        poolBytes = memory - fixed;
+    }
+    void* memory = allocator->Align(objectBytes + 2 * entryBytes + stateBytes + poolBytes, 16, &kNaviAllocInfo);
     if (!memory) return nullptr;
     auto* mesh = new (memory) CNaviMesh(allocator);
     if (params) mesh->params = *params;
     mesh->data.Bind(block, size, allocator);
-    mesh->pool.Init(static_cast<std::uint8_t*>(memory) + objectBytes, poolBytes, 256, 32);
+    auto* carve = static_cast<std::uint8_t*>(memory) + objectBytes;
+    mesh->syncSearch.Init(mesh, reinterpret_cast<S_NAVI_SEARCH_ENTRY*>(carve));
+    mesh->slicedSearch.Init(mesh, reinterpret_cast<S_NAVI_SEARCH_ENTRY*>(carve + entryBytes));
+    carve += 2 * entryBytes;
+    mesh->edgeStates = reinterpret_cast<S_NAVI_EDGE_STATE*>(carve);
+    std::memset(carve, 0, stateBytes);
+    carve += stateBytes;
+    mesh->pool.Init(carve, poolBytes, 256, 32);
     mesh->poolSize = poolBytes;
     mesh->handle.mesh = mesh;
     mesh->refCount = 1;
@@ -115,6 +136,7 @@ CNaviMeshHandle* CNaviMesh::Load(IInputStream* stream, const S_NAVI_MESH_PARAM* 
 }
 
 CNaviMesh::~CNaviMesh() {
+    queue.Reset();
     pool.ReleaseAll();
     data.Release();
 }
@@ -129,7 +151,9 @@ std::uint64_t CNaviMesh::GetDefaultPoolSize(const CNaviMeshData& view, const S_N
     const std::uint64_t blocks = CNaviBlockPool::BlocksNeeded(32, paths, blockData, slots) +
                                  CNaviBlockPool::BlocksNeeded(32, (polygons + regions) * paths, blockData, slots) +
                                  CNaviBlockPool::BlocksNeeded(128, obstacles, blockData, slots) +
-                                 2 * CNaviBlockPool::BlocksNeeded(16, polygons * obstacles, blockData, slots);
+                                 2 * CNaviBlockPool::BlocksNeeded(16, polygons * obstacles, blockData, slots) +
+                                 // queued requests, one per path at most
+                                 CNaviBlockPool::BlocksNeeded(kNaviRequestBytes, paths, blockData, slots);
     // One block more than planned covers the alignment of the first block.
     return CNaviBlockPool::PoolBytes(blockData, static_cast<std::uint32_t>(blocks)) + 12 + 16 + blockData + 32;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/CResource.h"
 #include "engine/navigation/CNaviBlockPool.h"
 #include "engine/navigation/CNaviMeshData.h"
+#include "engine/navigation/CNaviSearch.h"
 
 namespace vexa {
 
@@ -14,6 +15,24 @@ class IInputStream;
 class CNaviMesh;
 struct S_NAVI_PATH;
 struct S_NAVI_STEP_INFO;
+
+// What the planar step hook is told about one search step.
+struct S_NAVI_STEP_INFO {
+    float from[2];
+    float to[2];
+    std::int32_t fromLayer;
+    std::int32_t previousAttribute;
+    std::int32_t currentAttribute;
+    std::int32_t nextAttribute;
+    std::int32_t pairAttribute;
+    const std::uint32_t* previousRow;
+    const std::uint32_t* currentRow;
+    const std::uint32_t* nextRow;
+    const std::uint32_t* pairRow;
+    float baseCost;
+    float currentCost;
+    float currentDistance;
+};
 
 // Extra cost of one search step across a polygon edge.
 using NaviStepHook = float (*)(const S_NAVI_STEP_INFO* info, void* user);
@@ -52,6 +71,7 @@ public:
     static void* ReadData(IInputStream* stream, IMemoryAllocator* allocator, std::uint64_t* size);
     static CNaviMeshHandle* Load(IInputStream* stream, const S_NAVI_MESH_PARAM* params,
                                  IMemoryAllocator* allocator);
+    static constexpr float kUnreachable = 3.4028235e38f;
     // Takes the data block on success; leaves it with the caller on failure.
     static CNaviMeshHandle* Create(void* data, std::uint64_t size, const S_NAVI_MESH_PARAM* params,
                                    IMemoryAllocator* allocator);
@@ -78,6 +98,46 @@ public:
                      std::uint16_t edge);
     bool InsertPointAtHead(S_NAVI_PATH* path, float x, float z, std::uint8_t layer, std::uint16_t polygon,
                            std::uint16_t edge);
+
+    // The shortest corridor path along a path's points (a funnel over the
+    // polygon sides the points lie on), one run per stretch on one layer; a
+    // new path, the input unchanged. Null when the pool is exhausted.
+    S_NAVI_PATH* SmoothPath(const S_NAVI_PATH* path, float radius);
+    S_NAVI_PATH* StraightenRun(const S_NAVI_PATH* run, float radius);
+
+    // Searches. A request is queued and worked off by UpdateRequests in
+    // time slices, by priority (0-3, 3 first and last in first out);
+    // FindPath searches at once. Start and goal in one polygon are answered
+    // at once with a two-point path.
+    bool RequestPath(CNaviPathFollower* follower, const float start[2], std::int8_t startLayer, const float goal[2],
+                     std::int8_t goalLayer, std::uint8_t priority, S_NAVI_REQUEST_ID* outId);
+    // Works for at most `seconds` of the performance counter, `expansions`
+    // per step; the seconds used.
+    float UpdateRequests(float seconds, std::int32_t expansions);
+    S_NAVI_REQUEST* CancelRequest(const S_NAVI_REQUEST_ID& id, bool forgetFollower);
+    bool FindPath(CNaviPathFollower* follower, const float start[2], std::int8_t startLayer, const float goal[2],
+                  std::int8_t goalLayer);
+    CNaviRequestQueue& GetQueue() { return queue; }
+
+    S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
+    bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
+    // Only for edges without a partner whose two regions differ in attribute.
+    bool SetEdgeOneWay(std::int32_t edge, bool oneWay, std::uint8_t allowedSide);
+    void SetLimitCircle(float x, float z, float radius) {
+        limit[0] = x;
+        limit[1] = z;
+        limit[2] = radius;
+    }
+    std::int32_t FindEdgeCost(std::int32_t a, std::int32_t b) const;
+    float GetEdgeCost(std::int32_t a, std::int32_t b, float radius) const;
+    float RegionDistanceByWaypoints(std::uint16_t region, const float from[2], const float to[2],
+                                    std::uint16_t fromPolygon, std::uint16_t toPolygon, float radius) const;
+    float GetRegionCost(std::uint16_t region, const float from[2], const float to[2], std::uint16_t fromPolygon,
+                        std::uint16_t toPolygon, float radius) const;
+    // Layer of an edge or a region (by the cumulative layer counts), -1 for none.
+    std::int8_t GetEdgeLayer(std::int32_t edge) const;
+    std::int8_t GetRegionLayer(std::int32_t region) const;
+    std::uint16_t GetPolygonRegion(std::int32_t polygon) const;
     NaviStepHook GetStepHook() const { return stepHook; }
     CNaviMeshHandle* GetHandle() { return &handle; }
 
@@ -91,6 +151,14 @@ private:
     NaviStepHook stepHook = nullptr;
     CNaviBlockPool pool;
     std::uint64_t poolSize = 0;
+    CNaviRequestQueue queue;
+    CNaviSearch syncSearch;
+    CNaviSearch slicedSearch;
+    S_NAVI_EDGE_STATE* edgeStates = nullptr;
+    float limit[3] = {0, 0, 0};
+    bool setUpRequest(S_NAVI_REQUEST* request, CNaviPathFollower* follower, const float start[2],
+                      std::int8_t startLayer, const float goal[2], std::int8_t goalLayer);
+    bool answerSamePolygon(S_NAVI_REQUEST* request);
     CNaviMeshHandle handle;
 };
 

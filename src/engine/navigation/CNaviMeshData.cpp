@@ -147,6 +147,8 @@ const char* CNaviMeshData::Validate(const void* block, std::uint64_t size) {
         }
         if (edge.linkedEdge != kNaviNone && edge.linkedEdge >= h.edgeCount) return "linked edge out of range";
         if (edge.firstCost < 0 || edge.firstCost > h.costCount) return "edge cost list out of range";
+        // A cost list runs up to the next edge's first record.
+        if (e > 0 && edge.firstCost < edges[e - 1].firstCost) return "edge cost lists out of order";
     }
     for (std::int32_t i = 0; i < h.linkCount; ++i)
         if (!inRange(links[i].edge, h.edgeCount) || (links[i].end != 0 && links[i].end != 1))

@@ -43,6 +43,15 @@ public:
         return static_cast<std::uint16_t>(neighbours[polygons[p].firstNeighbour + i]);
     }
     const S_NAVI_REGION* GetRegion(std::uint16_t region) const;
+    // Records of the search sections; the indices are checked at binding
+    // only where they come from the file, so callers pass valid ones.
+    std::int32_t GetEdgeCount() const { return header ? header->edgeCount : 0; }
+    std::int32_t GetRegionCount() const { return header ? header->regionCount : 0; }
+    std::int32_t GetCostCount() const { return header ? header->costCount : 0; }
+    const S_NAVI_EDGE& GetEdge(std::int32_t e) const { return edges[e]; }
+    const S_NAVI_REGION_LINK& GetLink(std::int32_t i) const { return links[i]; }
+    const S_NAVI_EDGE_COST& GetCost(std::int32_t i) const { return costs[i]; }
+    const S_NAVI_VERTEX& GetWaypoint(std::int32_t i) const { return waypoints[i]; }
     // The attribute record of a region index, null for none; `words` gets
     // its size in 4-byte words.
     const std::uint32_t* GetAttributeRecord(std::uint16_t index, std::uint32_t* words) const;

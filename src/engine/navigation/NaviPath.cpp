@@ -1,10 +1,12 @@
 #include "engine/navigation/NaviPath.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/navigation/CNaviMesh.h"
 #include "engine/navigation/NaviMeshFormat.h"
+#include "engine/navigation/CNaviMeshData.h"
 
 namespace vexa {
 
@@ -84,6 +86,174 @@ void FreePathSpline(CNaviMesh*, CNaviPathSpline* spline) {
     if (spline->knots) allocator->Free(spline->knots);
     spline->~CNaviPathSpline();
     allocator->Free(spline);
+}
+
+}  // namespace vexa
+
+namespace vexa {
+
+namespace {
+
+struct S_NAVI_PORTAL {
+    float left[2];
+    float right[2];
+    std::uint8_t layer;
+    std::uint16_t polygon;
+    std::uint16_t edge;
+};
+
+float segmentDistance2(float px, float pz, float ax, float az, float bx, float bz) {
+    const float dx = bx - ax, dz = bz - az;
+    const float len2 = dx * dx + dz * dz;
+    float t = len2 > 0 ? ((px - ax) * dx + (pz - az) * dz) / len2 : 0.0f;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const float cx = ax + t * dx - px, cz = az + t * dz - pz;
+    return cx * cx + cz * cz;
+}
+
+// The side of polygon p nearest to (x, z): its two ends.
+bool closestSide(const CNaviMeshData& data, std::uint16_t p, float x, float z, float left[2], float right[2]) {
+    if (!data.GetHeader() || p >= data.GetHeader()->polygonCount) return false;
+    const std::int32_t n = data.GetPolygon(p).vertexCount;
+    float best = 3.4028235e38f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const S_NAVI_VERTEX& a = data.GetPolygonVertex(p, i);
+        const S_NAVI_VERTEX& b = data.GetPolygonVertex(p, (i + 1) % n);
+        const float d = segmentDistance2(x, z, a.x, a.z, b.x, b.z);
+        if (d < best) {
+            best = d;
+            left[0] = a.x;
+            left[1] = a.z;
+            right[0] = b.x;
+            right[1] = b.z;
+        }
+    }
+    return n > 0;
+}
+
+bool copyPoints(CNaviMesh* mesh, const S_NAVI_PATH* from, S_NAVI_PATH* to) {
+    for (const S_NAVI_PATH_POINT* p = from->first; p; p = p->next)
+        if (!mesh->AppendPoint(to, p->x, p->z, p->layer, p->polygon, p->edge)) return false;
+    return true;
+}
+
+}  // namespace
+
+S_NAVI_PATH* CNaviMesh::StraightenRun(const S_NAVI_PATH* run, float radius) {
+    // Corners stay on the wall whatever the radius: pushing them away needs
+    // the straight-walk test, which this mesh does not offer yet.
+    (void)radius;
+    S_NAVI_PATH* result = NewPath();
+    if (!result || !run) {
+        FreePath(result);
+        return nullptr;
+    }
+    result->searched = run->searched;
+    const std::uint32_t n = run->pointCount;
+    auto* portals = n > 2 ? static_cast<S_NAVI_PORTAL*>(allocator->Alloc(sizeof(S_NAVI_PORTAL) * n, &kNaviInfo)) : nullptr;
+    // A run of two points, or one whose portals cannot be had, is kept as it is.
+    if (!portals) {
+        if (!copyPoints(this, run, result)) {
+            FreePath(result);
+            return nullptr;
+        }
+        return result;
+    }
+    std::uint32_t i = 0;
+    for (const S_NAVI_PATH_POINT* p = run->first; p && i < n; p = p->next, ++i) {
+        S_NAVI_PORTAL& portal = portals[i];
+        portal.left[0] = portal.right[0] = p->x;
+        portal.left[1] = portal.right[1] = p->z;
+        portal.layer = p->layer;
+        portal.polygon = p->polygon;
+        portal.edge = p->edge;
+        if (i > 0 && i + 1 < n && p->polygon != 0xFFFF) closestSide(data, p->polygon, p->x, p->z, portal.left, portal.right);
+    }
+    const std::uint32_t count = i;
+    bool ok = AppendPoint(result, portals[0].left[0], portals[0].left[1], portals[0].layer, portals[0].polygon,
+                          portals[0].edge);
+    float apex[2] = {portals[0].left[0], portals[0].left[1]};
+    auto cross = [&](const float a[2], const float b[2]) {
+        return (a[0] - apex[0]) * (b[1] - apex[1]) - (a[1] - apex[1]) * (b[0] - apex[0]);
+    };
+    std::uint32_t L = 1, R = 1, il = 2, ir = 2;
+    auto corner = [&](const float c[2], std::uint32_t k) {
+        if (k + 1 < count && ok) ok = AppendPoint(result, c[0], c[1], portals[k].layer, portals[k].polygon, portals[k].edge);
+        apex[0] = c[0];
+        apex[1] = c[1];
+        L = R = k + 1;
+        il = ir = k + 2;
+    };
+    while (ok && (il < count || ir < count)) {
+        if (il < count) {
+            const float* a = portals[il].left;
+            if (cross(portals[L].left, a) <= 0) {
+                if (cross(a, portals[R].right) > 0) {
+                    const float c[2] = {portals[R].right[0], portals[R].right[1]};
+                    corner(c, R);
+                } else {
+                    L = il++;
+                }
+            } else {
+                ++il;
+            }
+        }
+        if (ir < count) {
+            const float* a = portals[ir].right;
+            if (cross(portals[R].right, a) >= 0) {
+                if (cross(a, portals[L].left) >= 0) {
+                    R = ir++;
+                } else {
+                    const float c[2] = {portals[L].left[0], portals[L].left[1]};
+                    corner(c, L);
+                }
+            } else {
+                ++ir;
+            }
+        }
+    }
+    const S_NAVI_PORTAL& last = portals[count - 1];
+    if (ok) ok = AppendPoint(result, last.left[0], last.left[1], last.layer, last.polygon, last.edge);
+    allocator->Free(portals);
+    if (!ok) {
+        FreePath(result);
+        return nullptr;
+    }
+    return result;
+}
+
+S_NAVI_PATH* CNaviMesh::SmoothPath(const S_NAVI_PATH* path, float radius) {
+    if (!path) return nullptr;
+    S_NAVI_PATH* result = NewPath();
+    S_NAVI_PATH* run = NewPath();
+    bool ok = result && run;
+    if (ok) result->searched = run->searched = path->searched;
+    auto flush = [&]() {
+        S_NAVI_PATH* straight = StraightenRun(run, radius);
+        ok = straight && copyPoints(this, straight, result);
+        FreePath(straight);
+        FreePath(run);
+        run = ok ? NewPath() : nullptr;
+        if (run) run->searched = path->searched;
+    };
+    for (const S_NAVI_PATH_POINT* p = path->first; ok && p; p = p->next) {
+        ok = run && AppendPoint(run, p->x, p->z, p->layer, p->polygon, p->edge);
+        // A point off the layer joins two runs: each is straightened alone.
+        if (ok && p->next && p->polygon == 0xFFFF) flush();
+    }
+    if (ok && run && run->pointCount) flush();
+    FreePath(run);
+    if (!ok) {
+        FreePath(result);
+        return nullptr;
+    }
+    float total = 0;
+    for (const S_NAVI_PATH_POINT* p = result->first; p && p->next; p = p->next) {
+        const float dx = p->next->x - p->x, dz = p->next->z - p->z;
+        total += std::sqrt(dx * dx + dz * dz);
+    }
+    result->distance = result->cost = total;
+    return result;
 }
 
 }  // namespace vexa

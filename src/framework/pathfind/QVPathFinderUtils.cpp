@@ -8,7 +8,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/navigation/CNaviMesh.h"
-#include "framework/pathfind/BvhBuildContext.h"
+#include "framework/pathfind/BvhBuilder.h"
 
 namespace pfu {
 
@@ -133,7 +133,7 @@ void CreateWall(vexa::CBvhResource* walls[kWallKinds], vexa::CNaviMeshHandle* me
             const std::uint32_t back[6] = {v, v + 2, v + 1, v, v + 3, v + 2};
             std::memcpy(indices + 6 * k, s.flip ? back : front, sizeof front);
         }
-        walls[g] = CreateBvhResource(allocator, positions, 4 * n, indices, 6 * n, 8, 1);
+        walls[g] = CreateBvh(allocator, positions, 4 * n, indices, 6 * n, 8, 1);
         temp->Free(positions);
         temp->Free(indices);
     }

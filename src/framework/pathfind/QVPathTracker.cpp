@@ -2,14 +2,14 @@
 
 #include <new>
 
-#include "framework/pathfind/NaviMeshData.h"
+#include "framework/pathfind/QVPathFinder.h"
 
 namespace brisal {
 
 NaviQuery::NaviQuery() = default;
 NaviQuery::~NaviQuery() = default;
 
-QVPathTracker::QVPathTracker(NaviMeshData* holder) : naviMeshData(holder) {
+QVPathTracker::QVPathTracker(QVPathFinder* holder) : pathFinder(holder) {
     if (!holder || !holder->naviMesh) return;
     query = new (std::nothrow) NaviQuery();
     if (query) query->trackerBlock = &queryWord;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-class NaviMeshData;
-
 namespace brisal {
+
+class QVPathFinder;
 
 // The navigation query a tracker searches and follows paths with; the path
 // search builds on it. It reaches the tracker's block through trackerBlock.
@@ -19,16 +19,16 @@ public:
 
 class QVPathTracker {
 public:
-    // The holder must not be null. The query exists only when the holder
+    // The path finder must not be null. The query exists only when it
     // already holds a mesh now; a mesh loaded later does not give one.
-    explicit QVPathTracker(NaviMeshData* holder);
+    explicit QVPathTracker(QVPathFinder* finder);
     ~QVPathTracker();
     QVPathTracker(const QVPathTracker&) = delete;
     QVPathTracker& operator=(const QVPathTracker&) = delete;
 
     NaviQuery* query = nullptr;
     float position[2] = {0.0f, 0.0f};  // x, z
-    NaviMeshData* naviMeshData = nullptr;
+    QVPathFinder* pathFinder = nullptr;
     std::uint32_t queryWord = 0;
     std::int32_t smoothPasses = 0;
     std::uint32_t currentLayer = 0;

@@ -312,3 +312,67 @@ TEST_F(BtNodes, CompositeChildArrayAndFreshContext) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace bttest;
+
+class BytesOut : public vexa::IOutputStream {
+public:
+    std::uint64_t WriteByte(std::uint8_t b) override {
+        bytes.push_back(b);
+        return 1;
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+class BtState : public BtFixture {};
+
+TEST_F(BtState, SavedContextsLoadIntoFreshOnesWithEitherByteOrder) {
+    using namespace vexa;
+    Tree t;
+    t.records = {node(kBtClassRoot, -1, 1),         node(kBtClassSequential, 0, 3, {0, 1, 1}),
+                 node(kBtClassLoop, 1, 1, {3, 0}),  userLeaf(2, 1),
+                 node(kBtClassParallel, 1, 2, {2}), userLeaf(4, 2),
+                 userLeaf(4, 3),                    userLeaf(1, 4)};
+    script.results = {{2, {3}}};
+    CBehaviorTreeRootNode* root = load(writeTreeFile(t));
+    ASSERT_NE(root, nullptr);
+    CBehaviorTreeContext* running = root->CreateContext();
+    // Loop runs its child three times (running twice), then the parallel
+    // starts with one child running.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(root->Execute(running, nullptr), kBtRunning);
+    BytesOut plain, swapped;
+    CBehaviorTreeStateWriter w(&plain, false), ws(&swapped, true);
+    ASSERT_TRUE(running->SaveState(w));
+    ASSERT_TRUE(running->SaveState(ws));
+    EXPECT_EQ(plain.bytes.size(), running->GetStateSize());
+    EXPECT_NE(plain.bytes, swapped.bytes);
+    EXPECT_GT(running->GetMemorySize(), running->GetStateSize());
+
+    for (bool swap : {false, true}) {
+        SCOPED_TRACE(swap);
+        const std::vector<std::uint8_t>& source = swap ? swapped.bytes : plain.bytes;
+        CBehaviorTreeContext* fresh = root->CreateContext();
+        CMemoryInputStream in;
+        in.Open(source.data(), 0, source.size());
+        CBehaviorTreeStateReader r(&in, swap);
+        ASSERT_TRUE(fresh->LoadState(r));
+        BytesOut again;
+        CBehaviorTreeStateWriter w2(&again, false);
+        ASSERT_TRUE(fresh->SaveState(w2));
+        EXPECT_EQ(again.bytes, plain.bytes);
+        root->DestroyContext(fresh);
+    }
+    // A short stream fails the load.
+    CBehaviorTreeContext* fresh = root->CreateContext();
+    CMemoryInputStream cut;
+    cut.Open(plain.bytes.data(), 0, plain.bytes.size() - 1);
+    CBehaviorTreeStateReader r(&cut, false);
+    EXPECT_FALSE(fresh->LoadState(r));
+    root->DestroyContext(fresh);
+    root->DestroyContext(running);
+    manager.UnloadTree(root);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "BtTestSupport.h"
 #include "engine/behaviortree/CBehaviorTreeBlackboard.h"
+#include "engine/behaviortree/CBehaviorTreeNode.h"
 #include "engine/behaviortree/CFixedSizeAllocator.h"
 #include "engine/fs/IInputStream.h"
 
@@ -180,12 +181,132 @@ TEST_F(BtStore, BlackboardFilesRoundTrip) {
                     {3, 3, {0x40200000u}, 99}};
     EXPECT_EQ(out.bytes, bttest::writeBlackboardFile(same));
 
+    // The state stream keeps values and types, in either byte order.
+    for (bool swap : {false, true}) {
+        VectorOutput state;
+        vexa::CBehaviorTreeStateWriter w(&state, swap);
+        ASSERT_TRUE(back.SaveState(w));
+        EXPECT_EQ(state.bytes.size(), back.GetStateSize());
+        EXPECT_EQ(back.GetStateSize(), 4u + (8 + 16) + (8 + 8) + (8 + 4));
+        vexa::CBehaviorTreeBlackboard restored;
+        ASSERT_TRUE(restored.Initialize(&plain));
+        restored.SetInt(77, 1);  // emptied by the load
+        vexa::CMemoryInputStream stateIn;
+        stateIn.Open(state.bytes.data(), 0, state.bytes.size());
+        vexa::CBehaviorTreeStateReader r(&stateIn, swap);
+        ASSERT_TRUE(restored.LoadState(r));
+        EXPECT_FALSE(restored.Exists(77u));
+        std::uint64_t u2 = 0;
+        EXPECT_TRUE(restored.GetU64(2, &u2));
+        EXPECT_EQ(u2, 0x1122334455667788ull);
+        float f2 = 0;
+        EXPECT_TRUE(restored.GetFloat(3, &f2));
+        EXPECT_EQ(f2, 2.5f);
+        // A count beyond the words given fails without reading past them.
+        state.bytes[swap ? 3 : 0] = 0xFF;
+        vexa::CMemoryInputStream forged;
+        forged.Open(state.bytes.data(), 0, state.bytes.size());
+        vexa::CBehaviorTreeStateReader rf(&forged, swap);
+        EXPECT_FALSE(restored.LoadState(rf));
+    }
+
     // Cut short anywhere, the read fails.
     for (std::size_t cut : {std::size_t{10}, std::size_t{75}, out.bytes.size() - 1}) {
         vexa::CMemoryInputStream shortIn;
         shortIn.Open(out.bytes.data(), 0, cut);
         EXPECT_FALSE(back.ReadFile(&shortIn)) << cut;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace bttest;
+
+std::vector<std::uint8_t> nameBlob(const std::vector<std::pair<std::uint32_t, std::string>>& names,
+                                   std::int64_t count = -1000) {
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(0);
+    u32(static_cast<std::uint32_t>(count != -1000 ? count : static_cast<std::int64_t>(names.size())));
+    for (const auto& [id, name] : names) {
+        u32(id);
+        u32(static_cast<std::uint32_t>(name.size() + 1));
+        b.insert(b.end(), name.begin(), name.end());
+        b.push_back(0);
+    }
+    return b;
+}
+
+class BtNames : public BtFixture {};
+
+TEST_F(BtNames, NodeNameTablesNameNodesAndRefuseForgedBlobs) {
+    vexa::CBehaviorTreeSystem* bts = vexa::CBehaviorTreeSystem::Get();
+    auto add = [&](std::uint32_t tree, const std::vector<std::uint8_t>& blob, std::uint32_t size) {
+        vexa::CMemoryInputStream in;
+        in.Open(blob.data(), 0, blob.size());
+        return bts->AddNodeNameTable(tree, &in, size);
+    };
+    const auto blob = nameBlob({{5, "Walk"}, {2, "Idle"}, {5, "Again"}});
+    // Without a text allocator there are no names.
+    EXPECT_FALSE(add(9, blob, static_cast<std::uint32_t>(blob.size())));
+    bts->Terminate();
+    vexa::S_BEHAVIOR_TREE_SYSTEM_DESC desc{};
+    desc.parallelAllowed = 1;
+    desc.textAllocator = system->GetAllocator();
+    ASSERT_TRUE(bts->Initialize(&desc));
+    const std::uint64_t used = system->GetAllocator()->GetUsedSize();
+
+    ASSERT_TRUE(add(9, blob, static_cast<std::uint32_t>(blob.size())));
+    EXPECT_STREQ(bts->GetNodeName(9, 5), "Walk");  // the first name of an id stays
+    EXPECT_STREQ(bts->GetNodeName(9, 2), "Idle");
+    EXPECT_STREQ(bts->GetNodeName(9, 3), "");
+    EXPECT_STREQ(bts->GetNodeName(8, 2), "");
+    // A second table for the tree is not read.
+    EXPECT_TRUE(add(9, {}, 100));
+    // Nodes find their names through their context's tree.
+    Tree t;
+    t.treeId = 9;
+    t.records = {node(vexa::kBtClassRoot, -1, 1), node(vexa::kBtClassSelector, 0, 0)};
+    t.records[1].nodeId = 5;
+    vexa::CBehaviorTreeRootNode* root = load(writeTreeFile(t));
+    ASSERT_NE(root, nullptr);
+    vexa::CBehaviorTreeContext* context = root->CreateContext();
+    EXPECT_STREQ(root->GetNode(1)->GetNodeName(context), "Walk");
+    root->DestroyContext(context);
+    manager.UnloadTree(root);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> blob;
+        std::uint32_t size;
+    };
+    std::vector<std::uint8_t> unterminated = nameBlob({{1, "abc"}});
+    unterminated.back() = 'x';
+    std::vector<std::uint8_t> longName = nameBlob({{1, "abc"}});
+    longName[12] = 200;
+    const Case cases[] = {
+        {"count beyond the blob", nameBlob({{1, "a"}}, 2), 0},
+        {"negative count", nameBlob({}, -2), 0},
+        {"name without its zero byte", unterminated, 0},
+        {"name past the blob", longName, 0},
+        {"stream shorter than the size", nameBlob({{1, "a"}}), 40},
+        {"blob shorter than its header", {1, 2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(add(4, c.blob, c.size ? c.size : static_cast<std::uint32_t>(c.blob.size())));
+        EXPECT_STREQ(bts->GetNodeName(4, 1), "");
+    }
+    EXPECT_TRUE(bts->RemoveNodeNameTable(9));
+    EXPECT_STREQ(bts->GetNodeName(9, 5), "");
+    EXPECT_TRUE(bts->RemoveNodeNameTable(9));  // none left is fine
+    ASSERT_TRUE(add(1, blob, static_cast<std::uint32_t>(blob.size())));
+    bts->RemoveAllNodeNameTables();
+    EXPECT_EQ(system->GetAllocator()->GetUsedSize(), used);
 }
 
 }  // namespace

@@ -196,3 +196,40 @@ TEST(NaviPathSpline, DegreeFollowsThePointsAndEndsAreExact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NaviPath, AskedMemorySizeBoundsThePool) {
+    CountingAllocator alloc;
+    navitest::MeshDesc desc;
+    navitest::Layer layer;
+    layer.vertices = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    layer.polygons = {{{0, 1, 2, 3}, -1, 1.0f}};
+    desc.layers = {layer};
+    const std::vector<std::uint8_t> file = navitest::writeNaviMesh(desc);
+    struct Case {
+        std::int32_t memory;
+        bool loads;
+    };
+    for (const Case& c : {Case{static_cast<std::int32_t>(file.size()), false}, Case{0x40000, true}, Case{-1, true}}) {
+        SCOPED_TRACE(c.memory);
+        vexa::CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        vexa::S_NAVI_MESH_PARAM params{1, 0, c.memory, 0};
+        vexa::CNaviMeshHandle* handle = vexa::CNaviMesh::Load(&stream, &params, &alloc);
+        EXPECT_EQ(handle != nullptr, c.loads);
+        if (!handle) continue;
+        // The big pool holds far more paths than planned.
+        std::vector<vexa::S_NAVI_PATH*> paths;
+        while (vexa::S_NAVI_PATH* p = handle->GetMesh()->NewPath()) {
+            paths.push_back(p);
+            if (paths.size() > 1000) break;
+        }
+        EXPECT_EQ(paths.size() > 1000, c.memory > 0);
+        for (auto* p : paths) handle->GetMesh()->FreePath(p);
+        vexa::CNaviMeshHandle::Release(handle);
+    }
+    EXPECT_EQ(alloc.live, 0);
+}
+
+}  // namespace

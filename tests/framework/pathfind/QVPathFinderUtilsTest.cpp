@@ -12,7 +12,7 @@
 #include "engine/navigation/CNaviMesh.h"
 #include "framework/core/QVHeapMgr.h"
 #include "framework/core/QVMemorySetup.h"
-#include "framework/pathfind/NaviMeshData.h"
+#include "framework/pathfind/QVPathFinder.h"
 #include "framework/pathfind/QVPathFinderUtils.h"
 #include "platform/DebugOutput.h"
 #include "support/NaviMeshWriter.h"
@@ -228,7 +228,7 @@ TEST_F(NaviMeshLoad, LoadsTheMeshAndTheWallsOfEveryLayer) {
     writeFile("Field/m01/m01.g1pf", navitest::writeNaviMesh(walledMesh()));
     const std::uint64_t before = heap0Used();
     {
-        NaviMeshData holder;
+        brisal::QVPathFinder holder;
         ASSERT_TRUE(holder.load("ROOT:/Field/m01/m01.g1pf", &hook));
         ASSERT_NE(holder.naviMesh, nullptr);
         EXPECT_EQ(holder.naviMesh->GetMesh()->GetStepHook(), &hook);
@@ -251,7 +251,7 @@ TEST_F(NaviMeshLoad, LoadsTheMeshAndTheWallsOfEveryLayer) {
 }
 
 TEST_F(NaviMeshLoad, MissingFilePrintsThePathAndFails) {
-    NaviMeshData holder;
+    brisal::QVPathFinder holder;
     platform::DebugCapture capture;
     EXPECT_FALSE(holder.load("ROOT:/Field/none/none.g1pf", &hook));
     const std::string lines =
@@ -279,13 +279,13 @@ TEST_F(NaviMeshLoad, TruncatedOrForgedFilesAreRefused) {
     for (std::size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(i);
         writeFile("Field/bad/bad.g1pf", bad[i]);
-        NaviMeshData holder;
+        brisal::QVPathFinder holder;
         platform::DebugCapture capture;
         EXPECT_FALSE(holder.load("ROOT:/Field/bad/bad.g1pf", &hook));
         EXPECT_NE(capture.text().find("navigation mesh rejected"), std::string::npos) << capture.text();
         EXPECT_EQ(holder.naviMesh, nullptr);
-        for (int l = 0; l < NaviMeshData::kMaxLayers; ++l)
-            for (int k = 0; k < NaviMeshData::kWallKinds; ++k) EXPECT_EQ(holder.getWall(l, k), nullptr);
+        for (int l = 0; l < brisal::QVPathFinder::kMaxLayers; ++l)
+            for (int k = 0; k < brisal::QVPathFinder::kWallKinds; ++k) EXPECT_EQ(holder.getWall(l, k), nullptr);
         EXPECT_EQ(heap0Used(), before);
     }
 }

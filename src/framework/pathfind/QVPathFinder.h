@@ -11,7 +11,9 @@ class CNaviMeshHandle;
 struct S_NAVI_STEP_INFO;
 }  // namespace vexa
 
-class NaviMeshData {
+namespace brisal {
+
+class QVPathFinder {
 public:
     static constexpr int kMaxLayers = 8;
     static constexpr int kWallKinds = 4;
@@ -20,10 +22,10 @@ public:
     // clear.
     using ReleaseNaviMesh = void (*)(vexa::CNaviMeshHandle* mesh);
 
-    NaviMeshData();
-    ~NaviMeshData();
-    NaviMeshData(const NaviMeshData&) = delete;
-    NaviMeshData& operator=(const NaviMeshData&) = delete;
+    QVPathFinder();
+    ~QVPathFinder();
+    QVPathFinder(const QVPathFinder&) = delete;
+    QVPathFinder& operator=(const QVPathFinder&) = delete;
 
     using StepHook = float (*)(const vexa::S_NAVI_STEP_INFO* info, void* user);
 
@@ -44,7 +46,26 @@ public:
     bool setWall(int layer, int kind, vexa::CBvhResource* tree);
     vexa::CBvhResource* getWall(int layer, int kind) const;
 
+    // Queries on the held mesh (positions are x, y, z; most use x and z);
+    // each answers its default without a mesh.
+    // Ground height at (x, z) on the layer; -1.0 off the layer's mesh.
+    float getHeight(const float position[3], std::int32_t layer) const;
+    // Attribute record `index`, null outside the table.
+    const std::uint32_t* getAttributeRecord(std::int32_t index) const;
+    // Attribute index of the region under (x, z) on the layer; -1 for none
+    // or a layer outside the mesh.
+    std::int32_t getAttributeIndexAt(const float position[3], std::int32_t layer) const;
+    // The layer whose ground at (x, z) is nearest to y / nearest at or
+    // below y; -1 when none.
+    std::int32_t findLayerNearest(const float position[3]) const;
+    std::int32_t findLayerBelow(const float position[3]) const;
+    bool isOnMesh(const float position[3], std::int32_t layer) const;
+    // Queued path requests for the budget, 10 expansions per step.
+    void updateRequests(float seconds);
+
     vexa::CNaviMeshHandle* naviMesh = nullptr;
     ReleaseNaviMesh releaseNaviMesh = nullptr;
     vexa::CBvhResource* walls[kMaxLayers][kWallKinds] = {};
 };
+
+}  // namespace brisal

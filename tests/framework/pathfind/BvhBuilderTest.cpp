@@ -10,7 +10,7 @@
 
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/IMemoryAllocator.h"
-#include "framework/pathfind/BvhBuildContext.h"
+#include "framework/pathfind/BvhBuilder.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Mesh {
 };
 
 vexa::CBvhResource* build(CountingAllocator& alloc, const Mesh& m, std::uint64_t maxChildren = 8) {
-    return CreateBvhResource(&alloc, m.positions.data(), m.vertexCount(), m.indices.data(), m.indices.size(),
+    return pfu::CreateBvh(&alloc, m.positions.data(), m.vertexCount(), m.indices.data(), m.indices.size(),
                              maxChildren, 1);
 }
 
@@ -110,7 +110,7 @@ void checkTree(const vexa::CBvhResource* tree, const Mesh& m) {
     EXPECT_EQ(expect, got);
 }
 
-TEST(CreateBvhResource, EightTrianglesMakeOneLeafWithTheBlockLayout) {
+TEST(CreateBvh, EightTrianglesMakeOneLeafWithTheBlockLayout) {
     Mesh m;
     for (int i = 0; i < 8; ++i) m.triangle(float(i * 10), 0, float(i % 3) * 7);
     CountingAllocator alloc;
@@ -140,7 +140,7 @@ TEST(CreateBvhResource, EightTrianglesMakeOneLeafWithTheBlockLayout) {
     EXPECT_TRUE(alloc.live.empty());
 }
 
-TEST(CreateBvhResource, NineTrianglesOnOppositeSidesSplit) {
+TEST(CreateBvh, NineTrianglesOnOppositeSidesSplit) {
     Mesh m;
     // As tall as deep, so only x is a long axis and the root splits in two.
     auto add = [&m](float x) {
@@ -163,7 +163,7 @@ TEST(CreateBvhResource, NineTrianglesOnOppositeSidesSplit) {
     EXPECT_TRUE(alloc.live.empty());
 }
 
-TEST(CreateBvhResource, OneWallPlaneStillGetsThickBoxes) {
+TEST(CreateBvh, OneWallPlaneStillGetsThickBoxes) {
     Mesh m;
     for (int i = 0; i < 40; ++i) {
         const auto a = m.add(float(i), 0, 5), b = m.add(float(i + 1), 0, 5), c = m.add(float(i), 2, 5);
@@ -186,7 +186,7 @@ TEST(CreateBvhResource, OneWallPlaneStillGetsThickBoxes) {
     tree->Release();
 }
 
-TEST(CreateBvhResource, TrianglesThatAllFallIntoOnePartMakeALeaf) {
+TEST(CreateBvh, TrianglesThatAllFallIntoOnePartMakeALeaf) {
     Mesh m;
     for (int i = 0; i < 30; ++i) m.triangle(0.0f, 0.0f, 0.0f, 1.0f);
     CountingAllocator alloc;
@@ -197,7 +197,7 @@ TEST(CreateBvhResource, TrianglesThatAllFallIntoOnePartMakeALeaf) {
     tree->Release();
 }
 
-TEST(CreateBvhResource, RandomSoupKeepsTheTreeInvariants) {
+TEST(CreateBvh, RandomSoupKeepsTheTreeInvariants) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-50.0f, 50.0f);
     for (std::uint64_t maxChildren : {2u, 4u, 8u}) {
@@ -215,7 +215,7 @@ TEST(CreateBvhResource, RandomSoupKeepsTheTreeInvariants) {
     }
 }
 
-TEST(CreateBvhResource, DataThatDoesNotFitSixteenBitsIsRefused) {
+TEST(CreateBvh, DataThatDoesNotFitSixteenBitsIsRefused) {
     CountingAllocator alloc;
     Mesh big;
     big.positions.assign(4 * 65537, 0.0f);
@@ -248,7 +248,7 @@ TEST(CreateBvhResource, DataThatDoesNotFitSixteenBitsIsRefused) {
     EXPECT_TRUE(alloc.live.empty());
 }
 
-TEST(CreateBvhResource, EveryFailedAllocationFreesWhatWasTaken) {
+TEST(CreateBvh, EveryFailedAllocationFreesWhatWasTaken) {
     Mesh m;
     for (int i = 0; i < 50; ++i) m.triangle(float(i * 3), float(i % 5), float(i % 7));
     CountingAllocator probe;
@@ -266,11 +266,11 @@ TEST(CreateBvhResource, EveryFailedAllocationFreesWhatWasTaken) {
     }
 }
 
-TEST(BvhBuildContext, DestructorFreesExactlyTheSetBuffers) {
+TEST(BvhBuilder, DestructorFreesExactlyTheSetBuffers) {
     CountingAllocator alloc;
     const vexa::AllocInfo info{28, 0, nullptr};
     {
-        BvhBuildContext c;
+        pfu::BvhBuilder c;
         c.allocator = &alloc;
         c.maxChildren = 3;
         c.positions = static_cast<float*>(alloc.Alloc(64, &info));

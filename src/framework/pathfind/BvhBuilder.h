@@ -11,9 +11,11 @@ class IMemoryAllocator;
 struct S_BVH_NODE;
 }  // namespace vexa
 
-// State of one tree build; lives on the stack of CreateBvhResource. Every
+namespace pfu {
+
+// State of one tree build; lives on the stack of CreateBvh. Every
 // buffer comes from `allocator` with allocation tag 28.
-struct BvhBuildContext {
+struct BvhBuilder {
     static constexpr std::uint64_t kMaxChildren = 8;
 
     struct Box {
@@ -35,17 +37,17 @@ struct BvhBuildContext {
     vexa::IMemoryAllocator* allocator = nullptr;
     std::uint8_t adaptiveSplit = 0;
 
-    BvhBuildContext();
+    BvhBuilder();
     // Frees positions, indices, the first maxChildren child lists and nodes.
-    ~BvhBuildContext();
-    BvhBuildContext(const BvhBuildContext&) = delete;
-    BvhBuildContext& operator=(const BvhBuildContext&) = delete;
+    ~BvhBuilder();
+    BvhBuilder(const BvhBuilder&) = delete;
+    BvhBuilder& operator=(const BvhBuilder&) = delete;
 
     // Builds the tree over the prepared buffers and returns it with count 1;
     // null when the node array or the tree's block cannot be allocated or the
     // tree grows too deep for its 16-bit child distances. The buffers stay
     // with the caller.
-    static vexa::CBvhResource* build(BvhBuildContext* context);
+    static vexa::CBvhResource* build(BvhBuilder* context);
 };
 
 // Builds a tree over indexCount / 3 triangles. The allocator gives the
@@ -53,7 +55,9 @@ struct BvhBuildContext {
 // allocation fails, and (reported) when the data does not fit the tree:
 // more than 65,536 positions, an index not below vertexCount, an index count
 // that is not a whole number of triangles, or maxChildren outside 2..8.
-vexa::CBvhResource* CreateBvhResource(vexa::IMemoryAllocator* allocator, const float* positions,
+vexa::CBvhResource* CreateBvh(vexa::IMemoryAllocator* allocator, const float* positions,
                                       std::uint64_t vertexCount, const std::uint32_t* indices,
                                       std::uint64_t indexCount, std::uint64_t maxChildren,
                                       std::uint8_t adaptiveSplit);
+
+}  // namespace pfu

@@ -1,4 +1,4 @@
-#include "framework/pathfind/BvhBuildContext.h"
+#include "framework/pathfind/BvhBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,8 @@
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/Assert.h"
 #include "engine/core/IMemoryAllocator.h"
+
+namespace pfu {
 
 namespace {
 
@@ -37,13 +39,13 @@ V3 cross(const V3& a, const V3& b) {
 }
 float dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-V3 positionAt(const BvhBuildContext& c, std::uint16_t index) {
+V3 positionAt(const BvhBuilder& c, std::uint16_t index) {
     const float* p = c.positions + 4 * std::uint64_t(index);
     return {p[0], p[1], p[2]};
 }
 
 // Separating-axis test of a triangle against an axis-aligned box.
-bool boxTriangleOverlap(const BvhBuildContext::Box& box, const V3 tri[3]) {
+bool boxTriangleOverlap(const BvhBuilder::Box& box, const V3 tri[3]) {
     const V3 centre{(box.max[0] + box.min[0]) * 0.5f, (box.max[1] + box.min[1]) * 0.5f,
                     (box.max[2] + box.min[2]) * 0.5f};
     const V3 half{(box.max[0] - box.min[0]) * 0.5f, (box.max[1] - box.min[1]) * 0.5f,
@@ -66,7 +68,7 @@ bool boxTriangleOverlap(const BvhBuildContext::Box& box, const V3 tri[3]) {
 
 // Clips the triangle to the box; the two points are the corners of the
 // clipped part's bounds. False when nothing of the triangle is inside.
-bool boxTriangleIntersection(const BvhBuildContext::Box& box, const V3 tri[3], V3& lo, V3& hi) {
+bool boxTriangleIntersection(const BvhBuilder::Box& box, const V3 tri[3], V3& lo, V3& hi) {
     V3 poly[16], next[16];
     int count = 3;
     std::copy(tri, tri + 3, poly);
@@ -98,7 +100,7 @@ bool boxTriangleIntersection(const BvhBuildContext::Box& box, const V3 tri[3], V
     return true;
 }
 
-BvhBuildContext::Box boundsOf(const BvhBuildContext& c, std::uint64_t first, std::uint64_t count) {
+BvhBuilder::Box boundsOf(const BvhBuilder& c, std::uint64_t first, std::uint64_t count) {
     float mx[3] = {-INFINITY, -INFINITY, -INFINITY}, mn[3] = {INFINITY, INFINITY, INFINITY};
     for (std::uint64_t i = first; i < first + count; ++i) {
         const V3 p = positionAt(c, c.indices[i]);
@@ -107,7 +109,7 @@ BvhBuildContext::Box boundsOf(const BvhBuildContext& c, std::uint64_t first, std
             mn[a] = std::min(mn[a], p[a]);
         }
     }
-    BvhBuildContext::Box box{};
+    BvhBuilder::Box box{};
     for (int a = 0; a < 3; ++a) {
         const float centre = (mx[a] + mn[a]) * 0.5f;
         const float half = std::max((mx[a] - mn[a]) * 0.5f * kBoxScale, kMinHalfExtent);
@@ -118,7 +120,7 @@ BvhBuildContext::Box boundsOf(const BvhBuildContext& c, std::uint64_t first, std
 }
 
 // Cuts the box at its centre across the chosen axes; returns the part count.
-std::uint64_t splitBox(BvhBuildContext& c, const BvhBuildContext::Box& box) {
+std::uint64_t splitBox(BvhBuilder& c, const BvhBuilder::Box& box) {
     float half[3], centre[3];
     for (int a = 0; a < 3; ++a) {
         half[a] = (box.max[a] - box.min[a]) * 0.5f;
@@ -162,7 +164,7 @@ std::uint64_t splitBox(BvhBuildContext& c, const BvhBuildContext::Box& box) {
 
     const std::uint64_t parts = std::uint64_t{1} << cutCount;
     for (std::uint64_t p = 0; p < parts; ++p) {
-        BvhBuildContext::Box& part = c.childBoxes[p];
+        BvhBuilder::Box& part = c.childBoxes[p];
         part = box;
         part.max[3] = part.min[3] = 0.0f;
         for (int k = 0; k < cutCount; ++k) {
@@ -178,11 +180,11 @@ std::uint64_t splitBox(BvhBuildContext& c, const BvhBuildContext::Box& box) {
 }
 
 // The part a triangle goes to; -1 when it meets none.
-int choosePart(const BvhBuildContext& c, std::uint64_t parts, const V3 tri[3]) {
+int choosePart(const BvhBuilder& c, std::uint64_t parts, const V3 tri[3]) {
     int best = -1;
     float bestDistance = -1.0f;
     for (std::uint64_t p = 0; p < parts; ++p) {
-        const BvhBuildContext::Box& box = c.childBoxes[p];
+        const BvhBuilder::Box& box = c.childBoxes[p];
         if (!boxTriangleOverlap(box, tri)) continue;
         bool inside = true;
         for (int v = 0; v < 3 && inside; ++v)
@@ -202,7 +204,7 @@ int choosePart(const BvhBuildContext& c, std::uint64_t parts, const V3 tri[3]) {
     return best;
 }
 
-bool appendNode(BvhBuildContext& c) {
+bool appendNode(BvhBuilder& c) {
     if (c.nodeCount == c.nodeCapacity) {
         const std::uint64_t capacity = c.nodeCapacity + kNodeGrowth;
         void* grown = c.allocator->Realloc(c.nodes, capacity * sizeof(vexa::S_BVH_NODE), &kBvhAllocInfo);
@@ -215,14 +217,14 @@ bool appendNode(BvhBuildContext& c) {
     return true;
 }
 
-void setBox(vexa::S_BVH_NODE& node, const BvhBuildContext::Box& box) {
+void setBox(vexa::S_BVH_NODE& node, const BvhBuilder::Box& box) {
     for (int a = 0; a < 4; ++a) {
         node.max[a] = a < 3 ? box.max[a] : 0.0f;
         node.min[a] = a < 3 ? box.min[a] : 0.0f;
     }
 }
 
-bool buildNode(BvhBuildContext& c, std::uint64_t index) {
+bool buildNode(BvhBuilder& c, std::uint64_t index) {
     const std::uint64_t first = std::uint64_t(c.nodes[index].firstTriangle) * 3;
     const std::uint64_t count = std::uint64_t(c.nodes[index].triangleCount) * 3;
     setBox(c.nodes[index], boundsOf(c, first, count));
@@ -230,11 +232,11 @@ bool buildNode(BvhBuildContext& c, std::uint64_t index) {
     c.nodes[index].childOffset = vexa::kBvhLeafChildOffset;
     if (count <= kLeafMaxIndices) return true;
 
-    BvhBuildContext::Box box;
+    BvhBuilder::Box box;
     std::memcpy(box.max, c.nodes[index].max, sizeof box.max);
     std::memcpy(box.min, c.nodes[index].min, sizeof box.min);
     const std::uint64_t parts = splitBox(c, box);
-    std::uint64_t listSize[BvhBuildContext::kMaxChildren] = {};
+    std::uint64_t listSize[BvhBuilder::kMaxChildren] = {};
     // Triangles that meet no part are kept from the back of the last list,
     // which the parts' triangles (at most `count` indices in all) never reach.
     std::uint16_t* strayEnd = c.childLists[parts - 1] + c.indexCount;
@@ -287,13 +289,13 @@ bool buildNode(BvhBuildContext& c, std::uint64_t index) {
 
 }  // namespace
 
-BvhBuildContext::BvhBuildContext() {
+BvhBuilder::BvhBuilder() {
     for (Box& box : childBoxes) {
         std::memset(&box, 0, sizeof box);
     }
 }
 
-BvhBuildContext::~BvhBuildContext() {
+BvhBuilder::~BvhBuilder() {
     if (!allocator) return;
     auto release = [this](auto*& p) {
         if (p) allocator->Free(p);
@@ -305,8 +307,8 @@ BvhBuildContext::~BvhBuildContext() {
     release(nodes);
 }
 
-vexa::CBvhResource* BvhBuildContext::build(BvhBuildContext* context) {
-    BvhBuildContext& c = *context;
+vexa::CBvhResource* BvhBuilder::build(BvhBuilder* context) {
+    BvhBuilder& c = *context;
     if (!appendNode(c)) return nullptr;
     c.nodes[0].firstTriangle = 0;
     c.nodes[0].triangleCount = static_cast<std::uint32_t>(c.indexCount / 3);
@@ -340,7 +342,7 @@ vexa::CBvhResource* BvhBuildContext::build(BvhBuildContext* context) {
     return tree;
 }
 
-vexa::CBvhResource* CreateBvhResource(vexa::IMemoryAllocator* allocator, const float* positions,
+vexa::CBvhResource* CreateBvh(vexa::IMemoryAllocator* allocator, const float* positions,
                                       std::uint64_t vertexCount, const std::uint32_t* indices,
                                       std::uint64_t indexCount, std::uint64_t maxChildren,
                                       std::uint8_t adaptiveSplit) {
@@ -353,7 +355,7 @@ vexa::CBvhResource* CreateBvhResource(vexa::IMemoryAllocator* allocator, const f
     if (!VEXA_SUPER_ASSERT(indexCount % 3 == 0, "BVH: %llu indices are not whole triangles\n",
                            static_cast<unsigned long long>(indexCount)))
         return nullptr;
-    if (!VEXA_SUPER_ASSERT(maxChildren >= 2 && maxChildren <= BvhBuildContext::kMaxChildren,
+    if (!VEXA_SUPER_ASSERT(maxChildren >= 2 && maxChildren <= BvhBuilder::kMaxChildren,
                            "BVH: %llu children per node\n", static_cast<unsigned long long>(maxChildren)))
         return nullptr;
     for (std::uint64_t i = 0; i < indexCount; ++i)
@@ -362,7 +364,7 @@ vexa::CBvhResource* CreateBvhResource(vexa::IMemoryAllocator* allocator, const f
                                static_cast<unsigned long long>(vertexCount)))
             return nullptr;
 
-    BvhBuildContext c;
+    BvhBuilder c;
     c.allocator = allocator;
     c.vertexCount = vertexCount;
     c.indexCount = indexCount;
@@ -382,5 +384,7 @@ vexa::CBvhResource* CreateBvhResource(vexa::IMemoryAllocator* allocator, const f
         c.childLists[k] = static_cast<std::uint16_t*>(allocator->Alloc(2 * indexCount, &kBvhAllocInfo));
         if (!c.childLists[k] && indexCount) return nullptr;
     }
-    return BvhBuildContext::build(&c);
+    return BvhBuilder::build(&c);
 }
+
+}  // namespace pfu

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "engine/core/CSystem.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/navigation/CNaviMesh.h"
+#include "engine/navigation/NaviPath.h"
+#include "platform/Clock.h"
+#include "support/NaviMeshWriter.h"
+
+namespace {
+
+// A room on the left (A) and one on the right (B) joined by a lower and an
+// upper corridor of two polygons each:
+//
+//   z 30 +----+---------+----+
+//        |    | U1 | U2 |    |
+//   z 20 |    +----+----+    |
+//        | A            | B  |
+//   z 10 |    +----+----+    |
+//        |    | L1 | L2 |    |
+//   z  0 +----+----+----+----+
+//        0   10   20   30   40
+// Portal edges: 0 A-L1, 1 A-U1, 2 L2-B, 3 U2-B.
+navitest::MeshDesc corridors() {
+    navitest::MeshDesc desc;
+    navitest::Layer l;
+    l.vertices = {{0, 0},   {10, 0},  {10, 10}, {10, 20}, {10, 30}, {0, 30},  {20, 0},  {20, 10},
+                  {20, 20}, {20, 30}, {30, 0},  {30, 10}, {30, 20}, {30, 30}, {40, 0},  {40, 30}};
+    l.polygons = {{{0, 1, 2, 3, 4, 5}, 0, 0.0f},     {{1, 6, 7, 2}, 1, 0.0f},  {{6, 10, 11, 7}, 1, 0.0f},
+                  {{3, 8, 9, 4}, 2, 0.0f},           {{8, 12, 13, 9}, 2, 0.0f},
+                  {{10, 14, 15, 13, 12, 11}, 3, 0.0f}};
+    l.regions = {{0}, {1, 2}, {3, 4}, {5}};
+    desc.layers = {l};
+    desc.attributes = {navitest::wallAttribute(0, 0, 0, 0, 0), navitest::wallAttribute(0, 0, 1, 0, 0),
+                       navitest::wallAttribute(0, 0, 2, 0, 0), navitest::wallAttribute(0, 0, 3, 0, 0)};
+    desc.portals = true;
+    return desc;
+}
+
+using Points = std::vector<std::pair<float, float>>;
+
+Points pointsOf(const vexa::S_NAVI_PATH* path) {
+    Points out;
+    for (auto* p = path ? path->first : nullptr; p; p = p->next) out.push_back({p->x, p->z});
+    return out;
+}
+
+const Points kUpper = {{5, 15}, {10, 25}, {20, 25}, {30, 25}, {35, 15}};
+const Points kLower = {{5, 15}, {10, 5}, {20, 5}, {30, 5}, {35, 15}};
+const float kStart[2] = {5, 15};
+const float kGoal[2] = {35, 15};
+
+class NaviSearch : public ::testing::Test {
+protected:
+    static constexpr std::size_t kBuffer = 8u << 20;
+    void SetUp() override {
+        buffer = std::aligned_alloc(64, kBuffer);
+        vexa::S_SYSTEM_DESC desc{};
+        system = vexa::CSystem::CreateInBuffer(buffer, kBuffer, &desc);
+        ASSERT_NE(system, nullptr);
+    }
+    void TearDown() override {
+        if (handle) vexa::CNaviMeshHandle::Release(handle);
+        vexa::CResource::LockedRelease(system);
+        std::free(buffer);
+    }
+    vexa::CNaviMesh* load(const navitest::MeshDesc& desc, std::uint32_t maxPaths = 4) {
+        file = navitest::writeNaviMesh(desc);
+        vexa::CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        vexa::S_NAVI_MESH_PARAM params{maxPaths, 2, 0, 0};
+        handle = vexa::CNaviMesh::Load(&stream, &params, system->GetAllocator());
+        return handle ? handle->GetMesh() : nullptr;
+    }
+    void* buffer = nullptr;
+    vexa::CSystem* system = nullptr;
+    vexa::CNaviMeshHandle* handle = nullptr;
+    std::vector<std::uint8_t> file;
+};
+
+TEST_F(NaviSearch, TheCheaperOfTwoCorridorsWins) {
+    struct Case {
+        const char* what;
+        std::map<std::pair<int, int>, float> costs;
+        Points expected;
+    };
+    const Case cases[] = {
+        {"lower corridor dearer", {{{0, 2}, 50.0f}}, kUpper},
+        {"upper corridor dearer", {{{1, 3}, 50.0f}}, kLower},
+        // Equal costs: the lower-numbered edge is expanded first and keeps
+        // the goal.
+        {"equal corridors", {}, kLower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        navitest::MeshDesc desc = corridors();
+        desc.costs = c.costs;
+        vexa::CNaviMesh* mesh = load(desc);
+        ASSERT_NE(mesh, nullptr);
+        {
+            vexa::CNaviPathFollower follower;
+            ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+            EXPECT_TRUE(follower.Succeeded());
+            const vexa::S_NAVI_PATH* path = follower.GetPath();
+            ASSERT_NE(path, nullptr);
+            EXPECT_EQ(pointsOf(path), c.expected);
+            EXPECT_EQ(path->searched, 1);
+            EXPECT_NEAR(path->distance, 20 + 2 * std::sqrt(125.0f), 1e-3);
+            // Start polygon on the first point, none on the goal.
+            EXPECT_EQ(path->first->polygon, 0);
+            const vexa::S_NAVI_PATH_POINT* last = path->first;
+            while (last->next) last = last->next;
+            EXPECT_EQ(last->polygon, 0xFFFF);
+            EXPECT_EQ(path->first->next->edge, c.expected == kUpper ? 1 : 0);
+        }
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
+}
+
+TEST_F(NaviSearch, ClosedAndOneWayEdgesBlock) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    mesh->GetEdgeState(1)->closed = 1;
+    // Edge 0 may only be crossed from its L1 side (side 1).
+    ASSERT_TRUE(mesh->SetEdgeOneWay(0, true, 1));
+    vexa::CNaviPathFollower follower;
+    EXPECT_FALSE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+    EXPECT_FALSE(follower.Succeeded());
+    EXPECT_EQ(follower.GetPath(), nullptr);
+    // The other way round the lower corridor is open.
+    ASSERT_TRUE(mesh->FindPath(&follower, kGoal, 0, kStart, 0));
+    EXPECT_EQ(pointsOf(follower.GetPath()), (Points{{35, 15}, {30, 5}, {20, 5}, {10, 5}, {5, 15}}));
+    follower.Clear();
+    // Opened again, the upper corridor carries the search.
+    mesh->GetEdgeState(1)->closed = 0;
+    ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+    EXPECT_EQ(pointsOf(follower.GetPath()), kUpper);
+    follower.Clear();
+    // An agent wider than the corridors finds nothing.
+    follower.radius = 5;
+    EXPECT_FALSE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+    // Off the mesh.
+    follower.radius = 0;
+    const float outside[2] = {50, 50};
+    EXPECT_FALSE(mesh->FindPath(&follower, kStart, 0, outside, 0));
+    EXPECT_FALSE(mesh->FindPath(&follower, kStart, 3, kGoal, 0));
+    // One-way edges need regions of different attributes.
+    navitest::MeshDesc same = corridors();
+    for (auto& p : same.layers[0].polygons) p.attribute = 0;
+    vexa::CNaviMeshHandle::Release(handle);
+    mesh = load(same);
+    EXPECT_FALSE(mesh->SetEdgeOneWay(0, true, 1));
+}
+
+TEST_F(NaviSearch, SamePolygonIsAnsweredAtOnce) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    vexa::CNaviPathFollower follower;
+    const float a[2] = {2, 2}, b[2] = {8, 28};
+    vexa::S_NAVI_REQUEST_ID id{7, 7};
+    ASSERT_TRUE(mesh->RequestPath(&follower, a, 0, b, 0, 1, &id));
+    EXPECT_EQ(id.serial, 0u);
+    EXPECT_EQ(id.stamp, 0u);
+    EXPECT_TRUE(follower.IsFinished());
+    EXPECT_TRUE(follower.Succeeded());
+    EXPECT_EQ(mesh->GetQueue().GetCount(), 0u);
+    const vexa::S_NAVI_PATH* path = follower.GetPath();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(pointsOf(path), (Points{{2, 2}, {8, 28}}));
+    EXPECT_EQ(path->first->polygon, 0);
+    EXPECT_EQ(path->first->next->polygon, 0xFFFF);  // like a searched path's goal
+    EXPECT_NEAR(path->distance, std::sqrt(36.0f + 676.0f), 1e-4);
+}
+
+TEST_F(NaviSearch, QueueServesHighPriorityFirstAndLastInFirstOut) {
+    vexa::CNaviRequestQueue queue;
+    vexa::S_NAVI_REQUEST r[5] = {};
+    const std::uint8_t priorities[5] = {1, 1, 3, 3, 0};
+    for (int i = 0; i < 5; ++i) queue.Push(&r[i], priorities[i]);
+    EXPECT_EQ(queue.GetCount(), 5u);
+    EXPECT_EQ(queue.Find(r[1].id), &r[1]);
+    EXPECT_EQ(queue.Find({r[1].id.serial, r[1].id.stamp + 1}), nullptr);
+    std::vector<vexa::S_NAVI_REQUEST*> order;
+    while (vexa::S_NAVI_REQUEST* f = queue.Front()) {
+        order.push_back(f);
+        queue.Remove(f);
+    }
+    EXPECT_EQ(order, (std::vector<vexa::S_NAVI_REQUEST*>{&r[3], &r[2], &r[0], &r[1], &r[4]}));
+    EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+TEST_F(NaviSearch, TimeSlicedSearchGivesTheSamePathAndCancelStopsAnUpdate) {
+    platform::ManualClock clock;
+    platform::ScopedClock scoped(clock);
+    // A system made under the manual clock reads it as its counter.
+    vexa::CResource::LockedRelease(system);
+    vexa::S_SYSTEM_DESC sysDesc{};
+    system = vexa::CSystem::CreateInBuffer(buffer, kBuffer, &sysDesc);
+    ASSERT_NE(system, nullptr);
+    clock.setStepPerRead(1000000);  // every read costs a millisecond
+
+    navitest::MeshDesc desc = corridors();
+    desc.costs = {{{0, 2}, 50.0f}};
+    vexa::CNaviMesh* mesh = load(desc);
+    ASSERT_NE(mesh, nullptr);
+    vexa::CNaviPathFollower direct;
+    ASSERT_TRUE(mesh->FindPath(&direct, kStart, 0, kGoal, 0));
+
+    vexa::CNaviPathFollower sliced;
+    vexa::S_NAVI_REQUEST_ID id{};
+    ASSERT_TRUE(mesh->RequestPath(&sliced, kStart, 0, kGoal, 0, 1, &id));
+    EXPECT_FALSE(sliced.IsFinished());
+    EXPECT_FALSE(mesh->RequestPath(&sliced, kStart, 0, kGoal, 0, 1, nullptr));  // one pending per follower
+    int calls = 0;
+    while (!sliced.IsFinished() && calls < 100) {
+        const float used = mesh->UpdateRequests(0.0005f, 1);  // one step per call
+        EXPECT_GT(used, 0.0f);
+        ++calls;
+    }
+    EXPECT_GT(calls, 4);
+    EXPECT_TRUE(sliced.Succeeded());
+    EXPECT_EQ(pointsOf(sliced.GetPath()), pointsOf(direct.GetPath()));
+    EXPECT_EQ(mesh->GetQueue().GetCount(), 0u);
+
+    // A cancelled request leaves on the next update, which then stops.
+    vexa::CNaviPathFollower first, second;
+    vexa::S_NAVI_REQUEST_ID firstId{};
+    ASSERT_TRUE(mesh->RequestPath(&first, kStart, 0, kGoal, 0, 3, &firstId));
+    ASSERT_TRUE(mesh->RequestPath(&second, kStart, 0, kGoal, 0, 0, nullptr));
+    ASSERT_NE(mesh->CancelRequest(firstId, false), nullptr);
+    mesh->UpdateRequests(1.0f, 100);
+    EXPECT_TRUE(first.IsFinished());
+    EXPECT_EQ(first.GetPath(), nullptr);
+    EXPECT_FALSE(second.IsFinished());
+    EXPECT_EQ(mesh->GetQueue().GetCount(), 1u);
+    mesh->UpdateRequests(1.0f, 100);
+    EXPECT_TRUE(second.IsFinished());
+    EXPECT_TRUE(second.Succeeded());
+    EXPECT_EQ(mesh->CancelRequest(firstId, true), nullptr);
+    // A zero budget does nothing.
+    ASSERT_TRUE(mesh->RequestPath(&first, kStart, 0, kGoal, 0, 0, nullptr));
+    mesh->UpdateRequests(0.0f, 100);
+    EXPECT_FALSE(first.IsFinished());
+    mesh->UpdateRequests(1.0f, 100);
+    EXPECT_TRUE(first.Succeeded());
+    clock.setStepPerRead(0);
+}
+
+TEST_F(NaviSearch, BinderRefusesForgedSearchRecords) {
+    navitest::MeshLayout at{};
+    const std::vector<std::uint8_t> good = navitest::writeNaviMesh(corridors(), &at);
+    struct Forge {
+        const char* what;
+        std::uint64_t offset;
+        std::uint32_t value;
+    };
+    const Forge cases[] = {
+        {"edge polygon out of range", at.edges + 4, 40},
+        {"edge vertex out of range", at.edges + 16, 400},
+        {"linked edge out of range", at.edges + 8, 9},
+        {"cost list past the table", at.edges + 32 + 12, 99},
+        {"cost lists out of order", at.edges + 12, 3},
+        {"link names no edge", at.links, 4},
+        {"link end not 0 or 1", at.links + 4, 2},
+        {"cost names no edge", at.costs + 8, 4},
+        {"region waypoints past the table", at.regions + 28 + 8, 2},
+        {"region links past the table", at.regions + 20, 100},
+    };
+    for (const Forge& f : cases) {
+        SCOPED_TRACE(f.what);
+        std::vector<std::uint8_t> forged = good;
+        navitest::putU32(forged, f.offset, f.value);
+        vexa::CMemoryInputStream stream;
+        stream.Open(forged.data(), 0, forged.size());
+        EXPECT_EQ(vexa::CNaviMesh::Load(&stream, nullptr, system->GetAllocator()), nullptr);
+    }
+    vexa::CMemoryInputStream stream;
+    stream.Open(good.data(), 0, good.size());
+    vexa::CNaviMeshHandle* ok = vexa::CNaviMesh::Load(&stream, nullptr, system->GetAllocator());
+    ASSERT_NE(ok, nullptr);
+    vexa::CNaviMeshHandle::Release(ok);
+}
+
+}  // namespace
+
+namespace {
+
+// Gives out memory until told to fail.
+class FailingAllocator : public vexa::IMemoryAllocator {
+public:
+    bool fail = false;
+    int live = 0;
+    void* Alloc(std::uint64_t size, const vexa::AllocInfo*) override {
+        if (fail) return nullptr;
+        ++live;
+        return std::aligned_alloc(16, (size + 15) & ~std::uint64_t{15});
+    }
+    void* Align(std::uint64_t size, std::uint64_t, const vexa::AllocInfo* info) override { return Alloc(size, info); }
+    void Free(void* block) override {
+        if (block) --live;
+        std::free(block);
+    }
+};
+
+TEST_F(NaviSearch, FunnelGivesTheShortestCorridorPath) {
+    struct Case {
+        const char* what;
+        std::map<std::pair<int, int>, float> costs;
+        Points expected;
+    };
+    const Case cases[] = {
+        {"upper corridor", {{{0, 2}, 50.0f}}, {{5, 15}, {10, 20}, {30, 20}, {35, 15}}},
+        {"lower corridor", {{{1, 3}, 50.0f}}, {{5, 15}, {10, 10}, {30, 10}, {35, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        navitest::MeshDesc desc = corridors();
+        desc.costs = c.costs;
+        vexa::CNaviMesh* mesh = load(desc);
+        ASSERT_NE(mesh, nullptr);
+        vexa::CNaviPathFollower follower;
+        ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+        vexa::S_NAVI_PATH* smooth = mesh->SmoothPath(follower.GetPath(), 0.0f);
+        ASSERT_NE(smooth, nullptr);
+        EXPECT_EQ(pointsOf(smooth), c.expected);
+        EXPECT_NEAR(smooth->distance, 20 + 2 * std::sqrt(50.0f), 1e-3);
+        EXPECT_EQ(smooth->cost, smooth->distance);
+        EXPECT_EQ(smooth->searched, 1);
+        EXPECT_EQ(follower.GetPath()->pointCount, 5);  // the input stays as it was
+        mesh->FreePath(smooth);
+        follower.Clear();
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
+    // A straight run along the lower corridor keeps only its ends.
+    vexa::CNaviMesh* mesh = load(corridors());
+    vexa::S_NAVI_PATH* line = mesh->NewPath();
+    const std::pair<float, std::uint16_t> along[] = {{5, 0}, {10, 1}, {20, 2}, {30, 5}, {35, 0xFFFF}};
+    for (auto [x, polygon] : along) mesh->AppendPoint(line, x, 5, 0, polygon, 0xFFFF);
+    vexa::S_NAVI_PATH* straight = mesh->SmoothPath(line, 0.0f);
+    EXPECT_EQ(pointsOf(straight), (Points{{5, 5}, {35, 5}}));
+    mesh->FreePath(straight);
+    mesh->FreePath(line);
+}
+
+TEST_F(NaviSearch, FunnelWithoutPortalMemoryKeepsTheRun) {
+    FailingAllocator alloc;
+    {
+        navitest::MeshDesc desc = corridors();
+        desc.costs = {{{0, 2}, 50.0f}};
+        file = navitest::writeNaviMesh(desc);
+        vexa::CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        vexa::S_NAVI_MESH_PARAM params{4, 0, 0, 0};
+        vexa::CNaviMeshHandle* h = vexa::CNaviMesh::Load(&stream, &params, &alloc);
+        ASSERT_NE(h, nullptr);
+        vexa::CNaviMesh* mesh = h->GetMesh();
+        vexa::CNaviPathFollower follower;
+        ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+        alloc.fail = true;
+        vexa::S_NAVI_PATH* smooth = mesh->SmoothPath(follower.GetPath(), 0.0f);
+        alloc.fail = false;
+        ASSERT_NE(smooth, nullptr);
+        EXPECT_EQ(pointsOf(smooth), kUpper);
+        mesh->FreePath(smooth);
+        follower.Clear();
+        vexa::CNaviMeshHandle::Release(h);
+    }
+    EXPECT_EQ(alloc.live, 0);
+}
+
+}  // namespace
