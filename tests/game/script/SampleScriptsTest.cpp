@@ -8,13 +8,13 @@
 #include "game/script/ScriptCore.h"
 #include "platform/DebugOutput.h"
 #include "platform/NativePath.h"
+#include "support/SampleData.h"
 
 namespace {
 
 // The sample data folder of the repository.
 std::string sampleRoot() {
-    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
-    return std::filesystem::weakly_canonical(here / "../../../data/sample").string();
+    return testsupport::sampleDataRoot().string();
 }
 
 TEST(SampleScripts, BootScriptsCompileRunAndAnswerCalls) {

@@ -28,12 +28,12 @@
 #include "game/data/system/FriendXml.h"
 #include "game/data/system/SystemMessageXml.h"
 #include "platform/DebugOutput.h"
+#include "support/SampleData.h"
 
 namespace {
 
 std::filesystem::path sampleRoot() {
-    const std::string here = __FILE__;  // .../tests/game/data/field/SampleBootTest.cpp
-    return std::filesystem::path(here.substr(0, here.rfind("/tests/"))) / "data" / "sample";
+    return testsupport::sampleDataRoot();
 }
 
 class SampleBootTest : public filetest::FileManagerTest {

@@ -11,12 +11,12 @@
 #include "game/data/field/FMDataMoveNpcXml.h"
 #include "game/data/field/FMDataNoticeXml.h"
 #include "game/data/field/FMGimmickMapTable.h"
+#include "support/SampleData.h"
 
 namespace {
 
 std::string sampleRoot() {
-    std::string here = __FILE__;  // .../tests/game/data/field/SampleFieldTablesTest.cpp
-    return here.substr(0, here.rfind("/tests/")) + "/data/sample/";
+    return testsupport::sampleDataRoot().string() + "/";
 }
 
 class SampleFieldTables : public fieldtest::FieldTableTest {

@@ -17,19 +17,12 @@
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
 #include "platform/DebugOutput.h"
+#include "support/SampleData.h"
 
 namespace {
 
 std::filesystem::path sampleRoot() {
-    const std::string here = __FILE__;
-    const std::filesystem::path beside =
-        std::filesystem::path(here.substr(0, here.rfind("/tests/"))) / "data" / "sample";
-    if (std::filesystem::exists(beside) || beside.is_absolute()) return beside;
-    // A relative source path (compiler caches rewrite them) names the folder
-    // from the build folder: look upward from where the test runs.
-    for (auto dir = std::filesystem::current_path(); dir.has_relative_path(); dir = dir.parent_path())
-        if (std::filesystem::exists(dir / "data" / "sample" / "Saves")) return dir / "data" / "sample";
-    return beside;
+    return testsupport::sampleDataRoot();
 }
 
 class SampleItemPartyBootTest : public filetest::FileManagerTest {
