@@ -36,6 +36,7 @@ std::atomic<int> g_bootPhase{-1};
 std::atomic<int64_t> g_bootFrames{0};
 std::atomic<int64_t> g_frames{0};
 std::atomic<bool> g_frameLimitReached{false};
+std::atomic<bool> g_pacing{true};
 std::atomic<uint32_t> g_bootFailures{0};
 std::mutex g_summaryLock;
 std::string g_firstBootFailure;
@@ -164,6 +165,9 @@ uint32_t gameThreadMain(QVFramework& fw, int64_t maxFrames) {
         fw.doFrame();
         if (booting) {
             g_bootFrames.fetch_add(1);
+            // The boot mostly waits for the loading thread; an unpaced run
+            // would spin thousands of empty frames meanwhile.
+            if (!g_pacing.load()) platform::sleepMs(1);
             continue;
         }
         const int64_t frames = g_frames.fetch_add(1) + 1;
@@ -199,6 +203,7 @@ int runProcess(QVFramework& fw, const ProcessOptions& options) {
                                                             : platform::toProgramPath(options.rootFolder));
     setupProcessGlobals();
     platform::setPresentPacing(options.pacePresents);
+    g_pacing.store(options.pacePresents);
 
     platform::Message msg;
     platform::peekMessage(&msg, nullptr, platform::PM_NOREMOVE);
