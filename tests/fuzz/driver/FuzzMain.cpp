@@ -1,6 +1,8 @@
 // Linked into each libFuzzer program. With BRISAL_FUZZ_WRITE_SEEDS=<folder>
 // the program writes its seeds there (one file each) and ends, so
-// scripts/fuzz can hand them to libFuzzer as a corpus.
+// scripts/fuzz can hand them to libFuzzer as a corpus. Otherwise the shared
+// surroundings are built here, before the first input, so their threads and
+// records are not taken for a leak of that input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/driver/FuzzEnv.h"
+
 std::vector<std::vector<uint8_t>> brisalFuzzSeeds();
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* folder = std::getenv("BRISAL_FUZZ_WRITE_SEEDS");
-    if (!folder) return 0;
+    if (!folder) {
+        fuzzenv::ready();
+        return 0;
+    }
     const auto seeds = brisalFuzzSeeds();
     for (size_t i = 0; i < seeds.size(); ++i) {
         const std::string path = std::string(folder) + "/seed-" + std::to_string(i);
