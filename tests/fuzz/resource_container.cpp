@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool compressed = data[0] & 1;
     const bool chara = data[0] & 2;
     const std::string path = "pack/f" + std::to_string(serial++) + (compressed ? ".brisal.gz" : ".brisal");
-    if (!fuzzenv::writeFile("res/" + path, data + 1, size - 1)) return 0;
+    if (!fuzzenv::writeFile("data/x64/" + path, data + 1, size - 1)) return 0;
 
     vexa::IMemoryAllocator* allocator = vexa::CSystem::Get()->GetAllocator();
     brisal::S_RSC_FIELD_PARAM field{0, allocator, nullptr, 0, 12, 0};

@@ -30,7 +30,6 @@ struct Env {
         root = tmpl;
         std::error_code ec;
         std::filesystem::create_directories(root / "Data" / "x64", ec);
-        std::filesystem::create_directories(root / "res", ec);
         const std::string rootProg = platform::toProgramPath(root.string());
         block.resize(16u << 20);
         vexa::S_SYSTEM_DESC desc = vexa::kDefaultSystemDesc;
@@ -43,7 +42,7 @@ struct Env {
         brisal::QVFileManager::initialize(system->GetAllocator());
         brisal::QVFileManager::initializeMountPoints(platform::utf8ToUtf16(rootProg + "\\game.exe"),
                                                      platform::utf8ToUtf16(rootProg + "\\docs"));
-        if (system->GetFileSystem()->CreateMountPoint((rootProg + "\\res").c_str(), "RES:") != 0) return;
+        // "RES:" is the file manager's own mount of <root>/data/x64.
         ok = brisal::QVResourceManager::initialize(system->GetAllocator(), 5, 64, false);
     }
     ~Env() {
