@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,4 +159,90 @@ TEST_F(IniFileTest, FindsTheFileIgnoringCaseOnDisk) {
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), "[A]\nb=c\nd=\xe3\x81\x82\n");
+}
+
+TEST_F(IniFileTest, WritesKeepEveryByteTheyDoNotChange) {
+    struct Case {
+        const char* before;
+        const char* after;  // after writing s.k=v
+    };
+    const Case cases[] = {
+        // A last line ending in a carriage return alone keeps it.
+        {"[s]\nk=1\n[\r", "[s]\nk=v\n[\r"},
+        {"[a]\n[\r", "[a]\n[\r\n\n[s]\nk=v\n"},
+        // A byte-order mark and mixed line ends stay as they are.
+        {"\xEF\xBB\xBF[s]\r\nx=1\nk=0\r\n", "\xEF\xBB\xBF[s]\r\nx=1\nk=v\r\n"},
+        {"\xEF\xBB\xBF[s]\nx=1", "\xEF\xBB\xBF[s]\nx=1\nk=v\n"},
+        // A file without a line end at its end keeps it so when the change is inside.
+        {"[s]\nx=1\n\n[t]\ny=2", "[s]\nx=1\nk=v\n\n[t]\ny=2"},
+        // A repeated section: the first one takes the key.
+        {"[S]\n[s]\nk=1\n", "[S]\nk=v\n[s]\nk=1\n"},
+    };
+    for (const Case& c : cases) {
+        writeText(c.before);
+        ASSERT_TRUE(write("s", "k", "v")) << c.before;
+        EXPECT_EQ(readText(), c.after) << c.before;
+    }
+}
+
+TEST_F(IniFileTest, BatchWritesEqualOneWriteAtATime) {
+    const std::vector<platform::ProfileWrite> writes = {
+        {"Graphics", "ScreenWidth", "1280"},
+        {"New", "a", "1"},
+        {"GRAPHICS", "Added", "2"},
+        {"new", "B", "3"},
+        {"Other", "x", "4"},
+        {"graphics", "screenwidth", "5"},
+        {"New", "A", "6"},
+        {"bad]", "k", "refused"},
+        {"Input", "k", "7"},
+    };
+    const std::string start = "; head\r\n[Graphics]\r\nScreenWidth=1920\r\n\r\n[Input]\r\nk=0";
+    writeText(start);
+    for (const auto& w : writes) write(w.section.c_str(), w.key.c_str(), w.value.c_str());
+    const std::string oneByOne = readText();
+
+    writeText(start);
+    EXPECT_FALSE(platform::writePrivateProfileStrings(file_, writes));  // one write was refused
+    EXPECT_EQ(readText(), oneByOne);
+    EXPECT_EQ(oneByOne,
+              "; head\r\n[Graphics]\r\nScreenWidth=5\r\nAdded=2\r\n\r\n[Input]\r\nk=7\r\n"
+              "\r\n[New]\r\na=6\r\nB=3\r\n\r\n[Other]\r\nx=4\r\n");
+
+    std::vector<platform::ProfileSection> sections;
+    ASSERT_TRUE(platform::readPrivateProfile(file_, sections));
+    ASSERT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections[2].name, "New");
+    EXPECT_EQ(sections[2].entries, (std::vector<std::string>{"a=6", "B=3"}));
+}
+
+TEST_F(IniFileTest, LargeFilesLoadAndSaveInLinearTime) {
+    // 5,000 sections of 8 keys and one 3 MB line: one read and one write
+    // each, where a pass per key would take minutes.
+    std::string text;
+    std::vector<platform::ProfileWrite> writes;
+    for (int s = 0; s < 5000; ++s) {
+        text += "[Section" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 8; ++k) {
+            text += "Key" + std::to_string(k) + "=" + std::to_string(s * k) + "\n";
+            writes.push_back({"Section" + std::to_string(s), "Key" + std::to_string(k), "x"});
+        }
+    }
+    const std::string longValue(3 << 20, 'v');
+    text += "[Long]\nvalue=" + longValue + "\n";
+    writeText(text);
+    writes.push_back({"Fresh", "key", "1"});
+
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<platform::ProfileSection> sections;
+    ASSERT_TRUE(platform::readPrivateProfile(file_, sections));
+    ASSERT_EQ(sections.size(), 5001u);
+    EXPECT_EQ(sections[4999].entries[7], "Key7=" + std::to_string(4999 * 7));
+    EXPECT_EQ(sections[5000].entries[0].size(), longValue.size() + 6);
+    ASSERT_TRUE(platform::writePrivateProfileStrings(file_, writes));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
+
+    const std::string after = readText();
+    EXPECT_NE(after.find("[Section4999]\nKey0=x\n"), std::string::npos);
+    EXPECT_NE(after.find("value=" + longValue + "\n\n[Fresh]\nkey=1\n"), std::string::npos);
 }

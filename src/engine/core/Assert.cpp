@@ -9,10 +9,10 @@ namespace vexa {
 
 namespace {
 
-// Frame lines: 14 squares in code page 932, black (0x81 0xA1) for
-// assertions, white (0x81 0xA0) for warnings.
-#define VEXA_SQ_B "\x81\xa1"
-#define VEXA_SQ_W "\x81\xa0"
+// Frame lines: 14 squares, black (U+25A0) for assertions, white (U+25A1)
+// for warnings, in UTF-8 like the rest of the output.
+#define VEXA_SQ_B "\xe2\x96\xa0"
+#define VEXA_SQ_W "\xe2\x96\xa1"
 #define VEXA_14(x) x x x x x x x x x x x x x x
 constexpr const char kOpenBlack[] = "\n" VEXA_14(VEXA_SQ_B) "\n";
 constexpr const char kCloseBlack[] = "\n" VEXA_14(VEXA_SQ_B) "\n\n";

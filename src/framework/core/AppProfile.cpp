@@ -88,25 +88,22 @@ void AppProfile::clear() {
         s = next;
     }
     sections = nullptr;
+    lastSection = nullptr;
 }
 
 int AppProfile::load() {
     clear();
     if (!path[0]) return 0;
-    std::vector<std::u16string> names;
-    if (!platform::getPrivateProfileSectionNames(path, names)) return 0;
+    std::vector<platform::ProfileSection> read;
+    if (!platform::readPrivateProfile(path, read)) return 0;
     int count = 0;
-    std::vector<std::u16string> entries;
-    for (const std::u16string& name : names) {
-        SectionRecord* section = appendSection(platform::utf16ToUtf8(name).c_str());
-        platform::getPrivateProfileSection(path, name, entries);
-        for (const std::u16string& entry : entries) {
+    for (const platform::ProfileSection& name : read) {
+        SectionRecord* section = appendSection(name.name.c_str());
+        for (const std::string& entry : name.entries) {
             // An entry without "=" is a key with an empty value.
-            const size_t eq = entry.find(u'=');
-            const std::string key = platform::utf16ToUtf8(std::u16string_view(entry).substr(0, eq));
-            const std::string value = eq == std::u16string::npos
-                                          ? std::string()
-                                          : platform::utf16ToUtf8(std::u16string_view(entry).substr(eq + 1));
+            const size_t eq = entry.find('=');
+            const std::string key = entry.substr(0, eq);
+            const std::string value = eq == std::string::npos ? std::string() : entry.substr(eq + 1);
             appendKey(section, key.c_str(), value.c_str());
             ++count;
         }
@@ -135,12 +132,11 @@ void createFolderOf(const std::string& file) {
 void AppProfile::save() {
     if (!path[0]) return;
     if (sections) createFolderOf(platform::utf16ToUtf8(path));
-    for (const SectionRecord* s = sections; s; s = s->next) {
-        const std::u16string section = platform::utf8ToUtf16(s->name);
-        for (const KeyRecord* k = s->keys; k; k = k->next)
-            platform::writePrivateProfileString(path, section, platform::utf8ToUtf16(k->name),
-                                                platform::utf8ToUtf16(k->value));
-    }
+    // One pass over the file for every key, rather than one per key.
+    std::vector<platform::ProfileWrite> writes;
+    for (const SectionRecord* s = sections; s; s = s->next)
+        for (const KeyRecord* k = s->keys; k; k = k->next) writes.push_back({s->name, k->name, k->value});
+    if (!writes.empty()) platform::writePrivateProfileStrings(path, writes);
 }
 
 int AppProfile::getInt(const char* section, const char* key, int defaultValue) {
@@ -193,10 +189,10 @@ AppProfile::SectionRecord* AppProfile::appendSection(const char* name) {
     // One byte less than the field: a section name holds at most 62 characters.
     copyField(s->name, kSectionNameSize - 1, name);
     s->keys = nullptr;
+    s->lastKey = nullptr;
     s->next = nullptr;
-    SectionRecord** tail = &sections;
-    while (*tail) tail = &(*tail)->next;
-    *tail = s;
+    (lastSection ? lastSection->next : sections) = s;
+    lastSection = s;
     return s;
 }
 
@@ -211,9 +207,8 @@ AppProfile::KeyRecord* AppProfile::appendKey(SectionRecord* section, const char*
     copyField(k->name, sizeof k->name, name);
     copyField(k->value, sizeof k->value, value);
     k->next = nullptr;
-    KeyRecord** tail = &section->keys;
-    while (*tail) tail = &(*tail)->next;
-    *tail = k;
+    (section->lastKey ? section->lastKey->next : section->keys) = k;
+    section->lastKey = k;
     return k;
 }
 

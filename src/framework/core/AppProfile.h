@@ -73,6 +73,7 @@ private:
     struct SectionRecord {
         char name[kSectionNameSize];
         KeyRecord* keys;
+        KeyRecord* lastKey;  // appending stays constant-time for large files
         SectionRecord* next;
     };
 
@@ -82,6 +83,7 @@ private:
     static KeyRecord* appendKey(SectionRecord* section, const char* name, const char* value);
 
     SectionRecord* sections = nullptr;
+    SectionRecord* lastSection = nullptr;
     char16_t path[kPathLength] = {};
 };
 

@@ -1,5 +1,7 @@
 #include "framework/resource/QVResourceData.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/core/CSystem.h"
@@ -7,6 +9,10 @@
 #include "engine/fs/IInputStream.h"
 
 namespace brisal {
+
+namespace {
+constexpr std::uint64_t kFirstChunk = 1u << 20;
+}  // namespace
 
 QVResourceData* QVResourceData::create(vexa::IMemoryAllocator* allocator) {
     if (!allocator) {
@@ -27,10 +33,23 @@ QVResourceData* QVResourceData::read(vexa::IInputStream* stream, std::uint64_t s
     QVResourceData* data = create(allocator);
     if (!data) return nullptr;
     if (size) {
-        data->buffer = static_cast<std::uint8_t*>(::operator new(size, std::nothrow));
+        // The size comes from the file: the buffer grows with the bytes that
+        // actually arrive, so a short stream claiming gigabytes costs no more
+        // than what it holds.
+        std::uint64_t capacity = std::min<std::uint64_t>(size, kFirstChunk);
+        data->buffer = static_cast<std::uint8_t*>(::operator new(capacity, std::nothrow));
         std::uint64_t got = 0;
         while (data->buffer && got < size) {
-            const std::uint64_t r = stream->Read(data->buffer, got, size - got);
+            if (got == capacity) {
+                const std::uint64_t grown = std::min<std::uint64_t>(size, capacity * 2);
+                auto* bigger = static_cast<std::uint8_t*>(::operator new(grown, std::nothrow));
+                if (bigger) std::memcpy(bigger, data->buffer, got);
+                ::operator delete(data->buffer);
+                data->buffer = bigger;
+                capacity = grown;
+                if (!bigger) break;
+            }
+            const std::uint64_t r = stream->Read(data->buffer, got, capacity - got);
             if (r == 0) break;
             got += r;
         }

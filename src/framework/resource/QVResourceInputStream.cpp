@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::uint32_t kOpenModeRead = 1;
 constexpr std::uint32_t kOpenPriority = 2;
+// Entries reserved up front for a compressed container's table.
+constexpr std::uint64_t kCompressedEntryReserve = 256;
 
 class NoDecompressor final : public IResourceDecompressor {
 public:
@@ -126,9 +128,14 @@ bool QVResourceInputStream::Open(const char* path, QVResourceNode* node,
         const std::uint32_t count = node->header[5];
         const std::uint32_t entrySize = version == 0 ? kResourceEntrySizeV0 : kResourceEntrySize;
         // The count comes from the file: reserve no more than the bytes in
-        // hand could hold when their size is known.
+        // hand could hold. A decompressed size is not known before the data
+        // arrives, so there the table grows as entries are actually read.
         std::uint64_t reserve = count;
-        if (!node->compressed) reserve = std::min<std::uint64_t>(reserve, memoryStream->size / entrySize);
+        if (node->compressed) {
+            reserve = std::min<std::uint64_t>(reserve, kCompressedEntryReserve);
+        } else {
+            reserve = std::min<std::uint64_t>(reserve, memoryStream->size / entrySize);
+        }
         node->entries.reserve(reserve);
         node->children.reserve(reserve);
         for (std::uint32_t i = 0; i < count; ++i) {

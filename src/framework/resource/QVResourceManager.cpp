@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -131,18 +132,33 @@ bool serveOne(ManagerState& s, S_IO_RSC_LOAD_CHANNEL& channel) {
     QVResourceNode* node = request->node;
     QVResourceInputStream& stream = *channel.stream;
     std::uint32_t finalState = QVResourceNode::RSC_STATE_READY;
-    if (stream.Open(request->path, node, &request->memoryStream, &request->compressedReader,
-                    request->cacheFlag ? kCacheOpenFlag : 0)) {
-        vexa::CResource* object = request->callback ? request->callback(stream.getSource(), node,
-                                                                        request->userSize, request->userData)
-                                                    : nullptr;
-        if (object) {
-            node->creator = request->callback;
-            node->setData(object);
+    bool opened = false;
+    try {
+        opened = stream.Open(request->path, node, &request->memoryStream, &request->compressedReader,
+                             request->cacheFlag ? kCacheOpenFlag : 0);
+        if (opened) {
+            vexa::CResource* object =
+                request->callback
+                    ? request->callback(stream.getSource(), node, request->userSize, request->userData)
+                    : nullptr;
+            if (object) {
+                node->creator = request->callback;
+                node->setData(object);
+            }
+            node->size = node->compressed ? stream.end : request->memoryStream.size;
+            stream.Close();
         }
-        node->size = node->compressed ? stream.end : request->memoryStream.size;
+    } catch (const std::bad_alloc&) {
+        // A damaged file can ask for more than there is: that resource fails
+        // to load, the channel and the process go on.
+        vexa::DebugPrint("resource load failed (out of memory): %s\n", request->path);
         stream.Close();
-    } else {
+        node->entries.clear();
+        node->entries.shrink_to_fit();
+        opened = true;  // nothing more to try
+        finalState = QVResourceNode::RSC_STATE_FAILED;
+    }
+    if (!opened) {
         static const std::uint8_t kNothing[1] = {0};
         vexa::CMemoryInputStream empty;
         empty.Open(kNothing, 0, 0);

@@ -1,6 +1,7 @@
 #include "game/app/HorlApp.h"
 
 #include "engine/core/DebugPrint.h"
+#include "framework/core/ProcessEntry.h"
 #include "framework/core/QVNowLoading.h"
 #include "framework/core/QVSequence.h"
 #include "framework/core/QVTask.h"
@@ -55,6 +56,7 @@ void HorlApp::noteMissing(const char* hook, const char* step) {
 }
 
 int HorlApp::appInitialize() {
+    brisal::beginBootPhase();
     objectRegistry_ = new ObjectRegistry;
     noteMissing("init",
                 "carried-over item records, field data, character creator, model instances, user data");
@@ -97,7 +99,10 @@ int HorlApp::appLoad() {
     static FileIO::FileManagerReader fileReader;
     FileIO::setReader(&fileReader);
     XmlLoader::registerGameSteps();
-    if (!XmlLoader::smartLoadXml(1)) vexa::DebugPrint("HorlApp::load: data tables (first phase) failed\n");
+    if (!XmlLoader::smartLoadXml(1)) {
+        vexa::DebugPrint("HorlApp::load: data tables (first phase) failed\n");
+        brisal::noteBootFailure("data tables (first phase)");
+    }
     if (endRequest()) return 0;
     noteMissing("load", "fonts");
     if (endRequest()) return 0;
@@ -106,8 +111,14 @@ int HorlApp::appLoad() {
     bootReady_.store(true);
     noteMissing("load", "effect pack list, post-effect pack, physics defaults");
     if (endRequest()) return 0;
-    if (!XmlLoader::smartLoadXml(0)) vexa::DebugPrint("HorlApp::load: data tables (second phase) failed\n");
-    if (!XmlLoader::endParseQueue()) vexa::DebugPrint("HorlApp::load: data-table parse jobs failed\n");
+    if (!XmlLoader::smartLoadXml(0)) {
+        vexa::DebugPrint("HorlApp::load: data tables (second phase) failed\n");
+        brisal::noteBootFailure("data tables (second phase)");
+    }
+    if (!XmlLoader::endParseQueue()) {
+        vexa::DebugPrint("HorlApp::load: data-table parse jobs failed\n");
+        brisal::noteBootFailure("data-table parse jobs");
+    }
     noteMissing("load", "user data, key assignments");
     if (endRequest()) return 0;
     noteMissing("load", "pad sound effects, system-data defaults, common textures");
@@ -182,6 +193,7 @@ void HorlApp::switchToTitle() {
     if (bootDone) bootSequenceDone_.store(true);
     if (!boot || !bootDone || !bootReady_.load()) return;
     titleSwitched_ = true;
+    brisal::endBootPhase();
     sequenceManager_->popSequence();
     if (brisal::QVNowLoading* nl = getNowLoading()) nl->setActive(true, true);
     while (!loaded.load()) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/core/DebugPrint.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/data/GameDiag.h"
 #include "game/save/EncDec.h"
@@ -69,11 +70,17 @@ bool readEncodedV(const char* path, std::vector<std::uint8_t>& destination, std:
     if (!path) return false;
     const std::string encodedPath = std::string(path) + ".e";
     const std::uint32_t fileSize = getFileSize(encodedPath.c_str());
-    if (fileSize == 0) return false;
+    if (fileSize == 0) {
+        vexa::DebugPrint("FileIO :: %s is missing or empty\n", encodedPath.c_str());
+        return false;
+    }
 
     std::vector<std::uint8_t> file(fileSize, 0);
     std::uint32_t got = 0;
-    if (!read(encodedPath.c_str(), file.data(), fileSize, &got)) return false;
+    if (!read(encodedPath.c_str(), file.data(), fileSize, &got)) {
+        vexa::DebugPrint("FileIO :: %s cannot be read\n", encodedPath.c_str());
+        return false;
+    }
 
     const std::uint32_t capacity = encodedCapacity(fileSize, EncDec::getDecodedSize(file.data(), got), spare);
     if (capacity == 0) {
@@ -89,6 +96,7 @@ bool readEncodedV(const char* path, std::vector<std::uint8_t>& destination, std:
     std::uint32_t decoded = 0;
     const bool ok = codec.fileReadWriteEncodeDecodeData(destination.data(), got, capacity, &decoded);
     destination.resize(ok ? decoded : 0);
+    if (!ok) vexa::DebugPrint("FileIO :: %s is damaged (it does not decode)\n", encodedPath.c_str());
     return ok;
 }
 

@@ -343,6 +343,7 @@ bool XmlLoader::smartLoadXml(std::uint8_t mode) {
         if (quitRequested()) return false;
         platform::sleepMs(1);
         if (!step.load()) {
+            vexa::DebugPrint("XmlLoader :: smartLoadXml step %d (%s) failed\n", i, kStepNames[i]);
             vexa::ReportSuperAssertion(__FILE__, __LINE__, "XmlLoader::smartLoadXml",
                                        "XmlLoader :: smartLoadXml error:%d\n", i);
             return false;

@@ -13,8 +13,8 @@ std::string frame(const char* square, const char* tail) {
     for (int i = 0; i < 14; ++i) s += square;
     return s + tail;
 }
-const char* kBlack = "\x81\xa1";
-const char* kWhite = "\x81\xa0";
+const char* kBlack = "\xe2\x96\xa0";  // U+25A0 in UTF-8
+const char* kWhite = "\xe2\x96\xa1";  // U+25A1
 
 TEST(Assert, EachKindPrintsItsExactPieces) {
     platform::DebugCapture cap;

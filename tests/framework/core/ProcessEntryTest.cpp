@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "FrameworkFixture.h"
 #include "framework/core/ProcessEntry.h"
@@ -89,6 +91,31 @@ TEST_F(ProcessEntryTest, FrameLimitEndsNormallyAndSavesTheProfile) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(ProcessEntryTest, FrameLimitCountsFromTheEndOfTheBoot) {
+    // A boot of 40 frames, then "--frames 3": the run sees 3 frames of the
+    // title, and its last lines say so.
+    EXPECT_EXIT(
+        {
+            fwtest::TestFramework fw;
+            int updates = 0;
+            brisal::beginBootPhase();
+            brisal::noteBootFailure("data tables (second phase)");
+            fw.onPreUpdate = [&updates]() {
+                if (++updates == 40) brisal::endBootPhase();
+            };
+            const int code = brisal::runProcess(fw, fastOptions(3));
+            const brisal::RunSummary r = brisal::lastRunSummary();
+            const std::string text = brisal::describeRun(r);
+            const bool ok = code == 0 && fw.count("appPreUpdate") == 43 && r.bootFrames == 40 &&
+                            r.frames == 3 && r.frameLimitReached &&
+                            text ==
+                                "run: 3 frames after the title (boot 40 frames); ended: frame limit reached\n"
+                                "run: the boot had 1 failure, first: data tables (second phase)\n";
+            std::exit(ok ? 0 : 9);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ProcessEntryTest, QuitMessageClosesTheWindowAndEnds) {
     EXPECT_EXIT(
         {
@@ -145,6 +172,43 @@ TEST_F(ProcessEntryTest, NormalEndWritesTheSettingsFile) {
     EXPECT_NE(text.find("FullScreen=0"), std::string::npos);
     EXPECT_NE(text.find("ScreenWidth=1280"), std::string::npos);
     EXPECT_NE(text.find("IS_CIRCLE_DECIDE=0"), std::string::npos);
+}
+
+TEST(ProcessOptions, BadArgumentsAreNamedAndHelpIsNoError) {
+    struct Case {
+        std::vector<const char*> args;
+        brisal::ParseOutcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--help"}, brisal::ParseOutcome::kHelp, ""},
+        {{"--frames", "5", "-h"}, brisal::ParseOutcome::kHelp, ""},
+        {{"--frames", "0"}, brisal::ParseOutcome::kRun, ""},
+        {{"--frames", "9223372036854775807"}, brisal::ParseOutcome::kRun, ""},
+        {{"--frames"}, brisal::ParseOutcome::kError, "--frames needs a frame count"},
+        {{"--frames", ""}, brisal::ParseOutcome::kError, "--frames: '' is not a frame count"},
+        {{"--frames", "9223372036854775808"},
+         brisal::ParseOutcome::kError,
+         "--frames: '9223372036854775808'"},
+        {{"--frames", "12x"}, brisal::ParseOutcome::kError, "--frames: '12x'"},
+        {{"--frames", "+5"}, brisal::ParseOutcome::kError, "--frames: '+5'"},
+        {{"--frames", " 5"}, brisal::ParseOutcome::kError, "--frames: ' 5'"},
+        {{"--root"}, brisal::ParseOutcome::kError, "--root needs a folder"},
+        {{"--root", "/no/such/folder"}, brisal::ParseOutcome::kError, "--root: '/no/such/folder'"},
+        {{"--fast"}, brisal::ParseOutcome::kError, "unknown argument '--fast'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("horl")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        brisal::ProcessOptions o;
+        std::string message;
+        const auto outcome =
+            brisal::parseProcessArguments(static_cast<int>(argv.size()), argv.data(), &o, &message);
+        const std::string what = c.args.size() > 1 ? std::string(c.args[0]) + " " + c.args[1] : c.args[0];
+        EXPECT_EQ(outcome, c.outcome) << what;
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << what << ": " << message;
+    }
+    EXPECT_NE(std::string(brisal::processUsage()).find("--frames N"), std::string::npos);
 }
 
 TEST(ProcessOptions, ParsesFramesAndPacing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "TypedResourceFixture.h"
 #include "engine/model/CModelObject.h"
@@ -14,11 +15,11 @@ using restest::CountingAllocator;
 using restest::SectionStream;
 using testsupport::SwingFileWriter;
 
-std::string record(std::uint16_t id, std::uint16_t boneId, std::uint8_t type, std::uint8_t group) {
+std::string record(std::uint16_t id, std::uint16_t boneId, std::uint8_t type, std::uint8_t group,
+                   float windDelay = 3.7f) {
     std::string r(72, '\0');
     std::memcpy(&r[0], &id, 2);
     std::memcpy(&r[2], &boneId, 2);
-    const float windDelay = 3.7f;
     std::memcpy(&r[44], &windDelay, 4);
     r[66] = static_cast<char>(type);
     r[67] = static_cast<char>(group);
@@ -84,6 +85,17 @@ TEST(PhysicsSet, BuildsSwingBonesFromTheRecords) {
     EXPECT_EQ(b.set->Bones[1].BoneId, 6u);
 }
 
+TEST(PhysicsSet, WindDelaysAtTheRingEdgesTruncateTowardsZero) {
+    SwingFileWriter w(32, 2, 14);
+    w.extra(80.0f, 0, 0, 0).body(record(11, 5, 2, 3, 599.9f) + record(12, 6, 0, 1, -0.9f));
+    vexa::S_MODEL_OBJECT m = model();
+    Built b(w.build(), &m);
+    ASSERT_NE(b.set, nullptr);
+    ASSERT_EQ(b.set->BoneCount, 2);
+    EXPECT_EQ(b.set->Bones[0].WindDelay, 599);
+    EXPECT_EQ(b.set->Bones[1].WindDelay, 0);
+}
+
 TEST(PhysicsSet, FailedBuildsStillGiveTheSet) {
     struct Case {
         const char* what;
@@ -96,6 +108,12 @@ TEST(PhysicsSet, FailedBuildsStillGiveTheSet) {
         {"count past the data", 32, 3, 14, record(1, 4, 0, 0) + record(2, 5, 0, 0)},
         {"negative count", 32, 0xFFFF, 14, record(1, 4, 0, 0)},
         {"header refused", 40, 1, 13, record(1, 4, 0, 0)},
+        // A wind delay must name a sample of the 600-sample ring.
+        {"NaN wind delay", 32, 1, 14, record(1, 4, 0, 0, std::numeric_limits<float>::quiet_NaN())},
+        {"infinite wind delay", 32, 1, 14, record(1, 4, 0, 0, std::numeric_limits<float>::infinity())},
+        {"huge wind delay", 32, 1, 14, record(1, 4, 0, 0, 3.0e9f)},
+        {"wind delay of the ring length", 32, 1, 14, record(1, 4, 0, 0, 600.0f)},
+        {"negative wind delay", 32, 1, 14, record(1, 4, 0, 0, -1.0f)},
     };
     for (const Case& c : cases) {
         SwingFileWriter w(c.valueA, c.valueB, c.version);

@@ -8,6 +8,7 @@
 
 #include "ResourceTestSupport.h"
 #include "engine/fs/CFileStreams.h"
+#include "framework/resource/QVCompressedResourceReader.h"
 #include "framework/resource/QVResourceInputStream.h"
 #include "framework/resource/QVResourceManager.h"
 #include "platform/DebugOutput.h"
@@ -218,6 +219,26 @@ TEST_F(ResourceManagerInline, ShortContainerTablesKeepWhatArrived) {
     EXPECT_EQ(n->getState(), QVResourceNode::RSC_STATE_READY);
     EXPECT_EQ(n->entries.size(), 1u);
     EXPECT_NE(capture.text().find("brisal::QVResourceInputStream::Open"), std::string::npos);
+}
+
+TEST_F(ResourceManagerInline, ForgedEntryCountsCostOnlyWhatArrives) {
+    // A compressed container claiming 0xFFFFFFFF entries: its table grows
+    // with the entries actually inflated, never by the stated count.
+    brisal::setResourceDecompressor(&brisal::QVCompressedResourceReader::instance());
+    for (std::uint32_t version : {0u, 2u}) {
+        testsupport::ResourceContainerWriter w(version);
+        w.add("one", "11").add("two", "22").claimCount(0xFFFFFFFFu);
+        const std::string name = "forged" + std::to_string(version) + ".brisal.gz";
+        writeRes(name, w.buildCompressed());
+        platform::DebugCapture capture;
+        QVResourceNode* n =
+            QVResourceManager::enqCreateResource(name.c_str(), 0, readAllCallback, nullptr, 0, 0);
+        QVResourceManager::serviceChannel(0);
+        EXPECT_EQ(n->getState(), QVResourceNode::RSC_STATE_READY) << version;
+        EXPECT_LE(n->entries.size(), 8u) << version;
+        EXPECT_LT(n->entries.capacity(), 1024u) << version;
+    }
+    brisal::setResourceDecompressor(nullptr);
 }
 
 TEST_F(ResourceManagerInline, InsertAndFindShareByExactName) {

@@ -113,7 +113,8 @@ TEST_F(HorlAppTest, WithoutTheFieldMapTheTitleSequenceEndsItself) {
     start();
     runUntilTitle();
     ASSERT_TRUE(app_->isTitleSwitched());
-    EXPECT_NE(capture_.text().find("GameModeManager::createGameMode Error 0\n"), std::string::npos);
+    EXPECT_NE(capture_.text().find("GameModeManager::createGameMode 0: not available yet\n"), std::string::npos);
+    EXPECT_EQ(capture_.text().find("createGameMode Error"), std::string::npos);
     frames(2);
     EXPECT_EQ(app_->sequenceManager()->top(), nullptr);
 }

@@ -66,6 +66,10 @@ bool CSwingBone::InitializeFromData(S_SWING_DATA_READER& reader, std::uint32_t i
     Id = param.id;
     Group = param.group;
     Type = param.type;
+    // The delay comes from the file and indexes the wind ring: a NaN or a
+    // delay with no sample in the ring makes the record unusable.
+    if (!(param.windDelay > -1.0f && param.windDelay < static_cast<float>(kSwingWindRingLength)))
+        return false;
     WindDelay = static_cast<std::int32_t>(param.windDelay);
     KeepScale = 0;
     ParentBoneId = parentBone;

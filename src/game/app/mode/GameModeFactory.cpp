@@ -43,6 +43,15 @@ IGameMode* create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {
     const uint32_t type = data.modeType;
     if (type == kSupportEquipType) return nullptr;
     if (isFactoryType(type) && g_creators[type]) return g_creators[type](manager, data);
+    if (isFactoryType(type)) {
+        // A mode of the game whose part is not built yet: said once, like the
+        // other missing parts, and no error.
+        static bool said[GAME_MODE_TYPE_INFO_MAX] = {};
+        if (!said[type])
+            vexa::DebugPrint("GameModeManager::createGameMode %d: not available yet\n", int(type));
+        said[type] = true;
+        return nullptr;
+    }
     vexa::DebugPrint("GameModeManager::createGameMode Error %d\n", int(type));
     vexa::ReportAssertion(__FILE__, __LINE__, "GameModeManager::createGameMode");
     return nullptr;

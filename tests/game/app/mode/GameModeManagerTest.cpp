@@ -310,7 +310,9 @@ TEST_F(GameModeManagerFixture, UnknownAndUnbuiltTypesReportTheFactoryError) {
     m.requestPush(0, req(31));                 // support-equip: silently nothing
     m.flushRequests();
     const std::string text = capture.text();
-    EXPECT_NE(text.find("GameModeManager::createGameMode Error 45\n"), std::string::npos);
+    // A mode not built yet is said plainly; only types with no mode are errors.
+    EXPECT_NE(text.find("GameModeManager::createGameMode 45: not available yet\n"), std::string::npos);
+    EXPECT_EQ(text.find("Error 45"), std::string::npos);
     EXPECT_NE(text.find("GameModeManager::createGameMode Error 11\n"), std::string::npos);
     EXPECT_NE(text.find("GameModeManager::createGameMode Error -1\n"), std::string::npos);
     EXPECT_EQ(text.find("Error 31"), std::string::npos);
