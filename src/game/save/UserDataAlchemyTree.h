@@ -5,8 +5,18 @@
 
 #include <cstdint>
 
-class UserDataAlchemyTree {
+#include "game/save/UserDataBase.h"
+
+// The block's chunk holds "ver", "SkillPoint", "SkillState" and "FocusNode";
+// saves of format versions 0 to 3 are converted to the present state words.
+class UserDataAlchemyTree : public UserDataBase {
 public:
+    static constexpr std::uint16_t kVersion = 4;
+
+    bool save(SaveStream& stream) override;
+    // Missing fields keep their values; always true.
+    bool load(SaveStream& stream) override;
+
     static constexpr std::uint32_t kSkillPointMax = 99999;
     static constexpr int kNodeCount = 134;
     static constexpr int kBonusCount = 11;
