@@ -300,6 +300,27 @@ FileError moveFile(std::string_view from, std::string_view to) {
     return ::rename(src.c_str(), dst.c_str()) == 0 ? FileError::None : fromErrno(errno);
 }
 
+FileError replaceFile(std::string_view from, std::string_view to) {
+    const std::string src = resolveNativePath(from);
+    const std::string dst = resolveNativePath(to);
+    if (FileError f = takeFault(FileOp::Rename, src); f != FileError::None) return f;
+    struct stat st;
+    if (::lstat(src.c_str(), &st) != 0) return fromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return FileError::InvalidArgument;
+    return ::rename(src.c_str(), dst.c_str()) == 0 ? FileError::None : fromErrno(errno);
+}
+
+FileError syncDirectory(std::string_view path) {
+    const std::string native = resolveNativePath(path);
+    if (FileError f = takeFault(FileOp::SyncDirectory, native); f != FileError::None) return f;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fromErrno(errno);
+    const int r = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    return r == 0 ? FileError::None : fromErrno(err);
+}
+
 FileError File::setTimes(const FileTime*, const FileTime* written, const FileTime* accessed) {
     if (fd_ < 0) return FileError::InvalidArgument;
     struct timespec ts[2];

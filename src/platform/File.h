@@ -102,6 +102,13 @@ FileError removeDirectory(std::string_view path);
 FileError deleteFile(std::string_view path);
 // Fails with AlreadyExists when the new name is taken.
 FileError moveFile(std::string_view from, std::string_view to);
+// Moves a file onto `to` in one step, replacing a file already there; the
+// target is either the old file or the new one, never missing. Faults of
+// kind Rename apply.
+FileError replaceFile(std::string_view from, std::string_view to);
+// Makes the entries of a folder (names created, renamed or removed in it)
+// durable on the disk. Faults of kind SyncDirectory apply.
+FileError syncDirectory(std::string_view path);
 // Null times are left as they are. Only the write and access times can be
 // set on the host; a creation time is accepted and dropped.
 FileError setFileTimes(std::string_view path, const FileTime* created, const FileTime* written,
@@ -130,7 +137,7 @@ enum class DriveType : uint32_t {
 DriveType driveType(std::string_view root);
 
 // Test controls.
-enum class FileOp { Open, Read, Write, Flush, Rename, Delete, CreateDirectory, RemoveDirectory };
+enum class FileOp { Open, Read, Write, Flush, Rename, Delete, CreateDirectory, RemoveDirectory, SyncDirectory };
 // Makes the next `count` operations of kind `op` on a path containing
 // `pathContains` (ignoring case; empty matches every path) fail with `error`.
 void injectFileFault(FileOp op, std::string_view pathContains, FileError error, int count = 1);
