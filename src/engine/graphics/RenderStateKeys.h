@@ -56,12 +56,13 @@ struct DepthStencilKey {
 // 1 point, 2 linear). word1: 0-2 anisotropy index, bit 3 comparison, 4-6
 // comparison function. All ones is "no sampler".
 struct SamplerKey {
-    uint16_t word0 = 0xFFFF;
-    uint16_t word1 = 0xFFFF;
+    uint16_t word0 = 0;
+    uint16_t word1 = 0;
     float lodBias = 0.0f;
     uint64_t packed() const;
     static SamplerKey fromPacked(uint64_t packed);
     bool isNone() const { return packed() == ~uint64_t(0); }
+    static SamplerKey none() { return fromPacked(~uint64_t(0)); }
 };
 constexpr uint64_t kNoSampler = ~uint64_t(0);
 
