@@ -184,6 +184,18 @@ bool CRenderContext::CommitStates(uint32_t primitiveType) {
     return true;
 }
 
+void CRenderContext::ForgetAppliedState() {
+    topology_ = kNoTopology;
+    dirty_ |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
+}
+
+void CRenderContext::Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount) {
+    FlushImmediateBatch();
+    if (!CommitStates(primitiveType)) return;
+    context_->draw(vertexCount, startVertex);
+    ++drawCalls_;
+}
+
 void CRenderContext::SetPatchControlPoints(uint32_t count) {
     if (count == controlPoints_) return;
     controlPoints_ = count;
@@ -195,6 +207,7 @@ void CRenderContext::SetPatchControlPoints(uint32_t count) {
 void CRenderContext::SetDepthWrite(bool on) {
     if (on == depthWrite_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     depthWrite_ = on;
     depthStencilKey_.word = withBits(depthStencilKey_.word, 1, 1, on);
     dirty_ |= kDirtyDepthStencil;
@@ -205,6 +218,7 @@ void CRenderContext::SetColorWriteMask(uint32_t target, bool red, bool green, bo
     const uint8_t color = uint8_t(red | green << 1 | blue << 2);
     if (color == colorWriteMask_[target] && alpha == alphaWrite_[target]) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     colorWriteMask_[target] = color;
     alphaWrite_[target] = alpha;
     blendKey_.writeMask = withBits(blendKey_.writeMask, 4 * target, 4, color | uint32_t(alpha) << 3);
@@ -214,6 +228,7 @@ void CRenderContext::SetColorWriteMask(uint32_t target, bool red, bool green, bo
 void CRenderContext::SetMultisample(bool on) {
     if (on == multisample_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     multisample_ = on;
     rasterizerKey_.word = withBits(rasterizerKey_.word, 4, 1, on);
     dirty_ |= kDirtyRasterizer;
@@ -222,6 +237,7 @@ void CRenderContext::SetMultisample(bool on) {
 void CRenderContext::SetAntialiasedLines(bool on) {
     if (on == bool((rasterizerKey_.word >> 5) & 1u)) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     rasterizerKey_.word = withBits(rasterizerKey_.word, 5, 1, on);
     dirty_ |= kDirtyRasterizer;
 }
@@ -231,6 +247,7 @@ void CRenderContext::SetBlendAll(uint32_t value) {
     // rewritten whatever the first one holds.
     if (blend_[0] == value) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     for (uint32_t& b : blend_) b = value;
     for (uint32_t& w : blendWords_) w = value;
     blendKey_.flags = (blendKey_.flags & ~(kBlendValueFields | kBlendTargetsDiffer)) | BlendValueToFlagFields(value);
@@ -241,6 +258,7 @@ void CRenderContext::SetBlend(uint32_t target, uint32_t value) {
     if (target == 255) return SetBlendAll(value);
     if (target >= 8 || (blend_[target] & 0x7FFFFFFFu) == value) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     const uint32_t differFlag = blend_[0] & 0x80000000u;
     blend_[target] = value | (target == 0 ? differFlag : 0u);
     if (target == 0)
@@ -262,6 +280,7 @@ void CRenderContext::SetBlend(uint32_t target, uint32_t value) {
 void CRenderContext::SetBlendEnable(uint32_t target, bool on) {
     if (target >= 8 || blendEnable_[target] == on) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     blendEnable_[target] = on;
     blendKey_.flags = withBits(blendKey_.flags, target, 1, on);
     dirty_ |= kDirtyBlend;
@@ -271,6 +290,7 @@ void CRenderContext::SetFillMode(uint32_t mode) {
     // Points are not a fill mode the GPU has.
     if (mode == 1 || mode == fillMode_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     fillMode_ = mode;
     rasterizerKey_.word = withBits(rasterizerKey_.word, 0, 1, mode != 3);
     dirty_ |= kDirtyRasterizer;
@@ -279,6 +299,7 @@ void CRenderContext::SetFillMode(uint32_t mode) {
 void CRenderContext::SetScissorEnable(bool on) {
     if (on == scissorEnable_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     scissorEnable_ = on;
     rasterizerKey_.word = withBits(rasterizerKey_.word, 3, 1, on);
     dirty_ |= kDirtyRasterizer;
@@ -287,6 +308,7 @@ void CRenderContext::SetScissorEnable(bool on) {
 void CRenderContext::SetDepthEnable(bool on) {
     if (on == depthEnable_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     depthEnable_ = on;
     depthStencilKey_.word = withBits(depthStencilKey_.word, 0, 1, on);
     dirty_ |= kDirtyDepthStencil;
@@ -295,6 +317,7 @@ void CRenderContext::SetDepthEnable(bool on) {
 void CRenderContext::SetDepthFunc(uint32_t func) {
     if (func == depthFunc_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     depthFunc_ = func;
     depthStencilKey_.word = withBits(depthStencilKey_.word, 2, 3, func);
     dirty_ |= kDirtyDepthStencil;
@@ -303,6 +326,7 @@ void CRenderContext::SetDepthFunc(uint32_t func) {
 void CRenderContext::SetAlphaTestEnable(bool on) {
     if (on == alphaTestEnable_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     alphaTestEnable_ = on;
     UpdateAlphaThreshold();
 }
@@ -310,6 +334,7 @@ void CRenderContext::SetAlphaTestEnable(bool on) {
 void CRenderContext::SetAlphaFunc(uint32_t func, uint32_t reference) {
     if (func == alphaFunc_ && reference == alphaRef_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     alphaFunc_ = func;
     alphaRef_ = reference;
     UpdateAlphaThreshold();
@@ -339,6 +364,7 @@ void CRenderContext::UpdateAlphaThreshold() {
 void CRenderContext::SetStencilEnable(bool on) {
     if (on == stencilEnable_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     stencilEnable_ = on;
     depthStencilKey_.word = withBits(depthStencilKey_.word, 5, 1, on);
     dirty_ |= kDirtyDepthStencil;
@@ -347,6 +373,7 @@ void CRenderContext::SetStencilEnable(bool on) {
 void CRenderContext::SetStencilFunc(uint32_t func, uint32_t reference, uint32_t readMask) {
     if (func == stencilFunc_ && reference == stencilRef_ && readMask == stencilReadMask_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     stencilFunc_ = func;
     stencilRef_ = reference;
     stencilReadMask_ = readMask;
@@ -359,6 +386,7 @@ void CRenderContext::SetStencilFunc(uint32_t func, uint32_t reference, uint32_t 
 void CRenderContext::SetStencilOps(uint32_t fail, uint32_t depthFail, uint32_t pass) {
     if (fail == stencilFail_ && depthFail == stencilDepthFail_ && pass == stencilPass_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     stencilFail_ = fail;
     stencilDepthFail_ = depthFail;
     stencilPass_ = pass;
@@ -373,6 +401,7 @@ void CRenderContext::SetStencilOps(uint32_t fail, uint32_t depthFail, uint32_t p
 void CRenderContext::SetStencilWriteMask(uint32_t mask) {
     if (mask == stencilWriteMask_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     stencilWriteMask_ = mask;
     depthStencilKey_.word = withBits(depthStencilKey_.word, 14, 8, mask);
     dirty_ |= kDirtyDepthStencil;
@@ -380,6 +409,7 @@ void CRenderContext::SetStencilWriteMask(uint32_t mask) {
 
 void CRenderContext::SetCullMode(uint32_t mode) {
     if (mode == cullMode_) return;
+    ++stateVersion_;
     cullMode_ = mode;
     rasterizerKey_.word = withBits(rasterizerKey_.word, 1, 2, mode);
     dirty_ |= kDirtyRasterizer;
@@ -388,6 +418,7 @@ void CRenderContext::SetCullMode(uint32_t mode) {
 void CRenderContext::SetDepthBiasEnable(bool on) {
     if (on == depthBiasEnable_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     depthBiasEnable_ = on;
     UpdateDepthBias();
 }
@@ -396,8 +427,10 @@ void CRenderContext::SetDepthBias(float slopeScaled, float bias) {
     if (slopeScaled == slopeBias_ && bias == depthBias_) return;
     slopeBias_ = slopeScaled;
     depthBias_ = bias;
+    ++stateVersion_;
     if (!depthBiasEnable_) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     UpdateDepthBias();
 }
 
@@ -435,12 +468,14 @@ void CRenderContext::UpdateDepthBias() {
 void CRenderContext::SetClipPlaneMask(uint32_t mask) {
     if (mask == clipPlaneMask_) return;
     clipPlaneMask_ = mask;
+    ++stateVersion_;
     RebuildClipStaging();
 }
 
 void CRenderContext::SetClipPlane(uint32_t index, const float plane[4]) {
     if (index >= 8 || std::memcmp(clipPlanes_[index], plane, sizeof clipPlanes_[index]) == 0) return;
     std::memcpy(clipPlanes_[index], plane, sizeof clipPlanes_[index]);
+    ++stateVersion_;
     RebuildClipStaging();
 }
 
@@ -459,6 +494,7 @@ void CRenderContext::RebuildClipStaging() {
 void CRenderContext::SetAlphaToCoverage(bool on) {
     if (on == bool(blendKey_.flags & kBlendAlphaToCoverage)) return;
     FlushImmediateBatch();
+    ++stateVersion_;
     blendKey_.flags = on ? (blendKey_.flags | kBlendAlphaToCoverage) : (blendKey_.flags & ~kBlendAlphaToCoverage);
     dirty_ |= kDirtyBlend;
 }

@@ -98,6 +98,14 @@ public:
     // patch topology.
     void SetPatchControlPoints(uint32_t count);
 
+    // A fresh GPU context holds none of the mirrored state: the next draw
+    // sets topology and the three state objects again.
+    void ForgetAppliedState();
+    // Draws vertices of the bound streams; skipped when the state cannot be
+    // committed.
+    void Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);
+    uint32_t drawCalls() const { return drawCalls_; }
+
     // ---- inspection ----
     const RasterizerKey& rasterizerKey() const { return rasterizerKey_; }
     const BlendKey& blendKey() const { return blendKey_; }
@@ -116,6 +124,10 @@ public:
     uint32_t immediatePixelMode() const { return immediatePixelMode_; }
     uint32_t stateFailures() const { return stateFailures_; }
     platform::GpuContext* gpuContext() const { return context_; }
+    // Raised by every setter that changed something; the recorder writes a
+    // command only then.
+    uint64_t stateVersion() const { return stateVersion_; }
+    platform::GpuDevice* device() const { return device_; }
 
 protected:
     // The layout for the bound vertex shader, declaration and stream
@@ -166,6 +178,8 @@ private:
     uint32_t clipVersion_ = 0;
     uint32_t topDepthFormat_ = 0;
     uint32_t stateFailures_ = 0;
+    uint64_t stateVersion_ = 0;
+    uint32_t drawCalls_ = 0;
 };
 
 }  // namespace vexa
