@@ -1,7 +1,9 @@
 #include "engine/graphics/CRenderContext.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CStateCache.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
@@ -40,8 +42,175 @@ bool CRenderContext::Initialize(const StateConfig& config) {
     caches_[size_t(CacheKind::Rasterizer)] = std::make_unique<CStateCache>(config.rasterizerCapacity, false);
     caches_[size_t(CacheKind::Blend)] = std::make_unique<CStateCache>(config.blendCapacity, true);
     caches_[size_t(CacheKind::DepthStencil)] = std::make_unique<CStateCache>(config.depthStencilCapacity, false);
+    if (config.levelCount == 0) return false;
+    levels_.assign(config.levelCount, TargetLevel{});
+    top_ = -1;
     config_ = config;
     return true;
+}
+
+// ---- render-target stack ----
+
+TargetLevel* CRenderContext::PushTargetLevel(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count) {
+    if (count > 8 || top_ + 1 >= int32_t(levels_.size())) return nullptr;
+    CRenderSurface* first = count > 0 ? colors[0] : depth;
+    if (!first) return nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!colors[i] || !colors[i]->compatibleWith(*first)) return nullptr;
+    if (depth && !depth->compatibleWith(*first)) return nullptr;
+    TargetLevel& level = levels_[size_t(++top_)];
+    level = TargetLevel{};
+    level.colorCount = count;
+    for (uint32_t i = 0; i < count; ++i) level.colors[i] = colors[i];
+    level.depth = depth;
+    level.sizeSource = first;
+    level.viewportCount = 1;
+    // The immediate context keeps a surface's rectangles with the surface,
+    // so they outlive the level; deferred contexts keep them in the level.
+    const bool immediate = !context_->isDeferred();
+    level.scissors = immediate ? first->scissors : level.ownScissors;
+    level.viewports = immediate ? first->viewports : level.ownViewports;
+    BindTopLevel();
+    topDepthFormat_ = depth ? depth->engineFormat() : 0;
+    if (depthBiasEnable_) UpdateDepthBias();
+    return &level;
+}
+
+bool CRenderContext::PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                                       bool fullViewport, uint32_t clearFlags, uint32_t color, float depthValue,
+                                       uint32_t stencil) {
+    CRenderSurface* chosen[8] = {};
+    const TargetLevel* below = top_ >= 0 ? &levels_[size_t(top_)] : nullptr;
+    for (uint32_t i = 0; i < count && i < 8; ++i) chosen[i] = colors[i] ? colors[i] : (below ? below->colors[i] : nullptr);
+    if (!depth && below) depth = below->depth;
+    TargetLevel* level = PushTargetLevel(chosen, depth, count);
+    if (!level) return false;
+    if (fullViewport) {
+        const SRect full{0, 0, int32_t(level->sizeSource->width()), int32_t(level->sizeSource->height())};
+        level->viewports[0] = full;
+        level->scissors[0] = full;
+    }
+    ApplyViewports();
+    ApplyScissors(level->viewportCount);
+    Clear(clearFlags, color, depthValue, stencil);
+    return true;
+}
+
+void CRenderContext::BindTopLevel() {
+    if (top_ < 0) return;
+    const TargetLevel& level = levels_[size_t(top_)];
+    platform::GpuView* views[8] = {};
+    for (uint32_t i = 0; i < level.colorCount; ++i) views[i] = level.colors[i]->view();
+    context_->setTargets(level.colorCount, views, level.depth ? level.depth->view() : nullptr);
+    const bool multisample = level.sizeSource->sampleShift() != 0 && multisample_;
+    rasterizerKey_.word = (rasterizerKey_.word & ~(1u << 4)) | uint32_t(multisample) << 4;
+    dirty_ |= kDirtyRasterizer;
+}
+
+void CRenderContext::PopRenderTargets(uint32_t) {
+    if (top_ < 0) return;
+    levels_[size_t(top_)] = TargetLevel{};
+    --top_;
+    if (top_ < 0) {
+        context_->setTargets(0, nullptr, nullptr);
+        topDepthFormat_ = 0;
+        return;
+    }
+    TargetLevel& level = levels_[size_t(top_)];
+    BindTopLevel();
+    topDepthFormat_ = level.depth ? level.depth->engineFormat() : 0;
+    if (depthBiasEnable_) UpdateDepthBias();
+    level.viewportCount = 1;
+    ApplyViewports();
+    ApplyScissors(1);
+}
+
+void CRenderContext::ApplyViewports() {
+    const TargetLevel& level = levels_[size_t(top_)];
+    platform::GpuViewport vp[16];
+    for (uint32_t i = 0; i < level.viewportCount; ++i) {
+        const SRect& r = level.viewports[i];
+        vp[i] = {float(r.x), float(r.y), float(r.width), float(r.height), viewportMinDepth_[i], viewportMaxDepth_[i]};
+    }
+    context_->setViewports(level.viewportCount, vp);
+}
+
+void CRenderContext::ApplyScissors(uint32_t count) {
+    const TargetLevel& level = levels_[size_t(top_)];
+    platform::GpuRect rects[16];
+    for (uint32_t i = 0; i < count; ++i) {
+        const SRect& r = level.scissors[i];
+        rects[i] = {r.x, r.y, r.x + r.width, r.y + r.height};
+    }
+    context_->setScissorRects(count, rects);
+}
+
+void CRenderContext::SetViewports(uint32_t count, const SViewport* viewports) {
+    if (top_ < 0 || count == 0) return;
+    count = std::min(count, 16u);
+    TargetLevel& level = levels_[size_t(top_)];
+    for (uint32_t i = 0; i < count; ++i) {
+        const SViewport& v = viewports[i];
+        level.viewports[i] = level.scissors[i] = SRect{v.x, v.y, v.width, v.height};
+        viewportMinDepth_[i] = v.minDepth;
+        viewportMaxDepth_[i] = v.maxDepth;
+    }
+    level.viewportCount = count;
+    ApplyViewports();
+    ApplyScissors(count);
+}
+
+void CRenderContext::SetScissorRects(uint32_t count, const SRect* rects) {
+    if (top_ < 0) return;
+    TargetLevel& level = levels_[size_t(top_)];
+    for (uint32_t i = 0; i < std::min(count, 16u); ++i) level.scissors[i] = rects[i];
+    // Only as many as there are viewports take effect.
+    ApplyScissors(std::min(count, level.viewportCount));
+}
+
+uint32_t CRenderContext::GetColorTargetCount() const { return top_ < 0 ? 0 : levels_[size_t(top_)].colorCount; }
+CRenderSurface* CRenderContext::GetDepthTarget() const { return top_ < 0 ? nullptr : levels_[size_t(top_)].depth; }
+uint32_t CRenderContext::GetViewportCount() const { return top_ < 0 ? 0 : levels_[size_t(top_)].viewportCount; }
+SViewport CRenderContext::GetViewport(uint32_t index) const {
+    if (top_ < 0 || index >= 16) return {};
+    const SRect& r = levels_[size_t(top_)].viewports[index];
+    return SViewport{r.width, r.height, r.x, r.y, viewportMinDepth_[index], viewportMaxDepth_[index]};
+}
+SRect CRenderContext::GetScissorRect(uint32_t index) const {
+    if (top_ < 0 || index >= 16) return {};
+    return levels_[size_t(top_)].scissors[index];
+}
+
+void CRenderContext::Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {
+    if ((flags & 0x3F) == 0 || top_ < 0) return;
+    const TargetLevel& level = levels_[size_t(top_)];
+    SRect r = level.viewports[0];
+    if (scissorEnable_) {
+        const SRect& s = level.scissors[0];
+        if (s.x > r.x) {
+            r.width -= s.x - r.x;
+            r.x = s.x;
+        }
+        if (s.y > r.y) {
+            r.height -= s.y - r.y;
+            r.y = s.y;
+        }
+        r.width = std::min(r.width, s.width);
+        r.height = std::min(r.height, s.height);
+    }
+    if (r.width <= 0 || r.height <= 0) return;
+    const bool whole = r.x == 0 && r.y == 0 && uint32_t(r.width) == level.sizeSource->width() &&
+                       uint32_t(r.height) == level.sizeSource->height();
+    // A part of the target is cleared by drawing a quad in immediate mode,
+    // which this context does not draw yet.
+    if (!whole) return;
+    if (flags & kClearColor) {
+        const float rgba[4] = {float(color & 0xFF) * 0.003921569f, float((color >> 8) & 0xFF) * 0.003921569f,
+                               float((color >> 16) & 0xFF) * 0.003921569f, float(color >> 24) * 0.003921569f};
+        for (uint32_t i = 0; i < level.colorCount; ++i) context_->clearTarget(level.colors[i]->view(), rgba);
+    }
+    const uint32_t depthFlags = (flags & kClearDepth ? 1u : 0u) | (flags & kClearStencil ? 2u : 0u);
+    if (depthFlags && level.depth) context_->clearDepth(level.depth->view(), depthFlags, depth, uint8_t(stencil));
 }
 
 void CRenderContext::ResetStateCache() {

@@ -5,6 +5,7 @@
 // turns the keys into state objects only just before a draw.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/RenderStateKeys.h"
 
@@ -18,6 +19,27 @@ class GpuContext;
 namespace vexa {
 
 class CStateCache;
+class CRenderSurface;
+
+struct TargetLevel {
+    uint32_t colorCount = 0;
+    uint32_t viewportCount = 0;
+    CRenderSurface* depth = nullptr;
+    CRenderSurface* colors[8] = {};
+    CRenderSurface* sizeSource = nullptr;
+    SRect* scissors = nullptr;
+    SRect* viewports = nullptr;
+    SRect ownScissors[16];
+    SRect ownViewports[16];
+};
+
+// Interface viewport record.
+struct SViewport {
+    int32_t width = 0, height = 0, x = 0, y = 0;
+    float minDepth = 0.0f, maxDepth = 1.0f;
+};
+
+enum ClearFlags : uint32_t { kClearColor = 0xF, kClearDepth = 0x10, kClearStencil = 0x20 };
 
 struct StateConfig {
     uint32_t levelCount = 32;
@@ -106,6 +128,29 @@ public:
     void Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);
     uint32_t drawCalls() const { return drawCalls_; }
 
+    // ---- render-target stack ----
+    // Null when the stack is full or the surfaces do not go together.
+    TargetLevel* PushTargetLevel(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count);
+    // A null colour takes the top level's surface of that index, a null depth
+    // the top level's depth surface.
+    bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    void PopRenderTargets(uint32_t flags);
+    void BindTopLevel();
+    // Clears the targets of the top level within viewport 0 (and scissor 0
+    // when scissoring). Only whole-target clears are made so far.
+    void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    void SetViewport(const SViewport& viewport) { SetViewports(1, &viewport); }
+    void SetViewports(uint32_t count, const SViewport* viewports);
+    void SetScissorRect(const SRect& rect) { SetScissorRects(1, &rect); }
+    void SetScissorRects(uint32_t count, const SRect* rects);
+    uint32_t GetColorTargetCount() const;
+    CRenderSurface* GetDepthTarget() const;
+    uint32_t GetViewportCount() const;
+    SViewport GetViewport(uint32_t index) const;
+    SRect GetScissorRect(uint32_t index) const;
+    int32_t topLevelIndex() const { return top_; }
+
     // ---- inspection ----
     const RasterizerKey& rasterizerKey() const { return rasterizerKey_; }
     const BlendKey& blendKey() const { return blendKey_; }
@@ -137,6 +182,8 @@ protected:
     virtual void FlushImmediateBatch() {}
 
 private:
+    void ApplyViewports();
+    void ApplyScissors(uint32_t count);
     void UpdateAlphaThreshold();
     void UpdateDepthBias();
     void RebuildClipStaging();
@@ -180,6 +227,8 @@ private:
     uint32_t stateFailures_ = 0;
     uint64_t stateVersion_ = 0;
     uint32_t drawCalls_ = 0;
+    std::vector<TargetLevel> levels_;
+    int32_t top_ = -1;
 };
 
 }  // namespace vexa

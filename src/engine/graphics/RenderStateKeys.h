@@ -14,6 +14,12 @@ struct GpuSamplerDesc;
 
 namespace vexa {
 
+// A rectangle of a render-target level: viewport or scissor.
+struct SRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const SRect&) const = default;
+};
+
 // bit 0 wireframe; bits 1-2 cull mode (1 none, 2, 3); bit 3 scissor; bit 4
 // multisample; bit 5 antialiased lines; bits 6-31 signed depth bias.
 struct RasterizerKey {
