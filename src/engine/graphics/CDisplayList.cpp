@@ -1,7 +1,10 @@
 #include "engine/graphics/CDisplayList.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/DisplayListOpcode.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
@@ -17,6 +20,15 @@ constexpr uint32_t kWrapPending = 0xAAAAAAAAu;
 constexpr uint32_t kWrapPlayed = 0xBBBBBBBBu;
 constexpr uint32_t kFlag = 1u << 16;
 
+void putPointer(uint32_t* w, const void* p) {
+    const uint64_t v = reinterpret_cast<uintptr_t>(p);
+    w[0] = uint32_t(v);
+    w[1] = uint32_t(v >> 32);
+}
+template <class T>
+T* getPointer(const uint32_t* w) {
+    return reinterpret_cast<T*>(uintptr_t(uint64_t(w[0]) | uint64_t(w[1]) << 32));
+}
 uint32_t bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
@@ -31,10 +43,16 @@ bool flag(uint32_t header) { return header >= 0x10000u; }
 
 }  // namespace
 
+// The recorder's own mirror never reaches a GPU context.
 CDisplayList::CDisplayList(platform::GpuDevice* device, platform::GpuContext* immediate)
-    : CRenderContext(device, immediate), immediate_(immediate) {}
+    : CRenderContext(device, nullptr), immediate_(immediate) {
+    if (immediate_) immediate_->addRef();
+}
 
-CDisplayList::~CDisplayList() { Finalize(); }
+CDisplayList::~CDisplayList() {
+    Finalize();
+    if (immediate_) immediate_->release();
+}
 
 bool CDisplayList::Create(const DisplayListConfig& config, const StateConfig& stateConfig) {
     if (created_) return false;
@@ -59,6 +77,8 @@ bool CDisplayList::Create(const DisplayListConfig& config, const StateConfig& st
     }
     exec_ = std::make_unique<CRenderContext>(device(), target);
     if (!exec_->Initialize(stateConfig)) return false;
+    // The recorder keeps a stack of its own to know the levels it records.
+    if (!Initialize(StateConfig{stateConfig.levelCount, 0, 0, 0, 0})) return false;
     if (config.threaded) dispatcher_ = std::thread([this] { DispatcherMain(); });
     ResetFrameState();
     return true;
@@ -257,6 +277,40 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
         }
         case Op::AlphaToCoverage: c.SetAlphaToCoverage(flag(h)); break;
         case Op::Draw: c.Draw(CommandC(h), w[1], w[2]); break;
+        case Op::PushRenderTargets: {
+            const uint32_t n = w[1] & 0xFF;
+            CRenderSurface* colors[8] = {};
+            for (uint32_t i = 0; i < n && i < 8; ++i) colors[i] = getPointer<CRenderSurface>(w + 6 + 2 * i);
+            std::optional<CRenderContext::SRectPair> rects;
+            if (((w[1] >> 8) & 0xFF) == 0) {
+                const uint32_t* r = w + 6 + 2 * n;
+                rects = CRenderContext::SRectPair{SRect{int32_t(r[0]), int32_t(r[1]), int32_t(r[2]), int32_t(r[3])},
+                                                  SRect{int32_t(r[4]), int32_t(r[5]), int32_t(r[6]), int32_t(r[7])}};
+            }
+            c.PushLevel(colors, getPointer<CRenderSurface>(w + 4), n, rects, (w[1] >> 16) & 0xFF, w[2], real(w[3]),
+                        w[1] >> 24);
+            break;
+        }
+        case Op::PopRenderTargets: c.PopRenderTargets(w[1]); break;
+        case Op::Clear: c.Clear(CommandA(h), w[1], real(w[2]), CommandB(h)); break;
+        case Op::SetViewports: {
+            SViewport vp[16];
+            const uint32_t n = std::min(CommandC(h), 16u);
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t* v = w + 1 + 6 * i;
+                vp[i] = SViewport{int32_t(v[2]), int32_t(v[3]), int32_t(v[0]), int32_t(v[1]), real(v[4]), real(v[5])};
+            }
+            c.SetViewports(n, vp);
+            break;
+        }
+        case Op::ScissorRects: {
+            SRect r[16];
+            const uint32_t n = std::min(CommandC(h), 16u);
+            for (uint32_t i = 0; i < n; ++i)
+                r[i] = SRect{int32_t(w[1 + 4 * i]), int32_t(w[2 + 4 * i]), int32_t(w[3 + 4 * i]), int32_t(w[4 + 4 * i])};
+            c.SetScissorRects(n, r);
+            break;
+        }
         case Op::WrapMarker:
             std::atomic_ref<uint32_t>(w[1]).store(kWrapPlayed, std::memory_order_release);
             break;
@@ -379,6 +433,84 @@ void CDisplayList::SetDefault2DStates() {
     SetCullMode(1);
     SetColorWriteMask(0, true, true, true, true);
     SetDepthWrite(true);
+}
+
+bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                                     bool fullViewport, uint32_t clearFlags, uint32_t color, float depthValue,
+                                     uint32_t stencil) {
+    CRenderSurface* chosen[8] = {};
+    const bool hadLevel = topLevelIndex() >= 0;
+    for (uint32_t i = 0; i < count && i < 8; ++i)
+        chosen[i] = colors[i] ? colors[i] : (hadLevel && i < GetColorTargetCount() ? TopColor(i) : nullptr);
+    if (!depth && hadLevel) depth = GetDepthTarget();
+    TargetLevel* level = PushTargetLevel(chosen, depth, count);
+    if (!level) return false;
+    if (fullViewport) {
+        const SRect full{0, 0, int32_t(level->sizeSource->width()), int32_t(level->sizeSource->height())};
+        level->viewports[0] = level->scissors[0] = full;
+    } else {
+        level->viewports[0] = level->sizeSource->viewports[0];
+        level->scissors[0] = level->sizeSource->scissors[0];
+    }
+    uint32_t* w = Emit(6 + 2 * count + (fullViewport ? 0 : 8));
+    w[0] = uint32_t(Op::PushRenderTargets);
+    w[1] = count | uint32_t(fullViewport) << 8 | (clearFlags & 0xFF) << 16 | (stencil & 0xFF) << 24;
+    w[2] = color;
+    w[3] = bits(depthValue);
+    putPointer(w + 4, depth);
+    for (uint32_t i = 0; i < count; ++i) putPointer(w + 6 + 2 * i, chosen[i]);
+    if (!fullViewport) {
+        uint32_t* r = w + 6 + 2 * count;
+        const SRect& v = level->viewports[0];
+        const SRect& s = level->scissors[0];
+        const uint32_t rects[8] = {uint32_t(v.x), uint32_t(v.y), uint32_t(v.width), uint32_t(v.height),
+                                   uint32_t(s.x), uint32_t(s.y), uint32_t(s.width), uint32_t(s.height)};
+        std::copy(rects, rects + 8, r);
+    }
+    return true;
+}
+
+void CDisplayList::PopRenderTargets(uint32_t flags) {
+    CRenderContext::PopRenderTargets(flags);
+    Emit2(uint32_t(Op::PopRenderTargets), flags);
+}
+
+void CDisplayList::Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {
+    uint32_t* w = Emit(3);
+    w[0] = CommandHeaderAB(Op::Clear, flags, stencil);
+    w[1] = color;
+    w[2] = bits(depth);
+}
+
+void CDisplayList::SetViewports(uint32_t count, const SViewport* viewports) {
+    if (count == 0) return;
+    count = std::min(count, 16u);
+    CRenderContext::SetViewports(count, viewports);
+    uint32_t* w = Emit(1 + 6 * count);
+    w[0] = CommandHeader(Op::SetViewports, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const SViewport& v = viewports[i];
+        uint32_t* o = w + 1 + 6 * i;
+        o[0] = uint32_t(v.x);
+        o[1] = uint32_t(v.y);
+        o[2] = uint32_t(v.width);
+        o[3] = uint32_t(v.height);
+        o[4] = bits(v.minDepth);
+        o[5] = bits(v.maxDepth);
+    }
+}
+
+void CDisplayList::SetScissorRects(uint32_t count, const SRect* rects) {
+    count = std::min(count, 16u);
+    CRenderContext::SetScissorRects(count, rects);
+    uint32_t* w = Emit(1 + 4 * count);
+    w[0] = CommandHeader(Op::ScissorRects, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        w[1 + 4 * i] = uint32_t(rects[i].x);
+        w[2 + 4 * i] = uint32_t(rects[i].y);
+        w[3 + 4 * i] = uint32_t(rects[i].width);
+        w[4 + 4 * i] = uint32_t(rects[i].height);
+    }
 }
 
 void CDisplayList::Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount) {

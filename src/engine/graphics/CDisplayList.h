@@ -87,6 +87,14 @@ public:
     void SetClipPlaneMask(uint32_t mask);
     void SetClipPlane(uint32_t index, const float plane[4]);
     void SetAlphaToCoverage(bool on);
+    bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    void PopRenderTargets(uint32_t flags);
+    void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    void SetViewports(uint32_t count, const SViewport* viewports);
+    void SetViewport(const SViewport& viewport) { SetViewports(1, &viewport); }
+    void SetScissorRects(uint32_t count, const SRect* rects);
+    void SetScissorRect(const SRect& rect) { SetScissorRects(1, &rect); }
     // A heavy command: the 32nd since the last hand-over hands the segment
     // over.
     void Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);

@@ -66,8 +66,9 @@ TargetLevel* CRenderContext::PushTargetLevel(CRenderSurface* const* colors, CRen
     level.sizeSource = first;
     level.viewportCount = 1;
     // The immediate context keeps a surface's rectangles with the surface,
-    // so they outlive the level; deferred contexts keep them in the level.
-    const bool immediate = !context_->isDeferred();
+    // so they outlive the level; deferred contexts, and a recorder that runs
+    // ahead of the context playing its commands, keep them in the level.
+    const bool immediate = context_ && !context_->isDeferred();
     level.scissors = immediate ? first->scissors : level.ownScissors;
     level.viewports = immediate ? first->viewports : level.ownViewports;
     BindTopLevel();
@@ -83,12 +84,22 @@ bool CRenderContext::PushRenderTargets(CRenderSurface* const* colors, CRenderSur
     const TargetLevel* below = top_ >= 0 ? &levels_[size_t(top_)] : nullptr;
     for (uint32_t i = 0; i < count && i < 8; ++i) chosen[i] = colors[i] ? colors[i] : (below ? below->colors[i] : nullptr);
     if (!depth && below) depth = below->depth;
-    TargetLevel* level = PushTargetLevel(chosen, depth, count);
+    return PushLevel(chosen, depth, count, fullViewport ? std::optional<SRectPair>() : std::optional<SRectPair>(SRectPair{}), clearFlags, color, depthValue,
+                     stencil);
+}
+
+bool CRenderContext::PushLevel(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                               const std::optional<SRectPair>& rects, uint32_t clearFlags, uint32_t color,
+                               float depthValue, uint32_t stencil) {
+    TargetLevel* level = PushTargetLevel(colors, depth, count);
     if (!level) return false;
-    if (fullViewport) {
+    if (!rects) {
         const SRect full{0, 0, int32_t(level->sizeSource->width()), int32_t(level->sizeSource->height())};
         level->viewports[0] = full;
         level->scissors[0] = full;
+    } else if (rects->viewport.width != 0 || rects->viewport.height != 0) {
+        level->viewports[0] = rects->viewport;
+        level->scissors[0] = rects->scissor;
     }
     ApplyViewports();
     ApplyScissors(level->viewportCount);
@@ -99,12 +110,13 @@ bool CRenderContext::PushRenderTargets(CRenderSurface* const* colors, CRenderSur
 void CRenderContext::BindTopLevel() {
     if (top_ < 0) return;
     const TargetLevel& level = levels_[size_t(top_)];
-    platform::GpuView* views[8] = {};
-    for (uint32_t i = 0; i < level.colorCount; ++i) views[i] = level.colors[i]->view();
-    context_->setTargets(level.colorCount, views, level.depth ? level.depth->view() : nullptr);
     const bool multisample = level.sizeSource->sampleShift() != 0 && multisample_;
     rasterizerKey_.word = (rasterizerKey_.word & ~(1u << 4)) | uint32_t(multisample) << 4;
     dirty_ |= kDirtyRasterizer;
+    if (!context_) return;
+    platform::GpuView* views[8] = {};
+    for (uint32_t i = 0; i < level.colorCount; ++i) views[i] = level.colors[i]->view();
+    context_->setTargets(level.colorCount, views, level.depth ? level.depth->view() : nullptr);
 }
 
 void CRenderContext::PopRenderTargets(uint32_t) {
@@ -112,7 +124,7 @@ void CRenderContext::PopRenderTargets(uint32_t) {
     levels_[size_t(top_)] = TargetLevel{};
     --top_;
     if (top_ < 0) {
-        context_->setTargets(0, nullptr, nullptr);
+        if (context_) context_->setTargets(0, nullptr, nullptr);
         topDepthFormat_ = 0;
         return;
     }
@@ -126,6 +138,7 @@ void CRenderContext::PopRenderTargets(uint32_t) {
 }
 
 void CRenderContext::ApplyViewports() {
+    if (!context_) return;
     const TargetLevel& level = levels_[size_t(top_)];
     platform::GpuViewport vp[16];
     for (uint32_t i = 0; i < level.viewportCount; ++i) {
@@ -136,6 +149,7 @@ void CRenderContext::ApplyViewports() {
 }
 
 void CRenderContext::ApplyScissors(uint32_t count) {
+    if (!context_) return;
     const TargetLevel& level = levels_[size_t(top_)];
     platform::GpuRect rects[16];
     for (uint32_t i = 0; i < count; ++i) {
@@ -170,6 +184,9 @@ void CRenderContext::SetScissorRects(uint32_t count, const SRect* rects) {
 
 uint32_t CRenderContext::GetColorTargetCount() const { return top_ < 0 ? 0 : levels_[size_t(top_)].colorCount; }
 CRenderSurface* CRenderContext::GetDepthTarget() const { return top_ < 0 ? nullptr : levels_[size_t(top_)].depth; }
+CRenderSurface* CRenderContext::TopColor(uint32_t index) const {
+    return top_ < 0 || index >= 8 ? nullptr : levels_[size_t(top_)].colors[index];
+}
 uint32_t CRenderContext::GetViewportCount() const { return top_ < 0 ? 0 : levels_[size_t(top_)].viewportCount; }
 SViewport CRenderContext::GetViewport(uint32_t index) const {
     if (top_ < 0 || index >= 16) return {};
@@ -182,7 +199,7 @@ SRect CRenderContext::GetScissorRect(uint32_t index) const {
 }
 
 void CRenderContext::Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {
-    if ((flags & 0x3F) == 0 || top_ < 0) return;
+    if ((flags & 0x3F) == 0 || top_ < 0 || !context_) return;
     const TargetLevel& level = levels_[size_t(top_)];
     SRect r = level.viewports[0];
     if (scissorEnable_) {
@@ -356,6 +373,11 @@ bool CRenderContext::CommitStates(uint32_t primitiveType) {
 void CRenderContext::ForgetAppliedState() {
     topology_ = kNoTopology;
     dirty_ |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
+    if (top_ >= 0) {
+        BindTopLevel();
+        ApplyViewports();
+        ApplyScissors(levels_[size_t(top_)].viewportCount);
+    }
 }
 
 void CRenderContext::Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount) {

@@ -5,6 +5,7 @@
 // turns the keys into state objects only just before a draw.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/graphics/RenderStateKeys.h"
@@ -120,8 +121,8 @@ public:
     // patch topology.
     void SetPatchControlPoints(uint32_t count);
 
-    // A fresh GPU context holds none of the mirrored state: the next draw
-    // sets topology and the three state objects again.
+    // A fresh GPU context holds none of the mirrored state: the top level is
+    // bound again and the next draw sets topology and the state objects.
     void ForgetAppliedState();
     // Draws vertices of the bound streams; skipped when the state cannot be
     // committed.
@@ -135,6 +136,14 @@ public:
     // the top level's depth surface.
     bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
                            uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    // The push with viewport 0 and scissor 0 given: none for the full size
+    // source, an empty pair for the rectangles the size source holds.
+    struct SRectPair {
+        SRect viewport, scissor;
+    };
+    bool PushLevel(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                   const std::optional<SRectPair>& rects, uint32_t clearFlags, uint32_t color, float depthValue,
+                   uint32_t stencil);
     void PopRenderTargets(uint32_t flags);
     void BindTopLevel();
     // Clears the targets of the top level within viewport 0 (and scissor 0
@@ -146,6 +155,7 @@ public:
     void SetScissorRects(uint32_t count, const SRect* rects);
     uint32_t GetColorTargetCount() const;
     CRenderSurface* GetDepthTarget() const;
+    CRenderSurface* TopColor(uint32_t index) const;
     uint32_t GetViewportCount() const;
     SViewport GetViewport(uint32_t index) const;
     SRect GetScissorRect(uint32_t index) const;

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/DisplayListOpcode.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
@@ -13,6 +14,8 @@ namespace {
 
 using namespace platform;
 using vexa::CDisplayList;
+using vexa::CRenderSurface;
+using vexa::SRect;
 using vexa::DisplayListConfig;
 using Op = vexa::DisplayListOpcode;
 
@@ -28,12 +31,69 @@ void withinTimeLimit(F body) {
     done.get();
 }
 
-// One frame's drawing: state changes between draws, enough draws for
-// several hand-overs.
+// Surfaces of one device: a back buffer and a smaller off-screen target,
+// each with its depth surface. Snapshots name them by their place here.
+struct Surfaces {
+    explicit Surfaces(GpuDevice* device) {
+        const struct {
+            uint32_t size;
+            bool depth;
+        } made[] = {{32, false}, {32, true}, {8, false}, {8, true}};
+        for (const auto& m : made) {
+            GpuTextureDesc d;
+            d.width = d.height = m.size;
+            d.format = m.depth ? gpufmt::D24_UNORM_S8_UINT : gpufmt::R8G8B8A8_UNORM;
+            d.bindFlags = m.depth ? GpuBindDepthStencil : GpuBindRenderTarget;
+            GpuTexture* t = nullptr;
+            EXPECT_EQ(device->createTexture(d, nullptr, &t), GPU_OK);
+            GpuView* v = nullptr;
+            EXPECT_EQ(m.depth ? device->createDepthView(t, nullptr, &v) : device->createTargetView(t, nullptr, &v),
+                      GPU_OK);
+            all.push_back(std::make_unique<CRenderSurface>(v, m.depth ? 20 : 0));
+            v->release();
+            t->release();
+        }
+    }
+    std::vector<uint8_t> bytes(size_t i) const {
+        return static_cast<GpuTexture*>(all[i]->resource())->subresource(0)->bytes;
+    }
+    // Serials differ between devices; places do not.
+    std::vector<GpuDrawSnapshot> normalise(std::vector<GpuDrawSnapshot> snaps) const {
+        auto place = [&](uint64_t serial) -> uint64_t {
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i]->view()->serial() == serial) return i + 1;
+            return serial ? 999 : 0;
+        };
+        for (GpuDrawSnapshot& s : snaps) {
+            for (uint64_t& t : s.targets) t = place(t);
+            s.depth = place(s.depth);
+        }
+        return snaps;
+    }
+    std::vector<std::unique_ptr<CRenderSurface>> all;
+};
+
+// One frame's drawing: targets pushed and cleared, state changes between
+// draws, enough draws for several hand-overs.
 template <class Context>
-void drawFrame(Context& c, int draws) {
+void drawFrame(Context& c, const Surfaces& s, int draws) {
     const float plane[4] = {0, 1, 0, -2};
+    CRenderSurface* back = s.all[0].get();
+    CRenderSurface* small = s.all[2].get();
+    c.PushRenderTargets(&back, s.all[1].get(), 1, true, 0x3F, 0xFF336699, 1.0f, 0);
     for (int i = 0; i < draws; ++i) {
+        if (i % 25 == 10) {
+            c.PushRenderTargets(&small, s.all[3].get(), 1, true, vexa::kClearColor, 0x11223344u + uint32_t(i), 1.0f, 0);
+        }
+        if (i % 25 == 20) c.PopRenderTargets(0);
+        if (i % 13 == 0) {
+            const vexa::SViewport vp[2] = {{8, 8, i % 8, 0, 0.0f, 1.0f}, {4, 4, 0, 0, 0.5f, 1.0f}};
+            c.SetViewports(1 + i % 2, vp);
+        }
+        if (i % 17 == 0) {
+            const SRect r{1, 2, 3 + i % 4, 4};
+            c.SetScissorRects(1, &r);
+        }
         c.SetCullMode(1 + i % 3);
         if (i % 5 == 0) c.SetBlendAll(i % 10 == 0 ? 0x554400 : 0x111100);
         if (i % 7 == 0) c.SetBlend(2, 0x114422);
@@ -50,6 +110,8 @@ void drawFrame(Context& c, int draws) {
         c.SetAlphaToCoverage(i % 11 == 0);
         c.Draw(i % 5, uint32_t(i), 3);
     }
+    if (draws % 25 > 10 && draws % 25 <= 20) c.PopRenderTargets(0);
+    c.PopRenderTargets(0);
 }
 
 class DisplayListTest : public ::testing::Test {
@@ -68,10 +130,12 @@ protected:
         GpuDevice* device = createGpuDevice();
         std::vector<GpuDrawSnapshot> out;
         {
+            Surfaces surfaces(device);
             vexa::CRenderContext direct(device, device->immediateContext());
             direct.Initialize(vexa::StateConfig{});
-            for (int f = 0; f < frames; ++f) drawFrame(direct, draws);
-            out = device->immediateContext()->snapshots();
+            for (int f = 0; f < frames; ++f) drawFrame(direct, surfaces, draws);
+            out = surfaces.normalise(device->immediateContext()->snapshots());
+            images_ = {surfaces.bytes(0), surfaces.bytes(2)};
         }
         device->release();
         return out;
@@ -81,26 +145,32 @@ protected:
         GpuDevice* device = createGpuDevice();
         std::vector<GpuDrawSnapshot> out;
         {
+            Surfaces surfaces(device);
             CDisplayList dl(device, device->immediateContext());
             EXPECT_TRUE(dl.Create(config, vexa::StateConfig{}));
             withinTimeLimit([&] {
                 for (int f = 0; f < frames; ++f) {
-                    drawFrame(dl, draws);
+                    drawFrame(dl, surfaces, draws);
                     dl.Present();
                 }
             });
-            out = device->immediateContext()->snapshots();
+            out = surfaces.normalise(device->immediateContext()->snapshots());
+            EXPECT_EQ(surfaces.bytes(0), images_[0]) << "back buffer";
+            EXPECT_EQ(surfaces.bytes(2), images_[1]) << "off-screen target";
             if (stats) *stats = dl.stats();
         }
         device->release();
         return out;
     }
     size_t baseline_ = 0;
+    std::vector<std::vector<uint8_t>> images_;
 };
 
 TEST_F(DisplayListTest, EveryModeDrawsWhatTheContextDrawsDirectly) {
     const std::vector<GpuDrawSnapshot> want = reference(3, 100);
     ASSERT_EQ(want.size(), 300u);
+    ASSERT_EQ(want[10].targets[0], 3u) << "the off-screen target is drawn to";
+    ASSERT_EQ(images_[0][0], 0x99) << "the back buffer is cleared";
     struct Case {
         const char* what;
         bool threaded, single;
