@@ -57,6 +57,14 @@ CDisplayList::~CDisplayList() {
 bool CDisplayList::Create(const DisplayListConfig& config, const StateConfig& stateConfig) {
     if (created_) return false;
     created_ = true;
+    // A half-made display list would play into an executor that is not
+    // there: undo it at once, so recording goes nowhere.
+    if (CreateParts(config, stateConfig)) return true;
+    Finalize();
+    return false;
+}
+
+bool CDisplayList::CreateParts(const DisplayListConfig& config, const StateConfig& stateConfig) {
     config_ = config;
     const uint32_t words = config.commandBytes / 4, reserve = config.wrapReserveBytes / 4;
     // The reserve must hold the largest command plus a wrap marker, and the
@@ -107,6 +115,7 @@ void CDisplayList::Finalize() {
     buffer_.clear();
     ring_.clear();
     segmentStart_ = write_ = listStart_ = limit_ = 0;
+    written_ = executed_ = 0;
     countdown_ = -1;
 }
 
@@ -123,6 +132,11 @@ std::vector<uint32_t> CDisplayList::openSegmentWords() const {
 }
 
 uint32_t* CDisplayList::Emit(uint32_t words) {
+    // Without a buffer (before Create, after Finalize) commands go nowhere.
+    if (buffer_.empty()) {
+        scratch_.assign(words, 0);
+        return scratch_.data();
+    }
     // Recording never fails: a buffer running short wraps early.
     if (limit_ - write_ < words + 2) FlushCommands(true);
     uint32_t* w = buffer_.data() + write_;
@@ -218,6 +232,8 @@ void CDisplayList::PlaySegment(const Segment& s) {
 }
 
 void CDisplayList::ExecutePending(uint32_t count) {
+    if (!slots_) return;
+    count = std::min(count, written_);
     for (; executed_ < count; ++executed_) {
         ResultSlot& slot = slots_[executed_ % config_.resultSlots];
         int64_t v;
@@ -235,6 +251,7 @@ void CDisplayList::ExecutePending(uint32_t count) {
 }
 
 void CDisplayList::Present() {
+    if (buffer_.empty()) return;
     FlushCommands(true);
     ExecutePending(written_);
     ResetFrameState();
@@ -353,6 +370,7 @@ void CDisplayList::SetBlendState(uint32_t value) {
     RECORD_IF_CHANGED(SetBlendAll(value), Emit2(CommandHeaderAB(Op::BlendValue, 255, 0), value));
 }
 void CDisplayList::SetBlend(uint32_t target, uint32_t value) {
+    if (target == 255) return SetBlendState(value);
     RECORD_IF_CHANGED(SetBlend(target, value), Emit2(CommandHeaderAB(Op::BlendValue, target, 0), value));
 }
 void CDisplayList::SetBlendEnable(uint32_t target, bool on) {

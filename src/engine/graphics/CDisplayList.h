@@ -44,7 +44,7 @@ public:
     CDisplayList(platform::GpuDevice* device, platform::GpuContext* immediate);
     ~CDisplayList() override;
 
-    // False on any failure; what was made is undone by Finalize.
+    // False on any failure, with what was made undone again.
     bool Create(const DisplayListConfig& config, const StateConfig& stateConfig);
     void Finalize();
 
@@ -117,6 +117,7 @@ private:
         std::atomic<int64_t> value{0};
     };
 
+    bool CreateParts(const DisplayListConfig& config, const StateConfig& stateConfig);
     uint32_t* Emit(uint32_t words);
     void Emit1(uint32_t header) { *Emit(1) = header; }
     void Emit2(uint32_t header, uint32_t payload) {
@@ -134,6 +135,7 @@ private:
     platform::GpuContext* deferred_ = nullptr;
     std::unique_ptr<CRenderContext> exec_;
     std::vector<uint32_t> buffer_;
+    std::vector<uint32_t> scratch_;
     uint32_t limit_ = 0, reserve_ = 0;
     uint32_t segmentStart_ = 0, write_ = 0, listStart_ = 0;
     int32_t countdown_ = -1;

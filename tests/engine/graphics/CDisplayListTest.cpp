@@ -225,6 +225,7 @@ TEST_F(DisplayListTest, CommandsAreRecordedOnlyForChangedState) {
             {"blend for all at its default", [&] { dl.SetBlendState(0x1100); }, {}},
             {"blend for all", [&] { dl.SetBlendState(0x554400); }, {10u | 255u << 16, 0x554400}},
             {"blend of target 3", [&] { dl.SetBlend(3, 0x111100); }, {10u | 3u << 16, 0x111100}},
+            {"blend of all targets through the target form", [&] { dl.SetBlend(255, 0x554400); }, {}},
             {"blend for all with target 0 unchanged", [&] { dl.SetBlendState(0x554400); }, {}},
             {"blend enable", [&] { dl.SetBlendEnable(1, true); }, {11u | 1u << 16 | 1u << 24}},
             {"point fill is refused", [&] { dl.SetFillMode(1); }, {}},
@@ -322,6 +323,12 @@ TEST_F(DisplayListTest, RefusedConfigurations) {
         setGpuFault(GpuFault::CreateDeferredContext, GPU_E_FAIL);
         CDisplayList dl(device, device->immediateContext());
         EXPECT_FALSE(dl.Create(DisplayListConfig{}, vexa::StateConfig{}));
+        // A display list that could not be made takes recording and presents
+        // without effect.
+        dl.SetCullMode(1);
+        dl.Draw(3, 0, 3);
+        dl.Present();
+        EXPECT_EQ(device->immediateContext()->snapshots().size(), 0u);
     }
     device->release();
 }
