@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/GraphicsDeviceContext.h"
+
 namespace platform {
 
 namespace {
@@ -47,10 +49,17 @@ struct GpuDevice::Impl {
     uint64_t nextFence = 1;
     std::map<uint64_t, int> fencePolls;
     std::chrono::steady_clock::time_point lastPresent{};
+    GpuContext* immediate = nullptr;
 };
 
-GpuDevice::GpuDevice() : impl_(new Impl) {}
-GpuDevice::~GpuDevice() { delete impl_; }
+GpuDevice::GpuDevice() : impl_(new Impl) { impl_->immediate = new GpuContext(false); }
+
+GpuDevice::~GpuDevice() {
+    impl_->immediate->release();
+    delete impl_;
+}
+
+GpuContext* GpuDevice::immediateContext() { return impl_->immediate; }
 
 GpuDevice* createGpuDevice() {
     auto* d = new GpuDevice;
@@ -136,6 +145,10 @@ void GpuDevice::submit(const uint32_t* words, size_t count) {
         interval = impl_->syncInterval;
         recordLocked({GpuCall::Present, interval}, capacity);
     }
+    pacePresent(interval);
+}
+
+void GpuDevice::pacePresent(int32_t interval) {
     bool pacing;
     {
         std::lock_guard<std::mutex> guard(controls().mutex);
@@ -263,6 +276,7 @@ GpuDevice* lastGpuDevice() {
 }
 
 void resetGpuControls() {
+    resetGpuObjectControls();
     std::lock_guard<std::mutex> guard(controls().mutex);
     controls().modes = 0xFFFFFFFFu;
     controls().beginFrame = true;

@@ -1,21 +1,28 @@
 #pragma once
-// Graphics device stand-in: a recording device. It keeps what the engine asks
-// of it (initialisations per device mode, frames begun and ended, submitted
-// command words, presents with their sync interval, fences, output resizes)
-// so tests can read it back. What it keeps is bounded so that a run of any
-// length holds flat memory: the latest calls in a ring, a total per kind of
-// call and the words of the last frame submitted. Tests choose which device modes initialise,
-// whether frames begin and how many polls a fence needs. Headless runs can
-// pace presents to the display's refresh so the program does not spin.
+// Graphics device stand-in. It makes the GPU objects of
+// GraphicsDeviceObjects.h and owns the immediate context of
+// GraphicsDeviceContext.h. For the engine's frame calls it is a recording
+// device: it keeps what the engine asks of it (initialisations per device
+// mode, frames begun and ended, submitted command words, presents with their
+// sync interval, fences, output resizes) so tests can read it back. What it
+// keeps is bounded so that a run of any length holds flat memory: the latest
+// calls in a ring, a total per kind of call and the words of the last frame
+// submitted. Tests choose which device modes initialise, whether frames begin
+// and how many polls a fence needs. Headless runs can pace presents to the
+// display's refresh so the program does not spin.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/GraphicsDeviceObjects.h"
 
 namespace platform {
 
 struct WindowObject;
+class GpuContext;
+class GpuSwapChain;
+struct GpuSwapChainDesc;
 
 struct GpuDeviceDesc {
     int32_t deviceMode = 0;
@@ -68,6 +75,37 @@ public:
     bool isFenceDone(uint64_t fence);
 
     bool resizeTarget(const DisplayModeDesc& mode);
+
+    // ---- objects (GraphicsDeviceObjects.h) ----
+    // Each gives GPU_OK and the new object with one reference for the
+    // caller, or a failure code and null. Initial data is one record per
+    // subresource; immutable resources need it.
+    int32_t createBuffer(const GpuBufferDesc& desc, const GpuInitialData* initial, GpuBuffer** out);
+    int32_t createTexture(const GpuTextureDesc& desc, const GpuInitialData* initial, GpuTexture** out);
+    // A null description views the whole resource in its own format.
+    int32_t createShaderView(GpuResource* resource, const GpuViewDesc* desc, GpuView** out);
+    int32_t createTargetView(GpuResource* resource, const GpuViewDesc* desc, GpuView** out);
+    int32_t createDepthView(GpuResource* resource, const GpuViewDesc* desc, GpuView** out);
+    int32_t createAccessView(GpuResource* resource, const GpuViewDesc* desc, GpuView** out);
+    int32_t createBlendState(const GpuBlendDesc& desc, GpuBlendState** out);
+    int32_t createRasterizerState(const GpuRasterizerDesc& desc, GpuRasterizerState** out);
+    int32_t createDepthStencilState(const GpuDepthStencilDesc& desc, GpuDepthStencilState** out);
+    int32_t createSamplerState(const GpuSamplerDesc& desc, GpuSamplerState** out);
+    int32_t createQuery(GpuQueryKind kind, GpuQuery** out);
+    // The blob is read and checked; its stage must be the one asked for.
+    int32_t createShader(GpuShaderStage stage, const void* blob, size_t size, GpuShader** out);
+    // Every input of the vertex shader's signature must be fed by an element.
+    int32_t createInputLayout(const GpuInputElement* elements, uint32_t count, const void* vertexBlob,
+                              size_t blobSize, GpuInputLayout** out);
+    int32_t createDeferredContext(GpuContext** out);
+    int32_t createSwapChain(const GpuSwapChainDesc& desc, GpuSwapChain** out);
+    // Owned by the device; made with it.
+    GpuContext* immediateContext();
+    // Sleeps, when pacing is on, until the interval's share of 1/60 s has
+    // passed since the previous present.
+    void pacePresent(int32_t syncInterval);
+    // 0 when the format cannot be multisampled that way.
+    uint32_t multisampleQualityLevels(uint32_t format, uint32_t samples) const;
 
     // ---- inspection ----
     // The latest calls, oldest first (at most gpuRecordCapacity()).

@@ -1,0 +1,152 @@
+#pragma once
+// The recording side of the device: state changes and draws become command
+// words in one reused buffer; segments of it are handed to the dispatcher,
+// which plays them on an executing render context over a deferred GPU
+// context and hands back command lists that Present runs on the immediate
+// context. In single-context mode the executor plays on the immediate
+// context itself. The recorder's own mirror (the base class) tells what the
+// executor will hold once everything recorded has run, so unchanged state
+// is never recorded.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "engine/graphics/CRenderContext.h"
+
+namespace vexa {
+
+struct DisplayListConfig {
+    uint32_t commandBytes = 0x400000;
+    uint32_t wrapReserveBytes = 0x40000;
+    uint32_t heavyPerSegment = 32;
+    uint32_t ringEntries = 128;
+    uint32_t resultSlots = 1024;
+    bool singleContext = false;
+    // Off: segments play on the recording thread as they are handed over,
+    // in the same order the dispatcher would play them.
+    bool threaded = true;
+};
+
+struct DisplayListStats {
+    uint32_t segments = 0;
+    uint32_t wraps = 0;
+    uint32_t stalls = 0;
+    uint32_t wholeLists = 0;
+    uint32_t commandLists = 0;
+    uint32_t failedLists = 0;
+};
+
+class CDisplayList : public CRenderContext {
+public:
+    CDisplayList(platform::GpuDevice* device, platform::GpuContext* immediate);
+    ~CDisplayList() override;
+
+    // False on any failure, with what was made undone again.
+    bool Create(const DisplayListConfig& config, const StateConfig& stateConfig);
+    void Finalize();
+
+    // Hands the open segment over; with closeList it also ends a command
+    // list. Returns the heavy-command count of a segment.
+    uint32_t FlushCommands(bool closeList);
+    // Runs the command lists of result slots [executed, count) on the
+    // immediate context, waiting for any the dispatcher still finishes.
+    void ExecutePending(uint32_t count);
+    // End of the frame's recording: everything is played and executed and
+    // the buffer starts again from its beginning.
+    void Present();
+    // Plays words on the executing context exactly as the dispatcher does.
+    static void Play(CRenderContext& exec, uint32_t* begin, uint32_t* end);
+
+    // ---- recording: each writes a command only when the state changes ----
+    void SetDepthWrite(bool on);
+    void SetColorWriteMask(uint32_t target, bool red, bool green, bool blue, bool alpha);
+    void SetMultisample(bool on);
+    void SetAntialiasedLines(bool on);
+    void SetBlendState(uint32_t value);
+    void SetBlendAll(uint32_t value) { SetBlendState(value); }
+    void SetColorWrite(uint32_t target, bool color, bool alpha) { SetColorWriteMask(target, color, color, color, alpha); }
+    void SetDefault2DStates();
+    void SetBlend(uint32_t target, uint32_t value);
+    void SetBlendEnable(uint32_t target, bool on);
+    void SetFillMode(uint32_t mode);
+    void SetScissorEnable(bool on);
+    void SetDepthEnable(bool on);
+    void SetDepthFunc(uint32_t func);
+    void SetAlphaTestEnable(bool on);
+    void SetAlphaFunc(uint32_t func, uint32_t reference);
+    void SetStencilEnable(bool on);
+    void SetStencilFunc(uint32_t func, uint32_t reference, uint32_t readMask);
+    void SetStencilOps(uint32_t fail, uint32_t depthFail, uint32_t pass);
+    void SetStencilWriteMask(uint32_t mask);
+    void SetCullMode(uint32_t mode);
+    void SetDepthBiasEnable(bool on);
+    void SetDepthBias(float slopeScaled, float bias);
+    void SetClipPlaneMask(uint32_t mask);
+    void SetClipPlane(uint32_t index, const float plane[4]);
+    void SetAlphaToCoverage(bool on);
+    bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    void PopRenderTargets(uint32_t flags);
+    void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    void SetViewports(uint32_t count, const SViewport* viewports);
+    void SetViewport(const SViewport& viewport) { SetViewports(1, &viewport); }
+    void SetScissorRects(uint32_t count, const SRect* rects);
+    void SetScissorRect(const SRect& rect) { SetScissorRects(1, &rect); }
+    // A heavy command: the 32nd since the last hand-over hands the segment
+    // over.
+    void Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);
+
+    // ---- inspection ----
+    const DisplayListStats& stats() const { return stats_; }
+    uint32_t writeOffsetWords() const { return write_; }
+    uint32_t resultSlotsWritten() const { return written_; }
+    CRenderContext* executor() const { return exec_.get(); }
+    // Words recorded since the open segment began.
+    std::vector<uint32_t> openSegmentWords() const;
+
+private:
+    struct Segment {
+        uint32_t begin = 0, end = 0;
+        std::atomic<int64_t>* result = nullptr;
+    };
+    struct ResultSlot {
+        std::atomic<uint32_t> kind{0};
+        std::atomic<int64_t> value{0};
+    };
+
+    bool CreateParts(const DisplayListConfig& config, const StateConfig& stateConfig);
+    uint32_t* Emit(uint32_t words);
+    void Emit1(uint32_t header) { *Emit(1) = header; }
+    void Emit2(uint32_t header, uint32_t payload) {
+        uint32_t* w = Emit(2);
+        w[0] = header;
+        w[1] = payload;
+    }
+    void Heavy();
+    void PlaySegment(const Segment& s);
+    void DispatcherMain();
+    void ResetFrameState();
+
+    DisplayListConfig config_{};
+    platform::GpuContext* immediate_;
+    platform::GpuContext* deferred_ = nullptr;
+    std::unique_ptr<CRenderContext> exec_;
+    std::vector<uint32_t> buffer_;
+    std::vector<uint32_t> scratch_;
+    uint32_t limit_ = 0, reserve_ = 0;
+    uint32_t segmentStart_ = 0, write_ = 0, listStart_ = 0;
+    int32_t countdown_ = -1;
+    std::vector<Segment> ring_;
+    std::atomic<uint32_t> writeCount_{0}, readCount_{0};
+    std::unique_ptr<ResultSlot[]> slots_;
+    uint32_t written_ = 0, executed_ = 0;
+    std::counting_semaphore<1024> semaphore_{0};
+    std::thread dispatcher_;
+    bool created_ = false;
+    DisplayListStats stats_;
+};
+
+}  // namespace vexa

@@ -1,0 +1,244 @@
+#pragma once
+// The render context: the one place the engine talks to a GPU context. It
+// mirrors fixed-function state in plain fields so that a request that
+// changes nothing costs a comparison, keeps the state as packed keys, and
+// turns the keys into state objects only just before a draw.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/graphics/RenderStateKeys.h"
+
+#include "platform/GraphicsDeviceObjects.h"
+
+namespace platform {
+class GpuDevice;
+class GpuContext;
+}  // namespace platform
+
+namespace vexa {
+
+class CStateCache;
+class CRenderSurface;
+
+struct TargetLevel {
+    uint32_t colorCount = 0;
+    uint32_t viewportCount = 0;
+    CRenderSurface* depth = nullptr;
+    CRenderSurface* colors[8] = {};
+    CRenderSurface* sizeSource = nullptr;
+    SRect* scissors = nullptr;
+    SRect* viewports = nullptr;
+    SRect ownScissors[16];
+    SRect ownViewports[16];
+};
+
+// Interface viewport record.
+struct SViewport {
+    int32_t width = 0, height = 0, x = 0, y = 0;
+    float minDepth = 0.0f, maxDepth = 1.0f;
+};
+
+enum ClearFlags : uint32_t { kClearColor = 0xF, kClearDepth = 0x10, kClearStencil = 0x20 };
+
+struct StateConfig {
+    uint32_t levelCount = 32;
+    uint32_t samplerCapacity = 100;
+    uint32_t rasterizerCapacity = 100;
+    uint32_t blendCapacity = 100;
+    uint32_t depthStencilCapacity = 100;
+};
+
+enum RenderDirty : uint32_t {
+    kDirtyRasterizer = 1u << 0,
+    kDirtyBlend = 1u << 1,
+    kDirtyDepthStencil = 1u << 2,
+    kDirtyInputLayout = 1u << 3,
+};
+
+constexpr uint32_t kNoTopology = 9;
+constexpr float kAlphaPassAll = -3.4028235e38f;
+
+class CRenderContext {
+public:
+    // Neither pointer is owned; the GPU context gets a reference while held.
+    CRenderContext(platform::GpuDevice* device, platform::GpuContext* context);
+    virtual ~CRenderContext();
+    CRenderContext(const CRenderContext&) = delete;
+    CRenderContext& operator=(const CRenderContext&) = delete;
+
+    // Creates the four state caches; false when the configuration cannot be
+    // used.
+    virtual bool Initialize(const StateConfig& config);
+
+    void ResetStateCache();
+
+    platform::GpuSamplerState* FindOrCreateSamplerState(const SamplerKey& key);
+    platform::GpuRasterizerState* FindOrCreateRasterizerState(const RasterizerKey& key);
+    platform::GpuBlendState* FindOrCreateBlendState(const BlendKey& key);
+    platform::GpuDepthStencilState* FindOrCreateDepthStencilState(const DepthStencilKey& key);
+    enum class CacheKind { Sampler, Rasterizer, Blend, DepthStencil };
+    void FlushStateCache(CacheKind kind);
+    const CStateCache* StateCache(CacheKind kind) const;
+
+    // Before every draw: topology, then the dirty state objects. False when
+    // the draw must be skipped.
+    bool CommitStates(uint32_t primitiveType);
+
+    // ---- setters: nothing happens when the value is the mirror's ----
+    void SetDepthWrite(bool on);
+    void SetColorWriteMask(uint32_t target, bool red, bool green, bool blue, bool alpha);
+    void SetColorWrite(uint32_t target, bool color, bool alpha) { SetColorWriteMask(target, color, color, color, alpha); }
+    void SetMultisample(bool on);
+    void SetAntialiasedLines(bool on);
+    void SetBlendAll(uint32_t value);
+    // Target 255 sets all eight.
+    void SetBlend(uint32_t target, uint32_t value);
+    void SetBlendEnable(uint32_t target, bool on);
+    void SetFillMode(uint32_t mode);
+    void SetScissorEnable(bool on);
+    void SetDepthEnable(bool on);
+    void SetDepthFunc(uint32_t func);
+    void SetAlphaTestEnable(bool on);
+    void SetAlphaFunc(uint32_t func, uint32_t reference);
+    void SetStencilEnable(bool on);
+    void SetStencilFunc(uint32_t func, uint32_t reference, uint32_t readMask);
+    void SetStencilOps(uint32_t fail, uint32_t depthFail, uint32_t pass);
+    void SetStencilWriteMask(uint32_t mask);
+    void SetCullMode(uint32_t mode);
+    void SetDepthBiasEnable(bool on);
+    void SetDepthBias(float slopeScaled, float bias);
+    void SetClipPlaneMask(uint32_t mask);
+    void SetClipPlane(uint32_t index, const float plane[4]);
+    void SetAlphaToCoverage(bool on);
+    void SetDefault2DStates();
+
+    // The engine depth format of the top render-target level's depth surface
+    // (0 for none); the integer depth bias depends on it.
+    void SetTopDepthFormat(uint32_t format);
+    // A hull shader with another control-point count invalidates a cached
+    // patch topology.
+    void SetPatchControlPoints(uint32_t count);
+
+    // A fresh GPU context holds none of the mirrored state: the top level is
+    // bound again and the next draw sets topology and the state objects.
+    void ForgetAppliedState();
+    // Draws vertices of the bound streams; skipped when the state cannot be
+    // committed.
+    void Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);
+    uint32_t drawCalls() const { return drawCalls_; }
+
+    // ---- render-target stack ----
+    // Null when the stack is full or the surfaces do not go together.
+    TargetLevel* PushTargetLevel(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count);
+    // A null colour takes the top level's surface of that index, a null depth
+    // the top level's depth surface.
+    bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    // The push with viewport 0 and scissor 0 given: none for the full size
+    // source, an empty pair for the rectangles the size source holds.
+    struct SRectPair {
+        SRect viewport, scissor;
+    };
+    bool PushLevel(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                   const std::optional<SRectPair>& rects, uint32_t clearFlags, uint32_t color, float depthValue,
+                   uint32_t stencil);
+    void PopRenderTargets(uint32_t flags);
+    void BindTopLevel();
+    // Clears the targets of the top level within viewport 0 (and scissor 0
+    // when scissoring). Only whole-target clears are made so far.
+    void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    void SetViewport(const SViewport& viewport) { SetViewports(1, &viewport); }
+    void SetViewports(uint32_t count, const SViewport* viewports);
+    void SetScissorRect(const SRect& rect) { SetScissorRects(1, &rect); }
+    void SetScissorRects(uint32_t count, const SRect* rects);
+    uint32_t GetColorTargetCount() const;
+    CRenderSurface* GetDepthTarget() const;
+    CRenderSurface* TopColor(uint32_t index) const;
+    uint32_t GetViewportCount() const;
+    SViewport GetViewport(uint32_t index) const;
+    SRect GetScissorRect(uint32_t index) const;
+    int32_t topLevelIndex() const { return top_; }
+
+    // ---- inspection ----
+    const RasterizerKey& rasterizerKey() const { return rasterizerKey_; }
+    const BlendKey& blendKey() const { return blendKey_; }
+    const DepthStencilKey& depthStencilKey() const { return depthStencilKey_; }
+    const uint32_t* blendTargetWords() const { return blendWords_; }
+    uint32_t dirtyFlags() const { return dirty_; }
+    uint32_t cachedTopology() const { return topology_; }
+    uint32_t blendValue(uint32_t target) const { return blend_[target & 7]; }
+    uint32_t cullMode() const { return cullMode_; }
+    uint32_t fillMode() const { return fillMode_; }
+    float alphaThreshold() const { return alphaThreshold_; }
+    const float* clipPlaneStaging(uint32_t index) const { return clipStaging_[index & 7]; }
+    uint32_t stencilRef() const { return stencilRef_; }
+    uint32_t pixelConstantsDirty() const { return pixelConstantsDirty_; }
+    uint32_t clipConstantsVersion() const { return clipVersion_; }
+    uint32_t immediatePixelMode() const { return immediatePixelMode_; }
+    uint32_t stateFailures() const { return stateFailures_; }
+    platform::GpuContext* gpuContext() const { return context_; }
+    // Raised by every setter that changed something; the recorder writes a
+    // command only then.
+    uint64_t stateVersion() const { return stateVersion_; }
+    platform::GpuDevice* device() const { return device_; }
+
+protected:
+    // The layout for the bound vertex shader, declaration and stream
+    // frequencies; false when none can be made (the draw is skipped).
+    virtual bool ResolveInputLayout(platform::GpuInputLayout** layout);
+    // Draws the open immediate batch before state under it changes.
+    virtual void FlushImmediateBatch() {}
+
+private:
+    void ApplyViewports();
+    void ApplyScissors(uint32_t count);
+    void UpdateAlphaThreshold();
+    void UpdateDepthBias();
+    void RebuildClipStaging();
+
+    platform::GpuDevice* device_;
+    platform::GpuContext* context_;
+    StateConfig config_{};
+    std::unique_ptr<CStateCache> caches_[4];
+
+    // Mirror.
+    uint32_t cullMode_ = 2, fillMode_ = 3;
+    uint32_t blend_[8] = {};
+    uint32_t stencilFunc_ = 7, stencilRef_ = 0, stencilReadMask_ = 255, stencilFail_ = 0, stencilDepthFail_ = 0,
+             stencilPass_ = 0, stencilWriteMask_ = 255;
+    uint32_t alphaFunc_ = 7, alphaRef_ = 0, depthFunc_ = 1;
+    float viewportMinDepth_[16] = {}, viewportMaxDepth_[16] = {};
+    bool multisample_ = false, stencilEnable_ = false, alphaTestEnable_ = false, depthEnable_ = true;
+    bool blendEnable_[8] = {};
+    uint8_t colorWriteMask_[8] = {};
+    bool alphaWrite_[8] = {};
+    bool depthWrite_ = true, scissorEnable_ = false, depthBiasEnable_ = false;
+    uint32_t immediatePixelMode_ = 4;
+    float slopeBias_ = 0, depthBias_ = 0;
+    uint32_t clipPlaneMask_ = 0;
+    float clipPlanes_[8][4] = {};
+    uint32_t gsParam0_ = 0;
+    float gsParam1_ = 1.0f;
+
+    RasterizerKey rasterizerKey_;
+    BlendKey blendKey_;
+    uint32_t blendWords_[7] = {};
+    DepthStencilKey depthStencilKey_;
+    uint32_t topology_ = kNoTopology;
+    uint32_t controlPoints_ = 0;
+    float clipStaging_[8][4] = {};
+    float alphaThreshold_ = kAlphaPassAll;
+    uint32_t dirty_ = 0;
+    uint32_t pixelConstantsDirty_ = 0;
+    uint32_t clipVersion_ = 0;
+    uint32_t topDepthFormat_ = 0;
+    uint32_t stateFailures_ = 0;
+    uint64_t stateVersion_ = 0;
+    uint32_t drawCalls_ = 0;
+    std::vector<TargetLevel> levels_;
+    int32_t top_ = -1;
+};
+
+}  // namespace vexa
