@@ -19,8 +19,12 @@ int32_t saturate(double v) {
     return int32_t(v);
 }
 
-int32_t roundedSteps(float v, float step) { return saturate(std::floor(double(v) / double(step) + 0.5)); }
-int32_t truncatedSteps(float v, float step) { return saturate(std::trunc(double(v) / double(step))); }
+// A zero step (reported where it is set) collapses every value to step 0, so
+// the range is empty and nothing divides by it.
+int32_t roundedSteps(float v, float step) {
+    return step == 0 ? 0 : saturate(std::floor(double(v) / double(step) + 0.5));
+}
+int32_t truncatedSteps(float v, float step) { return step == 0 ? 0 : saturate(std::trunc(double(v) / double(step))); }
 
 int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
