@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/PadLogWriter.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/input/CPadLog.h"
 #include "engine/input/PadRecord.h"
 #include "platform/InputDevices.h"
+#include "support/PadLogWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vexa::PadLogReader reader(data, size);

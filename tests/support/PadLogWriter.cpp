@@ -9,7 +9,8 @@ void PadLogWriter::put32(uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-PadLogWriter& PadLogWriter::entry(uint32_t slot, uint32_t buttons, int16_t lx, int16_t ly, int16_t rx, int16_t ry) {
+PadLogWriter& PadLogWriter::entry(uint32_t slot, uint32_t buttons, int16_t lx, int16_t ly, int16_t rx,
+                                  int16_t ry) {
     put32(slot);
     put16(static_cast<uint16_t>(lx));
     put16(static_cast<uint16_t>(~ly));

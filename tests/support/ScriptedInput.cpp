@@ -7,7 +7,8 @@ ScriptedInput::ScriptedInput(std::function<void()> frame) : frame_(std::move(fra
 ScriptedInput::~ScriptedInput() { platform::input_script::reset(); }
 
 void ScriptedInput::apply(uint32_t user) {
-    if (user < platform::kXInputUserCount) platform::input_script::setXInputPad(user, plugged_[user], pads_[user]);
+    if (user < platform::kXInputUserCount)
+        platform::input_script::setXInputPad(user, plugged_[user], pads_[user]);
 }
 
 void ScriptedInput::plugXInputPad(uint32_t user) {

@@ -24,7 +24,12 @@ public:
     static constexpr uint16_t kNoCharacterBit = 0x8000;
     static constexpr uint16_t kDefaultRepeat = 0x020A;
 
-    enum LockBit : uint32_t { kLockNum = 1u << 0, kLockCaps = 1u << 1, kLockScroll = 1u << 2, kLockInsert = 1u << 5 };
+    enum LockBit : uint32_t {
+        kLockNum = 1u << 0,
+        kLockCaps = 1u << 1,
+        kLockScroll = 1u << 2,
+        kLockInsert = 1u << 5
+    };
     enum ModifierBit : uint32_t {
         kModLeftCtrl = 1u << 0,
         kModLeftShift = 1u << 1,

@@ -13,7 +13,8 @@ int32_t g_count = 0;
 uint32_t g_slotMask = 0;
 
 bool idle(const platform::MouseState& s) {
-    return s.x == 0 && s.y == 0 && s.z == 0 && s.buttons[0] < 0x80 && s.buttons[1] < 0x80 && s.buttons[2] < 0x80;
+    return s.x == 0 && s.y == 0 && s.z == 0 && s.buttons[0] < 0x80 && s.buttons[1] < 0x80 &&
+           s.buttons[2] < 0x80;
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ CMouseDevice* CMouseDevice::CreateMouse(int32_t x, int32_t y, int32_t width, int
     CSystemLockGuard guard(SystemLockKind::Reference);
     if (record.api == nullptr || g_count >= kMaxMice) return nullptr;
     std::unique_ptr<platform::InputDevice> device;
-    for (const platform::InputDeviceInfo& info : platform::enumerateInputDevices(platform::kDeviceTypeMouse)) {
+    for (const platform::InputDeviceInfo& info :
+         platform::enumerateInputDevices(platform::kDeviceTypeMouse)) {
         bool open = false;
         for (CMouseDevice* m = g_head; m != nullptr; m = m->next_)
             open = open || (m->instanceGuid_ == info.instance && m->productGuid_ == info.product);

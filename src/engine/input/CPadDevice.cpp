@@ -134,7 +134,8 @@ CPadDevice* CPadDevice::CreatePad(const PadCreateRecord& record) {
     if (record.api != nullptr) {
         std::unique_ptr<platform::InputDevice> device;
         for (const platform::InputDeviceInfo& info : platform::enumerateInputDevices(0)) {
-            if (info.type != platform::kDeviceTypeJoystick && info.type != platform::kDeviceTypeGamepad) continue;
+            if (info.type != platform::kDeviceTypeJoystick && info.type != platform::kDeviceTypeGamepad)
+                continue;
             bool open = false;
             for (CPadDevice* p = g_head; p != nullptr; p = p->next_) open = open || sameGuids(info, p);
             if (open) continue;
@@ -222,13 +223,20 @@ bool CPadDevice::readXInput() {
         int button;
     };
     static constexpr Bit kBits[] = {
-        {platform::kXInputDpadUp, kPadUp},         {platform::kXInputDpadRight, kPadRight},
-        {platform::kXInputDpadDown, kPadDown},     {platform::kXInputDpadLeft, kPadLeft},
-        {platform::kXInputBack, kPadView},         {platform::kXInputStart, kPadMenu},
-        {platform::kXInputLeftShoulder, kPadLB},   {platform::kXInputRightShoulder, kPadRB},
-        {platform::kXInputA, kPadA},               {platform::kXInputB, kPadB},
-        {platform::kXInputX, kPadX},               {platform::kXInputY, kPadY},
-        {platform::kXInputLeftThumb, kPadL3},      {platform::kXInputRightThumb, kPadR3},
+        {platform::kXInputDpadUp, kPadUp},
+        {platform::kXInputDpadRight, kPadRight},
+        {platform::kXInputDpadDown, kPadDown},
+        {platform::kXInputDpadLeft, kPadLeft},
+        {platform::kXInputBack, kPadView},
+        {platform::kXInputStart, kPadMenu},
+        {platform::kXInputLeftShoulder, kPadLB},
+        {platform::kXInputRightShoulder, kPadRB},
+        {platform::kXInputA, kPadA},
+        {platform::kXInputB, kPadB},
+        {platform::kXInputX, kPadX},
+        {platform::kXInputY, kPadY},
+        {platform::kXInputLeftThumb, kPadL3},
+        {platform::kXInputRightThumb, kPadR3},
     };
     for (uint8_t& b : state_.buttons) b = 0;
     for (const Bit& bit : kBits) state_.buttons[bit.button] = (pad.buttons & bit.mask) ? kDown : 0;

@@ -28,8 +28,8 @@ void put32(uint8_t* p, uint32_t v) {
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ PadRecord encodePadRecord(const platform::JoyState& state, const PadDeadBands& b
 }
 
 void decodePadRecord(const PadRecord& record, platform::JoyState* state) {
-    for (int bit = 0; bit < 16; ++bit) state->buttons[kRecordButtons[bit]] = (record.buttons >> bit) & 1u ? 0x80 : 0;
+    for (int bit = 0; bit < 16; ++bit)
+        state->buttons[kRecordButtons[bit]] = (record.buttons >> bit) & 1u ? 0x80 : 0;
     state->x = record.leftX;
     state->y = ~static_cast<int32_t>(record.leftY);
     state->z = record.rightX;

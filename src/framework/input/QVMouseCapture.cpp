@@ -54,9 +54,9 @@ QVMouseCapture::~QVMouseCapture() {
 void QVMouseCapture::createMouse() {
     platform::Rect client{};
     if (record_.window != nullptr) platform::getClientRect(record_.window, &client);
-    mouse_ = vexa::CMouseDevice::CreateMouse(client.left, client.top, client.width(), client.height(),
-                                             {reinterpret_cast<uintptr_t>(record_.window), record_.api,
-                                              record_.cooperativeFlags});
+    mouse_ = vexa::CMouseDevice::CreateMouse(
+        client.left, client.top, client.width(), client.height(),
+        {reinterpret_cast<uintptr_t>(record_.window), record_.api, record_.cooperativeFlags});
 }
 
 void QVMouseCapture::storeRequest(const FollowRequest& request) {
@@ -156,7 +156,8 @@ bool QVMouseCapture::update() {
                 host_->getRenderSize(&renderW, &renderH);
                 host_->getMonitorSize(&monitorW, &monitorH);
                 const float fx = monitorW != 0 ? static_cast<float>(renderW) / monitorW : 1.0f;
-                const float fy = (request.y != 0 && monitorH != 0) ? static_cast<float>(renderH) / monitorH : 1.0f;
+                const float fy =
+                    (request.y != 0 && monitorH != 0) ? static_cast<float>(renderH) / monitorH : 1.0f;
                 request.x = static_cast<int32_t>(request.x * fx);
                 request.dx = static_cast<int32_t>(request.dx * fx);
                 request.y = static_cast<int32_t>(request.y * fy);

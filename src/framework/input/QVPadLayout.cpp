@@ -26,15 +26,15 @@ struct Product {
 };
 
 constexpr Product kProducts[] = {
-    {word(0x11FF, 0x3331), 0, 0, 0, kNoExtra},        {word(0x05B8, 0x1004), 0, 0, 1, kNoExtra},
-    {word(0x0D9D, 0x3013), 3, 2, 1, kNoExtra},        {word(0x0925, 0x8888), 1, 1, 2, kNoExtra},
-    {word(0x0583, 0xB047), 3, 0, 1, kNoExtra},        {word(0x12BD, 0xC003), 4, 3, 4, kNoExtra},
-    {word(0x046D, 0xC216), 2, 0, 1, kNoExtra},        {word(0x046D, 0xC21D), 3, 4, 5, kNoExtra},
-    {word(0x054C, 0x09CC), 2, 0, 1, kNoExtra},        {word(0x045E, 0x028E), 3, 4, 5, kMoveAxes},
-    {word(0x045E, 0x02FF), 3, 4, 5, kMoveAxes},       {word(0x054C, 0x05C4), 2, 0, 1, kNoExtra},
+    {word(0x11FF, 0x3331), 0, 0, 0, kNoExtra},         {word(0x05B8, 0x1004), 0, 0, 1, kNoExtra},
+    {word(0x0D9D, 0x3013), 3, 2, 1, kNoExtra},         {word(0x0925, 0x8888), 1, 1, 2, kNoExtra},
+    {word(0x0583, 0xB047), 3, 0, 1, kNoExtra},         {word(0x12BD, 0xC003), 4, 3, 4, kNoExtra},
+    {word(0x046D, 0xC216), 2, 0, 1, kNoExtra},         {word(0x046D, 0xC21D), 3, 4, 5, kNoExtra},
+    {word(0x054C, 0x09CC), 2, 0, 1, kNoExtra},         {word(0x045E, 0x028E), 3, 4, 5, kMoveAxes},
+    {word(0x045E, 0x02FF), 3, 4, 5, kMoveAxes},        {word(0x054C, 0x05C4), 2, 0, 1, kNoExtra},
     {word(0x6666, 0x0667), 1, 1, 3, kDpadFromButtons}, {word(0x054C, 0x0268), 1, 1, 2, kNoExtra},
-    {word(0x0F0D, 0x0009), 2, 0, 1, kNoExtra},        {word(0x0F0D, 0x000C), 3, 4, 5, kRotationToStick},
-    {word(0x0E8F, 0x0012), 3, 2, 1, kSwapZ},          {word(0x0F0D, 0x004D), 2, 0, 1, kNoExtra},
+    {word(0x0F0D, 0x0009), 2, 0, 1, kNoExtra},         {word(0x0F0D, 0x000C), 3, 4, 5, kRotationToStick},
+    {word(0x0E8F, 0x0012), 3, 2, 1, kSwapZ},           {word(0x0F0D, 0x004D), 2, 0, 1, kNoExtra},
 };
 constexpr Product kOther = {0, 1, 1, 1, kNoExtra};
 

@@ -212,7 +212,9 @@ uint32_t KeyAssignManager::getValidKeyAssignCode(uint32_t tag, uint32_t device) 
 
 uint32_t KeyAssignManager::getKeyAssignGroup(uint32_t tag) { return tagOk(tag) ? kTags[tag].group : kNone; }
 
-const char* KeyAssignManager::getKeyAssignTagName(uint32_t tag) { return tagOk(tag) ? kTags[tag].name : nullptr; }
+const char* KeyAssignManager::getKeyAssignTagName(uint32_t tag) {
+    return tagOk(tag) ? kTags[tag].name : nullptr;
+}
 
 const KeyAssignManager::KeyAssignData* KeyAssignManager::getKeyAssignData(uint32_t tag) const {
     if (!reportTag(tag, "KeyAssignManager::getKeyAssignData")) return nullptr;
@@ -240,7 +242,8 @@ void KeyAssignManager::loadKeyAssign(brisal::IAppProfile& profile) {
     for (uint32_t tag = 0; tag < kTagCount; ++tag) {
         for (uint32_t device = 0; device < kDeviceCount; ++device) {
             const int def = static_cast<int>(field(kTags[tag].defaults, device));
-            const uint32_t code = static_cast<uint32_t>(profile.getInt(kTags[tag].name, kDeviceKeys[device], def));
+            const uint32_t code =
+                static_cast<uint32_t>(profile.getInt(kTags[tag].name, kDeviceKeys[device], def));
             setKeyAssignCode(tag, device, code);
         }
     }
@@ -249,7 +252,8 @@ void KeyAssignManager::loadKeyAssign(brisal::IAppProfile& profile) {
 void KeyAssignManager::saveKeyAssign(brisal::IAppProfile& profile) const {
     for (uint32_t tag = 0; tag < kTagCount; ++tag) {
         for (uint32_t device = 0; device < kDeviceCount; ++device) {
-            profile.setInt(kTags[tag].name, kDeviceKeys[device], static_cast<int>(field(g_present[tag], device)));
+            profile.setInt(kTags[tag].name, kDeviceKeys[device],
+                           static_cast<int>(field(g_present[tag], device)));
         }
     }
 }

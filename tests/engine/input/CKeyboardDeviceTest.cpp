@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "support/ScriptedInput.h"
 #include "engine/input/CKeyboardDevice.h"
 #include "engine/input/CMouseDevice.h"
+#include "support/ScriptedInput.h"
 
 using vexa::CKeyboardDevice;
 using vexa::CMouseDevice;
@@ -100,12 +100,12 @@ TEST_F(KeyboardTest, LayoutsDifferInShiftedDigitsAndPunctuation) {
         uint16_t character;
     };
     const Case cases[] = {
-        {0, kScan2, true, 0x1F, 0x40},  {10, kScan2, true, 0x1F, 0x22},  {0, kScan2, false, 0x1F, 0x32},
-        {0, 11, true, 39, 0x29},        {10, 11, true, 0x8027, 0},       {0, 26, false, 47, 0x5B},
-        {10, 26, false, 48, 0x5B},      {10, 27, true, 50, 0x7D},        {10, 43, false, 135, 0x5C},
-        {0, 43, true, 49, 0x7C},        {10, 125, true, 137, 0x5F},      {0, 144, false, 46, 0x3D},
-        {10, 144, false, 46, 0x5E},     {0, 0x39, false, 0x2C, 0x20},    {0, 0x1C, false, 0x28, 0x0A},
-        {0, kScanLeft, false, 0x8050, 0}, {0, 0x01, false, 0x8029, 0},  {0, 0xB5, false, 0x54, 0x2F},
+        {0, kScan2, true, 0x1F, 0x40},    {10, kScan2, true, 0x1F, 0x22}, {0, kScan2, false, 0x1F, 0x32},
+        {0, 11, true, 39, 0x29},          {10, 11, true, 0x8027, 0},      {0, 26, false, 47, 0x5B},
+        {10, 26, false, 48, 0x5B},        {10, 27, true, 50, 0x7D},       {10, 43, false, 135, 0x5C},
+        {0, 43, true, 49, 0x7C},          {10, 125, true, 137, 0x5F},     {0, 144, false, 46, 0x3D},
+        {10, 144, false, 46, 0x5E},       {0, 0x39, false, 0x2C, 0x20},   {0, 0x1C, false, 0x28, 0x0A},
+        {0, kScanLeft, false, 0x8050, 0}, {0, 0x01, false, 0x8029, 0},    {0, 0xB5, false, 0x54, 0x2F},
     };
     for (const Case& c : cases) {
         ScriptedInput fresh;

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "support/ScriptedInput.h"
 #include "engine/core/CSystem.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/input/CPadDevice.h"
 #include "engine/input/CPadLog.h"
 #include "platform/InputDevices.h"
+#include "support/ScriptedInput.h"
 
 using platform::JoyState;
 using vexa::CPadDevice;
@@ -70,18 +70,26 @@ TEST(CPadDevice, XInputStateInTheCanonicalLayout) {
         int button;
     };
     const Case cases[] = {
-        {platform::kXInputDpadUp, vexa::kPadUp},     {platform::kXInputDpadRight, vexa::kPadRight},
-        {platform::kXInputDpadDown, vexa::kPadDown}, {platform::kXInputDpadLeft, vexa::kPadLeft},
-        {platform::kXInputBack, vexa::kPadView},     {platform::kXInputStart, vexa::kPadMenu},
-        {platform::kXInputLeftShoulder, vexa::kPadLB}, {platform::kXInputRightShoulder, vexa::kPadRB},
-        {platform::kXInputA, vexa::kPadA},           {platform::kXInputB, vexa::kPadB},
-        {platform::kXInputX, vexa::kPadX},           {platform::kXInputY, vexa::kPadY},
-        {platform::kXInputLeftThumb, vexa::kPadL3},  {platform::kXInputRightThumb, vexa::kPadR3},
+        {platform::kXInputDpadUp, vexa::kPadUp},
+        {platform::kXInputDpadRight, vexa::kPadRight},
+        {platform::kXInputDpadDown, vexa::kPadDown},
+        {platform::kXInputDpadLeft, vexa::kPadLeft},
+        {platform::kXInputBack, vexa::kPadView},
+        {platform::kXInputStart, vexa::kPadMenu},
+        {platform::kXInputLeftShoulder, vexa::kPadLB},
+        {platform::kXInputRightShoulder, vexa::kPadRB},
+        {platform::kXInputA, vexa::kPadA},
+        {platform::kXInputB, vexa::kPadB},
+        {platform::kXInputX, vexa::kPadX},
+        {platform::kXInputY, vexa::kPadY},
+        {platform::kXInputLeftThumb, vexa::kPadL3},
+        {platform::kXInputRightThumb, vexa::kPadR3},
     };
     for (const Case& c : cases) {
         input.hold(c.bit);
         ASSERT_TRUE(pad->Poll());
-        for (int b = 0; b < 128; ++b) EXPECT_EQ(pad->GetState().buttons[b] != 0, b == c.button) << c.bit << " " << b;
+        for (int b = 0; b < 128; ++b)
+            EXPECT_EQ(pad->GetState().buttons[b] != 0, b == c.button) << c.bit << " " << b;
         input.release(c.bit);
     }
 
@@ -219,12 +227,18 @@ TEST(CPadDevice, HatRule) {
         bool up, right, down, left;
     };
     const Case cases[] = {
-        {0xFFFFFFFFu, false, false, false, false}, {0x0000FFFFu, false, false, false, false},
-        {0, true, false, false, false},            {4500, true, true, false, false},
-        {4501, false, true, false, false},         {9000, false, true, false, false},
-        {13500, false, true, true, false},         {18000, false, false, true, false},
-        {22500, false, false, true, true},         {27000, false, false, false, true},
-        {31499, false, false, false, true},        {31500, true, false, false, true},
+        {0xFFFFFFFFu, false, false, false, false},
+        {0x0000FFFFu, false, false, false, false},
+        {0, true, false, false, false},
+        {4500, true, true, false, false},
+        {4501, false, true, false, false},
+        {9000, false, true, false, false},
+        {13500, false, true, true, false},
+        {18000, false, false, true, false},
+        {22500, false, false, true, true},
+        {27000, false, false, false, true},
+        {31499, false, false, false, true},
+        {31500, true, false, false, true},
         {40000, true, false, false, false},
     };
     for (const Case& c : cases) {
@@ -281,7 +295,8 @@ TEST_F(PadLogTest, CaptureThenReplayGivesTheSameButtonsAndSticks) {
     };
     const Frame frames[] = {
         {platform::kXInputA | platform::kXInputDpadUp, 30000, -20000, 0, 0, 0, 0},
-        {platform::kXInputStart | platform::kXInputBack | platform::kXInputY, 0, 32767, -32768, 12800, 200, 0},
+        {platform::kXInputStart | platform::kXInputBack | platform::kXInputY, 0, 32767, -32768, 12800, 200,
+         0},
         {platform::kXInputLeftThumb | platform::kXInputRightShoulder, -9000, 0, 0, -20000, 0, 255},
     };
     std::vector<JoyState> seen;

@@ -83,9 +83,15 @@ TEST_F(QVPadLayoutTest, HatAnglesAndButtonDpad) {
         bool up, right, down, left;
     };
     const Case cases[] = {
-        {0, true, false, false, false},      {4500, true, true, false, false},  {9000, false, true, false, false},
-        {13500, false, true, true, false},   {18000, false, false, true, false}, {22500, false, false, true, true},
-        {27000, false, false, false, true},  {31500, true, false, false, true},  {0xFFFFFFFFu, false, false, false, false},
+        {0, true, false, false, false},
+        {4500, true, true, false, false},
+        {9000, false, true, false, false},
+        {13500, false, true, true, false},
+        {18000, false, false, true, false},
+        {22500, false, false, true, true},
+        {27000, false, false, false, true},
+        {31500, true, false, false, true},
+        {0xFFFFFFFFu, false, false, false, false},
         {4000, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -112,7 +118,8 @@ TEST_F(QVPadLayoutTest, CapableControllersAreToldApartByTheirDeviceIds) {
     product.data1 = 0x028E045Eu;
     platform::input_script::setPnpDeviceIds({"HID\\VID_045E&PID_028E\\7&1", "ROOT\\SYSTEM\\0000"});
     EXPECT_FALSE(QVPadLayout::isXInputDevice(product));  // no "IG_"
-    platform::input_script::setPnpDeviceIds({"HID\\VID_1234&PID_5678&IG_00\\1", "HID\\VID_045E&PID_028E&IG_00\\7"});
+    platform::input_script::setPnpDeviceIds(
+        {"HID\\VID_1234&PID_5678&IG_00\\1", "HID\\VID_045E&PID_028E&IG_00\\7"});
     EXPECT_TRUE(QVPadLayout::isXInputDevice(product));
     platform::input_script::setPnpDeviceIds({"HID\\PID_028E&IG_00"});  // no vendor: 0
     product.data1 = 0x028E0000u;

@@ -31,7 +31,8 @@ TEST(KeyAssignManager, ProfileRoundTripWithDefaultsAndOutOfRangeCodes) {
         manager.loadKeyAssign(empty);
         for (uint32_t tag = 0; tag < KeyAssignManager::kTagCount; ++tag) {
             for (uint32_t d = 0; d < KeyAssignManager::kDeviceCount; ++d) {
-                ASSERT_EQ(manager.getKeyAssignCode(tag, d), KeyAssignManager::getDefaultKeyAssignCode(tag, d));
+                ASSERT_EQ(manager.getKeyAssignCode(tag, d),
+                          KeyAssignManager::getDefaultKeyAssignCode(tag, d));
                 EXPECT_FALSE(manager.isKeyAssignChanged(tag, d));
             }
         }
@@ -76,8 +77,11 @@ TEST(KeyAssignManager, ProfileRoundTripWithDefaultsAndOutOfRangeCodes) {
     again.loadKeyAssign(saved);
     for (uint32_t tag = 0; tag < KeyAssignManager::kTagCount; ++tag)
         for (uint32_t d = 0; d < KeyAssignManager::kDeviceCount; ++d)
-            ASSERT_EQ(again.getKeyAssignCode(tag, d), saved.values[std::string(KeyAssignManager::getKeyAssignTagName(tag)) +
-                                                                   (d == 0 ? "/keyboard" : d == 1 ? "/mouse" : "/controller")]);
+            ASSERT_EQ(again.getKeyAssignCode(tag, d),
+                      saved.values[std::string(KeyAssignManager::getKeyAssignTagName(tag)) +
+                                   (d == 0   ? "/keyboard"
+                                    : d == 1 ? "/mouse"
+                                             : "/controller")]);
 }
 
 TEST(KeyAssignManager, GroupsReservationsAndChanges) {
