@@ -5,6 +5,7 @@
 #include "engine/core/Assert.h"
 #include "framework/core/AppProfile.h"
 #include "framework/core/QVFramework.h"
+#include "framework/input/QVInputManager.h"
 
 namespace {
 
@@ -173,14 +174,91 @@ bool reportTag(uint32_t tag, const char* function) {
 
 }  // namespace
 
+namespace {
+
+// What the input manager's button queries read of the assignment.
+bool lookupForInput(uint32_t tag, brisal::QVKeyAssignRecord* out) {
+    const KeyAssignManager* m = KeyAssignManager::getInstance();
+    if (m == nullptr || tag >= KeyAssignManager::kTagCount) return false;
+    out->keyboard = m->getKeyAssignCode(tag, KeyAssignManager::kKeyboard);
+    out->mouse = m->getKeyAssignCode(tag, KeyAssignManager::kMouse);
+    out->controller = m->getKeyAssignCode(tag, KeyAssignManager::kController);
+    return true;
+}
+
+}  // namespace
+
 KeyAssignManager::KeyAssignManager() : m_keyAssignData(kTagCount) {
     for (uint32_t i = 0; i < kTagCount; ++i) {
         m_keyAssignData[i] = kTags[i].defaults;
         g_present[i] = kTags[i].defaults;
     }
+    brisal::QVInputManager::setKeyAssignLookup(&lookupForInput);
 }
 
-KeyAssignManager::~KeyAssignManager() = default;
+KeyAssignManager::~KeyAssignManager() { brisal::QVInputManager::setKeyAssignLookup(nullptr); }
+
+namespace {
+
+constexpr int kLeftSlots[4] = {16, 17, 19, 18};  // up, down, left, right
+constexpr int kDiagonalSlots[4] = {24, 25, 26, 27};
+constexpr int kRightSlots[4] = {20, 21, 23, 22};
+
+// Codes come from the settings profile: only a key or button that exists
+// is put into a table.
+void putStickTags(const std::vector<KeyAssignManager::KeyAssignData>& data, const int (&slots)[4],
+                  const int (&tags)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        if (tags[i] < 0 || static_cast<uint32_t>(tags[i]) >= KeyAssignManager::kTagCount) continue;
+        const KeyAssignManager::KeyAssignData& d = data[static_cast<size_t>(tags[i])];
+        brisal::QVInputManager::setKeyboardAssignTbl(
+            slots[i], d.keyboard < KeyAssignManager::kKeyboardNone ? static_cast<int32_t>(d.keyboard) : -1);
+        brisal::QVInputManager::setMouseAssignTbl(
+            slots[i], d.mouse < KeyAssignManager::kMouseNone ? static_cast<int32_t>(d.mouse) : -1);
+    }
+}
+
+void clearSlots(const int (&slots)[4]) {
+    for (int slot : slots) {
+        brisal::QVInputManager::setKeyboardAssignTbl(slot, -1);
+        brisal::QVInputManager::setMouseAssignTbl(slot, -1);
+    }
+}
+
+}  // namespace
+
+void KeyAssignManager::applyStickKeyAssign(int mode) const {
+    switch (mode) {
+        case 0: putStickTags(m_keyAssignData, kLeftSlots, {37, 39, 38, 40}); break;
+        case 1: putStickTags(m_keyAssignData, kLeftSlots, {57, 59, 58, 60}); break;
+        case 2: putStickTags(m_keyAssignData, kDiagonalSlots, {78, 79, 80, 81}); break;
+        case 3: putStickTags(m_keyAssignData, kLeftSlots, {22, 24, 23, 25}); break;
+        default: break;
+    }
+}
+
+void KeyAssignManager::applyRightStickKeyAssign(int mode) const {
+    if (mode == 0) putStickTags(m_keyAssignData, kRightSlots, {32, 34, 33, 35});
+}
+
+void KeyAssignManager::applyLeftStickKeyAssignTags(int up, int down, int left, int right) const {
+    putStickTags(m_keyAssignData, kLeftSlots, {up, down, left, right});
+}
+
+void KeyAssignManager::applyDiagonalKeyAssignTags(int a, int b, int c, int d) const {
+    putStickTags(m_keyAssignData, kDiagonalSlots, {a, b, c, d});
+}
+
+void KeyAssignManager::applyRightStickKeyAssignTags(int up, int down, int left, int right) const {
+    putStickTags(m_keyAssignData, kRightSlots, {up, down, left, right});
+}
+
+void KeyAssignManager::clearStickKeyAssign() {
+    clearSlots(kLeftSlots);
+    clearSlots(kDiagonalSlots);
+}
+
+void KeyAssignManager::clearRightStickKeyAssign() { clearSlots(kRightSlots); }
 
 uint32_t KeyAssignManager::getKeyAssignCode(uint32_t tag, uint32_t device) const {
     if (!tagOk(tag) || device >= kDeviceCount) return kNone;

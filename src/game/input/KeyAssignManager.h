@@ -69,6 +69,17 @@ public:
     bool hasKeyboardMouse(uint32_t tag) const;
     bool isBattleCommandAssignChanged() const;
 
+    // Stick directions into the input manager's fixed keyboard and mouse
+    // tables. Modes: 0 field move, 1 field-map move, 2 battle help keys on
+    // the diagonals, 3 photo mode. A tag of -1 leaves its slot alone.
+    void applyStickKeyAssign(int mode) const;
+    void applyRightStickKeyAssign(int mode) const;
+    void applyLeftStickKeyAssignTags(int up, int down, int left, int right) const;
+    void applyDiagonalKeyAssignTags(int a, int b, int c, int d) const;
+    void applyRightStickKeyAssignTags(int up, int down, int left, int right) const;
+    static void clearStickKeyAssign();
+    static void clearRightStickKeyAssign();
+
 private:
     std::vector<KeyAssignData> m_keyAssignData;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/AppProfile.h"
+#include "framework/input/QVInputManager.h"
 #include "game/input/KeyAssignManager.h"
 #include "platform/DebugOutput.h"
 
@@ -123,6 +124,51 @@ TEST(KeyAssignManager, GroupsReservationsAndChanges) {
     EXPECT_NE(log.text().find("KeyAssignManager::isEnableKeyAssgin"), std::string::npos);
     EXPECT_TRUE(KeyAssignManager::isEnableKeyAssgin(37));
     EXPECT_FALSE(KeyAssignManager::isEnableKeyAssgin(0));
+}
+
+TEST(KeyAssignManager, SticksAndButtonsReachTheInputTables) {
+    using brisal::QVInputManager;
+    MemoryProfile profile;
+    profile.setInt("KEY_ASSIGN_FIELD_MOVE_UP", "keyboard", 500);  // tag 37, out of range
+    profile.setInt("KEY_ASSIGN_BASIC_CANCEL_RCLICK_ESC", "mouse", 9);
+    KeyAssignManager manager;
+    manager.loadKeyAssign(profile);
+    QVInputManager::resetAssignTables();
+
+    manager.applyStickKeyAssign(0);
+    QVInputManager::mergeAssignTables();
+    EXPECT_EQ(QVInputManager::getKeyboardCode(16), 106);  // the damaged code binds nothing
+    EXPECT_EQ(QVInputManager::getKeyboardCode(17),
+              static_cast<int32_t>(KeyAssignManager::getDefaultKeyAssignCode(39, KeyAssignManager::kKeyboard)));
+    const int32_t leftBefore = QVInputManager::getKeyboardCode(19);
+
+    // Mode 2 writes only the diagonals: keys 1..4 by default.
+    manager.applyStickKeyAssign(2);
+    QVInputManager::mergeAssignTables();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(QVInputManager::getKeyboardCode(24 + i), 52 + i);
+    EXPECT_EQ(QVInputManager::getKeyboardCode(19), leftBefore);
+
+    manager.applyRightStickKeyAssign(0);
+    manager.applyLeftStickKeyAssignTags(-1, -1, 37, -1);
+    // A fixed entry taken away stands one more rebuild in the request copy.
+    QVInputManager::mergeAssignTables();
+    QVInputManager::mergeAssignTables();
+    EXPECT_EQ(QVInputManager::getKeyboardCode(19), 106);
+    EXPECT_EQ(QVInputManager::getKeyboardCode(20),
+              static_cast<int32_t>(KeyAssignManager::getDefaultKeyAssignCode(32, KeyAssignManager::kKeyboard)));
+    KeyAssignManager::clearStickKeyAssign();
+    KeyAssignManager::clearRightStickKeyAssign();
+    QVInputManager::mergeAssignTables();
+    QVInputManager::mergeAssignTables();
+    for (int slot = 16; slot < 28; ++slot) EXPECT_EQ(QVInputManager::getKeyboardCode(slot), 106) << slot;
+
+    // A cancel query binds the cancel tag's key (ESC); its damaged mouse
+    // code binds nothing.
+    QVInputManager::isButton(18, 0, "", false, true, false, -1);
+    QVInputManager::mergeAssignTables();
+    EXPECT_EQ(QVInputManager::getOverrideKeyboardAssignTbl(18), 63);
+    EXPECT_EQ(QVInputManager::getOverrideMouseAssignTbl(18), -1);
+    QVInputManager::resetAssignTables();
 }
 
 }  // namespace
