@@ -5,6 +5,7 @@
 #include "framework/core/QVSequence.h"
 #include "framework/core/QVTask.h"
 #include "framework/file/QVFileManager.h"
+#include "framework/input/QVInputManager.h"
 #include "game/app/InstallUtil.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
@@ -160,6 +161,8 @@ int HorlApp::appTerminate() {
 }
 
 int HorlApp::appPreUpdate(float) {
+    // Prompt labels live for one frame: the screens file them again.
+    brisal::QVInputManager::clearBtnStr();
     if (gameSpeed_ && !gameSpeed_->stop) {
         gameSpeed_->speed = 100;
         gameSpeed_->maxFrameTime = kGameSpeedMaxFrameTime;
