@@ -5,6 +5,7 @@
 
 #include "framework/input/QVInputManager.h"
 #include "framework/input/QVPadController.h"
+#include "framework/input/QVPadControllerNo.h"
 #include "framework/sound/QVSound.h"
 #include "framework/sound/QVSoundEffect.h"
 #include "platform/DebugOutput.h"
@@ -190,6 +191,45 @@ TEST_F(PadControllerAnimate, WheelStepsMoveAtOnceAndNeverWrap) {
     EXPECT_EQ(frame(list), 2);
     EXPECT_EQ(list.getCursorY(), 1);
     EXPECT_TRUE(QVInputManager::isWheelUsed());
+}
+
+TEST_F(PadControllerAnimate, NumberRepeatsThenGoesTenfold) {
+    brisal::QVPadControllerNo number(0, 0, 99, 1, "count", false);
+    input.hold(platform::kXInputDpadRight);
+    std::vector<int32_t> values;
+    for (int i = 0; i < 40; ++i) {
+        frame(number);
+        values.push_back(number.getNoIndex());
+    }
+    // At once, 0.5 s later, then every 0.12 s; ten repeats in a row make
+    // the step tenfold from the next multiple of 10; the top stops it.
+    const std::vector<int32_t> expected = {1,  1,  1,  1,  1,  1,  1,  1,  2,  2,  3,  3,  4,  4,
+                                           5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10, 20, 20,
+                                           30, 30, 40, 40, 50, 50, 60, 60, 70, 70, 80, 80};
+    EXPECT_EQ(values, expected);
+    for (int i = 0; i < 10; ++i) frame(number);
+    EXPECT_EQ(number.getNoIndex(), 99);
+    EXPECT_EQ(frame(number), -1);
+}
+
+TEST_F(PadControllerAnimate, NumberWrapsOnAFreshPressAndFixedRangesStay) {
+    brisal::QVPadControllerNo number(99, 0, 99, 1, "count", false);
+    number.setFlag(19, true, "", true);
+    input.hold(platform::kXInputDpadRight);
+    EXPECT_EQ(frame(number), 2);
+    EXPECT_EQ(number.getNoIndex(), 0);
+    input.release(platform::kXInputDpadRight);
+    frame(number);
+    input.hold(platform::kXInputDpadLeft);
+    EXPECT_EQ(frame(number), 2);
+    EXPECT_EQ(number.getNoIndex(), 99);
+
+    brisal::QVPadControllerNo fixed(3, 3, 3, 1, "count", false);
+    input.release(platform::kXInputDpadLeft);
+    frame(fixed);
+    input.hold(platform::kXInputDpadLeft);
+    EXPECT_EQ(frame(fixed), -1);
+    EXPECT_EQ(fixed.getNoValue(), 3.0f);
 }
 
 TEST(QVPadControllerSelect, NextSelectWalksTheGrid) {
