@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/Assert.h"
 #include "engine/core/CResource.h"
@@ -49,6 +50,32 @@ constexpr int32_t kNoneCode[3] = {QVInputManager::kPadNone, QVInputManager::kKey
                                   QVInputManager::kMouseNone};
 bool validCode(int device, int32_t code) { return code >= 0 && code < kNoneCode[device]; }
 
+// Tag of each button in each key-assign mode (-1 none).
+struct ModeEntry {
+    int button;
+    int tag;
+};
+const std::initializer_list<ModeEntry> kModeMenu = {{0, 4}, {1, 1}, {2, 0}, {4, 10}, {5, 10}, {7, 11}, {8, 11}, {11, 3}};
+const std::initializer_list<ModeEntry> kModeField = {{0, 45}, {1, 55}, {2, 44},  {3, 47},  {4, 50},  {5, 41},
+                                                     {7, 43}, {8, 42}, {10, 51}, {11, 53}, {14, 48}, {15, 49}};
+const std::initializer_list<ModeEntry> kModeBattle = {{0, 69}, {1, 70}, {2, 68},   {3, 67},   {4, 71},
+                                                      {5, 72}, {7, 65}, {8, 73},   {10, 82},  {12, 76},
+                                                      {13, 77}, {14, 74}, {15, 75}};
+const std::initializer_list<ModeEntry> kModeSynthesis = {{0, 105}, {1, 1},  {2, 0},   {3, 98},   {4, 102}, {5, 99},
+                                                         {7, 103}, {8, 100}, {11, 101}, {12, 97}, {13, 96}};
+const std::initializer_list<ModeEntry> kModePose = {{0, 95}, {3, 94}, {4, 89}, {5, 91}, {7, 90}, {8, 92}};
+const std::initializer_list<ModeEntry> kModePhoto = {{0, 4},  {1, 2},  {2, 0},   {3, 5},   {4, 27},  {5, 13},
+                                                     {6, 29}, {7, 28}, {8, 14}, {11, 30}, {12, 33}, {13, 35}};
+const std::initializer_list<ModeEntry> kMode6 = {{7, 43}};
+const std::initializer_list<ModeEntry> kMode7 = {{5, 91}, {8, 92}, {10, 82}};
+const std::initializer_list<ModeEntry> kMode8 = {{10, 64}};
+const std::initializer_list<ModeEntry> kMode9 = {{3, 5}, {4, 50}};
+const std::initializer_list<ModeEntry> kModeMenuWide = {{0, 4},  {1, 1},  {2, 0},  {3, 5},   {4, 10},
+                                                        {5, 10}, {7, 11}, {8, 11}, {10, 64}, {11, 3}};
+const std::initializer_list<ModeEntry>* const kModes[QVInputManager::kKeyAssignModeCount] = {
+    &kModeMenu, &kModeField, &kModeBattle, &kModeSynthesis, &kModePose, &kModePhoto, &kMode6,
+    &kMode7,    &kMode8,     &kMode9,      &kModeMenuWide,  &kModeField, &kModeBattle, &kModePose};
+
 struct UsedRecord {
     bool used;
     QVKeyAssignRecord record;
@@ -92,6 +119,8 @@ struct State {
     bool vibrationEnable = true;
     bool circleDecide = false;
     bool keyboardMouseEnable = true;
+    uint32_t keyAssignMode = 0;
+    bool modeRefresh[QVInputManager::kKeyAssignModeCount] = {};
     uint64_t clears = 0;
 };
 State g;
@@ -862,6 +891,61 @@ void QVInputManager::mergeAssignTables() {
         u.used = false;
     }
 }
+
+void QVInputManager::setKeyAssignMode(uint32_t mode) {
+    if (mode == g.keyAssignMode) return;
+    g.keyAssignMode = mode;
+    if (mode < kKeyAssignModeCount && g.modeRefresh[mode]) {
+        if (mode != 2 && mode != 4) g.modeRefresh[mode] = false;
+        g.promptDirty = true;
+    }
+}
+
+uint32_t QVInputManager::getKeyAssignMode() { return g.keyAssignMode; }
+void QVInputManager::clearModeRefresh() { std::memset(g.modeRefresh, 0, sizeof g.modeRefresh); }
+
+void QVInputManager::requestModeRefresh() {
+    for (bool& f : g.modeRefresh) f = true;
+    const uint32_t m = g.keyAssignMode;
+    if (m < kKeyAssignModeCount && m != 2 && m != 4) g.modeRefresh[m] = false;
+}
+
+bool QVInputManager::isModeRefresh(uint32_t mode) { return mode < kKeyAssignModeCount && g.modeRefresh[mode]; }
+
+int32_t QVInputManager::getModeKeyAssignTag(int button) {
+    if (g.keyAssignMode >= kKeyAssignModeCount) return -1;
+    for (const ModeEntry& e : *kModes[g.keyAssignMode])
+        if (e.button == button) return e.tag;
+    return -1;
+}
+
+namespace {
+// The present mode's record of a button, or false.
+bool modeRecord(int button, QVKeyAssignRecord* out) {
+    const int32_t tag = QVInputManager::getModeKeyAssignTag(button);
+    return tag >= 0 && g.keyAssign != nullptr && g.keyAssign(static_cast<uint32_t>(tag), out);
+}
+}  // namespace
+
+int32_t QVInputManager::getModeKeyboardCode(int button) {
+    QVKeyAssignRecord r{};
+    return modeRecord(button, &r) && r.keyboard < 106 ? static_cast<int32_t>(r.keyboard) : kKeyboardNone;
+}
+
+int32_t QVInputManager::getModeMouseCode(int button) {
+    QVKeyAssignRecord r{};
+    return modeRecord(button, &r) && r.mouse < 5 ? static_cast<int32_t>(r.mouse) : kMouseNone;
+}
+
+int32_t QVInputManager::getModeControllerCode(int button) {
+    QVKeyAssignRecord r{};
+    if (!modeRecord(button, &r)) return kPadNone;
+    return r.controller < 16 || r.controller == 17 || r.controller == 18 ? static_cast<int32_t>(r.controller)
+                                                                          : kPadNone;
+}
+
+uint32_t QVInputManager::findKeyIndex(const char* name) { return findKeyTableIndex(name); }
+uint32_t QVInputManager::findPadButton(const char* name) { return findPadButtonTableIndex(name); }
 
 int QVInputManager::getCanonicalButton(int padButton) {
     return padButton >= 0 && padButton < 16 ? kCanonical[padButton] : -1;

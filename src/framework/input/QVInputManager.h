@@ -176,6 +176,24 @@ public:
     static void getRightStickKeyboardCodes(int32_t out[4]);
     static void stackUsedDataInButtonDownSteamKeyboardMouse(const QVKeyAssignRecord* record);
     static void mergeAssignTables();
+    // ---- key-assign modes: which tag each button stands for on the
+    // present screen (0..13), for the prompt icons.
+    static constexpr int kKeyAssignModeCount = 14;
+    static void setKeyAssignMode(uint32_t mode);
+    static uint32_t getKeyAssignMode();
+    static void clearModeRefresh();
+    static void requestModeRefresh();
+    static bool isModeRefresh(uint32_t mode);
+    // The present mode's tag of button 0..15 and its code; 106, 5 or 16
+    // when there is none.
+    static int32_t getModeKeyAssignTag(int button);
+    static int32_t getModeKeyboardCode(int button);
+    static int32_t getModeMouseCode(int button);
+    static int32_t getModeControllerCode(int button);
+    // Key index 0..105 / pad-button table position 0..15 of a name; ~0 when none.
+    static uint32_t findKeyIndex(const char* name);
+    static uint32_t findPadButton(const char* name);
+
     // Canonical device button of a pad button 0..15 (-1 outside).
     static int getCanonicalButton(int padButton);
     static uint32_t getModifierMask(int i);

@@ -66,8 +66,8 @@ public:
     bool isFree() const { return free_.load(); }
     bool isEnabled() const { return enable_.load(); }
     bool isCapturePending() const { return pending_; }
-    int32_t getX() const { return x_; }
-    int32_t getY() const { return y_; }
+    int32_t getX() const { return x_.load(); }
+    int32_t getY() const { return y_.load(); }
     int32_t getMoveX() const { return moveX_; }
     int32_t getMoveY() const { return moveY_; }
     int32_t getWheel() const { return wheel_; }
@@ -86,7 +86,8 @@ private:
     QVMouseCaptureHost* host_;
     vexa::CMouseDevice* mouse_ = nullptr;
     Record record_;
-    int32_t x_ = 0, y_ = 0;
+    // The window procedure reads the device cursor on the main thread.
+    std::atomic<int32_t> x_{0}, y_{0};
     int32_t moveX_ = 0, moveY_ = 0;
     int32_t wheel_ = 0;
     int32_t counter_ = 0;

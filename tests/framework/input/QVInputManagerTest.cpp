@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/input/CPadDevice.h"
+#include "framework/core/FrameworkFixture.h"
+#include "framework/core/QVFramework.h"
 #include "framework/input/QVInputManager.h"
 #include "framework/input/QVMouseCapture.h"
 #include "platform/DebugOutput.h"
@@ -318,6 +320,52 @@ TEST_F(QVInputManagerTest, OverrideRequestsSoftAndFirm) {
     EXPECT_EQ(QVInputManager::getMouseCode(99), 5);
 }
 
+TEST_F(QVInputManagerTest, ModesNameEachButtonsTagAndItsCodes) {
+    g_assign[45] = {kKeyW, 1, 0};     // field mode, button 0
+    g_assign[44] = {300, 7, 17};      // field mode, button 2: damaged key and mouse
+    g_assign[55] = {kKeyEnter, 5, 40};
+    QVInputManager::setKeyAssignMode(1);
+    struct Case {
+        int button;
+        int32_t tag, keyboard, mouse, controller;
+    };
+    for (const Case& c : {Case{0, 45, kKeyW, 1, 0}, Case{2, 44, 106, 5, 17}, Case{1, 55, kKeyEnter, 5, 16},
+                          Case{6, -1, 106, 5, 16}, Case{3, 47, 106, 5, 16}}) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(QVInputManager::getModeKeyAssignTag(c.button), c.tag);
+        EXPECT_EQ(QVInputManager::getModeKeyboardCode(c.button), c.keyboard);
+        EXPECT_EQ(QVInputManager::getModeMouseCode(c.button), c.mouse);
+        EXPECT_EQ(QVInputManager::getModeControllerCode(c.button), c.controller);
+    }
+    QVInputManager::setKeyAssignMode(11);  // the field's second mode shares the map
+    EXPECT_EQ(QVInputManager::getModeKeyAssignTag(0), 45);
+    QVInputManager::setKeyAssignMode(20);
+    EXPECT_EQ(QVInputManager::getModeKeyboardCode(0), 106);
+
+    // Refresh requests: the present mode is spared unless it is 2 or 4.
+    QVInputManager::setKeyAssignMode(0);
+    QVInputManager::setPromptDirty(false);
+    QVInputManager::requestModeRefresh();
+    EXPECT_FALSE(QVInputManager::isModeRefresh(0));
+    EXPECT_TRUE(QVInputManager::isModeRefresh(2));
+    QVInputManager::setKeyAssignMode(2);
+    EXPECT_TRUE(QVInputManager::isPromptDirty());
+    EXPECT_TRUE(QVInputManager::isModeRefresh(2));
+    QVInputManager::setPromptDirty(false);
+    QVInputManager::setKeyAssignMode(3);
+    EXPECT_TRUE(QVInputManager::isPromptDirty());
+    EXPECT_FALSE(QVInputManager::isModeRefresh(3));
+    QVInputManager::clearModeRefresh();
+    QVInputManager::setPromptDirty(false);
+    QVInputManager::setKeyAssignMode(5);
+    EXPECT_FALSE(QVInputManager::isPromptDirty());
+    QVInputManager::setKeyAssignMode(0);
+
+    EXPECT_EQ(QVInputManager::findKeyIndex("ESC"), 63u);
+    EXPECT_EQ(QVInputManager::findKeyIndex(""), ~0u);
+    EXPECT_EQ(QVInputManager::findPadButton("View"), 4u);
+}
+
 TEST_F(QVInputManagerTest, UsedRecordsReleaseTheirKeysForOneRebuild) {
     QVInputManager::setOverrideKeyboardAssignTbl(3, kKeyW, false);
     const QVKeyAssignRecord used{static_cast<uint32_t>(kKeyW), 5, 16};
@@ -442,6 +490,93 @@ TEST_F(QVInputManagerTest, EngineKeyboardReadsMenuArrowsAndModifiers) {
     EXPECT_TRUE(QVInputManager::isVexaKeyboardModifierIndex(1));
     EXPECT_TRUE(QVInputManager::isVexaKeyboardModifier(QVInputManager::getModifierMask(1)));
     EXPECT_FALSE(QVInputManager::isVexaKeyboardModifierIndex(8));
+}
+
+// A running game's window without the framework object around it.
+class PcHost : public brisal::QVMouseCaptureHost {
+public:
+    bool frameworkExists() override { return false; }
+    bool isPcInput() override { return true; }
+    bool isCursorClipped() override { return false; }
+    void clipCursorToWindow() override {}
+    void releaseCursorClip() override {}
+    bool isFullScreen() override { return false; }
+    void getRenderSize(int32_t* w, int32_t* h) override { *w = *h = 0; }
+    void getMonitorSize(int32_t* w, int32_t* h) override { *w = *h = 0; }
+};
+
+intptr_t plainProc(platform::WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    return platform::defWindowProc(w, msg, wp, lp);
+}
+
+TEST_F(QVInputManagerTest, WindowProcedureFeedsTheMouseCapture) {
+    PcHost host;
+    QVInputManager::setMouseCaptureHost(&host);
+    input.plugMouse();
+    search();
+    brisal::QVMouseCapture* capture = QVInputManager::getMouseCapture();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_TRUE(capture->isFree());
+
+    platform::resetWindowSystem();
+    ASSERT_TRUE(platform::registerWindowClass({"InputManagerTest", 0, plainProc}));
+    platform::WindowHandle window =
+        platform::createWindow(0, "InputManagerTest", "", 0, 0, 0, 640, 480, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto mouseMove = [&](int32_t x, int32_t y) {
+        brisal::QVFrameworkDX11::windowProc(window, platform::WM_MOUSEMOVE, 0,
+                                            static_cast<intptr_t>((uint32_t(y) << 16) | uint32_t(x)));
+    };
+    platform::WindowHandle other =
+        platform::createWindow(0, "InputManagerTest", "", 0, 0, 0, 640, 480, nullptr, nullptr);
+    // Going free asked for the device cursor at the centre; a move over a
+    // window that is not active leaves that request alone.
+    int32_t centring[4], request[4];
+    ASSERT_TRUE(capture->getFollowRequest(centring));
+    platform::setActiveWindow(other);
+    mouseMove(100, 50);
+    ASSERT_TRUE(capture->getFollowRequest(request));
+    EXPECT_EQ(request[2], centring[2]);
+    EXPECT_EQ(request[3], centring[3]);
+
+    platform::setActiveWindow(window);
+    mouseMove(100, 50);
+    ASSERT_TRUE(capture->getFollowRequest(request));
+    EXPECT_EQ(request[0], capture->getX());
+    EXPECT_EQ(request[1], capture->getY());
+    EXPECT_EQ(request[2], 100 - capture->getX());
+    EXPECT_EQ(request[3], 50 - capture->getY());
+    EXPECT_TRUE(capture->isEnabled());
+
+    brisal::QVFrameworkDX11::windowProc(window, platform::WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(capture->getFollowRequest(request));
+    EXPECT_FALSE(capture->isEnabled());
+    QVInputManager::terminate();
+    QVInputManager::setMouseCaptureHost(nullptr);
+    platform::resetWindowSystem();
+}
+
+TEST(QVInputManagerProfile, CircleDecideIsOnlyTheValueOne) {
+    fwtest::TestFramework fw;
+    struct Case {
+        const char* value;  // null: absent from the profile
+        bool circle;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"1", true}, Case{"2", false}, Case{"0", false}}) {
+        SCOPED_TRACE(c.value ? c.value : "absent");
+        if (c.value) fw.profileView->setString("Input", "IS_CIRCLE_DECIDE", c.value);
+        QVInputManager::initialize();
+        EXPECT_EQ(QVInputManager::isCircleDecide(), c.circle);
+        QVInputManager::terminate();
+    }
+    // Read again only on request.
+    QVInputManager::initialize();
+    fw.profileView->setString("Input", "IS_CIRCLE_DECIDE", "1");
+    EXPECT_FALSE(QVInputManager::isCircleDecide());
+    QVInputManager::reloadCircleDecide();
+    EXPECT_TRUE(QVInputManager::isCircleDecide());
+    QVInputManager::terminate();
+    QVInputManager::setCircleDecide(false);
 }
 
 TEST(QVInputNameConversion, HidUsagesOfCharacters) {
