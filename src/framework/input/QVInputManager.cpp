@@ -31,7 +31,8 @@ constexpr uint32_t kFreeTag = ~0u;
 constexpr uint32_t kCooperativeFlags = 6;
 
 // Canonical device button of each pad button.
-constexpr int kCanonical[QVInputManager::kButtonCount] = {0, 2, 3, 1, 4, 6, 8, 5, 7, 9, 10, 11, 24, 22, 21, 23};
+constexpr int kCanonical[QVInputManager::kButtonCount] = {0, 2, 3,  1,  4,  6,  8,  5,
+                                                          7, 9, 10, 11, 24, 22, 21, 23};
 
 // Default key-assign tag of buttons 0..18 (-1 none); 1 and 2 depend on the
 // decide layout and are resolved in defaultTag.
@@ -55,16 +56,18 @@ struct ModeEntry {
     int button;
     int tag;
 };
-const std::initializer_list<ModeEntry> kModeMenu = {{0, 4}, {1, 1}, {2, 0}, {4, 10}, {5, 10}, {7, 11}, {8, 11}, {11, 3}};
-const std::initializer_list<ModeEntry> kModeField = {{0, 45}, {1, 55}, {2, 44},  {3, 47},  {4, 50},  {5, 41},
-                                                     {7, 43}, {8, 42}, {10, 51}, {11, 53}, {14, 48}, {15, 49}};
-const std::initializer_list<ModeEntry> kModeBattle = {{0, 69}, {1, 70}, {2, 68},   {3, 67},   {4, 71},
-                                                      {5, 72}, {7, 65}, {8, 73},   {10, 82},  {12, 76},
+const std::initializer_list<ModeEntry> kModeMenu = {{0, 4},  {1, 1},  {2, 0},  {4, 10},
+                                                    {5, 10}, {7, 11}, {8, 11}, {11, 3}};
+const std::initializer_list<ModeEntry> kModeField = {{0, 45},  {1, 55},  {2, 44},  {3, 47},
+                                                     {4, 50},  {5, 41},  {7, 43},  {8, 42},
+                                                     {10, 51}, {11, 53}, {14, 48}, {15, 49}};
+const std::initializer_list<ModeEntry> kModeBattle = {{0, 69},  {1, 70},  {2, 68}, {3, 67},  {4, 71},
+                                                      {5, 72},  {7, 65},  {8, 73}, {10, 82}, {12, 76},
                                                       {13, 77}, {14, 74}, {15, 75}};
-const std::initializer_list<ModeEntry> kModeSynthesis = {{0, 105}, {1, 1},  {2, 0},   {3, 98},   {4, 102}, {5, 99},
-                                                         {7, 103}, {8, 100}, {11, 101}, {12, 97}, {13, 96}};
+const std::initializer_list<ModeEntry> kModeSynthesis = {
+    {0, 105}, {1, 1}, {2, 0}, {3, 98}, {4, 102}, {5, 99}, {7, 103}, {8, 100}, {11, 101}, {12, 97}, {13, 96}};
 const std::initializer_list<ModeEntry> kModePose = {{0, 95}, {3, 94}, {4, 89}, {5, 91}, {7, 90}, {8, 92}};
-const std::initializer_list<ModeEntry> kModePhoto = {{0, 4},  {1, 2},  {2, 0},   {3, 5},   {4, 27},  {5, 13},
+const std::initializer_list<ModeEntry> kModePhoto = {{0, 4},  {1, 2},  {2, 0},  {3, 5},   {4, 27},  {5, 13},
                                                      {6, 29}, {7, 28}, {8, 14}, {11, 30}, {12, 33}, {13, 35}};
 const std::initializer_list<ModeEntry> kMode6 = {{7, 43}};
 const std::initializer_list<ModeEntry> kMode7 = {{5, 91}, {8, 92}, {10, 82}};
@@ -73,7 +76,7 @@ const std::initializer_list<ModeEntry> kMode9 = {{3, 5}, {4, 50}};
 const std::initializer_list<ModeEntry> kModeMenuWide = {{0, 4},  {1, 1},  {2, 0},  {3, 5},   {4, 10},
                                                         {5, 10}, {7, 11}, {8, 11}, {10, 64}, {11, 3}};
 const std::initializer_list<ModeEntry>* const kModes[QVInputManager::kKeyAssignModeCount] = {
-    &kModeMenu, &kModeField, &kModeBattle, &kModeSynthesis, &kModePose, &kModePhoto, &kMode6,
+    &kModeMenu, &kModeField, &kModeBattle, &kModeSynthesis, &kModePose,  &kModePhoto,  &kMode6,
     &kMode7,    &kMode8,     &kMode9,      &kModeMenuWide,  &kModeField, &kModeBattle, &kModePose};
 
 struct UsedRecord {
@@ -560,8 +563,9 @@ bool QVInputManager::checkButton(int button, int kind, const char* label, uint32
         if (record.controller == 17 || record.controller == 18) pad = resolveDecide(pad);
         if (record.controller > 18) pad = kPadNone;
         setOverridePadAssignTbl(button, pad, defaultUsed);
-        setOverrideKeyboardAssignTbl(button, record.keyboard < 106 ? static_cast<int32_t>(record.keyboard) : kKeyboardNone,
-                                     defaultUsed);
+        setOverrideKeyboardAssignTbl(
+            button, record.keyboard < 106 ? static_cast<int32_t>(record.keyboard) : kKeyboardNone,
+            defaultUsed);
         setOverrideMouseAssignTbl(button, record.mouse < 5 ? static_cast<int32_t>(record.mouse) : kMouseNone,
                                   defaultUsed);
     }
@@ -588,7 +592,8 @@ bool QVInputManager::checkButton(int button, int kind, const char* label, uint32
     bool held = false;
     if (!(dpad && !readSelf)) {
         if (g.touch && g.touch->isPress(button)) return true;
-        held = padDown(padButton) || (!noKeyboardMouse && g.keyboardMouseHeld[button]) || g.forceButton[button];
+        held =
+            padDown(padButton) || (!noKeyboardMouse && g.keyboardMouseHeld[button]) || g.forceButton[button];
         if (held) resetIdleTimers();
     }
     if (held) return true;
@@ -607,10 +612,14 @@ bool QVInputManager::checkButton(int button, int kind, const char* label, uint32
         sx += x, sy += y;
     }
     switch (button) {
-        case 12: return sx < -0.2f;
-        case 13: return sx > 0.2f;
-        case 14: return sy > 0.2f;
-        default: return sy < -0.2f;
+        case 12:
+            return sx < -0.2f;
+        case 13:
+            return sx > 0.2f;
+        case 14:
+            return sy > 0.2f;
+        default:
+            return sy < -0.2f;
     }
 }
 
@@ -677,12 +686,17 @@ bool QVInputManager::getRightStick(float* x, float* y, const char* label, float 
 float QVInputManager::getAxis(int n) {
     float x, y;
     switch (n) {
-        case 0: readStick(true, &x, &y, 0.15f); return -y;
-        case 1: readStick(true, &x, &y, 0.15f); return x;
+        case 0:
+            readStick(true, &x, &y, 0.15f);
+            return -y;
+        case 1:
+            readStick(true, &x, &y, 0.15f);
+            return x;
         case 2:
             return (checkButton(7, 0, "+1", kFlagButton | kFlagNoLabel, -1) ? 1.0f : 0.0f) -
                    (checkButton(8, 0, "-1", kFlagButton | kFlagNoLabel, -1) ? 1.0f : 0.0f);
-        default: return 0.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -714,8 +728,10 @@ bool QVInputManager::isKeyAssignDownKeyboardMouse(int tag, int kind, const char*
     if (tag < 0 || tag > 111 || g.keyAssign == nullptr || !g.keyAssign(static_cast<uint32_t>(tag), &record))
         return false;
     stackUsedDataInButtonDownSteamKeyboardMouse(&record);
-    const bool down = (record.keyboard < 106 && isButtonDownSteamKeyboard(static_cast<int>(record.keyboard), kind, label)) ||
-                      (record.mouse < 5 && isButtonDownSteamMouse(static_cast<int>(record.mouse), kind, label));
+    const bool down =
+        (record.keyboard < 106 &&
+         isButtonDownSteamKeyboard(static_cast<int>(record.keyboard), kind, label)) ||
+        (record.mouse < 5 && isButtonDownSteamMouse(static_cast<int>(record.mouse), kind, label));
     if (label != nullptr && label[0] != '\0') replaceKeyboardMouseString(static_cast<uint32_t>(tag), label);
     return down;
 }
@@ -910,7 +926,9 @@ void QVInputManager::requestModeRefresh() {
     if (m < kKeyAssignModeCount && m != 2 && m != 4) g.modeRefresh[m] = false;
 }
 
-bool QVInputManager::isModeRefresh(uint32_t mode) { return mode < kKeyAssignModeCount && g.modeRefresh[mode]; }
+bool QVInputManager::isModeRefresh(uint32_t mode) {
+    return mode < kKeyAssignModeCount && g.modeRefresh[mode];
+}
 
 int32_t QVInputManager::getModeKeyAssignTag(int button) {
     if (g.keyAssignMode >= kKeyAssignModeCount) return -1;
@@ -941,7 +959,7 @@ int32_t QVInputManager::getModeControllerCode(int button) {
     QVKeyAssignRecord r{};
     if (!modeRecord(button, &r)) return kPadNone;
     return r.controller < 16 || r.controller == 17 || r.controller == 18 ? static_cast<int32_t>(r.controller)
-                                                                          : kPadNone;
+                                                                         : kPadNone;
 }
 
 uint32_t QVInputManager::findKeyIndex(const char* name) { return findKeyTableIndex(name); }
@@ -961,8 +979,8 @@ uint8_t convertVexaKeyBoardMap(char c) {
     if (c == '\t') return 43;
     if (c == ' ') return 44;
     if (c == '-') return 45;
-    vexa::ReportSuperAssertion("QVInputManager", __LINE__, "brisal::convertVexaKeyBoardMap", "unknown key:%d\n",
-                               static_cast<int>(c));
+    vexa::ReportSuperAssertion("QVInputManager", __LINE__, "brisal::convertVexaKeyBoardMap",
+                               "unknown key:%d\n", static_cast<int>(c));
     return 0;
 }
 

@@ -64,8 +64,8 @@ bool QVPadController::isInput(int input, int kind) {
         return false;
     }
     uint32_t flags = flags_.test(kRightStick) ? QVInputManager::kFlagRightStick
-                     : leftStick_            ? QVInputManager::kFlagButton | QVInputManager::kFlagLeftStick
-                                             : QVInputManager::kFlagButton;
+                     : leftStick_             ? QVInputManager::kFlagButton | QVInputManager::kFlagLeftStick
+                                              : QVInputManager::kFlagButton;
     auto query = [&](int slot) {
         if (noLabel_[slot]) flags |= QVInputManager::kFlagNoLabel;
         return labels_[slot].c_str();
@@ -73,17 +73,25 @@ bool QVPadController::isInput(int input, int kind) {
     const bool pageKeys = flags_.test(kLeftRightPage);
     switch (input) {
         case kInUp:
-        case kInDown: return QVInputManager::checkMenuButton(input, kind, query(2), flags, -1);
+        case kInDown:
+            return QVInputManager::checkMenuButton(input, kind, query(2), flags, -1);
         case kInRight:
-        case kInLeft: return QVInputManager::checkMenuButton(input, kind, query(pageKeys ? 4 : 3), flags, -1);
-        case kInDecide: return QVInputManager::checkMenuButton(input, kind, query(0), flags, -1);
+        case kInLeft:
+            return QVInputManager::checkMenuButton(input, kind, query(pageKeys ? 4 : 3), flags, -1);
+        case kInDecide:
+            return QVInputManager::checkMenuButton(input, kind, query(0), flags, -1);
         case kInCancel:
             return QVInputManager::checkMenuButton(input, kind, query(1), flags, cancelWithEscape_ ? -1 : 1);
-        case kInLB: return QVInputManager::checkButton(4, kind, query(pageKeys ? 4 : 3), flags, -1);
-        case kInRB: return QVInputManager::checkButton(7, kind, query(pageKeys ? 4 : 3), flags, -1);
-        case kInLT: return QVInputManager::checkButton(5, kind, query(pageKeys ? 4 : 3), flags, ltKeyAssignTag_);
-        case kInRT: return QVInputManager::checkButton(8, kind, query(pageKeys ? 4 : 3), flags, rtKeyAssignTag_);
-        default: return QVInputManager::checkButton(0, kind, query(5), flags, -1);
+        case kInLB:
+            return QVInputManager::checkButton(4, kind, query(pageKeys ? 4 : 3), flags, -1);
+        case kInRB:
+            return QVInputManager::checkButton(7, kind, query(pageKeys ? 4 : 3), flags, -1);
+        case kInLT:
+            return QVInputManager::checkButton(5, kind, query(pageKeys ? 4 : 3), flags, ltKeyAssignTag_);
+        case kInRT:
+            return QVInputManager::checkButton(8, kind, query(pageKeys ? 4 : 3), flags, rtKeyAssignTag_);
+        default:
+            return QVInputManager::checkButton(0, kind, query(5), flags, -1);
     }
 }
 
@@ -212,7 +220,8 @@ int QVPadController::animate(float dt) {
             tested[1] = routed[1];
         }
         if (dir != 0) {
-            const bool fresh = (tested[0] >= 0 && isInput(tested[0], 1)) || (tested[1] >= 0 && isInput(tested[1], 1));
+            const bool fresh =
+                (tested[0] >= 0 && isInput(tested[0], 1)) || (tested[1] >= 0 && isInput(tested[1], 1));
             if (!repeatStep(dt, fresh, wheel)) return -1;
             const bool wrap = fresh && !wheel && flags_.test(kWrapVertical);
             if (flags_.test(kReverseVertical)) dir = -dir;
@@ -231,7 +240,8 @@ int QVPadController::animate(float dt) {
     int h = 0;
     int tested[2] = {-1, -1};
     if (flags_.test(kShoulderOnly) || flags_.test(kShoulderToo) || flags_.test(kTriggerOnly)) {
-        const bool triggers = flags_.test(kTriggerOnly) && !flags_.test(kShoulderOnly) && !flags_.test(kShoulderToo);
+        const bool triggers =
+            flags_.test(kTriggerOnly) && !flags_.test(kShoulderOnly) && !flags_.test(kShoulderToo);
         const int a = triggers ? kInLT : kInLB;
         const int b = triggers ? kInRT : kInRB;
         if (isInput(a, 0)) h -= 1;
@@ -240,7 +250,8 @@ int QVPadController::animate(float dt) {
     }
     if (!flags_.test(kShoulderOnly) && !flags_.test(kTriggerOnly)) {
         int a = kInLeft, b = kInRight;
-        if (flags_.test(kLeftRightVertical) || flags_.test(kLeftRightVerticalReversed) || flags_.test(kLeftRightPage)) {
+        if (flags_.test(kLeftRightVertical) || flags_.test(kLeftRightVerticalReversed) ||
+            flags_.test(kLeftRightPage)) {
             a = flags_.test(kNoUpDown) ? kInUp : -1;
             b = flags_.test(kNoUpDown) ? kInDown : -1;
         }
@@ -268,10 +279,9 @@ bool QVPadController::moveSelect(int32_t dx, int32_t dy, bool wrap, int32_t step
     }
     const bool moved = cursorX_ != startX || cursorY_ != startY;
     if (moved && flags_.test(kPageVertical) &&
-        QVInputManager::checkButton(0, 0, "page",
-                                    QVInputManager::kFlagButton | QVInputManager::kFlagLeftStick |
-                                        QVInputManager::kFlagNoLabel,
-                                    -1))
+        QVInputManager::checkButton(
+            0, 0, "page",
+            QVInputManager::kFlagButton | QVInputManager::kFlagLeftStick | QVInputManager::kFlagNoLabel, -1))
         scrollTop_ += dy * steps;
     clampScroll();
     return moved;
@@ -279,15 +289,19 @@ bool QVPadController::moveSelect(int32_t dx, int32_t dy, bool wrap, int32_t step
 
 bool QVPadController::nextSelect(int32_t dx, int32_t dy, bool wrap) {
     if (dx < -1 || dx > 1 || dy < -1 || dy > 1) {
-        vexa::ReportAssertion("input\\QVPadControllerNextSelect", __LINE__, "brisal::QVPadController::nextSelect");
+        vexa::ReportAssertion("input\\QVPadControllerNextSelect", __LINE__,
+                              "brisal::QVPadController::nextSelect");
         return false;
     }
     if (cells_.empty() || columns_ <= 0 || rows_ <= 0) return false;
     const int32_t cx = cursorX_, cy = cursorY_;
     bool vwrap = wrap, hwrap = wrap, clamp = wrap;
     if (!flags_.test(kWrapVerticalFreshOnly) && dy != 0 && flags_.test(kWrapVertical)) clamp = vwrap = true;
-    if (!flags_.test(kWrapHorizontalFreshOnly) && dx != 0 && flags_.test(kWrapHorizontal)) clamp = hwrap = true;
-    auto enabled = [this](int32_t x, int32_t y) { return (cells_[size_t(y * columns_ + x)] & kCellEnabled) != 0; };
+    if (!flags_.test(kWrapHorizontalFreshOnly) && dx != 0 && flags_.test(kWrapHorizontal))
+        clamp = hwrap = true;
+    auto enabled = [this](int32_t x, int32_t y) {
+        return (cells_[size_t(y * columns_ + x)] & kCellEnabled) != 0;
+    };
     int32_t sx = cx, sy = cy;
 
     if (flags_.test(kNearestCell) && (dx != 0 || dy != 0)) {

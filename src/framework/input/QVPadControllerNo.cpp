@@ -24,7 +24,9 @@ int32_t saturate(double v) {
 int32_t roundedSteps(float v, float step) {
     return step == 0 ? 0 : saturate(std::floor(double(v) / double(step) + 0.5));
 }
-int32_t truncatedSteps(float v, float step) { return step == 0 ? 0 : saturate(std::trunc(double(v) / double(step))); }
+int32_t truncatedSteps(float v, float step) {
+    return step == 0 ? 0 : saturate(std::trunc(double(v) / double(step)));
+}
 
 int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;

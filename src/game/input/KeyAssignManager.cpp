@@ -229,11 +229,20 @@ void clearSlots(const int (&slots)[4]) {
 
 void KeyAssignManager::applyStickKeyAssign(int mode) const {
     switch (mode) {
-        case 0: putStickTags(m_keyAssignData, kLeftSlots, {37, 39, 38, 40}); break;
-        case 1: putStickTags(m_keyAssignData, kLeftSlots, {57, 59, 58, 60}); break;
-        case 2: putStickTags(m_keyAssignData, kDiagonalSlots, {78, 79, 80, 81}); break;
-        case 3: putStickTags(m_keyAssignData, kLeftSlots, {22, 24, 23, 25}); break;
-        default: break;
+        case 0:
+            putStickTags(m_keyAssignData, kLeftSlots, {37, 39, 38, 40});
+            break;
+        case 1:
+            putStickTags(m_keyAssignData, kLeftSlots, {57, 59, 58, 60});
+            break;
+        case 2:
+            putStickTags(m_keyAssignData, kDiagonalSlots, {78, 79, 80, 81});
+            break;
+        case 3:
+            putStickTags(m_keyAssignData, kLeftSlots, {22, 24, 23, 25});
+            break;
+        default:
+            break;
     }
 }
 

@@ -95,7 +95,8 @@ TEST_F(QVInputManagerTest, DeviceInterfacePadIsTheFallbackAndCapableOnesAreAnnou
     EXPECT_TRUE(QVInputManager::isXInputPad());
     EXPECT_NE(QVInputManager::getPad()->GetLayoutFunction(), nullptr);
     // The announcement is the Shift-JIS text the log always carried.
-    EXPECT_NE(log.text().find("--XInput \x91\xce\x89\x9e\x83\x52\x83\x93\x83\x67\x83\x8d\x81\x5b\x83\x89\x81\x5b---"),
+    EXPECT_NE(log.text().find(
+                  "--XInput \x91\xce\x89\x9e\x83\x52\x83\x93\x83\x67\x83\x8d\x81\x5b\x83\x89\x81\x5b---"),
               std::string::npos);
     EXPECT_NE(log.text().find("PROD=028e045e,"), std::string::npos);
 }
@@ -301,9 +302,11 @@ TEST_F(QVInputManagerTest, OverrideRequestsSoftAndFirm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QVInputManager::resetAssignTables();
-        for (const Request& r : c.requests) QVInputManager::setOverrideKeyboardAssignTbl(r.button, r.code, r.soft);
+        for (const Request& r : c.requests)
+            QVInputManager::setOverrideKeyboardAssignTbl(r.button, r.code, r.soft);
         QVInputManager::mergeAssignTables();
-        for (auto [button, code] : c.expect) EXPECT_EQ(QVInputManager::getOverrideKeyboardAssignTbl(button), code);
+        for (auto [button, code] : c.expect)
+            EXPECT_EQ(QVInputManager::getOverrideKeyboardAssignTbl(button), code);
     }
     // Requests last one frame; fixed entries stay and win over requests.
     QVInputManager::resetAssignTables();
@@ -321,8 +324,8 @@ TEST_F(QVInputManagerTest, OverrideRequestsSoftAndFirm) {
 }
 
 TEST_F(QVInputManagerTest, ModesNameEachButtonsTagAndItsCodes) {
-    g_assign[45] = {kKeyW, 1, 0};     // field mode, button 0
-    g_assign[44] = {300, 7, 17};      // field mode, button 2: damaged key and mouse
+    g_assign[45] = {kKeyW, 1, 0};  // field mode, button 0
+    g_assign[44] = {300, 7, 17};   // field mode, button 2: damaged key and mouse
     g_assign[55] = {kKeyEnter, 5, 40};
     QVInputManager::setKeyAssignMode(1);
     struct Case {
@@ -385,7 +388,7 @@ TEST_F(QVInputManagerTest, UsedRecordsReleaseTheirKeysForOneRebuild) {
 TEST_F(QVInputManagerTest, KeyboardEmulatesTheLeftStick) {
     const platform::Guid keyboard = input.plugKeyboard();
     search();
-    QVInputManager::setKeyboardAssignTbl(16, kKeyW);       // up
+    QVInputManager::setKeyboardAssignTbl(16, kKeyW);      // up
     QVInputManager::setKeyboardAssignTbl(19, kKeyEnter);  // left
     input.step();
     input.key(keyboard, kScanW, true);
@@ -418,7 +421,8 @@ TEST_F(QVInputManagerTest, PressesWakeTheDisplay) {
     EXPECT_TRUE(QVInputManager::isButton(3, 1, "", false, true, false, -1));
     const std::vector<uint32_t> states = platform::executionStateHistory();
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0], platform::ES_CONTINUOUS | platform::ES_SYSTEM_REQUIRED | platform::ES_DISPLAY_REQUIRED);
+    EXPECT_EQ(states[0],
+              platform::ES_CONTINUOUS | platform::ES_SYSTEM_REQUIRED | platform::ES_DISPLAY_REQUIRED);
     EXPECT_EQ(states[1], platform::ES_CONTINUOUS);
 }
 
@@ -584,8 +588,8 @@ TEST(QVInputNameConversion, HidUsagesOfCharacters) {
         char c;
         uint8_t usage;
     };
-    for (const Case& c : {Case{'a', 4}, Case{'Z', 29}, Case{'1', 30}, Case{'9', 38}, Case{'0', 39}, Case{'\t', 43},
-                          Case{' ', 44}, Case{'-', 45}, Case{'!', 0}}) {
+    for (const Case& c : {Case{'a', 4}, Case{'Z', 29}, Case{'1', 30}, Case{'9', 38}, Case{'0', 39},
+                          Case{'\t', 43}, Case{' ', 44}, Case{'-', 45}, Case{'!', 0}}) {
         EXPECT_EQ(brisal::convertVexaKeyBoardMap(c.c), c.usage) << c.c;
     }
     EXPECT_EQ(QVInputManager::getCanonicalButton(1), 2);

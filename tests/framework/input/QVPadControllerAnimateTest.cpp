@@ -170,9 +170,12 @@ TEST_F(PadControllerAnimate, ShouldersMoveHorizontally) {
 
 // The wheel is read through its key-assign tags; keys stand in for it here.
 bool wheelKeys(uint32_t tag, brisal::QVKeyAssignRecord* out) {
-    if (tag == 17) *out = {48, 5, 16};  // W
-    else if (tag == 18) *out = {44, 5, 16};  // S
-    else return false;
+    if (tag == 17)
+        *out = {48, 5, 16};  // W
+    else if (tag == 18)
+        *out = {44, 5, 16};  // S
+    else
+        return false;
     return true;
 }
 

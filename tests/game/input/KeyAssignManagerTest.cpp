@@ -138,8 +138,9 @@ TEST(KeyAssignManager, SticksAndButtonsReachTheInputTables) {
     manager.applyStickKeyAssign(0);
     QVInputManager::mergeAssignTables();
     EXPECT_EQ(QVInputManager::getKeyboardCode(16), 106);  // the damaged code binds nothing
-    EXPECT_EQ(QVInputManager::getKeyboardCode(17),
-              static_cast<int32_t>(KeyAssignManager::getDefaultKeyAssignCode(39, KeyAssignManager::kKeyboard)));
+    EXPECT_EQ(
+        QVInputManager::getKeyboardCode(17),
+        static_cast<int32_t>(KeyAssignManager::getDefaultKeyAssignCode(39, KeyAssignManager::kKeyboard)));
     const int32_t leftBefore = QVInputManager::getKeyboardCode(19);
 
     // Mode 2 writes only the diagonals: keys 1..4 by default.
@@ -154,8 +155,9 @@ TEST(KeyAssignManager, SticksAndButtonsReachTheInputTables) {
     QVInputManager::mergeAssignTables();
     QVInputManager::mergeAssignTables();
     EXPECT_EQ(QVInputManager::getKeyboardCode(19), 106);
-    EXPECT_EQ(QVInputManager::getKeyboardCode(20),
-              static_cast<int32_t>(KeyAssignManager::getDefaultKeyAssignCode(32, KeyAssignManager::kKeyboard)));
+    EXPECT_EQ(
+        QVInputManager::getKeyboardCode(20),
+        static_cast<int32_t>(KeyAssignManager::getDefaultKeyAssignCode(32, KeyAssignManager::kKeyboard)));
     KeyAssignManager::clearStickKeyAssign();
     KeyAssignManager::clearRightStickKeyAssign();
     QVInputManager::mergeAssignTables();
