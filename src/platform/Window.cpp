@@ -36,6 +36,8 @@ struct State {
     WindowHandle foreground = nullptr;
     CursorState cursor;
     std::set<int> longFailures;
+    std::vector<MouseTrackRequest> trackRequests;
+    std::vector<uint32_t> executionStates;
 };
 
 State& state() {
@@ -302,6 +304,31 @@ int showCursor(bool show) {
     return state().cursor.displayCount;
 }
 
+bool trackMouseEvent(WindowHandle window, uint32_t flags) {
+    Lock guard(state().mutex);
+    if (!live(window)) return false;
+    state().trackRequests.push_back(MouseTrackRequest{window, flags});
+    return true;
+}
+
+uint32_t setThreadExecutionState(uint32_t flags) {
+    Lock guard(state().mutex);
+    std::vector<uint32_t>& history = state().executionStates;
+    const uint32_t previous = history.empty() ? ES_CONTINUOUS : history.back();
+    history.push_back(flags);
+    return previous;
+}
+
+std::vector<MouseTrackRequest> mouseTrackRequests() {
+    Lock guard(state().mutex);
+    return state().trackRequests;
+}
+
+std::vector<uint32_t> executionStateHistory() {
+    Lock guard(state().mutex);
+    return state().executionStates;
+}
+
 bool disableInputMethod(ThreadId) { return true; }
 
 void resetWindowSystem() {
@@ -314,6 +341,8 @@ void resetWindowSystem() {
     state().active = state().foreground = nullptr;
     state().cursor = {};
     state().longFailures.clear();
+    state().trackRequests.clear();
+    state().executionStates.clear();
 }
 
 void setWindowLongFailure(int index, bool fail) {

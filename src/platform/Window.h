@@ -153,6 +153,17 @@ bool releaseDC(WindowHandle window, DeviceContext dc);
 bool clipCursor(const Rect* rect);
 int showCursor(bool show);
 
+// Asks for WM_MOUSELEAVE when the cursor leaves the window (flag TME_LEAVE).
+// Headless the request is recorded; tests send the message themselves.
+constexpr uint32_t TME_LEAVE = 0x00000002u;
+bool trackMouseEvent(WindowHandle window, uint32_t flags);
+
+// Thread execution state (ES_* bits); returns the previous state.
+constexpr uint32_t ES_SYSTEM_REQUIRED = 0x00000001u;
+constexpr uint32_t ES_DISPLAY_REQUIRED = 0x00000002u;
+constexpr uint32_t ES_CONTINUOUS = 0x80000000u;
+uint32_t setThreadExecutionState(uint32_t flags);
+
 // Input method editor; headless there is none to disable, the call is kept.
 bool disableInputMethod(ThreadId threadId);
 
@@ -176,6 +187,14 @@ struct CursorState {
     int displayCount = 0;
 };
 CursorState cursorState();
+struct MouseTrackRequest {
+    WindowHandle window = nullptr;
+    uint32_t flags = 0;
+};
+// trackMouseEvent calls since the last reset, oldest first.
+std::vector<MouseTrackRequest> mouseTrackRequests();
+// setThreadExecutionState calls since the last reset, oldest first.
+std::vector<uint32_t> executionStateHistory();
 // Messages queued for a thread, oldest first.
 size_t queuedMessageCount(ThreadId threadId);
 

@@ -158,3 +158,26 @@ TEST_F(WindowTest, ShowActivatesAndCursorCountsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, MouseTrackingAndExecutionStateAreRecorded) {
+    platform::WindowHandle w =
+        platform::createWindow(0, "TestClass", "T", 0, 0, 0, 100, 100, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(platform::trackMouseEvent(w, platform::TME_LEAVE));
+    EXPECT_FALSE(platform::trackMouseEvent(nullptr, platform::TME_LEAVE));
+    ASSERT_EQ(platform::mouseTrackRequests().size(), 1u);
+    EXPECT_EQ(platform::mouseTrackRequests()[0].window, w);
+    EXPECT_EQ(platform::mouseTrackRequests()[0].flags, platform::TME_LEAVE);
+
+    const uint32_t busy = platform::ES_CONTINUOUS | platform::ES_DISPLAY_REQUIRED;
+    EXPECT_EQ(platform::setThreadExecutionState(busy), platform::ES_CONTINUOUS);
+    EXPECT_EQ(platform::setThreadExecutionState(platform::ES_CONTINUOUS), busy);
+    EXPECT_EQ(platform::executionStateHistory().size(), 2u);
+    platform::resetWindowSystem();
+    EXPECT_TRUE(platform::mouseTrackRequests().empty());
+    EXPECT_TRUE(platform::executionStateHistory().empty());
+}
+
+}  // namespace

@@ -269,8 +269,8 @@ int QVFramework::doFrame() {
     if (!endRequested.load()) {
         storeUpdate();
         QVFileManager::update();
-        QVInputManager::update(loaded.load() != 0);
-        QVInputManager::timeStep(rawFrameTime);
+        QVInputManager::update();
+        QVInputManager::updateVibration(rawFrameTime);
         QVSound::update(frameTime);
         QVTaskManager::update();
         ++updateCount;
@@ -350,7 +350,7 @@ int QVFramework::terminateGameThread() {
     }
     QVShaderCoordinator::end();
     QVSound::end();
-    QVInputManager::end();
+    QVInputManager::terminate();
     QVResourceManager::end();
     setResourceDecompressor(nullptr);
     QVCollisionScene::end();

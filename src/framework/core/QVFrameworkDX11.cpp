@@ -15,6 +15,7 @@
 #include "framework/effect/QVPostEffect.h"
 #include "framework/effect/ScreenSetting.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/input/QVMouseCapture.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "platform/CriticalSection.h"
 #include "platform/DebugOutput.h"
@@ -356,7 +357,8 @@ intptr_t QVFrameworkDX11::windowProc(platform::WindowObject* w, uint32_t msg, ui
         msg == platform::WM_CREATE
             ? static_cast<QVFramework*>(reinterpret_cast<platform::CreateParams*>(lParam)->createParam)
             : frameworkOf(w);
-    QVMouseCursor* cursor = QVInputManager::mouseCursor();
+    QVMouseCapture* capture = QVInputManager::getMouseCapture();
+    const bool free = capture != nullptr && capture->isFree();
     switch (msg) {
         case platform::WM_CREATE:
             g_window = w;
@@ -373,7 +375,7 @@ intptr_t QVFrameworkDX11::windowProc(platform::WindowObject* w, uint32_t msg, ui
             }
             break;
         case platform::WM_ACTIVATE:
-            if (cursor && cursor->active) break;
+            if (free) break;
             if ((wParam & 0xFFFF) == platform::WA_INACTIVE)
                 releaseCursor();
             else if (exclusiveFullScreen.load())
@@ -394,23 +396,24 @@ intptr_t QVFrameworkDX11::windowProc(platform::WindowObject* w, uint32_t msg, ui
                 return 1;
             break;
         case platform::WM_MOUSEMOVE:
-            if (cursor && cursor->active && platform::getActiveWindow() == w) {
+            if (free && platform::getActiveWindow() == w) {
                 const int32_t x = static_cast<int16_t>(lParam & 0xFFFF);
                 const int32_t y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-                cursor->setCursor(
-                    {cursor->originX, cursor->originY, x - cursor->originX, y - cursor->originY});
-                cursor->inside = true;
+                const int32_t deviceX = capture->getX();
+                const int32_t deviceY = capture->getY();
+                capture->setFollowRequest(deviceX, deviceY, x - deviceX, y - deviceY);
+                capture->setEnable(true);
             }
             break;
         case platform::WM_LBUTTONDOWN:
-            if (!(cursor && cursor->active) && !exclusiveFullScreen.load() &&
+            if (!free && !exclusiveFullScreen.load() &&
                 platform::getForegroundWindow() == w)
                 captureCursor();
             break;
         case platform::WM_MOUSELEAVE:
-            if (cursor && cursor->active) {
-                cursor->inside = false;
-                cursor->setCursor({-1, -1, -1, -1});
+            if (free) {
+                capture->setFollowRequest(-1, -1, -1, -1);
+                capture->setEnable(false);
             }
             break;
         default:

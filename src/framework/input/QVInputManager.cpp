@@ -2,140 +2,986 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
+#include "engine/core/Assert.h"
+#include "engine/core/CResource.h"
+#include "engine/core/DebugPrint.h"
+#include "engine/input/CKeyboardDevice.h"
+#include "engine/input/CMouseDevice.h"
+#include "engine/input/CPadDevice.h"
 #include "framework/core/QVFramework.h"
+#include "framework/input/QVInputNameTables.h"
+#include "framework/input/QVKeyboard.h"
+#include "framework/input/QVMouseCapture.h"
+#include "framework/input/QVPadLayout.h"
+#include "framework/model/QVCurve.h"
+#include "platform/InputDevices.h"
+#include "platform/Window.h"
 
 namespace brisal {
 
+QVTouch::~QVTouch() = default;
+
 namespace {
+
+constexpr int kSlots = QVInputManager::kSlotCount;
+constexpr size_t kLabel = QVInputManager::kLabelSize;
+constexpr uint32_t kFreeTag = ~0u;
+constexpr uint32_t kCooperativeFlags = 6;
+
+// Canonical device button of each pad button.
+constexpr int kCanonical[QVInputManager::kButtonCount] = {0, 2, 3,  1,  4,  6,  8,  5,
+                                                          7, 9, 10, 11, 24, 22, 21, 23};
+
+// Default key-assign tag of buttons 0..18 (-1 none); 1 and 2 depend on the
+// decide layout and are resolved in defaultTag.
+constexpr int kDefaultTag[19] = {4, -1, -1, 5, 10, -1, -1, 11, -1, -1, 12, 3, 7, 9, 6, 8, -1, 0, 2};
+
+void reportAt(int line, const char* function) { vexa::ReportAssertion("QVInputManager", line, function); }
+#define QV_INPUT_ASSERT(name) reportAt(__LINE__, name)
+
+struct Tables {
+    int32_t fixed[3][kSlots];
+    int32_t request[3][kSlots];
+    int32_t effective[3][kSlots];
+};
+enum Device { kPadTbl = 0, kKeyboardTbl = 1, kMouseTbl = 2 };
+constexpr int32_t kNoneCode[3] = {QVInputManager::kPadNone, QVInputManager::kKeyboardNone,
+                                  QVInputManager::kMouseNone};
+bool validCode(int device, int32_t code) { return code >= 0 && code < kNoneCode[device]; }
+
+// Tag of each button in each key-assign mode (-1 none).
+struct ModeEntry {
+    int button;
+    int tag;
+};
+const std::initializer_list<ModeEntry> kModeMenu = {{0, 4},  {1, 1},  {2, 0},  {4, 10},
+                                                    {5, 10}, {7, 11}, {8, 11}, {11, 3}};
+const std::initializer_list<ModeEntry> kModeField = {{0, 45},  {1, 55},  {2, 44},  {3, 47},
+                                                     {4, 50},  {5, 41},  {7, 43},  {8, 42},
+                                                     {10, 51}, {11, 53}, {14, 48}, {15, 49}};
+const std::initializer_list<ModeEntry> kModeBattle = {{0, 69},  {1, 70},  {2, 68}, {3, 67},  {4, 71},
+                                                      {5, 72},  {7, 65},  {8, 73}, {10, 82}, {12, 76},
+                                                      {13, 77}, {14, 74}, {15, 75}};
+const std::initializer_list<ModeEntry> kModeSynthesis = {
+    {0, 105}, {1, 1}, {2, 0}, {3, 98}, {4, 102}, {5, 99}, {7, 103}, {8, 100}, {11, 101}, {12, 97}, {13, 96}};
+const std::initializer_list<ModeEntry> kModePose = {{0, 95}, {3, 94}, {4, 89}, {5, 91}, {7, 90}, {8, 92}};
+const std::initializer_list<ModeEntry> kModePhoto = {{0, 4},  {1, 2},  {2, 0},  {3, 5},   {4, 27},  {5, 13},
+                                                     {6, 29}, {7, 28}, {8, 14}, {11, 30}, {12, 33}, {13, 35}};
+const std::initializer_list<ModeEntry> kMode6 = {{7, 43}};
+const std::initializer_list<ModeEntry> kMode7 = {{5, 91}, {8, 92}, {10, 82}};
+const std::initializer_list<ModeEntry> kMode8 = {{10, 64}};
+const std::initializer_list<ModeEntry> kMode9 = {{3, 5}, {4, 50}};
+const std::initializer_list<ModeEntry> kModeMenuWide = {{0, 4},  {1, 1},  {2, 0},  {3, 5},   {4, 10},
+                                                        {5, 10}, {7, 11}, {8, 11}, {10, 64}, {11, 3}};
+const std::initializer_list<ModeEntry>* const kModes[QVInputManager::kKeyAssignModeCount] = {
+    &kModeMenu, &kModeField, &kModeBattle, &kModeSynthesis, &kModePose,  &kModePhoto,  &kMode6,
+    &kMode7,    &kMode8,     &kMode9,      &kModeMenuWide,  &kModeField, &kModeBattle, &kModePose};
+
+struct UsedRecord {
+    bool used;
+    QVKeyAssignRecord record;
+};
+
 struct State {
     bool initialized = false;
+    vexa::CPadDevice* pad = nullptr;
+    QVKeyboard* keyboard = nullptr;
+    QVMouseCapture* mouseCapture = nullptr;
+    vexa::CKeyboardDevice* vexaKeyboard = nullptr;
+    QVTouch* touch = nullptr;
+    QVCurve<float>* vibrationCurve = nullptr;
+    std::unique_ptr<platform::InputApi> directInput;
+    QVMouseCaptureHost* captureHost = nullptr;
+    QVInputManager::KeyAssignLookup keyAssign = nullptr;
+    int32_t deviceCheckCounter = 0;
+
+    char btnStr[16][kLabel];
+    char doubleStr[16][kLabel];
+    char stickStr[2][kLabel];
+    char keyboardMouseStr[3][kLabel];
+    uint32_t keyboardMouseStrTag[3];
+    bool promptDirty = false;
+    bool inputDisabled = false;
+    bool mouseDecideEnable = false;
+    bool padPressed[16];
+    bool keyboardMousePressedFrame[16];
+    bool mouseDecideAllowA = true;
+    bool mouseDecideAllowB = false;
+    bool wheelUsed = false;
+    bool forceButton[16];
+    bool mouseDecideBlock[5];
+    int16_t keyboardStickL[2];
+    int16_t keyboardStickR[2];
+    bool keyboardMouseHeld[16];
+    bool keyboardMouseHeldPrev[16];
+    bool keyboardMousePressed[16];
+    Tables tables;
+    UsedRecord usedRecords[QVInputManager::kUsedRecordCount];
+    bool vibrationEnable = true;
     bool circleDecide = false;
-    QVMouseCursor* cursor = nullptr;
-    uint64_t updates = 0;
+    bool keyboardMouseEnable = true;
+    uint32_t keyAssignMode = 0;
+    bool modeRefresh[QVInputManager::kKeyAssignModeCount] = {};
     uint64_t clears = 0;
-    float lastTimeStep = 0;
 };
 State g;
 
-constexpr int kMenuKeyCount = 32;
+QVMouseCaptureHost* captureHost() { return g.captureHost ? g.captureHost : QVMouseCaptureHost::getDefault(); }
 
-struct Devices {
-    bool held[QVInputManager::kButtonCount] = {};
-    bool pressed[QVInputManager::kButtonCount] = {};
-    bool menuHeld[kMenuKeyCount] = {};
-    bool menuPressed[kMenuKeyCount] = {};
-    float stick[2][2] = {};
-    char buttonLabel[QVInputManager::kButtonCount][QVInputManager::kLabelSize] = {};
-    char stickLabel[2][QVInputManager::kLabelSize] = {};
-    char menuLabel[QVInputManager::kLabelSize] = {};
-};
-Devices d;
-
-void copyLabel(char (&to)[QVInputManager::kLabelSize], const char* label) {
-    std::strncpy(to, label ? label : "", QVInputManager::kLabelSize - 1);
-    to[QVInputManager::kLabelSize - 1] = '\0';
+void copyLabel(char* to, const char* label) {
+    std::strncpy(to, label ? label : "", kLabel - 1);
+    to[kLabel - 1] = '\0';
 }
 
-bool validButton(int button) { return button >= 0 && button < QVInputManager::kButtonCount; }
-
-bool readStick(int which, float* x, float* y, const char* label, float deadZone) {
-    if (label) copyLabel(d.stickLabel[which], label);
-    float sx = d.stick[which][0];
-    float sy = d.stick[which][1];
-    const bool out = std::sqrt(sx * sx + sy * sy) > deadZone;
-    if (!out) sx = sy = 0;
-    if (x) *x = sx;
-    if (y) *y = sy;
-    return out;
-}
-
-}  // namespace
-
-void QVInputManager::initialize() {
-    if (QVFramework* fw = QVFramework::instance())
-        g.circleDecide = fw->getProfileInt("Input", "IS_CIRCLE_DECIDE", 0) == 1;
-    g.cursor = new QVMouseCursor;
-    g.initialized = true;
-}
-
-void QVInputManager::update(bool) {
-    if (g.initialized) ++g.updates;
-}
-
-void QVInputManager::timeStep(float rawSeconds) { g.lastTimeStep = rawSeconds; }
-
-void QVInputManager::end() {
-    delete g.cursor;
-    g.cursor = nullptr;
-    g.initialized = false;
-}
-
-void QVInputManager::clearInput() { ++g.clears; }
-uint64_t QVInputManager::clearInputCount() { return g.clears; }
-
-bool QVInputManager::isInitialized() { return g.initialized; }
-bool QVInputManager::isCircleDecide() { return g.circleDecide; }
-void QVInputManager::setCircleDecide(bool on) { g.circleDecide = on; }
-
-int QVInputManager::convertDecideCancel(int button) {
+int resolveDecide(int button) {
     if (button == 17) return g.circleDecide ? 2 : 1;
     if (button == 18) return g.circleDecide ? 1 : 2;
     return button;
 }
 
-bool QVInputManager::isButton(int button, int kind, const char* label, uint8_t, bool, bool, int) {
-    button = convertDecideCancel(button);
-    if (!validButton(button)) return false;
-    if (label) copyLabel(d.buttonLabel[button], label);
-    return kind == 1 ? d.pressed[button] : d.held[button];
+bool padConnected() { return g.pad != nullptr && g.pad->IsConnected(); }
+
+bool padDown(int padButton) {
+    if (!padConnected() || padButton < 0 || padButton >= 16) return false;
+    return g.pad->GetState().buttons[kCanonical[padButton]] >= 0x80;
 }
 
-bool QVInputManager::isMenuButton(int key, int kind, const char* label, uint8_t, bool, int) {
-    if (label) copyLabel(d.menuLabel, label);
-    if (key < 0 || key >= kMenuKeyCount) return false;
-    return kind == 1 ? d.menuPressed[key] : d.menuHeld[key];
+bool padWasDown(int padButton) { return g.pad->GetPrevState().buttons[kCanonical[padButton]] >= 0x80; }
+
+void replaceBtnStr(int n, const char* label) {
+    if (n < 0 || n >= 16) return;
+    if (g.btnStr[n][0] != '\0' && std::strncmp(g.btnStr[n], label, kLabel - 1) != 0)
+        std::memcpy(g.doubleStr[n], g.btnStr[n], kLabel);
+    copyLabel(g.btnStr[n], label);
 }
 
-bool QVInputManager::getLeftStick(float* x, float* y, const char* label, float deadZone, bool) {
-    return readStick(0, x, y, label, deadZone);
+void replaceKeyboardMouseString(uint32_t tag, const char* label) {
+    for (int i = 0; i < QVInputManager::kKeyboardMouseLabelCount; ++i) {
+        if (g.keyboardMouseStrTag[i] != kFreeTag) continue;
+        g.keyboardMouseStrTag[i] = tag;
+        copyLabel(g.keyboardMouseStr[i], label);
+        return;
+    }
+    QV_INPUT_ASSERT("brisal::QVInputManager::replaceKeyboardMouseString");
 }
 
-bool QVInputManager::getRightStick(float* x, float* y, const char* label, float deadZone, bool) {
-    return readStick(1, x, y, label, deadZone);
+void resetIdleTimers() {
+    platform::setThreadExecutionState(platform::ES_CONTINUOUS | platform::ES_SYSTEM_REQUIRED |
+                                      platform::ES_DISPLAY_REQUIRED);
+    platform::setThreadExecutionState(platform::ES_CONTINUOUS);
 }
 
-void QVInputManager::setButtonLabel(int button, const char* label) {
-    button = convertDecideCancel(button);
-    if (validButton(button)) copyLabel(d.buttonLabel[button], label);
+// A value of the pad's stick axis with the dead band applied, up positive.
+float bandedAxis(int32_t raw, int32_t lo, int32_t hi, bool invert) {
+    if (raw >= lo && raw <= hi) return 0.0f;
+    return static_cast<float>(invert ? ~raw : raw) * 0.0078125f;
 }
 
-const char* QVInputManager::getButtonLabel(int button) {
-    return validButton(button) ? d.buttonLabel[button] : "";
-}
-const char* QVInputManager::getStickLabel(int stick) {
-    return stick == 0 || stick == 1 ? d.stickLabel[stick] : "";
-}
-const char* QVInputManager::getMenuLabel() { return d.menuLabel; }
-
-void QVInputManager::setButtonState(int button, bool held, bool pressed) {
-    if (!validButton(button)) return;
-    d.held[button] = held;
-    d.pressed[button] = pressed;
-}
-
-void QVInputManager::setMenuButtonState(int key, bool held, bool pressed) {
-    if (key < 0 || key >= kMenuKeyCount) return;
-    d.menuHeld[key] = held;
-    d.menuPressed[key] = pressed;
+void readStick(bool right, float* outX, float* outY, float deadZone) {
+    float x = 0.0f, y = 0.0f;
+    if (padConnected()) {
+        const platform::JoyState& s = g.pad->GetState();
+        const vexa::PadDeadBands& b = g.pad->GetDeadBands();
+        x = bandedAxis(right ? s.z : s.x, b.xMin, b.xMax, false);
+        y = bandedAxis(right ? s.rz : s.y, b.yMin, b.yMax, true);
+    }
+    const int16_t* emu = right ? g.keyboardStickR : g.keyboardStickL;
+    if (emu[0] != 0) x = emu[0];
+    if (emu[1] != 0) y = emu[1];
+    if (std::fabs(x) <= deadZone) x = 0.0f;
+    if (std::fabs(y) <= deadZone) y = 0.0f;
+    if (outX) *outX = x;
+    if (outY) *outY = y;
 }
 
-void QVInputManager::setStick(int stick, float x, float y) {
-    if (stick != 0 && stick != 1) return;
-    d.stick[stick][0] = x;
-    d.stick[stick][1] = y;
+// The framework exists, the cursor is not clipped and the capture has its
+// capture flag clear: keyboard and mouse slots stay quiet.
+bool slotsSilenced() {
+    if (padConnected()) return true;
+    QVMouseCaptureHost* host = captureHost();
+    return host->frameworkExists() && !host->isCursorClipped() && g.mouseCapture != nullptr &&
+           !g.mouseCapture->isFree();
 }
-QVMouseCursor* QVInputManager::mouseCursor() { return g.cursor; }
-uint64_t QVInputManager::updateCount() { return g.updates; }
+
+bool validSlot(int slot) { return slot >= 0 && slot < kSlots; }
+
+void searchDevices() {
+    const uintptr_t window = reinterpret_cast<uintptr_t>(QVFrameworkDX11::window());
+    if (g.pad == nullptr) {
+        vexa::PadCreateRecord record{window, nullptr, kCooperativeFlags};
+        g.pad = vexa::CPadDevice::CreatePad(record);
+        if (g.pad == nullptr && g.directInput) {
+            record.api = g.directInput.get();
+            g.pad = vexa::CPadDevice::CreatePad(record);
+        }
+        if (g.pad != nullptr) {
+            g.pad->SetDeadZone(0.0f);
+            g.pad->SetDeadBands({0, 0, 1, 1});
+            const platform::Guid& inst = g.pad->GetInstanceGuid();
+            const platform::Guid& prod = g.pad->GetProductGuid();
+            vexa::DebugPrint("GUID=%08x,%04x,%04x,%04x\n", inst.data1, inst.data2, inst.data3,
+                             (static_cast<unsigned>(inst.data4[0]) << 8) | inst.data4[1]);
+            vexa::DebugPrint("PROD=%08x,%04x,%04x,%04x\n", prod.data1, prod.data2, prod.data3,
+                             (static_cast<unsigned>(prod.data4[0]) << 8) | prod.data4[1]);
+            QVPadLayout::setProductWord(prod.data1);
+            g.pad->SetLayoutFunction(&QVPadLayout::remapPadButtons);
+            if (QVPadLayout::isXInputDevice(prod)) {
+                vexa::DebugPrint("-------------------------------------------------------\n");
+                // "--XInput capable controller--" as the Shift-JIS bytes the
+                // debug log has always carried.
+                vexa::DebugPrint(
+                    "--XInput \x91\xce\x89\x9e\x83\x52\x83\x93\x83\x67\x83\x8d\x81\x5b\x83\x89\x81\x5b"
+                    "-------------------------------\n");
+                vexa::DebugPrint("PROD=%08x,%04x,%04x,%04x\n", prod.data1, prod.data2, prod.data3,
+                                 (static_cast<unsigned>(prod.data4[0]) << 8) | prod.data4[1]);
+                vexa::DebugPrint("-------------------------------------------------------\n");
+                QVPadLayout::setXInputPad(true);
+            }
+        }
+    }
+    if (g.keyboard == nullptr) {
+        g.keyboard = new QVKeyboard;
+        if (!g.keyboard->open(g.directInput.get(), window, kCooperativeFlags)) {
+            delete g.keyboard;
+            g.keyboard = nullptr;
+        }
+    }
+    if (g.vexaKeyboard == nullptr && g.directInput) {
+        vexa::InputCreateRecord record{window, g.directInput.get(), kCooperativeFlags};
+        g.vexaKeyboard = vexa::CKeyboardDevice::CreateKeyboard(0, record);
+        if (g.vexaKeyboard != nullptr) g.vexaKeyboard->SetRepeat(0x050A);
+    }
+    if (g.mouseCapture == nullptr && captureHost()->isPcInput()) {
+        QVMouseCapture::Record record;
+        record.window = QVFrameworkDX11::window();
+        record.api = g.directInput.get();
+        record.cooperativeFlags = kCooperativeFlags;
+        g.mouseCapture = new QVMouseCapture(record, g.captureHost);
+        g.mouseCapture->setFree(true);
+    }
+}
+
+int slotDeviceState(int device, int slot) {
+    if (!validSlot(slot)) return 0;
+    const int32_t code = g.tables.effective[device][slot];
+    if (device == kKeyboardTbl) {
+        if (g.keyboard == nullptr || !validCode(kKeyboardTbl, code)) return 0;
+        const uint32_t scan = g_keyTable[code].code;
+        if (scan == 0) return 0;
+        if (g.keyboard->isPressed(scan)) return 2;
+        return g.keyboard->isDown(scan) ? 1 : 0;
+    }
+    if (g.mouseCapture == nullptr || !validCode(kMouseTbl, code)) return 0;
+    if (g.mouseDecideBlock[code] && !g.mouseDecideEnable) return 0;
+    const int s = g.mouseCapture->getButtonState(code);
+    if (s == QVMouseCapture::kPressed) return 2;
+    return s == QVMouseCapture::kHeld ? 1 : 0;
+}
+
+bool slotActive(int slot) { return QVInputManager::getKeyboardMouseSlotState(slot) != 0; }
+
+void updateKeyboardMouseButtons() {
+    std::memcpy(g.keyboardMouseHeldPrev, g.keyboardMouseHeld, sizeof g.keyboardMouseHeld);
+    std::memset(g.keyboardStickL, 0, sizeof g.keyboardStickL);
+    std::memset(g.keyboardStickR, 0, sizeof g.keyboardStickR);
+    std::memset(g.keyboardMouseHeld, 0, sizeof g.keyboardMouseHeld);
+    std::memset(g.keyboardMousePressed, 0, sizeof g.keyboardMousePressed);
+    if (!g.keyboardMouseEnable) return;
+    int16_t* l = g.keyboardStickL;
+    if (slotActive(24)) {
+        l[0] = -1, l[1] = 1;
+    } else if (slotActive(25)) {
+        l[0] = 1, l[1] = 1;
+    } else if (slotActive(26)) {
+        l[0] = -1, l[1] = -1;
+    } else if (slotActive(27)) {
+        l[0] = 1, l[1] = -1;
+    } else {
+        if (slotActive(16))
+            l[1] = 1;
+        else if (slotActive(17))
+            l[1] = -1;
+        if (slotActive(19))
+            l[0] = -1;
+        else if (slotActive(18))
+            l[0] = 1;
+    }
+    int16_t* r = g.keyboardStickR;
+    if (slotActive(20))
+        r[1] = 1;
+    else if (slotActive(21))
+        r[1] = -1;
+    if (slotActive(23))
+        r[0] = -1;
+    else if (slotActive(22))
+        r[0] = 1;
+    for (int b = 0; b < 16; ++b) {
+        const int s = QVInputManager::getKeyboardMouseSlotState(b);
+        g.keyboardMouseHeld[b] = s != 0;
+        g.keyboardMousePressed[b] = s == 2;
+    }
+}
+
+void pollPad() {
+    if (g.pad != nullptr) g.pad->Poll();
+}
+
+void setOverride(int device, int button, int32_t code, bool soft, const char* name) {
+    button = resolveDecide(button);
+    if (button < 0 || button >= 16) {
+        QV_INPUT_ASSERT(name);
+        return;
+    }
+    int32_t* req = g.tables.request[device];
+    if (!validCode(device, code)) {
+        if (!soft) req[button] = kNoneCode[device];
+        return;
+    }
+    if (soft) {
+        if (req[button] != QVInputManager::kUnassigned) return;
+        for (int s = 0; s < kSlots; ++s)
+            if (req[s] == code) return;
+        req[button] = code;
+        return;
+    }
+    for (int s = 0; s < kSlots; ++s)
+        if (req[s] == code) req[s] = QVInputManager::kUnassigned;
+    req[button] = code;
+}
+
+int32_t getOverride(int device, int button, const char* name) {
+    const int resolved = resolveDecide(button);
+    if (resolved >= 0 && resolved < 16 && (button < 16 || button == 17 || button == 18))
+        return g.tables.effective[device][resolved];
+    QV_INPUT_ASSERT(name);
+    return validSlot(button) ? g.tables.effective[device][button] : QVInputManager::kUnassigned;
+}
+
+void setFixed(int device, int slot, int32_t code, const char* name) {
+    if (!validSlot(slot)) {
+        QV_INPUT_ASSERT(name);
+        return;
+    }
+    g.tables.fixed[device][slot] = code;
+}
+
+int32_t codeOr(int device, int slot) {
+    if (!validSlot(slot)) return kNoneCode[device];
+    const int32_t c = g.tables.effective[device][slot];
+    return c == QVInputManager::kUnassigned ? kNoneCode[device] : c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life cycle
+
+void QVInputManager::initialize() {
+    terminate();
+    g.deviceCheckCounter = 0;
+    clearBtnStr();
+    std::memset(g.padPressed, 0, sizeof g.padPressed);
+    std::memset(g.keyboardMousePressedFrame, 0, sizeof g.keyboardMousePressedFrame);
+    std::memset(g.keyboardMouseHeld, 0, sizeof g.keyboardMouseHeld);
+    std::memset(g.keyboardMousePressed, 0, sizeof g.keyboardMousePressed);
+    std::memset(g.forceButton, 0, sizeof g.forceButton);
+    g.circleDecide = true;
+    reloadCircleDecide();
+    resetAssignTables();
+    g.directInput = platform::createInputApi();
+    if (g.vibrationCurve == nullptr) {
+        g.vibrationCurve = new QVCurve<float>;  // no curve until a rumble starts
+    }
+    g.touch = new QVTouchDummy;
+    g.touch->initialize();
+    g.initialized = true;
+}
+
+void QVInputManager::terminate() {
+    if (g.touch) {
+        g.touch->terminate();
+        delete g.touch;
+        g.touch = nullptr;
+    }
+    delete g.vibrationCurve;
+    g.vibrationCurve = nullptr;
+    if (g.pad) g.pad->SetLayoutFunction(nullptr);
+    delete g.keyboard;
+    g.keyboard = nullptr;
+    if (g.mouseCapture) {
+        captureHost()->releaseCursorClip();
+        delete g.mouseCapture;
+        g.mouseCapture = nullptr;
+    }
+    if (g.vexaKeyboard) vexa::CResource::LockedRelease(g.vexaKeyboard);
+    g.vexaKeyboard = nullptr;
+    if (g.pad) vexa::CResource::LockedRelease(g.pad);
+    g.pad = nullptr;
+    g.directInput.reset();
+    QVPadLayout::reset();
+    g.initialized = false;
+}
+
+bool QVInputManager::isInitialized() { return g.initialized; }
+
+void QVInputManager::update() {
+    if (!g.initialized) return;
+    if (++g.deviceCheckCounter >= kDeviceSearchFrames) {
+        g.deviceCheckCounter = 0;
+        searchDevices();
+    }
+    if (g.keyboard) g.keyboard->poll();
+    if (g.mouseCapture) g.mouseCapture->update();
+    updateKeyboardMouseButtons();
+    pollPad();
+    if (g.vexaKeyboard) g.vexaKeyboard->Poll();
+    const bool connected = padConnected();
+    for (int b = 0; b < 16; ++b) g.padPressed[b] = connected && padDown(b) && !padWasDown(b);
+    std::memcpy(g.keyboardMousePressedFrame, g.keyboardMousePressed, sizeof g.keyboardMousePressed);
+    if (g.touch) g.touch->update();
+    mergeAssignTables();
+}
+
+void QVInputManager::clearInput() {
+    ++g.clears;
+    if (g.keyboard) g.keyboard->poll();
+    if (g.mouseCapture) g.mouseCapture->update();
+    pollPad();
+    if (g.vexaKeyboard) g.vexaKeyboard->Poll();
+    pollPad();
+    std::memset(g.padPressed, 0, sizeof g.padPressed);
+    std::memset(g.keyboardMousePressedFrame, 0, sizeof g.keyboardMousePressedFrame);
+}
+
+uint64_t QVInputManager::clearInputCount() { return g.clears; }
+
+// ---------------------------------------------------------------- settings
+
+void QVInputManager::reloadCircleDecide() {
+    if (QVFramework* fw = QVFramework::instance())
+        g.circleDecide = fw->getProfileInt("Input", "IS_CIRCLE_DECIDE", 0) == 1;
+    else
+        g.circleDecide = false;
+}
+
+bool QVInputManager::isCircleDecide() { return g.circleDecide; }
+void QVInputManager::setCircleDecide(bool on) { g.circleDecide = on; }
+void QVInputManager::setVibrationEnable(bool on) { g.vibrationEnable = on; }
+void QVInputManager::setKeyboardMouseEnable(bool on) { g.keyboardMouseEnable = on; }
+int QVInputManager::convertDecideCancel(int button) { return resolveDecide(button); }
+
+void QVInputManager::setForceButton(int button, bool on) {
+    if (button < 0 || button >= 16) return;
+    g.forceButton[button] = on;
+    if (!g.circleDecide) {
+        const bool one = g.forceButton[1];
+        g.forceButton[1] = g.forceButton[2];
+        g.forceButton[2] = one;
+    }
+}
+
+void QVInputManager::clearForceButtons() { std::memset(g.forceButton, 0, sizeof g.forceButton); }
+void QVInputManager::setInputDisabled(bool on) { g.inputDisabled = on; }
+void QVInputManager::setMouseDecideEnable(bool on) { g.mouseDecideEnable = on; }
+void QVInputManager::setMouseDecideAllow(bool a, bool b) {
+    g.mouseDecideAllowA = a;
+    g.mouseDecideAllowB = b;
+}
+void QVInputManager::setWheelUsed(bool on) { g.wheelUsed = on; }
+bool QVInputManager::isWheelUsed() { return g.wheelUsed; }
+
+// ---------------------------------------------------------------- rumble
+
+void QVInputManager::setVibration(float level) {
+    if (g.pad == nullptr || !g.pad->IsXInput() || !g.vibrationEnable) return;
+    const auto speed = static_cast<uint16_t>(level * 65535.0f);
+    g.pad->SetMotorSpeeds(speed, speed);
+}
+
+void QVInputManager::stopVibration() {
+    if (g.pad != nullptr && g.pad->IsXInput()) g.pad->SetMotorSpeeds(0, 0);
+}
+
+void QVInputManager::startVibration(float from, float to, int curve, float duration) {
+    if (g.vibrationCurve == nullptr || g.vibrationCurve->isPlaying()) return;
+    g.vibrationCurve->set(curve, from, to, duration);
+    setVibration(g.vibrationCurve->getValue());
+}
+
+void QVInputManager::updateVibration(float dt) {
+    if (g.vibrationCurve == nullptr) return;
+    if (!g.vibrationEnable) {
+        if (g.pad != nullptr && g.pad->IsXInput()) g.pad->SetMotorSpeeds(0, 0);
+        return;
+    }
+    g.vibrationCurve->update(dt);
+    if (g.vibrationCurve->isPlaying())
+        setVibration(g.vibrationCurve->getValue());
+    else
+        stopVibration();
+}
+
+// ---------------------------------------------------------------- devices
+
+bool QVInputManager::isPadConnected() { return padConnected(); }
+bool QVInputManager::isXInputPad() { return QVPadLayout::isXInputPad(); }
+vexa::CPadDevice* QVInputManager::getPad() { return g.pad; }
+QVMouseCapture* QVInputManager::getMouseCapture() { return g.mouseCapture; }
+void QVInputManager::setMouseCaptureHost(QVMouseCaptureHost* host) { g.captureHost = host; }
+void QVInputManager::setKeyAssignLookup(KeyAssignLookup lookup) { g.keyAssign = lookup; }
+
+bool QVInputManager::isPadStickTilted(float deadZone) {
+    float x = 0.0f, y = 0.0f;
+    readStick(false, &x, &y, 0.0f);
+    return x < -deadZone || x > deadZone || y < -deadZone || y > deadZone;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool QVInputManager::checkButton(int button, int kind, const char* label, uint32_t flags, int tag) {
+    bool defaultUsed = false;
+    const bool noKeyboardMouse = (flags & kFlagNoKeyboardMouse) != 0;
+    if (!noKeyboardMouse && tag == -1 && button >= 0 && button <= 18) {
+        int t = kDefaultTag[button];
+        if (button == 1) t = g.circleDecide ? 2 : 0;
+        if (button == 2) t = g.circleDecide ? 0 : 2;
+        if (t >= 0) {
+            tag = t;
+            defaultUsed = true;
+        }
+    }
+    button = resolveDecide(button);
+    if (button < 0 || button >= 16) return false;
+    QVKeyAssignRecord record{};
+    if (!noKeyboardMouse && tag >= 0 && g.keyAssign != nullptr &&
+        g.keyAssign(static_cast<uint32_t>(tag), &record)) {
+        // Codes come from the settings profile: the request operations
+        // refuse any out of range. The controller's decide and cancel codes
+        // stand for the buttons of the present layout.
+        int32_t pad = static_cast<int32_t>(record.controller);
+        if (record.controller == 17 || record.controller == 18) pad = resolveDecide(pad);
+        if (record.controller > 18) pad = kPadNone;
+        setOverridePadAssignTbl(button, pad, defaultUsed);
+        setOverrideKeyboardAssignTbl(
+            button, record.keyboard < 106 ? static_cast<int32_t>(record.keyboard) : kKeyboardNone,
+            defaultUsed);
+        setOverrideMouseAssignTbl(button, record.mouse < 5 ? static_cast<int32_t>(record.mouse) : kMouseNone,
+                                  defaultUsed);
+    }
+    int padButton = button;
+    if (!defaultUsed && tag >= 0) {
+        const int32_t over = g.tables.request[kPadTbl][button];
+        if (over >= 0 && over < 16) padButton = over;
+    }
+    const bool dpad = button >= 12 && button <= 15;
+    const bool readSelf = (flags & kFlagButton) != 0;
+    if ((flags & kFlagNoLabel) == 0 && label != nullptr && label[0] != '\0' && (readSelf || !dpad))
+        replaceBtnStr(padConnected() ? padButton : button, label);
+    if (g.inputDisabled) return false;
+
+    if (kind == 1) {
+        if (dpad && !readSelf) return false;
+        if (g.touch && g.touch->isTrigger(button)) return true;
+        bool pressed = g.padPressed[padButton];
+        if (!noKeyboardMouse) pressed = pressed || g.keyboardMousePressedFrame[button];
+        if (pressed) resetIdleTimers();
+        return pressed || g.forceButton[button];
+    }
+    if (kind != 0) return false;
+    bool held = false;
+    if (!(dpad && !readSelf)) {
+        if (g.touch && g.touch->isPress(button)) return true;
+        held =
+            padDown(padButton) || (!noKeyboardMouse && g.keyboardMouseHeld[button]) || g.forceButton[button];
+        if (held) resetIdleTimers();
+    }
+    if (held) return true;
+    if ((flags & (kFlagLeftStick | kFlagRightStick)) == 0 || !dpad) return false;
+    float sx = 0.0f, sy = 0.0f;
+    if (flags & kFlagLeftStick) {
+        float x, y;
+        const bool noLabel = (flags & (kFlagButton | kFlagRightStick)) != 0;
+        getLeftStick(&x, &y, label, 0.15f, noLabel || (flags & kFlagNoLabel) != 0);
+        sx += x, sy += y;
+    }
+    if (flags & kFlagRightStick) {
+        float x, y;
+        const bool noLabel = (flags & (kFlagButton | kFlagLeftStick)) != 0;
+        getRightStick(&x, &y, label, 0.15f, noLabel || (flags & kFlagNoLabel) != 0);
+        sx += x, sy += y;
+    }
+    switch (button) {
+        case 12:
+            return sx < -0.2f;
+        case 13:
+            return sx > 0.2f;
+        case 14:
+            return sy > 0.2f;
+        default:
+            return sy < -0.2f;
+    }
+}
+
+bool QVInputManager::isButton(int button, int kind, const char* label, bool alsoLeftStick, bool noLabel,
+                              bool ignoreKeyboardMouse, int tag) {
+    uint32_t flags = kFlagButton;
+    if (alsoLeftStick) flags |= kFlagLeftStick;
+    if (noLabel) flags |= kFlagNoLabel;
+    if (ignoreKeyboardMouse) flags |= kFlagNoKeyboardMouse;
+    return checkButton(button, kind, label, flags, tag);
+}
+
+bool QVInputManager::checkMenuButton(int menuKey, int kind, const char* label, uint32_t flags, int tag) {
+    if (menuKey < 0 || menuKey > 6) return false;
+    const bool hasLabel = label != nullptr && label[0] != '\0';
+    if (menuKey <= 3) {
+        static constexpr int kButtons[4] = {14, 15, 13, 12};
+        static constexpr int kUsages[4] = {82, 81, 79, 80};
+        const int button = kButtons[menuKey];
+        if ((flags & (kFlagNoLabel | kFlagButton)) == 0 && hasLabel) replaceBtnStr(button, label);
+        const bool a = checkButton(button, kind, label, flags, tag);
+        return isVexaKeyboardKey(kUsages[menuKey], kind) || a;
+    }
+    const bool decide = menuKey == 4;
+    const int button = decide == g.circleDecide ? 2 : 1;
+    if ((flags & kFlagNoLabel) == 0 && hasLabel) replaceBtnStr(button, label);
+    return checkButton(button, kind, label, flags, tag);
+}
+
+bool QVInputManager::isMenuButton(int menuKey, int kind, const char* label, bool alsoLeftStick, bool noLabel,
+                                  int tag) {
+    uint32_t flags = kFlagButton;
+    if (alsoLeftStick) flags |= kFlagLeftStick;
+    if (noLabel) flags |= kFlagNoLabel;
+    return checkMenuButton(menuKey, kind, label, flags, tag);
+}
+
+bool QVInputManager::isAnyButton(const char* label, bool includeDpad) {
+    const int last = includeDpad ? 15 : 11;
+    bool any = false;
+    for (int b = 0; b <= last; ++b)
+        any = checkButton(b, 1, label, kFlagButton | kFlagLeftStick | kFlagNoLabel, -1) || any;
+    return any;
+}
+
+bool QVInputManager::getLeftStick(float* x, float* y, const char* label, float deadZone, bool noLabel) {
+    if (!noLabel && label != nullptr && label[0] != '\0') copyLabel(g.stickStr[0], label);
+    float sx, sy;
+    readStick(false, &sx, &sy, deadZone);
+    if (x) *x = sx;
+    if (y) *y = sy;
+    return sx != 0.0f || sy != 0.0f;
+}
+
+bool QVInputManager::getRightStick(float* x, float* y, const char* label, float deadZone, bool noLabel) {
+    if (!noLabel && label != nullptr && label[0] != '\0') copyLabel(g.stickStr[1], label);
+    float sx, sy;
+    readStick(true, &sx, &sy, deadZone);
+    if (x) *x = sx;
+    if (y) *y = sy;
+    return sx != 0.0f || sy != 0.0f;
+}
+
+float QVInputManager::getAxis(int n) {
+    float x, y;
+    switch (n) {
+        case 0:
+            readStick(true, &x, &y, 0.15f);
+            return -y;
+        case 1:
+            readStick(true, &x, &y, 0.15f);
+            return x;
+        case 2:
+            return (checkButton(7, 0, "+1", kFlagButton | kFlagNoLabel, -1) ? 1.0f : 0.0f) -
+                   (checkButton(8, 0, "-1", kFlagButton | kFlagNoLabel, -1) ? 1.0f : 0.0f);
+        default:
+            return 0.0f;
+    }
+}
+
+bool QVInputManager::isButtonDownSteamKeyboard(int key, int kind, const char*) {
+    if (key < 0 || key >= kKeyTableSize || g.keyboard == nullptr) return false;
+    const uint32_t scan = g_keyTable[key].code;
+    if (scan == 0) return false;
+    if (kind == 0) return g.keyboard->isDown(scan);
+    if (kind == 1) return g.keyboard->isPressed(scan);
+    QV_INPUT_ASSERT("brisal::QVInputManager::isButtonDownSteamKeyboard");
+    return false;
+}
+
+bool QVInputManager::isButtonDownSteamMouse(int button, int kind, const char*) {
+    if (button < 0 || button > 4 || g.mouseCapture == nullptr || !g.mouseCapture->isEnabled()) return false;
+    const int s = g.mouseCapture->getButtonState(button);
+    if (kind == 1) return s == QVMouseCapture::kPressed;
+    if (kind == 0) return s == QVMouseCapture::kHeld || s == QVMouseCapture::kPressed;
+    QV_INPUT_ASSERT("brisal::QVInputManager::isButtonDownSteamMouse");
+    return false;
+}
+
+bool QVInputManager::isButtonDownCursorMouse(int button, int kind, const char* label) {
+    return isButtonDownSteamMouse(button, kind, label);
+}
+
+bool QVInputManager::isKeyAssignDownKeyboardMouse(int tag, int kind, const char* label) {
+    QVKeyAssignRecord record{};
+    if (tag < 0 || tag > 111 || g.keyAssign == nullptr || !g.keyAssign(static_cast<uint32_t>(tag), &record))
+        return false;
+    stackUsedDataInButtonDownSteamKeyboardMouse(&record);
+    const bool down =
+        (record.keyboard < 106 &&
+         isButtonDownSteamKeyboard(static_cast<int>(record.keyboard), kind, label)) ||
+        (record.mouse < 5 && isButtonDownSteamMouse(static_cast<int>(record.mouse), kind, label));
+    if (label != nullptr && label[0] != '\0') replaceKeyboardMouseString(static_cast<uint32_t>(tag), label);
+    return down;
+}
+
+bool QVInputManager::isVexaKeyboardKey(int usage, int kind) {
+    if (QVFramework::instance() != nullptr && captureHost()->isPcInput()) return false;
+    if (g.vexaKeyboard == nullptr || usage < 0 || usage > 255) return false;
+    const uint8_t c = g.vexaKeyboard->GetPressCount(static_cast<uint8_t>(usage));
+    if (kind == 0) return c != 0;
+    if (kind == 1) return c == 1;
+    return false;
+}
+
+bool QVInputManager::isVexaKeyboardModifier(uint32_t mask) {
+    return g.vexaKeyboard != nullptr && (g.vexaKeyboard->GetModifierBits() & mask) != 0;
+}
+
+bool QVInputManager::isVexaKeyboardModifierIndex(int i) {
+    return i >= 0 && i < 8 && isVexaKeyboardModifier(1u << i);
+}
+
+void QVInputManager::getMouseMove(int* dx, int* dy) {
+    int x = 0, y = 0;
+    QVMouseCaptureHost* host = captureHost();
+    if (host->isPcInput() && host->isCursorClipped() && g.mouseCapture && g.mouseCapture->getMouse()) {
+        x = g.mouseCapture->getMoveX();
+        y = g.mouseCapture->getMoveY();
+    }
+    if (dx) *dx = x;
+    if (dy) *dy = y;
+}
+
+void QVInputManager::getMouseWheel(int* wheel) {
+    int w = 0;
+    QVMouseCaptureHost* host = captureHost();
+    if (!g.inputDisabled && host->isPcInput() && host->isCursorClipped() && g.mouseCapture &&
+        g.mouseCapture->getMouse())
+        w = g.mouseCapture->getWheel();
+    if (wheel) *wheel = w;
+}
+
+int QVInputManager::getKeyboardSlotState(int slot) {
+    if (slotsSilenced()) return 0;
+    return slotDeviceState(kKeyboardTbl, slot);
+}
+
+int QVInputManager::getMouseSlotState(int slot) {
+    if (slotsSilenced()) return 0;
+    return slotDeviceState(kMouseTbl, slot);
+}
+
+int QVInputManager::getKeyboardMouseSlotState(int slot) {
+    const int k = getKeyboardSlotState(slot);
+    return k != 0 ? k : getMouseSlotState(slot);
+}
+
+// ---------------------------------------------------------------- labels
+
+const char* QVInputManager::getBtnStr(int n) {
+    if (n >= 0 && n < 16) return g.btnStr[n];
+    QV_INPUT_ASSERT("brisal::QVInputManager::getBtnStr");
+    return nullptr;
+}
+
+const char* QVInputManager::getDoubleStr(int n) {
+    if (n >= 0 && n < 16) return g.doubleStr[n];
+    QV_INPUT_ASSERT("brisal::QVInputManager::getDoubleStr");
+    return nullptr;
+}
+
+const char* QVInputManager::getStickStr(int n) { return n == 0 || n == 1 ? g.stickStr[n] : nullptr; }
+
+const char* QVInputManager::getKeyboardMouseBtnStr(int n) {
+    if (n >= 0 && n < kKeyboardMouseLabelCount) return g.keyboardMouseStr[n];
+    QV_INPUT_ASSERT("brisal::QVInputManager::getKeyboardMouseBtnStr");
+    return nullptr;
+}
+
+uint32_t QVInputManager::getKeyboardMouseStrKeyAssignTag(int n) {
+    if (n >= 0 && n < kKeyboardMouseLabelCount) return g.keyboardMouseStrTag[n];
+    QV_INPUT_ASSERT("brisal::QVInputManager::getKeyboardMouseStrKeyAssignTag");
+    return kFreeTag;
+}
+
+void QVInputManager::setBtnStr(int button, const char* label) {
+    button = resolveDecide(button);
+    if (button >= 0 && button < 16) copyLabel(g.btnStr[button], label);
+}
+
+void QVInputManager::clearBtnStr() {
+    std::memset(g.btnStr, 0, sizeof g.btnStr);
+    std::memset(g.doubleStr, 0, sizeof g.doubleStr);
+    std::memset(g.stickStr, 0, sizeof g.stickStr);
+    std::memset(g.keyboardMouseStr, 0, sizeof g.keyboardMouseStr);
+    for (uint32_t& t : g.keyboardMouseStrTag) t = kFreeTag;
+}
+
+bool QVInputManager::isPromptDirty() { return g.promptDirty; }
+void QVInputManager::setPromptDirty(bool on) { g.promptDirty = on; }
+
+// ---------------------------------------------------------------- tables
+
+void QVInputManager::resetAssignTables() {
+    for (int d = 0; d < 3; ++d)
+        for (int s = 0; s < kSlots; ++s)
+            g.tables.fixed[d][s] = g.tables.request[d][s] = g.tables.effective[d][s] = kUnassigned;
+    std::memset(g.usedRecords, 0, sizeof g.usedRecords);
+}
+
+void QVInputManager::setPadAssignTbl(int slot, int32_t code) {
+    setFixed(kPadTbl, slot, code, "brisal::QVInputManager::setPadAssignTbl");
+}
+void QVInputManager::setKeyboardAssignTbl(int slot, int32_t code) {
+    setFixed(kKeyboardTbl, slot, code, "brisal::QVInputManager::setKeyboardAssignTbl");
+}
+void QVInputManager::setMouseAssignTbl(int slot, int32_t code) {
+    setFixed(kMouseTbl, slot, code, "brisal::QVInputManager::setMouseAssignTbl");
+}
+void QVInputManager::setOverridePadAssignTbl(int button, int32_t code, bool soft) {
+    setOverride(kPadTbl, button, code, soft, "brisal::QVInputManager::setOverridePadAssignTbl");
+}
+void QVInputManager::setOverrideKeyboardAssignTbl(int button, int32_t code, bool soft) {
+    setOverride(kKeyboardTbl, button, code, soft, "brisal::QVInputManager::setOverrideKeyboardAssignTbl");
+}
+void QVInputManager::setOverrideMouseAssignTbl(int button, int32_t code, bool soft) {
+    setOverride(kMouseTbl, button, code, soft, "brisal::QVInputManager::setOverrideMouseAssignTbl");
+}
+int32_t QVInputManager::getOverridePadAssignTbl(int button) {
+    return getOverride(kPadTbl, button, "brisal::QVInputManager::getOverridePadAssignTbl");
+}
+int32_t QVInputManager::getOverrideKeyboardAssignTbl(int button) {
+    return getOverride(kKeyboardTbl, button, "brisal::QVInputManager::getOverrideKeyboardAssignTbl");
+}
+int32_t QVInputManager::getOverrideMouseAssignTbl(int button) {
+    return getOverride(kMouseTbl, button, "brisal::QVInputManager::getOverrideMouseAssignTbl");
+}
+int32_t QVInputManager::getPadCode(int slot) { return codeOr(kPadTbl, slot); }
+int32_t QVInputManager::getKeyboardCode(int slot) { return codeOr(kKeyboardTbl, slot); }
+int32_t QVInputManager::getMouseCode(int slot) { return codeOr(kMouseTbl, slot); }
+void QVInputManager::getLeftStickKeyboardCodes(int32_t out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = getKeyboardCode(16 + i);
+}
+void QVInputManager::getRightStickKeyboardCodes(int32_t out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = getKeyboardCode(20 + i);
+}
+
+void QVInputManager::stackUsedDataInButtonDownSteamKeyboardMouse(const QVKeyAssignRecord* record) {
+    if (record == nullptr) return;
+    for (UsedRecord& u : g.usedRecords) {
+        if (u.used) continue;
+        u.used = true;
+        u.record = *record;
+        return;
+    }
+    QV_INPUT_ASSERT("brisal::QVInputManager::stackUsedDataInButtonDownSteamKeyboardMouse");
+}
+
+void QVInputManager::mergeAssignTables() {
+    Tables& t = g.tables;
+    for (int d = 0; d < 3; ++d)
+        for (int s = 0; s < kSlots; ++s)
+            t.effective[d][s] = validCode(d, t.fixed[d][s]) ? t.fixed[d][s] : t.request[d][s];
+    std::memcpy(t.request, t.fixed, sizeof t.request);
+    const int32_t decideMouse = t.effective[kMouseTbl][g.circleDecide ? 2 : 1];
+    for (int b = 0; b < 5; ++b)
+        g.mouseDecideBlock[b] = b == decideMouse && !g.mouseDecideAllowA && !g.mouseDecideAllowB;
+    for (UsedRecord& u : g.usedRecords) {
+        if (!u.used) continue;
+        const int64_t codes[3] = {u.record.controller, u.record.keyboard, u.record.mouse};
+        for (int d = 0; d < 3; ++d)
+            for (int s = 0; s < kSlots; ++s)
+                if (t.effective[d][s] == codes[d]) t.effective[d][s] = kUnassigned;
+        u.used = false;
+    }
+}
+
+void QVInputManager::setKeyAssignMode(uint32_t mode) {
+    if (mode == g.keyAssignMode) return;
+    g.keyAssignMode = mode;
+    if (mode < kKeyAssignModeCount && g.modeRefresh[mode]) {
+        if (mode != 2 && mode != 4) g.modeRefresh[mode] = false;
+        g.promptDirty = true;
+    }
+}
+
+uint32_t QVInputManager::getKeyAssignMode() { return g.keyAssignMode; }
+void QVInputManager::clearModeRefresh() { std::memset(g.modeRefresh, 0, sizeof g.modeRefresh); }
+
+void QVInputManager::requestModeRefresh() {
+    for (bool& f : g.modeRefresh) f = true;
+    const uint32_t m = g.keyAssignMode;
+    if (m < kKeyAssignModeCount && m != 2 && m != 4) g.modeRefresh[m] = false;
+}
+
+bool QVInputManager::isModeRefresh(uint32_t mode) {
+    return mode < kKeyAssignModeCount && g.modeRefresh[mode];
+}
+
+int32_t QVInputManager::getModeKeyAssignTag(int button) {
+    if (g.keyAssignMode >= kKeyAssignModeCount) return -1;
+    for (const ModeEntry& e : *kModes[g.keyAssignMode])
+        if (e.button == button) return e.tag;
+    return -1;
+}
+
+namespace {
+// The present mode's record of a button, or false.
+bool modeRecord(int button, QVKeyAssignRecord* out) {
+    const int32_t tag = QVInputManager::getModeKeyAssignTag(button);
+    return tag >= 0 && g.keyAssign != nullptr && g.keyAssign(static_cast<uint32_t>(tag), out);
+}
+}  // namespace
+
+int32_t QVInputManager::getModeKeyboardCode(int button) {
+    QVKeyAssignRecord r{};
+    return modeRecord(button, &r) && r.keyboard < 106 ? static_cast<int32_t>(r.keyboard) : kKeyboardNone;
+}
+
+int32_t QVInputManager::getModeMouseCode(int button) {
+    QVKeyAssignRecord r{};
+    return modeRecord(button, &r) && r.mouse < 5 ? static_cast<int32_t>(r.mouse) : kMouseNone;
+}
+
+int32_t QVInputManager::getModeControllerCode(int button) {
+    QVKeyAssignRecord r{};
+    if (!modeRecord(button, &r)) return kPadNone;
+    return r.controller < 16 || r.controller == 17 || r.controller == 18 ? static_cast<int32_t>(r.controller)
+                                                                         : kPadNone;
+}
+
+uint32_t QVInputManager::findKeyIndex(const char* name) { return findKeyTableIndex(name); }
+uint32_t QVInputManager::findPadButton(const char* name) { return findPadButtonTableIndex(name); }
+
+int QVInputManager::getCanonicalButton(int padButton) {
+    return padButton >= 0 && padButton < 16 ? kCanonical[padButton] : -1;
+}
+
+uint32_t QVInputManager::getModifierMask(int i) { return i >= 0 && i < 8 ? 1u << i : 0u; }
+
+uint8_t convertVexaKeyBoardMap(char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(4 + (c - 'a'));
+    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(4 + (c - 'A'));
+    if (c >= '1' && c <= '9') return static_cast<uint8_t>(30 + (c - '1'));
+    if (c == '0') return 39;
+    if (c == '\t') return 43;
+    if (c == ' ') return 44;
+    if (c == '-') return 45;
+    vexa::ReportSuperAssertion("QVInputManager", __LINE__, "brisal::convertVexaKeyBoardMap",
+                               "unknown key:%d\n", static_cast<int>(c));
+    return 0;
+}
 
 }  // namespace brisal

@@ -24,6 +24,8 @@ public:
     QVPadController(int32_t columns, int32_t rows, const char* label);
     QVPadController(int32_t rows, const char* label);
     virtual ~QVPadController();
+    // One frame of the menu: -1 nothing, 0 decided, 1 cancelled, 2 moved.
+    virtual int animate(float dt);
     // The controller's hash of a sound kind (0 decide, 1 cancel, 2 move,
     // 3 buzzer), or the class default when it has none.
     virtual uint32_t getSeHash(int kind) const;
@@ -55,6 +57,31 @@ public:
     bool hasCells() const { return !cells_.empty(); }
     bool hasEnabledCell() const;
     void clampScroll();
+
+    // Inputs 0..5 menu up, down, right, left, decide, cancel; 6 LB, 7 RB,
+    // 8 LT, 9 RT, 10 X. kind 0 held, 1 newly pressed.
+    bool isInput(int input, int kind);
+    bool nextSelect(int32_t dx, int32_t dy, bool wrap);
+    bool moveSelect(int32_t dx, int32_t dy, bool wrap, int32_t steps);
+    void validateCursor();
+    // Plays decide (0), cancel (1), move (2) or buzzer (3) when its flags allow.
+    void playSe(int kind);
+    bool isUpdatedThisFrame() const;
+
+    void setRepeat(float firstDelay, float initialInterval, float minimumInterval, float decrement) {
+        firstRepeatDelay_ = firstDelay;
+        initialRepeatInterval_ = repeatInterval_ = initialInterval;
+        minimumRepeatInterval_ = minimumInterval;
+        intervalDecrement_ = decrement;
+    }
+    void setRowWeight(int32_t weight) { rowWeight_ = weight; }
+    void setLeftStick(bool on) { leftStick_ = on ? 1 : 0; }
+    void setCancelWithEscape(bool on) { cancelWithEscape_ = on ? 1 : 0; }
+    void setTriggerKeyAssignTags(int32_t lt, int32_t rt) {
+        ltKeyAssignTag_ = lt;
+        rtKeyAssignTag_ = rt;
+    }
+    bool isWheelMoved() const { return wheelMoved_ != 0; }
 
     void setSeHashTable(int kind, uint32_t hash);
     uint32_t getSeHashTable(int kind) const;
@@ -111,10 +138,14 @@ protected:
     int32_t rtKeyAssignTag_ = -1;
     int32_t ltKeyAssignTag_ = -1;
     uint8_t cancelWithEscape_ = 1;
+    uint8_t wheelMoved_ = 0;
 
 private:
     bool flagInRange(int flag) const;
     bool cellBits(int32_t x, int32_t y, uint32_t bits) const;
+    // The repeat of a held direction; true when it steps this frame.
+    bool repeatStep(float dt, bool fresh, bool wheel);
+    int wheelSteps(bool* stepped);
 };
 
 }  // namespace brisal

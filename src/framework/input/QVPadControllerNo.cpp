@@ -19,8 +19,14 @@ int32_t saturate(double v) {
     return int32_t(v);
 }
 
-int32_t roundedSteps(float v, float step) { return saturate(std::floor(double(v) / double(step) + 0.5)); }
-int32_t truncatedSteps(float v, float step) { return saturate(std::trunc(double(v) / double(step))); }
+// A zero step (reported where it is set) collapses every value to step 0, so
+// the range is empty and nothing divides by it.
+int32_t roundedSteps(float v, float step) {
+    return step == 0 ? 0 : saturate(std::floor(double(v) / double(step) + 0.5));
+}
+int32_t truncatedSteps(float v, float step) {
+    return step == 0 ? 0 : saturate(std::trunc(double(v) / double(step)));
+}
 
 int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -113,6 +119,78 @@ bool QVPadControllerNo::changeNo(int32_t delta, bool wrap) {
     index_ = int32_t(index);
     value_ = float(index_) * step_;
     return index_ != before;
+}
+
+}  // namespace brisal
+
+namespace brisal {
+
+bool QVPadControllerNo::repeatNo(float dt, bool fresh) {
+    if (fresh) {
+        repeatCount_ = 0;
+        repeatTimer_ = firstRepeatDelay_;
+        repeatInterval_ = initialRepeatInterval_;
+        return true;
+    }
+    repeatTimer_ -= dt;
+    if (repeatTimer_ > 0.0f) return false;
+    repeatTimer_ = repeatInterval_;
+    ++repeatCount_;
+    repeatInterval_ = std::max(minimumRepeatInterval_, repeatInterval_ - intervalDecrement_);
+    return true;
+}
+
+int QVPadControllerNo::animate(float dt) {
+    enum : int { kUp = 0, kDown, kRight, kLeft, kDecide, kCancel, kLB, kRB, kX = 10 };
+    if (!isFlag(0)) return -1;
+    if (isFlag(1) && isInput(kDecide, 1)) {
+        playSe(0);
+        return 0;
+    }
+    if (isFlag(2) && isInput(kCancel, 1)) {
+        playSe(1);
+        return 1;
+    }
+    if (isFlag(10)) {
+        const bool up = isInput(kUp, 0);
+        const bool down = isInput(kDown, 0);
+        if (up || down) {
+            int32_t delta = down ? 1 : -1;
+            const bool fresh = isInput(kUp, 1) || isInput(kDown, 1);
+            const bool wrap = isFlag(18) && (fresh || !isFlag(20));
+            if (!repeatNo(dt, fresh)) delta = 0;
+            if (isFlag(15) && isInput(kX, 0)) delta *= 10;
+            if (isFlag(8)) delta = -delta;
+            if (changeNo(delta, wrap)) {
+                playSe(2);
+                return 2;
+            }
+        }
+    }
+    if (!isFlag(11)) return -1;
+    int first = -1, second = -1;
+    if (isFlag(12) || isFlag(13)) first = kLB, second = kRB;
+    if (!isFlag(12)) {
+        const bool routed = isFlag(5) || isFlag(6) || isFlag(17);
+        if (!routed)
+            first = kLeft, second = kRight;
+        else if (isFlag(4))
+            first = kUp, second = kDown;
+    }
+    if (first < 0) return -1;
+    const bool a = isInput(first, 0);
+    const bool b = isInput(second, 0);
+    if (!a && !b) return -1;
+    int32_t delta = b ? 1 : -1;
+    const bool fresh = isInput(first, 1) || isInput(second, 1);
+    const bool wrap = isFlag(19) && (fresh || !isFlag(21));
+    if (!repeatNo(dt, fresh)) delta = 0;
+    if (isFlag(16) && isInput(kX, 0)) delta *= 10;
+    if (changeNo(delta, wrap)) {
+        playSe(2);
+        return 2;
+    }
+    return -1;
 }
 
 }  // namespace brisal

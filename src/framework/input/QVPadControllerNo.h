@@ -14,6 +14,8 @@ public:
     QVPadControllerNo(float value, float minimum, float maximum, float step, const char* label,
                       bool keepLabel);
     ~QVPadControllerNo() override;
+    // -1 nothing, 0 decided, 1 cancelled, 2 changed.
+    int animate(float dt) override;
 
     void resetNo();
     // Rounds value, minimum and maximum to whole steps, clamps the value and
@@ -50,6 +52,10 @@ protected:
     int32_t index_ = 0;
     int32_t fastThreshold_ = 10;
     int32_t repeatCount_ = 0;
+
+private:
+    // The repeat of a held key pair; false while the timer runs.
+    bool repeatNo(float dt, bool fresh);
 };
 
 }  // namespace brisal

@@ -140,7 +140,8 @@ bool QVCurveData::save(const char* path) {
     const int32_t count = g_count.load();
     for (int32_t i = 0; i < count; ++i) {
         LinkerData entry{};
-        if (table != nullptr && static_cast<std::size_t>(i) < table->entries.size()) entry = table->entries[i];
+        if (table != nullptr && static_cast<std::size_t>(i) < table->entries.size())
+            entry = table->entries[i];
         tinyxml2::XMLElement* data = root->InsertNewChildElement(kCurveDataTag);
         char id[32];
         std::snprintf(id, sizeof(id), kIdFormatWrite, i);
@@ -169,7 +170,8 @@ const QVCurveData::LinkerData* QVCurveData::getCurve(int32_t index) {
         platform::sleepMs(1);
     }
     const Table* table = g_table.load();
-    if (table == nullptr || index < 0 || static_cast<std::size_t>(index) >= table->entries.size()) return nullptr;
+    if (table == nullptr || index < 0 || static_cast<std::size_t>(index) >= table->entries.size())
+        return nullptr;
     return &table->entries[static_cast<std::size_t>(index)];
 }
 

@@ -13,8 +13,8 @@ using EaseFunc = float (*)(float t, float b, float e, float d);
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kBackS1 = 1.70158f;   // overshoot
-constexpr float kBackS2 = 2.70158f;   // overshoot + 1
+constexpr float kBackS1 = 1.70158f;     // overshoot
+constexpr float kBackS2 = 2.70158f;     // overshoot + 1
 constexpr float kBackIo1 = 2.5949094f;  // overshoot x 1.525
 constexpr float kBackIo2 = 3.5949094f;
 
@@ -203,10 +203,10 @@ float bounceInOut(float t, float b, float e, float d) {
 float linear(float t, float b, float e, float d) { return (e - b) * t / d + b; }
 
 constexpr EaseFunc kEases[QVEnvelope::kEaseCount] = {
-    sineIn,    sineOut,    sineInOut,    quadIn,     quadOut,   quadInOut,   cubicIn, cubicOut,
-    cubicInOut, quartIn,   quartOut,     quartInOut, quintIn,   quintOut,    quintInOut, expoIn,
-    expoOut,   expoInOut,  circIn,       circOut,    circInOut, backIn,      backOut, backInOut,
-    elasticIn, elasticOut, elasticInOut, bounceIn,   bounceOut, bounceInOut, linear,
+    sineIn,     sineOut,    sineInOut,    quadIn,     quadOut,   quadInOut,   cubicIn,    cubicOut,
+    cubicInOut, quartIn,    quartOut,     quartInOut, quintIn,   quintOut,    quintInOut, expoIn,
+    expoOut,    expoInOut,  circIn,       circOut,    circInOut, backIn,      backOut,    backInOut,
+    elasticIn,  elasticOut, elasticInOut, bounceIn,   bounceOut, bounceInOut, linear,
 };
 
 }  // namespace

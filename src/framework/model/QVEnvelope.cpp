@@ -85,7 +85,8 @@ void QVEnvelope::addKey(float value, float time, int32_t type) {
 
 bool QVEnvelope::appendCurveData(const QVCurveData::LinkerData& data, float timeScale) {
     const int32_t num = data.num;
-    if (!VEXA_SUPER_ASSERT(num >= 1 && num <= QVCurveData::kPointCount, "curve entry with %d points\n", num)) {
+    if (!VEXA_SUPER_ASSERT(num >= 1 && num <= QVCurveData::kPointCount, "curve entry with %d points\n",
+                           num)) {
         return false;
     }
     for (int32_t k = 0; k < num; ++k) {

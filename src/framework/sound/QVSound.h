@@ -6,6 +6,8 @@ class CSoundSystem;
 
 namespace brisal {
 
+class QVSoundEffect;
+
 class QVSound {
 public:
     // Per-frame update of the sound players with the clamped frame time.
@@ -15,6 +17,9 @@ public:
     // The engine sound system frames are submitted with (null while none).
     static vexa::CSoundSystem* soundSystem();
     static int updateCount();
+    // The sound-effect player (null while none is installed).
+    static QVSoundEffect* soundEffect();
+    static void setSoundEffect(QVSoundEffect* player);
 };
 
 }  // namespace brisal

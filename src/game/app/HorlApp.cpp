@@ -6,6 +6,7 @@
 #include "framework/core/QVSequence.h"
 #include "framework/core/QVTask.h"
 #include "framework/file/QVFileManager.h"
+#include "framework/input/QVInputManager.h"
 #include "game/app/InstallUtil.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
@@ -13,6 +14,7 @@
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
+#include "game/input/KeyAssignManager.h"
 #include "game/script/ScriptCore.h"
 #include "game/store/StoreClient.h"
 #include "platform/DebugOutput.h"
@@ -71,7 +73,8 @@ int HorlApp::appInitialize() {
     gameSpeed_ = new GameSpeed;
     sequenceManager_ = new brisal::QVSequenceManager;
     sequenceManager_->pushSequence(new SequenceBoot);
-    noteMissing("init", "UIScreenPointer, UIMouseCursor, UIMouseMenu, KeyAssignManager");
+    noteMissing("init", "UIScreenPointer, UIMouseCursor, UIMouseMenu");
+    keyAssignManager_ = new KeyAssignManager;
     noteMissing("init", "item selection sort memory");
     startNowLoading(new brisal::QVNowLoading);
     return 0;
@@ -89,6 +92,8 @@ int HorlApp::appLoad() {
                 vexa::DebugPrint("HorlApp::load: pack %s not mounted\n", packs[slot].c_str());
     }
     noteMissing("load", "sound system");
+    // The game thread reads the assignment only after loading has finished.
+    if (keyAssignManager_) keyAssignManager_->loadKeyAssign();
     if (installUtil_) installUtil_->initializeFirst();
     if (endRequest()) return 0;
     if (installUtil_) installUtil_->initializeSecond();
@@ -154,6 +159,8 @@ int HorlApp::appTerminate() {
     screenCapture_ = nullptr;
     delete gameSpeed_;
     gameSpeed_ = nullptr;
+    delete keyAssignManager_;
+    keyAssignManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
     delete installUtil_;
@@ -165,6 +172,8 @@ int HorlApp::appTerminate() {
 }
 
 int HorlApp::appPreUpdate(float) {
+    // Prompt labels live for one frame: the screens file them again.
+    brisal::QVInputManager::clearBtnStr();
     if (gameSpeed_ && !gameSpeed_->stop) {
         gameSpeed_->speed = 100;
         gameSpeed_->maxFrameTime = kGameSpeedMaxFrameTime;

@@ -16,6 +16,7 @@ namespace brisal {
 class QVSequenceManager;
 }
 class InstallUtil;
+class KeyAssignManager;
 class ObjectRegistry;
 class ScreenCapture;
 namespace nspSQ {
@@ -91,6 +92,7 @@ private:
     std::atomic<bool> bootReady_{false};
     bool drawListOption_ = false;
     GameSpeed* gameSpeed_ = nullptr;
+    KeyAssignManager* keyAssignManager_ = nullptr;
     bool gameTimeStopped_ = false;
     std::atomic<bool> commonUiLoaded_{false};
     // Set by the game thread once the boot sequence has reached its ready

@@ -69,7 +69,7 @@ void InputStrID::setButtonLabel(int button, std::uint32_t labelId) {
     if (entry.id == labelId && entry.text) return;
     entry.id = labelId;
     entry.text = TextData::getStr(labelId);
-    brisal::QVInputManager::setButtonLabel(physical, entry.text);
+    brisal::QVInputManager::setBtnStr(physical, entry.text);
 }
 
 void InputStrID::refreshLabelCache() {

@@ -144,6 +144,13 @@ TEST(QVPadControllerNo, RangeRoundsToWholeStepsAndMovesWithLeftAndRight) {
     platform::DebugCapture log;
     QVPadControllerNo zero(1, 0, 1, 0, "", false);
     EXPECT_NE(log.text().find("brisal::QVPadControllerNo::setNoMinMax"), std::string::npos);
+    // A zero step leaves an empty range: nothing moves and no value turns NaN.
+    EXPECT_EQ(zero.getNoMinIndex(), zero.getNoMaxIndex());
+    EXPECT_FALSE(zero.changeNo(1, true));
+    zero.setNoValue(5.0f);
+    zero.setNoMax(9.0f);
+    EXPECT_FLOAT_EQ(zero.getNoValue(), 0.0f);
+    EXPECT_FLOAT_EQ(zero.getNoMax(), 0.0f);
 }
 
 TEST(QVPadControllerNo, ChangeNoStepsWrapsAndJumpsToMultiplesAfterLongHolds) {

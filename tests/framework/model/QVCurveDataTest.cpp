@@ -13,8 +13,8 @@ namespace {
 std::string point(const char* attrs) { return std::string("<CURVE_ENVELOPE_DATA ") + attrs + "/>"; }
 
 std::string entry(const char* id, const char* linkerAttrs, const std::string& points) {
-    return std::string("<CurveData id=\"") + id + "\"><CURVE_ENVELOPE_LINKER_DATA " + linkerAttrs + ">" + points +
-           "</CURVE_ENVELOPE_LINKER_DATA></CurveData>";
+    return std::string("<CurveData id=\"") + id + "\"><CURVE_ENVELOPE_LINKER_DATA " + linkerAttrs + ">" +
+           points + "</CURVE_ENVELOPE_LINKER_DATA></CurveData>";
 }
 
 class QVCurveDataFile : public testing::Test {
@@ -32,7 +32,8 @@ protected:
 
 TEST_F(QVCurveDataFile, OnlyNamedEntriesAreFilled) {
     loadText(entry("curve_obj_001", "num=\"2\" bLoop=\"1\" offset=\"4\" initData=\"0.5\"",
-                   point("point=\"0.25\" frame=\"0\" liner=\"1\"") + point("point=\"2\" frame=\"30\" liner=\"2\"")) +
+                   point("point=\"0.25\" frame=\"0\" liner=\"1\"") +
+                       point("point=\"2\" frame=\"30\" liner=\"2\"")) +
              entry("curve_obj_5", "num=\"1\"", point("point=\"3\" frame=\"6\" liner=\"0\"")));
     const QVCurveData::LinkerData* one = QVCurveData::getCurve(1);
     ASSERT_NE(one, nullptr);
@@ -99,8 +100,9 @@ TEST_F(QVCurveDataFile, UnreadableFilesLeaveAnEmptyTable) {
 }
 
 TEST_F(QVCurveDataFile, SaveWritesEveryEntryAndReadsBack) {
-    loadText(entry("curve_obj_009", "num=\"2\" bLoop=\"1\" offset=\"-2\" initData=\"1.5\"",
-                   point("point=\"0.125\" frame=\"0\" liner=\"1\"") + point("point=\"-4\" frame=\"60\" liner=\"2\"")));
+    loadText(entry(
+        "curve_obj_009", "num=\"2\" bLoop=\"1\" offset=\"-2\" initData=\"1.5\"",
+        point("point=\"0.125\" frame=\"0\" liner=\"1\"") + point("point=\"-4\" frame=\"60\" liner=\"2\"")));
     ASSERT_TRUE(QVCurveData::save("Saves/curve/out.xml"));
     const std::string text = access.files["ROOT:Saves/curve/out.xml"];
     EXPECT_NE(text.find("encoding=\"SHIFT-JIS\""), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include "framework/core/FrameworkFixture.h"
 #include "framework/core/QVSequence.h"
+#include "framework/input/QVInputManager.h"
 #include "game/app/HorlApp.h"
 #include "game/app/InstallUtil.h"
 #include "game/app/ScreenCapture.h"
@@ -143,8 +144,10 @@ TEST_F(HorlAppTest, GameTimeRules) {
     app_->setGameTimeStopped(false);
     app_->gameSpeed()->speed = 50;
     EXPECT_FLOAT_EQ(app_->applyGameTime(0.02f), 0.01f);
+    brisal::QVInputManager::setBtnStr(3, "Map");
     app_->appPreUpdate(0);
     EXPECT_EQ(app_->gameSpeed()->speed, 100u);
+    EXPECT_STREQ(brisal::QVInputManager::getBtnStr(3), "");  // labels last one frame
 }
 
 TEST(SequenceBoot, StaysInItsFirstStateUntilTheSecondInitialisation) {

@@ -14,6 +14,8 @@
 #include "game/data/TextStrTag.h"
 #include "game/data/XmlLoader.h"
 #include "platform/DebugOutput.h"
+#include "platform/InputDevices.h"
+#include "support/ScriptedInput.h"
 
 namespace {
 
@@ -269,41 +271,52 @@ TEST_F(TextDataTest, FormattingByIdsAndSingleValues) {
 
 TEST_F(TextDataTest, InputLabelsComeFromTextIdsAndFollowReloads) {
     ASSERT_TRUE(bootTexts());
+    brisal::QVInputManager::initialize();
+    ScriptedInput input([] { brisal::QVInputManager::update(); });
+    input.plugXInputPad();
+    input.step(brisal::QVInputManager::kDeviceSearchFrames);
+    ASSERT_TRUE(brisal::QVInputManager::isPadConnected());
     for (bool circle : {false, true}) {
         brisal::QVInputManager::setCircleDecide(circle);
         const int physical = circle ? 2 : 1;
+        const uint16_t face = circle ? platform::kXInputB : platform::kXInputA;
         EXPECT_EQ(InputStrID::convertDecideCancel(17), physical);
         EXPECT_EQ(InputStrID::convertDecideCancel(18), 3 - physical);
         EXPECT_EQ(InputStrID::convertDecideCancel(5), 5);
-        brisal::QVInputManager::setButtonState(physical, true, false);
+        input.hold(face);
+        input.step(2);
         EXPECT_TRUE(InputStrID::isButton(17, 0, kCharaName8, 0));
         EXPECT_FALSE(InputStrID::isButton(17, 1, kCharaName8, 0));
-        EXPECT_STREQ(brisal::QVInputManager::getButtonLabel(physical), "Knight");
+        EXPECT_STREQ(brisal::QVInputManager::getBtnStr(physical), "Knight");
         EXPECT_EQ(InputStrID::getCachedButtonId(physical), kCharaName8);
-        brisal::QVInputManager::setButtonState(physical, false, false);
+        input.release(face);
+        input.step();
     }
     brisal::QVInputManager::setCircleDecide(false);
 
     InputStrID::setButtonLabel(3, kFormat);
-    EXPECT_STREQ(brisal::QVInputManager::getButtonLabel(3), "Hello");
+    EXPECT_STREQ(brisal::QVInputManager::getBtnStr(3), "Hello");
     float x = 1, y = 1;
-    brisal::QVInputManager::setStick(0, 0.05f, 0.0f);
+    input.tiltLeft(1638, 0);  // about 0.05
+    input.step();
     EXPECT_FALSE(InputStrID::getLeftStick(&x, &y, kFormat, 0.2f));
     EXPECT_EQ(x, 0.0f);
-    EXPECT_STREQ(brisal::QVInputManager::getStickLabel(0), "Hello");
-    brisal::QVInputManager::setStick(1, 0.0f, -0.9f);
+    EXPECT_STREQ(brisal::QVInputManager::getStickStr(0), "Hello");
+    input.tiltRight(0, -29491);  // about -0.9
+    input.step();
     EXPECT_TRUE(InputStrID::getRightStick(&x, &y, kCharaName8, 0.2f));
-    EXPECT_FLOAT_EQ(y, -0.9f);
+    EXPECT_NEAR(y, -0.9f, 0.01f);
 
     // After a language change the cached labels show the new texts.
     MLSetting::setLangType(3);
     ASSERT_TRUE(TextDataXml::getInstance()->reloadXml());
     InputStrID::isButton(1, 0, kCharaName8, 0);
-    EXPECT_STREQ(brisal::QVInputManager::getButtonLabel(1), "Kishi");
+    EXPECT_STREQ(brisal::QVInputManager::getBtnStr(1), "Kishi");
 
     // Buttons outside the table are refused without touching the caches.
     EXPECT_FALSE(InputStrID::isButton(40, 0, kCharaName8, 0));
     InputStrID::setButtonLabel(-3, kCharaName8);
+    brisal::QVInputManager::terminate();
 }
 
 }  // namespace
