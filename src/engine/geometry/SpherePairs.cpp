@@ -2,6 +2,7 @@
 
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/Contact.h"
+#include "engine/geometry/MprPairTests.h"
 #include "engine/geometry/Shapes.h"
 #include "engine/geometry/VectorOps.h"
 
@@ -247,6 +248,32 @@ std::uint64_t ContactsSphereCapsule(S_CONTACT& c, const CSphere& a, const CCapsu
     c.featureB = 0;
     GetSphereFeatureId(c.featureA);
     GetCapsuleFeatureId(c.featureB, b, withW(onCap, 0.0f), withW(neg3(c.normal), 0.0f));
+    FinishIds(c);
+    return 1;
+}
+
+std::uint64_t ContactsCylinderCylinder(S_CONTACT& c, const CCylinder& a, const CCylinder& b) {
+    Vector4 pa, pb;
+    if (!PenetrationCylinderCylinder(pa, pb, a, b, &c.normal)) return 0;
+    c.pointA = withW(pa, 1.0f);
+    c.pointB = withW(pb, 1.0f);
+    c.featureA = 0;
+    c.featureB = 0;
+    GetCylinderFeatureId(c.featureA, a, withW(pa, 0.0f), withW(c.normal, 0.0f));
+    GetCylinderFeatureId(c.featureB, b, withW(pb, 0.0f), withW(neg3(c.normal), 0.0f));
+    FinishIds(c);
+    return 1;
+}
+
+std::uint64_t ContactsCylinderCapsule(S_CONTACT& c, const CCylinder& a, const CCapsule& b) {
+    Vector4 pa, pb;
+    if (!PenetrationCylinderCapsule(pa, pb, a, b, &c.normal)) return 0;
+    c.pointA = withW(pa, 1.0f);
+    c.pointB = withW(pb, 1.0f);
+    c.featureA = 0;
+    c.featureB = 0;
+    GetCylinderFeatureId(c.featureA, a, withW(pa, 0.0f), withW(c.normal, 0.0f));
+    GetCapsuleFeatureId(c.featureB, b, withW(pb, 0.0f), withW(neg3(c.normal), 0.0f));
     FinishIds(c);
     return 1;
 }

@@ -58,5 +58,8 @@ std::uint64_t ContactsBoxSphere(S_CONTACT& c, const COBB& a, const CSphere& b);
 std::uint64_t ContactsSphereSphere(S_CONTACT& c, const CSphere& a, const CSphere& b);
 std::uint64_t ContactsSphereCylinder(S_CONTACT& c, const CSphere& a, const CCylinder& b);
 std::uint64_t ContactsSphereCapsule(S_CONTACT& c, const CSphere& a, const CCapsule& b);
+// Cylinder pairs through the portal-solver penetration tests.
+std::uint64_t ContactsCylinderCylinder(S_CONTACT& c, const CCylinder& a, const CCylinder& b);
+std::uint64_t ContactsCylinderCapsule(S_CONTACT& c, const CCylinder& a, const CCapsule& b);
 
 }  // namespace vexa

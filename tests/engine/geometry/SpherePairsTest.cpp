@@ -231,4 +231,25 @@ TEST(SphereContactsTest, OneContactWithFeatureIds) {
     EXPECT_TRUE(Near3(after.pointB, before.pointB, 0.0f));
 }
 
+TEST(SphereContactsTest, CylinderPairsStackedCapOnCap) {
+    // One cylinder standing on another, overlapping by 0.2: the upper one's
+    // lower cap against the lower one's upper cap.
+    const CCylinder lower{P(0, 0, 0, 1), P(0, 1, 0), 1.0f, 1.0f};
+    const CCylinder upper{P(0, 1.8f, 0, 1), P(0, 1, 0), 1.0f, 0.5f};
+    S_CONTACT c{};
+    ASSERT_EQ(ContactsCylinderCylinder(c, lower, upper), 1u);
+    EXPECT_TRUE(Near3(c.normal, P(0, 1, 0), 1e-3f));
+    EXPECT_NEAR(c.pointA.y - c.pointB.y, 0.2f, 1e-3f);
+    EXPECT_EQ(c.featureA, feature::Make(kFeatureCap, 1));
+    EXPECT_EQ(c.featureB, feature::Make(kFeatureCap, 0));
+    EXPECT_EQ(ContactsCylinderCylinder(c, lower, CCylinder{P(0, 3, 0, 1), P(0, 1, 0), 1.0f, 0.5f}), 0u);
+
+    // A capsule lying across the top cap.
+    const CCapsule across{P(0, 1.4f, 0, 1), P(1, 0, 0), 0.5f, 0.5f};
+    ASSERT_EQ(ContactsCylinderCapsule(c, lower, across), 1u);
+    EXPECT_TRUE(Near3(c.normal, P(0, 1, 0), 1e-3f));
+    EXPECT_EQ(c.featureA, feature::Make(kFeatureCap, 1));
+    EXPECT_EQ(c.featureB, feature::Make(kFeatureEdge, 0, 1));
+}
+
 }  // namespace
