@@ -1,6 +1,7 @@
 #include "engine/geometry/ShapeQueryTables.h"
 
 #include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/CapsulePairs.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/MprPairTests.h"
 #include "engine/geometry/ShapePlane.h"
@@ -62,7 +63,7 @@ const S_PAIR_ENTRY kPairTable[kPairCount] = {
     {K(2, 5), VEXA_PAIR3(Cylinder, Hull, CCylinder, CConvexHull), nullptr},
     {K(2, 6), nullptr, nullptr, nullptr, nullptr},
     {K(2, 7), nullptr, nullptr, nullptr, nullptr},
-    {K(3, 3), nullptr, nullptr, nullptr, nullptr},
+    {K(3, 3), VEXA_PAIR4(Capsule, Capsule, CCapsule, CCapsule)},
     {K(3, 4), nullptr, nullptr, nullptr, nullptr},
     {K(3, 5), VEXA_PAIR3(Capsule, Hull, CCapsule, CConvexHull), nullptr},
     {K(3, 6), nullptr, nullptr, nullptr, nullptr},
