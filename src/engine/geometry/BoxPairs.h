@@ -1,0 +1,40 @@
+#pragma once
+// Oriented box against oriented box: the 15-axis separating-axis test with
+// its working record (the penetration and contact tests read it after), the
+// overlap entries, and closest points of separated boxes; the axis-aligned
+// overlap test the mesh tree walks prune with.
+#include <cstdint>
+
+#include "engine/math/Vector.h"
+
+namespace vexa {
+
+struct COBB;
+struct CAABB;
+
+struct S_BOX_BOX_SAT {
+    const COBB* boxA;
+    const COBB* boxB;
+    Vector4 rot[3];     // rot[j] = (a0 . bj, a1 . bj, a2 . bj)
+    Vector4 offset;     // (d . a0, d . a1, d . a2)
+    Vector4 absRot[3];  // |rot|
+    // 0..2 faces of A, 3..5 faces of B, 6 + 3i + j the edge axis ai x bj
+    // (unnormalised; an axis too close to parallel holds the largest float).
+    float separation[15];
+    std::uint64_t axis;
+    Vector4 normal;
+};
+
+// True when no axis separates (touching boxes overlap); `d` = B's centre -
+// A's centre. Every visited axis stores its separation.
+bool SatBoxBox(S_BOX_BOX_SAT& work, const Vector4& d);
+bool OverlapBoxBox(const COBB& a, const COBB& b);
+bool OverlapBoxAABB(const COBB& a, const CAABB& b);
+bool OverlapAABBAABB(const CAABB& a, const CAABB& b);
+// True when apart, with a point on each (w 1); outputs untouched otherwise.
+bool ClosestPointsBoxBox(Vector4& outA, Vector4& outB, const COBB& a, const COBB& b);
+bool ClosestPointsBoxAABB(Vector4& outA, Vector4& outB, const COBB& a, const CAABB& b);
+bool ClosestPointsAABBAABB(Vector4& outA, Vector4& outB, const CAABB& a, const CAABB& b);
+void ClosestPointsAABBAABBApart(const CAABB& a, const CAABB& b, Vector4& outA, Vector4& outB);
+
+}  // namespace vexa
