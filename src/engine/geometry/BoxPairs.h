@@ -37,4 +37,16 @@ bool ClosestPointsBoxAABB(Vector4& outA, Vector4& outB, const COBB& a, const CAA
 bool ClosestPointsAABBAABB(Vector4& outA, Vector4& outB, const CAABB& a, const CAABB& b);
 void ClosestPointsAABBAABBApart(const CAABB& a, const CAABB& b, Vector4& outA, Vector4& outB);
 
+// Penetration along the axis of least overlap (an edge axis only when more
+// than 0.05 percent shallower than every face axis): the deepest points of
+// A and B (w 1) and the normal from A toward B.
+bool PenetrationBoxBox(Vector4& outA, Vector4& outB, const COBB& a, const COBB& b, Vector4* normal);
+bool PenetrationBoxAABB(Vector4& outA, Vector4& outB, const COBB& a, const CAABB& b, Vector4* normal);
+bool PenetrationAABBBox(Vector4& outA, Vector4& outB, const CAABB& a, const COBB& b, Vector4* normal);
+void FindBoxBoxPenetrationAxis(S_BOX_BOX_SAT& work);
+void PenetrationPointsBoxBox(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, const Vector4& d, Vector4* normal);
+void PenetrationPointsBoxBoxFace(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, int ref, int k,
+                                 const Vector4& d);
+void PenetrationPointsBoxBoxEdge(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, int i, int j, const Vector4& d);
+
 }  // namespace vexa

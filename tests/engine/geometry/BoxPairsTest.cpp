@@ -105,4 +105,51 @@ TEST(BoxPairsTest, AxisAlignedBoxes) {
     EXPECT_NEAR(pb.x, 1.5f, 1e-5f);
 }
 
+TEST(BoxPairsTest, PenetrationFaceAndEdgeCases) {
+    const COBB a = Aligned(P(0, 0, 0, 1));
+    struct Case {
+        const char* name;
+        float bx;
+        float outAx, outBx;
+        Vector4 normal;
+    };
+    const Case cases[] = {
+        // Tie between A's and B's face axis: A's face is the reference.
+        {"overlap along +x", 1.5f, 1.0f, 0.5f, P(1, 0, 0)},
+        {"overlap along -x", -1.5f, -1.0f, -0.5f, P(-1, 0, 0)},
+        {"faces touching", 2.0f, 1.0f, 1.0f, P(1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        Vector4 pa, pb, n;
+        ASSERT_TRUE(PenetrationBoxBox(pa, pb, a, Aligned(P(c.bx, 0, 0, 1)), &n)) << c.name;
+        EXPECT_FLOAT_EQ(pa.x, c.outAx) << c.name;
+        EXPECT_FLOAT_EQ(pb.x, c.outBx) << c.name;
+        EXPECT_FLOAT_EQ(pa.y, pb.y) << c.name;
+        EXPECT_TRUE(Near3(n, c.normal)) << c.name;
+        EXPECT_EQ(pa.w, 1.0f);
+        EXPECT_EQ(n.w, 0.0f);
+    }
+    Vector4 pa = P(9, 9, 9, 9), pb, n;
+    EXPECT_FALSE(PenetrationBoxBox(pa, pb, a, Aligned(P(2.5f, 0, 0, 1)), &n));
+    EXPECT_EQ(pa.w, 9.0f);
+
+    // Crossed edges 0.1 deep: the edge axis wins and the points are the
+    // nearest points of the two edges.
+    const float c = 0.70710678f;
+    const COBB ta = Box(P(0, 0, 0, 1), P(c, c, 0), P(-c, c, 0), P(0, 0, 1));
+    const float x = 2.0f * std::sqrt(2.0f) - 0.1f;
+    const COBB tb = Box(P(x, 0, 0, 1), P(c, 0, -c), P(0, 1, 0), P(c, 0, c));
+    ASSERT_TRUE(PenetrationBoxBox(pa, pb, ta, tb, &n));
+    EXPECT_TRUE(Near3(n, P(1, 0, 0), 1e-5f));
+    EXPECT_TRUE(Near3(pa, P(1.41421356f, 0, 0), 1e-4f));
+    EXPECT_TRUE(Near3(pb, P(1.31421356f, 0, 0), 1e-4f));
+
+    // The axis-aligned box first: exchanged points, normal turned round.
+    Vector4 qa, qb, m;
+    ASSERT_TRUE(PenetrationAABBBox(qa, qb, CAABB{P(2.5f, 1, 1), P(0.5f, -1, -1)}, a, &m));
+    EXPECT_TRUE(Near3(m, P(-1, 0, 0)));
+    EXPECT_FLOAT_EQ(qb.x, 1.0f);
+    EXPECT_FLOAT_EQ(qa.x, 0.5f);
+}
+
 }  // namespace
