@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "GeometryTestUtil.h"
+#include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/ShapeQueryTables.h"
 #include "engine/geometry/Shapes.h"
 #include "engine/geometry/VectorOps.h"
+#include "engine/math/Matrix4.h"
+#include "support/ConvexHullWriter.h"
+#include "support/TestAllocator.h"
 
 namespace {
 
@@ -171,6 +175,63 @@ TEST(ShapeQueryTablesTest, PlaneSupportAndFeatureTables) {
     EXPECT_EQ(g.radius, 0.0f);
     EXPECT_EQ(GetFeatureGeometry(g, 1u, &s, 0), 1);
     EXPECT_EQ(g.radius, 1.0f);
+}
+
+// Every registered entry asked in both orders: the same verdict, the points
+// exchanged, the normal and the contacts turned round.
+TEST(ShapeQueryTablesTest, EveryEntryAgreesInBothOrders) {
+    testsupport::TestAllocator heap;
+    const auto bytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f), false);
+    CConvexHullResource* data = CConvexHullResource::Create(bytes.data(), bytes.size(), &heap);
+    ASSERT_NE(data, nullptr);
+    Matrix4 m{};
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
+    m.m[3][0] = 0.3f;
+    m.m[3][1] = 0.6f;
+    CConvexHull hull{m, {}, 1.0f, data};
+    data->GetVertexBounds(hull.localBounds);
+    COBB box{};
+    box.center = P(0, 0, 0, 1);
+    box.axis[0] = P(1, 0, 0);
+    box.axis[1] = P(0, 1, 0);
+    box.axis[2] = P(0, 0, 1);
+    box.extents = P(1, 0.5f, 1);
+    const CSphere sphere{P(0.2f, 0.9f, 0.1f, 1), 0.6f};
+    const CCylinder cyl{P(-0.1f, 1.2f, 0, 1), P(0, 1, 0), 0.5f, 0.7f};
+    const CCapsule cap{P(0.3f, 0.8f, -0.2f, 1), P(1, 0, 0), 0.6f, 0.4f};
+    CTriangle tri{};
+    tri.p[0] = P(-1, 0.3f, -1, 1);
+    tri.p[1] = P(-1, 0.3f, 1, 1);
+    tri.p[2] = P(1.5f, 0.3f, 0, 1);
+    tri.CalcPlane();
+    const void* shapes[6] = {&box, &sphere, &cyl, &cap, &tri, &hull};
+
+    for (std::uint32_t ka = 0; ka < 6; ++ka)
+        for (std::uint32_t kb = ka + 1; kb < 6; ++kb) {
+            SCOPED_TRACE(testing::Message() << ka << "," << kb);
+            const void* a = shapes[ka];
+            const void* b = shapes[kb];
+            EXPECT_EQ(TestOverlap(ka, a, kb, b), TestOverlap(kb, b, ka, a));
+            Vector4 pa, pb, n, qa, qb, qn;
+            const bool p1 = TestPenetration(pa, pb, ka, a, kb, b, &n);
+            const bool p2 = TestPenetration(qa, qb, kb, b, ka, a, &qn);
+            ASSERT_EQ(p1, p2);
+            if (p1) {
+                EXPECT_TRUE(Near3(pa, qb, 0.0f));
+                EXPECT_TRUE(Near3(pb, qa, 0.0f));
+                EXPECT_TRUE(Near3(n, geom::neg3(qn), 0.0f));
+            }
+            S_CONTACT_SET s1{}, s2{};
+            ASSERT_EQ(TestContacts(s1, ka, a, kb, b), TestContacts(s2, kb, b, ka, a));
+            for (int i = 0; i < s1.count; ++i) {
+                S_CONTACT back = s2.contacts[i];
+                SwapContact(back);
+                EXPECT_EQ(std::memcmp(&back, &s1.contacts[i], sizeof back), 0);
+                EXPECT_NEAR(s1.contacts[i].normal.w, geom::len3(geom::sub(s1.contacts[i].pointA, s1.contacts[i].pointB)),
+                            1e-6f);
+            }
+        }
+    data->Release();
 }
 
 }  // namespace
