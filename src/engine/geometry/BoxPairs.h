@@ -11,6 +11,7 @@ namespace vexa {
 
 struct COBB;
 struct CAABB;
+struct S_CONTACT;
 
 struct S_BOX_BOX_SAT {
     const COBB* boxA;
@@ -47,6 +48,10 @@ void FindBoxBoxPenetrationAxis(S_BOX_BOX_SAT& work);
 void PenetrationPointsBoxBox(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, const Vector4& d, Vector4* normal);
 void PenetrationPointsBoxBoxFace(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, int ref, int k,
                                  const Vector4& d);
+// One contact when the boxes overlap: the points and normal of the least
+// overlap axis and the face, edge or vertex of each box that touches.
+std::uint64_t ContactsBoxBox(S_CONTACT& c, const COBB& a, const COBB& b);
+
 void PenetrationPointsBoxBoxEdge(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, int i, int j, const Vector4& d);
 
 }  // namespace vexa

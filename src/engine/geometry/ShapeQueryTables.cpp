@@ -42,7 +42,8 @@ constexpr std::uint32_t K(std::uint32_t lo, std::uint32_t hi) { return (hi << 16
 }  // namespace
 
 const S_PAIR_ENTRY kPairTable[kPairCount] = {
-    {K(0, 0), O<COBB, COBB, OverlapBoxBox>, Pn<COBB, COBB, PenetrationBoxBox>, Cl<COBB, COBB, ClosestPointsBoxBox>, nullptr},
+    {K(0, 0), O<COBB, COBB, OverlapBoxBox>, Pn<COBB, COBB, PenetrationBoxBox>, Cl<COBB, COBB, ClosestPointsBoxBox>,
+     Ct<COBB, COBB, ContactsBoxBox>},
     {K(0, 1), VEXA_PAIR4(Box, Sphere, COBB, CSphere)},
     {K(0, 2), nullptr, nullptr, nullptr, nullptr},
     {K(0, 3), nullptr, nullptr, nullptr, nullptr},

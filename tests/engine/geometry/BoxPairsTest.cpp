@@ -4,6 +4,7 @@
 
 #include "GeometryTestUtil.h"
 #include "engine/geometry/BoxPairs.h"
+#include "engine/geometry/Contact.h"
 #include "engine/geometry/Shapes.h"
 
 namespace {
@@ -150,6 +151,48 @@ TEST(BoxPairsTest, PenetrationFaceAndEdgeCases) {
     EXPECT_TRUE(Near3(m, P(-1, 0, 0)));
     EXPECT_FLOAT_EQ(qb.x, 1.0f);
     EXPECT_FLOAT_EQ(qa.x, 0.5f);
+}
+
+TEST(BoxPairsTest, ContactFeatureIds) {
+    COBB big = Aligned(P(0, 0, 0, 1));
+    big.extents = P(3, 1, 3);
+    S_CONTACT c{};
+    c.featureA = c.featureB = ~0ull;
+    // Resting face down on the larger box: A's +y face (16), B's -y face (2).
+    ASSERT_EQ(ContactsBoxBox(c, big, Aligned(P(0.5f, 1.9f, 0.2f, 1))), 1u);
+    EXPECT_TRUE(Near3(c.normal, P(0, 1, 0)));
+    EXPECT_EQ(c.normal.w, 0.0f);
+    EXPECT_EQ(c.featureA, feature::MakeFace(16));
+    EXPECT_EQ(c.featureB, feature::MakeFace(2));
+    EXPECT_NEAR(c.pointA.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(c.pointB.y, 0.9f, 1e-5f);
+
+    // Standing on one corner: all of B's axes lean 1/sqrt(3) up, so its
+    // (-, -, -) corner (code 7) points down into A's top face.
+    const float s = std::sqrt(2.0f / 3.0f), u = 1.0f / std::sqrt(3.0f);
+    const COBB corner = Box(P(0.3f, 1.0f + std::sqrt(3.0f) - 0.05f, 0.2f, 1), P(s, u, 0),
+                            P(-0.5f * s, u, 0.8660254f * s), P(-0.5f * s, u, -0.8660254f * s));
+    ASSERT_EQ(ContactsBoxBox(c, big, corner), 1u);
+    EXPECT_EQ(c.featureA, feature::MakeFace(16));
+    EXPECT_EQ(c.featureB, feature::Make(kFeatureVertex, 7));
+    EXPECT_TRUE(Near3(c.pointB, P(0.3f, 0.95f, 0.2f), 1e-4f));
+    EXPECT_TRUE(Near3(c.pointA, P(0.3f, 1.0f, 0.2f), 1e-4f));
+    EXPECT_TRUE(Near3(c.normal, P(0, 1, 0)));
+
+    // Crossed edges: edge ids, smaller corner code first.
+    const float h = 0.70710678f;
+    const COBB ta = Box(P(0, 0, 0, 1), P(h, h, 0), P(-h, h, 0), P(0, 0, 1));
+    const COBB tb = Box(P(2.0f * std::sqrt(2.0f) - 0.1f, 0, 0, 1), P(h, 0, -h), P(0, 1, 0), P(h, 0, h));
+    ASSERT_EQ(ContactsBoxBox(c, ta, tb), 1u);
+    EXPECT_EQ(c.featureA, feature::Make(kFeatureEdge, 14, 42));
+    EXPECT_EQ(c.featureB, feature::Make(kFeatureEdge, 7, 21));
+    EXPECT_TRUE(Near3(c.normal, P(1, 0, 0), 1e-5f));
+    EXPECT_TRUE(Near3(c.pointA, P(1.41421356f, 0, 0), 1e-4f));
+
+    // Apart: untouched.
+    S_CONTACT before = c;
+    EXPECT_EQ(ContactsBoxBox(c, big, Aligned(P(0, 5, 0, 1))), 0u);
+    EXPECT_EQ(c.featureA, before.featureA);
 }
 
 }  // namespace
