@@ -17,6 +17,9 @@ class IMemoryAllocator;
 inline constexpr std::uint32_t kBvhMagic = 0x5F425648;
 inline constexpr std::uint32_t kBvhVersion = 0x32;
 inline constexpr std::uint32_t kBvhLeafChildOffset = 0xFFFF;
+// Limits every tree walk keeps: children per node and nodes on a path.
+inline constexpr std::uint32_t kBvhMaxChildren = 8;
+inline constexpr std::uint32_t kBvhMaxDepth = 64;
 
 struct S_BVH_HEADER {
     std::uint32_t magic;
@@ -74,6 +77,15 @@ public:
     const std::uint16_t* GetIndices() const;
     const float* GetPositions() const;  // four floats per position
     S_BVH_HEADER* GetHeader();
+
+    // The check a block must pass before any query trusts it. `bytes` is
+    // what the caller holds from the block's start, the stored planes
+    // appended after the block included. Every array lies inside the block
+    // (the planes inside `bytes`), suitably aligned; the root exists; a node
+    // has at most 8 children, all inside the node array and after it; a
+    // leaf's triangles lie below the triangle count; every index lies below
+    // the vertex count; no path from the root is longer than 64 nodes.
+    static bool CheckBlock(const void* block, std::uint64_t bytes);
 };
 
 }  // namespace vexa

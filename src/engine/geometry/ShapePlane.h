@@ -1,0 +1,39 @@
+#pragma once
+// Every shape against a plane (a, b, c, d) with unit normal (a, b, c), by the
+// shape's support point along minus the normal (its deepest point): overlap
+// (the shape reaches the back side, distance <= 0), penetration (that point
+// and its projection on the plane, normal (a, b, c)) and separation (the same
+// points, true when the shape lies wholly in front). The plane-first
+// penetration exchanges the points and turns the normal round.
+#include "engine/math/Vector.h"
+
+namespace vexa {
+
+struct CAABB;
+struct COBB;
+struct CSphere;
+struct CCylinder;
+struct CCapsule;
+struct CTriangle;
+struct CSegment;
+struct CConvexHull;
+
+#define VEXA_SHAPE_PLANE(X, T)                                                                          \
+    bool Overlap##X##Plane(const T& shape, const Vector4& plane);                                       \
+    bool Penetration##X##Plane(Vector4& onShape, Vector4& onPlane, const T& shape, const Vector4& plane, \
+                               Vector4* normal);                                                        \
+    bool ClosestPoints##X##Plane(Vector4& onShape, Vector4& onPlane, const T& shape, const Vector4& plane); \
+    bool PenetrationPlane##X(Vector4& onPlane, Vector4& onShape, const Vector4& plane, const T& shape,   \
+                             Vector4* normal);
+
+VEXA_SHAPE_PLANE(AABB, CAABB)
+VEXA_SHAPE_PLANE(Box, COBB)
+VEXA_SHAPE_PLANE(Sphere, CSphere)
+VEXA_SHAPE_PLANE(Cylinder, CCylinder)
+VEXA_SHAPE_PLANE(Capsule, CCapsule)
+VEXA_SHAPE_PLANE(Triangle, CTriangle)
+VEXA_SHAPE_PLANE(Hull, CConvexHull)
+VEXA_SHAPE_PLANE(Segment, CSegment)
+#undef VEXA_SHAPE_PLANE
+
+}  // namespace vexa
