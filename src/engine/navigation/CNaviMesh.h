@@ -132,6 +132,13 @@ public:
     float GetEdgeCost(std::int32_t a, std::int32_t b, float radius) const;
     float RegionDistanceByWaypoints(std::uint16_t region, const float from[2], const float to[2],
                                     std::uint16_t fromPolygon, std::uint16_t toPolygon, float radius) const;
+    // Like the waypoint walk, but a step between polygons sharing a side
+    // needs that side to be 2 * radius long (their clearance otherwise);
+    // `checkGoalSide` also needs the goal polygon's side nearest the goal to
+    // fit the agent.
+    float RegionDistanceByPortals(std::uint16_t region, const float from[2], const float to[2],
+                                  std::uint16_t fromPolygon, std::uint16_t toPolygon, float radius,
+                                  bool checkGoalSide) const;
     float GetRegionCost(std::uint16_t region, const float from[2], const float to[2], std::uint16_t fromPolygon,
                         std::uint16_t toPolygon, float radius) const;
     // Layer of an edge or a region (by the cumulative layer counts), -1 for none.

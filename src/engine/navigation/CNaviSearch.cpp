@@ -177,6 +177,48 @@ float CNaviMesh::RegionDistanceByWaypoints(std::uint16_t regionIndex, const floa
     return distance + planar(running, to);
 }
 
+float CNaviMesh::RegionDistanceByPortals(std::uint16_t regionIndex, const float from[2], const float to[2],
+                                         std::uint16_t s, std::uint16_t e, float radius, bool checkGoalSide) const {
+    const S_NAVI_REGION* region = data.GetRegion(regionIndex);
+    if (!region) return kFar;
+    // The polygons come from callers, not the file: keep the waypoint reads inside the region.
+    auto inside = [&](std::int32_t p) {
+        return p >= region->firstPolygon && p < region->firstPolygon + region->polygonCount;
+    };
+    if (!inside(s) || !inside(e)) return kFar;
+    auto fits = [&](std::int32_t k, std::int32_t next) {
+        S_NAVI_VERTEX u, v;
+        if (data.GetSharedSide(k, next, &u, &v)) return std::hypot(v.x - u.x, v.z - u.z) >= 2.0f * radius;
+        return data.GetPolygon(k).clearance >= radius;
+    };
+    float running[2] = {from[0], from[1]};
+    float distance = 0;
+    auto stepTo = [&](std::int32_t k) {
+        const S_NAVI_VERTEX& w = data.GetWaypoint(region->firstWaypoint + (k - region->firstPolygon));
+        const float next[2] = {w.x, w.z};
+        distance += planar(running, next);
+        running[0] = next[0];
+        running[1] = next[1];
+    };
+    for (std::int32_t k = s; k < e; ++k) {
+        if (!fits(k, k + 1)) return kFar;
+        stepTo(k);
+    }
+    for (std::int32_t k = s; k > e; --k) {
+        if (!fits(k, k - 1)) return kFar;
+        stepTo(k - 1);
+    }
+    if (checkGoalSide) {
+        S_NAVI_VERTEX u, v;
+        if (data.FindClosestSide(&u, &v, e, {to[0], to[1]}, false)) {
+            if (!(std::hypot(v.x - u.x, v.z - u.z) >= 2.0f * radius)) return kFar;
+        } else if (!(data.GetPolygon(e).clearance >= radius)) {
+            return kFar;
+        }
+    }
+    return distance + planar(running, to);
+}
+
 float CNaviMesh::GetRegionCost(std::uint16_t regionIndex, const float from[2], const float to[2], std::uint16_t s,
                                std::uint16_t e, float radius) const {
     const S_NAVI_REGION* region = data.GetRegion(regionIndex);

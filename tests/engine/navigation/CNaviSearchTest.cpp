@@ -375,3 +375,32 @@ TEST_F(NaviSearch, FunnelWithoutPortalMemoryKeepsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NaviSearch, RegionDistanceByPortalsTestsSharedSideLengths) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    const float from[2] = {15, 5}, to[2] = {25, 5};
+    const float far = vexa::CNaviMesh::kUnreachable;
+    struct Case {
+        std::uint16_t s, e;
+        float radius;
+        bool goalSide;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, 2, 4.0f, true, 10.0f},   // through the waypoint at (20, 5)
+        {2, 1, 4.0f, false, 10.0f},  // backward over the same side
+        {1, 2, 6.0f, false, far},    // side 10 long, narrower than 2r
+        {1, 1, 6.0f, true, far},     // the goal polygon's nearest side is too short
+        {1, 1, 6.0f, false, 10.0f},
+        {0, 2, 1.0f, false, far},    // a polygon outside the region
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.s << "->" << c.e << " r " << c.radius);
+        EXPECT_FLOAT_EQ(mesh->RegionDistanceByPortals(1, from, to, c.s, c.e, c.radius, c.goalSide), c.expected);
+    }
+}
+
+}  // namespace
