@@ -132,7 +132,39 @@ public:
                                        float radius, std::uint16_t* start, std::uint16_t* end,
                                        std::uint16_t* stop) const;
 
+    // Visitors: hand the mesh's geometry to a callback. Sides run from
+    // vertex i to vertex (i + 1) mod n; a 3D point is (x, height, z, 1).
+    using PolygonVisitor = std::int32_t (*)(std::int32_t count, const S_NAVI_VERTEX* vertices, void* user);
+    using FlaggedSideVisitor = void (*)(const S_NAVI_VERTEX* a, const S_NAVI_VERTEX* b, bool neighbour, void* user);
+    using SideVisitor3D = void (*)(const float* a, const float* b, bool neighbour, void* user);
+    using SideVisitor = void (*)(const S_NAVI_VERTEX* a, const S_NAVI_VERTEX* b, void* user);
+    using IndexVisitor = void (*)(std::int32_t count, const std::int32_t* indices, void* user);
+    using VertexVisitor = void (*)(const S_NAVI_VERTEX* vertex, void* user);
+    std::int32_t VisitPolygon(std::int32_t polygon, PolygonVisitor visit, void* user) const;
+    void VisitLayerPolygons(std::int32_t layer, PolygonVisitor visit, void* user) const;
+    void VisitAllPolygons(PolygonVisitor visit, void* user) const;
+    void VisitPolygonSides(std::int32_t polygon, FlaggedSideVisitor visit, void* user) const;
+    void VisitLayerSides(std::int32_t layer, FlaggedSideVisitor visit, void* user) const;
+    void VisitAllSides(FlaggedSideVisitor visit, void* user) const;
+    void VisitPolygonSides3D(std::int32_t polygon, SideVisitor3D visit, void* user) const;
+    void VisitLayerSides3D(std::int32_t layer, SideVisitor3D visit, void* user) const;
+    void VisitAllSides3D(SideVisitor3D visit, void* user) const;
+    void VisitPolygonPlainSides(std::int32_t polygon, SideVisitor visit, void* user) const;
+    void VisitLayerPlainSides(std::int32_t layer, SideVisitor visit, void* user) const;
+    void VisitAllPlainSides(SideVisitor visit, void* user) const;
+    void VisitLayerIndices(std::int32_t layer, IndexVisitor visit, void* user) const;
+    void VisitAllIndices(IndexVisitor visit, void* user) const;
+    void VisitPolygonVertices(std::int32_t polygon, VertexVisitor visit, void* user) const;
+    void VisitRegionPolygons(std::int32_t region, PolygonVisitor visit, void* user) const;
+    // A region's outline: its walls, then the portals its links leave by.
+    void VisitRegionBoundary(std::int32_t region, SideVisitor visit, void* user) const;
+    void VisitLayerRegionBoundaries(std::int32_t layer, SideVisitor visit, void* user) const;
+    void VisitAllRegionBoundaries(SideVisitor visit, void* user) const;
+
 private:
+    // Polygons [first, end) and regions [first, end) of a layer; empty for
+    // a layer outside the mesh.
+    void LayerRange(std::int32_t layer, std::int32_t* first, std::int32_t* end, bool regions) const;
     // The walk from `start` toward `end` along a-b; the polygon where it
     // stopped in `stop`.
     bool WalkFrom(const S_NAVI_VERTEX& a, const S_NAVI_VERTEX& b, std::int32_t start, std::int32_t end,

@@ -227,3 +227,105 @@ TEST_F(NaviQueries, StraightWalks) {
 }
 
 }  // namespace
+
+namespace {
+
+using Side = std::pair<std::pair<float, float>, std::pair<float, float>>;
+
+struct Seen {
+    std::vector<Side> sides;
+    std::vector<bool> flags;
+    std::vector<std::vector<float>> points;  // 3D ends
+    std::vector<int> counts;
+};
+
+void plainSide(const S_NAVI_VERTEX* a, const S_NAVI_VERTEX* b, void* user) {
+    static_cast<Seen*>(user)->sides.push_back({{a->x, a->z}, {b->x, b->z}});
+}
+void flaggedSide(const S_NAVI_VERTEX* a, const S_NAVI_VERTEX* b, bool n, void* user) {
+    plainSide(a, b, user);
+    static_cast<Seen*>(user)->flags.push_back(n);
+}
+void side3D(const float* a, const float* b, bool n, void* user) {
+    auto* seen = static_cast<Seen*>(user);
+    seen->points.push_back({a[0], a[1], a[2], a[3]});
+    seen->points.push_back({b[0], b[1], b[2], b[3]});
+    seen->flags.push_back(n);
+}
+std::int32_t polygon(std::int32_t count, const S_NAVI_VERTEX* v, void* user) {
+    static_cast<Seen*>(user)->counts.push_back(count);
+    return static_cast<std::int32_t>(v[count - 1].x);
+}
+void indexList(std::int32_t count, const std::int32_t*, void* user) { static_cast<Seen*>(user)->counts.push_back(count); }
+
+// Region 0 is A and B, region 1 is C; the side B-C is a portal.
+class NaviVisitors : public NaviQueries {
+protected:
+    void SetUp() override {
+        navitest::MeshDesc desc = corridor();
+        desc.layers[0].regions = {{0, 1}, {2}};
+        desc.portals = true;
+        file = navitest::writeNaviMesh(desc);
+        block = std::aligned_alloc(16, (file.size() + 15) & ~std::size_t{15});
+        std::memcpy(block, file.data(), file.size());
+        ASSERT_TRUE(data.Bind(block, file.size(), nullptr));
+    }
+};
+
+TEST_F(NaviVisitors, SidesInVertexOrderWithNeighbourFlags) {
+    Seen seen;
+    data.VisitPolygonSides(0, flaggedSide, &seen);
+    const std::vector<Side> square = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+    EXPECT_EQ(seen.sides, square);
+    EXPECT_EQ(seen.flags, (std::vector<bool>{false, true, false, false}));
+    Seen plain;
+    data.VisitPolygonPlainSides(0, plainSide, &plain);
+    EXPECT_EQ(plain.sides, square);
+
+    Seen in3d;
+    data.VisitPolygonSides3D(3, side3D, &in3d);
+    ASSERT_EQ(in3d.points.size(), 8u);
+    EXPECT_EQ(in3d.points[0], (std::vector<float>{0, 6, 0, 1}));
+
+    Seen layer;
+    data.VisitLayerSides(0, flaggedSide, &layer);
+    EXPECT_EQ(layer.sides.size(), 12u);
+    Seen all;
+    data.VisitAllPlainSides(plainSide, &all);
+    EXPECT_EQ(all.sides.size(), 16u);
+    data.VisitLayerSides(5, flaggedSide, &all);  // no such layer
+    data.VisitAllSides(nullptr, &all);
+    EXPECT_EQ(all.sides.size(), 16u);
+}
+
+TEST_F(NaviVisitors, PolygonsIndicesAndRegions) {
+    Seen seen;
+    EXPECT_EQ(data.VisitPolygon(1, polygon, &seen), 10);  // the callback's result
+    EXPECT_EQ(data.VisitPolygon(9, polygon, &seen), 0);
+    data.VisitLayerPolygons(1, polygon, &seen);
+    data.VisitRegionPolygons(0, polygon, &seen);
+    data.VisitAllIndices(indexList, &seen);
+    EXPECT_EQ(seen.counts, (std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4}));
+    std::vector<S_NAVI_VERTEX> corners;
+    data.VisitPolygonVertices(2, [](const S_NAVI_VERTEX* v, void* u) { static_cast<std::vector<S_NAVI_VERTEX>*>(u)->push_back(*v); },
+                              &corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_EQ(corners[0].x, 20);
+    EXPECT_EQ(corners[2].z, 10);
+}
+
+TEST_F(NaviVisitors, RegionBoundaryIsWallsThenPortals) {
+    Seen ab;
+    data.VisitRegionBoundary(0, plainSide, &ab);
+    ASSERT_EQ(ab.sides.size(), 6u);  // three walls of A, two of B, the portal to C
+    EXPECT_EQ(ab.sides.back(), (Side{{20, 0}, {20, 10}}));
+    Seen c;
+    data.VisitRegionBoundary(1, plainSide, &c);
+    ASSERT_EQ(c.sides.size(), 4u);
+    EXPECT_EQ(c.sides.back(), (Side{{20, 10}, {20, 0}}));
+    Seen layer;
+    data.VisitLayerRegionBoundaries(0, plainSide, &layer);
+    EXPECT_EQ(layer.sides.size(), 10u);
+}
+
+}  // namespace
