@@ -404,3 +404,55 @@ TEST_F(NaviSearch, RegionDistanceByPortalsTestsSharedSideLengths) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a radius, each corner of the corridor wall moves r away from it along
+// the bisector of the normals of the path legs before and after it: the legs
+// turn by 45 degrees at each corner, so the push is r at 67.5 degrees from
+// the corridor's axis, away from the block between the corridors.
+TEST_F(NaviSearch, FunnelWithRadiusKeepsCornersOffTheWall) {
+    const float r = 1.0f;
+    const float px = r * std::cos(67.5f * 3.14159265f / 180), pz = r * std::sin(67.5f * 3.14159265f / 180);
+    struct Case {
+        const char* what;
+        std::map<std::pair<int, int>, float> costs;
+        Points expected;
+    };
+    const Case cases[] = {
+        {"upper corridor", {{{0, 2}, 50.0f}}, {{5, 15}, {10 - px, 20 + pz}, {30 + px, 20 + pz}, {35, 15}}},
+        {"lower corridor", {{{1, 3}, 50.0f}}, {{5, 15}, {10 - px, 10 - pz}, {30 + px, 10 - pz}, {35, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        navitest::MeshDesc desc = corridors();
+        desc.costs = c.costs;
+        vexa::CNaviMesh* mesh = load(desc);
+        ASSERT_NE(mesh, nullptr);
+        vexa::CNaviPathFollower follower;
+        ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+        vexa::S_NAVI_PATH* smooth = mesh->SmoothPath(follower.GetPath(), r);
+        ASSERT_NE(smooth, nullptr);
+        const Points got = pointsOf(smooth);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-4) << i;
+            EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-4) << i;
+        }
+        // The pushed corners lie in the room and in the goal room.
+        EXPECT_EQ(smooth->first->next->polygon, 0);
+        EXPECT_EQ(smooth->first->next->next->polygon, 5);
+        mesh->FreePath(smooth);
+        // Pushed 20 away the corners would leave the mesh: they stay put.
+        smooth = mesh->SmoothPath(follower.GetPath(), 20.0f);
+        ASSERT_NE(smooth, nullptr);
+        const float wall = c.expected[1].second > 15 ? 20.0f : 10.0f;
+        EXPECT_EQ(pointsOf(smooth), (Points{{5, 15}, {10, wall}, {30, wall}, {35, 15}}));
+        mesh->FreePath(smooth);
+        follower.Clear();
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
+}
+
+}  // namespace
