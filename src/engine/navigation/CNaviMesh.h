@@ -121,6 +121,9 @@ public:
 
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
     bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
+    // The crossing of `edge` that enters `polygon` (its second polygon is
+    // side 0, its first side 1); false when the polygon is neither.
+    bool IsEdgeUsableInto(std::int32_t edge, std::int32_t polygon) const;
     // Only for edges without a partner whose two regions differ in attribute.
     bool SetEdgeOneWay(std::int32_t edge, bool oneWay, std::uint8_t allowedSide);
     void SetLimitCircle(float x, float z, float radius) {

@@ -97,6 +97,14 @@ bool CNaviMesh::IsEdgeUsable(std::int32_t edge, std::int32_t side) const {
     return !s.oneWay || side == s.allowedSide;
 }
 
+bool CNaviMesh::IsEdgeUsableInto(std::int32_t edge, std::int32_t polygon) const {
+    if (edge < 0 || edge >= data.GetEdgeCount()) return false;
+    const S_NAVI_EDGE& e = data.GetEdge(edge);
+    if (polygon == e.polygon[1]) return IsEdgeUsable(edge, 0);
+    if (polygon == e.polygon[0]) return IsEdgeUsable(edge, 1);
+    return false;
+}
+
 std::uint16_t CNaviMesh::GetPolygonRegion(std::int32_t polygon) const {
     if (polygon < 0 || polygon >= (data.GetHeader() ? data.GetHeader()->polygonCount : 0)) return kNone;
     return data.GetPolygon(polygon).region;

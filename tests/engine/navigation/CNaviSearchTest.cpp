@@ -456,3 +456,112 @@ TEST_F(NaviSearch, FunnelWithRadiusKeepsCornersOffTheWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-made path over the corridor mesh: room A, the lower corridor
+// entered over edge 0, a joint without polygon, the corridor's far end and
+// room B entered over edge 2.
+vexa::S_NAVI_PATH* corridorWalk(vexa::CNaviMesh* mesh) {
+    vexa::S_NAVI_PATH* path = mesh->NewPath();
+    struct P {
+        float x, z;
+        std::uint16_t polygon, edge;
+    };
+    const P points[] = {{5, 15, 0, 0xFFFF}, {10, 5, 1, 0}, {20, 5, 0xFFFF, 0xFFFF}, {30, 5, 2, 0xFFFF}, {35, 15, 5, 2}};
+    for (const P& p : points) mesh->AppendPoint(path, p.x, p.z, 0, p.polygon, p.edge);
+    return path;
+}
+
+TEST_F(NaviSearch, FollowerAdvanceStatuses) {
+    vexa::CNaviPathFollower follower;
+    ASSERT_TRUE(follower.Init(0.5f, false, nullptr));
+    float at[2] = {};
+    std::int8_t layer = 9;
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kNoPath);
+    EXPECT_EQ(follower.GetFirstPoint()[0], 0.0f);
+    EXPECT_EQ(follower.GetLastLayer(), -1);
+
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    follower.SetPath(corridorWalk(mesh));
+    EXPECT_EQ(follower.PeekPoint(at, &layer, -1), -1);
+    EXPECT_EQ(follower.GetPointOffset(-1), nullptr);
+    EXPECT_EQ(follower.PeekPoint(at, &layer, 2), 3);  // the joint
+    EXPECT_EQ(follower.PeekPoint(at, &layer, 4), 2);
+    const float start[2] = {5, 15};
+    EXPECT_NEAR(follower.GetRemainingDistance(start, 0), 2 * std::sqrt(125.0f) + 10 /* the leg from the joint adds nothing */, 1e-4);
+    EXPECT_EQ(follower.GetRemainingDistance(start, 1), 3.4028235e38f);
+
+    std::uint16_t polygon = 0;
+    const std::int32_t expected[] = {1, 1, 3, 2, 2};  // the point left decides 1 or 3
+    for (std::int32_t status : expected) EXPECT_EQ(follower.Advance(at, &layer, &polygon), status);
+    EXPECT_EQ(at[0], 35.0f);
+    EXPECT_EQ(polygon, 5);
+
+    follower.Rewind();
+    const std::int32_t byPolygon[] = {1, 3, 1, 2};  // the point reached decides
+    for (std::int32_t status : byPolygon) EXPECT_EQ(follower.AdvanceByPolygon(at, &polygon), status);
+
+    // A closed edge refuses the crossing into the corridor.
+    mesh->GetEdgeState(0)->closed = 1;
+    follower.Rewind();
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kEdgeRefused);
+    follower.Clear();
+
+    // Entering polygon 0 over a closed edge is refused like any other.
+    vexa::S_NAVI_PATH* back = mesh->NewPath();
+    mesh->AppendPoint(back, 15, 5, 0, 1, 0xFFFF);
+    mesh->AppendPoint(back, 10, 5, 0, 0, 0);
+    mesh->AppendPoint(back, 5, 15, 0, 0, 0xFFFF);
+    follower.SetPath(back);
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kEdgeRefused);
+    mesh->GetEdgeState(0)->closed = 0;
+    follower.Rewind();
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kOnPath);
+    follower.Clear();
+}
+
+TEST_F(NaviSearch, FollowerMoveToward) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    vexa::CNaviPathFollower follower;
+    follower.Init(0.5f, false, nullptr);
+    vexa::S_NAVI_PATH* path = mesh->NewPath();
+    mesh->AppendPoint(path, 5, 5, 0, 0, 0xFFFF);
+    mesh->AppendPoint(path, 15, 5, 0, 1, 0);
+    mesh->AppendPoint(path, 25, 5, 0, 2, 0xFFFF);
+    follower.SetPath(path);
+
+    float p[2] = {5, 5};
+    std::int8_t layer = 1;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 3), vexa::CNaviPathFollower::kNoPath);  // wrong layer
+    EXPECT_EQ(p[0], 5.0f);
+    layer = 0;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 3), 1);
+    EXPECT_FLOAT_EQ(p[0], 8.0f);
+    mesh->GetEdgeState(0)->closed = 1;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 7), vexa::CNaviPathFollower::kEdgeRefused);
+    EXPECT_FLOAT_EQ(p[0], 8.0f);
+    EXPECT_EQ(follower.GetPoint(), path->first);
+    mesh->GetEdgeState(0)->closed = 0;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 7), 1);  // exactly the step: arrives
+    EXPECT_EQ(follower.GetPoint(), path->first->next);
+    EXPECT_EQ(follower.MoveToward(p, &layer, 100), 2);
+    EXPECT_EQ(p[0], 25.0f);
+    EXPECT_EQ(follower.MoveToward(p, &layer, 100), 2);
+
+    std::vector<float> xs;
+    follower.ForEachSegment([](const float* a, const float*, void* u) { static_cast<std::vector<float>*>(u)->push_back(a[0]); },
+                            &xs, -1);
+    EXPECT_EQ(xs, (std::vector<float>{5, 15}));
+    float pts[3][4];
+    follower.GetPoints3D(pts, nullptr);
+    EXPECT_EQ(pts[1][2], 5.0f);
+    EXPECT_EQ(pts[1][3], 1.0f);
+    EXPECT_EQ(follower.PeekPolygonVertexCount(0), 4);
+    EXPECT_EQ(follower.PeekAttributeIndex(0), 1);  // the lower corridor's region
+    follower.Clear();
+}
+
+}  // namespace
