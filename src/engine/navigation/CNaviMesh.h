@@ -15,6 +15,10 @@ class IInputStream;
 class CNaviMesh;
 struct S_NAVI_PATH;
 struct S_NAVI_STEP_INFO;
+class CNaviObstacle;
+class CNaviCircleObstacle;
+class CNaviPolygonObstacle;
+struct S_NAVI_POLYGON_OBSTACLES;
 
 // What the planar step hook is told about one search step.
 struct S_NAVI_STEP_INFO {
@@ -119,6 +123,27 @@ public:
                   std::int8_t goalLayer);
     CNaviRequestQueue& GetQueue() { return queue; }
 
+    // Dynamic obstacles. Adding takes a pool block (null when the pool is
+    // exhausted; a polygon needs 1 to 8 corners); placing registers the
+    // obstacle on the polygons under it.
+    CNaviCircleObstacle* AddCircleObstacle(float radius);
+    CNaviPolygonObstacle* AddPolygonObstacle(const float (*corners)[2], std::int32_t count);
+    void RemoveObstacle(CNaviObstacle* obstacle);
+    void PlaceObstacle(CNaviObstacle* obstacle, const float position[2], std::uint8_t layer, float angle);
+    void PlaceObstacleByDirection(CNaviObstacle* obstacle, const float position[2], std::uint8_t layer,
+                                  const float direction[2]);
+    void SetObstacleEnabled(CNaviObstacle* obstacle, bool enabled);
+    // With an obstacle, that one (enabled and on the layer); else any.
+    bool IsPointBlocked(const float point[2], std::uint8_t layer, float width, const CNaviObstacle* obstacle) const;
+    bool IsSegmentBlocked(const float from[2], const float to[2], std::uint8_t layer, float width,
+                          const CNaviObstacle* obstacle) const;
+    // Obstacles registered on `polygon` that pass the group mask (0: all)
+    // and contain the point; written to `out` when given; the count.
+    std::int32_t CollectObstaclesAtPoint(const float point[2], float width, std::int32_t polygon,
+                                         CNaviObstacle** out, std::uint16_t mask) const;
+    bool IsObstacleOnPolygon(const CNaviObstacle* obstacle, std::int32_t polygon) const;
+    CNaviObstacle* GetFirstObstacle() const { return obstacles; }
+
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
     bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
     // The crossing of `edge` that enters `polygon` (its second polygon is
@@ -161,6 +186,11 @@ private:
     NaviStepHook stepHook = nullptr;
     CNaviBlockPool pool;
     std::uint64_t poolSize = 0;
+    CNaviObstacle* obstacles = nullptr;
+    S_NAVI_POLYGON_OBSTACLES* polygonObstacles = nullptr;
+    void RegisterObstacle(CNaviObstacle* obstacle);
+    void UnregisterObstacle(CNaviObstacle* obstacle);
+    void LinkObstacle(CNaviObstacle* obstacle);
     CNaviRequestQueue queue;
     CNaviSearch syncSearch;
     CNaviSearch slicedSearch;

@@ -9,7 +9,22 @@
 
 namespace vexa {
 
-struct S_NAVI_OBSTACLE_LINK;
+class CNaviObstacle;
+
+// 16-byte pool blocks: an obstacle's chain of the polygons it is registered
+// on, and a polygon's chain of the obstacles registered on it.
+struct S_NAVI_OBSTACLE_LINK {
+    S_NAVI_OBSTACLE_LINK* next;
+    std::uint16_t polygon;
+};
+struct S_NAVI_POLYGON_OBSTACLE_LINK {
+    S_NAVI_POLYGON_OBSTACLE_LINK* next;
+    CNaviObstacle* obstacle;
+};
+struct S_NAVI_POLYGON_OBSTACLES {
+    std::uint32_t count;
+    S_NAVI_POLYGON_OBSTACLE_LINK* first;
+};
 
 class CNaviObstacle {
 public:

@@ -565,3 +565,59 @@ TEST_F(NaviSearch, FollowerMoveToward) {
 }
 
 }  // namespace
+
+#include "engine/navigation/CNaviObstacle.h"
+
+namespace {
+
+TEST_F(NaviSearch, ObstaclesRegisterOnPolygonsAndBlock) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    const std::uint32_t blocksBefore = mesh->GetPool().GetBlocksInUse();
+    float nine[9][2] = {};
+    EXPECT_EQ(mesh->AddPolygonObstacle(nine, 9), nullptr);  // the record holds eight corners
+    EXPECT_EQ(mesh->AddPolygonObstacle(nine, 0), nullptr);
+
+    vexa::CNaviCircleObstacle* cart = mesh->AddCircleObstacle(1.0f);
+    ASSERT_NE(cart, nullptr);
+    const float at[2] = {15, 5};
+    EXPECT_FALSE(mesh->IsPointBlocked(at, 0, 0, nullptr));  // not placed yet
+    EXPECT_FALSE(mesh->IsObstacleOnPolygon(cart, 1));
+    mesh->PlaceObstacle(cart, at, 0, 0);
+    EXPECT_TRUE(mesh->IsObstacleOnPolygon(cart, 1));
+    EXPECT_TRUE(mesh->IsPointBlocked(at, 0, 0, nullptr));
+    EXPECT_FALSE(mesh->IsPointBlocked(at, 1, 0, nullptr));
+    const float from[2] = {5, 5}, to[2] = {25, 5}, above[2] = {5, 7.5f}, above2[2] = {25, 7.5f};
+    EXPECT_TRUE(mesh->IsSegmentBlocked(from, to, 0, 0.5f, nullptr));
+    EXPECT_FALSE(mesh->IsSegmentBlocked(above, above2, 0, 0.5f, nullptr));
+    EXPECT_TRUE(mesh->IsSegmentBlocked(above, above2, 0, 2.0f, cart));
+
+    vexa::CNaviObstacle* found[2] = {};
+    EXPECT_EQ(mesh->CollectObstaclesAtPoint(at, 0, 1, found, 0), 1);
+    EXPECT_EQ(found[0], cart);
+    EXPECT_EQ(mesh->CollectObstaclesAtPoint(at, 0, 1, found, 2), 0);  // no shared group bit
+    cart->group = 3;
+    EXPECT_EQ(mesh->CollectObstaclesAtPoint(at, 0, 1, nullptr, 2), 1);
+
+    const float square[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    vexa::CNaviPolygonObstacle* gate = mesh->AddPolygonObstacle(square, 4);
+    ASSERT_NE(gate, nullptr);
+    const float gateAt[2] = {25, 5}, ahead[2] = {1, 0};
+    mesh->PlaceObstacleByDirection(gate, gateAt, 0, ahead);
+    EXPECT_TRUE(mesh->IsObstacleOnPolygon(gate, 2));
+    EXPECT_EQ(mesh->GetFirstObstacle(), cart);
+    EXPECT_EQ(cart->next, gate);
+
+    mesh->SetObstacleEnabled(cart, false);
+    EXPECT_FALSE(mesh->IsPointBlocked(at, 0, 0, nullptr));
+    EXPECT_TRUE(mesh->IsObstacleOnPolygon(cart, 1));  // still registered
+    mesh->PlaceObstacle(cart, at, vexa::CNaviObstacle::kNoLayer, 0);
+    for (int p = 0; p < 6; ++p) EXPECT_FALSE(mesh->IsObstacleOnPolygon(cart, p)) << p;
+
+    mesh->RemoveObstacle(cart);
+    mesh->RemoveObstacle(gate);
+    EXPECT_EQ(mesh->GetFirstObstacle(), nullptr);
+    EXPECT_EQ(mesh->GetPool().GetBlocksInUse(), blocksBefore);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The mesh's dynamic obstacles: the list, registration on the polygons
+// under each obstacle, and the point and segment tests against them.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <new>
+
+#include "engine/navigation/CLocalBitArray.h"
+#include "engine/navigation/CNaviMesh.h"
+#include "engine/navigation/CNaviObstacle.h"
+
+namespace vexa {
+
+void CNaviMesh::LinkObstacle(CNaviObstacle* o) {
+    // The first obstacle stays first; later ones go right after it.
+    if (!obstacles) {
+        obstacles = o;
+        return;
+    }
+    o->previous = obstacles;
+    o->next = obstacles->next;
+    if (obstacles->next) obstacles->next->previous = o;
+    obstacles->next = o;
+}
+
+CNaviCircleObstacle* CNaviMesh::AddCircleObstacle(float radius) {
+    void* block = pool.Allocate(64);
+    if (!block) return nullptr;
+    auto* o = new (block) CNaviCircleObstacle(radius);
+    LinkObstacle(o);
+    RegisterObstacle(o);
+    return o;
+}
+
+CNaviPolygonObstacle* CNaviMesh::AddPolygonObstacle(const float (*corners)[2], std::int32_t count) {
+    // The record holds eight corners: more would be cut off silently.
+    if (!corners || count < 1 || count > CNaviPolygonObstacle::kMaxCorners) return nullptr;
+    void* block = pool.Allocate(128);
+    if (!block) return nullptr;
+    auto* o = new (block) CNaviPolygonObstacle(corners, count);
+    LinkObstacle(o);
+    RegisterObstacle(o);
+    return o;
+}
+
+void CNaviMesh::RemoveObstacle(CNaviObstacle* o) {
+    if (!o) return;
+    UnregisterObstacle(o);
+    if (o->previous) o->previous->next = o->next;
+    if (o->next) o->next->previous = o->previous;
+    if (obstacles == o) obstacles = o->next;
+    o->~CNaviObstacle();
+    pool.Free(o);
+}
+
+void CNaviMesh::RegisterObstacle(CNaviObstacle* o) {
+    if (o->layer == CNaviObstacle::kNoLayer || o->layer >= data.GetLayerCount()) return;
+    CLocalBitArray set;
+    if (o->GetKind() == 1) {
+        const auto* c = static_cast<const CNaviCircleObstacle*>(o);
+        data.CollectInSquare(set, {o->position[0], o->position[1]}, c->radius, o->layer);
+    } else if (o->GetKind() == 2) {
+        const auto* p = static_cast<const CNaviPolygonObstacle*>(o);
+        S_NAVI_VERTEX corners[CNaviPolygonObstacle::kMaxCorners];
+        for (std::int32_t i = 0; i < p->cornerCount; ++i) corners[i] = {p->corners[i][0], p->corners[i][1]};
+        const S_NAVI_SHAPE shape{o->position[0], o->position[1], o->rotation[0], o->rotation[1], p->cornerCount,
+                                 corners};
+        data.CollectInShape(set, shape, o->layer);
+    }
+    const std::int32_t base = data.GetPolygonBase(o->layer);
+    for (std::int32_t k = set.NextSet(0); k >= 0; k = set.NextSet(k + 1)) {
+        auto* entry = static_cast<S_NAVI_POLYGON_OBSTACLE_LINK*>(pool.Allocate(16));
+        if (!entry) return;
+        auto* back = static_cast<S_NAVI_OBSTACLE_LINK*>(pool.Allocate(16));
+        if (!back) {
+            pool.Free(entry);
+            return;
+        }
+        S_NAVI_POLYGON_OBSTACLES& list = polygonObstacles[base + k];
+        entry->obstacle = o;
+        entry->next = nullptr;
+        S_NAVI_POLYGON_OBSTACLE_LINK** tail = &list.first;
+        while (*tail) tail = &(*tail)->next;
+        *tail = entry;
+        ++list.count;
+        back->polygon = static_cast<std::uint16_t>(base + k);
+        back->next = nullptr;
+        S_NAVI_OBSTACLE_LINK** own = &o->links;
+        while (*own) own = &(*own)->next;
+        *own = back;
+    }
+}
+
+void CNaviMesh::UnregisterObstacle(CNaviObstacle* o) {
+    for (S_NAVI_OBSTACLE_LINK* link = o->links; link;) {
+        S_NAVI_POLYGON_OBSTACLES& list = polygonObstacles[link->polygon];
+        for (S_NAVI_POLYGON_OBSTACLE_LINK** at = &list.first; *at; at = &(*at)->next) {
+            if ((*at)->obstacle != o) continue;
+            S_NAVI_POLYGON_OBSTACLE_LINK* gone = *at;
+            *at = gone->next;
+            pool.Free(gone);
+            if (--list.count == 0) list.first = nullptr;
+            break;
+        }
+        S_NAVI_OBSTACLE_LINK* next = link->next;
+        pool.Free(link);
+        link = next;
+    }
+    o->links = nullptr;
+}
+
+void CNaviMesh::PlaceObstacle(CNaviObstacle* o, const float position[2], std::uint8_t layer, float angle) {
+    if (!o) return;
+    UnregisterObstacle(o);
+    o->SetPlacement(position, layer, angle);
+    RegisterObstacle(o);
+}
+
+void CNaviMesh::PlaceObstacleByDirection(CNaviObstacle* o, const float position[2], std::uint8_t layer,
+                                         const float direction[2]) {
+    if (!o) return;
+    UnregisterObstacle(o);
+    o->SetPlacementByDirection(position, layer, direction);
+    RegisterObstacle(o);
+}
+
+void CNaviMesh::SetObstacleEnabled(CNaviObstacle* o, bool enabled) {
+    if (o) o->enabled = enabled ? 1 : 0;
+}
+
+bool CNaviMesh::IsPointBlocked(const float point[2], std::uint8_t layer, float width, const CNaviObstacle* o) const {
+    if (o) return o->enabled && o->layer == layer && o->ContainsPoint(point, width);
+    for (const CNaviObstacle* it = obstacles; it; it = it->next)
+        if (it->enabled && it->layer == layer && it->ContainsPoint(point, width)) return true;
+    return false;
+}
+
+bool CNaviMesh::IsSegmentBlocked(const float from[2], const float to[2], std::uint8_t layer, float width,
+                                 const CNaviObstacle* o) const {
+    if (o) return o->enabled && o->layer == layer && o->HitsSegment(from, to, width);
+    for (const CNaviObstacle* it = obstacles; it; it = it->next)
+        if (it->enabled && it->layer == layer && it->HitsSegment(from, to, width)) return true;
+    return false;
+}
+
+std::int32_t CNaviMesh::CollectObstaclesAtPoint(const float point[2], float width, std::int32_t polygon,
+                                                CNaviObstacle** out, std::uint16_t mask) const {
+    if (!data.GetHeader() || polygon < 0 || polygon >= data.GetHeader()->polygonCount) return 0;
+    std::int32_t count = 0;
+    for (const S_NAVI_POLYGON_OBSTACLE_LINK* l = polygonObstacles[polygon].first; l; l = l->next) {
+        CNaviObstacle* o = l->obstacle;
+        if (mask && !(o->group & mask)) continue;
+        if (!o->ContainsPoint(point, width)) continue;
+        if (out) out[count] = o;
+        ++count;
+    }
+    return count;
+}
+
+bool CNaviMesh::IsObstacleOnPolygon(const CNaviObstacle* o, std::int32_t polygon) const {
+    if (!o || !data.GetHeader() || polygon < 0 || polygon >= data.GetHeader()->polygonCount) return false;
+    for (const S_NAVI_POLYGON_OBSTACLE_LINK* l = polygonObstacles[polygon].first; l; l = l->next)
+        if (l->obstacle == o) return true;
+    return false;
+}
+
+}  // namespace vexa
