@@ -142,6 +142,23 @@ public:
     std::int32_t CollectObstaclesAtPoint(const float point[2], float width, std::int32_t polygon,
                                          CNaviObstacle** out, std::uint16_t mask) const;
     bool IsObstacleOnPolygon(const CNaviObstacle* obstacle, std::int32_t polygon) const;
+    std::int32_t CollectObstaclesOnSegment(const float from[2], const float to[2], float width, std::int32_t polygon,
+                                           CNaviObstacle** out, std::uint16_t mask) const;
+    // Unregisters and unlinks without returning the block.
+    void UnlinkObstacle(CNaviObstacle* obstacle);
+    void RemoveAllObstacles();
+    // The kind; a circle's radius, or a polygon's corner count and corners.
+    std::int32_t GetObstacleShape(const CNaviObstacle* obstacle, float* radius, std::int32_t* count,
+                                  float (*corners)[2]) const;
+    bool GetObstaclePlacement(const CNaviObstacle* obstacle, float position[2], std::uint8_t* layer,
+                              float rotation[2]) const;
+    // The circle nearest to `from` among those the probe from `from` toward
+    // `to`, max(lookAhead, 1) long, passes closer than their radius + r.
+    CNaviCircleObstacle* FindObstacleAhead(const float from[2], const float to[2], float radius,
+                                           float lookAhead) const;
+    using ObstacleEdgeVisitor = void (*)(const float* start, const float* end, void* context);
+    // The outline in the world: a circle as an octagon, a polygon by its corners.
+    void ForEachObstacleEdge(const CNaviObstacle* obstacle, ObstacleEdgeVisitor visit, void* context) const;
     CNaviObstacle* GetFirstObstacle() const { return obstacles; }
 
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);

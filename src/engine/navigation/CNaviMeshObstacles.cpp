@@ -8,6 +8,7 @@
 #include "engine/navigation/CLocalBitArray.h"
 #include "engine/navigation/CNaviMesh.h"
 #include "engine/navigation/CNaviObstacle.h"
+#include "engine/navigation/NaviGeometry.h"
 
 namespace vexa {
 
@@ -162,6 +163,109 @@ bool CNaviMesh::IsObstacleOnPolygon(const CNaviObstacle* o, std::int32_t polygon
     for (const S_NAVI_POLYGON_OBSTACLE_LINK* l = polygonObstacles[polygon].first; l; l = l->next)
         if (l->obstacle == o) return true;
     return false;
+}
+
+}  // namespace vexa
+
+namespace vexa {
+
+std::int32_t CNaviMesh::CollectObstaclesOnSegment(const float from[2], const float to[2], float width,
+                                                  std::int32_t polygon, CNaviObstacle** out,
+                                                  std::uint16_t mask) const {
+    if (!data.GetHeader() || polygon < 0 || polygon >= data.GetHeader()->polygonCount) return 0;
+    std::int32_t count = 0;
+    for (const S_NAVI_POLYGON_OBSTACLE_LINK* l = polygonObstacles[polygon].first; l; l = l->next) {
+        CNaviObstacle* o = l->obstacle;
+        if (mask && !(o->group & mask)) continue;
+        if (!o->HitsSegment(from, to, width)) continue;
+        if (out) out[count] = o;
+        ++count;
+    }
+    return count;
+}
+
+void CNaviMesh::UnlinkObstacle(CNaviObstacle* o) {
+    if (!o) return;
+    UnregisterObstacle(o);
+    if (o->previous) o->previous->next = o->next;
+    if (o->next) o->next->previous = o->previous;
+    if (obstacles == o) obstacles = o->next;
+    o->previous = o->next = nullptr;
+}
+
+void CNaviMesh::RemoveAllObstacles() {
+    while (obstacles) UnlinkObstacle(obstacles);
+}
+
+std::int32_t CNaviMesh::GetObstacleShape(const CNaviObstacle* o, float* radius, std::int32_t* count,
+                                         float (*corners)[2]) const {
+    if (!o) return 0;
+    if (o->GetKind() == 1) {
+        if (radius) *radius = static_cast<const CNaviCircleObstacle*>(o)->radius;
+    } else if (o->GetKind() == 2) {
+        const auto* p = static_cast<const CNaviPolygonObstacle*>(o);
+        if (count) *count = p->cornerCount;
+        for (std::int32_t i = 0; corners && i < p->cornerCount; ++i)
+            corners[i][0] = p->corners[i][0], corners[i][1] = p->corners[i][1];
+    }
+    return o->GetKind();
+}
+
+bool CNaviMesh::GetObstaclePlacement(const CNaviObstacle* o, float position[2], std::uint8_t* layer,
+                                     float rotation[2]) const {
+    if (!o) return false;
+    if (position) position[0] = o->position[0], position[1] = o->position[1];
+    if (layer) *layer = o->layer;
+    if (rotation) rotation[0] = o->rotation[0], rotation[1] = o->rotation[1];
+    return true;
+}
+
+CNaviCircleObstacle* CNaviMesh::FindObstacleAhead(const float from[2], const float to[2], float radius,
+                                                  float lookAhead) const {
+    const float dx = to[0] - from[0], dz = to[1] - from[1];
+    const float len = std::hypot(dx, dz);
+    const float reach = std::max(lookAhead, 1.0f);
+    const S_NAVI_VERTEX a{from[0], from[1]};
+    const S_NAVI_VERTEX b = len > 0 ? S_NAVI_VERTEX{from[0] + dx / len * reach, from[1] + dz / len * reach} : a;
+    CNaviCircleObstacle* best = nullptr;
+    float bestDistance = FLT_MAX;
+    for (CNaviObstacle* o = obstacles; o; o = o->next) {
+        if (o->GetKind() != 1) continue;
+        auto* c = static_cast<CNaviCircleObstacle*>(o);
+        const S_NAVI_VERTEX centre{o->position[0], o->position[1]};
+        const float d = DistanceToSegment(a, b, centre);
+        const float r = c->radius + radius;
+        if (!(d - r < -std::fabs(std::max(d * kNaviEpsilon, r * kNaviEpsilon)))) continue;
+        const float toFrom = std::hypot(centre.x - a.x, centre.z - a.z);
+        if (toFrom < bestDistance) {
+            bestDistance = toFrom;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void CNaviMesh::ForEachObstacleEdge(const CNaviObstacle* o, ObstacleEdgeVisitor visit, void* context) const {
+    if (!o || !visit) return;
+    S_NAVI_VERTEX world[8];
+    std::int32_t n = 0;
+    if (o->GetKind() == 1) {
+        const float r = static_cast<const CNaviCircleObstacle*>(o)->radius;
+        const float len = std::hypot(o->rotation[0], o->rotation[1]);
+        const float s = len > 0 ? o->rotation[0] / len : 0, c = len > 0 ? o->rotation[1] / len : 1;
+        for (n = 0; n < 8; ++n) {
+            const float px = -std::sin(n * 0.78539819f) * r, pz = std::cos(n * 0.78539819f) * r;
+            world[n] = {c * px + s * pz + o->position[0], o->position[1] - s * px + c * pz};
+        }
+    } else if (o->GetKind() == 2) {
+        static_cast<const CNaviPolygonObstacle*>(o)->World(world);
+        n = static_cast<const CNaviPolygonObstacle*>(o)->cornerCount;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        const S_NAVI_VERTEX& prev = world[(i + n - 1) % n];
+        const float a[2] = {prev.x, prev.z}, b[2] = {world[i].x, world[i].z};
+        visit(a, b, context);
+    }
 }
 
 }  // namespace vexa

@@ -621,3 +621,43 @@ TEST_F(NaviSearch, ObstaclesRegisterOnPolygonsAndBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NaviSearch, ObstaclesAheadOutlinesAndSegments) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    vexa::CNaviCircleObstacle* near = mesh->AddCircleObstacle(1.0f);
+    vexa::CNaviCircleObstacle* far = mesh->AddCircleObstacle(1.0f);
+    ASSERT_TRUE(near && far);
+    const float nearAt[2] = {12, 5}, farAt[2] = {18, 5};
+    mesh->PlaceObstacle(far, farAt, 0, 0);
+    mesh->PlaceObstacle(near, nearAt, 0, 0);
+    const float from[2] = {5, 5}, toward[2] = {6, 5};
+    EXPECT_EQ(mesh->FindObstacleAhead(from, toward, 0.5f, 20), near);
+    EXPECT_EQ(mesh->FindObstacleAhead(from, toward, 0.5f, 1), nullptr);  // the probe stops short
+    // A probe that only grazes the circles (distance = radius + r) finds none.
+    const float grazeFrom[2] = {5, 6.5f}, grazeTo[2] = {6, 6.5f};
+    EXPECT_EQ(mesh->FindObstacleAhead(grazeFrom, grazeTo, 0.5f, 20), nullptr);
+
+    const float seg0[2] = {5, 5}, seg1[2] = {25, 5};
+    vexa::CNaviObstacle* hits[2] = {};
+    EXPECT_EQ(mesh->CollectObstaclesOnSegment(seg0, seg1, 0, 1, hits, 0), 2);
+
+    std::vector<std::pair<float, float>> outline;
+    mesh->ForEachObstacleEdge(near, [](const float* a, const float*, void* c) {
+        static_cast<std::vector<std::pair<float, float>>*>(c)->push_back({a[0], a[1]});
+    }, &outline);
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_NEAR(outline[1].first, 12.0f, 1e-5);  // starts from the last corner, (0, r) is the first
+    EXPECT_NEAR(outline[1].second, 6.0f, 1e-5);
+
+    float radius = 0;
+    EXPECT_EQ(mesh->GetObstacleShape(near, &radius, nullptr, nullptr), 1);
+    EXPECT_EQ(radius, 1.0f);
+    mesh->RemoveAllObstacles();
+    EXPECT_EQ(mesh->GetFirstObstacle(), nullptr);
+    EXPECT_FALSE(mesh->IsObstacleOnPolygon(near, 1));
+}
+
+}  // namespace
