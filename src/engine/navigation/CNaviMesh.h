@@ -160,6 +160,9 @@ public:
     // The outline in the world: a circle as an octagon, a polygon by its corners.
     void ForEachObstacleEdge(const CNaviObstacle* obstacle, ObstacleEdgeVisitor visit, void* context) const;
     CNaviObstacle* GetFirstObstacle() const { return obstacles; }
+    // {min x, max x, min z, max z} of a polygon when the mesh keeps bounds,
+    // else null (also out of range).
+    const float* GetPolygonBoundsEntry(std::int32_t polygon) const;
 
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
     bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
@@ -205,6 +208,7 @@ private:
     std::uint64_t poolSize = 0;
     CNaviObstacle* obstacles = nullptr;
     S_NAVI_POLYGON_OBSTACLES* polygonObstacles = nullptr;
+    float (*polygonBounds)[4] = nullptr;
     void RegisterObstacle(CNaviObstacle* obstacle);
     void UnregisterObstacle(CNaviObstacle* obstacle);
     void LinkObstacle(CNaviObstacle* obstacle);

@@ -69,7 +69,27 @@ void CNaviMesh::RegisterObstacle(CNaviObstacle* o) {
         data.CollectInShape(set, shape, o->layer);
     }
     const std::int32_t base = data.GetPolygonBase(o->layer);
+    float box[4] = {FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX};  // min x, max x, min z, max z
+    if (polygonBounds) {
+        if (o->GetKind() == 1) {
+            const float r = static_cast<const CNaviCircleObstacle*>(o)->radius;
+            box[0] = o->position[0] - r, box[1] = o->position[0] + r;
+            box[2] = o->position[1] - r, box[3] = o->position[1] + r;
+        } else if (o->GetKind() == 2) {
+            S_NAVI_VERTEX w[CNaviPolygonObstacle::kMaxCorners];
+            const auto* p = static_cast<const CNaviPolygonObstacle*>(o);
+            p->World(w);
+            for (std::int32_t i = 0; i < p->cornerCount; ++i) {
+                box[0] = std::min(box[0], w[i].x), box[1] = std::max(box[1], w[i].x);
+                box[2] = std::min(box[2], w[i].z), box[3] = std::max(box[3], w[i].z);
+            }
+        }
+    }
     for (std::int32_t k = set.NextSet(0); k >= 0; k = set.NextSet(k + 1)) {
+        if (polygonBounds) {
+            const float* b = polygonBounds[base + k];
+            if (b[1] < box[0] || b[0] > box[1] || b[3] < box[2] || b[2] > box[3]) continue;
+        }
         auto* entry = static_cast<S_NAVI_POLYGON_OBSTACLE_LINK*>(pool.Allocate(16));
         if (!entry) return;
         auto* back = static_cast<S_NAVI_OBSTACLE_LINK*>(pool.Allocate(16));
@@ -156,6 +176,11 @@ std::int32_t CNaviMesh::CollectObstaclesAtPoint(const float point[2], float widt
         ++count;
     }
     return count;
+}
+
+const float* CNaviMesh::GetPolygonBoundsEntry(std::int32_t polygon) const {
+    if (!polygonBounds || polygon < 0 || polygon >= data.GetHeader()->polygonCount) return nullptr;
+    return polygonBounds[polygon];
 }
 
 bool CNaviMesh::IsObstacleOnPolygon(const CNaviObstacle* o, std::int32_t polygon) const {

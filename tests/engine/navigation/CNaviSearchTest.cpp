@@ -69,11 +69,11 @@ protected:
         vexa::CResource::LockedRelease(system);
         std::free(buffer);
     }
-    vexa::CNaviMesh* load(const navitest::MeshDesc& desc, std::uint32_t maxPaths = 4) {
+    vexa::CNaviMesh* load(const navitest::MeshDesc& desc, std::uint32_t maxPaths = 4, bool bounds = false) {
         file = navitest::writeNaviMesh(desc);
         vexa::CMemoryInputStream stream;
         stream.Open(file.data(), 0, file.size());
-        vexa::S_NAVI_MESH_PARAM params{maxPaths, 2, 0, 0};
+        vexa::S_NAVI_MESH_PARAM params{maxPaths, 2, 0, bounds ? std::uint8_t{1} : std::uint8_t{0}};
         handle = vexa::CNaviMesh::Load(&stream, &params, system->GetAllocator());
         return handle ? handle->GetMesh() : nullptr;
     }
@@ -658,6 +658,37 @@ TEST_F(NaviSearch, ObstaclesAheadOutlinesAndSegments) {
     mesh->RemoveAllObstacles();
     EXPECT_EQ(mesh->GetFirstObstacle(), nullptr);
     EXPECT_FALSE(mesh->IsObstacleOnPolygon(near, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The test meshes list every polygon in every grid cell: only kept polygon
+// bounds narrow an obstacle down to the polygons under it.
+TEST_F(NaviSearch, KeptPolygonBoundsNarrowObstacleRegistration) {
+    for (bool bounds : {false, true}) {
+        SCOPED_TRACE(bounds);
+        vexa::CNaviMesh* mesh = load(corridors(), 4, bounds);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetPolygonBoundsEntry(1) != nullptr, bounds);
+        if (bounds) {
+            const float* b = mesh->GetPolygonBoundsEntry(1);
+            EXPECT_EQ(b[0], 10.0f);
+            EXPECT_EQ(b[1], 20.0f);
+            EXPECT_EQ(b[3], 10.0f);
+        }
+        vexa::CNaviCircleObstacle* cart = mesh->AddCircleObstacle(1.0f);
+        const float at[2] = {15, 5};
+        mesh->PlaceObstacle(cart, at, 0, 0);
+        int on = 0;
+        for (int p = 0; p < 6; ++p) on += mesh->IsObstacleOnPolygon(cart, p);
+        EXPECT_EQ(on, bounds ? 1 : 6);
+        EXPECT_TRUE(mesh->IsObstacleOnPolygon(cart, 1));
+        mesh->RemoveObstacle(cart);
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
 }
 
 }  // namespace
