@@ -273,7 +273,7 @@ std::vector<std::uint8_t> writeNaviMesh(const MeshDesc& desc, MeshLayout* layout
             o.i32(firstIndex);
             o.u16(static_cast<std::uint16_t>(polygonRegion[polygonIndex++]));
             o.u16(0);
-            o.f32(1.0f);
+            o.f32(p.clearance);
             o.f32(0.0f);
             o.f32(1.0f);
             o.f32(0.0f);

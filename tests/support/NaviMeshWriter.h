@@ -14,6 +14,7 @@ struct Polygon {
     std::vector<int> corners;  // layer-local vertex numbers, counter-clockwise in (x, z)
     int attribute = -1;        // attribute record, -1 for none
     float height = 0.0f;       // flat plane height
+    float clearance = 1.0f;    // widest agent radius the polygon admits
 };
 
 struct Layer {

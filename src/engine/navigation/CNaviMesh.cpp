@@ -1,5 +1,7 @@
 #include "engine/navigation/CNaviMesh.h"
 
+#include "engine/navigation/CNaviObstacle.h"
+
 #include <cstring>
 #include <new>
 
@@ -91,10 +93,13 @@ CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI
     const auto edgeCount = static_cast<std::uint64_t>(static_cast<const S_NAVI_HEADER*>(block)->edgeCount);
     const std::uint64_t entryBytes = ((edgeCount + 2) * sizeof(S_NAVI_SEARCH_ENTRY) + 15) & ~std::uint64_t{15};
     const std::uint64_t stateBytes = (edgeCount * sizeof(S_NAVI_EDGE_STATE) + 15) & ~std::uint64_t{15};
+    const auto polygonCount = static_cast<std::uint64_t>(static_cast<const S_NAVI_HEADER*>(block)->polygonCount);
+    const std::uint64_t listBytes = polygonCount * sizeof(S_NAVI_POLYGON_OBSTACLES);
+    const std::uint64_t boundsBytes = params && params->keepPolygonBounds ? polygonCount * 16 : 0;
     // A memory size asked for covers the file, the mesh object, the search
     // state and the pool; the pool gets what is left.
     if (params && params->memorySize >= 1) {
-        const std::uint64_t fixed = size + objectBytes + 2 * entryBytes + stateBytes;
+        const std::uint64_t fixed = size + objectBytes + 2 * entryBytes + stateBytes + listBytes + boundsBytes;
         const auto memory = static_cast<std::uint64_t>(params->memorySize);
         if (memory <= fixed) {
             DebugPrint("navigation mesh rejected: memory size too small\n");
@@ -102,18 +107,31 @@ CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI
         }
         poolBytes = memory - fixed;
     }
-    void* memory = allocator->Align(objectBytes + 2 * entryBytes + stateBytes + poolBytes, 16, &kNaviAllocInfo);
+    void* memory = allocator->Align(objectBytes + listBytes + 2 * entryBytes + stateBytes + boundsBytes + poolBytes, 16, &kNaviAllocInfo);
     if (!memory) return nullptr;
     auto* mesh = new (memory) CNaviMesh(allocator);
     if (params) mesh->params = *params;
     mesh->data.Bind(block, size, allocator);
     auto* carve = static_cast<std::uint8_t*>(memory) + objectBytes;
+    mesh->polygonObstacles = reinterpret_cast<S_NAVI_POLYGON_OBSTACLES*>(carve);
+    std::memset(carve, 0, listBytes);
+    carve += listBytes;
     mesh->syncSearch.Init(mesh, reinterpret_cast<S_NAVI_SEARCH_ENTRY*>(carve));
     mesh->slicedSearch.Init(mesh, reinterpret_cast<S_NAVI_SEARCH_ENTRY*>(carve + entryBytes));
     carve += 2 * entryBytes;
     mesh->edgeStates = reinterpret_cast<S_NAVI_EDGE_STATE*>(carve);
     std::memset(carve, 0, stateBytes);
     carve += stateBytes;
+    if (boundsBytes) {
+        mesh->polygonBounds = reinterpret_cast<float(*)[4]>(carve);
+        for (std::uint64_t p = 0; p < polygonCount; ++p) {
+            S_NAVI_VERTEX lo, hi;
+            mesh->data.GetPolygonBounds(static_cast<std::int32_t>(p), &lo, &hi);
+            mesh->polygonBounds[p][0] = lo.x, mesh->polygonBounds[p][1] = hi.x;
+            mesh->polygonBounds[p][2] = lo.z, mesh->polygonBounds[p][3] = hi.z;
+        }
+        carve += boundsBytes;
+    }
     mesh->pool.Init(carve, poolBytes, 256, 32);
     mesh->poolSize = poolBytes;
     mesh->handle.mesh = mesh;

@@ -15,6 +15,10 @@ class IInputStream;
 class CNaviMesh;
 struct S_NAVI_PATH;
 struct S_NAVI_STEP_INFO;
+class CNaviObstacle;
+class CNaviCircleObstacle;
+class CNaviPolygonObstacle;
+struct S_NAVI_POLYGON_OBSTACLES;
 
 // What the planar step hook is told about one search step.
 struct S_NAVI_STEP_INFO {
@@ -119,8 +123,52 @@ public:
                   std::int8_t goalLayer);
     CNaviRequestQueue& GetQueue() { return queue; }
 
+    // Dynamic obstacles. Adding takes a pool block (null when the pool is
+    // exhausted; a polygon needs 1 to 8 corners); placing registers the
+    // obstacle on the polygons under it.
+    CNaviCircleObstacle* AddCircleObstacle(float radius);
+    CNaviPolygonObstacle* AddPolygonObstacle(const float (*corners)[2], std::int32_t count);
+    void RemoveObstacle(CNaviObstacle* obstacle);
+    void PlaceObstacle(CNaviObstacle* obstacle, const float position[2], std::uint8_t layer, float angle);
+    void PlaceObstacleByDirection(CNaviObstacle* obstacle, const float position[2], std::uint8_t layer,
+                                  const float direction[2]);
+    void SetObstacleEnabled(CNaviObstacle* obstacle, bool enabled);
+    // With an obstacle, that one (enabled and on the layer); else any.
+    bool IsPointBlocked(const float point[2], std::uint8_t layer, float width, const CNaviObstacle* obstacle) const;
+    bool IsSegmentBlocked(const float from[2], const float to[2], std::uint8_t layer, float width,
+                          const CNaviObstacle* obstacle) const;
+    // Obstacles registered on `polygon` that pass the group mask (0: all)
+    // and contain the point; written to `out` when given; the count.
+    std::int32_t CollectObstaclesAtPoint(const float point[2], float width, std::int32_t polygon,
+                                         CNaviObstacle** out, std::uint16_t mask) const;
+    bool IsObstacleOnPolygon(const CNaviObstacle* obstacle, std::int32_t polygon) const;
+    std::int32_t CollectObstaclesOnSegment(const float from[2], const float to[2], float width, std::int32_t polygon,
+                                           CNaviObstacle** out, std::uint16_t mask) const;
+    // Unregisters and unlinks without returning the block.
+    void UnlinkObstacle(CNaviObstacle* obstacle);
+    void RemoveAllObstacles();
+    // The kind; a circle's radius, or a polygon's corner count and corners.
+    std::int32_t GetObstacleShape(const CNaviObstacle* obstacle, float* radius, std::int32_t* count,
+                                  float (*corners)[2]) const;
+    bool GetObstaclePlacement(const CNaviObstacle* obstacle, float position[2], std::uint8_t* layer,
+                              float rotation[2]) const;
+    // The circle nearest to `from` among those the probe from `from` toward
+    // `to`, max(lookAhead, 1) long, passes closer than their radius + r.
+    CNaviCircleObstacle* FindObstacleAhead(const float from[2], const float to[2], float radius,
+                                           float lookAhead) const;
+    using ObstacleEdgeVisitor = void (*)(const float* start, const float* end, void* context);
+    // The outline in the world: a circle as an octagon, a polygon by its corners.
+    void ForEachObstacleEdge(const CNaviObstacle* obstacle, ObstacleEdgeVisitor visit, void* context) const;
+    CNaviObstacle* GetFirstObstacle() const { return obstacles; }
+    // {min x, max x, min z, max z} of a polygon when the mesh keeps bounds,
+    // else null (also out of range).
+    const float* GetPolygonBoundsEntry(std::int32_t polygon) const;
+
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
     bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
+    // The crossing of `edge` that enters `polygon` (its second polygon is
+    // side 0, its first side 1); false when the polygon is neither.
+    bool IsEdgeUsableInto(std::int32_t edge, std::int32_t polygon) const;
     // Only for edges without a partner whose two regions differ in attribute.
     bool SetEdgeOneWay(std::int32_t edge, bool oneWay, std::uint8_t allowedSide);
     void SetLimitCircle(float x, float z, float radius) {
@@ -132,6 +180,13 @@ public:
     float GetEdgeCost(std::int32_t a, std::int32_t b, float radius) const;
     float RegionDistanceByWaypoints(std::uint16_t region, const float from[2], const float to[2],
                                     std::uint16_t fromPolygon, std::uint16_t toPolygon, float radius) const;
+    // Like the waypoint walk, but a step between polygons sharing a side
+    // needs that side to be 2 * radius long (their clearance otherwise);
+    // `checkGoalSide` also needs the goal polygon's side nearest the goal to
+    // fit the agent.
+    float RegionDistanceByPortals(std::uint16_t region, const float from[2], const float to[2],
+                                  std::uint16_t fromPolygon, std::uint16_t toPolygon, float radius,
+                                  bool checkGoalSide) const;
     float GetRegionCost(std::uint16_t region, const float from[2], const float to[2], std::uint16_t fromPolygon,
                         std::uint16_t toPolygon, float radius) const;
     // Layer of an edge or a region (by the cumulative layer counts), -1 for none.
@@ -151,6 +206,12 @@ private:
     NaviStepHook stepHook = nullptr;
     CNaviBlockPool pool;
     std::uint64_t poolSize = 0;
+    CNaviObstacle* obstacles = nullptr;
+    S_NAVI_POLYGON_OBSTACLES* polygonObstacles = nullptr;
+    float (*polygonBounds)[4] = nullptr;
+    void RegisterObstacle(CNaviObstacle* obstacle);
+    void UnregisterObstacle(CNaviObstacle* obstacle);
+    void LinkObstacle(CNaviObstacle* obstacle);
     CNaviRequestQueue queue;
     CNaviSearch syncSearch;
     CNaviSearch slicedSearch;

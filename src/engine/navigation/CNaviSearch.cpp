@@ -97,6 +97,14 @@ bool CNaviMesh::IsEdgeUsable(std::int32_t edge, std::int32_t side) const {
     return !s.oneWay || side == s.allowedSide;
 }
 
+bool CNaviMesh::IsEdgeUsableInto(std::int32_t edge, std::int32_t polygon) const {
+    if (edge < 0 || edge >= data.GetEdgeCount()) return false;
+    const S_NAVI_EDGE& e = data.GetEdge(edge);
+    if (polygon == e.polygon[1]) return IsEdgeUsable(edge, 0);
+    if (polygon == e.polygon[0]) return IsEdgeUsable(edge, 1);
+    return false;
+}
+
 std::uint16_t CNaviMesh::GetPolygonRegion(std::int32_t polygon) const {
     if (polygon < 0 || polygon >= (data.GetHeader() ? data.GetHeader()->polygonCount : 0)) return kNone;
     return data.GetPolygon(polygon).region;
@@ -174,6 +182,48 @@ float CNaviMesh::RegionDistanceByWaypoints(std::uint16_t regionIndex, const floa
         stepTo(k - 1);
     }
     if (radius > data.GetPolygon(e).clearance) return kFar;
+    return distance + planar(running, to);
+}
+
+float CNaviMesh::RegionDistanceByPortals(std::uint16_t regionIndex, const float from[2], const float to[2],
+                                         std::uint16_t s, std::uint16_t e, float radius, bool checkGoalSide) const {
+    const S_NAVI_REGION* region = data.GetRegion(regionIndex);
+    if (!region) return kFar;
+    // The polygons come from callers, not the file: keep the waypoint reads inside the region.
+    auto inside = [&](std::int32_t p) {
+        return p >= region->firstPolygon && p < region->firstPolygon + region->polygonCount;
+    };
+    if (!inside(s) || !inside(e)) return kFar;
+    auto fits = [&](std::int32_t k, std::int32_t next) {
+        S_NAVI_VERTEX u, v;
+        if (data.GetSharedSide(k, next, &u, &v)) return std::hypot(v.x - u.x, v.z - u.z) >= 2.0f * radius;
+        return data.GetPolygon(k).clearance >= radius;
+    };
+    float running[2] = {from[0], from[1]};
+    float distance = 0;
+    auto stepTo = [&](std::int32_t k) {
+        const S_NAVI_VERTEX& w = data.GetWaypoint(region->firstWaypoint + (k - region->firstPolygon));
+        const float next[2] = {w.x, w.z};
+        distance += planar(running, next);
+        running[0] = next[0];
+        running[1] = next[1];
+    };
+    for (std::int32_t k = s; k < e; ++k) {
+        if (!fits(k, k + 1)) return kFar;
+        stepTo(k);
+    }
+    for (std::int32_t k = s; k > e; --k) {
+        if (!fits(k, k - 1)) return kFar;
+        stepTo(k - 1);
+    }
+    if (checkGoalSide) {
+        S_NAVI_VERTEX u, v;
+        if (data.FindClosestSide(&u, &v, e, {to[0], to[1]}, false)) {
+            if (!(std::hypot(v.x - u.x, v.z - u.z) >= 2.0f * radius)) return kFar;
+        } else if (!(data.GetPolygon(e).clearance >= radius)) {
+            return kFar;
+        }
+    }
     return distance + planar(running, to);
 }
 

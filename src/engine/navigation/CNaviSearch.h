@@ -27,7 +27,58 @@ public:
     bool IsFinished() const { return finished != 0; }
     bool Succeeded() const { return success != 0; }
 
+    // Point status codes of the walking and peeking operations.
+    enum : std::int32_t {
+        kNoPath = 0,
+        kOnPath = 1,
+        kLastPoint = 2,
+        kOffMesh = 3,  // a point without a polygon (joined to another layer)
+        kEdgeRefused = -3,
+    };
+
+    // Empties the follower and sets its radius, refine flag and user value.
+    bool Init(float agentRadius, bool refine, void* userValue);
+    float GetPathCost() const;
+    float GetPathDistance() const;
+    std::int32_t GetPointCount() const;
+    // Distance left from `position` on `layer` through the points ahead.
+    float GetRemainingDistance(const float position[2], std::int32_t layer) const;
+    void CopyPoints(float (*positions)[2], std::int8_t* layers) const;
+    std::int32_t CopyPointsFrom(float (*positions)[2], std::int8_t* layers, std::uint16_t* polygons,
+                                std::int32_t start, std::int32_t count) const;
+    // Every point as (x, height, z, 1).
+    void GetPoints3D(float (*out)[4], std::int8_t* layers) const;
+    const float* GetFirstPoint() const;
+    const float* GetLastPoint() const;
+    std::int32_t GetFirstLayer() const;
+    std::int32_t GetLastLayer() const;
+    bool GetPointAt(float out[2], std::int8_t* layer, std::int32_t index) const;
+    void Rewind();
+    std::int32_t Advance(float out[2], std::int8_t* layer, std::uint16_t* polygon = nullptr);
+    std::int32_t Advance3D(float out[4], std::int8_t* layer);
+    std::int32_t AdvanceByPolygon(float out[2], std::uint16_t* polygon);
+    std::int32_t GetPointInHand3D(float out[4], std::uint16_t* polygon) const;
+    std::int32_t MoveToward(float position[2], std::int8_t* layer, float step);
+    S_NAVI_PATH_POINT* GetPointOffset(std::int32_t k) const;
+    std::int32_t PeekPoint(float out[2], std::int8_t* layer, std::int32_t k) const;
+    std::int32_t PeekPoint3D(float out[4], std::int8_t* layer, std::int32_t k) const;
+    std::int32_t PeekClosestSide(float start[2], float end[2], std::int8_t* layer, std::int32_t k) const;
+    std::int32_t PeekClosestSideStable(float start[2], float end[2], std::int8_t* layer, std::int32_t k,
+                                       bool portalsOnly) const;
+    bool IsInPointPolygon(const float position[2], std::int32_t layer, std::int32_t k) const;
+    std::int32_t PeekPolygonVertexCount(std::int32_t k) const;
+    void PeekPolygonVertices(float (*out)[2], std::int32_t k) const;
+    std::int32_t PeekAttributeIndex(std::int32_t k) const;
+    const std::uint32_t* PeekAttributeRecord(std::int32_t k) const;
+    using SegmentVisitor = void (*)(const float* start, const float* end, void* user);
+    void ForEachSegment(SegmentVisitor visit, void* userData, std::int32_t layerFilter) const;
+    void SetWalkParameter(std::uint16_t value) { walkParameter = value; }
+    std::uint16_t GetWalkParameter() const { return walkParameter; }
+
     float radius = 0.0f;
+    std::uint16_t walkParameter = 0;
+    std::uint8_t refine = 0;
+    std::uint8_t smoothBeforeStraighten = 0;
     void* user = nullptr;
     S_NAVI_PATH* path = nullptr;
     S_NAVI_PATH_POINT* point = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/navigation/NaviPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "engine/navigation/CNaviMesh.h"
 #include "engine/navigation/NaviMeshFormat.h"
 #include "engine/navigation/CNaviMeshData.h"
+#include "engine/navigation/NaviGeometry.h"
 
 namespace vexa {
 
@@ -140,9 +142,6 @@ bool copyPoints(CNaviMesh* mesh, const S_NAVI_PATH* from, S_NAVI_PATH* to) {
 }  // namespace
 
 S_NAVI_PATH* CNaviMesh::StraightenRun(const S_NAVI_PATH* run, float radius) {
-    // Corners stay on the wall whatever the radius: pushing them away needs
-    // the straight-walk test, which this mesh does not offer yet.
-    (void)radius;
     S_NAVI_PATH* result = NewPath();
     if (!result || !run) {
         FreePath(result);
@@ -177,10 +176,60 @@ S_NAVI_PATH* CNaviMesh::StraightenRun(const S_NAVI_PATH* run, float radius) {
         return (a[0] - apex[0]) * (b[1] - apex[1]) - (a[1] - apex[1]) * (b[0] - apex[0]);
     };
     std::uint32_t L = 1, R = 1, il = 2, ir = 2;
-    auto corner = [&](const float c[2], std::uint32_t k) {
-        if (k + 1 < count && ok) ok = AppendPoint(result, c[0], c[1], portals[k].layer, portals[k].polygon, portals[k].edge);
-        apex[0] = c[0];
-        apex[1] = c[1];
+    std::uint16_t lastPolygon = portals[0].polygon;
+    auto emit = [&](const float at[2], const S_NAVI_PORTAL& portal, std::uint16_t polygon) {
+        ok = AppendPoint(result, at[0], at[1], portal.layer, polygon, portal.edge);
+        lastPolygon = polygon;
+        apex[0] = at[0];
+        apex[1] = at[1];
+    };
+    // With a radius the corner moves off the wall along the bisector of the
+    // normals of the walls before and after it; corners repeated by
+    // consecutive portals count once, so the bisector sees the real turn.
+    auto pushed = [&](const float c[2], std::uint32_t k, bool right) {
+        auto side = [&](std::uint32_t j) { return right ? portals[j].right : portals[j].left; };
+        auto same = [](float a, float b) { return std::fabs(a - b) <= std::fabs(std::max(a * kNaviEpsilon, b * kNaviEpsilon)); };
+        auto differs = [&](std::uint32_t j) { return !same(side(j)[0], c[0]) || !same(side(j)[1], c[1]); };
+        std::uint32_t next = k, prev = k;
+        for (std::uint32_t j = k + 1; j < count; ++j)
+            if (differs(j)) {
+                next = j;
+                break;
+            }
+        for (std::uint32_t j = k; j-- > 0;)
+            if (differs(j)) {
+                prev = j;
+                break;
+            }
+        const float a1 = std::atan2(c[1] - side(prev)[1], c[0] - side(prev)[0]);
+        const float a2 = std::atan2(side(next)[1] - c[1], side(next)[0] - c[0]);
+        float d = a2 - a1;
+        if (std::fabs(d) > 3.1415927f) d += d > 0 ? -6.2831855f : 6.2831855f;
+        const float theta = a1 + d / 2 + 1.5707964f;
+        const float sign = right ? radius : -radius;
+        const S_NAVI_VERTEX o{c[0] + sign * std::cos(theta), c[1] + sign * std::sin(theta)};
+        const S_NAVI_PORTAL& portal = portals[k];
+        const S_NAVI_VERTEX from{apex[0], apex[1]};
+        if (!data.WalkBetweenPoints(from, o, portal.layer)) {
+            emit(c, portal, portal.polygon);
+            return;
+        }
+        std::uint16_t polygon = data.FindPolygon(o.x, o.z, portal.layer);
+        if (polygon == 0xFFFF || lastPolygon == 0xFFFF || !data.WalkBetween(from, o, lastPolygon, polygon))
+            polygon = portal.polygon;
+        const float at[2] = {o.x, o.z};
+        emit(at, portal, polygon);
+    };
+    auto corner = [&](const float c[2], std::uint32_t k, bool right) {
+        if (k + 1 < count && ok) {
+            if (radius > 0)
+                pushed(c, k, right);
+            else
+                emit(c, portals[k], portals[k].polygon);
+        } else {
+            apex[0] = c[0];
+            apex[1] = c[1];
+        }
         L = R = k + 1;
         il = ir = k + 2;
     };
@@ -190,7 +239,7 @@ S_NAVI_PATH* CNaviMesh::StraightenRun(const S_NAVI_PATH* run, float radius) {
             if (cross(portals[L].left, a) <= 0) {
                 if (cross(a, portals[R].right) > 0) {
                     const float c[2] = {portals[R].right[0], portals[R].right[1]};
-                    corner(c, R);
+                    corner(c, R, true);
                 } else {
                     L = il++;
                 }
@@ -205,7 +254,7 @@ S_NAVI_PATH* CNaviMesh::StraightenRun(const S_NAVI_PATH* run, float radius) {
                     R = ir++;
                 } else {
                     const float c[2] = {portals[L].left[0], portals[L].left[1]};
-                    corner(c, L);
+                    corner(c, L, false);
                 }
             } else {
                 ++ir;

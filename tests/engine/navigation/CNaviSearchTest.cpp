@@ -69,11 +69,11 @@ protected:
         vexa::CResource::LockedRelease(system);
         std::free(buffer);
     }
-    vexa::CNaviMesh* load(const navitest::MeshDesc& desc, std::uint32_t maxPaths = 4) {
+    vexa::CNaviMesh* load(const navitest::MeshDesc& desc, std::uint32_t maxPaths = 4, bool bounds = false) {
         file = navitest::writeNaviMesh(desc);
         vexa::CMemoryInputStream stream;
         stream.Open(file.data(), 0, file.size());
-        vexa::S_NAVI_MESH_PARAM params{maxPaths, 2, 0, 0};
+        vexa::S_NAVI_MESH_PARAM params{maxPaths, 2, 0, bounds ? std::uint8_t{1} : std::uint8_t{0}};
         handle = vexa::CNaviMesh::Load(&stream, &params, system->GetAllocator());
         return handle ? handle->GetMesh() : nullptr;
     }
@@ -372,6 +372,323 @@ TEST_F(NaviSearch, FunnelWithoutPortalMemoryKeepsTheRun) {
         vexa::CNaviMeshHandle::Release(h);
     }
     EXPECT_EQ(alloc.live, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NaviSearch, RegionDistanceByPortalsTestsSharedSideLengths) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    const float from[2] = {15, 5}, to[2] = {25, 5};
+    const float far = vexa::CNaviMesh::kUnreachable;
+    struct Case {
+        std::uint16_t s, e;
+        float radius;
+        bool goalSide;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, 2, 4.0f, true, 10.0f},   // through the waypoint at (20, 5)
+        {2, 1, 4.0f, false, 10.0f},  // backward over the same side
+        {1, 2, 6.0f, false, far},    // side 10 long, narrower than 2r
+        {1, 1, 6.0f, true, far},     // the goal polygon's nearest side is too short
+        {1, 1, 6.0f, false, 10.0f},
+        {0, 2, 1.0f, false, far},    // a polygon outside the region
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.s << "->" << c.e << " r " << c.radius);
+        EXPECT_FLOAT_EQ(mesh->RegionDistanceByPortals(1, from, to, c.s, c.e, c.radius, c.goalSide), c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With a radius, each corner of the corridor wall moves r away from it along
+// the bisector of the normals of the path legs before and after it: the legs
+// turn by 45 degrees at each corner, so the push is r at 67.5 degrees from
+// the corridor's axis, away from the block between the corridors.
+TEST_F(NaviSearch, FunnelWithRadiusKeepsCornersOffTheWall) {
+    const float r = 1.0f;
+    const float px = r * std::cos(67.5f * 3.14159265f / 180), pz = r * std::sin(67.5f * 3.14159265f / 180);
+    struct Case {
+        const char* what;
+        std::map<std::pair<int, int>, float> costs;
+        Points expected;
+    };
+    const Case cases[] = {
+        {"upper corridor", {{{0, 2}, 50.0f}}, {{5, 15}, {10 - px, 20 + pz}, {30 + px, 20 + pz}, {35, 15}}},
+        {"lower corridor", {{{1, 3}, 50.0f}}, {{5, 15}, {10 - px, 10 - pz}, {30 + px, 10 - pz}, {35, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        navitest::MeshDesc desc = corridors();
+        desc.costs = c.costs;
+        vexa::CNaviMesh* mesh = load(desc);
+        ASSERT_NE(mesh, nullptr);
+        vexa::CNaviPathFollower follower;
+        ASSERT_TRUE(mesh->FindPath(&follower, kStart, 0, kGoal, 0));
+        vexa::S_NAVI_PATH* smooth = mesh->SmoothPath(follower.GetPath(), r);
+        ASSERT_NE(smooth, nullptr);
+        const Points got = pointsOf(smooth);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-4) << i;
+            EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-4) << i;
+        }
+        // The pushed corners lie in the room and in the goal room.
+        EXPECT_EQ(smooth->first->next->polygon, 0);
+        EXPECT_EQ(smooth->first->next->next->polygon, 5);
+        mesh->FreePath(smooth);
+        // Pushed 20 away the corners would leave the mesh: they stay put.
+        smooth = mesh->SmoothPath(follower.GetPath(), 20.0f);
+        ASSERT_NE(smooth, nullptr);
+        const float wall = c.expected[1].second > 15 ? 20.0f : 10.0f;
+        EXPECT_EQ(pointsOf(smooth), (Points{{5, 15}, {10, wall}, {30, wall}, {35, 15}}));
+        mesh->FreePath(smooth);
+        follower.Clear();
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-made path over the corridor mesh: room A, the lower corridor
+// entered over edge 0, a joint without polygon, the corridor's far end and
+// room B entered over edge 2.
+vexa::S_NAVI_PATH* corridorWalk(vexa::CNaviMesh* mesh) {
+    vexa::S_NAVI_PATH* path = mesh->NewPath();
+    struct P {
+        float x, z;
+        std::uint16_t polygon, edge;
+    };
+    const P points[] = {{5, 15, 0, 0xFFFF}, {10, 5, 1, 0}, {20, 5, 0xFFFF, 0xFFFF}, {30, 5, 2, 0xFFFF}, {35, 15, 5, 2}};
+    for (const P& p : points) mesh->AppendPoint(path, p.x, p.z, 0, p.polygon, p.edge);
+    return path;
+}
+
+TEST_F(NaviSearch, FollowerAdvanceStatuses) {
+    vexa::CNaviPathFollower follower;
+    ASSERT_TRUE(follower.Init(0.5f, false, nullptr));
+    float at[2] = {};
+    std::int8_t layer = 9;
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kNoPath);
+    EXPECT_EQ(follower.GetFirstPoint()[0], 0.0f);
+    EXPECT_EQ(follower.GetLastLayer(), -1);
+
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    follower.SetPath(corridorWalk(mesh));
+    EXPECT_EQ(follower.PeekPoint(at, &layer, -1), -1);
+    EXPECT_EQ(follower.GetPointOffset(-1), nullptr);
+    EXPECT_EQ(follower.PeekPoint(at, &layer, 2), 3);  // the joint
+    EXPECT_EQ(follower.PeekPoint(at, &layer, 4), 2);
+    const float start[2] = {5, 15};
+    EXPECT_NEAR(follower.GetRemainingDistance(start, 0), 2 * std::sqrt(125.0f) + 10 /* the leg from the joint adds nothing */, 1e-4);
+    EXPECT_EQ(follower.GetRemainingDistance(start, 1), 3.4028235e38f);
+
+    std::uint16_t polygon = 0;
+    const std::int32_t expected[] = {1, 1, 3, 2, 2};  // the point left decides 1 or 3
+    for (std::int32_t status : expected) EXPECT_EQ(follower.Advance(at, &layer, &polygon), status);
+    EXPECT_EQ(at[0], 35.0f);
+    EXPECT_EQ(polygon, 5);
+
+    follower.Rewind();
+    const std::int32_t byPolygon[] = {1, 3, 1, 2};  // the point reached decides
+    for (std::int32_t status : byPolygon) EXPECT_EQ(follower.AdvanceByPolygon(at, &polygon), status);
+
+    // A closed edge refuses the crossing into the corridor.
+    mesh->GetEdgeState(0)->closed = 1;
+    follower.Rewind();
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kEdgeRefused);
+    follower.Clear();
+
+    // Entering polygon 0 over a closed edge is refused like any other.
+    vexa::S_NAVI_PATH* back = mesh->NewPath();
+    mesh->AppendPoint(back, 15, 5, 0, 1, 0xFFFF);
+    mesh->AppendPoint(back, 10, 5, 0, 0, 0);
+    mesh->AppendPoint(back, 5, 15, 0, 0, 0xFFFF);
+    follower.SetPath(back);
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kEdgeRefused);
+    mesh->GetEdgeState(0)->closed = 0;
+    follower.Rewind();
+    EXPECT_EQ(follower.Advance(at, &layer), vexa::CNaviPathFollower::kOnPath);
+    follower.Clear();
+}
+
+TEST_F(NaviSearch, FollowerMoveToward) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    vexa::CNaviPathFollower follower;
+    follower.Init(0.5f, false, nullptr);
+    vexa::S_NAVI_PATH* path = mesh->NewPath();
+    mesh->AppendPoint(path, 5, 5, 0, 0, 0xFFFF);
+    mesh->AppendPoint(path, 15, 5, 0, 1, 0);
+    mesh->AppendPoint(path, 25, 5, 0, 2, 0xFFFF);
+    follower.SetPath(path);
+
+    float p[2] = {5, 5};
+    std::int8_t layer = 1;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 3), vexa::CNaviPathFollower::kNoPath);  // wrong layer
+    EXPECT_EQ(p[0], 5.0f);
+    layer = 0;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 3), 1);
+    EXPECT_FLOAT_EQ(p[0], 8.0f);
+    mesh->GetEdgeState(0)->closed = 1;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 7), vexa::CNaviPathFollower::kEdgeRefused);
+    EXPECT_FLOAT_EQ(p[0], 8.0f);
+    EXPECT_EQ(follower.GetPoint(), path->first);
+    mesh->GetEdgeState(0)->closed = 0;
+    EXPECT_EQ(follower.MoveToward(p, &layer, 7), 1);  // exactly the step: arrives
+    EXPECT_EQ(follower.GetPoint(), path->first->next);
+    EXPECT_EQ(follower.MoveToward(p, &layer, 100), 2);
+    EXPECT_EQ(p[0], 25.0f);
+    EXPECT_EQ(follower.MoveToward(p, &layer, 100), 2);
+
+    std::vector<float> xs;
+    follower.ForEachSegment([](const float* a, const float*, void* u) { static_cast<std::vector<float>*>(u)->push_back(a[0]); },
+                            &xs, -1);
+    EXPECT_EQ(xs, (std::vector<float>{5, 15}));
+    float pts[3][4];
+    follower.GetPoints3D(pts, nullptr);
+    EXPECT_EQ(pts[1][2], 5.0f);
+    EXPECT_EQ(pts[1][3], 1.0f);
+    EXPECT_EQ(follower.PeekPolygonVertexCount(0), 4);
+    EXPECT_EQ(follower.PeekAttributeIndex(0), 1);  // the lower corridor's region
+    follower.Clear();
+}
+
+}  // namespace
+
+#include "engine/navigation/CNaviObstacle.h"
+
+namespace {
+
+TEST_F(NaviSearch, ObstaclesRegisterOnPolygonsAndBlock) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    const std::uint32_t blocksBefore = mesh->GetPool().GetBlocksInUse();
+    float nine[9][2] = {};
+    EXPECT_EQ(mesh->AddPolygonObstacle(nine, 9), nullptr);  // the record holds eight corners
+    EXPECT_EQ(mesh->AddPolygonObstacle(nine, 0), nullptr);
+
+    vexa::CNaviCircleObstacle* cart = mesh->AddCircleObstacle(1.0f);
+    ASSERT_NE(cart, nullptr);
+    const float at[2] = {15, 5};
+    EXPECT_FALSE(mesh->IsPointBlocked(at, 0, 0, nullptr));  // not placed yet
+    EXPECT_FALSE(mesh->IsObstacleOnPolygon(cart, 1));
+    mesh->PlaceObstacle(cart, at, 0, 0);
+    EXPECT_TRUE(mesh->IsObstacleOnPolygon(cart, 1));
+    EXPECT_TRUE(mesh->IsPointBlocked(at, 0, 0, nullptr));
+    EXPECT_FALSE(mesh->IsPointBlocked(at, 1, 0, nullptr));
+    const float from[2] = {5, 5}, to[2] = {25, 5}, above[2] = {5, 7.5f}, above2[2] = {25, 7.5f};
+    EXPECT_TRUE(mesh->IsSegmentBlocked(from, to, 0, 0.5f, nullptr));
+    EXPECT_FALSE(mesh->IsSegmentBlocked(above, above2, 0, 0.5f, nullptr));
+    EXPECT_TRUE(mesh->IsSegmentBlocked(above, above2, 0, 2.0f, cart));
+
+    vexa::CNaviObstacle* found[2] = {};
+    EXPECT_EQ(mesh->CollectObstaclesAtPoint(at, 0, 1, found, 0), 1);
+    EXPECT_EQ(found[0], cart);
+    EXPECT_EQ(mesh->CollectObstaclesAtPoint(at, 0, 1, found, 2), 0);  // no shared group bit
+    cart->group = 3;
+    EXPECT_EQ(mesh->CollectObstaclesAtPoint(at, 0, 1, nullptr, 2), 1);
+
+    const float square[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    vexa::CNaviPolygonObstacle* gate = mesh->AddPolygonObstacle(square, 4);
+    ASSERT_NE(gate, nullptr);
+    const float gateAt[2] = {25, 5}, ahead[2] = {1, 0};
+    mesh->PlaceObstacleByDirection(gate, gateAt, 0, ahead);
+    EXPECT_TRUE(mesh->IsObstacleOnPolygon(gate, 2));
+    EXPECT_EQ(mesh->GetFirstObstacle(), cart);
+    EXPECT_EQ(cart->next, gate);
+
+    mesh->SetObstacleEnabled(cart, false);
+    EXPECT_FALSE(mesh->IsPointBlocked(at, 0, 0, nullptr));
+    EXPECT_TRUE(mesh->IsObstacleOnPolygon(cart, 1));  // still registered
+    mesh->PlaceObstacle(cart, at, vexa::CNaviObstacle::kNoLayer, 0);
+    for (int p = 0; p < 6; ++p) EXPECT_FALSE(mesh->IsObstacleOnPolygon(cart, p)) << p;
+
+    mesh->RemoveObstacle(cart);
+    mesh->RemoveObstacle(gate);
+    EXPECT_EQ(mesh->GetFirstObstacle(), nullptr);
+    EXPECT_EQ(mesh->GetPool().GetBlocksInUse(), blocksBefore);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NaviSearch, ObstaclesAheadOutlinesAndSegments) {
+    vexa::CNaviMesh* mesh = load(corridors());
+    ASSERT_NE(mesh, nullptr);
+    vexa::CNaviCircleObstacle* near = mesh->AddCircleObstacle(1.0f);
+    vexa::CNaviCircleObstacle* far = mesh->AddCircleObstacle(1.0f);
+    ASSERT_TRUE(near && far);
+    const float nearAt[2] = {12, 5}, farAt[2] = {18, 5};
+    mesh->PlaceObstacle(far, farAt, 0, 0);
+    mesh->PlaceObstacle(near, nearAt, 0, 0);
+    const float from[2] = {5, 5}, toward[2] = {6, 5};
+    EXPECT_EQ(mesh->FindObstacleAhead(from, toward, 0.5f, 20), near);
+    EXPECT_EQ(mesh->FindObstacleAhead(from, toward, 0.5f, 1), nullptr);  // the probe stops short
+    // A probe that only grazes the circles (distance = radius + r) finds none.
+    const float grazeFrom[2] = {5, 6.5f}, grazeTo[2] = {6, 6.5f};
+    EXPECT_EQ(mesh->FindObstacleAhead(grazeFrom, grazeTo, 0.5f, 20), nullptr);
+
+    const float seg0[2] = {5, 5}, seg1[2] = {25, 5};
+    vexa::CNaviObstacle* hits[2] = {};
+    EXPECT_EQ(mesh->CollectObstaclesOnSegment(seg0, seg1, 0, 1, hits, 0), 2);
+
+    std::vector<std::pair<float, float>> outline;
+    mesh->ForEachObstacleEdge(near, [](const float* a, const float*, void* c) {
+        static_cast<std::vector<std::pair<float, float>>*>(c)->push_back({a[0], a[1]});
+    }, &outline);
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_NEAR(outline[1].first, 12.0f, 1e-5);  // starts from the last corner, (0, r) is the first
+    EXPECT_NEAR(outline[1].second, 6.0f, 1e-5);
+
+    float radius = 0;
+    EXPECT_EQ(mesh->GetObstacleShape(near, &radius, nullptr, nullptr), 1);
+    EXPECT_EQ(radius, 1.0f);
+    mesh->RemoveAllObstacles();
+    EXPECT_EQ(mesh->GetFirstObstacle(), nullptr);
+    EXPECT_FALSE(mesh->IsObstacleOnPolygon(near, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The test meshes list every polygon in every grid cell: only kept polygon
+// bounds narrow an obstacle down to the polygons under it.
+TEST_F(NaviSearch, KeptPolygonBoundsNarrowObstacleRegistration) {
+    for (bool bounds : {false, true}) {
+        SCOPED_TRACE(bounds);
+        vexa::CNaviMesh* mesh = load(corridors(), 4, bounds);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetPolygonBoundsEntry(1) != nullptr, bounds);
+        if (bounds) {
+            const float* b = mesh->GetPolygonBoundsEntry(1);
+            EXPECT_EQ(b[0], 10.0f);
+            EXPECT_EQ(b[1], 20.0f);
+            EXPECT_EQ(b[3], 10.0f);
+        }
+        vexa::CNaviCircleObstacle* cart = mesh->AddCircleObstacle(1.0f);
+        const float at[2] = {15, 5};
+        mesh->PlaceObstacle(cart, at, 0, 0);
+        int on = 0;
+        for (int p = 0; p < 6; ++p) on += mesh->IsObstacleOnPolygon(cart, p);
+        EXPECT_EQ(on, bounds ? 1 : 6);
+        EXPECT_TRUE(mesh->IsObstacleOnPolygon(cart, 1));
+        mesh->RemoveObstacle(cart);
+        vexa::CNaviMeshHandle::Release(handle);
+        handle = nullptr;
+    }
 }
 
 }  // namespace
