@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/collision/CBvhResource.h"
-#include "framework/pathfind/BvhBuildContext.h"
+#include "framework/pathfind/BvhBuilder.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(BuiltBvhBlockCheckTest, BuilderOutputPassesTheBlockCheck) {
             }
             GrowingAllocator heap;
             vexa::CBvhResource* tree =
-                CreateBvhResource(&heap, pos.data(), pos.size() / 4, idx.data(), idx.size(), children, 1);
+                pfu::CreateBvh(&heap, pos.data(), pos.size() / 4, idx.data(), idx.size(), children, 1);
             ASSERT_NE(tree, nullptr) << triangles << " " << children;
             const auto* h = tree->GetHeader();
             EXPECT_TRUE(vexa::CBvhResource::CheckBlock(h, h->size)) << triangles << " " << children;
