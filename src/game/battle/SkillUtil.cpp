@@ -1,5 +1,7 @@
 #include "game/battle/SkillUtil.h"
 
+#include "game/battle/BtlDamageEffect.h"
+
 #include "engine/core/Random.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
@@ -85,6 +87,48 @@ bool hasAct(std::int32_t skill, std::int32_t kind) {
                 if (inner.act == kind) return true;
     }
     return false;
+}
+
+void getActList(std::int32_t skill, std::vector<BtlDamageEffect>& out) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    if (!s) return;
+    auto entry = [](const EffectValueRange& act, std::int32_t attribute) {
+        BtlDamageEffect e;
+        e.kind = act.act;
+        e.element0 = act.att;
+        e.paramMin0 = act.min0;
+        e.paramMax0 = act.max0;
+        e.paramMin1 = act.min1;
+        e.paramMax1 = act.max1;
+        e.element1 = attribute;
+        return e;
+    };
+    const std::size_t first = out.size();
+    for (const EffectValueRange& act : s->acts) out.push_back(entry(act, s->baseAtt));
+
+    // References drop out of the list (a list index past the table leaves
+    // the entry where it is); their lists' acts follow in order, carrying
+    // the attribute of the last reference taken out.
+    std::vector<std::int32_t> lists;
+    std::int32_t attribute = s->baseAtt;
+    for (std::size_t k = first; k < out.size();) {
+        if (out[k].kind == kActAddActList) {
+            const std::int32_t list = randRange(out[k].paramMin0, out[k].paramMax0);
+            if (static_cast<std::uint32_t>(list) < std::uint32_t(kActListCount)) {
+                lists.push_back(list);
+                attribute = out[k].element1;
+                out.erase(out.begin() + std::ptrdiff_t(k));
+                continue;
+            }
+        }
+        ++k;
+    }
+    for (std::int32_t list : lists) {
+        const SkillXml::ActListData* data = SkillXml::getInstance()->getActListData(list);
+        if (!data) continue;
+        for (const EffectValueRange& act : data->acts)
+            if (act.act != -1) out.push_back(entry(act, attribute));
+    }
 }
 
 bool isSkillEnable(const PartySkillData& s, std::int32_t level) {

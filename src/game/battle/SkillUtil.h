@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
+struct BtlDamageEffect;
 struct EffectValueRange;
 struct PartySkillData;
 
@@ -23,6 +25,10 @@ void addActValues(std::map<std::int32_t, std::int32_t>& values, std::int32_t ski
 void getTargetInfo(std::int32_t skill, std::int32_t* target, std::int32_t* range, std::int32_t* hitCheck);
 const char* getMacro(std::int32_t skill);
 bool hasAct(std::int32_t skill, std::int32_t kind);
+// Appends an effect entry for each of the skill's two acts (used or not),
+// then puts the acts of the lists that act-list acts name in their place.
+// Nothing for a skill outside the table.
+void getActList(std::int32_t skill, std::vector<BtlDamageEffect>& out);
 
 // Whether a party skill is available at the level (learn and end levels as
 // signed bytes, 255 meaning no bound; start and end events by exec flag).

@@ -315,6 +315,13 @@ void MonsterDataManager::getSkillTargetInfo(std::uint32_t m, std::int32_t v, std
     SkillUtil::getTargetInfo(set->skills[slot], &out[0], &out[1], &out[2]);
 }
 
+void MonsterDataManager::getSkillActs(std::uint32_t m, std::int32_t v, std::uint32_t slot,
+                                      std::vector<BtlDamageEffect>& out) {
+    const MonsterSkillSet* set = getSkillSet(m, v);
+    if (!set || slot >= 14 || slot >= set->skills.size()) return;
+    SkillUtil::getActList(set->skills[slot], out);
+}
+
 std::int32_t MonsterDataManager::findSkillSlotWithAct(std::uint32_t m, std::int32_t v, std::int32_t kind) {
     const MonsterSkillSet* set = getSkillSet(m, v);
     if (!set) return -1;

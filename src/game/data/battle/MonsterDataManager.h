@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct BtlDamageEffect;
 struct MonsterRecord;
 struct MonsterStatus;
 struct MonsterReaction;
@@ -93,6 +94,9 @@ public:
     // Target, range and hit check of the slot's skill; all -1 when there is none.
     static void getSkillTargetInfo(std::uint32_t monster, std::int32_t variant, std::uint32_t slot,
                                    std::int32_t out[3]);
+    // Appends the effect entries of the slot's skill; nothing for an empty slot.
+    static void getSkillActs(std::uint32_t monster, std::int32_t variant, std::uint32_t slot,
+                             std::vector<BtlDamageEffect>& out);
     static std::int32_t findSkillSlotWithAct(std::uint32_t monster, std::int32_t variant, std::int32_t kind);
     static bool hasDifficultySkillAct(std::uint32_t monster, std::int32_t variant, std::int32_t kind);
     static bool hasSkillAct(std::uint32_t monster, std::int32_t variant, std::int32_t kind);

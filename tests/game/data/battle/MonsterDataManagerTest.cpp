@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EnemyFixture.h"
+#include "game/battle/BtlDamageEffect.h"
 #include "game/battle/EncountData.h"
 #include "game/battle/EnemyTable.h"
 #include "game/data/ConvertTagName.h"
@@ -237,7 +238,7 @@ TEST_F(MonsterDataManagerTest, SkillActQueriesFollowActListsAndActiveDifficultyS
     std::vector<std::string> skills(11);
     skills[1] = R"(macro="m1" target="SKILL_TARGET_SELF" act_tag_0="ACT_DAMAGE_HP" param_min_0_0="5" )"
                 R"(param_max_0_0="5" param_min_0_1="1" param_max_0_1="1")";
-    skills[3] = R"(act_tag_0="ACT_ADD_ACT_LIST" param_min_0_0="ACT_LIST_HEAL_HPMP")";
+    skills[3] = R"(act_tag_0="ACT_ADD_ACT_LIST" param_min_0_0="ACT_LIST_HEAL_HPMP" param_max_0_0="ACT_LIST_HEAL_HPMP")";
     skills[10] = R"(act_tag_1="ACT_GEN_009" param_min_1_0="4" param_max_1_0="4")";
     put(SkillXml::kSkillPath, table(skills));
     put(SkillXml::kActListPath, table({R"(act_tag_0="ACT_GEN_007" param_min_0_0="2" param_max_0_0="2" )"
@@ -257,6 +258,27 @@ TEST_F(MonsterDataManagerTest, SkillActQueriesFollowActListsAndActiveDifficultyS
     EXPECT_EQ(info[1], -1);
     M::getSkillTargetInfo(0, 0, 1, info);
     EXPECT_EQ(info[0], -1);
+
+    // Effect entries: both acts of the skill, used or not; an act-list act
+    // gives way to its list's acts, which follow the skill's own.
+    std::vector<BtlDamageEffect> acts;
+    M::getSkillActs(0, 0, 0, acts);
+    ASSERT_EQ(acts.size(), 2u);
+    EXPECT_EQ(acts[0].kind, 0);
+    EXPECT_EQ(acts[0].paramMin0, 5);
+    EXPECT_EQ(acts[0].paramMax1, 1);
+    EXPECT_EQ(acts[0].forceFactor, 1.0f);
+    EXPECT_EQ(acts[0].sideFilter, -1);
+    EXPECT_EQ(acts[1].kind, -1);
+    acts.clear();
+    M::getSkillActs(0, 0, 2, acts);
+    ASSERT_EQ(acts.size(), 2u);
+    EXPECT_EQ(acts[0].kind, -1);  // the skill's unused second act
+    EXPECT_EQ(acts[1].kind, 7);
+    EXPECT_EQ(acts[1].paramMin1, 3);
+    M::getSkillActs(0, 0, 1, acts);   // an empty slot
+    M::getSkillActs(0, 0, 14, acts);  // past the slots
+    EXPECT_EQ(acts.size(), 2u);
 
     EXPECT_EQ(M::findSkillSlotWithAct(0, 0, 0), 0);
     EXPECT_EQ(M::findSkillSlotWithAct(0, 0, 7), 2);    // through the act list
