@@ -6,6 +6,7 @@
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/geometry/ImageRead.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/MathLibrary.h"
 #include "engine/math/ModelMatrix.h"
@@ -19,26 +20,15 @@ namespace {
 
 constexpr std::uint16_t kAllocTagCollision = 28;
 
-std::uint32_t u32At(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-std::uint16_t u16At(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
 // An octant table of 8 {u16 offset, u16 count} entries at `table`: every list
 // inside the block and every number below `limit`.
 bool checkOctantTable(const std::uint8_t* b, std::uint64_t size, std::uint64_t table, std::uint32_t limit) {
     if (table + 32 > size) return false;
     for (int o = 0; o < 8; ++o) {
-        const std::uint64_t off = u16At(b + table + 4 * o), count = u16At(b + table + 4 * o + 2);
+        const std::uint64_t off = readU16(b + table + 4 * o), count = readU16(b + table + 4 * o + 2);
         if (off + 2 * count > size) return false;
         for (std::uint64_t i = 0; i < count; ++i)
-            if (u16At(b + off + 2 * i) >= limit) return false;
+            if (readU16(b + off + 2 * i) >= limit) return false;
     }
     return true;
 }
@@ -59,20 +49,20 @@ int HullOctant(const Vector4& v) {
 std::uint32_t CConvexHullResource::CheckBlock(const void* data, std::uint64_t size) {
     if (!data || size < kHeaderSize) return 0;
     const auto* b = static_cast<const std::uint8_t*>(data);
-    if (u32At(b) != kMagic || u32At(b + 4) < kVersion) return 0;
-    const std::uint64_t blockSize = u32At(b + 12);
+    if (readU32(b) != kMagic || readU32(b + 4) < kVersion) return 0;
+    const std::uint64_t blockSize = readU32(b + 12);
     if (blockSize < kHeaderSize || blockSize > kMaxBlockSize || blockSize > size) return 0;
-    const std::uint64_t faces = u32At(b + 16), faceOff = u32At(b + 20);
-    const std::uint64_t vertices = u32At(b + 24), vertOff = u16At(b + 28), faceTable = u16At(b + 30);
+    const std::uint64_t faces = readU32(b + 16), faceOff = readU32(b + 20);
+    const std::uint64_t vertices = readU32(b + 24), vertOff = readU16(b + 28), faceTable = readU16(b + 30);
     // At least one vertex: an empty candidate list answers vertex 0.
     if (vertices == 0 || vertOff + 16 * vertices > blockSize) return 0;
     if (faceOff + 6 * faces > blockSize) return 0;
     for (std::uint64_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k)
-            if (u16At(b + faceOff + 6 * f + 2 * k) >= vertices) return 0;
+            if (readU16(b + faceOff + 6 * f + 2 * k) >= vertices) return 0;
     if (faceTable != 0 && !checkOctantTable(b, blockSize, faceTable, static_cast<std::uint32_t>(faces)))
         return 0;
-    if (u16At(b + 34) != 0 && !checkOctantTable(b, blockSize, 32, static_cast<std::uint32_t>(vertices)))
+    if (readU16(b + 34) != 0 && !checkOctantTable(b, blockSize, 32, static_cast<std::uint32_t>(vertices)))
         return 0;
     return static_cast<std::uint32_t>(blockSize);
 }
@@ -120,19 +110,19 @@ void CConvexHullResource::Destroy() {
     if (owner) owner->Free(this);
 }
 
-std::uint32_t CConvexHullResource::BlockSize() const { return u32At(Block() + 12); }
-std::uint32_t CConvexHullResource::FaceCount() const { return u32At(Block() + 16); }
-std::uint32_t CConvexHullResource::VertexCount() const { return u32At(Block() + 24); }
+std::uint32_t CConvexHullResource::BlockSize() const { return readU32(Block() + 12); }
+std::uint32_t CConvexHullResource::FaceCount() const { return readU32(Block() + 16); }
+std::uint32_t CConvexHullResource::VertexCount() const { return readU32(Block() + 24); }
 
 Vector4 CConvexHullResource::Vertex(std::uint32_t i) const {
     Vector4 v;
-    std::memcpy(&v, Block() + u16At(Block() + 28) + 16 * i, 16);
+    std::memcpy(&v, Block() + readU16(Block() + 28) + 16 * i, 16);
     return v;
 }
 
 void CConvexHullResource::Face(std::uint32_t f, std::uint16_t out[3]) const {
-    const std::uint8_t* p = Block() + u32At(Block() + 20) + 6 * f;
-    for (int k = 0; k < 3; ++k) out[k] = u16At(p + 2 * k);
+    const std::uint8_t* p = Block() + readU32(Block() + 20) + 6 * f;
+    for (int k = 0; k < 3; ++k) out[k] = readU16(p + 2 * k);
 }
 
 Vector4 CConvexHullResource::FacePlane(std::uint32_t f) const {
@@ -143,19 +133,19 @@ Vector4 CConvexHullResource::FacePlane(std::uint32_t f) const {
     return t.plane;
 }
 
-bool CConvexHullResource::HasFaceOctants() const { return u16At(Block() + 30) != 0; }
-bool CConvexHullResource::HasVertexOctants() const { return u16At(Block() + 34) != 0; }
+bool CConvexHullResource::HasFaceOctants() const { return readU16(Block() + 30) != 0; }
+bool CConvexHullResource::HasVertexOctants() const { return readU16(Block() + 34) != 0; }
 
 const std::uint8_t* CConvexHullResource::FaceOctantList(int o, std::uint32_t& count) const {
-    const std::uint8_t* entry = Block() + u16At(Block() + 30) + 4 * o;
-    count = u16At(entry + 2);
-    return Block() + u16At(entry);
+    const std::uint8_t* entry = Block() + readU16(Block() + 30) + 4 * o;
+    count = readU16(entry + 2);
+    return Block() + readU16(entry);
 }
 
 const std::uint8_t* CConvexHullResource::VertexOctantList(int o, std::uint32_t& count) const {
     const std::uint8_t* entry = Block() + 32 + 4 * o;
-    count = u16At(entry + 2);
-    return Block() + u16At(entry);
+    count = readU16(entry + 2);
+    return Block() + readU16(entry);
 }
 
 namespace {
@@ -168,7 +158,7 @@ void forFaces(const CConvexHullResource& r, int o, Fn fn) {
         std::uint32_t count;
         const std::uint8_t* list = r.FaceOctantList(o, count);
         for (std::uint32_t i = 0; i < count; ++i)
-            if (!fn(static_cast<std::uint32_t>(u16At(list + 2 * i)))) return;
+            if (!fn(static_cast<std::uint32_t>(readU16(list + 2 * i)))) return;
         return;
     }
     const std::uint32_t n = r.FaceCount();
@@ -207,7 +197,7 @@ void CConvexHullResource::GetSupportVertex(Vector4& out, const Vector4& d, std::
     if (HasVertexOctants()) {
         std::uint32_t count;
         const std::uint8_t* list = VertexOctantList(HullOctant(d), count);
-        for (std::uint32_t i = 0; i < count; ++i) consider(u16At(list + 2 * i));
+        for (std::uint32_t i = 0; i < count; ++i) consider(readU16(list + 2 * i));
     } else {
         const std::uint32_t n = VertexCount();
         for (std::uint32_t i = 0; i < n; ++i) consider(i);

@@ -7,6 +7,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "engine/geometry/ImageRead.h"
 #include "engine/geometry/VectorOps.h"
 
 namespace vexa {
@@ -21,16 +22,6 @@ constexpr std::uint16_t kAllocTagCollision = 28;
 // One unit in the last place above 2^-24: the decoder's step, not 2^-24.
 constexpr float kQuantStep = 5.960465e-8f;
 
-std::uint32_t readU32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-std::uint16_t readU16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 float readF32(const std::uint8_t* p) {
     float v;
     std::memcpy(&v, p, 4);

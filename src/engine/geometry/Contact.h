@@ -11,17 +11,10 @@
 // numbers at bits 8, 24 and 40.
 #include <cstdint>
 
+#include "engine/geometry/ShapesFwd.h"
 #include "engine/math/Vector.h"
 
 namespace vexa {
-
-struct COBB;
-struct CAABB;
-struct CSphere;
-struct CCylinder;
-struct CCapsule;
-struct CTriangle;
-struct CConvexHull;
 
 struct S_CONTACT {
     Vector4 pointA;

@@ -73,14 +73,7 @@ bool Separation(Vector4& onShape, Vector4& onPlane, const T& shape, const Vector
         return ok;                                                                                         \
     }
 
-VEXA_SHAPE_PLANE(AABB, CAABB)
-VEXA_SHAPE_PLANE(Box, COBB)
-VEXA_SHAPE_PLANE(Sphere, CSphere)
-VEXA_SHAPE_PLANE(Cylinder, CCylinder)
-VEXA_SHAPE_PLANE(Capsule, CCapsule)
-VEXA_SHAPE_PLANE(Triangle, CTriangle)
-VEXA_SHAPE_PLANE(Hull, CConvexHull)
-VEXA_SHAPE_PLANE(Segment, CSegment)
+VEXA_PLANE_SHAPES(VEXA_SHAPE_PLANE)
 #undef VEXA_SHAPE_PLANE
 
 }  // namespace vexa

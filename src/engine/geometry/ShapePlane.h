@@ -5,18 +5,21 @@
 // and its projection on the plane, normal (a, b, c)) and separation (the same
 // points, true when the shape lies wholly in front). The plane-first
 // penetration exchanges the points and turns the normal round.
+#include "engine/geometry/ShapesFwd.h"
 #include "engine/math/Vector.h"
 
 namespace vexa {
 
-struct CAABB;
-struct COBB;
-struct CSphere;
-struct CCylinder;
-struct CCapsule;
-struct CTriangle;
-struct CSegment;
-struct CConvexHull;
+// The shapes with plane tests, as M(name, type).
+#define VEXA_PLANE_SHAPES(M)                                                                           \
+    M(AABB, CAABB)                                                                                     \
+    M(Box, COBB)                                                                                       \
+    M(Sphere, CSphere)                                                                                 \
+    M(Cylinder, CCylinder)                                                                             \
+    M(Capsule, CCapsule)                                                                               \
+    M(Triangle, CTriangle)                                                                             \
+    M(Hull, CConvexHull)                                                                               \
+    M(Segment, CSegment)
 
 #define VEXA_SHAPE_PLANE(X, T)                                                                          \
     bool Overlap##X##Plane(const T& shape, const Vector4& plane);                                       \
@@ -26,14 +29,7 @@ struct CConvexHull;
     bool PenetrationPlane##X(Vector4& onPlane, Vector4& onShape, const Vector4& plane, const T& shape,   \
                              Vector4* normal);
 
-VEXA_SHAPE_PLANE(AABB, CAABB)
-VEXA_SHAPE_PLANE(Box, COBB)
-VEXA_SHAPE_PLANE(Sphere, CSphere)
-VEXA_SHAPE_PLANE(Cylinder, CCylinder)
-VEXA_SHAPE_PLANE(Capsule, CCapsule)
-VEXA_SHAPE_PLANE(Triangle, CTriangle)
-VEXA_SHAPE_PLANE(Hull, CConvexHull)
-VEXA_SHAPE_PLANE(Segment, CSegment)
+VEXA_PLANE_SHAPES(VEXA_SHAPE_PLANE)
 #undef VEXA_SHAPE_PLANE
 
 }  // namespace vexa

@@ -181,12 +181,7 @@ bool PenetrationTriangleSphere(Vector4& onX, Vector4& onSphere, const CTriangle&
     bool ClosestPointsSphere##X(Vector4& onSphere, Vector4& onX, const CSphere& s, const T& x) {            \
         return ClosestPoints##X##Sphere(onX, onSphere, x, s);                                               \
     }
-VEXA_SPHERE_FIRST(AABB, CAABB)
-VEXA_SPHERE_FIRST(Box, COBB)
-VEXA_SPHERE_FIRST(Cylinder, CCylinder)
-VEXA_SPHERE_FIRST(Capsule, CCapsule)
-VEXA_SPHERE_FIRST(Hull, CConvexHull)
-VEXA_SPHERE_FIRST(Triangle, CTriangle)
+VEXA_SPHERE_FIRST_SHAPES(VEXA_SPHERE_FIRST)
 #undef VEXA_SPHERE_FIRST
 
 namespace {

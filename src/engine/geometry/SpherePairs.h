@@ -9,18 +9,11 @@
 // leaves the outputs untouched.
 #include <cstdint>
 
+#include "engine/geometry/ShapesFwd.h"
 #include "engine/math/Vector.h"
 
 namespace vexa {
 
-struct CAABB;
-struct COBB;
-struct CSphere;
-struct CCylinder;
-struct CCapsule;
-struct CTriangle;
-struct CSegment;
-struct CConvexHull;
 struct S_CONTACT;
 
 #define VEXA_SPHERE_PAIR(X, T)                                                                             \
@@ -39,18 +32,22 @@ VEXA_SPHERE_PAIR(Triangle, CTriangle)
 VEXA_SPHERE_PAIR(Sphere, CSphere)
 #undef VEXA_SPHERE_PAIR
 
+// The shapes with sphere-first forms, as M(name, type).
+#define VEXA_SPHERE_FIRST_SHAPES(M)                                                                        \
+    M(AABB, CAABB)                                                                                         \
+    M(Box, COBB)                                                                                           \
+    M(Cylinder, CCylinder)                                                                                 \
+    M(Capsule, CCapsule)                                                                                   \
+    M(Hull, CConvexHull)                                                                                   \
+    M(Triangle, CTriangle)
+
 #define VEXA_SPHERE_FIRST(X, T)                                                                            \
     bool OverlapSphere##X(const CSphere& s, const T& x);                                                   \
     bool PenetrationSphere##X(Vector4& onSphere, Vector4& onX, const CSphere& s, const T& x,               \
                               Vector4* normal);                                                            \
     bool ClosestPointsSphere##X(Vector4& onSphere, Vector4& onX, const CSphere& s, const T& x);
 
-VEXA_SPHERE_FIRST(AABB, CAABB)
-VEXA_SPHERE_FIRST(Box, COBB)
-VEXA_SPHERE_FIRST(Cylinder, CCylinder)
-VEXA_SPHERE_FIRST(Capsule, CCapsule)
-VEXA_SPHERE_FIRST(Hull, CConvexHull)
-VEXA_SPHERE_FIRST(Triangle, CTriangle)
+VEXA_SPHERE_FIRST_SHAPES(VEXA_SPHERE_FIRST)
 #undef VEXA_SPHERE_FIRST
 
 // One contact or none, feature ids set; the normal points from A toward B.

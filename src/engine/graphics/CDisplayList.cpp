@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/graphics/CRenderSurface.h"
+#include "engine/graphics/Default2DStates.h"
 #include "engine/graphics/DisplayListOpcode.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
@@ -440,17 +441,7 @@ void CDisplayList::SetAlphaToCoverage(bool on) {
 #undef RECORD_IF_CHANGED
 
 void CDisplayList::SetDefault2DStates() {
-    SetBlendEnable(0, true);
-    SetBlendState(0x554400);
-    SetAlphaTestEnable(false);
-    SetAlphaFunc(4, 100);
-    SetDepthEnable(true);
-    SetDepthFunc(3);
-    SetStencilEnable(false);
-    SetFillMode(3);
-    SetCullMode(1);
-    SetColorWriteMask(0, true, true, true, true);
-    SetDepthWrite(true);
+    applyDefault2DStates(*this);
 }
 
 bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,

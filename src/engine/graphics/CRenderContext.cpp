@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/graphics/CRenderSurface.h"
+#include "engine/graphics/Default2DStates.h"
 #include "engine/graphics/CStateCache.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
@@ -691,17 +692,7 @@ void CRenderContext::SetAlphaToCoverage(bool on) {
 }
 
 void CRenderContext::SetDefault2DStates() {
-    SetBlendEnable(0, true);
-    SetBlendAll(0x554400);
-    SetAlphaTestEnable(false);
-    SetAlphaFunc(4, 100);
-    SetDepthEnable(true);
-    SetDepthFunc(3);
-    SetStencilEnable(false);
-    SetFillMode(3);
-    SetCullMode(1);
-    SetColorWriteMask(0, true, true, true, true);
-    SetDepthWrite(true);
+    applyDefault2DStates(*this);
     immediatePixelMode_ = 4;
 }
 

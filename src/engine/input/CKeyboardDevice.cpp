@@ -1,6 +1,7 @@
 #include "engine/input/CKeyboardDevice.h"
 
 #include "engine/core/SystemLock.h"
+#include "engine/input/DeviceList.h"
 
 namespace vexa {
 
@@ -285,9 +286,7 @@ constexpr uint8_t kKeypadChars[16] = {0x2F, 0x2A, 0x2D, 0x2B, 0x0A, 0x31, 0x32, 
                                       0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x30, 0x2E};
 
 // Keyboard list, guarded by the engine system lock.
-CKeyboardDevice* g_head = nullptr;
-int32_t g_count = 0;
-uint32_t g_slotMask = 0;
+DeviceList<CKeyboardDevice, CKeyboardDevice::kMaxKeyboards> g_keyboards;
 
 }  // namespace
 
@@ -340,15 +339,12 @@ CKeyboardDevice::~CKeyboardDevice() = default;
 
 CKeyboardDevice* CKeyboardDevice::CreateKeyboard(uint32_t lockBits, const InputCreateRecord& record) {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    if (record.api == nullptr || g_count >= kMaxKeyboards) return nullptr;
+    if (record.api == nullptr || g_keyboards.full()) return nullptr;
     std::unique_ptr<platform::InputDevice> device;
     uint32_t subtype = 0;
     for (const platform::InputDeviceInfo& info :
          platform::enumerateInputDevices(platform::kDeviceTypeKeyboard)) {
-        bool open = false;
-        for (CKeyboardDevice* k = g_head; k != nullptr; k = k->next_)
-            open = open || (k->instanceGuid_ == info.instance && k->productGuid_ == info.product);
-        if (open) continue;
+        if (g_keyboards.isOpen(info)) continue;
         device = platform::createInputDevice(info.instance);
         if (device == nullptr) continue;
         if (device->getCapabilities()) {
@@ -364,26 +360,14 @@ CKeyboardDevice* CKeyboardDevice::CreateKeyboard(uint32_t lockBits, const InputC
         return nullptr;
     }
     auto* keyboard = new CKeyboardDevice(std::move(device), subtype, lockBits);
-    for (int32_t i = 0; i < kMaxKeyboards; ++i) {
-        if ((g_slotMask & (1u << i)) == 0) {
-            g_slotMask |= 1u << i;
-            keyboard->slotIndex_ = i;
-            break;
-        }
-    }
-    keyboard->next_ = g_head;
-    if (g_head != nullptr) g_head->prev_ = keyboard;
-    g_head = keyboard;
-    ++g_count;
+    g_keyboards.add(keyboard);
     keyboard->device_->acquire();
     return keyboard;
 }
 
 CKeyboardDevice* CKeyboardDevice::FindKeyboard(int32_t slotIndex) {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    for (CKeyboardDevice* k = g_head; k != nullptr; k = k->next_)
-        if (k->slotIndex_ == slotIndex) return k;
-    return nullptr;
+    return g_keyboards.find(slotIndex);
 }
 
 std::int32_t CKeyboardDevice::Release() { return LockedRelease(this); }
@@ -393,11 +377,7 @@ void CKeyboardDevice::Destroy() {
         CSystemLockGuard guard(SystemLockKind::Reference);
         device_->unacquire();
         device_.reset();
-        if (prev_ != nullptr) prev_->next_ = next_;
-        if (next_ != nullptr) next_->prev_ = prev_;
-        if (g_head == this) g_head = next_;
-        if (slotIndex_ >= 0) g_slotMask &= ~(1u << slotIndex_);
-        --g_count;
+        g_keyboards.remove(this);
     }
     this->~CKeyboardDevice();
     ::operator delete(static_cast<void*>(this));

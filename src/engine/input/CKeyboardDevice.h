@@ -11,6 +11,9 @@
 
 namespace vexa {
 
+template <class T, int32_t MaxSlots>
+class DeviceList;
+
 struct InputCreateRecord {
     uintptr_t window = 0;
     platform::InputApi* api = nullptr;
@@ -66,6 +69,9 @@ public:
     static uint16_t ScanCodeToKeyCode(uint32_t scanCode, uint32_t subtype, uint32_t lockBits);
 
 private:
+    template <class T, int32_t MaxSlots>
+    friend class DeviceList;
+
     CKeyboardDevice(std::unique_ptr<platform::InputDevice> device, uint32_t subtype, uint32_t lockBits);
     ~CKeyboardDevice() override;
     void handleEvent(const platform::KeyEvent& event);

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/SystemLock.h"
+#include "engine/input/DeviceList.h"
 
 namespace vexa {
 
 namespace {
 
-CMouseDevice* g_head = nullptr;
-int32_t g_count = 0;
-uint32_t g_slotMask = 0;
+DeviceList<CMouseDevice, CMouseDevice::kMaxMice> g_mice;
 
 bool idle(const platform::MouseState& s) {
     return s.x == 0 && s.y == 0 && s.z == 0 && s.buttons[0] < 0x80 && s.buttons[1] < 0x80 &&
@@ -29,14 +28,11 @@ CMouseDevice::~CMouseDevice() = default;
 CMouseDevice* CMouseDevice::CreateMouse(int32_t x, int32_t y, int32_t width, int32_t height,
                                         const InputCreateRecord& record) {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    if (record.api == nullptr || g_count >= kMaxMice) return nullptr;
+    if (record.api == nullptr || g_mice.full()) return nullptr;
     std::unique_ptr<platform::InputDevice> device;
     for (const platform::InputDeviceInfo& info :
          platform::enumerateInputDevices(platform::kDeviceTypeMouse)) {
-        bool open = false;
-        for (CMouseDevice* m = g_head; m != nullptr; m = m->next_)
-            open = open || (m->instanceGuid_ == info.instance && m->productGuid_ == info.product);
-        if (open) continue;
+        if (g_mice.isOpen(info)) continue;
         device = platform::createInputDevice(info.instance);
         if (device == nullptr) continue;
         if (device->getCapabilities()) break;
@@ -51,26 +47,14 @@ CMouseDevice* CMouseDevice::CreateMouse(int32_t x, int32_t y, int32_t width, int
     auto* mouse = new CMouseDevice(std::move(device));
     mouse->rect_ = MouseRect{x, y, x + width, y + height};
     mouse->SetCursorPosition(x + width / 2, y + height / 2);
-    for (int32_t i = 0; i < kMaxMice; ++i) {
-        if ((g_slotMask & (1u << i)) == 0) {
-            g_slotMask |= 1u << i;
-            mouse->slotIndex_ = i;
-            break;
-        }
-    }
-    mouse->next_ = g_head;
-    if (g_head != nullptr) g_head->prev_ = mouse;
-    g_head = mouse;
-    ++g_count;
+    g_mice.add(mouse);
     mouse->device_->acquire();
     return mouse;
 }
 
 CMouseDevice* CMouseDevice::FindMouse(int32_t slotIndex) {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    for (CMouseDevice* m = g_head; m != nullptr; m = m->next_)
-        if (m->slotIndex_ == slotIndex) return m;
-    return nullptr;
+    return g_mice.find(slotIndex);
 }
 
 std::int32_t CMouseDevice::Release() { return LockedRelease(this); }
@@ -80,11 +64,7 @@ void CMouseDevice::Destroy() {
         CSystemLockGuard guard(SystemLockKind::Reference);
         device_->unacquire();
         device_.reset();
-        if (prev_ != nullptr) prev_->next_ = next_;
-        if (next_ != nullptr) next_->prev_ = prev_;
-        if (g_head == this) g_head = next_;
-        if (slotIndex_ >= 0) g_slotMask &= ~(1u << slotIndex_);
-        --g_count;
+        g_mice.remove(this);
     }
     this->~CMouseDevice();
     ::operator delete(static_cast<void*>(this));

@@ -11,6 +11,9 @@
 
 namespace vexa {
 
+template <class T, int32_t MaxSlots>
+class DeviceList;
+
 struct MouseRect {
     int32_t left, top, right, bottom;
 };
@@ -43,6 +46,9 @@ public:
     int32_t GetSlotIndex() const { return slotIndex_; }
 
 private:
+    template <class T, int32_t MaxSlots>
+    friend class DeviceList;
+
     explicit CMouseDevice(std::unique_ptr<platform::InputDevice> device);
     ~CMouseDevice() override;
 

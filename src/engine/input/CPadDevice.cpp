@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/SystemLock.h"
+#include "engine/input/DeviceList.h"
 #include "engine/input/CPadLog.h"
 
 namespace vexa {
@@ -15,24 +16,8 @@ constexpr uint8_t kXInputTriggerThreshold = 30;
 constexpr uint8_t kDown = 0x80;
 
 // Pad list, guarded by the engine system lock.
-CPadDevice* g_head = nullptr;
-int32_t g_count = 0;
-uint32_t g_slotMask = 0;
+DeviceList<CPadDevice, CPadDevice::kMaxPads> g_pads;
 uint32_t g_xinputMask = 0;
-
-int32_t takeSlot() {
-    for (int32_t i = 0; i < CPadDevice::kMaxPads; ++i) {
-        if ((g_slotMask & (1u << i)) == 0) {
-            g_slotMask |= 1u << i;
-            return i;
-        }
-    }
-    return -1;
-}
-
-bool sameGuids(const platform::InputDeviceInfo& info, CPadDevice* pad) {
-    return pad->GetInstanceGuid() == info.instance && pad->GetProductGuid() == info.product;
-}
 
 void clearPadInputs(platform::JoyState* s) {
     for (uint8_t& b : s->buttons) b = 0;
@@ -128,7 +113,7 @@ CPadDevice::LayoutFunc CPadDevice::DefaultLayoutFor(uint32_t productWord) {
 
 CPadDevice* CPadDevice::CreatePad(const PadCreateRecord& record) {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    if (g_count >= kMaxPads) return nullptr;
+    if (g_pads.full()) return nullptr;
 
     CPadDevice* pad = nullptr;
     if (record.api != nullptr) {
@@ -136,9 +121,7 @@ CPadDevice* CPadDevice::CreatePad(const PadCreateRecord& record) {
         for (const platform::InputDeviceInfo& info : platform::enumerateInputDevices(0)) {
             if (info.type != platform::kDeviceTypeJoystick && info.type != platform::kDeviceTypeGamepad)
                 continue;
-            bool open = false;
-            for (CPadDevice* p = g_head; p != nullptr; p = p->next_) open = open || sameGuids(info, p);
-            if (open) continue;
+            if (g_pads.isOpen(info)) continue;
             device = platform::createInputDevice(info.instance);
             if (device == nullptr) continue;
             if (device->getCapabilities()) break;
@@ -173,24 +156,18 @@ CPadDevice* CPadDevice::CreatePad(const PadCreateRecord& record) {
         pad = new CPadDevice(nullptr, user);
         g_xinputMask |= 1u << user;
     }
-    pad->next_ = g_head;
-    if (g_head != nullptr) g_head->prev_ = pad;
-    g_head = pad;
-    pad->slotIndex_ = takeSlot();
-    ++g_count;
+    g_pads.add(pad);
     return pad;
 }
 
 CPadDevice* CPadDevice::FindPad(int32_t slotIndex) {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    for (CPadDevice* p = g_head; p != nullptr; p = p->next_)
-        if (p->slotIndex_ == slotIndex) return p;
-    return nullptr;
+    return g_pads.find(slotIndex);
 }
 
 int32_t CPadDevice::GetPadCount() {
     CSystemLockGuard guard(SystemLockKind::Reference);
-    return g_count;
+    return g_pads.count();
 }
 
 std::int32_t CPadDevice::Release() { return LockedRelease(this); }
@@ -200,12 +177,8 @@ void CPadDevice::Destroy() {
         CSystemLockGuard guard(SystemLockKind::Reference);
         if (device_ != nullptr) device_->unacquire();
         device_.reset();
-        if (prev_ != nullptr) prev_->next_ = next_;
-        if (next_ != nullptr) next_->prev_ = prev_;
-        if (g_head == this) g_head = next_;
-        if (slotIndex_ >= 0) g_slotMask &= ~(1u << slotIndex_);
+        g_pads.remove(this);
         if (xinputUser_ >= 0) g_xinputMask &= ~(1u << xinputUser_);
-        --g_count;
     }
     this->~CPadDevice();
     ::operator delete(static_cast<void*>(this));

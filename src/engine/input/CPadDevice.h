@@ -13,6 +13,9 @@
 
 namespace vexa {
 
+template <class T, int32_t MaxSlots>
+class DeviceList;
+
 class CCapturePad;
 class CReplayPad;
 
@@ -69,6 +72,9 @@ public:
     static void ApplyHat(platform::JoyState* state, uint32_t pov);
 
 private:
+    template <class T, int32_t MaxSlots>
+    friend class DeviceList;
+
     CPadDevice(std::unique_ptr<platform::InputDevice> device, int32_t xinputUser);
     ~CPadDevice() override;
     bool readXInput();

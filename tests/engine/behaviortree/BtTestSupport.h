@@ -15,6 +15,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/fs/CFileStreams.h"
 #include "support/BehaviorTreeWriter.h"
+#include "support/SystemInBufferTest.h"
 
 namespace bttest {
 
@@ -72,15 +73,11 @@ public:
 
 inline Record userLeaf(std::int32_t parent, std::uint32_t id) { return leaf(kLeafClass, parent, {id}); }
 
-class BtFixture : public ::testing::Test {
+class BtFixture : public testsupport::SystemInBufferTest<16u << 20> {
 protected:
-    static constexpr std::size_t kBuffer = 16u << 20;
-
     void SetUp() override {
-        buffer = std::aligned_alloc(64, kBuffer);
-        vexa::S_SYSTEM_DESC desc{};
-        system = vexa::CSystem::CreateInBuffer(buffer, kBuffer, &desc);
-        ASSERT_NE(system, nullptr);
+        SystemInBufferTest::SetUp();
+        if (HasFatalFailure()) return;
         startSystem(1);
         g_script = &script;
         manager.Initialize();
@@ -89,8 +86,7 @@ protected:
         manager.Terminate();
         vexa::CBehaviorTreeSystem::Get()->Terminate();
         g_script = nullptr;
-        if (system) vexa::CResource::LockedRelease(system);
-        std::free(buffer);
+        SystemInBufferTest::TearDown();
     }
     void startSystem(std::uint8_t parallel) {
         vexa::CBehaviorTreeSystem::Get()->Terminate();
@@ -118,8 +114,6 @@ protected:
         return out;
     }
 
-    void* buffer = nullptr;
-    vexa::CSystem* system = nullptr;
     Script script;
     RecordingManager manager;
 };

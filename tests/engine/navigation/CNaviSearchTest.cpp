@@ -11,6 +11,7 @@
 #include "engine/navigation/NaviPath.h"
 #include "platform/Clock.h"
 #include "support/NaviMeshWriter.h"
+#include "support/SystemInBufferTest.h"
 
 namespace {
 
@@ -55,19 +56,11 @@ const Points kLower = {{5, 15}, {10, 5}, {20, 5}, {30, 5}, {35, 15}};
 const float kStart[2] = {5, 15};
 const float kGoal[2] = {35, 15};
 
-class NaviSearch : public ::testing::Test {
+class NaviSearch : public testsupport::SystemInBufferTest<8u << 20> {
 protected:
-    static constexpr std::size_t kBuffer = 8u << 20;
-    void SetUp() override {
-        buffer = std::aligned_alloc(64, kBuffer);
-        vexa::S_SYSTEM_DESC desc{};
-        system = vexa::CSystem::CreateInBuffer(buffer, kBuffer, &desc);
-        ASSERT_NE(system, nullptr);
-    }
     void TearDown() override {
         if (handle) vexa::CNaviMeshHandle::Release(handle);
-        vexa::CResource::LockedRelease(system);
-        std::free(buffer);
+        SystemInBufferTest::TearDown();
     }
     vexa::CNaviMesh* load(const navitest::MeshDesc& desc, std::uint32_t maxPaths = 4, bool bounds = false) {
         file = navitest::writeNaviMesh(desc);
@@ -77,8 +70,6 @@ protected:
         handle = vexa::CNaviMesh::Load(&stream, &params, system->GetAllocator());
         return handle ? handle->GetMesh() : nullptr;
     }
-    void* buffer = nullptr;
-    vexa::CSystem* system = nullptr;
     vexa::CNaviMeshHandle* handle = nullptr;
     std::vector<std::uint8_t> file;
 };

@@ -10,6 +10,7 @@
 #include "framework/behaviortree/QVBehaviorTree.h"
 #include "framework/behaviortree/QVBehaviorTreeBodies.h"
 #include "support/BehaviorTreeWriter.h"
+#include "support/SystemInBufferTest.h"
 
 namespace {
 
@@ -98,29 +99,23 @@ bool conditionFunction(std::int32_t id, std::int32_t negate, bt::SystemContext* 
     return count == 1 && args[0] == 5 && gate == 1;
 }
 
-class FrameworkBt : public ::testing::Test {
+class FrameworkBt : public testsupport::SystemInBufferTest<16u << 20> {
 protected:
-    static constexpr std::size_t kBuffer = 16u << 20;
     void SetUp() override {
-        buffer = std::aligned_alloc(64, kBuffer);
-        vexa::S_SYSTEM_DESC desc{};
-        system = vexa::CSystem::CreateInBuffer(buffer, kBuffer, &desc);
-        ASSERT_NE(system, nullptr);
+        SystemInBufferTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(bt::InitializeSystem({conditionFunction, nullptr}));
         g_log.clear();
     }
     void TearDown() override {
         bt::TerminateSystem();
-        vexa::CResource::LockedRelease(system);
-        std::free(buffer);
+        SystemInBufferTest::TearDown();
     }
     bt::RootNode* create(TestManager& manager, const std::vector<std::uint8_t>& file) {
         vexa::CMemoryInputStream stream;
         stream.Open(file.data(), 0, file.size());
         return manager.CreateTree(&stream);
     }
-    void* buffer = nullptr;
-    vexa::CSystem* system = nullptr;
 };
 
 bttest::Tree agentTree() {

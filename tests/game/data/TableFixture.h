@@ -12,6 +12,7 @@
 
 #include "game/data/FileIO.h"
 #include "game/save/EncDec.h"
+#include "support/XmlTableWriter.h"
 
 namespace tablefixture {
 
@@ -77,23 +78,11 @@ inline Bytes encode(const std::string& plain, EncDec::FileHeader header = EncDec
 }
 
 // One element per row, attributes in the given order.
-using Row = std::vector<std::pair<std::string, std::string>>;
+using Row = testsupport::XmlRow;
 
 inline std::string xmlTable(const std::vector<Row>& rows, const char* root = "Root",
                             const char* element = "Row") {
-    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<";
-    text += root;
-    text += ">\n";
-    for (const Row& row : rows) {
-        text += "  <";
-        text += element;
-        for (const auto& [name, value] : row) text += " " + name + "=\"" + value + "\"";
-        text += "/>\n";
-    }
-    text += "</";
-    text += root;
-    text += ">\n";
-    return text;
+    return testsupport::writeXmlTable(rows, root, element, "  ");
 }
 
 // A text table with the given {String_No, Text} rows.

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/file/FileTestFixture.h"
 #include "framework/model/QVCurveData.h"
-#include "framework/multilang/MLSetting.h"
-#include "game/data/FileManagerReader.h"
+#include "game/data/SampleBootFixture.h"
 #include "game/data/TextData.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
@@ -27,41 +25,13 @@
 #include "game/data/system/DeliveryXml.h"
 #include "game/data/system/FriendXml.h"
 #include "game/data/system/SystemMessageXml.h"
-#include "platform/DebugOutput.h"
-#include "support/SampleData.h"
 
 namespace {
 
-std::filesystem::path sampleRoot() {
-    return testsupport::sampleDataRoot();
-}
-
-class SampleBootTest : public filetest::FileManagerTest {
+class SampleBootTest : public SampleBootFixture {
 protected:
-    FileIO::FileManagerReader reader;
-    FileIO::IReader* previous = nullptr;
-    platform::DebugCapture capture;
-
-    void SetUp() override {
-        filetest::FileManagerTest::SetUp();
-        // The encoded text tables are made by the build (target sample_data).
-        ASSERT_TRUE(std::filesystem::exists(sampleRoot() / "Saves/Text_EN/strCombineAll.xml.e"))
-            << "build the sample_data target first";
-        std::filesystem::copy(sampleRoot() / "Saves", root / "Saves",
-                              std::filesystem::copy_options::recursive);
-        MLSetting::setLangType(2);
-        previous = FileIO::setReader(&reader);
-        XmlLoader::clearRegistry();
-        XmlLoader::registerGameSteps();
-    }
-    void TearDown() override {
-        XmlLoader::endParseQueue();
-        XmlLoader::releaseAll();
-        XmlLoader::clearRegistry();
-        XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
-        FileIO::setReader(previous);
-        filetest::FileManagerTest::TearDown();
-    }
+    // The encoded text tables are made by the build (target sample_data).
+    SampleBootTest() : SampleBootFixture("Saves/Text_EN/strCombineAll.xml.e") {}
 };
 
 TEST_F(SampleBootTest, BootListLoadsTheFieldTablesInBothParseModes) {

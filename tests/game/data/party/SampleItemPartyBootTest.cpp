@@ -3,53 +3,22 @@
 // own file layer.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "framework/file/FileTestFixture.h"
-#include "framework/multilang/MLSetting.h"
 #include "game/chara/Party.h"
-#include "game/data/FileManagerReader.h"
+#include "game/data/SampleBootFixture.h"
 #include "game/data/XmlLoader.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
-#include "platform/DebugOutput.h"
-#include "support/SampleData.h"
 
 namespace {
 
-std::filesystem::path sampleRoot() {
-    return testsupport::sampleDataRoot();
-}
-
-class SampleItemPartyBootTest : public filetest::FileManagerTest {
+class SampleItemPartyBootTest : public SampleBootFixture {
 protected:
-    FileIO::FileManagerReader reader;
-    FileIO::IReader* previous = nullptr;
-    platform::DebugCapture capture;
-
-    void SetUp() override {
-        filetest::FileManagerTest::SetUp();
-        ASSERT_TRUE(std::filesystem::exists(sampleRoot() / "Saves/item/itemData.xml.e"))
-            << "build the sample_data target first";
-        std::filesystem::copy(sampleRoot() / "Saves", root / "Saves",
-                              std::filesystem::copy_options::recursive);
-        MLSetting::setLangType(2);
-        previous = FileIO::setReader(&reader);
-        XmlLoader::clearRegistry();
-        XmlLoader::registerGameSteps();
-    }
-    void TearDown() override {
-        XmlLoader::endParseQueue();
-        XmlLoader::releaseAll();
-        XmlLoader::clearRegistry();
-        XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
-        FileIO::setReader(previous);
-        filetest::FileManagerTest::TearDown();
-    }
+    SampleItemPartyBootTest() : SampleBootFixture("Saves/item/itemData.xml.e") {}
 };
 
 TEST_F(SampleItemPartyBootTest, ItemAndPartyTablesLoadInBothParseModes) {
