@@ -158,6 +158,16 @@ std::int32_t MonsterDataManager::getStatusMonster(std::int32_t row) {
 
 // ---- variants
 
+namespace {
+
+// A field of a status variant, or the fallback when there is no such variant.
+std::int32_t statusField(std::uint32_t m, std::int32_t v, std::int32_t MonsterStatus::*field, std::int32_t fallback) {
+    const MonsterStatus* s = MonsterDataManager::getStatus(m, v);
+    return s ? s->*field : fallback;
+}
+
+}  // namespace
+
 bool MonsterDataManager::isValidStatus(std::uint32_t m, std::int32_t v) {
     const MonsterRecord* r = getMonsterData(m);
     return r && v >= 0 && std::size_t(v) < r->statuses.size();
@@ -166,28 +176,22 @@ const MonsterStatus* MonsterDataManager::getStatus(std::uint32_t m, std::int32_t
     return isValidStatus(m, v) ? &getMonsterData(m)->statuses[std::size_t(v)] : nullptr;
 }
 std::int32_t MonsterDataManager::getLv(std::uint32_t m, std::int32_t v) {
-    const MonsterStatus* s = getStatus(m, v);
-    return s ? s->lv : 1;
+    return statusField(m, v, &MonsterStatus::lv, 1);
 }
 std::int32_t MonsterDataManager::getExp(std::uint32_t m, std::int32_t v) {
-    const MonsterStatus* s = getStatus(m, v);
-    return s ? s->exp : 0;
+    return statusField(m, v, &MonsterStatus::exp, 0);
 }
 std::int32_t MonsterDataManager::getMoney(std::uint32_t m, std::int32_t v) {
-    const MonsterStatus* s = getStatus(m, v);
-    return s ? s->money : 0;
+    return statusField(m, v, &MonsterStatus::money, 0);
 }
 std::int32_t MonsterDataManager::getAtkNum(std::uint32_t m, std::int32_t v) {
-    const MonsterStatus* s = getStatus(m, v);
-    return s ? s->atkNum : 1;
+    return statusField(m, v, &MonsterStatus::atkNum, 1);
 }
 std::int32_t MonsterDataManager::getBurstUp(std::uint32_t m, std::int32_t v) {
-    const MonsterStatus* s = getStatus(m, v);
-    return s ? s->burstUp : 1;
+    return statusField(m, v, &MonsterStatus::burstUp, 1);
 }
 std::int32_t MonsterDataManager::getBurstMax(std::uint32_t m, std::int32_t v) {
-    const MonsterStatus* s = getStatus(m, v);
-    return s ? s->burstMax : 1;
+    return statusField(m, v, &MonsterStatus::burstMax, 1);
 }
 std::int32_t MonsterDataManager::getBadResist(std::uint32_t m, std::int32_t v, std::uint32_t kind) {
     const MonsterStatus* s = getStatus(m, v);
