@@ -16,6 +16,13 @@ constexpr float kHoverSeconds = 3.0f;
 constexpr int32_t kVirtualMargin = 32;
 }  // namespace
 
+int mouseButtonState(uint8_t previous, uint8_t present) {
+    const bool was = previous >= 0x80;
+    const bool is = present >= 0x80;
+    if (was) return is ? 2 : 1;
+    return is ? 3 : 0;
+}
+
 Mouse::~Mouse() = default;
 
 bool Mouse::setMouseType(int32_t type) {
@@ -93,12 +100,43 @@ StandardMouse::StandardMouse(vexa::CMouseDevice* device, const int32_t clientRec
     const vexa::MouseRect& r = device->GetRect();
     device->SetCursorPosition(std::clamp(device->GetCursorX(), r.left, r.right),
                               std::clamp(device->GetCursorY(), r.top, r.bottom));
-    x_ = prevX_ = device->GetCursorX();
-    y_ = prevY_ = device->GetCursorY();
+    x_ = prevX_ = requestX_ = device->GetCursorX();
+    y_ = prevY_ = requestY_ = device->GetCursorY();
 }
 
 StandardMouse::~StandardMouse() {
     if (device_ != nullptr) vexa::CResource::LockedRelease(device_);
+}
+
+bool StandardMouse::update() {
+    prevX_ = x_;
+    prevY_ = y_;
+    x_ = requestX_;
+    y_ = requestY_;
+    if (device_ == nullptr) return false;
+    const bool polled = device_->Poll();
+    std::copy(buttons_, buttons_ + 3, prevButtons_);
+    std::copy(device_->GetState().buttons, device_->GetState().buttons + 3, buttons_);
+    const vexa::MouseRect& r = device_->GetRect();
+    x_ = std::clamp(x_, 0, std::max(r.right - r.left, 0));
+    y_ = std::clamp(y_, 0, std::max(r.bottom - r.top, 0));
+    return polled;
+}
+
+int StandardMouse::getButton(int button) {
+    if (button < 0 || button > 2) return 0;
+    return mouseButtonState(prevButtons_[button], buttons_[button]);
+}
+
+void StandardMouse::copyStateToDevice() {
+    if (device_ == nullptr) return;
+    platform::MouseState& state = device_->GetState();
+    for (int b = 0; b < 3; ++b) {
+        const int s = getButton(b);
+        state.buttons[b] = (s == 2 || s == 3) ? 0x80 : 0;
+    }
+    state.x = x_ - prevX_;
+    state.y = y_ - prevY_;
 }
 
 void StandardMouse::getMove(int32_t* dx, int32_t* dy, int32_t* wheel, int32_t* extra) {
@@ -126,10 +164,8 @@ void StandardMouse::getPosition(int32_t* x, int32_t* y) {
 }
 
 void StandardMouse::setPosition(int32_t x, int32_t y) {
-    prevX_ = x_;
-    prevY_ = y_;
-    x_ = x;
-    y_ = y;
+    requestX_ = x;
+    requestY_ = y;
     virtual_.setPosition(x, y);
 }
 

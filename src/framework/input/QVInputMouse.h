@@ -15,6 +15,10 @@ class CMouseDevice;
 
 namespace brisal::Input {
 
+// State of a button from its previous and present device bytes (down at
+// 0x80): 0 up, 1 released this frame, 2 held, 3 newly pressed.
+int mouseButtonState(uint8_t previous, uint8_t present);
+
 class Mouse {
 public:
     explicit Mouse(vexa::CMouseDevice* device = nullptr) : device_(device) {}
@@ -22,6 +26,10 @@ public:
     Mouse(const Mouse&) = delete;
     Mouse& operator=(const Mouse&) = delete;
 
+    virtual bool update() = 0;
+    // Buttons 0..2 (left, right, middle) as 0 up, 1 released, 2 held,
+    // 3 pressed; 0 for mice without buttons.
+    virtual int getButton(int button) { return 0; }
     virtual void getMove(int32_t* dx, int32_t* dy, int32_t* wheel, int32_t* extra) = 0;
     // {left, top, width, height}
     virtual void getRect(int32_t out[4]) = 0;
@@ -61,6 +69,7 @@ class VirtualMouse : public Mouse {
 public:
     // Positions stay inside the client rectangle less 32 in width and height.
     explicit VirtualMouse(const int32_t clientRect[4]);
+    bool update() override { return true; }
     void getMove(int32_t* dx, int32_t* dy, int32_t* wheel, int32_t* extra) override;
     void getRect(int32_t out[4]) override;
     void getPosition(int32_t* x, int32_t* y) override;
@@ -83,9 +92,16 @@ class StandardMouse : public Mouse {
 public:
     StandardMouse(vexa::CMouseDevice* device, const int32_t clientRect[4]);
     ~StandardMouse() override;
+    // Moves to the requested position, polls the device and keeps the
+    // position inside the device rectangle (0..width, 0..height). False when
+    // the poll fails.
+    bool update() override;
+    // From the buttons seen at the last update.
+    int getButton(int button) override;
     void getMove(int32_t* dx, int32_t* dy, int32_t* wheel, int32_t* extra) override;
     void getRect(int32_t out[4]) override;
     void getPosition(int32_t* x, int32_t* y) override;
+    // Takes effect at the next update.
     void setPosition(int32_t x, int32_t y) override;
     int32_t getDeviceIndex() override;
     void setVirtual(bool on) override { virtualFlag_ = on; }
@@ -94,9 +110,20 @@ public:
     float getSpeed() override { return speed_; }
     bool isMoved() override { return true; }
 
+    // Writes what this mouse reported at its last update into the engine
+    // mouse's present state: buttons 0..2 down or up as getButton answers,
+    // and the cursor motion getMove answers (the wheel is kept). Readers of
+    // the engine mouse then see the same mouse as the readers of this one,
+    // also after the device was polled again elsewhere.
+    void copyStateToDevice();
+
 private:
     VirtualMouse virtual_;
     int32_t x_ = 0, y_ = 0, prevX_ = 0, prevY_ = 0;
+    int32_t requestX_ = 0, requestY_ = 0;
+    // Buttons 0..2 as the device had them at the last update.
+    uint8_t buttons_[3] = {};
+    uint8_t prevButtons_[3] = {};
     float speed_ = 1.2f;
     bool virtualFlag_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include "engine/input/CMouseDevice.h"
 #include "framework/core/QVFramework.h"
+#include "framework/effect/ScreenSetting.h"
+#include "framework/input/QVInputMouse.h"
+#include "platform/Display.h"
 #include "platform/Window.h"
 
 namespace brisal {
@@ -12,16 +15,22 @@ bool QVMouseCaptureHost::isPcInput() { return QVFrameworkDX11::windowSystemReady
 bool QVMouseCaptureHost::isCursorClipped() { return QVFrameworkDX11::cursorCaptured.load() != 0; }
 void QVMouseCaptureHost::clipCursorToWindow() { QVFrameworkDX11::captureCursor(); }
 void QVMouseCaptureHost::releaseCursorClip() { QVFrameworkDX11::releaseCursor(); }
-bool QVMouseCaptureHost::isFullScreen() { return QVFrameworkDX11::exclusiveFullScreen.load() != 0; }
+bool QVMouseCaptureHost::isFullScreen() { return ScreenSetting::getScreenMode() == 1; }
 
 void QVMouseCaptureHost::getRenderSize(int32_t* width, int32_t* height) {
-    *width = 0;
-    *height = 0;
+    *width = ScreenSetting::getScreenWidth();
+    *height = ScreenSetting::getScreenHeight();
 }
 
-void QVMouseCaptureHost::getMonitorSize(int32_t* width, int32_t* height) {
+void QVMouseCaptureHost::getMonitorSize(platform::WindowObject* window, int32_t* width, int32_t* height) {
     *width = 0;
     *height = 0;
+    platform::MonitorInfo info;
+    if (window == nullptr ||
+        !platform::getMonitorInfo(platform::monitorFromWindow(window, platform::MONITOR_DEFAULTTONEAREST), &info))
+        return;
+    *width = info.monitor.width();
+    *height = info.monitor.height();
 }
 
 QVMouseCaptureHost* QVMouseCaptureHost::getDefault() {
@@ -30,14 +39,7 @@ QVMouseCaptureHost* QVMouseCaptureHost::getDefault() {
 }
 
 namespace {
-
-int buttonState(uint8_t previous, uint8_t present) {
-    const bool was = previous >= 0x80;
-    const bool is = present >= 0x80;
-    if (was) return is ? QVMouseCapture::kHeld : QVMouseCapture::kReleased;
-    return is ? QVMouseCapture::kPressed : QVMouseCapture::kUp;
-}
-
+int buttonState(uint8_t previous, uint8_t present) { return Input::mouseButtonState(previous, present); }
 }  // namespace
 
 QVMouseCapture::QVMouseCapture(const Record& record, QVMouseCaptureHost* host)
@@ -154,7 +156,7 @@ bool QVMouseCapture::update() {
             if (host_->isFullScreen()) {
                 int32_t renderW = 0, renderH = 0, monitorW = 0, monitorH = 0;
                 host_->getRenderSize(&renderW, &renderH);
-                host_->getMonitorSize(&monitorW, &monitorH);
+                host_->getMonitorSize(record_.window, &monitorW, &monitorH);
                 const float fx = monitorW != 0 ? static_cast<float>(renderW) / monitorW : 1.0f;
                 const float fy =
                     (request.y != 0 && monitorH != 0) ? static_cast<float>(renderH) / monitorH : 1.0f;

@@ -29,11 +29,15 @@ public:
     virtual bool isCursorClipped();
     virtual void clipCursorToWindow();
     virtual void releaseCursorClip();
+    // The full-screen window (screen mode 1): the window covers its monitor
+    // while the game renders at its own size, so system cursor positions
+    // need scaling into render pixels.
     virtual bool isFullScreen();
-    // Back-buffer size and the size of the window's monitor; a zero monitor
-    // size keeps the follow request unscaled.
+    // The size the game renders at, and the size of the monitor the window
+    // is on (0 x 0 when it is on none); a zero monitor size keeps the follow
+    // request unscaled.
     virtual void getRenderSize(int32_t* width, int32_t* height);
-    virtual void getMonitorSize(int32_t* width, int32_t* height);
+    virtual void getMonitorSize(platform::WindowObject* window, int32_t* width, int32_t* height);
 
     static QVMouseCaptureHost* getDefault();
 };

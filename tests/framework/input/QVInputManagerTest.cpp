@@ -506,7 +506,7 @@ public:
     void releaseCursorClip() override {}
     bool isFullScreen() override { return false; }
     void getRenderSize(int32_t* w, int32_t* h) override { *w = *h = 0; }
-    void getMonitorSize(int32_t* w, int32_t* h) override { *w = *h = 0; }
+    void getMonitorSize(platform::WindowObject*, int32_t* w, int32_t* h) override { *w = *h = 0; }
 };
 
 intptr_t plainProc(platform::WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "engine/input/CMouseDevice.h"
+#include "framework/effect/ScreenSetting.h"
 #include "framework/input/QVMouseCapture.h"
+#include "platform/Display.h"
 #include "platform/InputDevices.h"
 #include "platform/Window.h"
 #include "support/ScriptedInput.h"
@@ -35,7 +37,7 @@ public:
         *w = renderW;
         *h = renderH;
     }
-    void getMonitorSize(int32_t* w, int32_t* h) override {
+    void getMonitorSize(platform::WindowObject*, int32_t* w, int32_t* h) override {
         *w = monitorW;
         *h = monitorH;
     }
@@ -93,6 +95,68 @@ TEST_F(QVMouseCaptureTest, FullScreenFollowRequestIsScaledToTheRenderSize) {
     // Free cursors ask to hear when the cursor leaves the window.
     ASSERT_FALSE(platform::mouseTrackRequests().empty());
     EXPECT_EQ(platform::mouseTrackRequests().back().flags, platform::TME_LEAVE);
+}
+
+// The running game's answers: the full-screen window mode, the size the game
+// renders at and the monitor the window is on.
+TEST(QVMouseCaptureDefaultHost, FullScreenWindowScalesAgainstRenderAndMonitorSizes) {
+    platform::resetWindowSystem();
+    platform::resetDisplay();
+    ScreenSetting::reset();
+    platform::VirtualDesktop desktop;
+    desktop.monitors.push_back({{0, 0, 3840, 2160}, {0, 0, 3840, 2120}, true});
+    desktop.monitors.push_back({{3840, 0, 3840 + 1280, 1024}, {3840, 0, 3840 + 1280, 1024}, false});
+    platform::configureDesktop(desktop);
+    ASSERT_TRUE(platform::registerWindowClass({"MouseCaptureHost", 0, plainProc}));
+    platform::WindowHandle window =
+        platform::createWindow(0, "MouseCaptureHost", "", 0, 0, 0, 3840, 2160, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    brisal::QVMouseCaptureHost* host = brisal::QVMouseCaptureHost::getDefault();
+    int32_t w = 0, h = 0;
+    host->getMonitorSize(window, &w, &h);
+    EXPECT_EQ(w, 3840);
+    EXPECT_EQ(h, 2160);
+    host->getMonitorSize(nullptr, &w, &h);
+    EXPECT_EQ(w, 0);  // no window: unscaled
+    platform::setWindowPos(window, 4000, 100, 800, 600, 0);
+    host->getMonitorSize(window, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    platform::setWindowPos(window, 0, 0, 3840, 2160, 0);
+
+    EXPECT_FALSE(host->isFullScreen());  // windowed at start
+    ScreenSetting::setPendingScreenMode(2);
+    ScreenSetting::applyPendingScreenMode();
+    EXPECT_FALSE(host->isFullScreen());  // exclusive: the display takes the render size
+    ScreenSetting::setPendingScreenMode(1);
+    ScreenSetting::applyPendingScreenMode();
+    ScreenSetting::setPendingResolutionIndex(5);  // 1920 x 1080
+    ScreenSetting::applyPendingResolution();
+    EXPECT_TRUE(host->isFullScreen());
+    host->getRenderSize(&w, &h);
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+
+    {
+        ScriptedInput input;
+        auto api = platform::createInputApi();
+        const platform::Guid id = input.plugMouse();
+        QVMouseCapture capture(QVMouseCapture::Record{window, api.get(), 6});
+        ASSERT_NE(capture.getMouse(), nullptr);
+        capture.setFree(true);
+        capture.setCentreLock(false);
+        capture.setFollowRequest(2000, 1000, 10, 10);
+        input.mouseMove(id, 1, 1);
+        ASSERT_TRUE(capture.update());
+        EXPECT_EQ(capture.getX(), 1005);
+        EXPECT_EQ(capture.getY(), 505);
+        EXPECT_EQ(capture.getMoveX(), 5);
+        EXPECT_EQ(capture.getMoveY(), 5);
+    }
+    ScreenSetting::reset();
+    platform::resetDisplay();
+    platform::resetWindowSystem();
 }
 
 TEST_F(QVMouseCaptureTest, LeavingTheWindowSilencesButtonsUntilTheNextMove) {
