@@ -163,6 +163,32 @@ bool IsExtraMenuOpen() {
     return UserDataEvent::getExecFlag(convertTagName::convertEvent("EVENT_MM01_180")) != 0;
 }
 
+float QualityGauge::fill() const {
+    const float span = range.to - range.from;
+    if (!(span > 0.0f)) return value >= range.to ? 1.0f : 0.0f;
+    const float f = (value - range.from) / span;
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
+void QualityGaugeSet::create(const std::int32_t images[kBars]) {
+    for (int lv = 0; lv < kBars; ++lv) bars_[lv] = QualityGauge{images[lv], 0.0f, kCapRanges[lv]};
+    created_ = true;
+}
+
+void QualityGaugeSet::setValue(float value) {
+    if (!created_) return;
+    for (QualityGauge& bar : bars_) bar.value = value;
+}
+
+void QualityGaugeSet::release() {
+    for (QualityGauge& bar : bars_) bar = QualityGauge{};
+    created_ = false;
+}
+
+const QualityGauge* QualityGaugeSet::getBar(std::int32_t lv) const {
+    return created_ && static_cast<std::uint32_t>(lv) < kBars ? &bars_[lv] : nullptr;
+}
+
 }  // namespace ItemMisc
 
 std::int32_t calcItemRank(std::int32_t points) {

@@ -68,6 +68,32 @@ struct Range {
 };
 Range GetQualityCapRange(std::int32_t lv);
 bool IsExtraMenuOpen();
+
+// The quality gauges of the weapon forge's information window: one bar per
+// cap level, each spanning that level's gauge range, all showing one value.
+struct QualityGauge {
+    std::int32_t image = -1;
+    float value = 0.0f;
+    Range range{0.0f, 0.0f};
+    // How much of the bar the value fills, 0..1.
+    float fill() const;
+};
+class QualityGaugeSet {
+public:
+    static constexpr int kBars = 4;
+    // Builds the four bars with their images, value 0 and the ranges of cap
+    // levels 0..3; a set already built is built again.
+    void create(const std::int32_t images[kBars]);
+    void setValue(float value);
+    void release();
+    bool isCreated() const { return created_; }
+    // Bar lv 0..3; null when the set is not built or lv is outside.
+    const QualityGauge* getBar(std::int32_t lv) const;
+
+private:
+    QualityGauge bars_[kBars];
+    bool created_ = false;
+};
 }  // namespace ItemMisc
 
 // Grade points to grade rank 0..5.

@@ -13,9 +13,25 @@ namespace {
 constexpr std::int32_t kActCount = 547;
 constexpr std::int32_t kActPropertyFlags = 20;
 
-// No act is known to scale with quality until the act property rows are
-// filled in; every flag reads 0.
-const std::uint8_t kActProperty[kActCount][kActPropertyFlags] = {};
+struct ActPropertyRow {
+    std::int32_t act;
+    std::uint32_t flags;
+};
+constexpr ActPropertyRow kActPropertyRows[] = {
+#include "game/item/ActPropertyRows.inc"
+};
+
+constexpr std::uint32_t actPropertyFlags(std::int32_t act) {
+    for (const ActPropertyRow& r : kActPropertyRows)
+        if (r.act == act) return r.flags;
+    return 0;
+}
+
+static_assert([] {
+    for (const ActPropertyRow& r : kActPropertyRows)
+        if (r.act < 0 || r.act >= kActCount || (r.flags >> kActPropertyFlags) != 0) return false;
+    return true;
+}(), "act property rows name acts 0..546 and flags 0..19");
 
 bool inRange(std::int32_t v, std::int32_t n) {
     return static_cast<std::uint32_t>(v) < static_cast<std::uint32_t>(n);
@@ -25,7 +41,7 @@ bool inRange(std::int32_t v, std::int32_t n) {
 
 bool Act::isActProperty(std::int32_t act, std::int32_t flag) {
     if (!inRange(act, kActCount) || !inRange(flag, kActPropertyFlags)) return false;
-    return kActProperty[act][flag] != 0;
+    return (actPropertyFlags(act) >> flag & 1u) != 0;
 }
 
 namespace ItemList {

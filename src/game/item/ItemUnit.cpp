@@ -1,16 +1,20 @@
 #include "game/item/ItemUnit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
 #include "engine/core/Random.h"
+#include "game/battle/AttDataManager.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemInc.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemXml.h"
+#include "game/mix/RangeCheckCast.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
 
@@ -73,10 +77,8 @@ bool ItemUnitMixFieldState::addEssence(std::int32_t kind, std::uint32_t ring) {
     if (!VEXA_ASSERT(ring < kEssenceRings)) return false;
     for (int s = 0; s < 4; ++s) {
         if (essenceRing[s] < kEssenceRings) continue;
-        essenceRing[s] = std::uint16_t(ring);
-        if (kind < -128 || kind > 127)
-            vexa::ReportWarning(__FILE__, __LINE__, "Mix::RangeCheckCastInner<int,char>::Cast");
-        essenceKind[s] = std::uint8_t(kind);
+        essenceRing[s] = std::uint16_t(Mix::RangeCheckCastInner<int, short>::Cast(std::int32_t(ring)));
+        essenceKind[s] = std::uint8_t(Mix::RangeCheckCastInner<int, char>::Cast(kind));
         return true;
     }
     vexa::ReportAssertion(__FILE__, __LINE__, "ItemUnitMixFieldState::addEssence");
@@ -142,9 +144,7 @@ void ItemUnit::setItemTag(std::int32_t tag) {
 void ItemUnit::assignID() { m_id = UserDataItem::generateItemUnitID(); }
 
 void ItemUnit::setBonusElementValue(std::int32_t v) {
-    if (v < -128 || v > 127)
-        vexa::ReportWarning(__FILE__, __LINE__, "Mix::RangeCheckCastInner<int,char>::Cast");
-    m_bonusElementValue = std::int8_t(v);
+    m_bonusElementValue = Mix::RangeCheckCastInner<int, char>::Cast(v);
 }
 
 // ---- quality
@@ -566,31 +566,61 @@ std::int32_t ItemUnit::getEquipParam(std::int32_t p, std::int32_t percent) const
     return v;
 }
 
+namespace {
+
+// Effects 0..6, then the effects granted by each unlocked potential (every
+// sub entry of the use-effect sub tag, value at level 1).
+template <class F>
+void forEachAttributeEffect(const ItemUnit& unit, F&& visit) {
+    for (std::uint32_t s = 0; s < 7; ++s) {
+        const std::int32_t e = unit.getEff(s);
+        if (e != -1) visit(e);
+    }
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(unit.getPotentialTag(s, true));
+        if (!p) continue;
+        for (const ITEM_POTENTIAL_SUB& sub : p->sub) {
+            if (sub.subTag != std::uint32_t(itemdata::kSubUseEffect)) continue;
+            if (ItemXml::isLevelPotential(p)) vexa::DebugPrint("bad potential data! \n");
+            visit(sub.min);
+        }
+    }
+}
+
+constexpr std::uint32_t kActPassiveAddAttribute = 133;
+constexpr std::uint32_t kActPassiveResistRankUp = 297;
+
+}  // namespace
+
 void ItemUnit::getAttAList(std::vector<std::int32_t>& out) const {
     if (hasPotentialSubTag(itemdata::kSubChangeAttBlessing)) {
         out.push_back(7);
         return;
     }
-    auto add = [&](std::int32_t eff) {
+    forEachAttributeEffect(*this, [&](std::int32_t eff) {
         const ITEM_EFFECT_DATA* d = ItemXml::getEffectData(eff);
         if (!d) return;
         out.push_back(std::int32_t(d->baseAttTag));
         for (const ITEM_EFFECT_ACT& a : d->act)
             if (std::int32_t(a.attTag) != -1) out.push_back(std::int32_t(a.attTag));
-    };
-    for (std::uint32_t s = 0; s < 7; ++s) {
-        const std::int32_t e = getEff(s);
-        if (e != -1) add(e);
-    }
-    for (std::uint32_t s = 0; s < 3; ++s) {
-        const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(getPotentialTag(s, true));
-        if (!p) continue;
-        for (const ITEM_POTENTIAL_SUB& sub : p->sub) {
-            if (sub.subTag != std::uint32_t(itemdata::kSubUseEffect)) continue;
-            if (ItemXml::isLevelPotential(p)) vexa::DebugPrint("bad potential data! \n");
-            add(sub.min);
+    });
+}
+
+void ItemUnit::getAttDList(std::vector<std::uint32_t>& out) const {
+    forEachAttributeEffect(*this, [&](std::int32_t eff) {
+        const ITEM_EFFECT_DATA* d = ItemXml::getEffectData(eff);
+        if (!d) return;
+        for (const ITEM_EFFECT_ACT& a : d->act) {
+            if (a.actTag == kActPassiveAddAttribute) {
+                AttDataManager::addAttD(a.attTag, out);
+            } else if (a.actTag == kActPassiveResistRankUp && a.min1 != 0) {
+                // The magnitude is a step count; a minimum of INT32_MIN
+                // cannot be negated and is taken as the largest count.
+                const std::int32_t steps = a.min1 == INT32_MIN ? INT32_MAX : std::abs(a.min1);
+                AttDataManager::changeResistRank(out, std::int32_t(a.attTag), steps, a.min1 > 0);
+            }
         }
-    }
+    });
 }
 
 void ItemUnit::listupEffData(std::vector<EffectValueRecord>& out, std::int32_t use) const {

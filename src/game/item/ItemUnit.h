@@ -143,6 +143,9 @@ public:
     // Attack attributes of the effects and granted effects (duplicates kept);
     // only blessing when a trait changes every attribute to it.
     void getAttAList(std::vector<std::int32_t>& out) const;
+    // Defence-attribute entries (ids 8..31) the item's effects grant,
+    // merged into out.
+    void getAttDList(std::vector<std::uint32_t>& out) const;
     void listupEffData(std::vector<EffectValueRecord>& out, std::int32_t use) const;
     void getUseRange(std::int32_t out[3], std::int32_t use) const;
     std::int32_t calcCCCost() const;

@@ -5,6 +5,7 @@
 #include "game/item/ItemData.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ std::array<std::int32_t, itemdata::kPotentialCount> g_potential{};
 std::array<std::int32_t, itemdata::kEffectCount> g_effect{};
 std::array<std::int32_t, itemdata::kEvEffectCount> g_evEffect{};
 std::array<std::int32_t, itemdata::kBookCount> g_book{};
+UserDataKnowledge::ItemKnownListener g_itemKnown = nullptr;
 
 template <std::size_t N>
 std::int32_t get(const std::array<std::int32_t, N>& a, std::int32_t i) {
@@ -44,8 +46,12 @@ std::int32_t UserDataKnowledge::effectLevel(std::int32_t t) { return get(g_effec
 std::int32_t UserDataKnowledge::evEffectLevel(std::int32_t t) { return get(g_evEffect, t); }
 std::int32_t UserDataKnowledge::bookLevel(std::int32_t n) { return get(g_book, n); }
 
+void UserDataKnowledge::setItemKnownListener(ItemKnownListener listener) { g_itemKnown = listener; }
+
 bool UserDataKnowledge::setItemKnowledge(std::int32_t t, std::int32_t lv, bool force) {
-    return raise(g_item, t, lv, force);
+    if (!raise(g_item, t, lv, force)) return false;
+    if (lv >= kKnownLevel && g_itemKnown != nullptr) g_itemKnown(t);
+    return true;
 }
 bool UserDataKnowledge::setPotentialKnowledge(std::int32_t t, std::int32_t lv, bool force) {
     return raise(g_potential, t, lv, force);
@@ -57,7 +63,16 @@ bool UserDataKnowledge::setEvEffectKnowledge(std::int32_t t, std::int32_t lv, bo
     return raise(g_evEffect, t, lv, force);
 }
 bool UserDataKnowledge::setBookKnowledge(std::int32_t n, std::int32_t lv, bool force) {
-    return raise(g_book, n, lv, force);
+    if (!raise(g_book, n, lv, force)) return false;
+    if (lv >= kKnownLevel) {
+        if (const ITEM_BOOK_DATA* book = ItemXml::getBookDataByIndex(n)) {
+            // Entries of 908 or more are empty.
+            for (std::uint32_t item : book->itemTag)
+                if (item < std::uint32_t(itemdata::kItemCount) && itemLevel(std::int32_t(item)) < 1)
+                    setItemKnowledge(std::int32_t(item), 1);
+        }
+    }
+    return true;
 }
 
 void UserDataKnowledge::setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level) {

@@ -10,6 +10,13 @@ class UserDataKnowledge {
 public:
     static constexpr std::int32_t kItemLevelMax = 10;
     static constexpr std::int32_t kBookLevel = 3;
+    // Items, recipes and books count as known (read) from this level.
+    static constexpr std::int32_t kKnownLevel = 3;
+
+    // Told when an item's knowledge rises to the known level or beyond; the
+    // achievement side checks its item achievements there. None by default.
+    using ItemKnownListener = void (*)(std::int32_t itemTag);
+    static void setItemKnownListener(ItemKnownListener listener);
 
     static void clear();
 
@@ -30,6 +37,8 @@ public:
 
     // The unit's item, its effects, unlocked potentials and ev-effect.
     static void setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level);
+    // A book read (level 3 or more) makes each item it names at least
+    // seen (level 1).
     // Books the item is one of rise to level 3.
     static void setBookKnowledgeFromItem(std::int32_t itemTag);
 };

@@ -234,6 +234,10 @@ TEST(TagLookups, NamesTheTablesFix) {
         {convertEvent, "EVENT_AA01_010", 0},
         {convertEvent, "EVENT_MM01_097", 2078},
         {convertEvent, "EVENT_GEN_0001", 1},  // generated filler
+        {convertEvent, "EVENT_MM01_180", 26},
+        {convertEvent, "EVENT_XF05_020", 981},
+        {convertEvent, "EVENT_XF05_100", 989},
+        {convertEvent, "EVENT_XF05_110", 990},
         {convertSe, "SE_BAL_001_HIT01", 0},
         {convertSe, "SE_BAL_085_DUMMY", 84},
         {convertSe, "SE_BCH_163_WEASEL_AV_DAMAGE", 283},

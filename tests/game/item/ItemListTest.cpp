@@ -1,9 +1,11 @@
 #include <vector>
 
 #include "ItemTestFixture.h"
+#include "game/data/ConvertTagName.h"
 #include "game/item/ItemInc.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemUnit.h"
+#include "game/save/UserDataEvent.h"
 
 namespace {
 
@@ -166,6 +168,69 @@ TEST_F(ItemListTest, CombiningPotentialsEnds) {
     List refused = {{340, 4}, {340, 4}};
     ItemList::checkPotentialTagChange(refused, kPriced);
     EXPECT_EQ(refused.size(), 2u);
+}
+
+// The cap rises with each of the three story events, in any order.
+TEST_F(ItemListTest, QualityCapFollowsTheStoryEvents) {
+    UserDataEvent::clear();
+    const char* const events[] = {"EVENT_XF05_090", "EVENT_XF05_020", "EVENT_XF05_100"};
+    const float caps[] = {300.0f, 600.0f, 999.0f};
+    EXPECT_EQ(ItemMisc::GetQualityCapLv(), 0);
+    EXPECT_FLOAT_EQ(ItemMisc::GetQualityCap(), 100.0f);
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t e = convertTagName::convertEvent(events[i]);
+        ASSERT_GE(e, 0) << events[i];
+        UserDataEvent::setExecFlag(e, 1);
+        EXPECT_EQ(ItemMisc::GetQualityCapLv(), i + 1);
+        EXPECT_FLOAT_EQ(ItemMisc::GetQualityCap(), caps[i]);
+    }
+    // Events of the same run that are not caps change nothing.
+    UserDataEvent::clear();
+    UserDataEvent::setExecFlag(convertTagName::convertEvent("EVENT_XF05_030"), 1);
+    EXPECT_EQ(ItemMisc::GetQualityCapLv(), 0);
+
+    EXPECT_FALSE(ItemMisc::IsExtraMenuOpen());
+    UserDataEvent::setExecFlag(convertTagName::convertEvent("EVENT_MM01_180"), 1);
+    EXPECT_TRUE(ItemMisc::IsExtraMenuOpen());
+    UserDataEvent::clear();
+}
+
+TEST_F(ItemListTest, QualityGaugeSetSpansTheCapRanges) {
+    ItemMisc::QualityGaugeSet gauges;
+    EXPECT_EQ(gauges.getBar(0), nullptr);
+    gauges.setValue(50.0f);  // nothing to set yet
+    const std::int32_t images[4] = {11, 12, 13, 14};
+    gauges.create(images);
+    struct Row {
+        float value;
+        float fill[4];
+    };
+    const Row rows[] = {
+        {0.0f, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {50.0f, {0.5f, 0.0f, 0.0f, 0.0f}},
+        {300.0f, {1.0f, 1.0f, 0.0f, 0.0f}},
+        {750.0f, {1.0f, 1.0f, 1.0f, 150.0f / 399.0f}},
+        {999.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    for (int lv = 0; lv < 4; ++lv) {
+        const ItemMisc::QualityGauge* bar = gauges.getBar(lv);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->image, images[lv]);
+        EXPECT_EQ(bar->value, 0.0f);
+        EXPECT_EQ(bar->range.from, ItemMisc::GetQualityCapRange(lv).from);
+        EXPECT_EQ(bar->range.to, ItemMisc::GetQualityCapRange(lv).to);
+    }
+    for (const Row& r : rows) {
+        gauges.setValue(r.value);
+        for (int lv = 0; lv < 4; ++lv) {
+            EXPECT_EQ(gauges.getBar(lv)->value, r.value);
+            EXPECT_NEAR(gauges.getBar(lv)->fill(), r.fill[lv], 1e-6f) << r.value << " bar " << lv;
+        }
+    }
+    EXPECT_EQ(gauges.getBar(4), nullptr);
+    gauges.release();
+    EXPECT_FALSE(gauges.isCreated());
+    EXPECT_EQ(gauges.getBar(0), nullptr);
 }
 
 TEST_F(ItemListTest, ConstantTables) {

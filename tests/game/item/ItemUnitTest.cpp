@@ -3,6 +3,7 @@
 
 #include "ItemTestFixture.h"
 #include "game/item/ItemInc.h"
+#include "game/item/ItemList.h"
 #include "game/item/ItemUnit.h"
 
 namespace {
@@ -251,6 +252,123 @@ TEST_F(ItemUnitTest, AttackAttributes) {
     atts.clear();
     u.getAttAList(atts);
     EXPECT_EQ(atts, (std::vector<std::int32_t>{7}));
+}
+
+TEST_F(ItemUnitTest, DefenceAttributesFromEffectsAndGrantedEffects) {
+    // Effect 12: phy halved, fire two ranks up. Effect 13: phy halved again,
+    // fire one rank down.
+    tables.table[ItemXml::kSlotEffect][12] = {{"actTag_0", "ACT_GEN_133"},
+                                              {"attTag_0", "ATT_D_RESIST_PHY_HALF"},
+                                              {"actTag_1", "ACT_GEN_297"},
+                                              {"attTag_1", "ATT_A_FIRE"},
+                                              {"min_1_1", "2"},
+                                              {"max_1_1", "2"}};
+    tables.table[ItemXml::kSlotEffect][13] = {{"actTag_0", "ACT_GEN_133"},
+                                              {"attTag_0", "ATT_D_RESIST_PHY_HALF"},
+                                              {"actTag_1", "ACT_GEN_297"},
+                                              {"attTag_1", "ATT_A_FIRE"},
+                                              {"min_1_1", "-1"},
+                                              {"max_1_1", "-1"}};
+    tables.table[ItemXml::kSlotPotential][8] = {{"subTag_0", "ITEM_SUB_BTL_ADD_USEEFFECT"},
+                                               {"min_0", "ITEM_EFF_GEN_0013"}};
+    ASSERT_TRUE(load());
+    ItemUnit u(kMaterial);
+    std::vector<std::uint32_t> list;
+    u.getAttDList(list);
+    EXPECT_TRUE(list.empty());
+
+    u.setEff(0, 12, false);
+    u.getAttDList(list);
+    EXPECT_EQ(list, (std::vector<std::uint32_t>{12, 17}));  // phy half, fire nullified
+    list.clear();
+    u.setPotentialDirect(0, 8, 1);
+    u.getAttDList(list);
+    EXPECT_EQ(list, (std::vector<std::uint32_t>{11, 18}));  // phy nullified, fire half
+    // A locked trait grants nothing.
+    list.clear();
+    u.setIsLockedPotential(0, true);
+    u.getAttDList(list);
+    EXPECT_EQ(list, (std::vector<std::uint32_t>{12, 17}));
+    // The list is merged into, not replaced.
+    list = {19};  // fire doubled
+    u.setIsLockedPotential(0, false);
+    u.setEff(0, 13, false);
+    u.getAttDList(list);
+    // Effect 13 twice (own and granted): phy halved twice, fire stays doubled.
+    EXPECT_EQ(list, (std::vector<std::uint32_t>{19, 11}));
+}
+
+TEST_F(ItemUnitTest, OnlyMarkedActsGrowWithQuality) {
+    tables.table[ItemXml::kSlotEffect][14] = {{"actTag_0", "ACT_DAMAGE_HP"},
+                                              {"min_1_0", "100"},
+                                              {"max_1_0", "200"},
+                                              {"min_2_0", "100"},
+                                              {"max_2_0", "100"},
+                                              {"actTag_1", "ACT_GEN_001"},
+                                              {"min_1_1", "100"},
+                                              {"max_1_1", "100"}};
+    ASSERT_TRUE(load());
+    struct Case {
+        std::int32_t quality;
+        std::int32_t low, high;
+    };
+    // s = q / 8; v becomes trunc((s + 100) * v / 100 + s).
+    const Case cases[] = {{0, 100, 200}, {80, 120, 230}, {999, 349, 574}};
+    for (const Case& c : cases) {
+        ItemUnit u(kMaterial);
+        u.setQuality(c.quality, true);
+        u.setEff(0, 14, false);
+        std::vector<EffectValueRecord> list;
+        u.listupEffData(list, 0);
+        ASSERT_GE(list.size(), 2u);
+        EXPECT_EQ(list[0].range1[0], c.low) << c.quality;
+        EXPECT_EQ(list[0].range1[1], c.high) << c.quality;
+        EXPECT_EQ(list[0].range2[0], 100);  // the second range never grows
+        EXPECT_EQ(list[1].range1[0], 100);  // unmarked act
+    }
+    EXPECT_TRUE(ItemList::isQualityScaledAct(0, 0, 50.0f));
+    EXPECT_TRUE(ItemList::isQualityScaledAct(272, 0, 0.0f));
+    EXPECT_FALSE(ItemList::isQualityScaledAct(0, 1, 50.0f));
+    EXPECT_FALSE(ItemList::isQualityScaledAct(0, 0, -1.0f));
+    EXPECT_FALSE(ItemList::isQualityScaledAct(1, 0, 50.0f));
+    EXPECT_FALSE(Act::isActProperty(547, 0));
+    EXPECT_FALSE(Act::isActProperty(0, 20));
+}
+
+namespace knownlog {
+std::vector<std::int32_t> items;
+void record(std::int32_t item) { items.push_back(item); }
+}  // namespace knownlog
+
+TEST_F(ItemUnitTest, KnowledgeAtTheKnownLevelUnlocksWhatFollows) {
+    // Book 2 is item 3 and names items 0 and 2; its other entries are empty.
+    tables.table[ItemXml::kSlotBook][2] = {
+        {"bookTag", "ITEM_GEN_0003"}, {"itemTag_0", "ITEM_GEN_0000"}, {"itemTag_3", "ITEM_GEN_0002"}};
+    ASSERT_TRUE(load());
+    knownlog::items.clear();
+    UserDataKnowledge::setItemKnownListener(&knownlog::record);
+
+    // Seen, not known: nothing follows.
+    UserDataKnowledge::setItemUnitKnowledge(ItemUnit(kMaterial), 1);
+    UserDataKnowledge::setBookKnowledge(2, 2);
+    EXPECT_EQ(UserDataKnowledge::itemLevel(kWeapon), 0);
+    EXPECT_TRUE(knownlog::items.empty());
+
+    // Reading the book makes its items seen, never lowering a known one.
+    UserDataKnowledge::setItemKnowledge(kMaterial, 5);
+    knownlog::items.clear();
+    EXPECT_TRUE(UserDataKnowledge::setBookKnowledge(2, 3));
+    EXPECT_EQ(UserDataKnowledge::itemLevel(kMaterial), 5);
+    EXPECT_EQ(UserDataKnowledge::itemLevel(kWeapon), 1);
+    EXPECT_EQ(UserDataKnowledge::itemLevel(kBomb), 0);
+    EXPECT_FALSE(UserDataKnowledge::setBookKnowledge(2, 3));  // already read
+
+    // Knowing a unit tells the achievement side once per rise.
+    UserDataKnowledge::setItemUnitKnowledge(ItemUnit(kBomb), 3);
+    UserDataKnowledge::setItemUnitKnowledge(ItemUnit(kBomb), 3);
+    UserDataKnowledge::setItemUnitKnowledge(ItemUnit(kBomb), 10);
+    EXPECT_EQ(knownlog::items, (std::vector<std::int32_t>{kBomb, kBomb}));
+    UserDataKnowledge::setItemKnownListener(nullptr);
 }
 
 // Units come from save files: every index they carry may be anything.

@@ -64,6 +64,12 @@ std::int32_t PartyDataManager::getBaseParam(std::int32_t slot, std::int32_t leve
     return p ? p->value[level - 1][id - 2] : 0;
 }
 
+const PartyReactionData* PartyDataManager::getReactionList(std::int32_t slot) {
+    static const PartyReactionData kEmpty[1] = {{{-1, 0, 0, 0}}};
+    if (!validSlot(slot) || slot <= 1) return kEmpty;
+    return nullptr;
+}
+
 const PartySkillData* PartyDataManager::getSkillData(std::int32_t slot, std::int32_t n) {
     if (!validSlot(slot)) return nullptr;
     const auto& list = xml().partySkill[std::size_t(slot)];

@@ -10,6 +10,12 @@
 
 class Party;
 
+// One entry of a battle reaction list: four integers; a first integer of -1
+// ends the list.
+struct PartyReactionData {
+    std::int32_t value[4];
+};
+
 class PartyDataManager {
 public:
     virtual ~PartyDataManager() = default;
@@ -23,6 +29,10 @@ public:
     static void getAttList(std::int32_t slot, std::vector<std::int32_t>& out);
     static std::int32_t getPartyTagFromChara(std::int32_t chara);
     static std::int32_t getBaseParam(std::int32_t slot, std::int32_t level, std::int32_t paramId);
+    // The slot's battle reaction list, read up to its end entry. No party
+    // character reacts: slots 0 and 1 and every slot above 9 answer an empty
+    // list, slots 2..9 none at all (null).
+    static const PartyReactionData* getReactionList(std::int32_t slot);
 
     static const PartySkillData* getSkillData(std::int32_t slot, std::int32_t n);
     static std::int32_t getSkillNum(std::int32_t slot);

@@ -151,6 +151,17 @@ TEST_F(PartyXmlTest, RowLimits) {
     EXPECT_EQ(PartyDataManager::getBaseParam(0, 1, 8), 0);
 }
 
+// No party character has a battle reaction: the lists that exist end at once.
+TEST(PartyReactionList, NoSlotReacts) {
+    const std::int32_t emptySlots[] = {0, 1, 10, 255, -1};
+    for (std::int32_t slot : emptySlots) {
+        const PartyReactionData* list = PartyDataManager::getReactionList(slot);
+        ASSERT_NE(list, nullptr) << slot;
+        EXPECT_EQ(list[0].value[0], -1) << slot;
+    }
+    for (std::int32_t slot = 2; slot <= 9; ++slot) EXPECT_EQ(PartyDataManager::getReactionList(slot), nullptr);
+}
+
 TEST_F(PartyXmlTest, ShortParamFileLeavesLaterLevelsUnset) {
     files[2].assign(50, Row{{"param000", "5"}});
     ASSERT_TRUE(load());
