@@ -982,3 +982,7 @@ void sq_setdebughook(HSQUIRRELVM v) {
     v->_debugHook = v->top();
     v->pop();
 }
+void sq_setinstructionbudget(HSQUIRRELVM v, SQInteger instructions) {
+    v->_budgetOn = instructions >= 0;
+    v->_budgetLeft = instructions >= 0 ? instructions : 0;
+}

@@ -308,6 +308,9 @@ SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si);
 // The script function running at a level of the call stack (0: the innermost).
 SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi);
 void sq_setdebughook(HSQUIRRELVM v);
+// Lets the machine run `instructions` more instructions; after that every
+// instruction raises an error. A negative count lifts the limit.
+void sq_setinstructionbudget(HSQUIRRELVM v, SQInteger instructions);
 
 /*UTILITY MACRO*/
 #define sq_isnumeric(o) ((o)._type & SQOBJECT_NUMERIC)

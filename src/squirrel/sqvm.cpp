@@ -1142,7 +1142,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     do {                                                \
         ci = &_frames[_frames.size() - 1];              \
         stk = _stack.d + ci->base;                      \
-        hook = _debugHook._type != OT_NULL && !_inHook; \
+        hook = (_debugHook._type != OT_NULL || _budgetOn) && !_inHook; \
         SETDISPATCH();                                  \
     } while (0)
 #define LOADFRAME()                   \
@@ -1227,6 +1227,13 @@ restart:
         if (hook) {
         hooked:
             ci->ip = ip;
+            // Once spent, the budget stops every further instruction, so no
+            // script catch can carry on.
+            if (_budgetOn && _budgetLeft-- <= 0) {
+                _budgetLeft = 0;
+                raise("the instruction budget is spent");
+                THROW();
+            }
             debugStep(_frames.size() - 1, ip);
             REFRESH();
         }

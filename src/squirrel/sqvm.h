@@ -173,6 +173,10 @@ struct SQVM : sqi::Collectable {
     bool _errorNotified = false;
     bool _raiseError = true;
     bool _inHook = false;  // the debug hook does not see its own execution
+    // Instructions left before every further one raises an error; off
+    // (unlimited) while _budgetOn is false. Counted on the hooked dispatch.
+    bool _budgetOn = false;
+    SQInteger _budgetLeft = 0;
     sqi::ObjPtr _suspendValue;
     SQInteger _maxStack;
 

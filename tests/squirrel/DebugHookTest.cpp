@@ -85,4 +85,28 @@ TEST(SquirrelDebugHook, ScriptHookIsNotReenteredAndCanBeRemoved) {
               "2");
 }
 
+// A budget stops a script that never ends, even one that catches every error
+// inside its loop, and the machine stays usable afterwards.
+TEST(SquirrelInstructionBudget, StopsEndlessScriptsAndCanBeLifted) {
+    ScriptRunner r;
+    const std::string counting = "::n <- 0; for (local i = 0; i < 100; ++i) ::n += i;";
+    sq_setinstructionbudget(r.v, 100000);
+    EXPECT_TRUE(r.run(counting)) << r.error();
+    const struct {
+        const char* script;
+    } endless[] = {
+        {"while (true) {}"},
+        {"while (true) { try { while (true) {} } catch (e) {} }"},
+        {"function f() { while (true) { try { f(); } catch (e) {} } } f();"},
+        {"local g = function() { while (true) yield 1; }(); while (true) { try { resume g; } catch (e) {} }"},
+    };
+    for (const auto& c : endless) {
+        sq_setinstructionbudget(r.v, 20000);
+        EXPECT_FALSE(r.run(c.script)) << c.script;
+        EXPECT_NE(r.error().find("instruction budget"), std::string::npos) << c.script << ": " << r.error();
+    }
+    sq_setinstructionbudget(r.v, -1);
+    EXPECT_TRUE(r.run(counting)) << r.error();
+}
+
 }  // namespace

@@ -52,6 +52,23 @@ std::vector<std::string> HorlApp::getPackList(int32_t langType) {
     return packs;
 }
 
+int HorlApp::mountPacks(int32_t langType) {
+    const std::vector<std::string> packs = getPackList(langType);
+    int failures = 0;
+    for (size_t slot = 0; slot < packs.size(); ++slot) {
+        const char* path = packs[slot].c_str();
+        if (brisal::QVFileManager::mountPackFile(int(slot), path) > 0) continue;
+        vexa::DebugPrint("HorlApp::load: pack %s not mounted\n", path);
+        // The sample data has no packs; only a pack that is there and cannot
+        // be read means the boot went wrong.
+        if (brisal::QVFileManager::isExistFile(path)) {
+            brisal::noteBootFailure(("pack " + packs[slot]).c_str());
+            ++failures;
+        }
+    }
+    return failures;
+}
+
 void HorlApp::noteMissing(const char* hook, const char* step) {
     vexa::DebugPrint("HorlApp::%s: %s not available yet, skipped\n", hook, step);
     missing_.push_back(std::string(hook) + ": " + step);
@@ -85,12 +102,7 @@ int HorlApp::appLoad() {
     brisal::QVFileManager::initializeMountPoints();
     noteMissing("load", "store language (language type 0 used)");
     const int32_t langType = 0;
-    {
-        const std::vector<std::string> packs = getPackList(langType);
-        for (size_t slot = 0; slot < packs.size(); ++slot)
-            if (brisal::QVFileManager::mountPackFile(int(slot), packs[slot].c_str()) <= 0)
-                vexa::DebugPrint("HorlApp::load: pack %s not mounted\n", packs[slot].c_str());
-    }
+    mountPacks(langType);
     noteMissing("load", "sound system");
     // The game thread reads the assignment only after loading has finished.
     if (keyAssignManager_) keyAssignManager_->loadKeyAssign();

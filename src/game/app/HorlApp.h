@@ -58,6 +58,10 @@ public:
     static const char* getLanguagePackPath(int32_t langType);
     // The packs mounted by the load hook, slots 0..5.
     static std::vector<std::string> getPackList(int32_t langType);
+    // Mounts the packs of `langType` in their slots. A pack that is absent is
+    // skipped with a line; one that is present but cannot be read is also a
+    // boot failure. Returns the number of those failures.
+    static int mountPacks(int32_t langType);
 
     brisal::QVSequenceManager* sequenceManager() const { return sequenceManager_; }
     GameSpeed* gameSpeed() const { return gameSpeed_; }

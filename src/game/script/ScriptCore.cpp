@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/Assert.h"
+#include "framework/core/ProcessEntry.h"
 #include "game/script/ProgramMacro.h"
 #include "game/script/ScriptMemory.h"
 #include "game/script/ScriptPaths.h"
@@ -83,11 +84,21 @@ void ScriptCore::initialize() {
     registerScriptAPI();
 }
 
-void ScriptCore::bootScripts() {
+int ScriptCore::bootScripts() {
+    int failures = 0;
     for (const BootScript& b : kBootScripts) {
-        compileSQFile(b.name, b.resident);
-        if (b.run) runSQFile(b.name);
+        const char* step = nullptr;
+        if (compileSQFile(b.name, b.resident) != kScriptOk)
+            step = "compile";
+        else if (b.run && runSQFile(b.name) != kScriptOk)
+            step = "run";
+        if (step) {
+            brisal::noteBootFailure(
+                (std::string("boot script ") + makeScriptFilePath(b.name) + " (" + step + ")").c_str());
+            ++failures;
+        }
     }
+    return failures;
 }
 
 bool ScriptCore::isResident(const char* name) const {

@@ -37,8 +37,9 @@ public:
     // Opens and configures the machine and registers the script API.
     void initialize();
     // Compiles (and mostly runs) the boot scripts; the application's load
-    // hook calls it near its end.
-    void bootScripts();
+    // hook calls it near its end. Each script that fails to compile or run
+    // is a boot failure; returns how many did.
+    int bootScripts();
 
     std::int32_t compileSQFile(const char* name, bool resident);
     std::int32_t runSQFile(const char* name);

@@ -28,7 +28,7 @@ TEST(SampleScripts, BootScriptsCompileRunAndAnswerCalls) {
     {
         nspSQ::ScriptCore core;
         core.initialize();
-        core.bootScripts();
+        EXPECT_EQ(core.bootScripts(), 0);  // the sample run has no boot failure
         EXPECT_EQ(capture.text().find("Failed to compile script."), std::string::npos) << capture.text();
         EXPECT_EQ(capture.text().find("An error occurred"), std::string::npos) << capture.text();
         EXPECT_TRUE(core.isCompiled("npc/WALKING_STUDENT_01"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/ProcessEntry.h"
 #include "game/script/ScriptFixture.h"
 
 namespace {
@@ -117,6 +118,26 @@ TEST_F(ScriptCoreTest, BootScriptsCompileResidentAndImportsAreNot) {
     core->collectGarbage();
     EXPECT_FALSE(core->isCompiled("extra"));
     EXPECT_TRUE(core->isCompiled("npc/PATROL_00"));
+}
+
+TEST_F(ScriptCoreTest, BootScriptsThatFailAreBootFailures) {
+    const char* names[] = {
+        "utility",          "macro_battle",          "macro_attacking",       "macro_encount",
+        "macro_production", "macro_useItem",         "macro_treasure_appear", "macro_picking",
+        "npc/PATROL_00",    "npc/WALKING_STUDENT_01"};
+    for (const char* n : names) writeScript(n, "local unused = 1;");
+    writeScript("macro_battle", "function broken( {");
+    writeScript("macro_picking", "throw \"no picking\";");
+    brisal::beginBootPhase();
+    EXPECT_EQ(core->bootScripts(), 2);
+    const brisal::RunSummary r = brisal::lastRunSummary();
+    brisal::endBootPhase();
+    EXPECT_EQ(r.bootFailures, 2u);
+    EXPECT_NE(r.firstBootFailure.find("macro_battle"), std::string::npos) << r.firstBootFailure;
+    EXPECT_NE(r.firstBootFailure.find("(compile)"), std::string::npos) << r.firstBootFailure;
+    EXPECT_NE(brisal::describeRun(r).find("the boot had 2 failures"), std::string::npos);
+    // The scripts after a failing one still load.
+    EXPECT_TRUE(core->isCompiled("npc/WALKING_STUDENT_01"));
 }
 
 }  // namespace
