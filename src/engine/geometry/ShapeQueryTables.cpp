@@ -1,13 +1,16 @@
 #include "engine/geometry/ShapeQueryTables.h"
 
 #include "engine/geometry/BoxPairs.h"
+#include "engine/geometry/BoxRoundPairs.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CapsulePairs.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/MprPairTests.h"
+#include "engine/geometry/SegmentBox.h"
 #include "engine/geometry/ShapePlane.h"
 #include "engine/geometry/Shapes.h"
 #include "engine/geometry/SpherePairs.h"
+#include "engine/geometry/TrianglePairs.h"
 #include "engine/geometry/VectorOps.h"
 
 namespace vexa {
@@ -45,36 +48,35 @@ const S_PAIR_ENTRY kPairTable[kPairCount] = {
     {K(0, 0), O<COBB, COBB, OverlapBoxBox>, Pn<COBB, COBB, PenetrationBoxBox>, Cl<COBB, COBB, ClosestPointsBoxBox>,
      Ct<COBB, COBB, ContactsBoxBox>},
     {K(0, 1), VEXA_PAIR4(Box, Sphere, COBB, CSphere)},
-    {K(0, 2), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 3), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 4), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 5), VEXA_PAIR3(Box, Hull, COBB, CConvexHull), nullptr},
+    {K(0, 2), VEXA_PAIR4(Box, Cylinder, COBB, CCylinder)},
+    {K(0, 3), VEXA_PAIR4(Box, Capsule, COBB, CCapsule)},
+    {K(0, 4), VEXA_PAIR4(Box, Triangle, COBB, CTriangle)},
+    {K(0, 5), VEXA_PAIR4(Box, Hull, COBB, CConvexHull)},
     {K(0, 6), nullptr, nullptr, nullptr, nullptr},
     {K(0, 7), nullptr, nullptr, nullptr, nullptr},
     {K(1, 1), VEXA_PAIR4(Sphere, Sphere, CSphere, CSphere)},
     {K(1, 2), VEXA_PAIR4(Sphere, Cylinder, CSphere, CCylinder)},
     {K(1, 3), VEXA_PAIR4(Sphere, Capsule, CSphere, CCapsule)},
-    {K(1, 4), VEXA_PAIR3(Sphere, Triangle, CSphere, CTriangle), nullptr},
-    {K(1, 5), VEXA_PAIR3(Sphere, Hull, CSphere, CConvexHull), nullptr},
+    {K(1, 4), VEXA_PAIR4(Sphere, Triangle, CSphere, CTriangle)},
+    {K(1, 5), VEXA_PAIR4(Sphere, Hull, CSphere, CConvexHull)},
     {K(1, 6), nullptr, nullptr, nullptr, nullptr},
     {K(1, 7), nullptr, nullptr, nullptr, nullptr},
     {K(2, 2), VEXA_PAIR4(Cylinder, Cylinder, CCylinder, CCylinder)},
-    {K(2, 3), nullptr, Pn<CCylinder, CCapsule, PenetrationCylinderCapsule>, nullptr,
-     Ct<CCylinder, CCapsule, ContactsCylinderCapsule>},
-    {K(2, 4), VEXA_PAIR3(Cylinder, Triangle, CCylinder, CTriangle), nullptr},
-    {K(2, 5), VEXA_PAIR3(Cylinder, Hull, CCylinder, CConvexHull), nullptr},
+    {K(2, 3), VEXA_PAIR4(Cylinder, Capsule, CCylinder, CCapsule)},
+    {K(2, 4), VEXA_PAIR4(Cylinder, Triangle, CCylinder, CTriangle)},
+    {K(2, 5), VEXA_PAIR4(Cylinder, Hull, CCylinder, CConvexHull)},
     {K(2, 6), nullptr, nullptr, nullptr, nullptr},
     {K(2, 7), nullptr, nullptr, nullptr, nullptr},
     {K(3, 3), VEXA_PAIR4(Capsule, Capsule, CCapsule, CCapsule)},
-    {K(3, 4), nullptr, nullptr, nullptr, nullptr},
-    {K(3, 5), VEXA_PAIR3(Capsule, Hull, CCapsule, CConvexHull), nullptr},
+    {K(3, 4), VEXA_PAIR4(Capsule, Triangle, CCapsule, CTriangle)},
+    {K(3, 5), VEXA_PAIR4(Capsule, Hull, CCapsule, CConvexHull)},
     {K(3, 6), nullptr, nullptr, nullptr, nullptr},
     {K(3, 7), nullptr, nullptr, nullptr, nullptr},
-    {K(4, 4), nullptr, nullptr, nullptr, nullptr},
-    {K(4, 5), VEXA_PAIR3(Triangle, Hull, CTriangle, CConvexHull), nullptr},
+    {K(4, 4), VEXA_PAIR4(Triangle, Triangle, CTriangle, CTriangle)},
+    {K(4, 5), VEXA_PAIR4(Triangle, Hull, CTriangle, CConvexHull)},
     {K(4, 6), nullptr, nullptr, nullptr, nullptr},
     {K(4, 7), nullptr, nullptr, nullptr, nullptr},
-    {K(5, 5), VEXA_PAIR3(Hull, Hull, CConvexHull, CConvexHull), nullptr},
+    {K(5, 5), VEXA_PAIR4(Hull, Hull, CConvexHull, CConvexHull)},
     {K(5, 6), nullptr, nullptr, nullptr, nullptr},
     {K(5, 7), nullptr, nullptr, nullptr, nullptr},
     {K(6, 7), nullptr, nullptr, nullptr, nullptr},
