@@ -586,6 +586,19 @@ bool PenetrationTriangleTriangle(Vector4& onA, Vector4& onB, const CTriangle& a,
             bestIndex = f;
         }
     }
+    // Coplanar triangles: every edge cross product lies along the shared
+    // normal, so the axes below cannot part two triangles side by side in
+    // one plane; the in-plane edge normals can, and only separate here.
+    if (nearZero3(cross3(a.plane, b.plane), kFineEps)) {
+        const Vector4 na = withW(a.plane, 0.0f);
+        for (const CTriangle* t : {&a, &b})
+            for (int i = 0; i < 3; ++i) {
+                Vector4 axis = cross3(na, sub(t->p[(i + 1) % 3], t->p[i]));
+                if (nearZero3(axis, kEps)) continue;
+                axis = withW(normalize3(axis), 0.0f);
+                if (SeparationOnAxis(a, b, ca, cb, d, axis) > 0.0f) return false;
+            }
+    }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const Vector4 ea = sub(a.p[(i + 1) % 3], a.p[i]);
