@@ -5,6 +5,7 @@
 
 #include "engine/collision/CBvhResource.h"
 #include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/Contact.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/ModelMatrix.h"
 #include "engine/math/Quaternion.h"
@@ -317,6 +318,51 @@ void CBvhMesh::GetClosestPoint(Vector4& out, const Vector4& p) const {
         FindClosestPointInNode(w, root, 1);
     Vector4 r = withW(w.best, 1.0f);
     out = r.transform(r, matrix);
+}
+
+// ---- feature geometry -----------------------------------------------------------------
+
+int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CBvhMesh& mesh, std::uint64_t id) {
+    out.radius = 0.0f;
+    if (!mesh.resource) return 0;
+    const S_BVH_HEADER& h = *mesh.resource->GetHeader();
+    std::uint32_t numbers[3] = {0, 0, 0};
+    int n = 0;
+    const bool face = feature::Type(id) == kFeatureFace;
+    if (face) {
+        const std::uint32_t t = feature::FaceNumber(id);
+        if (t >= h.triangleCount) return 0;
+        const std::uint16_t* idx = mesh.resource->GetIndices() + 3 * t;
+        for (int i = 0; i < 3; ++i) numbers[i] = idx[i];
+        n = 3;
+    } else if (feature::Type(id) == kFeatureEdge) {
+        numbers[0] = feature::Index0(id);
+        numbers[1] = feature::Index1(id);
+        n = 2;
+    } else {
+        numbers[0] = feature::Index0(id);
+        n = 1;
+    }
+    for (int i = 0; i < n; ++i)
+        if (numbers[i] >= h.positionCount) return 0;
+    const float* v = mesh.resource->GetPositions();
+    Vector4 local[3];
+    for (int i = 0; i < n; ++i) {
+        local[i] = withW(Load(v + 4 * numbers[i]), 0.0f);
+        out.points[i] = withW(ToWorld(local[i], mesh.matrix), 1.0f);
+        out.ids[i] = static_cast<std::uint16_t>(numbers[i]);
+    }
+    if (face) {
+        CTriangle t{};
+        for (int i = 0; i < 3; ++i) t.p[i] = local[i];
+        t.CalcPlane();
+        const Matrix4& m = mesh.matrix;
+        const Vector4 r = V(t.plane.x * m.m[0][0] + t.plane.y * m.m[1][0] + t.plane.z * m.m[2][0],
+                            t.plane.x * m.m[0][1] + t.plane.y * m.m[1][1] + t.plane.z * m.m[2][1],
+                            t.plane.x * m.m[0][2] + t.plane.y * m.m[1][2] + t.plane.z * m.m[2][2], 0.0f);
+        out.normal = withW(normalize3(r), 0.0f);
+    }
+    return n;
 }
 
 }  // namespace vexa

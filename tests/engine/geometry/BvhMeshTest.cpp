@@ -7,6 +7,8 @@
 #include "GeometryTestUtil.h"
 #include "engine/collision/CBvhResource.h"
 #include "engine/geometry/CBvhMesh.h"
+#include "engine/geometry/Contact.h"
+#include "engine/geometry/ShapeQueryTables.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/Quaternion.h"
 #include "support/TestAllocator.h"
@@ -232,6 +234,52 @@ TEST_F(BvhMeshTest, WalksStopAtTheDepthLimit) {
     Vector4 s;
     mesh.GetSupportPoint(s, P(1, 0, 0));
     SUCCEED();
+}
+
+// The mesh through the collision engine's tables: plane tests by its
+// support point, its support and feature-geometry entries, its operations.
+TEST_F(BvhMeshTest, ReachedThroughTheTables) {
+    CBvhMesh mesh = Make(false, Translation(0, 2, 0));
+    const Vector4 ground = P(0, 1, 0, 0);
+    EXPECT_FALSE(TestPlaneOverlap(kShapeBvhMesh, &mesh, ground));
+    Vector4 a, b;
+    ASSERT_TRUE(TestPlaneClosestPoints(a, b, kShapeBvhMesh, &mesh, ground));
+    EXPECT_NEAR(a.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(b.y, 0.0f, 1e-5f);
+    mesh.matrix.m[3][1] = 1.0f;  // resting on the plane: touching overlaps
+    EXPECT_TRUE(TestPlaneOverlap(kShapeBvhMesh, &mesh, ground));
+    EXPECT_FALSE(TestPlaneClosestPoints(a, b, kShapeBvhMesh, &mesh, ground));
+
+    ASSERT_TRUE(GetSupportPoint(a, kShapeBvhMesh, &mesh, P(0.1f, 1, 0.2f)));
+    EXPECT_TRUE(Near3(a, P(1, 2, 1)));
+    EXPECT_EQ(a.w, 1.0f);
+
+    S_FEATURE_GEOMETRY g{};
+    ASSERT_EQ(GetFeatureGeometry(g, kShapeBvhMesh, &mesh, feature::MakeFace(4)), 3);
+    const std::uint16_t* idx = mesh.resource->GetIndices() + 12;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(g.ids[i], idx[i]);
+        EXPECT_EQ(g.points[i].w, 1.0f);
+    }
+    // Outward in world space: away from the mesh's centre.
+    EXPECT_GT(geom::dot3(g.normal, geom::sub(g.points[0], P(0, 1, 0))), 0.0f);
+    EXPECT_EQ(GetFeatureGeometry(g, kShapeBvhMesh, &mesh, feature::Make(kFeatureEdge, 0, 7)), 2);
+    EXPECT_TRUE(Near3(g.points[1], P(1, 2, 1)));
+    EXPECT_EQ(GetFeatureGeometry(g, kShapeBvhMesh, &mesh, feature::MakeFace(12)), 0);  // no triangle 12
+    EXPECT_EQ(GetFeatureGeometry(g, kShapeBvhMesh, &mesh, feature::Make(kFeatureVertex, 8)), 0);
+
+    const S_KIND_OPERATIONS& ops = kKindOperations[kShapeBvhMesh];
+    ops.scale(&mesh, P(2, 2, 2));
+    EXPECT_EQ(mesh.scale, 2.0f);
+    EXPECT_EQ(mesh.matrix.m[0][0], 2.0f);
+    EXPECT_EQ(mesh.matrix.m[3][1], 1.0f);  // the translation stays
+    CAABB bounds{};
+    ops.worldBounds(bounds, &mesh);
+    EXPECT_TRUE(Near3(bounds.max, P(2, 3, 2)));
+    EXPECT_TRUE(ops.containsPoint(P(0, 0, 0, 1), &mesh));
+    EXPECT_EQ(ops.setSize, nullptr);
+    EXPECT_EQ(ops.center, nullptr);  // the engine's own
+    EXPECT_EQ(kKindOperations[kShapeSphere].setRotation, nullptr);
 }
 
 }  // namespace

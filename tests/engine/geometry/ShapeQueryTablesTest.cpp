@@ -171,7 +171,7 @@ TEST(ShapeQueryTablesTest, PlaneSupportAndFeatureTables) {
 
     S_FEATURE_GEOMETRY g{};
     g.radius = 9.0f;
-    EXPECT_EQ(GetFeatureGeometry(g, 7u, &mesh, 0), 0);
+    EXPECT_EQ(GetFeatureGeometry(g, 8u, &mesh, 0), 0);  // no such kind
     EXPECT_EQ(g.radius, 0.0f);
     EXPECT_EQ(GetFeatureGeometry(g, 1u, &s, 0), 1);
     EXPECT_EQ(g.radius, 1.0f);
