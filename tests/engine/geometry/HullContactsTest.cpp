@@ -168,4 +168,46 @@ TEST_F(HullContactsTest, EveryKindMeetsAHull) {
     EXPECT_TRUE(ta == kFeatureHullFace || ta == kFeatureEdge || ta == kFeatureVertex);
 }
 
+TEST_F(HullContactsTest, FeatureOfAPointOnTheHull) {
+    for (bool octants : {false, true}) {
+        SCOPED_TRACE(octants ? "octant lists" : "all faces");
+        const auto bytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f), octants);
+        HullPtr data(CConvexHullResource::Create(bytes.data(), bytes.size(), &heap));
+        ASSERT_TRUE(data);
+        const CConvexHull h = place(data.get(), 1, 0, 0);
+        std::uint64_t id = 0;
+
+        // A corner, no hint: that vertex.
+        h.GetPointFeatureId(id, P(1.5f, 0.5f, 0.5f, 1), P(0, 1, 0), nullptr);
+        ASSERT_EQ(feature::Type(id), static_cast<std::uint32_t>(kFeatureVertex));
+        EXPECT_TRUE(Near3(data->Vertex(feature::Index0(id)), P(0.5f, 0.5f, 0.5f), 0.0f));
+
+        // The middle of the top face facing the direction, hint an edge: the
+        // face, and the hint comes back unchanged.
+        std::uint64_t hint = feature::Make(kFeatureEdge, 1, 2);
+        h.GetPointFeatureId(id, P(1.2f, 0.5f, 0.05f, 1), P(0, 1, 0), &hint);
+        ASSERT_EQ(feature::Type(id), static_cast<std::uint32_t>(kFeatureFace));
+        EXPECT_TRUE(Near3(data->FacePlane(feature::FaceNumber(id)), P(0, 1, 0), 1e-6f));
+        EXPECT_EQ(hint, feature::Make(kFeatureEdge, 1, 2));
+
+        // On the top front edge: across the direction it is that edge, the
+        // smaller vertex number first; along a slanted direction a face.
+        h.GetPointFeatureId(id, P(1.1f, 0.5f, 0.5f, 1), P(0, 1, 0), nullptr);
+        ASSERT_EQ(feature::Type(id), static_cast<std::uint32_t>(kFeatureEdge));
+        EXPECT_LT(feature::Index0(id), feature::Index1(id));
+        for (std::uint32_t v : {feature::Index0(id), feature::Index1(id)}) {
+            EXPECT_EQ(data->Vertex(v).y, 0.5f);
+            EXPECT_EQ(data->Vertex(v).z, 0.5f);
+        }
+        h.GetPointFeatureId(id, P(1.1f, 0.5f, 0.5f, 1), P(0.6f, 0.8f, 0), nullptr);
+        EXPECT_EQ(feature::Type(id), static_cast<std::uint32_t>(kFeatureFace));
+
+        // Off every face plane, with a face hint: the nearest face.
+        hint = feature::MakeFace(0);
+        h.GetPointFeatureId(id, P(1.1f, 0.2f, 0, 1), P(0, 1, 0), &hint);
+        ASSERT_EQ(feature::Type(id), static_cast<std::uint32_t>(kFeatureFace));
+        EXPECT_TRUE(Near3(data->FacePlane(feature::FaceNumber(id)), P(0, 1, 0), 1e-6f));
+    }
+}
+
 }  // namespace
