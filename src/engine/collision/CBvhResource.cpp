@@ -1,6 +1,7 @@
 #include "engine/collision/CBvhResource.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/IMemoryAllocator.h"
@@ -44,6 +45,55 @@ const std::uint16_t* CBvhResource::GetIndices() const {
 const float* CBvhResource::GetPositions() const {
     const S_BVH_HEADER* h = GetHeader();
     return reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(h) + h->positionOffset);
+}
+
+const float* CBvhResource::GetPlanes() const {
+    const S_BVH_HEADER* h = GetHeader();
+    if (h->planeOffset == 0) return nullptr;
+    return reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(h) + h->planeOffset);
+}
+
+std::uint64_t CBvhResource::ImageSize() const {
+    const S_BVH_HEADER* h = GetHeader();
+    std::uint64_t end = h->size;
+    if (h->planeOffset != 0) {
+        const std::uint64_t planesEnd = h->planeOffset + 16ull * h->triangleCount;
+        if (planesEnd > end) end = planesEnd;
+    }
+    return end;
+}
+
+namespace {
+
+constexpr std::uint16_t kAllocTagCollision = 28;
+
+CBvhResource* PlaceCopy(const void* image, std::uint64_t bytes, IMemoryAllocator* allocator) {
+    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    void* memory = allocator->Align(CBvhResource::kBlockOffset + bytes, 16, &info);
+    if (!memory) return nullptr;
+    std::memset(memory, 0, CBvhResource::kBlockOffset);
+    auto* tree = new (memory) CBvhResource(allocator);
+    std::memcpy(static_cast<std::uint8_t*>(memory) + CBvhResource::kBlockOffset, image, bytes);
+    return tree;
+}
+
+}  // namespace
+
+CBvhResource* CBvhResource::Create(const void* block, std::uint64_t bytes, IMemoryAllocator* allocator) {
+    if (!allocator || !CheckBlock(block, bytes)) return nullptr;
+    S_BVH_HEADER h;
+    std::memcpy(&h, block, sizeof h);
+    std::uint64_t image = h.size;
+    if (h.planeOffset != 0 && h.planeOffset + 16ull * h.triangleCount > image)
+        image = h.planeOffset + 16ull * h.triangleCount;
+    return PlaceCopy(block, image, allocator);
+}
+
+CBvhResource* CBvhResource::Clone(const CBvhResource* source, IMemoryAllocator* allocator) {
+    if (!source) return nullptr;
+    if (!allocator) allocator = source->GetAllocator();
+    if (!allocator) return nullptr;
+    return PlaceCopy(source->GetHeader(), source->ImageSize(), allocator);
 }
 
 namespace {

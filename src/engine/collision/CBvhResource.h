@@ -86,6 +86,17 @@ public:
     // leaf's triangles lie below the triangle count; every index lies below
     // the vertex count; no path from the root is longer than 64 nodes.
     static bool CheckBlock(const void* block, std::uint64_t bytes);
+
+    // A resource holding a copy of a block that passes CheckBlock (stored
+    // planes included); null for a bad block or a refused allocation.
+    static CBvhResource* Create(const void* block, std::uint64_t bytes, IMemoryAllocator* allocator);
+    // A copy of the block and its stored planes through `allocator`, or the
+    // source's own when none is given; count 1. Null when refused.
+    static CBvhResource* Clone(const CBvhResource* source, IMemoryAllocator* allocator);
+    // Bytes from the block's start: the block and its stored planes.
+    std::uint64_t ImageSize() const;
+    // One plane per triangle, or null when the block stores none.
+    const float* GetPlanes() const;
 };
 
 }  // namespace vexa

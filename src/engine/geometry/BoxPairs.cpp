@@ -448,4 +448,35 @@ std::uint64_t ContactsBoxBox(S_CONTACT& c, const COBB& a, const COBB& b) {
     return 1;
 }
 
+void PenetrationPointsAABBAABB(const CAABB& a, const CAABB& b, Vector4& outA, Vector4& outB, Vector4* normal) {
+    const Vector4 ca = mul(add(a.max, a.min), 0.5f), cb = mul(add(b.max, b.min), 0.5f);
+    const Vector4 d = sub(cb, ca);
+    float o[3];
+    for (int i = 0; i < 3; ++i)
+        o[i] = ((comp(a.max, i) - comp(a.min, i)) + (comp(b.max, i) - comp(b.min, i))) * 0.5f - std::fabs(comp(d, i));
+    int k = o[0] > o[1] ? 1 : 0;
+    if (!(o[2] > o[k])) k = 2;
+    Vector4 P = V(0, 0, 0, 0);
+    setComp(P, k, o[k]);
+    if (!(dot3(P, d) >= 0.0f)) P = neg3(P);
+    CAABB moved{add(b.max, P), add(b.min, P)};
+    moved.SeparateEqualBounds();
+    Vector4 p, q;
+    ClosestPointsAABBAABBApart(a, moved, p, q);
+    outA = withW(p, 1.0f);
+    outB = withW(sub(q, P), 1.0f);
+    if (normal) {
+        Vector4 n = V(0, 0, 0, 0);
+        const float along = o[k] != 0.0f ? comp(P, k) : comp(d, k);
+        setComp(n, k, along < 0.0f ? -1.0f : 1.0f);
+        *normal = n;
+    }
+}
+
+bool PenetrationAABBAABB(Vector4& outA, Vector4& outB, const CAABB& a, const CAABB& b, Vector4* normal) {
+    if (!OverlapAABBAABB(a, b)) return false;
+    PenetrationPointsAABBAABB(a, b, outA, outB, normal);
+    return true;
+}
+
 }  // namespace vexa

@@ -44,6 +44,9 @@ void ClosestPointsAABBAABBApart(const CAABB& a, const CAABB& b, Vector4& outA, V
 bool PenetrationBoxBox(Vector4& outA, Vector4& outB, const COBB& a, const COBB& b, Vector4* normal);
 bool PenetrationBoxAABB(Vector4& outA, Vector4& outB, const COBB& a, const CAABB& b, Vector4* normal);
 bool PenetrationAABBBox(Vector4& outA, Vector4& outB, const CAABB& a, const COBB& b, Vector4* normal);
+// Axis-aligned pair: pushed apart along the axis of least overlap.
+bool PenetrationAABBAABB(Vector4& outA, Vector4& outB, const CAABB& a, const CAABB& b, Vector4* normal);
+void PenetrationPointsAABBAABB(const CAABB& a, const CAABB& b, Vector4& outA, Vector4& outB, Vector4* normal);
 void FindBoxBoxPenetrationAxis(S_BOX_BOX_SAT& work);
 void PenetrationPointsBoxBox(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, const Vector4& d, Vector4* normal);
 void PenetrationPointsBoxBoxFace(S_BOX_BOX_SAT& work, Vector4& outA, Vector4& outB, int ref, int k,

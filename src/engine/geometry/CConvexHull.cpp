@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/geometry/ImageRead.h"
+#include "engine/geometry/Contact.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/MathLibrary.h"
 #include "engine/math/ModelMatrix.h"
@@ -413,6 +415,146 @@ void CConvexHull::Copy(const CConvexHull& source, CConvexHull& out) {
     out.localBounds = source.localBounds;
     out.scale = source.scale;
     out.data = source.data ? CConvexHullResource::Clone(source.data, nullptr) : nullptr;
+}
+
+// ---- feature of a point ---------------------------------------------------------
+
+namespace {
+
+constexpr std::uint64_t kNoFeature = 6;
+
+std::uint32_t TypeOf(std::uint64_t id) { return static_cast<std::uint32_t>(id & 0xFF); }
+
+struct S_HULL_POINT_FEATURE {
+    Vector4 point;
+    Vector4 direction;
+    const CConvexHull* hull;
+    std::uint64_t hint;
+    std::uint64_t result;
+    std::uint64_t faceHint, vertexOnFaceHint, edgeHint, edgeOnFaceHint, matchingFace;
+};
+
+std::uint64_t FaceId(std::uint32_t f) { return static_cast<std::uint64_t>(f & 0x1FFFFFFF) << 8; }
+
+std::uint64_t EdgeId(std::uint32_t a, std::uint32_t b) {
+    return 1 | (static_cast<std::uint64_t>(a & 0x3FFF) << 8) | (static_cast<std::uint64_t>(b & 0x7FFF) << 22);
+}
+
+// The face contains the point and faces the direction.
+bool MatchFace(S_HULL_POINT_FEATURE& w, std::uint32_t f, const CTriangle& t) {
+    if (!t.ContainsPoint(w.point) || !close3(t.plane, w.direction, kEps)) return false;
+    w.result = FaceId(f);
+    w.matchingFace = FaceId(f);
+    return true;
+}
+
+// One face of the scan; false stops the scan.
+bool PointFeatureFaceStep(S_HULL_POINT_FEATURE& w, std::uint32_t f) {
+    const CConvexHullResource& r = *w.hull->data;
+    std::uint16_t num[3];
+    r.Face(f, num);
+    CTriangle t{};
+    for (int i = 0; i < 3; ++i) t.p[i] = withW(r.Vertex(num[i]), 0.0f);
+    t.CalcPlane();
+    const float dist = planeDist(t.plane, w.point);
+    if (dist < -kEps || dist > kEps) return true;
+    w.result = FaceId(f);
+    // Corners before edges: a corner also lies on the edges that end at it.
+    bool corner = false;
+    for (int i = 0; i < 3 && !corner; ++i) {
+        const int j = (i + 1) % 3;
+        if (close3(w.point, t.p[i], kEps)) {
+            w.result = 2 | (static_cast<std::uint64_t>(num[i] & 0x3FFF) << 8) | (static_cast<std::uint64_t>(num[j]) << 22);
+            corner = true;
+        }
+    }
+    for (int i = 0; i < 3 && !corner; ++i) {
+        const int j = (i + 1) % 3;
+        const Vector4 e = sub(t.p[j], t.p[i]);
+        const float c = dot3(normalize3(e), w.direction);
+        if (c >= -0.0016f && c <= 0.0016f) {
+            const Vector4 m = normalize3(cross3(t.plane, e));
+            const float off = dot3(sub(w.point, t.p[i]), m);
+            if (off >= -kEps && off <= kEps) {
+                std::uint64_t id = EdgeId(num[i], num[j]);
+                OrderEdgeFeatureId(id);
+                w.result = id;
+                break;
+            }
+        }
+    }
+    const std::uint32_t type = TypeOf(w.result);
+    switch (TypeOf(w.hint)) {
+        case kNoFeature:
+            break;
+        case kFeatureFace:
+            if (MatchFace(w, f, t)) {
+                w.faceHint = w.result;
+                return true;
+            }
+            if (type == kFeatureEdge) {
+                w.edgeOnFaceHint = w.result;
+                return true;
+            }
+            if (type == kFeatureVertex) {
+                w.vertexOnFaceHint = w.result;
+                return true;
+            }
+            break;
+        default:
+            if (TypeOf(w.hint) != kFeatureEdge) w.hint = (w.hint & ~0xFFull) | kFeatureEdge;
+            if (type == kFeatureEdge) {
+                w.edgeHint = w.result;
+                return true;
+            }
+            if (type == kFeatureVertex) {
+                w.edgeHint = (w.result & ~0xFFull) | kFeatureEdge;
+                return true;
+            }
+            break;
+    }
+    if (TypeOf(w.result) != kFeatureFace) return false;
+    return !MatchFace(w, f, t);
+}
+
+}  // namespace
+
+void CConvexHull::GetPointFeatureId(std::uint64_t& out, const Vector4& point, const Vector4& direction,
+                                    std::uint64_t* hint) const {
+    S_HULL_POINT_FEATURE w{};
+    ToLocalPoint(w.point, point);
+    Vector4 d;
+    ToLocalDirection(d, withW(direction, 0.0f));
+    w.direction = withW(normalize3(d), 0.0f);
+    w.hull = this;
+    w.hint = hint ? *hint : kNoFeature;
+    w.result = w.faceHint = w.vertexOnFaceHint = w.edgeHint = w.edgeOnFaceHint = w.matchingFace = kNoFeature;
+    if (data) {
+        const CConvexHullResource& r = *data;
+        if (r.HasFaceOctants()) {
+            forFaces(r, HullOctant(w.point), [&](std::uint32_t f) { return PointFeatureFaceStep(w, f); });
+        } else {
+            for (std::uint32_t f = 0; f < r.FaceCount(); ++f) {
+                if (dot3(r.FacePlane(f), w.direction) < 0.0f) continue;
+                if (!PointFeatureFaceStep(w, f)) break;
+            }
+        }
+    }
+    if (TypeOf(w.hint) != kNoFeature) {
+        for (std::uint64_t c : {w.faceHint, w.vertexOnFaceHint, w.edgeHint, w.edgeOnFaceHint})
+            if (TypeOf(c) != kNoFeature) {
+                w.result = c;
+                break;
+            }
+    }
+    if (TypeOf(w.result) == kNoFeature) w.result = w.matchingFace;
+    if (TypeOf(w.result) == kNoFeature && data) {
+        std::uint32_t f = 0;
+        ClosestSurfacePoint(d, point, &f);
+        w.result = FaceId(f);
+    }
+    out = w.result;
+    if (hint) *hint = w.hint;
 }
 
 }  // namespace vexa

@@ -90,6 +90,13 @@ struct CConvexHull {
     void GetSupportFeature(S_SUPPORT_SET& out, const Vector4& d, std::uint32_t* numbers = nullptr) const;
     void GetRotation(Quaternion& out) const;
     void GetTopVertices(S_SUPPORT_SET& out, const Vector4& localDir) const;
+    // The face, edge or vertex holding a world contact point, scanned from
+    // the faces whose plane holds the point. `hint` (may be null) brings the
+    // contact's earlier id, which steers the choice among candidates, and
+    // takes back the hint as the scan left it. A point on no face plane gets
+    // the nearest face.
+    void GetPointFeatureId(std::uint64_t& out, const Vector4& point, const Vector4& direction,
+                           std::uint64_t* hint) const;
     // The copy gets its own clone of the source's data (null when the clone
     // fails or the source has none).
     static void Copy(const CConvexHull& source, CConvexHull& out);

@@ -7,6 +7,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "engine/geometry/Contact.h"
 #include "engine/geometry/ImageRead.h"
 #include "engine/geometry/VectorOps.h"
 
@@ -626,6 +627,19 @@ void CHeightMap::SetHeightRange(float maximum, float minimum) {
     r.RecalcDerived();
     r.heightScale = newScale;
     Refresh();
+}
+
+int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CHeightMap& map, std::uint64_t id) {
+    if (!map.resource) return 0;
+    S_HEIGHTMAP_CELL_FEATURE f{};
+    f.cellIndex = (id >> 8) & 0x1FFFFFFull;
+    f.triangleCase = static_cast<std::int32_t>((id >> 33) & 0xF);
+    const std::uint32_t w = map.resource->GetWidth();
+    if (w == 0 || f.cellIndex / w >= map.resource->GetHeightCells()) return 0;
+    map.resource->GetCellFeature(f);
+    for (int i = 0; i < 4; ++i) out.points[i] = withW(f.corners[i], 1.0f);
+    out.normal = f.normal;
+    return 4;
 }
 
 }  // namespace vexa

@@ -125,6 +125,11 @@ int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CCylinder& cylinder, std::
 int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CCapsule& capsule, std::uint64_t id);
 int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CTriangle& triangle, std::uint64_t id);
 int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CConvexHull& hull, std::uint64_t id);
+// Triangle numbers and vertex numbers past the mesh's arrays give 0.
+int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CBvhMesh& mesh, std::uint64_t id);
+// The cell's four corners and the selected triangle's normal, whatever the
+// type; ids and radius untouched. 0 for a cell outside the grid.
+int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, const CHeightMap& map, std::uint64_t id);
 
 // ---- Feature log of the mesh contact-set query -----------------------------
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/geometry/CMprSolver.h"
+#include "engine/geometry/Contact.h"
 #include "engine/geometry/VectorOps.h"
 
 namespace vexa {
@@ -65,7 +66,7 @@ void normalToWorld(Vector4& n, const CConvexHull& h) {
 enum class Query { kOverlap, kPenetrate, kClosest };
 
 std::uint8_t runInHullFrame(Query q, Vector4* a, Vector4* b, const CSupportShape& adaptor,
-                            const CConvexHull& h, Vector4* n) {
+                            const CConvexHull& h, Vector4* n, std::int32_t* portal = nullptr) {
     const CSupportLocalHull hull = CSupportLocalHull::ForData(h.data);
     CMprSolver solver;
     solver.Begin(&adaptor, &hull);
@@ -75,6 +76,11 @@ std::uint8_t runInHullFrame(Query q, Vector4* a, Vector4* b, const CSupportShape
         case Query::kPenetrate: {
             Vector4 local;
             if (!solver.Penetrate(n ? &local : nullptr)) return 0;
+            if (portal)
+                for (int i = 0; i < 3; ++i) {
+                    portal[i] = solver.idA[1 + i];
+                    portal[3 + i] = solver.idB[1 + i];
+                }
             *a = toWorld(solver.pointA, h);
             *b = toWorld(solver.pointB, h);
             if (n) {
@@ -94,23 +100,23 @@ std::uint8_t runInHullFrame(Query q, Vector4* a, Vector4* b, const CSupportShape
 
 template <class Shape, class Adaptor>
 std::uint8_t hullQuery(Query q, Vector4* a, Vector4* b, const Shape& shape, const CConvexHull& h,
-                       Vector4* n) {
+                       Vector4* n, std::int32_t* portal = nullptr) {
     Shape local = shape;
     local.Transform(inverseOf(h));
     const Adaptor adaptor(&local);
-    return runInHullFrame(q, a, b, adaptor, h, n);
+    return runInHullFrame(q, a, b, adaptor, h, n, portal);
 }
 
 std::uint8_t cylinderQuery(Query q, Vector4* a, Vector4* b, const CCylinder& c, const CConvexHull& h,
-                           Vector4* n) {
+                           Vector4* n, std::int32_t* portal = nullptr) {
     CCylinder local = c;
     CCapsule::Transform(local.center, local.axis, local.halfHeight, local.radius, inverseOf(h));
     const CSupportCylinder adaptor(&local);
-    return runInHullFrame(q, a, b, adaptor, h, n);
+    return runInHullFrame(q, a, b, adaptor, h, n, portal);
 }
 
 std::uint8_t hullHullQuery(Query q, Vector4* a, Vector4* b, const CConvexHull& s, const CConvexHull& h,
-                           Vector4* n) {
+                           Vector4* n, std::int32_t* portal = nullptr) {
     CConvexHull local = s;
     const Matrix4 inv = inverseOf(h);
     Matrix4 m;
@@ -120,7 +126,7 @@ std::uint8_t hullHullQuery(Query q, Vector4* a, Vector4* b, const CConvexHull& s
                         s.matrix.m[i][2] * inv.m[2][j] + s.matrix.m[i][3] * inv.m[3][j];
     local.matrix = m;
     const CSupportHull adaptor(&local);
-    return runInHullFrame(q, a, b, adaptor, h, n);
+    return runInHullFrame(q, a, b, adaptor, h, n, portal);
 }
 
 std::uint8_t aabbQuery(Query q, Vector4* a, Vector4* b, const CAABB& s, const CConvexHull& h, Vector4* n) {
@@ -467,6 +473,136 @@ std::uint8_t ClosestPointsHullAABB(Vector4& a, Vector4& b, const CConvexHull& h,
 }
 std::uint8_t ClosestPointsHullTriangle(Vector4& a, Vector4& b, const CConvexHull& h, const CTriangle& s) {
     return swapped(ClosestPointsTriangleHull(a, b, s, h), a, b, nullptr);
+}
+
+// ---- contact sets against a hull ---------------------------------------------------
+
+std::uint64_t GetHullPortalFeatureId(const CConvexHull& hull, std::int32_t b1, std::int32_t b2, std::int32_t b3) {
+    if (b1 == b2 || b2 < 0) {
+        if (b2 == b3 || b3 < 0) return feature::Make(kFeatureVertex, static_cast<std::uint32_t>(b1));
+        return feature::Make(kFeatureEdge, static_cast<std::uint32_t>(b1), static_cast<std::uint32_t>(b3));
+    }
+    if (b1 == b3 || b2 == b3 || b3 < 0)
+        return feature::Make(kFeatureEdge, static_cast<std::uint32_t>(b1), static_cast<std::uint32_t>(b2));
+    std::int32_t f[3] = {b1, b2, b3};
+    if (b2 < b1 && b2 < b3) {
+        f[0] = b2, f[1] = b3, f[2] = b1;
+    } else if (b3 < b1 && b3 < b2) {
+        f[0] = b3, f[1] = b1, f[2] = b2;
+    }
+    const CConvexHullResource* data = hull.data;
+    const std::uint32_t vc = data ? data->VertexCount() : 0;
+    if (data && static_cast<std::uint32_t>(f[0]) < vc && static_cast<std::uint32_t>(f[1]) < vc &&
+        static_cast<std::uint32_t>(f[2]) < vc) {
+        Vector4 v[3];
+        for (int i = 0; i < 3; ++i) v[i] = withW(data->Vertex(static_cast<std::uint32_t>(f[i])), 0.0f);
+        if (!IsValidTriangle(v[0], v[1], v[2])) {
+            // Collinear portal: its longest edge.
+            const int edges[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+            int best = 0;
+            float bestLen = len3(sub(v[1], v[0]));
+            for (int e = 1; e < 3; ++e) {
+                const float l = len3(sub(v[edges[e][1]], v[edges[e][0]]));
+                if (l > bestLen) {
+                    bestLen = l;
+                    best = e;
+                }
+            }
+            return feature::Make(kFeatureEdge, static_cast<std::uint32_t>(f[edges[best][0]]),
+                                 static_cast<std::uint32_t>(f[edges[best][1]]));
+        }
+    }
+    std::uint64_t id = kFeatureHullFace;
+    for (int i = 0; i < 3; ++i) id |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(f[i])) << (8 + 16 * i);
+    return id;
+}
+
+namespace {
+
+// Fills the contact from a penetration run in the hull's frame; `featureA`
+// is A's id (the caller's builder ran on the world point and normal).
+template <class IdFn>
+std::uint64_t HullContact(S_CONTACT& c, std::uint8_t hit, const Vector4& a, const Vector4& b,
+                          const std::int32_t* portal, const CConvexHull& h, IdFn idA) {
+    if (!hit) return 0;
+    c.pointA = withW(a, 1.0f);
+    c.pointB = withW(b, 1.0f);
+    c.featureA = 0;
+    idA(c.featureA);
+    c.featureB = GetHullPortalFeatureId(h, portal[3], portal[4], portal[5]);
+    c.featureA = feature::Stored(c.featureA);
+    c.featureB = feature::Stored(c.featureB);
+    return 1;
+}
+
+std::uint64_t Swapped(S_CONTACT& c, std::uint64_t n) {
+    if (n) SwapContact(c);
+    return n;
+}
+
+}  // namespace
+
+std::uint64_t ContactsBoxHull(S_CONTACT& c, const COBB& s, const CConvexHull& h) {
+    Vector4 a, b;
+    std::int32_t portal[6];
+    const std::uint8_t hit = hullQuery<COBB, CSupportBox>(Query::kPenetrate, &a, &b, s, h, &c.normal, portal);
+    return HullContact(c, hit, a, b, portal, h, [&](std::uint64_t& id) {
+        GetBoxFeatureId(id, s, withW(a, 0.0f), withW(c.normal, 0.0f));
+    });
+}
+std::uint64_t ContactsSphereHull(S_CONTACT& c, const CSphere& s, const CConvexHull& h) {
+    Vector4 a, b;
+    std::int32_t portal[6];
+    const std::uint8_t hit =
+        hullQuery<CSphere, CSupportSphere>(Query::kPenetrate, &a, &b, s, h, &c.normal, portal);
+    return HullContact(c, hit, a, b, portal, h, [](std::uint64_t& id) { GetSphereFeatureId(id); });
+}
+std::uint64_t ContactsCylinderHull(S_CONTACT& c, const CCylinder& s, const CConvexHull& h) {
+    Vector4 a, b;
+    std::int32_t portal[6];
+    const std::uint8_t hit = cylinderQuery(Query::kPenetrate, &a, &b, s, h, &c.normal, portal);
+    return HullContact(c, hit, a, b, portal, h, [&](std::uint64_t& id) {
+        GetCylinderFeatureId(id, s, withW(a, 0.0f), withW(c.normal, 0.0f));
+    });
+}
+std::uint64_t ContactsCapsuleHull(S_CONTACT& c, const CCapsule& s, const CConvexHull& h) {
+    Vector4 a, b;
+    std::int32_t portal[6];
+    const std::uint8_t hit =
+        hullQuery<CCapsule, CSupportCapsule>(Query::kPenetrate, &a, &b, s, h, &c.normal, portal);
+    return HullContact(c, hit, a, b, portal, h, [&](std::uint64_t& id) {
+        GetCapsuleFeatureId(id, s, withW(a, 0.0f), withW(c.normal, 0.0f));
+    });
+}
+std::uint64_t ContactsTriangleHull(S_CONTACT& c, const CTriangle& s, const CConvexHull& h) {
+    Vector4 a, b;
+    std::int32_t portal[6];
+    const std::uint8_t hit =
+        hullQuery<CTriangle, CSupportTriangle>(Query::kPenetrate, &a, &b, s, h, &c.normal, portal);
+    return HullContact(c, hit, a, b, portal, h, [](std::uint64_t& id) { GetTriangleFeatureId(id); });
+}
+std::uint64_t ContactsHullHull(S_CONTACT& c, const CConvexHull& s, const CConvexHull& h) {
+    Vector4 a, b;
+    std::int32_t portal[6];
+    const std::uint8_t hit = hullHullQuery(Query::kPenetrate, &a, &b, s, h, &c.normal, portal);
+    // A's portal numbers in the reverse cyclic order.
+    return HullContact(c, hit, a, b, portal, h,
+                       [&](std::uint64_t& id) { id = GetHullPortalFeatureId(s, portal[0], portal[2], portal[1]); });
+}
+std::uint64_t ContactsHullBox(S_CONTACT& c, const CConvexHull& h, const COBB& a) {
+    return Swapped(c, ContactsBoxHull(c, a, h));
+}
+std::uint64_t ContactsHullSphere(S_CONTACT& c, const CConvexHull& h, const CSphere& a) {
+    return Swapped(c, ContactsSphereHull(c, a, h));
+}
+std::uint64_t ContactsHullCylinder(S_CONTACT& c, const CConvexHull& h, const CCylinder& a) {
+    return Swapped(c, ContactsCylinderHull(c, a, h));
+}
+std::uint64_t ContactsHullCapsule(S_CONTACT& c, const CConvexHull& h, const CCapsule& a) {
+    return Swapped(c, ContactsCapsuleHull(c, a, h));
+}
+std::uint64_t ContactsHullTriangle(S_CONTACT& c, const CConvexHull& h, const CTriangle& a) {
+    return Swapped(c, ContactsTriangleHull(c, a, h));
 }
 
 }  // namespace vexa

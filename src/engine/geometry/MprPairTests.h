@@ -81,4 +81,27 @@ std::uint8_t PenetrationHullTriangle(Vector4& a, Vector4& b, const CConvexHull& 
 std::uint8_t ClosestPointsHullAABB(Vector4& a, Vector4& b, const CConvexHull& h, const CAABB& s);
 std::uint8_t ClosestPointsHullTriangle(Vector4& a, Vector4& b, const CConvexHull& h, const CTriangle& s);
 
+
+// The feature of a hull behind the solver's final portal, from the numbers
+// of the three portal vertices: a vertex, an edge, or a face of three
+// numbers with the smallest first (its longest edge when the three vertices
+// are collinear). A number below 0 counts as a repeat.
+std::uint64_t GetHullPortalFeatureId(const CConvexHull& hull, std::int32_t b1, std::int32_t b2, std::int32_t b3);
+
+// Contact sets against a hull: one contact from the portal solver's
+// penetration, with feature ids; 0 leaves the contact untouched. The
+// hull-first forms give the same contact swapped.
+struct S_CONTACT;
+std::uint64_t ContactsBoxHull(S_CONTACT& c, const COBB& a, const CConvexHull& h);
+std::uint64_t ContactsSphereHull(S_CONTACT& c, const CSphere& a, const CConvexHull& h);
+std::uint64_t ContactsCylinderHull(S_CONTACT& c, const CCylinder& a, const CConvexHull& h);
+std::uint64_t ContactsCapsuleHull(S_CONTACT& c, const CCapsule& a, const CConvexHull& h);
+std::uint64_t ContactsTriangleHull(S_CONTACT& c, const CTriangle& a, const CConvexHull& h);
+std::uint64_t ContactsHullHull(S_CONTACT& c, const CConvexHull& a, const CConvexHull& h);
+std::uint64_t ContactsHullBox(S_CONTACT& c, const CConvexHull& h, const COBB& a);
+std::uint64_t ContactsHullSphere(S_CONTACT& c, const CConvexHull& h, const CSphere& a);
+std::uint64_t ContactsHullCylinder(S_CONTACT& c, const CConvexHull& h, const CCylinder& a);
+std::uint64_t ContactsHullCapsule(S_CONTACT& c, const CConvexHull& h, const CCapsule& a);
+std::uint64_t ContactsHullTriangle(S_CONTACT& c, const CConvexHull& h, const CTriangle& a);
+
 }  // namespace vexa

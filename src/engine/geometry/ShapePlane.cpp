@@ -1,5 +1,6 @@
 #include "engine/geometry/ShapePlane.h"
 
+#include "engine/geometry/CBvhMesh.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/Shapes.h"
 #include "engine/geometry/VectorOps.h"
@@ -18,6 +19,7 @@ void SupportOf(Vector4& out, const CCapsule& s, const Vector4& d) { s.Support(ou
 void SupportOf(Vector4& out, const CTriangle& s, const Vector4& d) { s.Support(out, d); }
 void SupportOf(Vector4& out, const CConvexHull& s, const Vector4& d) { s.GetSupportPoint(out, d, nullptr); }
 void SupportOf(Vector4& out, const CSegment& s, const Vector4& d) { s.Support(out, d); }
+void SupportOf(Vector4& out, const CBvhMesh& s, const Vector4& d) { s.GetSupportPoint(out, d); }
 
 // The deepest point of the shape and its plane distance.
 template <class T>

@@ -19,6 +19,7 @@ namespace vexa {
     M(Capsule, CCapsule)                                                                               \
     M(Triangle, CTriangle)                                                                             \
     M(Hull, CConvexHull)                                                                               \
+    M(Mesh, CBvhMesh)                                                                                  \
     M(Segment, CSegment)
 
 #define VEXA_SHAPE_PLANE(X, T)                                                                          \

@@ -1,13 +1,18 @@
 #include "engine/geometry/ShapeQueryTables.h"
 
 #include "engine/geometry/BoxPairs.h"
+#include "engine/geometry/BoxRoundPairs.h"
+#include "engine/geometry/CBvhMesh.h"
+#include "engine/geometry/CHeightMap.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CapsulePairs.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/MprPairTests.h"
+#include "engine/geometry/SegmentBox.h"
 #include "engine/geometry/ShapePlane.h"
 #include "engine/geometry/Shapes.h"
 #include "engine/geometry/SpherePairs.h"
+#include "engine/geometry/TrianglePairs.h"
 #include "engine/geometry/VectorOps.h"
 
 namespace vexa {
@@ -45,36 +50,35 @@ const S_PAIR_ENTRY kPairTable[kPairCount] = {
     {K(0, 0), O<COBB, COBB, OverlapBoxBox>, Pn<COBB, COBB, PenetrationBoxBox>, Cl<COBB, COBB, ClosestPointsBoxBox>,
      Ct<COBB, COBB, ContactsBoxBox>},
     {K(0, 1), VEXA_PAIR4(Box, Sphere, COBB, CSphere)},
-    {K(0, 2), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 3), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 4), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 5), VEXA_PAIR3(Box, Hull, COBB, CConvexHull), nullptr},
+    {K(0, 2), VEXA_PAIR4(Box, Cylinder, COBB, CCylinder)},
+    {K(0, 3), VEXA_PAIR4(Box, Capsule, COBB, CCapsule)},
+    {K(0, 4), VEXA_PAIR4(Box, Triangle, COBB, CTriangle)},
+    {K(0, 5), VEXA_PAIR4(Box, Hull, COBB, CConvexHull)},
     {K(0, 6), nullptr, nullptr, nullptr, nullptr},
     {K(0, 7), nullptr, nullptr, nullptr, nullptr},
     {K(1, 1), VEXA_PAIR4(Sphere, Sphere, CSphere, CSphere)},
     {K(1, 2), VEXA_PAIR4(Sphere, Cylinder, CSphere, CCylinder)},
     {K(1, 3), VEXA_PAIR4(Sphere, Capsule, CSphere, CCapsule)},
-    {K(1, 4), VEXA_PAIR3(Sphere, Triangle, CSphere, CTriangle), nullptr},
-    {K(1, 5), VEXA_PAIR3(Sphere, Hull, CSphere, CConvexHull), nullptr},
+    {K(1, 4), VEXA_PAIR4(Sphere, Triangle, CSphere, CTriangle)},
+    {K(1, 5), VEXA_PAIR4(Sphere, Hull, CSphere, CConvexHull)},
     {K(1, 6), nullptr, nullptr, nullptr, nullptr},
     {K(1, 7), nullptr, nullptr, nullptr, nullptr},
     {K(2, 2), VEXA_PAIR4(Cylinder, Cylinder, CCylinder, CCylinder)},
-    {K(2, 3), nullptr, Pn<CCylinder, CCapsule, PenetrationCylinderCapsule>, nullptr,
-     Ct<CCylinder, CCapsule, ContactsCylinderCapsule>},
-    {K(2, 4), VEXA_PAIR3(Cylinder, Triangle, CCylinder, CTriangle), nullptr},
-    {K(2, 5), VEXA_PAIR3(Cylinder, Hull, CCylinder, CConvexHull), nullptr},
+    {K(2, 3), VEXA_PAIR4(Cylinder, Capsule, CCylinder, CCapsule)},
+    {K(2, 4), VEXA_PAIR4(Cylinder, Triangle, CCylinder, CTriangle)},
+    {K(2, 5), VEXA_PAIR4(Cylinder, Hull, CCylinder, CConvexHull)},
     {K(2, 6), nullptr, nullptr, nullptr, nullptr},
     {K(2, 7), nullptr, nullptr, nullptr, nullptr},
     {K(3, 3), VEXA_PAIR4(Capsule, Capsule, CCapsule, CCapsule)},
-    {K(3, 4), nullptr, nullptr, nullptr, nullptr},
-    {K(3, 5), VEXA_PAIR3(Capsule, Hull, CCapsule, CConvexHull), nullptr},
+    {K(3, 4), VEXA_PAIR4(Capsule, Triangle, CCapsule, CTriangle)},
+    {K(3, 5), VEXA_PAIR4(Capsule, Hull, CCapsule, CConvexHull)},
     {K(3, 6), nullptr, nullptr, nullptr, nullptr},
     {K(3, 7), nullptr, nullptr, nullptr, nullptr},
-    {K(4, 4), nullptr, nullptr, nullptr, nullptr},
-    {K(4, 5), VEXA_PAIR3(Triangle, Hull, CTriangle, CConvexHull), nullptr},
+    {K(4, 4), VEXA_PAIR4(Triangle, Triangle, CTriangle, CTriangle)},
+    {K(4, 5), VEXA_PAIR4(Triangle, Hull, CTriangle, CConvexHull)},
     {K(4, 6), nullptr, nullptr, nullptr, nullptr},
     {K(4, 7), nullptr, nullptr, nullptr, nullptr},
-    {K(5, 5), VEXA_PAIR3(Hull, Hull, CConvexHull, CConvexHull), nullptr},
+    {K(5, 5), VEXA_PAIR4(Hull, Hull, CConvexHull, CConvexHull)},
     {K(5, 6), nullptr, nullptr, nullptr, nullptr},
     {K(5, 7), nullptr, nullptr, nullptr, nullptr},
     {K(6, 7), nullptr, nullptr, nullptr, nullptr},
@@ -173,19 +177,19 @@ bool PC(Vector4& a, Vector4& b, const void* s, const Vector4& p) {
 const PlaneOverlapFn kPlaneOverlap[8] = {
     PO<COBB, OverlapBoxPlane>,           PO<CSphere, OverlapSpherePlane>,      PO<CCylinder, OverlapCylinderPlane>,
     PO<CCapsule, OverlapCapsulePlane>,   PO<CTriangle, OverlapTrianglePlane>, PO<CConvexHull, OverlapHullPlane>,
-    nullptr,                             nullptr,
+    PO<CBvhMesh, OverlapMeshPlane>,      nullptr,
 };
 const PlanePenetrationFn kPlanePenetration[8] = {
     PP<COBB, PenetrationBoxPlane>,         PP<CSphere, PenetrationSpherePlane>,
     PP<CCylinder, PenetrationCylinderPlane>, PP<CCapsule, PenetrationCapsulePlane>,
     PP<CTriangle, PenetrationTrianglePlane>, PP<CConvexHull, PenetrationHullPlane>,
-    nullptr,                               nullptr,
+    PP<CBvhMesh, PenetrationMeshPlane>,    nullptr,
 };
 const PlaneClosestFn kPlaneClosest[8] = {
     PC<COBB, ClosestPointsBoxPlane>,           PC<CSphere, ClosestPointsSpherePlane>,
     PC<CCylinder, ClosestPointsCylinderPlane>, PC<CCapsule, ClosestPointsCapsulePlane>,
     PC<CTriangle, ClosestPointsTrianglePlane>, PC<CConvexHull, ClosestPointsHullPlane>,
-    nullptr,                                   nullptr,
+    PC<CBvhMesh, ClosestPointsMeshPlane>,      nullptr,
 };
 
 bool TestPlaneOverlap(std::uint32_t kind, const void* shape, const Vector4& plane) {
@@ -211,6 +215,12 @@ void Sup(Vector4& out, const void* s, const Vector4& d) {
 void HullSup(Vector4& out, const void* s, const Vector4& d) {
     static_cast<const CConvexHull*>(s)->GetSupportPoint(out, d, nullptr);
 }
+void MeshSup(Vector4& out, const void* s, const Vector4& d) { static_cast<const CBvhMesh*>(s)->GetSupportPoint(out, d); }
+void HeightMapSup(Vector4& out, const void* s, const Vector4& d) {
+    CAABB b;
+    static_cast<const CHeightMap*>(s)->GetBounds(b);
+    b.Support(out, d);
+}
 template <class T>
 int Feat(S_FEATURE_GEOMETRY& out, const void* s, std::uint64_t id) {
     return GetFeatureGeometry(out, *static_cast<const T*>(s), id);
@@ -219,7 +229,7 @@ int Feat(S_FEATURE_GEOMETRY& out, const void* s, std::uint64_t id) {
 }  // namespace
 
 const SupportFn kSupport[8] = {Sup<COBB>,      Sup<CSphere>, Sup<CCylinder>, Sup<CCapsule>,
-                               Sup<CTriangle>, HullSup,      nullptr,        nullptr};
+                               Sup<CTriangle>, HullSup,      MeshSup,        HeightMapSup};
 
 bool GetSupportPoint(Vector4& out, std::uint32_t kind, const void* shape, const Vector4& direction) {
     if (kind >= 8 || !kSupport[kind]) return false;
@@ -229,12 +239,98 @@ bool GetSupportPoint(Vector4& out, std::uint32_t kind, const void* shape, const 
 }
 
 const FeatureGeometryFn kFeatureGeometry[8] = {Feat<COBB>,      Feat<CSphere>,     Feat<CCylinder>, Feat<CCapsule>,
-                                               Feat<CTriangle>, Feat<CConvexHull>, nullptr,         nullptr};
+                                               Feat<CTriangle>, Feat<CConvexHull>, Feat<CBvhMesh>,  Feat<CHeightMap>};
 
 int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, std::uint32_t kind, const void* shape, std::uint64_t id) {
     out.radius = 0.0f;
     if (kind >= 8 || !kFeatureGeometry[kind]) return 0;
     return kFeatureGeometry[kind](out, shape, id);
 }
+
+// ---- Per-kind operations -----------------------------------------------------
+
+namespace {
+
+template <class T>
+const T& Of(const void* s) {
+    return *static_cast<const T*>(s);
+}
+template <class T>
+T& Of(void* s) {
+    return *static_cast<T*>(s);
+}
+
+template <class T>
+void WorldBoundsOf(CAABB& out, const void* s) {
+    Of<T>(s).GetBounds(out);
+}
+template <class T>
+bool ContainsOf(const Vector4& p, const void* s) {
+    return Of<T>(s).ContainsPoint(p);
+}
+template <class T>
+bool RayCastOf(Vector4& point, Vector4& normal, const void* s, const CRay& ray) {
+    return Of<T>(s).RayCast(point, normal, ray);
+}
+template <class T>
+void AxisRotation(void* s, const Quaternion& q) {
+    CCapsule::SetRotation(Of<T>(s).axis, q);
+}
+template <class T>
+void RotationOf(void* s, const Quaternion& q) {
+    Of<T>(s).SetRotation(q);
+}
+
+void TriangleScale(void* s, const Vector4& v) { Of<CTriangle>(s).Scale(v); }
+void TriangleBoundingBox(COBB& out, const void* s) {
+    CAABB b;
+    Of<CTriangle>(s).GetBounds(b);
+    b.ToOBB(out);
+}
+void BoxBoundingBox(COBB& out, const void* s) { Of<COBB>(s).GetBoundingOBB(out); }
+void HullHalfSize(Vector4& out, const void* s) { Of<CConvexHull>(s).GetHalfSize(out); }
+void HullLocalBounds(CAABB& out, const void* s) { Of<CConvexHull>(s).GetLocalBounds(out); }
+void HullBoundingBox(COBB& out, const void* s) { Of<CConvexHull>(s).GetBoundingOBB(out); }
+void HullScale(void* s, const Vector4& v) { Of<CConvexHull>(s).Scale(v); }
+void HullWorldBounds(CAABB& out, const void* s) { Of<CConvexHull>(s).GetWorldBounds(out); }
+void MeshHalfSize(Vector4& out, const void* s) { Of<CBvhMesh>(s).GetHalfSize(out); }
+void MeshLocalBounds(CAABB& out, const void* s) { Of<CBvhMesh>(s).GetLocalBounds(out); }
+void MeshBoundingBox(COBB& out, const void* s) { Of<CBvhMesh>(s).GetBoundingOBB(out); }
+// The hull's scale, applied to the matrix and scale the two records share.
+void MeshScale(void* s, const Vector4& v) {
+    CBvhMesh& m = Of<CBvhMesh>(s);
+    CConvexHull frame{m.matrix, {}, m.scale, nullptr};
+    frame.Scale(v);
+    m.matrix = frame.matrix;
+    m.scale = frame.scale;
+}
+void MeshWorldBounds(CAABB& out, const void* s) { Of<CBvhMesh>(s).GetWorldBounds(out); }
+void MapCenter(Vector4& out, const void* s) { Of<CHeightMap>(s).GetCenter(out); }
+void MapSetPosition(void* s, const Vector4& p) { Of<CHeightMap>(s).SetPosition(p); }
+void MapLocalBounds(CAABB& out, const void* s) { Of<CHeightMap>(s).GetLocalBounds(out); }
+void MapBoundingBox(COBB& out, const void* s) { Of<CHeightMap>(s).GetBoundingOBB(out); }
+void MapScale(void* s, const Vector4& v) { Of<CHeightMap>(s).Scale(v); }
+void TriangleLocalBounds(CAABB& out, const void* s) { Of<CTriangle>(s).GetBounds(out); }
+
+}  // namespace
+
+const S_KIND_OPERATIONS kKindOperations[8] = {
+    {nullptr, nullptr, nullptr, nullptr, nullptr, BoxBoundingBox, nullptr, RotationOf<COBB>, ContainsOf<COBB>,
+     WorldBoundsOf<COBB>, RayCastOf<COBB>},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, WorldBoundsOf<CSphere>,
+     RayCastOf<CSphere>},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, AxisRotation<CCylinder>, ContainsOf<CCylinder>,
+     WorldBoundsOf<CCylinder>, RayCastOf<CCylinder>},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, AxisRotation<CCapsule>, ContainsOf<CCapsule>,
+     WorldBoundsOf<CCapsule>, RayCastOf<CCapsule>},
+    {nullptr, nullptr, nullptr, TriangleScale, TriangleLocalBounds, TriangleBoundingBox, TriangleScale,
+     RotationOf<CTriangle>, ContainsOf<CTriangle>, WorldBoundsOf<CTriangle>, RayCastOf<CTriangle>},
+    {nullptr, nullptr, HullHalfSize, nullptr, HullLocalBounds, HullBoundingBox, HullScale, RotationOf<CConvexHull>,
+     ContainsOf<CConvexHull>, HullWorldBounds, nullptr},
+    {nullptr, nullptr, MeshHalfSize, nullptr, MeshLocalBounds, MeshBoundingBox, MeshScale, RotationOf<CBvhMesh>,
+     ContainsOf<CBvhMesh>, MeshWorldBounds, nullptr},
+    {MapCenter, MapSetPosition, nullptr, nullptr, MapLocalBounds, MapBoundingBox, MapScale, nullptr,
+     ContainsOf<CHeightMap>, WorldBoundsOf<CHeightMap>, nullptr},
+};
 
 }  // namespace vexa

@@ -10,9 +10,14 @@
 
 #include "engine/math/Vector.h"
 
+struct Quaternion;
+
 namespace vexa {
 
 struct S_CONTACT;
+struct CAABB;
+struct COBB;
+struct CRay;
 struct S_CONTACT_SET;
 struct S_FEATURE_GEOMETRY;
 
@@ -35,8 +40,8 @@ inline constexpr std::uint32_t PairKey(std::uint32_t k0, std::uint32_t k1) {
     return k0 > k1 ? (k0 << 16) | k1 : (k1 << 16) | k0;
 }
 
-// The 34 pairs in key order. Slots whose test lives elsewhere are null and
-// answer false or no contacts until it is registered.
+// The 34 pairs in key order. A null slot (the mesh and height-map pairs
+// until their tests are registered) answers false or no contacts.
 extern const S_PAIR_ENTRY kPairTable[kPairCount];
 // Index of the key in the table, or -1 (mesh-mesh, height map-height map).
 int FindPair(std::uint32_t key);
@@ -78,5 +83,24 @@ bool GetSupportPoint(Vector4& out, std::uint32_t kind, const void* shape, const 
 using FeatureGeometryFn = int (*)(S_FEATURE_GEOMETRY& out, const void* shape, std::uint64_t id);
 extern const FeatureGeometryFn kFeatureGeometry[8];
 int GetFeatureGeometry(S_FEATURE_GEOMETRY& out, std::uint32_t kind, const void* shape, std::uint64_t id);
+
+// The per-kind operations 0-10 (centre, set position, half size, set size,
+// local bounds, bounding box, scale, set rotation, contains point, world
+// bounds, ray cast). A null slot is one the collision engine performs itself
+// or one that does nothing for the kind.
+struct S_KIND_OPERATIONS {
+    void (*center)(Vector4& out, const void* shape);
+    void (*setPosition)(void* shape, const Vector4& position);
+    void (*halfSize)(Vector4& out, const void* shape);
+    void (*setSize)(void* shape, const Vector4& size);
+    void (*localBounds)(CAABB& out, const void* shape);
+    void (*boundingBox)(COBB& out, const void* shape);
+    void (*scale)(void* shape, const Vector4& v);
+    void (*setRotation)(void* shape, const Quaternion& q);
+    bool (*containsPoint)(const Vector4& point, const void* shape);
+    void (*worldBounds)(CAABB& out, const void* shape);
+    bool (*rayCast)(Vector4& point, Vector4& normal, const void* shape, const CRay& ray);
+};
+extern const S_KIND_OPERATIONS kKindOperations[8];
 
 }  // namespace vexa

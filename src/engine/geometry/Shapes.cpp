@@ -810,4 +810,38 @@ void GetRotationFromUpAxis(Quaternion& out, const Vector4& v) {
     out = normalized4(q);
 }
 
+void CCapsule::GetFeatureInDirection(S_FEATURE_POINTS& out, const Vector4& d) const {
+    const float a = dot3(d, axis);
+    const float L = halfHeight, r = radius;
+    const Vector4 w = cross3(cross3(axis, d), axis);
+    const float lw = len3(w);
+    bool side = false;
+    if (lw > kFineEps && std::fabs(a) < 0.034899f * r / (2.0f * L)) {
+        const Vector4 c = madd(center, w, r / lw);
+        out.points[0] = madd(c, axis, -L);
+        out.points[1] = madd(c, axis, L);
+        out.count = 2;
+        side = true;
+    }
+    if (side && a >= -kEps && a <= kEps) return;
+    const Vector4 nearEnd = madd(center, axis, a > 0.0f ? L : -L);
+    const Vector4 farEnd = madd(center, axis, a > 0.0f ? -L : L);
+    if (out.count < 4) out.points[out.count++] = madd(nearEnd, d, r);
+    const float aa = std::fabs(a);
+    if (aa >= 0.9999881f && aa <= 1.0000119f) return;
+    const float q = r * r / (1.0f - a * a);
+    if (out.count >= 4 || !(q > 0.0f)) return;
+    if (q < 4.0f * L * L + r * r) {
+        out.points[out.count++] = madd(farEnd, d, std::sqrt(q));
+        return;
+    }
+    const Vector4 delta = sub(farEnd, nearEnd);
+    const float b = 2.0f * dot3(d, delta);
+    const float dd = dot3(d, d);
+    const float disc = b * b - 4.0f * dd * (4.0f * L * L - r * r);
+    if (disc < 0.0f) return;
+    const float t = (std::sqrt(disc) - b) / (2.0f * dd);
+    if (t >= 0.0f) out.points[out.count++] = madd(farEnd, d, t);
+}
+
 }  // namespace vexa

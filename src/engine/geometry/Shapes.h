@@ -152,6 +152,11 @@ struct CCapsule {
     void ClosestPoint(Vector4& out, const Vector4& p) const;
     void GetCoreSegment(CSegment& out) const;
     void SetFromSegment(const CSegment& s, float r);
+    // Up to four points standing for the capsule's extreme region in unit
+    // direction d, added after those `out` holds: the side line when d is
+    // nearly across the axis, the near end's farthest point and the point
+    // where the ray from the far end along d leaves the capsule.
+    void GetFeatureInDirection(S_FEATURE_POINTS& out, const Vector4& d) const;
 
     // Shared by the cylinder, whose record has the same layout.
     static void Transform(Vector4& center, Vector4& axis, float& halfHeight, float& radius, const Matrix4& m);

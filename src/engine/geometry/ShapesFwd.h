@@ -11,5 +11,7 @@ struct CCapsule;
 struct CTriangle;
 struct CSegment;
 struct CConvexHull;
+struct CBvhMesh;
+class CHeightMap;
 
 }  // namespace vexa

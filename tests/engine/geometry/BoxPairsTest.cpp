@@ -6,6 +6,7 @@
 #include "engine/geometry/BoxPairs.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/Shapes.h"
+#include "engine/geometry/VectorOps.h"
 
 namespace {
 
@@ -193,6 +194,41 @@ TEST(BoxPairsTest, ContactFeatureIds) {
     S_CONTACT before = c;
     EXPECT_EQ(ContactsBoxBox(c, big, Aligned(P(0, 5, 0, 1))), 0u);
     EXPECT_EQ(c.featureA, before.featureA);
+}
+
+TEST(BoxPairsTest, AxisAlignedPenetration) {
+    const CAABB a{P(1, 1, 1), P(-1, -1, -1)};
+    struct Case {
+        const char* name;
+        Vector4 offset;
+        float faceX;
+        Vector4 normal;
+    };
+    const Case cases[] = {
+        {"overlap 0.5 along +x", P(1.5f, 0.2f, 0), 1.0f, P(1, 0, 0)},
+        {"overlap 0.5 along -x", P(-1.5f, 0, 0.1f), -1.0f, P(-1, 0, 0)},
+        {"touching on +x", P(2, 0.3f, 0), 1.0f, P(1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CAABB b{geom::add(a.max, c.offset), geom::add(a.min, c.offset)};
+        Vector4 pa, pb, n;
+        ASSERT_TRUE(PenetrationAABBAABB(pa, pb, a, b, &n));
+        EXPECT_TRUE(Near3(n, c.normal));
+        EXPECT_EQ(n.w, 0.0f);
+        EXPECT_NEAR(pa.x, c.faceX, 1e-5f);
+        // B's point lies the overlap behind A's face, level with it.
+        const float overlap = 2.0f - std::fabs(c.offset.x);
+        EXPECT_NEAR(pb.x, c.faceX - c.normal.x * overlap, 1e-5f);
+        EXPECT_NEAR(pa.y, pb.y, 1e-5f);
+        EXPECT_NEAR(pa.z, pb.z, 1e-5f);
+        EXPECT_EQ(pa.w, 1.0f);
+        EXPECT_EQ(pb.w, 1.0f);
+    }
+    Vector4 pa = P(9, 9, 9), pb = pa;
+    const CAABB apart{P(4, 1, 1), P(2.5f, -1, -1)};
+    EXPECT_FALSE(PenetrationAABBAABB(pa, pb, a, apart, nullptr));
+    EXPECT_TRUE(Near3(pa, P(9, 9, 9), 0.0f));
 }
 
 }  // namespace

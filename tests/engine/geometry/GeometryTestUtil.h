@@ -2,6 +2,8 @@
 // Shared helpers of the geometry tests: vector builders and comparisons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/math/Vector.h"
 
 namespace geomtest {

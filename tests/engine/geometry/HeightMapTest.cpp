@@ -6,6 +6,8 @@
 #include "GeometryTestUtil.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CHeightMap.h"
+#include "engine/geometry/Contact.h"
+#include "engine/geometry/ShapeQueryTables.h"
 #include "support/HeightMapWriter.h"
 #include "support/TestAllocator.h"
 
@@ -269,6 +271,32 @@ TEST_F(HeightMapTest, TrianglesAroundAndCellFeatures) {
     CTriangle window[18];
     map->GetWindowTriangles(window, 2.5f, 2.5f);
     EXPECT_NEAR(window[8].p[0].x + window[8].p[1].x + window[8].p[2].x, 3 * 2.0f + 1.0f, 1e-4f);
+}
+
+// The height map's feature-geometry entry: the cell's four corners whatever
+// the id's type, ids and radius untouched; a cell past the grid gives none.
+TEST_F(HeightMapTest, FeatureGeometryOfACellTriangle) {
+    MapPtr res = load(flat(4, 5, 1.0f));
+    ASSERT_TRUE(res);
+    const CHeightMap map(res.get());
+    S_FEATURE_GEOMETRY g{};
+    g.ids[0] = 77;
+    g.radius = 3.0f;
+    const std::uint64_t id = kFeatureCellTriangle | (std::uint64_t{4 * 3 + 2} << 8) | (std::uint64_t{1} << 33);
+    ASSERT_EQ(GetFeatureGeometry(g, kShapeHeightMap, &map, id), 4);
+    EXPECT_EQ(g.radius, 0.0f);  // the dispatcher clears it; the entry writes none
+    EXPECT_EQ(g.ids[0], 77);
+    S_HEIGHTMAP_CELL_FEATURE f{};
+    f.cellIndex = 4 * 3 + 2;
+    f.triangleCase = 1;
+    res->GetCellFeature(f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Near3(g.points[i], f.corners[i], 0.0f));
+        EXPECT_EQ(g.points[i].w, 1.0f);
+    }
+    EXPECT_TRUE(Near3(g.normal, P(0, 1, 0)));
+    EXPECT_EQ(GetFeatureGeometry(g, kShapeHeightMap, &map, feature::MakeFace(4 * 3 + 2)), 4);
+    EXPECT_EQ(GetFeatureGeometry(g, kShapeHeightMap, &map, std::uint64_t{4 * 5} << 8), 0);
 }
 
 }  // namespace

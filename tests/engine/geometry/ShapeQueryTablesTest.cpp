@@ -171,7 +171,7 @@ TEST(ShapeQueryTablesTest, PlaneSupportAndFeatureTables) {
 
     S_FEATURE_GEOMETRY g{};
     g.radius = 9.0f;
-    EXPECT_EQ(GetFeatureGeometry(g, 7u, &mesh, 0), 0);
+    EXPECT_EQ(GetFeatureGeometry(g, 8u, &mesh, 0), 0);  // no such kind
     EXPECT_EQ(g.radius, 0.0f);
     EXPECT_EQ(GetFeatureGeometry(g, 1u, &s, 0), 1);
     EXPECT_EQ(g.radius, 1.0f);
@@ -230,6 +230,78 @@ TEST(ShapeQueryTablesTest, EveryEntryAgreesInBothOrders) {
                 EXPECT_NEAR(s1.contacts[i].normal.w, geom::len3(geom::sub(s1.contacts[i].pointA, s1.contacts[i].pointB)),
                             1e-6f);
             }
+        }
+    data->Release();
+}
+
+// Every convex pair has all four entries, and they agree: deep overlaps
+// overlap, penetrate, give no closest points and one contact; shapes far
+// apart give the reverse.
+TEST(ShapeQueryTablesTest, ConvexPairsAgreeAcrossTheFourTables) {
+    for (std::uint32_t lo = 0; lo < 6; ++lo)
+        for (std::uint32_t hi = lo; hi < 6; ++hi) {
+            const S_PAIR_ENTRY& e = kPairTable[FindPair(PairKey(lo, hi))];
+            EXPECT_TRUE(e.overlap && e.penetration && e.closest && e.contacts) << lo << "," << hi;
+        }
+
+    testsupport::TestAllocator heap;
+    const auto bytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f), false);
+    CConvexHullResource* data = CConvexHullResource::Create(bytes.data(), bytes.size(), &heap);
+    ASSERT_NE(data, nullptr);
+    struct Shapes {
+        COBB box{};
+        CSphere sphere{};
+        CCylinder cyl{};
+        CCapsule cap{};
+        CTriangle tri{};
+        CConvexHull hull{};
+        const void* at(std::uint32_t k) const {
+            const void* all[6] = {&box, &sphere, &cyl, &cap, &tri, &hull};
+            return all[k];
+        }
+    };
+    const auto make = [&](float dx) {
+        Shapes s;
+        s.box.center = P(dx, 0, 0, 1);
+        s.box.axis[0] = P(1, 0, 0);
+        s.box.axis[1] = P(0, 1, 0);
+        s.box.axis[2] = P(0, 0, 1);
+        s.box.extents = P(0.5f, 0.5f, 0.5f);
+        s.sphere = {P(dx + 0.1f, 0.2f, 0, 1), 0.5f};
+        s.cyl = {P(dx, 0.1f, 0.1f, 1), P(0, 1, 0), 0.5f, 0.4f};
+        s.cap = {P(dx + 0.1f, 0, 0, 1), P(1, 0, 0), 0.5f, 0.3f};
+        s.tri.p[0] = P(dx - 1, 0.05f, -1, 1);
+        s.tri.p[1] = P(dx - 1, 0.05f, 1, 1);
+        s.tri.p[2] = P(dx + 1, 0.05f, 0, 1);
+        s.tri.CalcPlane();
+        Matrix4 m{};
+        m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
+        m.m[3][0] = dx + 0.1f;
+        m.m[3][1] = 0.1f;
+        s.hull = {m, {}, 1.0f, data};
+        data->GetVertexBounds(s.hull.localBounds);
+        return s;
+    };
+    const Shapes near = make(0), far = make(10);
+    for (std::uint32_t ka = 0; ka < 6; ++ka)
+        for (std::uint32_t kb = 0; kb < 6; ++kb) {
+            SCOPED_TRACE(testing::Message() << ka << "," << kb);
+            Vector4 pa, pb, n;
+            S_CONTACT_SET set{};
+            EXPECT_TRUE(TestOverlap(ka, near.at(ka), kb, near.at(kb)));
+            EXPECT_TRUE(TestPenetration(pa, pb, ka, near.at(ka), kb, near.at(kb), &n));
+            EXPECT_NEAR(geom::len3(n), 1.0f, 1e-4f);
+            EXPECT_FALSE(TestClosestPoints(pa, pb, ka, near.at(ka), kb, near.at(kb)));
+            EXPECT_EQ(TestContacts(set, ka, near.at(ka), kb, near.at(kb)), 1);
+
+            EXPECT_FALSE(TestOverlap(ka, near.at(ka), kb, far.at(kb)));
+            EXPECT_FALSE(TestPenetration(pa, pb, ka, near.at(ka), kb, far.at(kb), &n));
+            ASSERT_TRUE(TestClosestPoints(pa, pb, ka, near.at(ka), kb, far.at(kb)));
+            EXPECT_LT(pa.x, pb.x);  // A's point faces B's
+            EXPECT_EQ(pa.w, 1.0f);
+            EXPECT_EQ(pb.w, 1.0f);
+            EXPECT_EQ(TestContacts(set, ka, near.at(ka), kb, far.at(kb)), 0);
+            EXPECT_EQ(set.hasContacts, 0);
         }
     data->Release();
 }

@@ -250,4 +250,52 @@ TEST(Shapes, TriangleScaleTranslateAndRotation) {
     EXPECT_TRUE(Near3(r.plane, before.plane, 1e-5f));
 }
 
+// Points of a capsule's region facing down, as the ground queries use them.
+TEST(Shapes, CapsuleFeaturePointsFacingDown) {
+    const Vector4 down = P(0, -1, 0);
+    const auto unit = [](float x, float y) {
+        const float l = std::sqrt(x * x + y * y);
+        return P(x / l, y / l, 0);
+    };
+    struct Case {
+        const char* name;
+        CCapsule c;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {"horizontal", {P(0, 2, 0), P(1, 0, 0), 1, 0.5f}, 2},
+        {"vertical", {P(0, 2, 0), P(0, 1, 0), 1, 0.5f}, 1},
+        {"45 degrees", {P(0, 2, 0), unit(1, 1), 1, 0.5f}, 2},
+        {"slightly tilted", {P(0, 2, 0), unit(1, 0.005f), 1, 0.5f}, 4},
+        {"short and thick at 45 degrees", {P(0, 2, 0), unit(1, 1), 0.1f, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S_FEATURE_POINTS f{};
+        c.c.GetFeatureInDirection(f, down);
+        ASSERT_EQ(f.count, c.count);
+        // Every point lies on the capsule's surface.
+        CSegment core;
+        c.c.GetCoreSegment(core);
+        for (std::uint64_t i = 0; i < f.count; ++i) {
+            Vector4 q;
+            core.ClosestPoint(q, f.points[i]);
+            const Vector4 d = P(f.points[i].x - q.x, f.points[i].y - q.y, f.points[i].z - q.z);
+            EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), c.c.radius, 1e-4f) << i;
+        }
+    }
+    S_FEATURE_POINTS f{};
+    cases[0].c.GetFeatureInDirection(f, down);
+    EXPECT_TRUE(Near3(f.points[0], P(-1, 1.5f, 0)));
+    EXPECT_TRUE(Near3(f.points[1], P(1, 1.5f, 0)));
+    f = {};
+    cases[1].c.GetFeatureInDirection(f, down);
+    EXPECT_TRUE(Near3(f.points[0], P(0, 0.5f, 0)));
+    f = {};
+    cases[2].c.GetFeatureInDirection(f, down);
+    const float h = 0.70710677f;
+    EXPECT_TRUE(Near3(f.points[0], P(-h, 2 - h - 0.5f, 0), 1e-5f));  // lower end's bottom
+    EXPECT_TRUE(Near3(f.points[1], P(h, 2 + h - 1.4142135f * 0.5f, 0), 1e-5f));
+}
+
 }  // namespace
