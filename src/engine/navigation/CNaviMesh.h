@@ -14,6 +14,7 @@ namespace vexa {
 class IInputStream;
 class CNaviMesh;
 struct S_NAVI_PATH;
+struct S_NAVI_PATH_POINT;
 struct S_NAVI_STEP_INFO;
 class CNaviObstacle;
 class CNaviCircleObstacle;
@@ -36,6 +37,22 @@ struct S_NAVI_STEP_INFO {
     float baseCost;
     float currentCost;
     float currentDistance;
+};
+
+// One step of a follower walking its path by distance (StepWithAvoidance).
+struct S_NAVI_MOVE_STEP {
+    // Out: 1 step length not positive, 2 no next point, 3 jumped across an
+    // off-mesh point, 4 moved, 5 moved around an obstacle, -2 blocked.
+    std::int32_t result;
+    float position[2];           // out: the new position
+    S_NAVI_PATH_POINT* reached;  // out: the new current point
+    const float* agent;          // (x, z)
+    S_NAVI_PATH_POINT* current;
+    float step;
+    float radius;
+    std::uint8_t planDetours;
+    std::uint8_t searched;
+    std::uint16_t mask;
 };
 
 // Extra cost of one search step across a polygon edge.
@@ -164,6 +181,18 @@ public:
     // else null (also out of range).
     const float* GetPolygonBoundsEntry(std::int32_t polygon) const;
 
+    // Moves `point` out of every obstacle of the polygon's list that holds
+    // it, along `direction`; false for a zero direction, a failed push or a
+    // result off the layer's mesh.
+    bool PushOutAlong(float out[2], const float point[2], const float direction[2], std::int32_t layer, float width,
+                      std::int32_t polygon, std::uint16_t mask) const;
+    // One step toward the next path point that slides off or plans a detour
+    // around the obstacles of the current point's polygon. The detour
+    // buffers are shared by every caller of this mesh.
+    void StepWithAvoidance(S_NAVI_MOVE_STEP* step);
+    // How far a push-out looks: the sum of the file's two extents.
+    float GetReach() const;
+
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
     bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
     // The crossing of `edge` that enters `polygon` (its second polygon is
@@ -194,6 +223,9 @@ public:
     std::int8_t GetRegionLayer(std::int32_t region) const;
     std::uint16_t GetPolygonRegion(std::int32_t polygon) const;
     NaviStepHook GetStepHook() const { return stepHook; }
+    // Centre x, z and radius of the search limit circle, filled in by callers.
+    float* GetLimitCircle() { return limit; }
+    std::uint64_t GetPoolBytes() const { return poolSize; }
     CNaviMeshHandle* GetHandle() { return &handle; }
 
 private:
@@ -217,6 +249,14 @@ private:
     CNaviSearch slicedSearch;
     S_NAVI_EDGE_STATE* edgeStates = nullptr;
     float limit[3] = {0, 0, 0};
+    static constexpr std::int32_t kDetourPoints = 32;
+    float detours[2][kDetourPoints][2] = {};
+    std::int32_t detourCounts[2] = {0, 0};
+    CNaviObstacle* FirstObstacleAt(const float point[2], float width, std::int32_t polygon, std::uint16_t mask) const;
+    CNaviObstacle* FirstObstacleOnSegment(const float a[2], const float b[2], float width, std::int32_t polygon,
+                                          std::uint16_t mask) const;
+    bool PlanDetour(std::int32_t side, const float agent[2], const float target[2], std::int32_t layer,
+                    float radius, std::int32_t polygon, std::uint16_t mask);
     bool setUpRequest(S_NAVI_REQUEST* request, CNaviPathFollower* follower, const float start[2],
                       std::int8_t startLayer, const float goal[2], std::int8_t goalLayer);
     bool answerSamePolygon(S_NAVI_REQUEST* request);

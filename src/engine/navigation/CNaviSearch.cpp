@@ -6,6 +6,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/CThread.h"
 #include "engine/navigation/CNaviMesh.h"
+#include "engine/navigation/NaviClothoid.h"
 #include "engine/navigation/NaviPath.h"
 
 namespace vexa {
@@ -22,7 +23,18 @@ float planar(const float a[2], const float b[2]) { return std::sqrt((a[0] - b[0]
 // ---------------------------------------------------------------- follower
 
 void CNaviPathFollower::Clear() {
+    // Each piece goes back to the mesh that made it; the path goes last, as
+    // dropping it may destroy the mesh.
+    if (curve) FreePathSpline(curvePath ? curvePath->owner : nullptr, curve);
+    if (walker) FreePathClothoid(smoothed ? smoothed->owner : nullptr, walker);
+    if (smoothed && smoothed->owner) smoothed->owner->FreePath(smoothed);
     if (path && path->owner) path->owner->FreePath(path);
+    curve = nullptr;
+    walker = nullptr;
+    smoothed = nullptr;
+    smoothedPoint = nullptr;
+    curvePath = nullptr;
+    curvePoint = nullptr;
     path = nullptr;
     point = nullptr;
 }
