@@ -7,6 +7,7 @@
 #include "engine/behaviortree/CBehaviorTreeSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "platform/Debugger.h"
 
 namespace vexa {
 
@@ -301,6 +302,9 @@ void CBehaviorTreeContext::DestroyBlackboard() {
 }
 
 std::int32_t CBehaviorTreeContext::ExecuteNode(CBehaviorTreeNode* node, void* userContext) {
+    IBehaviorTreeDebugger* debugger = CBehaviorTreeSystem::Get()->GetDebugger();
+    if (debugger && debugger->IsActive() && node->IsLeaf() && debugger->ShouldBreak(node->nodeId))
+        platform::stopInDebugger();
     return node->Execute(this, userContext);
 }
 

@@ -237,6 +237,47 @@ std::int32_t CNaviPathFollower::AdvanceSmoothed(float out[2], std::int8_t* layer
     return left == kNaviNone ? kOffMesh : kOnPath;
 }
 
+namespace {
+
+// The follower's height rule on any path of the mesh.
+float pathHeight(const CNaviMesh* mesh, const S_NAVI_PATH_POINT* pt, std::uint16_t previousPolygon) {
+    if (!pt->previous) return heightOn(mesh, pt->polygon, pt->x, pt->z);
+    if (!pt->next) return heightOn(mesh, previousPolygon, pt->x, pt->z);
+    float sum = 0;
+    int n = 0;
+    for (std::uint16_t p : {previousPolygon, pt->polygon})
+        if (validPolygon(mesh, p)) sum += mesh->GetData().GetHeight(p, pt->x, pt->z), ++n;
+    return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+}  // namespace
+
+std::int32_t CNaviPathFollower::AdvanceSmoothed3D(float out[4], std::int8_t* layer) {
+    const std::uint16_t left = smoothedPoint ? smoothedPoint->polygon : kNaviNone;
+    const S_NAVI_PATH_POINT* before = smoothedPoint;
+    const std::int32_t status = AdvanceSmoothed(nullptr, layer, nullptr);
+    if (status != kNoPath && out && smoothedPoint != before) {
+        out[0] = smoothedPoint->x;
+        out[1] = pathHeight(smoothed->owner, smoothedPoint, left);
+        out[2] = smoothedPoint->z;
+        out[3] = 1.0f;
+    }
+    return status;
+}
+
+void CNaviPathFollower::GetSmoothedPoints3D(float (*out)[4], std::int8_t* layers) const {
+    std::int32_t i = 0;
+    for (const S_NAVI_PATH_POINT* p = smoothed ? smoothed->first : nullptr; p; p = p->next, ++i) {
+        if (out) {
+            out[i][0] = p->x;
+            out[i][1] = pathHeight(smoothed->owner, p, p->previous ? p->previous->polygon : kNaviNone);
+            out[i][2] = p->z;
+            out[i][3] = 1.0f;
+        }
+        if (layers) layers[i] = static_cast<std::int8_t>(p->layer);
+    }
+}
+
 void CNaviPathFollower::ForEachSmoothedSegment(SegmentVisitor visit, void* userData, std::int32_t layerFilter) const {
     if (!visit) return;
     for (const S_NAVI_PATH_POINT* a = smoothed ? smoothed->first : nullptr; a && a->next; a = a->next) {

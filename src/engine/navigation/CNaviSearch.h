@@ -133,6 +133,8 @@ public:
     std::int32_t GetSmoothedPointCount() const;
     void RewindSmoothed();
     std::int32_t AdvanceSmoothed(float out[2], std::int8_t* layer, std::uint16_t* polygon = nullptr);
+    std::int32_t AdvanceSmoothed3D(float out[4], std::int8_t* layer);
+    void GetSmoothedPoints3D(float (*out)[4], std::int8_t* layers) const;
     void ForEachSmoothedSegment(SegmentVisitor visit, void* userData, std::int32_t layerFilter) const;
     void ForEachCurveSegment(SegmentVisitor visit, void* userData) const;
     void ForEachWalkerSegment(SegmentVisitor visit, void* userData) const;

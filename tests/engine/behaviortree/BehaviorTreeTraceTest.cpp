@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "BtTestSupport.h"
+#include "platform/Debugger.h"
 
 namespace {
 
@@ -117,6 +118,44 @@ TEST_F(BtTrace, TraceStackIsBoundedAndNeedsTheTextAllocator) {
     EXPECT_TRUE(g_traces.empty());
     EXPECT_EQ(vexa::CBehaviorTreeSystem::Get()->GetScratchBuffer(2, nullptr), nullptr);
     EXPECT_FALSE(vexa::CBehaviorTreeSystem::Get()->SetScratchSize(256));
+    root->DestroyContext(context);
+    manager.UnloadTree(root);
+}
+
+int g_stops = 0;
+
+class BreakOnLeaf : public vexa::IBehaviorTreeDebugger {
+public:
+    bool IsActive() const override { return true; }
+    bool ShouldBreak(std::uint32_t nodeId) override {
+        asked.push_back(nodeId);
+        return nodeId == breakAt;
+    }
+    void OnTrace(const char* text) override { traces.push_back(text); }
+    std::uint32_t breakAt = 0;
+    std::vector<std::uint32_t> asked;
+    std::vector<std::string> traces;
+};
+
+TEST_F(BtTrace, ActiveDebuggerIsAskedAtLeavesAndSeesTraces) {
+    Tree t = under(vexa::kBtClassSequential, {0, 1, 1}, 2);
+    t.records[2].nodeId = 20;
+    t.records[3].nodeId = 30;
+    vexa::CBehaviorTreeRootNode* root = load(writeTreeFile(t));
+    ASSERT_NE(root, nullptr);
+    vexa::CBehaviorTreeContext* context = root->CreateContext();
+    BreakOnLeaf debugger;
+    debugger.breakAt = 30;
+    vexa::CBehaviorTreeSystem::Get()->SetDebugger(&debugger);
+    g_stops = 0;
+    platform::DebuggerStopObserver previous = platform::setDebuggerStopObserver([] { ++g_stops; });
+    EXPECT_EQ(root->Execute(context, nullptr), vexa::kBtSuccess);
+    platform::setDebuggerStopObserver(previous);
+    vexa::CBehaviorTreeSystem::Get()->SetDebugger(nullptr);
+    EXPECT_EQ(debugger.asked, (std::vector<std::uint32_t>{20, 30}));  // leaves only
+    EXPECT_EQ(g_stops, 1);
+    EXPECT_EQ(debugger.traces, g_traces);
+    EXPECT_EQ(debugger.traces.size(), 2u);
     root->DestroyContext(context);
     manager.UnloadTree(root);
 }

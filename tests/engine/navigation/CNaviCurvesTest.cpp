@@ -184,6 +184,14 @@ TEST_F(NaviCurves, WalkerJumpsJointsAndSamples) {
     EXPECT_EQ(spatial[0][1], 0.0f);
     EXPECT_EQ(spatial[2][3], 1.0f);
     EXPECT_EQ(follower.GetSmoothedPointCount(), 3);
+    float points[3][4];
+    follower.GetSmoothedPoints3D(points, nullptr);
+    EXPECT_EQ(points[1][0], 18.0f);
+    EXPECT_EQ(points[1][3], 1.0f);
+    float step3[4];
+    EXPECT_EQ(follower.AdvanceSmoothed3D(step3, &layer), Follower::kOnPath);
+    EXPECT_EQ(step3[2], 7.0f);
+    follower.RewindSmoothed();
     float at[2];
     EXPECT_EQ(follower.AdvanceOnWalker(at, &layer), Follower::kOnPath);
     EXPECT_EQ(at[0], 12.0f);
