@@ -204,6 +204,9 @@ struct S_NAVI_REQUEST {
     std::uint16_t goalPolygon;
     std::int8_t startLayer;
     std::int8_t goalLayer;
+    // (x, height, z, 1), kept only for the spatial step hook.
+    float start3[4];
+    float goal3[4];
 };
 
 // Requests share the pool's 128-byte size class.

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/CSystem.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/navigation/CNaviMesh.h"
 #include "engine/navigation/CNaviSearch.h"
 
@@ -33,6 +35,37 @@ void to3D(float out[4], float x, float height, float z) {
 }
 
 }  // namespace
+
+bool AcquireSystem(IMemoryAllocator* allocator, const S_SYSTEM_DESC* systemDesc) {
+    const bool exists = CSystem::Get() != nullptr || (systemDesc && systemDesc->existingSystem);
+    if (!exists && !allocator) return false;
+    return CSystem::Create(allocator, systemDesc) != nullptr;
+}
+
+CNaviMeshHandle* Load(IInputStream* stream, const S_NAVI_MESH_PARAM* params, IMemoryAllocator* allocator,
+                      const S_SYSTEM_DESC* systemDesc) {
+    if (!AcquireSystem(allocator, systemDesc)) return nullptr;
+    CNaviMeshHandle* handle = CNaviMesh::Load(stream, params, allocator);
+    if (!handle) ReleaseSystem();
+    return handle;
+}
+
+void Release(CNaviMeshHandle* h) {
+    CNaviMeshHandle::Release(h);
+    ReleaseSystem();
+}
+
+void ReleaseSystem() {
+    if (CSystem* system = CSystem::Get()) CResource::LockedRelease(system);
+}
+
+void SetStepHook(CNaviMeshHandle* h, NaviStepHook hook) { h->SetStepHook(hook); }
+void SetStepHook3D(CNaviMeshHandle* h, NaviStepHook3D hook) { h->GetMesh()->SetStepHook3D(hook); }
+void SetPassageHook(CNaviMeshHandle* h, NaviPassageHook hook) { h->GetMesh()->SetPassageHook(hook); }
+void SetHookOnJoins(CNaviMeshHandle* h, std::uint8_t flag) { h->GetMesh()->SetHookOnJoins(flag); }
+std::uint8_t GetHookOnJoins(const CNaviMeshHandle* h) { return h->GetMesh()->GetHookOnJoins(); }
+void SetClearanceMode(CNaviMeshHandle* h, std::uint32_t mode) { h->GetMesh()->SetClearanceMode(mode); }
+std::uint32_t GetClearanceMode(const CNaviMeshHandle* h) { return h->GetMesh()->GetClearanceMode(); }
 
 float GetExtentX(const CNaviMeshHandle* h) { return header(h).extentX; }
 float GetExtentZ(const CNaviMeshHandle* h) { return header(h).extentZ; }
@@ -327,6 +360,11 @@ bool WalkStraight(const CNaviMeshHandle* h, const float a[2], const float b[2], 
     return data(h).WalkStraight({a[0], a[1]}, {b[0], b[1]}, layer, radius, nullptr);
 }
 
+std::int32_t WalkStraightToLimit(const CNaviMeshHandle* h, float out[2], const float from[2], const float to[2],
+                                 std::int32_t layer, float radius) {
+    return h->GetMesh()->WalkStraightToLimit(out, from, to, layer, radius);
+}
+
 bool FindNearestCrossing(const CNaviMeshHandle* h, float out[2], const float from[2], std::int32_t layer,
                          const float toward[2]) {
     S_NAVI_VERTEX at{};
@@ -369,6 +407,11 @@ bool RequestPathWithId(CNaviMeshHandle* h, CNaviPathFollower* follower, const fl
                        std::uint8_t priority) {
     return h->GetMesh()->RequestPath(follower, start, static_cast<std::int8_t>(startLayer), goal,
                                      static_cast<std::int8_t>(goalLayer), priority, id);
+}
+
+bool RequestPath3D(CNaviMeshHandle* h, CNaviPathFollower* follower, const float start[3], const float goal[3],
+                   float below, float above, std::uint8_t priority) {
+    return h->GetMesh()->RequestPath3D(follower, start, goal, above, below, nullptr, priority);
 }
 
 float UpdateRequests(CNaviMeshHandle* h, float seconds, std::int32_t expansions) {

@@ -13,10 +13,37 @@ namespace vexa {
 
 class CNaviMeshHandle;
 class CNaviPathFollower;
+class IInputStream;
+class IMemoryAllocator;
+struct S_NAVI_MESH_PARAM;
+struct S_NAVI_STEP_INFO;
+struct S_NAVI_STEP_INFO3D;
+struct S_NAVI_PASS_INFO;
+struct S_SYSTEM_DESC;
 class CNaviObstacle;
 struct S_NAVI_REQUEST_ID;
 
 namespace navi {
+
+// Life of a mesh and of the engine system under it. Load takes one reference
+// on the engine system, creating it in `allocator` when there is none (null,
+// loading nothing, when there is none and no allocator), then loads the mesh.
+// A failed load gives the system reference back, as the caller has no handle
+// to release; Release drops the mesh's and the system's reference.
+CNaviMeshHandle* Load(IInputStream* stream, const S_NAVI_MESH_PARAM* params, IMemoryAllocator* allocator,
+                      const S_SYSTEM_DESC* systemDesc);
+bool AcquireSystem(IMemoryAllocator* allocator, const S_SYSTEM_DESC* systemDesc);
+void Release(CNaviMeshHandle* h);
+void ReleaseSystem();
+
+// Search settings.
+void SetStepHook(CNaviMeshHandle* h, float (*hook)(const S_NAVI_STEP_INFO*, void*));
+void SetStepHook3D(CNaviMeshHandle* h, float (*hook)(const S_NAVI_STEP_INFO3D*, void*));
+void SetPassageHook(CNaviMeshHandle* h, std::uint32_t (*hook)(const S_NAVI_PASS_INFO*, void*));
+void SetHookOnJoins(CNaviMeshHandle* h, std::uint8_t flag);
+std::uint8_t GetHookOnJoins(const CNaviMeshHandle* h);
+void SetClearanceMode(CNaviMeshHandle* h, std::uint32_t mode);
+std::uint32_t GetClearanceMode(const CNaviMeshHandle* h);
 
 // Header and layer counts.
 float GetExtentX(const CNaviMeshHandle* h);
@@ -80,6 +107,8 @@ std::int32_t GetPolygonEdge(const CNaviMeshHandle* h, std::int32_t polygon, std:
 
 // Walks, crossings and obstacles.
 bool WalkStraight(const CNaviMeshHandle* h, const float a[2], const float b[2], std::int32_t layer, float radius);
+std::int32_t WalkStraightToLimit(const CNaviMeshHandle* h, float out[2], const float from[2], const float to[2],
+                                 std::int32_t layer, float radius);
 bool FindNearestCrossing(const CNaviMeshHandle* h, float out[2], const float from[2], std::int32_t layer,
                          const float toward[2]);
 bool ProbeDirection(const CNaviMeshHandle* h, float out[2], const float centre[2], std::int32_t layer, float angle);
@@ -96,6 +125,9 @@ bool RequestPath(CNaviMeshHandle* h, CNaviPathFollower* follower, const float st
 bool RequestPathWithId(CNaviMeshHandle* h, CNaviPathFollower* follower, const float start[2],
                        std::int32_t startLayer, const float goal[2], std::int32_t goalLayer, S_NAVI_REQUEST_ID* id,
                        std::uint8_t priority);
+// Start and goal as (x, y, z).
+bool RequestPath3D(CNaviMeshHandle* h, CNaviPathFollower* follower, const float start[3], const float goal[3],
+                   float below, float above, std::uint8_t priority);
 float UpdateRequests(CNaviMeshHandle* h, float seconds, std::int32_t expansions);
 
 // Visitors.
