@@ -302,8 +302,7 @@ void CBehaviorTreeContext::DestroyBlackboard() {
 }
 
 std::int32_t CBehaviorTreeContext::ExecuteNode(CBehaviorTreeNode* node, void* userContext) {
-    IBehaviorTreeDebugger* debugger = CBehaviorTreeSystem::Get()->GetDebugger();
-    if (debugger && debugger->IsActive() && node->IsLeaf() && debugger->ShouldBreak(node->nodeId))
+    if (node->IsLeaf() && CBehaviorTreeSystem::Get()->ShouldBreakAt(node->nodeId))
         platform::stopInDebugger();
     return node->Execute(this, userContext);
 }

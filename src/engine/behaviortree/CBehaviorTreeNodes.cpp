@@ -390,6 +390,14 @@ std::int32_t CBehaviorTreeRootNode::Execute(CBehaviorTreeContext* context, void*
     Data* d = dataOf(context, this);
     if (!d) return kBtFailure;
     if (d->current == -1 && d->next == -1) d->next = 0;
+    // Only the first child runs: enter it here, so that an attached
+    // debugger's tick comes between entering and running it.
+    if (d->next != -1) {
+        d->current = d->next;
+        d->next = -1;
+        if (CBehaviorTreeNode* child = GetChild(d->current)) child->OnEnter(context, userContext);
+    }
+    if (IBehaviorTreeDebugger* debugger = CBehaviorTreeSystem::Get()->GetDebugger()) debugger->OnExecute();
     const std::int32_t r = runChild(this, d->current, d->next, context, userContext, -1, true, nullptr);
     if (r != kBtRunning) {
         d->current = d->next = -1;

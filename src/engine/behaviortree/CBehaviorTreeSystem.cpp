@@ -300,4 +300,17 @@ void CBehaviorTreeSystem::RemoveAllNodeNameTables() {
     nameTableCount = 0;
 }
 
+bool CBehaviorTreeSystem::AttachDebugger(IBehaviorTreeDebugger* hook) {
+    if (!hook || debugger || !hook->OnAttach()) return false;
+    debugger = hook;
+    return true;
+}
+
+std::int32_t CBehaviorTreeSystem::DetachDebugger() {
+    IBehaviorTreeDebugger* hook = debugger;
+    if (!hook) return 0;
+    debugger = nullptr;
+    return hook->OnDetach();
+}
+
 }  // namespace vexa

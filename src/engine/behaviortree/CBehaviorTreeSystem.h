@@ -79,7 +79,12 @@ public:
     // them); true when there are buffers.
     bool SetScratchSize(std::int32_t n);
     char* GetScratchBuffer(std::int32_t index, std::int32_t* size) const;
-    void SetDebugger(IBehaviorTreeDebugger* hook) { debugger = hook; }
+    // False when one is attached already or the debugger's OnAttach refuses.
+    bool AttachDebugger(IBehaviorTreeDebugger* hook);
+    // The detached debugger's OnDetach answer, 0 when none was attached.
+    std::int32_t DetachDebugger();
+    bool IsDebuggerActive() const { return debugger && debugger->IsActive(); }
+    bool ShouldBreakAt(std::uint32_t nodeId) const { return IsDebuggerActive() && debugger->ShouldBreak(nodeId); }
     IBehaviorTreeDebugger* GetDebugger() const { return debugger; }
     void SetLock(CCriticalSection* shared);
     CCriticalSection* GetLock() const { return lock; }

@@ -146,16 +146,72 @@ TEST_F(BtTrace, ActiveDebuggerIsAskedAtLeavesAndSeesTraces) {
     vexa::CBehaviorTreeContext* context = root->CreateContext();
     BreakOnLeaf debugger;
     debugger.breakAt = 30;
-    vexa::CBehaviorTreeSystem::Get()->SetDebugger(&debugger);
+    ASSERT_TRUE(vexa::CBehaviorTreeSystem::Get()->AttachDebugger(&debugger));
     g_stops = 0;
     platform::DebuggerStopObserver previous = platform::setDebuggerStopObserver([] { ++g_stops; });
     EXPECT_EQ(root->Execute(context, nullptr), vexa::kBtSuccess);
     platform::setDebuggerStopObserver(previous);
-    vexa::CBehaviorTreeSystem::Get()->SetDebugger(nullptr);
+    vexa::CBehaviorTreeSystem::Get()->DetachDebugger();
     EXPECT_EQ(debugger.asked, (std::vector<std::uint32_t>{20, 30}));  // leaves only
     EXPECT_EQ(g_stops, 1);
     EXPECT_EQ(debugger.traces, g_traces);
     EXPECT_EQ(debugger.traces.size(), 2u);
+    root->DestroyContext(context);
+    manager.UnloadTree(root);
+}
+
+// Logs its ticks into the leaves' event log; inactive unless told.
+class TickingDebugger : public vexa::IBehaviorTreeDebugger {
+public:
+    bool OnAttach() override { return accept; }
+    std::int32_t OnDetach() override { return 7; }
+    bool IsActive() const override { return active; }
+    bool ShouldBreak(std::uint32_t) override {
+        ++asked;
+        return false;
+    }
+    void OnExecute() override { g_script->log += "T"; }
+    bool accept = true;
+    bool active = false;
+    int asked = 0;
+};
+
+TEST_F(BtTrace, AttachedDebuggerTicksOncePerRootRunBetweenEnterAndRun) {
+    vexa::CBehaviorTreeSystem* bt = vexa::CBehaviorTreeSystem::Get();
+    Tree t;
+    t.treeId = 0x2a;
+    t.records.push_back(node(vexa::kBtClassRoot, -1, 1));
+    t.records.push_back(userLeaf(0, 1));
+    vexa::CBehaviorTreeRootNode* root = load(writeTreeFile(t));
+    ASSERT_NE(root, nullptr);
+    vexa::CBehaviorTreeContext* context = root->CreateContext();
+    script.results[1] = {vexa::kBtRunning, vexa::kBtSuccess};
+
+    TickingDebugger refusing;
+    refusing.accept = false;
+    EXPECT_FALSE(bt->AttachDebugger(&refusing));
+    EXPECT_EQ(bt->DetachDebugger(), 0);
+
+    // Inactive: it still ticks, but is never asked about breaks.
+    TickingDebugger debugger;
+    ASSERT_TRUE(bt->AttachDebugger(&debugger));
+    EXPECT_FALSE(bt->AttachDebugger(&refusing));
+    EXPECT_FALSE(bt->IsDebuggerActive());
+    EXPECT_EQ(tick(root, context, 2), (std::vector<std::int32_t>{vexa::kBtRunning, vexa::kBtSuccess}));
+    EXPECT_EQ(script.log, "E1TR1TR1X1");
+    EXPECT_EQ(debugger.asked, 0);
+
+    debugger.active = true;
+    EXPECT_TRUE(bt->IsDebuggerActive());
+    script.log.clear();
+    tick(root, context, 1);
+    EXPECT_EQ(script.log, "E1TR1X1");
+    EXPECT_EQ(debugger.asked, 1);
+
+    EXPECT_EQ(bt->DetachDebugger(), 7);
+    script.log.clear();
+    tick(root, context, 1);
+    EXPECT_EQ(script.log, "E1R1X1");
     root->DestroyContext(context);
     manager.UnloadTree(root);
 }
