@@ -241,4 +241,86 @@ TEST_F(NaviWalk, AlignJoinedEdges) {
     follower.Clear();
 }
 
+TEST_F(NaviWalk, ResynchroniseTakesTheFirstPointSeenAcrossASide) {
+    Follower follower;
+    follower.Init(0.5f, false, nullptr);
+    float position[2] = {5, 5};
+    EXPECT_FALSE(follower.Resynchronise(position, 0));  // no path
+    struct Case {
+        const char* what;
+        std::vector<P> points;
+        int inHand;
+        float from[2];
+        int expected;
+        float moved[2];
+    };
+    const Case cases[] = {
+        // (5, 8) lies in the agent's own polygon: no side between them.
+        {"ahead, skipping a point in the same polygon", {{5, 8, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}, 0,
+         {5, 5}, 1, {10, 2}},
+        {"off the mesh, back onto the lower corridor", {{5, 8, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}, 1,
+         {15, 15}, 1, {15.0f - 5.0f * 5.0f / 13.0f, 10}},
+        {"nothing ahead: the first point from the start", {{15, 5, 1, kNone}, {3, 3, 0, kNone}}, 1, {5, 5}, 0,
+         {10, 5}},
+        {"nothing at all: the point in hand stays", {{3, 3, 0, kNone}, {6, 6, 0, kNone}, {2, 8, 0, kNone}}, 1,
+         {5, 5}, 1, {5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vexa::S_NAVI_PATH* path = mesh->NewPath();
+        for (const P& p : c.points) mesh->AppendPoint(path, p.x, p.z, 0, p.polygon, p.edge);
+        path->searched = 1;
+        follower.SetPath(path);
+        vexa::S_NAVI_PATH_POINT* pt = path->first;
+        for (int k = 0; k < c.inHand; ++k) pt = pt->next;
+        follower.point = pt;
+        float at[2] = {c.from[0], c.from[1]};
+        EXPECT_TRUE(follower.Resynchronise(at, 0));
+        vexa::S_NAVI_PATH_POINT* expected = path->first;
+        for (int k = 0; k < c.expected; ++k) expected = expected->next;
+        EXPECT_EQ(follower.GetPoint(), expected);
+        EXPECT_NEAR(at[0], c.moved[0], 1e-4);
+        EXPECT_NEAR(at[1], c.moved[1], 1e-4);
+    }
+    follower.Clear();
+}
+
+TEST_F(NaviWalk, HeightBetweenFollowsTheWalk) {
+    // Room A at 0, the lower corridor's first polygon at 4, the upper
+    // corridor's second at 6.
+    vexa::CNaviMeshHandle::Release(handle);
+    navitest::MeshDesc desc = navitest::corridors();
+    desc.layers[0].polygons[1].height = 4.0f;
+    desc.layers[0].polygons[4].height = 6.0f;
+    mesh = load(desc, 16);
+    ASSERT_NE(mesh, nullptr);
+    Follower follower;
+    follower.Init(0.5f, false, nullptr);
+    std::uint16_t polygon = 0;
+    const float a[2] = {5, 5}, intoCorridor[2] = {15, 5};
+    EXPECT_EQ(follower.HeightBetween(a, &polygon, intoCorridor, 1), 0.0f);  // no smoothed path
+    follower.SetPath(makePath({{5, 5, 0, kNone}, {10, 5, 1, 0}, {25, 5, 2, kNone}}));
+    follower.EnsureSmoothedPath(0.5f);
+    struct Case {
+        const char* what;
+        float b[2];
+        std::uint16_t from, to;
+        float height;
+        std::uint16_t after;
+    };
+    const Case cases[] = {
+        {"walk reaches the next polygon: the mean", {15, 5}, 0, 1, 2.0f, 1},
+        {"wall between: the height on the own plane", {25, 25}, 0, 4, 0.0f, 0},
+        {"no polygon ahead: the own plane", {15, 15}, 0, kNone, 0.0f, 0},
+        {"no own polygon", {15, 5}, kNone, 1, vexa::CNaviMesh::kUnreachable, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        polygon = c.from;
+        EXPECT_EQ(follower.HeightBetween(a, &polygon, c.b, c.to), c.height);
+        EXPECT_EQ(polygon, c.after);
+    }
+    follower.Clear();
+}
+
 }  // namespace
