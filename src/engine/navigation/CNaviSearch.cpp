@@ -680,6 +680,13 @@ void CNaviSearch::Relax(std::uint16_t region, std::uint16_t current, std::uint16
         const std::uint16_t beyond = regionOf(mesh, nextEdge.polygon[1 - (side & 1)]);
         const S_NAVI_REGION* there = beyond == kNone ? nullptr : data.GetRegion(beyond);
         if (there && there->attribute != kNone) info.nextAttribute = there->attribute;
+        if (!fromStart) {
+            const std::uint16_t behind = regionOf(mesh, data.GetEdge(current).polygon[entries[current].side & 1]);
+            const S_NAVI_REGION* back = behind == kNone ? nullptr : data.GetRegion(behind);
+            if (back && back->attribute != kNone) info.previousAttribute = back->attribute;
+        }
+        if (info.previousAttribute >= 0)
+            info.previousRow = data.GetAttributeRecord(static_cast<std::uint16_t>(info.previousAttribute), nullptr);
         if (info.currentAttribute >= 0)
             info.currentRow = data.GetAttributeRecord(static_cast<std::uint16_t>(info.currentAttribute), nullptr);
         if (info.nextAttribute >= 0)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "engine/core/CSystem.h"
@@ -73,6 +74,7 @@ struct HookLog {
     int passCalls = 0;
     int planarCalls = 0;
     int regionlessCalls = 0;
+    std::set<std::vector<int>> attributes;  // (previous, current, next) per planar step
     std::vector<std::vector<float>> spatialFrom;
 };
 
@@ -87,6 +89,8 @@ float planarHook(const vexa::S_NAVI_STEP_INFO* info, void* user) {
     auto* log = static_cast<HookLog*>(user);
     ++log->planarCalls;
     if (info->currentAttribute < 0) ++log->regionlessCalls;
+    log->attributes.insert({info->previousAttribute, info->currentAttribute, info->nextAttribute});
+    EXPECT_EQ(info->previousRow != nullptr, info->previousAttribute >= 0);
     return 0.0f;
 }
 
@@ -154,6 +158,20 @@ TEST_F(NaviHandle, SpatialHookSeesHeightsAndSteersTheSearch) {
         ASSERT_FALSE(log.spatialFrom.empty());
         EXPECT_EQ(log.spatialFrom[0], (std::vector<float>{5, 0, 15, 1}));
     }
+}
+
+TEST_F(NaviHandle, PlanarHookSeesTheRegionsBehindAroundAndBeyond) {
+    // Attributes: room A 0, lower corridor 1, upper corridor 2, room B 3.
+    ASSERT_NE(load(corridors()), nullptr);
+    nq::SetStepHook(handle, &planarHook);
+    HookLog log;
+    vexa::CNaviPathFollower follower;
+    follower.user = &log;
+    ASSERT_TRUE(nq::FindPath(handle, &follower, kStart, 0, kGoal, 0));
+    // The last: from the lower corridor's portal across room B toward the
+    // upper corridor, tried before the goal closes.
+    const std::set<std::vector<int>> expected = {{-1, 0, 1}, {-1, 0, 2}, {0, 1, 3}, {0, 2, 3}, {1, 3, 2}};
+    EXPECT_EQ(log.attributes, expected);
 }
 
 TEST_F(NaviHandle, StepHooksAskedOnJoinsOnlyWhenTheFlagIsSet) {
