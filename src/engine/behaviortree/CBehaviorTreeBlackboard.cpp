@@ -284,6 +284,34 @@ std::int32_t CBehaviorTreeBlackboard::FindFloat(std::uint32_t key, float value, 
     return find(key, &value, 4, kBlackboardFloat, n);
 }
 
+std::int32_t CBehaviorTreeBlackboard::FindU64(std::uint32_t key, std::uint64_t value, std::int32_t n) const {
+    return find(key, &value, 8, kBlackboardU64, n);
+}
+
+std::int32_t CBehaviorTreeBlackboard::FindVector4(std::uint32_t key, const float value[4], std::int32_t n) const {
+    return find(key, value, 16, kBlackboardVector4, n);
+}
+
+std::int64_t CBehaviorTreeBlackboard::GetUnmarkedKey(std::int32_t n) const {
+    std::int32_t seen = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (entries[i].userWord == 0 && seen++ == n) return entries[i].key;
+    return -1;
+}
+
+std::int32_t CBehaviorTreeBlackboard::CopyUnmarkedKeys(std::uint32_t* out, std::int32_t capacity) const {
+    std::int32_t copied = 0;
+    for (std::int32_t i = 0; out && i < count && copied < capacity; ++i)
+        if (entries[i].userWord == 0) out[copied++] = entries[i].key;
+    return copied;
+}
+
+std::int32_t CBehaviorTreeBlackboard::CountUnmarkedKeys() const {
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < count; ++i) n += entries[i].userWord == 0 ? 1 : 0;
+    return n;
+}
+
 void CBehaviorTreeBlackboard::removeIndex(std::int32_t index) {
     std::memmove(&entries[index], &entries[index + 1], sizeof(S_BLACKBOARD_VALUE) * (count - index - 1));
     --count;
@@ -308,6 +336,21 @@ bool CBehaviorTreeBlackboard::RemoveAt(std::uint32_t key, std::int32_t n) {
 
 bool CBehaviorTreeBlackboard::RemoveInt(std::uint32_t key, std::int32_t value, std::int32_t n) {
     const std::int32_t found = FindInt(key, value, n);
+    return found >= 0 && RemoveAt(key, found);
+}
+
+bool CBehaviorTreeBlackboard::RemoveFloat(std::uint32_t key, float value, std::int32_t n) {
+    const std::int32_t found = FindFloat(key, value, n);
+    return found >= 0 && RemoveAt(key, found);
+}
+
+bool CBehaviorTreeBlackboard::RemoveU64(std::uint32_t key, std::uint64_t value, std::int32_t n) {
+    const std::int32_t found = FindU64(key, value, n);
+    return found >= 0 && RemoveAt(key, found);
+}
+
+bool CBehaviorTreeBlackboard::RemoveVector4(std::uint32_t key, const float value[4], std::int32_t n) {
+    const std::int32_t found = FindVector4(key, value, n);
     return found >= 0 && RemoveAt(key, found);
 }
 

@@ -80,9 +80,39 @@ public:
     // type), or -1; with n >= 0 only the n-th entry is looked at.
     std::int32_t FindInt(std::uint32_t key, std::int32_t value, std::int32_t n = -1) const;
     std::int32_t FindFloat(std::uint32_t key, float value, std::int32_t n = -1) const;
+    std::int32_t FindU64(std::uint32_t key, std::uint64_t value, std::int32_t n = -1) const;
+    std::int32_t FindVector4(std::uint32_t key, const float value[4], std::int32_t n = -1) const;
     bool RemoveAll(std::uint32_t key);
     bool RemoveAt(std::uint32_t key, std::int32_t n);
     bool RemoveInt(std::uint32_t key, std::int32_t value, std::int32_t n = -1);
+    bool RemoveFloat(std::uint32_t key, float value, std::int32_t n = -1);
+    bool RemoveU64(std::uint32_t key, std::uint64_t value, std::int32_t n = -1);
+    bool RemoveVector4(std::uint32_t key, const float value[4], std::int32_t n = -1);
+
+    // Keys of the entries whose user word is 0, in entry order: the n-th
+    // (-1 when there is none), all of them into `out` (at most `capacity`;
+    // the number copied), and how many there are.
+    std::int64_t GetUnmarkedKey(std::int32_t n) const;
+    std::int32_t CopyUnmarkedKeys(std::uint32_t* out, std::int32_t capacity) const;
+    std::int32_t CountUnmarkedKeys() const;
+
+    // The same operations by name.
+    std::int32_t Count(const char* name) const { return Count(KeyOf(name)); }
+    bool SetVector4(const char* name, const float value[4]) { return SetVector4(KeyOf(name), value); }
+    bool SetU64(const char* name, std::uint64_t value) { return SetU64(KeyOf(name), value); }
+    bool SetFloat(const char* name, float value) { return SetFloat(KeyOf(name), value); }
+    bool GetVector4(const char* name, float out[4], std::int32_t n = 0) { return GetVector4(KeyOf(name), out, n); }
+    bool GetU64(const char* name, std::uint64_t* out, std::int32_t n = 0) { return GetU64(KeyOf(name), out, n); }
+    bool GetFloat(const char* name, float* out, std::int32_t n = 0) { return GetFloat(KeyOf(name), out, n); }
+    const S_BLACKBOARD_VALUE* GetEntry(const char* name, std::int32_t n) const { return GetEntry(KeyOf(name), n); }
+    bool GetUserWord(const char* name, std::uint32_t* out, std::int32_t n = 0) {
+        return GetUserWord(KeyOf(name), out, n);
+    }
+    bool SetUserWord(const char* name, std::uint32_t word, std::int32_t n = 0) {
+        return SetUserWord(KeyOf(name), word, n);
+    }
+    bool RemoveAll(const char* name) { return RemoveAll(KeyOf(name)); }
+    bool RemoveAt(const char* name, std::int32_t n) { return RemoveAt(KeyOf(name), n); }
 
     // Blackboard file ("BB1G").
     std::uint32_t GetFileSize() const { return count ? 76 + 32u * count : 52; }

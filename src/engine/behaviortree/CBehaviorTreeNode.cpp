@@ -5,7 +5,9 @@
 #include "engine/behaviortree/CBehaviorTreeBlackboard.h"
 #include "engine/behaviortree/CBehaviorTreeNodes.h"
 #include "engine/behaviortree/CBehaviorTreeSystem.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "platform/Debugger.h"
 
 namespace vexa {
 
@@ -120,6 +122,8 @@ void CBehaviorTreeCompositeNode::FreeChildren() {
 CBehaviorTreeContext::~CBehaviorTreeContext() {
     DestroyNodeData();
     DestroyBlackboard();
+    traceText.Free();
+    contextName.Free();
 }
 
 bool CBehaviorTreeContext::CreateNodeData(CBehaviorTreeRootNode* r) {
@@ -152,11 +156,28 @@ bool CBehaviorTreeContext::CreateNodeData(CBehaviorTreeRootNode* r) {
     }
     resumeTop = -1;
     overrideData = nullptr;
+    if (!traceText.text) traceText.Init();
+    if (!contextName.text) contextName.Init();
+    if (IMemoryAllocator* text = system->GetTextAllocator()) {
+        static const AllocInfo info{kAllocTagBehaviorTree, 0, nullptr};
+        traceStack = static_cast<TraceEntry*>(text->Alloc(sizeof(TraceEntry) * kStackSize, &info));
+        for (std::int32_t i = 0; traceStack && i < kStackSize; ++i) {
+            traceStack[i].data = nullptr;
+            traceStack[i].text.Init();
+        }
+    }
+    traceDepth = 0;
     return true;
 }
 
 void CBehaviorTreeContext::DestroyNodeData() {
     CBehaviorTreeSystem* system = CBehaviorTreeSystem::Get();
+    if (traceStack) {
+        for (std::int32_t i = 0; i < kStackSize; ++i) traceStack[i].text.Free();
+        if (IMemoryAllocator* text = system->GetTextAllocator()) text->Free(traceStack);
+    }
+    traceStack = nullptr;
+    traceDepth = 0;
     if (resume) system->FixedFree(resume);
     resume = nullptr;
     resumeTop = -1;
@@ -193,6 +214,62 @@ bool CBehaviorTreeContext::PushResume(CBehaviorTreeNodeData* data) {
     return true;
 }
 
+bool CBehaviorTreeContext::IsTracing() const {
+    return traceStack != nullptr && CBehaviorTreeSystem::Get()->CanTrace();
+}
+
+bool CBehaviorTreeContext::PushTrace(CBehaviorTreeNodeData* data) {
+    if (!IsTracing() || traceDepth >= kStackSize) return false;
+    traceStack[traceDepth].data = data;
+    traceStack[traceDepth].text.Clear();
+    ++traceDepth;
+    return true;
+}
+
+CBehaviorTreeNodeData* CBehaviorTreeContext::PopTrace() {
+    if (!IsTracing() || traceDepth <= 0) return nullptr;
+    TraceEntry& top = traceStack[--traceDepth];
+    top.text.Clear();
+    CBehaviorTreeNodeData* data = top.data;
+    top.data = nullptr;
+    return data;
+}
+
+CBehaviorTreeString& CBehaviorTreeContext::GetTraceText(const CBehaviorTreeNodeData* data) {
+    static CBehaviorTreeString empty;  // no buffer: appends are dropped
+    for (std::int32_t i = traceDepth - 1; traceStack && i >= 0; --i)
+        if (traceStack[i].data == data) return traceStack[i].text;
+    return empty;
+}
+
+bool CBehaviorTreeContext::HoldsTrace(const CBehaviorTreeNodeData* data) const {
+    for (std::int32_t i = 0; traceStack && i < traceDepth; ++i)
+        if (traceStack[i].data == data) return true;
+    return false;
+}
+
+void CBehaviorTreeContext::ClearTraceText(const CBehaviorTreeNodeData* data) { GetTraceText(data).Clear(); }
+
+const char* CBehaviorTreeContext::BuildTraceText() {
+    traceText.Clear();
+    traceText.AppendFormat("[0x%x]", treeId);
+    if (!contextName.IsEmpty()) traceText.AppendFormat("\"%s\"", contextName.Text());
+    for (std::int32_t i = 0; traceStack && i < traceDepth; ++i) {
+        const TraceEntry& e = traceStack[i];
+        if (e.data && e.data->IsConditionData()) {
+            if (!e.text.IsEmpty()) traceText.AppendFormat("\"%s\"", e.text.Text());
+            continue;
+        }
+        if (e.data && e.data->IsLinkData())
+            traceText.AppendFormat("^S^[0x%x]", e.data->GetThirdWord());
+        else
+            traceText.AppendFormat("^S^%d", e.data ? e.data->GetCurrentIndex() : -1);
+        if (!e.text.IsEmpty()) traceText.AppendFormat("\"%s\"", e.text.Text());
+    }
+    traceText.AppendFormat("^S^");
+    return traceText.Text();
+}
+
 CBehaviorTreeNodeData* CBehaviorTreeContext::PopResume() { return resumeTop >= 0 ? resume[resumeTop--] : nullptr; }
 
 void CBehaviorTreeContext::ResetContext() {
@@ -225,6 +302,8 @@ void CBehaviorTreeContext::DestroyBlackboard() {
 }
 
 std::int32_t CBehaviorTreeContext::ExecuteNode(CBehaviorTreeNode* node, void* userContext) {
+    if (node->IsLeaf() && CBehaviorTreeSystem::Get()->ShouldBreakAt(node->nodeId))
+        platform::stopInDebugger();
     return node->Execute(this, userContext);
 }
 

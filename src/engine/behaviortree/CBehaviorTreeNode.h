@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/behaviortree/CBehaviorTreeObject.h"
+#include "engine/behaviortree/CBehaviorTreeString.h"
 
 namespace vexa {
 
@@ -62,6 +63,10 @@ public:
     virtual std::uint32_t GetStateSize() const = 0;
     virtual bool IsConditionData() const { return false; }
     virtual bool IsLinkData() const { return false; }
+    // What a trace path shows of the data: the current child, or a link's
+    // tree id.
+    virtual std::int32_t GetCurrentIndex() const { return -1; }
+    virtual std::uint32_t GetThirdWord() const { return 0; }
 };
 
 // Current and next child index, and a third word some nodes use (loop runs,
@@ -85,6 +90,8 @@ public:
         return reader.Word(&current) && reader.Word(&next) && (stateWords < 3 || reader.Word(&word));
     }
     std::uint32_t GetStateSize() const override { return 4u * stateWords; }
+    std::int32_t GetCurrentIndex() const override { return current; }
+    std::uint32_t GetThirdWord() const override { return static_cast<std::uint32_t>(word); }
 
     std::int32_t current = -1;
     std::int32_t next = -1;
@@ -200,6 +207,26 @@ public:
     std::int32_t ExecuteNode(CBehaviorTreeNode* node, void* userContext);
     static std::int32_t AttachChild(CBehaviorTreeNode* parent, CBehaviorTreeNode* child);
 
+    // Tracing is active while the context has a trace stack and the system
+    // can trace. Pushes past the stack are refused; pops of an empty stack
+    // give none.
+    bool IsTracing() const;
+    bool PushTrace(CBehaviorTreeNodeData* data);
+    CBehaviorTreeNodeData* PopTrace();
+    bool IsTraceEmpty() const { return traceDepth <= 0; }
+    CBehaviorTreeNodeData* PeekTrace() const { return traceDepth > 0 ? traceStack[traceDepth - 1].data : nullptr; }
+    bool HoldsTrace(const CBehaviorTreeNodeData* data) const;
+    std::int32_t GetTraceDepth() const { return traceDepth; }
+    // The text of the entry holding `data`, or a shared empty text that
+    // takes nothing.
+    CBehaviorTreeString& GetTraceText(const CBehaviorTreeNodeData* data);
+    void ClearTraceText(const CBehaviorTreeNodeData* data);
+    // Shown in trace paths; nodes append it to their entry and empty it.
+    CBehaviorTreeString& GetContextName() { return contextName; }
+    // "[0x<tree id>]", the name in quotes, then the entries from the bottom.
+    const char* BuildTraceText();
+    const char* GetTraceTextString() const { return traceText.Text(); }
+
     CBehaviorTreeRootNode* GetRoot() const { return root; }
     std::uint32_t GetTreeId() const { return treeId; }
     // The data of node `index` of the tree (tests and debuggers look at it).
@@ -216,6 +243,14 @@ private:
     CBehaviorTreeNodeData** resume = nullptr;
     std::int32_t resumeTop = -1;
     CBehaviorTreeNodeData* overrideData = nullptr;
+    struct TraceEntry {
+        CBehaviorTreeNodeData* data;
+        CBehaviorTreeString text;
+    };
+    CBehaviorTreeString traceText;
+    CBehaviorTreeString contextName;
+    TraceEntry* traceStack = nullptr;
+    std::int32_t traceDepth = 0;
 };
 
 }  // namespace vexa

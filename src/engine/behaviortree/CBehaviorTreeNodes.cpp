@@ -54,6 +54,7 @@ public:
         return true;
     }
     std::uint32_t GetStateSize() const override { return 16 + 4 * size; }
+    std::int32_t GetCurrentIndex() const override { return current; }
 
     std::int32_t current = -1;
     std::int32_t next = -1;
@@ -73,13 +74,40 @@ public:
         current = next = -1;
         firstTick = 1;
         childCount = 0;
+        FreeTraceLists();
     }
     void Finalize() override {
         CBehaviorTreeSystem::Get()->FixedFree(lists);
         lists = nullptr;
         capacity = 0;
         childCount = 0;
+        FreeTraceLists();
     }
+    std::int32_t GetCurrentIndex() const override { return current; }
+    // Per child, the trace entries of its branch set aside between ticks.
+    bool AllocTraceLists(std::uint32_t n) {
+        FreeTraceLists();
+        IMemoryAllocator* text = CBehaviorTreeSystem::Get()->GetTextAllocator();
+        if (!text || n == 0) return false;
+        static const AllocInfo info{kAllocTagBehaviorTree, 0, nullptr};
+        traceLists = static_cast<TraceList*>(text->Alloc(sizeof(TraceList) * n, &info));
+        if (!traceLists) return false;
+        for (std::uint32_t i = 0; i < n; ++i) traceLists[i].count = 0;
+        traceListCount = n;
+        return true;
+    }
+    void FreeTraceLists() {
+        if (traceLists)
+            if (IMemoryAllocator* text = CBehaviorTreeSystem::Get()->GetTextAllocator()) text->Free(traceLists);
+        traceLists = nullptr;
+        traceListCount = 0;
+    }
+    struct TraceList {
+        std::int32_t count;
+        CBehaviorTreeNodeData* entries[CBehaviorTreeContext::kStackSize];
+    };
+    TraceList* traceLists = nullptr;
+    std::uint32_t traceListCount = 0;
     // Room for n results and n entry marks; false keeps the old storage.
     bool Resize(std::uint32_t n) {
         if (n <= capacity) return true;
@@ -164,10 +192,24 @@ Data* dataOf(CBehaviorTreeContext* context, CBehaviorTreeNode* node) {
     return static_cast<Data*>(context->GetNodeData(node));
 }
 
+// After a child ran, while tracing: the context name goes into the node's
+// own trace entry (none for the root) and a leaf child's run is emitted.
+void traceChild(CBehaviorTreeContext* context, CBehaviorTreeNodeData* own, CBehaviorTreeNode* child,
+                void* userContext) {
+    if (!context->IsTracing()) return;
+    if (own) {
+        context->GetTraceText(own).AppendFormat("%s", context->GetContextName().Text());
+        context->GetContextName().Clear();
+    }
+    if (child && child->IsLeaf()) CBehaviorTreeSystem::Get()->EmitTrace(context, userContext);
+}
+
 // Enters the pending child of `d` (if any) and runs the current one; the
-// child is exited when it finished. Null child: failure.
+// child is exited when it finished. Null child: failure. With `traced`, the
+// run is traced for `own` (none: the root's way).
 std::int32_t runChild(CBehaviorTreeCompositeNode* self, std::int32_t& current, std::int32_t& next,
-                      CBehaviorTreeContext* context, void* userContext, std::int32_t childIndex = -1) {
+                      CBehaviorTreeContext* context, void* userContext, std::int32_t childIndex = -1,
+                      bool traced = false, CBehaviorTreeNodeData* own = nullptr) {
     if (next != -1) {
         current = next;
         next = -1;
@@ -177,6 +219,7 @@ std::int32_t runChild(CBehaviorTreeCompositeNode* self, std::int32_t& current, s
     CBehaviorTreeNode* child = self->GetChild(childIndex < 0 ? current : childIndex);
     if (!child) return kBtFailure;
     const std::int32_t r = context->ExecuteNode(child, userContext);
+    if (traced) traceChild(context, own, child, userContext);
     if (r != kBtRunning) child->OnExit(context, userContext);
     return r;
 }
@@ -347,7 +390,15 @@ std::int32_t CBehaviorTreeRootNode::Execute(CBehaviorTreeContext* context, void*
     Data* d = dataOf(context, this);
     if (!d) return kBtFailure;
     if (d->current == -1 && d->next == -1) d->next = 0;
-    const std::int32_t r = runChild(this, d->current, d->next, context, userContext);
+    // Only the first child runs: enter it here, so that an attached
+    // debugger's tick comes between entering and running it.
+    if (d->next != -1) {
+        d->current = d->next;
+        d->next = -1;
+        if (CBehaviorTreeNode* child = GetChild(d->current)) child->OnEnter(context, userContext);
+    }
+    if (IBehaviorTreeDebugger* debugger = CBehaviorTreeSystem::Get()->GetDebugger()) debugger->OnExecute();
+    const std::int32_t r = runChild(this, d->current, d->next, context, userContext, -1, true, nullptr);
     if (r != kBtRunning) {
         d->current = d->next = -1;
     } else {
@@ -475,6 +526,7 @@ void CBehaviorTreeSequentialNode::OnEnter(CBehaviorTreeContext* context, void* u
             break;
         }
     context->SetOverride(d);
+    context->PushTrace(d);
 }
 
 void CBehaviorTreeSequentialNode::OnExit(CBehaviorTreeContext* context, void*) {
@@ -483,6 +535,7 @@ void CBehaviorTreeSequentialNode::OnExit(CBehaviorTreeContext* context, void*) {
     d->current = d->next = -1;
     d->size = 0;
     d->valid = 0;
+    context->PopTrace();
 }
 
 std::int32_t CBehaviorTreeSequentialNode::Execute(CBehaviorTreeContext* context, void* userContext) {
@@ -494,7 +547,8 @@ std::int32_t CBehaviorTreeSequentialNode::Execute(CBehaviorTreeContext* context,
         const std::int32_t position = d->next != -1 ? d->next : d->current;
         if (position < 0 || static_cast<std::uint32_t>(position) >= d->valid) return kBtFailure;
         const std::int32_t r = runChild(this, d->current, d->next, context, userContext,
-                                        static_cast<std::int32_t>(d->order[position]));
+                                        static_cast<std::int32_t>(d->order[position]), true, d);
+        if (r != kBtRunning) context->ClearTraceText(d);
         bool advance = false;
         switch (policy) {
             case 0:
@@ -550,7 +604,9 @@ void CBehaviorTreeParallelNode::OnEnter(CBehaviorTreeContext* context, void* use
         d->Results()[i] = mark;
         d->Entries()[i] = mark;
     }
+    if (context->IsTracing()) d->AllocTraceLists(n);
     context->SetOverride(d);
+    context->PushTrace(d);
 }
 
 void CBehaviorTreeParallelNode::OnExit(CBehaviorTreeContext* context, void*) {
@@ -559,6 +615,8 @@ void CBehaviorTreeParallelNode::OnExit(CBehaviorTreeContext* context, void*) {
     d->current = -1;
     d->firstTick = 1;
     d->childCount = 0;
+    d->FreeTraceLists();
+    context->PopTrace();
 }
 
 std::int32_t CBehaviorTreeParallelNode::Execute(CBehaviorTreeContext* context, void* userContext) {
@@ -570,10 +628,32 @@ std::int32_t CBehaviorTreeParallelNode::Execute(CBehaviorTreeContext* context, v
         CBehaviorTreeNode* child = children[i];
         const std::uint32_t stored = d->Results()[i];
         if (!child->IsExecutable(userContext) || stored == kBtSuccess || stored == kBtFailure) continue;
+        const bool tracing = context->IsTracing() && i < d->traceListCount;
+        if (tracing) {
+            // The branch's entries set aside at the last tick go back on top.
+            CParallelData::TraceList& saved = d->traceLists[i];
+            for (std::int32_t k = 0; k < saved.count; ++k) context->PushTrace(saved.entries[k]);
+            saved.count = 0;
+        }
         if (d->firstTick) child->OnEnter(context, userContext);
         const std::int32_t r = context->ExecuteNode(child, userContext);
+        traceChild(context, d, child, userContext);
+        if (tracing && r == kBtRunning) {
+            CParallelData::TraceList& saved = d->traceLists[i];
+            std::int32_t above = 0;
+            if (context->HoldsTrace(d))
+                while (context->PeekTrace() != d) saved.entries[above++] = context->PopTrace();
+            // Kept bottom first.
+            for (std::int32_t a = 0, b = above - 1; a < b; ++a, --b) {
+                CBehaviorTreeNodeData* t = saved.entries[a];
+                saved.entries[a] = saved.entries[b];
+                saved.entries[b] = t;
+            }
+            saved.count = above;
+        }
         d->Results()[i] = static_cast<std::uint32_t>(r);
         if (r != kBtRunning) child->OnExit(context, userContext);
+        context->ClearTraceText(d);
     }
     d->firstTick = 0;
     std::uint32_t successes = 0, failures = 0, unfinished = 0;
@@ -664,17 +744,29 @@ void CBehaviorTreeOneSelectorNode::OnEnter(CBehaviorTreeContext* context, void* 
         if (chosen >= 0) d->next = chosen;
     }
     context->SetOverride(d);
+    context->PushTrace(d);
 }
 
 void CBehaviorTreeOneSelectorNode::OnExit(CBehaviorTreeContext* context, void*) {
     if (Data* d = dataOf(context, this)) d->current = d->next = -1;
+    context->PopTrace();
 }
 
 std::int32_t CBehaviorTreeOneSelectorNode::Execute(CBehaviorTreeContext* context, void* userContext) {
     Data* d = dataOf(context, this);
-    if (!d || count == 0 || (d->current == -1 && d->next == -1)) return kBtFailure;
-    const std::int32_t r = runChild(this, d->current, d->next, context, userContext);
-    if (r == kBtSuccess || r == kBtFailure) return r;
+    if (!d || count == 0) return kBtFailure;
+    if (d->current == -1 && d->next == -1) {
+        if (context->IsTracing()) {
+            context->GetContextName().Clear();
+            CBehaviorTreeSystem::Get()->EmitTrace(context, userContext);
+        }
+        return kBtFailure;
+    }
+    const std::int32_t r = runChild(this, d->current, d->next, context, userContext, -1, true, d);
+    if (r == kBtSuccess || r == kBtFailure) {
+        context->ClearTraceText(d);
+        return r;
+    }
     context->PushResume(d);
     return kBtRunning;
 }
@@ -690,19 +782,25 @@ void CBehaviorTreeStaticLinkNode::OnEnter(CBehaviorTreeContext* context, void*) 
     d->next = 0;
     d->word = static_cast<std::int32_t>(linkedTreeId);
     context->SetOverride(d);
+    context->PushTrace(d);
 }
 
 void CBehaviorTreeStaticLinkNode::OnExit(CBehaviorTreeContext* context, void*) {
     if (Data* d = dataOf(context, this)) d->current = d->next = -1;
+    context->PopTrace();
 }
 
 std::int32_t CBehaviorTreeStaticLinkNode::Execute(CBehaviorTreeContext* context, void* userContext) {
     if (count == 0) return kBtFailure;
     Data* d = dataOf(context, this);
     if (!d || (d->current == -1 && d->next == -1)) return kBtFailure;
-    const std::int32_t r = runChild(this, d->current, d->next, context, userContext);
-    if (r != kBtRunning) d->current = d->next = -1;
-    else context->PushResume(d);
+    const std::int32_t r = runChild(this, d->current, d->next, context, userContext, -1, true, d);
+    if (r != kBtRunning) {
+        d->current = d->next = -1;
+        context->ClearTraceText(d);
+    } else {
+        context->PushResume(d);
+    }
     return r;
 }
 
@@ -739,6 +837,7 @@ void CBehaviorTreeLoopDecoratorNode::OnEnter(CBehaviorTreeContext* context, void
     d->next = 0;
     d->word = 0;
     context->SetOverride(d);
+    context->PushTrace(d);
 }
 
 void CBehaviorTreeLoopDecoratorNode::OnExit(CBehaviorTreeContext* context, void*) {
@@ -746,13 +845,15 @@ void CBehaviorTreeLoopDecoratorNode::OnExit(CBehaviorTreeContext* context, void*
         d->current = d->next = -1;
         d->word = 0;
     }
+    context->PopTrace();
 }
 
 std::int32_t CBehaviorTreeLoopDecoratorNode::Execute(CBehaviorTreeContext* context, void* userContext) {
     if (count == 0) return kBtFailure;
     Data* d = dataOf(context, this);
     if (!d || (d->current == -1 && d->next == -1)) return kBtFailure;
-    const std::int32_t r = runChild(this, d->current, d->next, context, userContext);
+    const std::int32_t r = runChild(this, d->current, d->next, context, userContext, -1, true, d);
+    context->ClearTraceText(d);
     std::int32_t result = r;
     if (r != kBtRunning) {
         ++d->word;
@@ -843,34 +944,49 @@ bool CBehaviorTreeConditionDecoratorNode::ParseTerms(const std::uint32_t* words,
 }
 
 bool CBehaviorTreeConditionDecoratorNode::term(CBehaviorTreeContext* context, void* userContext,
-                                               const CBehaviorTreeConditionTerm& t) {
+                                               const CBehaviorTreeConditionTerm& t, CBehaviorTreeNodeData* traced) {
     bool v = CBehaviorTreeSystem::Get()->CallCondition(static_cast<std::int32_t>(t.callbackId), t.negate, context,
                                                        userContext, t.args, t.argCount);
-    return t.negate ? !v : v;
+    v = t.negate ? !v : v;
+    if (!context) return v;
+    const bool tracing = traced && context->IsTracing();
+    if (tracing) context->GetTraceText(traced).AppendFormat("%s", context->GetContextName().Text());
+    context->GetContextName().Clear();
+    if (tracing) {
+        CBehaviorTreeString& text = context->GetTraceText(traced);
+        text.AppendFormat("%s", context->GetContextName().Text());
+        text.AppendFormat(v ? "^TP^" : "^FP^");
+    }
+    return v;
 }
 
-bool CBehaviorTreeConditionDecoratorNode::EvaluateCondition(CBehaviorTreeContext* context, void* userContext) {
+bool CBehaviorTreeConditionDecoratorNode::evaluate(CBehaviorTreeContext* context, void* userContext,
+                                                   CBehaviorTreeNodeData* traced) {
+    const bool tracing = traced && context && context->IsTracing();
     std::int32_t i = 0;
     while (i < termCount) {
         const CBehaviorTreeConditionTerm& head = terms[i];
         bool group;
         if (head.kind == 2) {
-            group = term(context, userContext, head);
+            group = term(context, userContext, head, traced);
             i += 1;
         } else if (head.kind == 0 || head.kind == 1) {
             const bool isAnd = head.kind == 0;
             group = isAnd;
+            std::int32_t skipped = 0;
             for (std::int32_t k = 1; k <= head.groupLength; ++k) {
-                const bool v = term(context, userContext, terms[i + k]);
-                if (isAnd && !v) {
-                    group = false;
-                    break;
-                }
-                if (!isAnd && v) {
-                    group = true;
+                const bool v = term(context, userContext, terms[i + k], traced);
+                if (isAnd == !v) {
+                    group = v;
+                    skipped = head.groupLength - k;
                     break;
                 }
             }
+            // The terms the short cut left out; an AND group shows them only
+            // when the evaluation goes on with the next group.
+            const bool goesOn = andGroups ? group : !group;
+            if (tracing && skipped > 0 && (!isAnd || goesOn))
+                for (std::int32_t k = 0; k < skipped; ++k) context->GetTraceText(traced).AppendFormat("^SP^");
             i += 1 + head.groupLength;
         } else {
             return false;
@@ -889,10 +1005,12 @@ void CBehaviorTreeConditionDecoratorNode::OnEnter(CBehaviorTreeContext* context,
     d->current = 0;
     d->next = 0;
     context->SetOverride(d);
+    context->PushTrace(d);
 }
 
 void CBehaviorTreeConditionDecoratorNode::OnExit(CBehaviorTreeContext* context, void*) {
     if (Data* d = dataOf(context, this)) d->current = d->next = -1;
+    context->PopTrace();
 }
 
 std::int32_t CBehaviorTreeConditionDecoratorNode::Execute(CBehaviorTreeContext* context, void* userContext) {
@@ -901,35 +1019,47 @@ std::int32_t CBehaviorTreeConditionDecoratorNode::Execute(CBehaviorTreeContext* 
     if (!d || (d->current == -1 && d->next == -1)) return kBtFailure;
     CBehaviorTreeNode* child = children[0];
     const bool running = d->word == kBtRunning;
+    // A condition that stops the run is shown as "^N^" in the node's entry.
+    auto refused = [&](std::int32_t result) {
+        if (context->IsTracing()) {
+            context->GetTraceText(d).AppendFormat("^N^");
+            CBehaviorTreeSystem::Get()->EmitTrace(context, userContext);
+        }
+        return result;
+    };
     std::int32_t result;
     switch (mode) {
         case 0: {
             if (!running) {
-                if (!EvaluateCondition(context, userContext)) return kBtFailure;
+                if (!evaluate(context, userContext, d)) return refused(kBtFailure);
                 child->OnEnter(context, userContext);
             }
             const std::int32_t r = context->ExecuteNode(child, userContext);
+            traceChild(context, d, child, userContext);
             d->word = r;
             if (r != kBtRunning) {
                 child->OnExit(context, userContext);
                 d->current = d->next = -1;
             }
+            context->ClearTraceText(d);
             result = r;
             break;
         }
         case 1:
         case 2: {
             if (!running) {
-                const bool holds = EvaluateCondition(context, userContext);
-                if (mode == 1 ? !holds : holds) return kBtSuccess;
+                const bool holds = evaluate(context, userContext, d);
+                if (mode == 1 ? !holds : holds) return refused(kBtSuccess);
                 child->OnEnter(context, userContext);
             }
             const std::int32_t r = context->ExecuteNode(child, userContext);
+            traceChild(context, d, child, userContext);
             d->word = r;
             if (r != kBtRunning) {
                 child->OnExit(context, userContext);
                 d->current = 0;
             }
+            context->ClearTraceText(d);
             result = kBtRunning;
             break;
         }

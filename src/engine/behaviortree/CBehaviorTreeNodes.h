@@ -207,7 +207,9 @@ public:
     // count reaches past the words given or a term has more than 64
     // arguments.
     bool ParseTerms(const std::uint32_t* words, std::int32_t count);
-    bool EvaluateCondition(CBehaviorTreeContext* context, void* userContext);
+    bool EvaluateCondition(CBehaviorTreeContext* context, void* userContext) {
+        return evaluate(context, userContext, nullptr);
+    }
     std::int32_t GetTermCount() const { return termCount; }
 
     std::uint8_t invert = 0;
@@ -215,7 +217,11 @@ public:
     std::uint8_t mode = 0;  // 0 gate, 1 while, 2 until
 
 private:
-    bool term(CBehaviorTreeContext* context, void* userContext, const CBehaviorTreeConditionTerm& t);
+    // With `traced` (the node's data) and tracing active, each term's outcome
+    // goes into the node's trace entry.
+    bool evaluate(CBehaviorTreeContext* context, void* userContext, CBehaviorTreeNodeData* traced);
+    bool term(CBehaviorTreeContext* context, void* userContext, const CBehaviorTreeConditionTerm& t,
+              CBehaviorTreeNodeData* traced);
     void freeTerms();
 
     std::int8_t termCount = 0;

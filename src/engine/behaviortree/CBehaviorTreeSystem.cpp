@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/behaviortree/CBehaviorTreeNode.h"
 #include "engine/core/CCriticalSection.h"
 #include "engine/core/CSystem.h"
 #include "engine/fs/IInputStream.h"
@@ -59,6 +60,8 @@ bool CBehaviorTreeSystem::Initialize(const S_BEHAVIOR_TREE_SYSTEM_DESC* desc) {
     locking = 0;
     parallelAllowed = desc->parallelAllowed;
     traceFlag = desc->traceFlag;
+    scratch[0] = scratch[1] = nullptr;
+    scratchSize = 0;
     g_initialized = ok;
     return ok;
 }
@@ -66,6 +69,7 @@ bool CBehaviorTreeSystem::Initialize(const S_BEHAVIOR_TREE_SYSTEM_DESC* desc) {
 void CBehaviorTreeSystem::Terminate() {
     // Nothing can reach the tables once their allocator is forgotten.
     RemoveAllNodeNameTables();
+    SetScratchSize(0);
     if (lock) CResource::LockedRelease(lock);
     lock = nullptr;
     fixed.Terminate();
@@ -73,6 +77,39 @@ void CBehaviorTreeSystem::Terminate() {
     mainAllocator = secondAllocator = textAllocator = nullptr;
     parallelAllowed = 0;
     g_initialized = false;
+}
+
+bool CBehaviorTreeSystem::SetScratchSize(std::int32_t n) {
+    if (!textAllocator) return false;
+    for (char*& buffer : scratch) {
+        if (buffer) textAllocator->Free(buffer);
+        buffer = nullptr;
+    }
+    scratchSize = 0;
+    if (n / 2 <= 0) return false;
+    for (char*& buffer : scratch) buffer = static_cast<char*>(textAllocator->Alloc(std::uint64_t(n / 2), &kBtInfo));
+    if (!scratch[0] || !scratch[1]) {
+        for (char*& buffer : scratch) {
+            if (buffer) textAllocator->Free(buffer);
+            buffer = nullptr;
+        }
+        return false;
+    }
+    scratchSize = n / 2;
+    return true;
+}
+
+char* CBehaviorTreeSystem::GetScratchBuffer(std::int32_t index, std::int32_t* size) const {
+    if (index < 0 || index > 1) return nullptr;
+    if (size) *size = scratch[index] ? scratchSize : 0;
+    return scratch[index];
+}
+
+void CBehaviorTreeSystem::EmitTrace(CBehaviorTreeContext* context, void* userContext) {
+    if (!trace || !context) return;
+    const char* text = context->BuildTraceText();
+    trace(userContext, text);
+    if (debugger && debugger->IsActive()) debugger->OnTrace(text);
 }
 
 void CBehaviorTreeSystem::SetLocking(bool on) {
@@ -261,6 +298,19 @@ void CBehaviorTreeSystem::RemoveAllNodeNameTables() {
     if (nameTables && textAllocator) textAllocator->Free(nameTables);
     nameTables = nullptr;
     nameTableCount = 0;
+}
+
+bool CBehaviorTreeSystem::AttachDebugger(IBehaviorTreeDebugger* hook) {
+    if (!hook || debugger || !hook->OnAttach()) return false;
+    debugger = hook;
+    return true;
+}
+
+std::int32_t CBehaviorTreeSystem::DetachDebugger() {
+    IBehaviorTreeDebugger* hook = debugger;
+    if (!hook) return 0;
+    debugger = nullptr;
+    return hook->OnDetach();
 }
 
 }  // namespace vexa

@@ -26,6 +26,18 @@ struct S_BT_NODE_NAME_TABLE {
     std::int32_t count;
 };
 
+// Hook a debugger may install; the system only calls it.
+class IBehaviorTreeDebugger {
+public:
+    virtual ~IBehaviorTreeDebugger() = default;
+    virtual bool OnAttach() { return true; }
+    virtual std::int32_t OnDetach() { return 0; }
+    virtual bool IsActive() const { return false; }
+    virtual bool ShouldBreak(std::uint32_t /*nodeId*/) { return false; }
+    virtual void OnTrace(const char* /*text*/) {}
+    virtual void OnExecute() {}
+};
+
 using BtRandomCallback = std::uint32_t (*)(CBehaviorTreeSystem* system);
 using BtConditionCallback = bool (*)(std::int32_t id, std::uint8_t negate, CBehaviorTreeContext* context,
                                      void* userContext, const std::uint32_t* args, std::int32_t count);
@@ -58,6 +70,22 @@ public:
     bool IsParallelAllowed() const { return parallelAllowed != 0; }
     void SetParallelAllowed(bool on) { parallelAllowed = on ? 1 : 0; }
     void SetTraceEnabled(bool on) { traceFlag = on ? 1 : 0; }
+    // Trace flag, trace callback and text allocator all present.
+    bool CanTrace() const { return traceFlag && trace && textAllocator; }
+    // Builds the context's trace path and hands it to the trace callback
+    // (and an active debugger).
+    void EmitTrace(CBehaviorTreeContext* context, void* userContext);
+    // Two scratch buffers of n / 2 bytes from the text allocator (0 frees
+    // them); true when there are buffers.
+    bool SetScratchSize(std::int32_t n);
+    char* GetScratchBuffer(std::int32_t index, std::int32_t* size) const;
+    // False when one is attached already or the debugger's OnAttach refuses.
+    bool AttachDebugger(IBehaviorTreeDebugger* hook);
+    // The detached debugger's OnDetach answer, 0 when none was attached.
+    std::int32_t DetachDebugger();
+    bool IsDebuggerActive() const { return debugger && debugger->IsActive(); }
+    bool ShouldBreakAt(std::uint32_t nodeId) const { return IsDebuggerActive() && debugger->ShouldBreak(nodeId); }
+    IBehaviorTreeDebugger* GetDebugger() const { return debugger; }
     void SetLock(CCriticalSection* shared);
     CCriticalSection* GetLock() const { return lock; }
 
@@ -112,6 +140,9 @@ private:
     CCriticalSection* lock = nullptr;
     std::uint8_t parallelAllowed = 0;
     std::uint8_t traceFlag = 0;
+    char* scratch[2] = {nullptr, nullptr};
+    std::int32_t scratchSize = 0;
+    IBehaviorTreeDebugger* debugger = nullptr;
     S_BT_NODE_NAME_TABLE* nameTables = nullptr;  // sorted by tree id
     std::int32_t nameTableCount = 0;
 };

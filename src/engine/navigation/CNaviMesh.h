@@ -14,6 +14,7 @@ namespace vexa {
 class IInputStream;
 class CNaviMesh;
 struct S_NAVI_PATH;
+struct S_NAVI_PATH_POINT;
 struct S_NAVI_STEP_INFO;
 class CNaviObstacle;
 class CNaviCircleObstacle;
@@ -38,8 +39,57 @@ struct S_NAVI_STEP_INFO {
     float currentDistance;
 };
 
+// The spatial step hook's record: the planar fields, with the two points as
+// (x, height, z, 1); its base cost includes the planar hook's extra.
+struct S_NAVI_STEP_INFO3D {
+    float from[4];
+    float to[4];
+    std::int32_t fromLayer;
+    std::int32_t previousAttribute;
+    std::int32_t currentAttribute;
+    std::int32_t nextAttribute;
+    std::int32_t pairAttribute;
+    const std::uint32_t* previousRow;
+    const std::uint32_t* currentRow;
+    const std::uint32_t* nextRow;
+    const std::uint32_t* pairRow;
+    float baseCost;
+    float currentCost;
+    float currentDistance;
+};
+
+// The passage hook's record: attribute rows (null where none) of the region
+// behind the current edge, the one before the next edge, the one beyond it,
+// and the outgoing and incoming pairs of joined edges.
+struct S_NAVI_PASS_INFO {
+    const std::uint32_t* behind;
+    const std::uint32_t* current;
+    const std::uint32_t* beyond;
+    const std::uint32_t* outgoing[2];
+    const std::uint32_t* incoming[2];
+};
+
+// One step of a follower walking its path by distance (StepWithAvoidance).
+struct S_NAVI_MOVE_STEP {
+    // Out: 1 step length not positive, 2 no next point, 3 jumped across an
+    // off-mesh point, 4 moved, 5 moved around an obstacle, -2 blocked.
+    std::int32_t result;
+    float position[2];           // out: the new position
+    S_NAVI_PATH_POINT* reached;  // out: the new current point
+    const float* agent;          // (x, z)
+    S_NAVI_PATH_POINT* current;
+    float step;
+    float radius;
+    std::uint8_t planDetours;
+    std::uint8_t searched;
+    std::uint16_t mask;
+};
+
 // Extra cost of one search step across a polygon edge.
 using NaviStepHook = float (*)(const S_NAVI_STEP_INFO* info, void* user);
+using NaviStepHook3D = float (*)(const S_NAVI_STEP_INFO3D* info, void* user);
+// A nonzero low byte frees the step from the clearance test.
+using NaviPassageHook = std::uint32_t (*)(const S_NAVI_PASS_INFO* info, void* user);
 
 struct S_NAVI_MESH_PARAM {
     std::uint32_t maxPaths;
@@ -121,6 +171,15 @@ public:
     S_NAVI_REQUEST* CancelRequest(const S_NAVI_REQUEST_ID& id, bool forgetFollower);
     bool FindPath(CNaviPathFollower* follower, const float start[2], std::int8_t startLayer, const float goal[2],
                   std::int8_t goalLayer);
+    // Start and goal as (x, y, z): their polygons are found across layers
+    // within the two height allowances, and the layers are theirs.
+    bool RequestPath3D(CNaviPathFollower* follower, const float start[3], const float goal[3], float above,
+                       float below, S_NAVI_REQUEST_ID* outId, std::uint8_t priority);
+    // WalkStraightWithHints' result when nonzero; otherwise 0, with `out` the
+    // side point where the walk left the polygon it stopped in (the one
+    // nearer `from` of two), or `from` when it stopped in none.
+    std::int32_t WalkStraightToLimit(float out[2], const float from[2], const float to[2], std::int32_t layer,
+                                     float radius) const;
     CNaviRequestQueue& GetQueue() { return queue; }
 
     // Dynamic obstacles. Adding takes a pool block (null when the pool is
@@ -164,6 +223,18 @@ public:
     // else null (also out of range).
     const float* GetPolygonBoundsEntry(std::int32_t polygon) const;
 
+    // Moves `point` out of every obstacle of the polygon's list that holds
+    // it, along `direction`; false for a zero direction, a failed push or a
+    // result off the layer's mesh.
+    bool PushOutAlong(float out[2], const float point[2], const float direction[2], std::int32_t layer, float width,
+                      std::int32_t polygon, std::uint16_t mask) const;
+    // One step toward the next path point that slides off or plans a detour
+    // around the obstacles of the current point's polygon. The detour
+    // buffers are shared by every caller of this mesh.
+    void StepWithAvoidance(S_NAVI_MOVE_STEP* step);
+    // How far a push-out looks: the sum of the file's two extents.
+    float GetReach() const;
+
     S_NAVI_EDGE_STATE* GetEdgeState(std::int32_t edge);
     bool IsEdgeUsable(std::int32_t edge, std::int32_t side) const;
     // The crossing of `edge` that enters `polygon` (its second polygon is
@@ -187,13 +258,28 @@ public:
     float RegionDistanceByPortals(std::uint16_t region, const float from[2], const float to[2],
                                   std::uint16_t fromPolygon, std::uint16_t toPolygon, float radius,
                                   bool checkGoalSide) const;
+    // Walks by waypoints in clearance mode 0, by portal widths otherwise
+    // (then checking the goal side for a walk from the start).
     float GetRegionCost(std::uint16_t region, const float from[2], const float to[2], std::uint16_t fromPolygon,
-                        std::uint16_t toPolygon, float radius) const;
+                        std::uint16_t toPolygon, float radius, bool fromStart = false) const;
     // Layer of an edge or a region (by the cumulative layer counts), -1 for none.
     std::int8_t GetEdgeLayer(std::int32_t edge) const;
     std::int8_t GetRegionLayer(std::int32_t region) const;
     std::uint16_t GetPolygonRegion(std::int32_t polygon) const;
     NaviStepHook GetStepHook() const { return stepHook; }
+    NaviStepHook3D GetStepHook3D() const { return stepHook3D; }
+    NaviPassageHook GetPassageHook() const { return passageHook; }
+    void SetStepHook3D(NaviStepHook3D hook) { stepHook3D = hook; }
+    void SetPassageHook(NaviPassageHook hook) { passageHook = hook; }
+    // When set, the step hooks are asked also for steps with no region.
+    std::uint8_t GetHookOnJoins() const { return hookOnJoins; }
+    void SetHookOnJoins(std::uint8_t flag) { hookOnJoins = flag; }
+    // 0: clearance by polygon clearance values; otherwise by portal widths.
+    std::uint32_t GetClearanceMode() const { return clearanceMode; }
+    void SetClearanceMode(std::uint32_t mode) { clearanceMode = mode; }
+    // Centre x, z and radius of the search limit circle, filled in by callers.
+    float* GetLimitCircle() { return limit; }
+    std::uint64_t GetPoolBytes() const { return poolSize; }
     CNaviMeshHandle* GetHandle() { return &handle; }
 
 private:
@@ -204,6 +290,10 @@ private:
     CNaviMeshData data;
     S_NAVI_MESH_PARAM params{};
     NaviStepHook stepHook = nullptr;
+    NaviStepHook3D stepHook3D = nullptr;
+    NaviPassageHook passageHook = nullptr;
+    std::uint8_t hookOnJoins = 0;
+    std::uint32_t clearanceMode = 0;
     CNaviBlockPool pool;
     std::uint64_t poolSize = 0;
     CNaviObstacle* obstacles = nullptr;
@@ -217,8 +307,19 @@ private:
     CNaviSearch slicedSearch;
     S_NAVI_EDGE_STATE* edgeStates = nullptr;
     float limit[3] = {0, 0, 0};
+    static constexpr std::int32_t kDetourPoints = 32;
+    float detours[2][kDetourPoints][2] = {};
+    std::int32_t detourCounts[2] = {0, 0};
+    CNaviObstacle* FirstObstacleAt(const float point[2], float width, std::int32_t polygon, std::uint16_t mask) const;
+    CNaviObstacle* FirstObstacleOnSegment(const float a[2], const float b[2], float width, std::int32_t polygon,
+                                          std::uint16_t mask) const;
+    bool PlanDetour(std::int32_t side, const float agent[2], const float target[2], std::int32_t layer,
+                    float radius, std::int32_t polygon, std::uint16_t mask);
     bool setUpRequest(S_NAVI_REQUEST* request, CNaviPathFollower* follower, const float start[2],
                       std::int8_t startLayer, const float goal[2], std::int8_t goalLayer);
+    bool setUpRequest3D(S_NAVI_REQUEST* request, CNaviPathFollower* follower, const float start[3],
+                        const float goal[3], float above, float below);
+    bool queueRequest(S_NAVI_REQUEST* request, std::uint8_t priority, S_NAVI_REQUEST_ID* outId);
     bool answerSamePolygon(S_NAVI_REQUEST* request);
     CNaviMeshHandle handle;
 };

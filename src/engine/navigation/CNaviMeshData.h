@@ -61,6 +61,8 @@ public:
     const S_NAVI_REGION_LINK& GetLink(std::int32_t i) const { return links[i]; }
     const S_NAVI_EDGE_COST& GetCost(std::int32_t i) const { return costs[i]; }
     const S_NAVI_VERTEX& GetWaypoint(std::int32_t i) const { return waypoints[i]; }
+    // Vertex i of the whole mesh (edge ends index these).
+    const S_NAVI_VERTEX& GetVertex(std::int32_t i) const { return vertices[i]; }
     // The attribute record of a region index, null for none; `words` gets
     // its size in 4-byte words.
     const std::uint32_t* GetAttributeRecord(std::uint16_t index, std::uint32_t* words) const;

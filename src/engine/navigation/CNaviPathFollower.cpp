@@ -57,6 +57,7 @@ bool CNaviPathFollower::Init(float agentRadius, bool refineFlag, void* userValue
     user = userValue;
     walkParameter = 0;
     smoothBeforeStraighten = 0;
+    steering[0] = steering[1] = 0.0f;
     return true;
 }
 
@@ -134,6 +135,10 @@ std::int32_t CNaviPathFollower::Advance(float out[2], std::int8_t* layer, std::u
     if (!path || !point || !path->owner) return kNoPath;
     if (!point->next) return kLastPoint;
     const std::uint16_t left = point->polygon;
+    if (refine && left != 0xFFFF) {
+        const float here[2] = {out ? out[0] : point->x, out ? out[1] : point->z};
+        RefineNext(here);
+    }
     point = point->next;
     if (out) out[0] = point->x, out[1] = point->z;
     if (layer) *layer = static_cast<std::int8_t>(point->layer);
@@ -187,6 +192,12 @@ std::int32_t CNaviPathFollower::MoveToward(float position[2], std::int8_t* layer
         *layer = static_cast<std::int8_t>(point->layer);
         return kOffMesh;
     }
+    if (refine) {
+        RefineNext(position);
+        // A nudge inside the refinement may have passed the point in hand on.
+        if (!point->next) return kLastPoint;
+        next = point->next;
+    }
     S_NAVI_VERTEX at{position[0], position[1]};
     const bool arrived = StepToward(&at, {next->x, next->z}, step);
     if (!arrived) {
@@ -198,6 +209,45 @@ std::int32_t CNaviPathFollower::MoveToward(float position[2], std::int8_t* layer
     position[0] = point->x, position[1] = point->z;
     *layer = static_cast<std::int8_t>(point->layer);
     return point->next ? kOnPath : kLastPoint;
+}
+
+std::int32_t CNaviPathFollower::MoveAlong(float position[2], std::int8_t* layer, float distance, bool detour) {
+    if (!path || !point || !path->owner || !layer || point->layer != static_cast<std::uint8_t>(*layer)) return kNoPath;
+    if (!point->next) return kLastPoint;
+    if (path->searched && point->polygon == 0xFFFF) {
+        point = point->next;
+        position[0] = point->x, position[1] = point->z;
+        *layer = static_cast<std::int8_t>(point->layer);
+        return kOffMesh;
+    }
+    if (refine) {
+        RefineNext(position);
+        if (!point->next) return kLastPoint;
+    }
+    S_NAVI_MOVE_STEP step{};
+    step.agent = position;
+    step.current = point;
+    step.step = distance;
+    step.radius = radius;
+    step.planDetours = detour ? 1 : 0;
+    step.searched = path->searched;
+    step.mask = walkParameter;
+    path->owner->StepWithAvoidance(&step);
+    if (step.result < 1) return step.result;
+    if (step.reached != point) {
+        const S_NAVI_PATH_POINT* next = point->next;
+        if (next->edge != 0xFFFF && !path->owner->IsEdgeUsableInto(next->edge, next->polygon)) return kEdgeRefused;
+    }
+    point = step.reached;
+    position[0] = step.position[0], position[1] = step.position[1];
+    *layer = static_cast<std::int8_t>(point->layer);
+    return point->next ? kOnPath : kLastPoint;
+}
+
+bool CNaviPathFollower::PeekObstacle(const CNaviObstacle* obstacle, std::int32_t k) const {
+    const S_NAVI_PATH_POINT* p = GetPointOffset(k);
+    if (!p || !path || !validPolygon(path->owner, p->polygon)) return false;
+    return path->owner->IsObstacleOnPolygon(obstacle, p->polygon);
 }
 
 S_NAVI_PATH_POINT* CNaviPathFollower::GetPointOffset(std::int32_t k) const {

@@ -6,6 +6,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/CThread.h"
 #include "engine/navigation/CNaviMesh.h"
+#include "engine/navigation/NaviClothoid.h"
 #include "engine/navigation/NaviPath.h"
 
 namespace vexa {
@@ -22,7 +23,18 @@ float planar(const float a[2], const float b[2]) { return std::sqrt((a[0] - b[0]
 // ---------------------------------------------------------------- follower
 
 void CNaviPathFollower::Clear() {
+    // Each piece goes back to the mesh that made it; the path goes last, as
+    // dropping it may destroy the mesh.
+    if (curve) FreePathSpline(curvePath ? curvePath->owner : nullptr, curve);
+    if (walker) FreePathClothoid(smoothed ? smoothed->owner : nullptr, walker);
+    if (smoothed && smoothed->owner) smoothed->owner->FreePath(smoothed);
     if (path && path->owner) path->owner->FreePath(path);
+    curve = nullptr;
+    walker = nullptr;
+    smoothed = nullptr;
+    smoothedPoint = nullptr;
+    curvePath = nullptr;
+    curvePoint = nullptr;
     path = nullptr;
     point = nullptr;
 }
@@ -228,7 +240,7 @@ float CNaviMesh::RegionDistanceByPortals(std::uint16_t regionIndex, const float 
 }
 
 float CNaviMesh::GetRegionCost(std::uint16_t regionIndex, const float from[2], const float to[2], std::uint16_t s,
-                               std::uint16_t e, float radius) const {
+                               std::uint16_t e, float radius, bool fromStart) const {
     const S_NAVI_REGION* region = data.GetRegion(regionIndex);
     if (!region) return kFar;
     // Both polygons must lie in the region for its waypoints to lead between them.
@@ -249,7 +261,49 @@ float CNaviMesh::GetRegionCost(std::uint16_t regionIndex, const float from[2], c
             if (!in(w.x, w.z)) return kFar;
         }
     }
+    if (clearanceMode != 0) return RegionDistanceByPortals(regionIndex, from, to, s, e, radius, fromStart);
     return RegionDistanceByWaypoints(regionIndex, from, to, s, e, radius);
+}
+
+namespace {
+
+void spatialPoint(const CNaviMeshData& data, const float xz[2], std::uint16_t polygon, float out[4]) {
+    out[0] = xz[0];
+    out[1] = data.GetHeight(polygon, xz[0], xz[1]);
+    out[2] = xz[1];
+    out[3] = 1.0f;
+}
+
+std::int8_t polygonLayer(const CNaviMeshData& data, std::uint16_t polygon) {
+    std::int32_t running = 0;
+    for (std::int32_t l = 0; l < data.GetLayerCount(); ++l) {
+        running += data.GetLayer(l)->polygonCount;
+        if (running > polygon) return static_cast<std::int8_t>(l);
+    }
+    return static_cast<std::int8_t>(-1);
+}
+
+}  // namespace
+
+bool CNaviMesh::setUpRequest3D(S_NAVI_REQUEST* r, CNaviPathFollower* follower, const float start[3],
+                               const float goal[3], float above, float below) {
+    const std::int32_t edges = data.GetEdgeCount();
+    r->follower = follower;
+    r->start[0] = start[0];
+    r->start[1] = start[2];
+    r->goal[0] = goal[0];
+    r->goal[1] = goal[2];
+    r->startEntry = static_cast<std::uint16_t>(edges);
+    r->goalEntry = static_cast<std::uint16_t>(edges + 1);
+    r->startPolygon = data.FindPolygonAcrossLayers(start, above, below);
+    r->goalPolygon = data.FindPolygonAcrossLayers(goal, above, below);
+    if (r->startPolygon == kNone || r->goalPolygon == kNone) return false;
+    r->startLayer = polygonLayer(data, r->startPolygon);
+    r->goalLayer = polygonLayer(data, r->goalPolygon);
+    spatialPoint(data, r->start, r->startPolygon, r->start3);
+    spatialPoint(data, r->goal, r->goalPolygon, r->goal3);
+    r->state = 3;
+    return true;
 }
 
 bool CNaviMesh::setUpRequest(S_NAVI_REQUEST* r, CNaviPathFollower* follower, const float start[2],
@@ -268,6 +322,10 @@ bool CNaviMesh::setUpRequest(S_NAVI_REQUEST* r, CNaviPathFollower* follower, con
     if (startLayer >= 0 && startLayer < data.GetLayerCount()) r->startPolygon = data.FindPolygon(start[0], start[1], startLayer);
     if (goalLayer >= 0 && goalLayer < data.GetLayerCount()) r->goalPolygon = data.FindPolygon(goal[0], goal[1], goalLayer);
     if (r->startPolygon == kNone || r->goalPolygon == kNone) return false;
+    if (stepHook3D) {
+        spatialPoint(data, r->start, r->startPolygon, r->start3);
+        spatialPoint(data, r->goal, r->goalPolygon, r->goal3);
+    }
     r->state = 3;
     return true;
 }
@@ -306,6 +364,18 @@ S_NAVI_REQUEST* newRequest(CNaviBlockPool& pool) {
 
 }  // namespace
 
+bool CNaviMesh::queueRequest(S_NAVI_REQUEST* r, std::uint8_t priority, S_NAVI_REQUEST_ID* outId) {
+    if (r->startPolygon != r->goalPolygon) {
+        queue.Push(r, priority);
+        r->follower->finished = 0;
+        if (outId) *outId = r->id;
+        return true;
+    }
+    const bool ok = answerSamePolygon(r);
+    pool.Free(r);
+    return ok;
+}
+
 bool CNaviMesh::RequestPath(CNaviPathFollower* follower, const float start[2], std::int8_t startLayer,
                             const float goal[2], std::int8_t goalLayer, std::uint8_t priority, S_NAVI_REQUEST_ID* outId) {
     if (!follower || !follower->finished) return false;
@@ -317,15 +387,43 @@ bool CNaviMesh::RequestPath(CNaviPathFollower* follower, const float start[2], s
         pool.Free(r);
         return false;
     }
-    if (r->startPolygon != r->goalPolygon) {
-        queue.Push(r, priority);
-        follower->finished = 0;
-        if (outId) *outId = r->id;
-        return true;
+    return queueRequest(r, priority, outId);
+}
+
+bool CNaviMesh::RequestPath3D(CNaviPathFollower* follower, const float start[3], const float goal[3], float above,
+                              float below, S_NAVI_REQUEST_ID* outId, std::uint8_t priority) {
+    if (!follower || !follower->finished) return false;
+    if (outId) *outId = S_NAVI_REQUEST_ID{};
+    S_NAVI_REQUEST* r = newRequest(pool);
+    if (!r) return false;
+    if (!setUpRequest3D(r, follower, start, goal, above, below)) {
+        follower->success = 0;
+        pool.Free(r);
+        return false;
     }
-    const bool ok = answerSamePolygon(r);
-    pool.Free(r);
-    return ok;
+    return queueRequest(r, priority, outId);
+}
+
+std::int32_t CNaviMesh::WalkStraightToLimit(float out[2], const float from[2], const float to[2],
+                                            std::int32_t layer, float radius) const {
+    const S_NAVI_VERTEX a{from[0], from[1]}, b{to[0], to[1]};
+    std::uint16_t stop = kNone;
+    const std::int32_t result = data.WalkStraightWithHints(a, b, layer, radius, nullptr, nullptr, &stop);
+    if (result != 0) return result;
+    out[0] = from[0];
+    out[1] = from[1];
+    if (stop == kNone || stop >= data.GetHeader()->polygonCount) return 0;
+    S_NAVI_VERTEX first{}, second{};
+    const std::int32_t n = data.CountCrossings(a, b, stop, &first, &second);
+    if (n == 1) {
+        out[0] = first.x, out[1] = first.z;
+    } else if (n >= 2) {
+        const float d1 = (first.x - a.x) * (first.x - a.x) + (first.z - a.z) * (first.z - a.z);
+        const float d2 = (second.x - a.x) * (second.x - a.x) + (second.z - a.z) * (second.z - a.z);
+        const S_NAVI_VERTEX& pick = d1 < d2 ? first : second;
+        out[0] = pick.x, out[1] = pick.z;
+    }
+    return 0;
 }
 
 float CNaviMesh::UpdateRequests(float seconds, std::int32_t expansions) {
@@ -500,22 +598,72 @@ bool CNaviSearch::Expand() {
     return false;
 }
 
+namespace {
+
+const std::uint32_t* regionRow(const CNaviMesh* mesh, std::uint16_t region) {
+    const CNaviMeshData& data = mesh->GetData();
+    const S_NAVI_REGION* r = region == kNone ? nullptr : data.GetRegion(region);
+    if (!r || r->attribute == kNone) return nullptr;
+    return data.GetAttributeRecord(r->attribute, nullptr);
+}
+
+std::uint16_t regionOf(const CNaviMesh* mesh, std::int32_t polygon) {
+    return polygon < 0 ? kNone : mesh->GetPolygonRegion(polygon);
+}
+
+}  // namespace
+
 void CNaviSearch::Relax(std::uint16_t region, std::uint16_t current, std::uint16_t next, std::uint8_t side) {
     const CNaviMeshData& data = mesh->GetData();
-    const float width = request->follower ? request->follower->radius : 0.0f;
+    void* user = request->follower ? request->follower->user : nullptr;
+    float width = request->follower ? request->follower->radius : 0.0f;
     const S_NAVI_EDGE& nextEdge = data.GetEdge(next);
+    const bool fromStart = current == request->startEntry;
+    if (NaviPassageHook pass = mesh->GetPassageHook()) {
+        S_NAVI_PASS_INFO info{};
+        const std::uint16_t behind =
+            fromStart ? kNone : regionOf(mesh, data.GetEdge(current).polygon[entries[current].side & 1]);
+        const std::uint16_t beyond = regionOf(mesh, nextEdge.polygon[1 - (side & 1)]);
+        info.behind = regionRow(mesh, behind);
+        info.current = regionRow(mesh, region);
+        info.beyond = regionRow(mesh, beyond);
+        const bool nextJoined = nextEdge.linkedEdge != kNone && nextEdge.linkedEdge < data.GetEdgeCount();
+        const bool currentJoined = !fromStart && data.GetEdge(current).linkedEdge != kNone &&
+                                   data.GetEdge(current).linkedEdge < data.GetEdgeCount();
+        if (nextJoined && currentJoined && (behind != kNone || beyond != kNone)) {
+            info.outgoing[0] = info.behind;
+            info.outgoing[1] = info.beyond;
+        } else {
+            if (nextJoined) {
+                info.outgoing[0] = info.current;
+                info.outgoing[1] = regionRow(mesh, regionOf(mesh, data.GetEdge(nextEdge.linkedEdge).polygon[0]));
+            }
+            if (currentJoined) {
+                const S_NAVI_EDGE& partner = data.GetEdge(data.GetEdge(current).linkedEdge);
+                info.incoming[0] = regionRow(mesh, regionOf(mesh, partner.polygon[0]));
+                info.incoming[1] = info.current;
+            }
+        }
+        if ((pass(&info, user) & 0xFF) != 0) width = 0.0f;
+    }
     float base;
-    if (current == request->startEntry) {
+    if (fromStart) {
         const std::int32_t near = nextEdge.polygon[side & 1];
         base = near < 0 ? kFar
                         : mesh->GetRegionCost(region, request->start, nextEdge.waypoint, request->startPolygon,
-                                              static_cast<std::uint16_t>(near), width);
-    } else {
+                                              static_cast<std::uint16_t>(near), width, true);
+    } else if (mesh->GetClearanceMode() == 0) {
         base = mesh->GetEdgeCost(current, next, width);
+    } else {
+        // By portal width: the pair's record must leave room beyond the agent.
+        const std::int32_t i = mesh->FindEdgeCost(current, next);
+        base = i >= 0 && data.GetCost(i).clearance - width > 0 ? data.GetCost(i).cost : kFar;
     }
     if (!(base < kFar)) return;
     float total = base;
-    if (NaviStepHook hook = mesh->GetStepHook(); hook && region != kNone) {
+    NaviStepHook hook = mesh->GetStepHook();
+    NaviStepHook3D hook3D = mesh->GetStepHook3D();
+    if ((hook || hook3D) && (region != kNone || mesh->GetHookOnJoins())) {
         S_NAVI_STEP_INFO info{};
         float from[2];
         std::uint16_t polygon;
@@ -527,11 +675,18 @@ void CNaviSearch::Relax(std::uint16_t region, std::uint16_t current, std::uint16
         info.to[1] = nextEdge.waypoint[1];
         info.fromLayer = layer;
         info.previousAttribute = info.currentAttribute = info.nextAttribute = info.pairAttribute = -1;
-        const S_NAVI_REGION* here = data.GetRegion(region);
+        const S_NAVI_REGION* here = region == kNone ? nullptr : data.GetRegion(region);
         if (here && here->attribute != kNone) info.currentAttribute = here->attribute;
-        const std::uint16_t beyond = mesh->GetPolygonRegion(nextEdge.polygon[1 - (side & 1)]);
+        const std::uint16_t beyond = regionOf(mesh, nextEdge.polygon[1 - (side & 1)]);
         const S_NAVI_REGION* there = beyond == kNone ? nullptr : data.GetRegion(beyond);
         if (there && there->attribute != kNone) info.nextAttribute = there->attribute;
+        if (!fromStart) {
+            const std::uint16_t behind = regionOf(mesh, data.GetEdge(current).polygon[entries[current].side & 1]);
+            const S_NAVI_REGION* back = behind == kNone ? nullptr : data.GetRegion(behind);
+            if (back && back->attribute != kNone) info.previousAttribute = back->attribute;
+        }
+        if (info.previousAttribute >= 0)
+            info.previousRow = data.GetAttributeRecord(static_cast<std::uint16_t>(info.previousAttribute), nullptr);
         if (info.currentAttribute >= 0)
             info.currentRow = data.GetAttributeRecord(static_cast<std::uint16_t>(info.currentAttribute), nullptr);
         if (info.nextAttribute >= 0)
@@ -539,9 +694,44 @@ void CNaviSearch::Relax(std::uint16_t region, std::uint16_t current, std::uint16
         info.baseCost = base;
         info.currentCost = entries[current].cost;
         info.currentDistance = entries[current].distance;
-        const float extra = hook(&info, request->follower ? request->follower->user : nullptr);
-        // A hook may make a step free, never cheaper than that.
-        total += extra > -base ? extra : -base;
+        if (hook) {
+            const float extra = hook(&info, user);
+            // A hook may make a step free, never cheaper than that.
+            total += extra > -base ? extra : -base;
+        }
+        if (hook3D) {
+            S_NAVI_STEP_INFO3D spatial{};
+            // On the plane of the edge's first polygon (its other one when the
+            // first is missing); all zero without either.
+            auto edgePoint = [&](const S_NAVI_EDGE& e, float out[4]) {
+                const std::int32_t p = e.polygon[0] >= 0 ? e.polygon[0] : e.polygon[1];
+                if (p < 0) return;
+                out[0] = e.waypoint[0];
+                out[1] = data.GetHeight(p, e.waypoint[0], e.waypoint[1]);
+                out[2] = e.waypoint[1];
+                out[3] = 1.0f;
+            };
+            if (fromStart) {
+                for (int k = 0; k < 4; ++k) spatial.from[k] = request->start3[k];
+            } else {
+                edgePoint(data.GetEdge(current), spatial.from);
+            }
+            edgePoint(nextEdge, spatial.to);
+            spatial.fromLayer = info.fromLayer;
+            spatial.previousAttribute = info.previousAttribute;
+            spatial.currentAttribute = info.currentAttribute;
+            spatial.nextAttribute = info.nextAttribute;
+            spatial.pairAttribute = info.pairAttribute;
+            spatial.previousRow = info.previousRow;
+            spatial.currentRow = info.currentRow;
+            spatial.nextRow = info.nextRow;
+            spatial.pairRow = info.pairRow;
+            spatial.baseCost = total;
+            spatial.currentCost = info.currentCost;
+            spatial.currentDistance = info.currentDistance;
+            const float extra = hook3D(&spatial, user);
+            total += extra > -total ? extra : -total;
+        }
     }
     const float candidate = total + entries[current].cost;
     S_NAVI_SEARCH_ENTRY& n = entries[next];

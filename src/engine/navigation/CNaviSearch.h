@@ -7,8 +7,24 @@
 namespace vexa {
 
 class CNaviMesh;
+class CNaviObstacle;
+class CNaviPathSpline;
+class CNaviPathClothoid;
 struct S_NAVI_PATH;
 struct S_NAVI_PATH_POINT;
+
+// What the edge callback of AlignJoinedEdges is told about one joined edge
+// (a path step between layers): the waypoints of the take-off and landing
+// edges as (x, height, z, 1), written only when the edge's first polygon
+// exists, and the attribute records of those polygons' regions.
+struct S_NAVI_JOIN_INFO {
+    float takeOffWaypoint[4];
+    float landingWaypoint[4];
+    const std::uint32_t* takeOffRecord;
+    const std::uint32_t* landingRecord;
+};
+// True keeps the point where it is.
+using NaviJoinCallback = bool (*)(const S_NAVI_JOIN_INFO* info, void* user, std::int32_t landingAttribute);
 
 // The receiver of a path. The walking side of it (advance, steer) belongs to
 // the follower's own code; the search uses these fields.
@@ -72,6 +88,64 @@ public:
     const std::uint32_t* PeekAttributeRecord(std::int32_t k) const;
     using SegmentVisitor = void (*)(const float* start, const float* end, void* user);
     void ForEachSegment(SegmentVisitor visit, void* userData, std::int32_t layerFilter) const;
+    // Walks `distance` along the path with the mesh's obstacle-aware step;
+    // `detour` plans detours around obstacles instead of sliding off them.
+    std::int32_t MoveAlong(float position[2], std::int8_t* layer, float distance, bool detour);
+    // Whether the obstacle is registered on the polygon of the point at
+    // offset k.
+    bool PeekObstacle(const CNaviObstacle* obstacle, std::int32_t k) const;
+
+    // Straightening (searched paths with a mesh only). RefineNext moves the
+    // next point onto the portal the line from `position` to the point after
+    // it crosses; 1 when it moved, else 0.
+    std::int32_t RefineNext(const float position[2]);
+    // Pulls the successor of `copy` (a copy of the point in hand in another
+    // path) to within `distance` (negative: the radius) of the nearer portal
+    // corner when the straight line misses the shrunken portal.
+    void PullCorner(const float position[2], S_NAVI_PATH_POINT* copy, float distance);
+    // Replaces the path by a copy from the point in hand whose points are
+    // pulled toward the portal corners; false (path kept) when the pool is
+    // exhausted.
+    bool Smooth(float distance);
+    void Straighten(std::int32_t passes);
+    void StraightenRounded(std::int32_t passes);
+    void AlignJoinedEdges(NaviJoinCallback callback);
+    // Makes the first point the position sees across a polygon side the
+    // point in hand; true when there is a path with a mesh.
+    bool Resynchronise(float position[2], std::int32_t layer);
+
+    // Curves and steering. The smoothed path is the mesh's funnel over the
+    // path; the curve path is the smoothed path in curve mode, else the
+    // path itself.
+    void EnsureSmoothedPath(float distance);
+    // True only when it made a curve now.
+    bool EnsureCurve(std::int32_t samples, std::uint32_t degree);
+    std::int32_t FollowCurve(float position[2], float step);
+    // Turns toward the point after the curve point at a bounded rate; with
+    // `avoid`, swerves around a circle obstacle ahead.
+    std::int32_t Steer(float position[2], float speed, bool avoid);
+    std::int32_t MoveTowardOnSmoothedPath(float position[2], std::int8_t* layer, float step);
+    // True only when it made a walker now.
+    bool EnsureCurveWalker(float parameter);
+    void ResetWalker();
+    std::int32_t AdvanceOnWalker(float out[2], std::int8_t* layer);
+    std::int32_t MoveAlongWalker(float position[2], std::int8_t* layer, float step);
+    std::int32_t GetSmoothedPointCount() const;
+    void RewindSmoothed();
+    std::int32_t AdvanceSmoothed(float out[2], std::int8_t* layer, std::uint16_t* polygon = nullptr);
+    std::int32_t AdvanceSmoothed3D(float out[4], std::int8_t* layer);
+    void GetSmoothedPoints3D(float (*out)[4], std::int8_t* layers) const;
+    void ForEachSmoothedSegment(SegmentVisitor visit, void* userData, std::int32_t layerFilter) const;
+    void ForEachCurveSegment(SegmentVisitor visit, void* userData) const;
+    void ForEachWalkerSegment(SegmentVisitor visit, void* userData) const;
+    // Array sizes for the samplers with `samples` per segment.
+    std::int32_t GetWalkerSampleCount(std::int32_t samples) const;
+    std::int32_t SampleWalker(float (*positions)[2], std::int8_t* layers, std::int32_t samples) const;
+    std::int32_t SampleWalker3D(float (*out)[4], std::int32_t samples) const;
+    // Height at b stepping from a; `fromPolygon` follows a straight walk
+    // that reaches `toPolygon`.
+    float HeightBetween(const float a[2], std::uint16_t* fromPolygon, const float b[2], std::uint16_t toPolygon) const;
+
     void SetWalkParameter(std::uint16_t value) { walkParameter = value; }
     std::uint16_t GetWalkParameter() const { return walkParameter; }
 
@@ -84,6 +158,15 @@ public:
     S_NAVI_PATH_POINT* point = nullptr;
     std::uint8_t finished = 1;  // no request of this follower pending
     std::uint8_t success = 0;   // the last request delivered a path
+    CNaviPathSpline* curve = nullptr;
+    S_NAVI_PATH* smoothed = nullptr;
+    S_NAVI_PATH_POINT* smoothedPoint = nullptr;
+    CNaviPathClothoid* walker = nullptr;
+    std::uint8_t curveMode = 0;
+    S_NAVI_PATH* curvePath = nullptr;
+    S_NAVI_PATH_POINT* curvePoint = nullptr;
+    float steering[2] = {0, 0};
+    std::uint16_t walkerPolygon = 0xFFFF;
 };
 
 struct S_NAVI_SEARCH_ENTRY {
@@ -121,6 +204,9 @@ struct S_NAVI_REQUEST {
     std::uint16_t goalPolygon;
     std::int8_t startLayer;
     std::int8_t goalLayer;
+    // (x, height, z, 1), kept only for the spatial step hook.
+    float start3[4];
+    float goal3[4];
 };
 
 // Requests share the pool's 128-byte size class.

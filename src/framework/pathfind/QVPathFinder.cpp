@@ -4,6 +4,7 @@
 #include "engine/core/DebugPrint.h"
 #include "engine/navigation/CNaviMesh.h"
 #include "engine/navigation/NaviMeshFormat.h"
+#include "engine/navigation/NaviMeshQuery.h"
 #include "framework/core/QVHeapMgr.h"
 #include "framework/file/QVBufferedFileInputStreamMemory.h"
 #include "framework/pathfind/QVPathFinderUtils.h"
@@ -13,7 +14,8 @@ namespace {
 // Search room beyond the file image that a field map's mesh is given.
 constexpr std::int32_t kNaviWorkingRoom = 0x40000;
 
-void releaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::CNaviMeshHandle::Release(mesh); }
+// The mesh and the engine-system reference its load took.
+void releaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::navi::Release(mesh); }
 
 }  // namespace
 
@@ -36,7 +38,7 @@ bool QVPathFinder::load(const char* path, StepHook callback) {
     vexa::IMemoryAllocator* heap0 = heaps ? heaps->getAllocator(brisal::kHeapEngineObjects) : nullptr;
     if (!heap0) return false;
     const vexa::S_NAVI_MESH_PARAM params{1, 0, static_cast<std::int32_t>(stream.size + kNaviWorkingRoom), 0};
-    vexa::CNaviMeshHandle* mesh = vexa::CNaviMeshHandle::Load(&stream, &params, heap0);
+    vexa::CNaviMeshHandle* mesh = vexa::navi::Load(&stream, &params, heap0, nullptr);
     stream.Close();
     if (!mesh) return false;
     naviMesh = mesh;

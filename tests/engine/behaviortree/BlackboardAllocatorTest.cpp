@@ -128,6 +128,44 @@ TEST_F(BtStore, BlackboardKeysTypesAndGrowth) {
     }
 }
 
+TEST_F(BtStore, BlackboardValueSearchesAndUnmarkedKeys) {
+    vexa::CBehaviorTreeBlackboard board;
+    vexa::S_BLACKBOARD_DESC multi;
+    multi.uniqueKeys = 0;
+    ASSERT_TRUE(board.Initialize(&multi));
+    const float a[4] = {1, 2, 3, 4}, b[4] = {1, 2, 3, 5};
+    board.SetVector4("pos", a);
+    board.SetU64("id", 7);
+    board.SetVector4("pos", b);
+    board.SetU64("id", 9);
+    board.SetInt("id", 7);  // same bits, other type
+    const std::uint32_t pos = vexa::CBehaviorTreeBlackboard::KeyOf("pos");
+    const std::uint32_t id = vexa::CBehaviorTreeBlackboard::KeyOf("id");
+    EXPECT_EQ(board.FindVector4(pos, b), 1);
+    EXPECT_EQ(board.FindVector4(pos, b, 0), -1);
+    EXPECT_EQ(board.FindU64(id, 9), 1);
+    EXPECT_EQ(board.FindU64(id, 7, 2), -1);  // the third entry is an integer
+    EXPECT_TRUE(board.RemoveU64(id, 7));
+    EXPECT_FALSE(board.RemoveU64(id, 7));
+    EXPECT_EQ(board.Count("id"), 2);
+    EXPECT_TRUE(board.RemoveVector4(pos, a));
+    EXPECT_FALSE(board.RemoveFloat(pos, 1.0f));
+    float out[4] = {};
+    EXPECT_TRUE(board.GetVector4("pos", out));
+    EXPECT_EQ(out[3], 5.0f);
+
+    // Entries: pos, id(9), id(7 int). Marking one leaves two unmarked keys.
+    EXPECT_TRUE(board.SetUserWord("id", 3, 0));
+    EXPECT_EQ(board.CountUnmarkedKeys(), 2);
+    EXPECT_EQ(board.GetUnmarkedKey(0), static_cast<std::int64_t>(pos));
+    EXPECT_EQ(board.GetUnmarkedKey(1), static_cast<std::int64_t>(id));
+    EXPECT_EQ(board.GetUnmarkedKey(2), -1);
+    std::uint32_t keys[4] = {};
+    EXPECT_EQ(board.CopyUnmarkedKeys(keys, 1), 1);
+    EXPECT_EQ(board.CopyUnmarkedKeys(keys, 4), 2);
+    EXPECT_EQ(keys[1], id);
+}
+
 TEST_F(BtStore, BlackboardFilesRoundTrip) {
     vexa::CBehaviorTreeBlackboard board;
     vexa::S_BLACKBOARD_DESC desc;

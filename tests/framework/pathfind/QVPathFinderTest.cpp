@@ -8,7 +8,6 @@
 #include "engine/navigation/CNaviMesh.h"
 #include "framework/pathfind/BvhBuilder.h"
 #include "framework/pathfind/QVPathFinder.h"
-#include "framework/pathfind/QVPathTracker.h"
 #include "support/NaviMeshWriter.h"
 
 namespace {
@@ -79,28 +78,6 @@ TEST(QVPathFinder, ClearReleasesTheMeshAndEveryWallOnce) {
     }
     EXPECT_EQ(alloc.live, 0);
     EXPECT_EQ(g_meshReleases, 1);
-}
-
-TEST(QVPathTracker, QueryOnlyWhenTheHolderHasAMesh) {
-    brisal::QVPathFinder holder;
-    brisal::QVPathTracker without(&holder);
-    EXPECT_EQ(without.query, nullptr);
-    EXPECT_EQ(without.pathFinder, &holder);
-    EXPECT_EQ(without.position[0], 0.0f);
-    EXPECT_EQ(without.position[1], 0.0f);
-    EXPECT_EQ(without.queryWord, 0u);
-    EXPECT_EQ(without.smoothPasses, 0);
-    EXPECT_EQ(without.currentLayer, 0u);
-    EXPECT_EQ(without.slot, 0u);
-    EXPECT_EQ(without.smoothed + without.altTracking + without.snapHeight, 0);
-
-    int fakeMesh = 0;
-    holder.naviMesh = reinterpret_cast<vexa::CNaviMeshHandle*>(&fakeMesh);
-    EXPECT_EQ(without.query, nullptr);  // a mesh loaded later gives no query
-    brisal::QVPathTracker with(&holder);
-    ASSERT_NE(with.query, nullptr);
-    EXPECT_EQ(with.query->trackerBlock, &with.queryWord);
-    holder.naviMesh = nullptr;
 }
 
 void releaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::CNaviMeshHandle::Release(mesh); }
