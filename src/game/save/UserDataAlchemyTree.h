@@ -12,6 +12,7 @@
 class UserDataAlchemyTree : public UserDataBase {
 public:
     static constexpr std::uint16_t kVersion = 4;
+    const char* getChunkName() const override { return "AlchemyTree"; }
 
     bool save(SaveStream& stream) override;
     // Missing fields keep their values; always true.

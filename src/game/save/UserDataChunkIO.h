@@ -16,6 +16,10 @@
 
 class PushBackArray;
 
+// An image is either a binder's PushBackArray (reserved capacity, writes past
+// it refused) or a plain byte vector (grows as written; blocks exercised
+// alone and fuzz inputs).
+
 class UserDataChunkIO {
 public:
     // Image header value, stored big-endian in the first 4 of 32 bytes.
@@ -34,6 +38,7 @@ public:
 
     // ---- Write side -------------------------------------------------------
     void attachBuffer(PushBackArray* image);
+    void attachBuffer(std::vector<std::uint8_t>* bytes);
     bool beginChunk(const char* key);
     bool writeData(const void* data, std::uint32_t size, std::uint32_t elementSize);
     bool writeDataV(const void* data, std::uint32_t size, std::uint32_t elementSize);
@@ -47,6 +52,7 @@ public:
 
     // ---- Read side --------------------------------------------------------
     void setBuffer(PushBackArray* image, std::uint32_t position);
+    void setBuffer(std::vector<std::uint8_t>* bytes, std::uint32_t position);
     bool searchChunk(const char* key);
     std::uint32_t getChunkSize() const;
     bool readData(void* destination, std::uint32_t size, std::uint32_t elementSize);
@@ -70,8 +76,10 @@ private:
     bool append(const void* data, std::uint32_t size);
     std::uint32_t imageSize() const;
     const std::uint8_t* imageData() const;
+    std::uint8_t* imageData();
 
     PushBackArray* m_image = nullptr;
+    std::vector<std::uint8_t>* m_bytes = nullptr;
     std::uint32_t m_position = 0;
     std::vector<std::uint32_t> m_openChunks;
     bool m_writeFailed = false;

@@ -9,6 +9,7 @@
 class UserDataItem : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "item";
+    const char* getChunkName() const override { return kChunkName; }
 
     // The unit arrays of the basket and the container byte for byte, their
     // limit sizes and the id counter with the new-item mark.
@@ -50,6 +51,7 @@ void loadUnitArray(SaveStream& stream, const char* key, ItemBox& box);
 // The exploration-equipment chunk: the two equipment boxes' arrays.
 class UserDataExploreEquip : public UserDataBase {
 public:
+    const char* getChunkName() const override { return "explore_equip"; }
     bool save(SaveStream& stream) override;
     bool load(SaveStream& stream) override;
 };

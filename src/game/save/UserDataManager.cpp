@@ -1,0 +1,87 @@
+#include "game/save/UserDataManager.h"
+
+#include <atomic>
+
+#include "game/save/UserDataAchievement.h"
+#include "game/save/UserDataAlchemyTree.h"
+#include "game/save/UserDataBattleScore.h"
+#include "game/save/UserDataContent.h"
+#include "game/save/UserDataDate.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataItem.h"
+#include "game/save/UserDataKnowledge.h"
+#include "game/save/UserDataMoney.h"
+#include "game/save/UserDataParty.h"
+#include "game/save/UserDataQuest.h"
+
+namespace {
+
+std::uint32_t g_flags = 0;
+bool g_partyInit = false;
+std::atomic<UserDataManager::StepObserver> g_observer{nullptr};
+
+enum When : std::uint8_t { kAlways, kUnlessKeepEvents, kPartySwitch, kPlayClock, kUnlessKeepHead };
+
+struct Step {
+    const char* name;
+    void (*run)();
+    When when;
+};
+
+// The new-game order of the blocks' starting states; blocks not listed here
+// keep theirs until their step is added at its place.
+constexpr Step kSteps[] = {
+    {"event", &UserDataEvent::initialize, kUnlessKeepEvents},
+    {"knowledge", &UserDataKnowledge::clear, kAlways},
+    {"item", &UserDataItem::reset, kAlways},
+    {"money", &UserDataMoney::initialize, kAlways},
+    {"party", &UserDataParty::initialize, kPartySwitch},
+    {"time", &UserDataTime::initialize, kPlayClock},
+    {"event_check", &UserDataEventCheck::initialize, kAlways},
+    {"date", &UserDataDate::initialize, kAlways},
+    {"global", &UserDataGlobal::initialize, kAlways},
+    {"system", &UserDataSystem::initialize, kAlways},
+    {"dlcbgm", &UserDataDLCBgm::initialize, kAlways},
+    {"achievement", &UserDataAchievement::initialize, kAlways},
+    {"quest", &UserDataQuest::clear, kAlways},
+    {"dlc", &UserDataDLC::initialize, kUnlessKeepHead},
+    {"PlayGo", &UserDataPlayGo::initialize, kUnlessKeepHead},
+    {"battlescore", &UserDataBattleScore::initialize, kAlways},
+    {"weaponskin", &UserDataWeaponSkin::initialize, kAlways},
+    {"AlchemyTree", &UserDataAlchemyTree::resetData, kAlways},
+};
+
+bool runs(When when, bool resetPlayClock) {
+    switch (when) {
+        case kAlways: return true;
+        case kUnlessKeepEvents: return !(g_flags & UserDataManager::kKeepEvents);
+        case kPartySwitch: return g_partyInit;
+        case kPlayClock: return resetPlayClock;
+        case kUnlessKeepHead: return !(g_flags & UserDataManager::kKeepHead);
+    }
+    return true;
+}
+
+}  // namespace
+
+void UserDataManager::initialize(bool resetPlayClock) {
+    const StepObserver observer = g_observer.load();
+    for (const Step& step : kSteps) {
+        if (!runs(step.when, resetPlayClock)) continue;
+        if (observer) observer(step.name);
+        step.run();
+    }
+    g_flags = 0;
+}
+
+void UserDataManager::initializeAfterHead() {
+    setInitFlags(kKeepHead);
+    initialize(true);
+}
+
+void UserDataManager::setInitFlags(std::uint32_t mask) { g_flags |= mask; }
+void UserDataManager::clearInitFlags() { g_flags = 0; }
+bool UserDataManager::hasInitFlag(std::uint32_t mask) { return (g_flags & mask) != 0; }
+void UserDataManager::setPartyInitEnabled(bool on) { g_partyInit = on; }
+bool UserDataManager::isPartyInitEnabled() { return g_partyInit; }
+void UserDataManager::setStepObserver(StepObserver observer) { g_observer.store(observer); }
