@@ -12,6 +12,7 @@
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataFMap.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
@@ -34,8 +35,10 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataDLC>(l);
     add<UserDataEvent>(l);
     add<UserDataMoney>(l);
+    add<UserDataFMap>(l);
     add<UserDataItem>(l);
     add<UserDataTime>(l);
+    add<UserDataFMapEffect>(l);
     add<UserDataEventCheck>(l);
     add<UserDataDate>(l);
     add<UserDataGlobal>(l);

@@ -8,6 +8,7 @@
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataFMap.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataMoney.h"
@@ -36,7 +37,9 @@ constexpr Step kSteps[] = {
     {"item", &UserDataItem::reset, kAlways},
     {"money", &UserDataMoney::initialize, kAlways},
     {"party", &UserDataParty::initialize, kPartySwitch},
+    {"fieldmap", &UserDataFMap::initialize, kAlways},
     {"time", &UserDataTime::initialize, kPlayClock},
+    {"fieldmap_effect", &UserDataFMapEffect::initialize, kAlways},
     {"event_check", &UserDataEventCheck::initialize, kAlways},
     {"date", &UserDataDate::initialize, kAlways},
     {"global", &UserDataGlobal::initialize, kAlways},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/DataDate.h"
+#include "game/data/ConvertTagName.h"
 #include "game/save/SystemData.h"
 #include "game/save/SystemDataOption.h"
 #include "game/save/UserDataAchievement.h"
@@ -15,6 +16,7 @@
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataFMap.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
@@ -537,6 +539,89 @@ TEST_F(BlocksTest, OldFormatsConvert) {
         c.check();
     }
     SystemDataOption::initialize();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlocksTest, FieldMapGimmicksFlagsAndEffects) {
+    UserDataFMap::setUserDataFieldMapGimmick(0, 7, 1, 2, 0xAABBCCDD, 3, 4, 5);
+    UserDataFMap::setUserDataFieldMapGimmick(0, 8, 0, 0, 1, 0, 0, 0);
+    UserDataFMap::setUserDataFieldMapGimmick(0, 9, 0, 0, 2, 0, 0, 0);
+    ASSERT_NE(UserDataFMap::setUserDataFieldMapGimmick(0, 7, 1, 2, 0x11, 3, 4, 5), nullptr) << "an update";
+    for (int id = 0; id < 300; ++id) UserDataFMap::setUserDataFieldMapGimmick(1, std::int16_t(id), 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(UserDataFMap::gimmickCount(1), 256u);
+    EXPECT_EQ(UserDataFMap::setUserDataFieldMapGimmick(353, 1, 0, 0, 0, 0, 0, 0), nullptr);
+    UserDataFMap::setLandmarkFlag(69, true);
+    UserDataFMap::setDispNotice(3, true);
+    UserDataFMap::setRewardFlag(0, true);
+    EXPECT_TRUE(UserDataFMap::isDispNotice(24));
+    EXPECT_FALSE(UserDataFMap::isDispNotice(2));
+
+    const Bytes saved = saveChunk<UserDataFMap>();
+    UserDataFMap::initialize();
+    EXPECT_EQ(UserDataFMap::gimmickCount(0), 0u);
+    ASSERT_TRUE(reload<UserDataFMap>(saved));
+    ASSERT_EQ(UserDataFMap::gimmickCount(0), 3u);
+    EXPECT_EQ(UserDataFMap::findGimmick(0, 7)->state1, 0x11u);
+    EXPECT_EQ(UserDataFMap::findGimmick(0, 9)->state1, 2u);
+    EXPECT_EQ(UserDataFMap::gimmickCount(1), 256u);
+    EXPECT_EQ(UserDataFMap::gimmickCount(2), 0u);
+    EXPECT_TRUE(UserDataFMap::getLandmarkFlag(69));
+    EXPECT_TRUE(UserDataFMap::isDispNotice(3));
+    EXPECT_EQ(saveChunk<UserDataFMap>(), saved);
+
+    // Daily rewards come back with a new day; one-off rewards do not.
+    UserDataFMap::Tables tables;
+    static std::int32_t rewardType;
+    tables.rewardType = [](std::int32_t) { return rewardType; };
+    UserDataFMap::setTables(&tables);
+    rewardType = 2;
+    UserDataFMap::updateDate(1);
+    EXPECT_TRUE(UserDataFMap::getRewardFlag(0));
+    rewardType = 1;
+    UserDataFMap::updateDate(0);
+    EXPECT_TRUE(UserDataFMap::getRewardFlag(0));
+    UserDataFMap::updateDate(1);
+    EXPECT_FALSE(UserDataFMap::getRewardFlag(0));
+    UserDataFMap::setTables(nullptr);
+
+    // A forged count larger than the group holds reads only what is there.
+    const std::uint32_t forged = 100000;
+    UserDataFMap::Gimmick one{5, 1, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(loadChunk<UserDataFMap>([&](SaveImageWriter& w) {
+        w.begin("m_userDataFMGimmick").begin(convertTagName::getFieldMapTagName(0)).data(&forged, 4, 4).dataV(&one, 20, 4).end().end();
+    }));
+    EXPECT_EQ(UserDataFMap::gimmickCount(0), 1u);
+    EXPECT_EQ(UserDataFMap::findGimmick(0, 1)->state1, 5u);
+
+    // Effect values lie big-endian after the three bytes; missing records
+    // take the defaults.
+    UserDataFMapEffect::setDefaults([](std::int32_t, std::uint8_t out[3]) { out[0] = 1, out[1] = 2, out[2] = 3; });
+    UserDataFMapEffect::initialize();
+    UserDataFMapEffect::setValue(0, 0x01020304);
+    UserDataFMapEffect::setVisibleA(0, 9);
+    UserDataFMapEffect::setAnimation(0, 1.0f, 2.0f, 3.0f, 4);
+    const Bytes effects = saveChunk<UserDataFMapEffect>();
+    const std::size_t record = 4 + sizeof("fieldmap_effect") + 4 + sizeof("m_visibleData") + 4;
+    EXPECT_EQ(Bytes(effects.begin() + long(record), effects.begin() + long(record) + 8),
+              (Bytes{9, 2, 3, 0, 1, 2, 3, 4}));
+    UserDataFMapEffect::setDefaults(nullptr);
+    UserDataFMapEffect::initialize();
+    ASSERT_TRUE(reload<UserDataFMapEffect>(effects));
+    EXPECT_EQ(UserDataFMapEffect::getValue(0), 0x01020304u);
+    EXPECT_EQ(UserDataFMapEffect::getVisibleB(129), 2);
+    EXPECT_EQ(UserDataFMapEffect::getVisibleB(130), -1);
+    ASSERT_NE(UserDataFMapEffect::getAnimation(0), nullptr);
+    EXPECT_EQ(UserDataFMapEffect::getAnimation(0)->y, 2.0f);
+    const std::uint8_t shortData[16] = {7, 7, 7, 0, 0, 0, 0, 1, 8, 8, 8, 0, 0, 0, 0, 2};
+    UserDataFMapEffect::setDefaults([](std::int32_t, std::uint8_t out[3]) { out[0] = 5, out[1] = 5, out[2] = 5; });
+    ASSERT_TRUE(loadChunk<UserDataFMapEffect>([&](SaveImageWriter& w) { w.sized("m_visibleData", shortData, 16, 1); }));
+    UserDataFMapEffect::setDefaults(nullptr);
+    EXPECT_EQ(UserDataFMapEffect::getValue(1), 2u);
+    EXPECT_EQ(UserDataFMapEffect::getVisibleA(1), 8);
+    EXPECT_EQ(UserDataFMapEffect::getVisibleA(2), 5);
 }
 
 }  // namespace
