@@ -13,6 +13,7 @@
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFriend.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
@@ -36,6 +37,7 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataEvent>(l);
     add<UserDataMoney>(l);
     add<UserDataFMap>(l);
+    add<UserDataFriend>(l);
     add<UserDataItem>(l);
     add<UserDataTime>(l);
     add<UserDataFMapEffect>(l);

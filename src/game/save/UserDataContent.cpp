@@ -237,6 +237,18 @@ std::int32_t UserDataGlobal::getPosition(Position* out) {
     return g_global.kind;
 }
 
+UserDataGlobal::Position UserDataGlobal::getResumePosition() {
+    const Position& p = g_global.position;
+    if (g_global.kind == 0 && p.map > 0) return p;
+    Position start = g_global.kind == 0 ? p : Position{0, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
+    start.map = 0;
+    start.facing = 0.0f;
+    start.x = 43.067f;
+    start.y = 50.364f;
+    start.z = 51.538f;
+    return start;
+}
+
 void UserDataGlobal::addTallyA(std::int32_t n) { addTally(g_global.tallyA, n); }
 void UserDataGlobal::addTallyB(std::int32_t n) { addTally(g_global.tallyB, n); }
 void UserDataGlobal::addTallyC(std::int32_t n) { addTally(g_global.tallyC, n); }

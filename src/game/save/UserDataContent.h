@@ -134,6 +134,10 @@ public:
     static void setPositionKind1(const Position& p);
     // The kind; -1 while no position is stored.
     static std::int32_t getPosition(Position* out);
+    // Where a loaded save resumes: the recorded position, or the start of map
+    // 0 (facing 0 at 43.067, 50.364, 51.538) for a save recorded on map 0 or
+    // without field information.
+    static Position getResumePosition();
 
     static void addTallyA(std::int32_t n);
     static void addTallyB(std::int32_t n);

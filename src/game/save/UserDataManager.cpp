@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "game/data/field/FieldSaveQueries.h"
+#include "game/save/SystemData.h"
 #include "game/save/UserDataAchievement.h"
 #include "game/save/UserDataAlchemyTree.h"
 #include "game/save/UserDataBattleScore.h"
@@ -9,6 +11,7 @@
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFriend.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataMoney.h"
@@ -38,6 +41,7 @@ constexpr Step kSteps[] = {
     {"money", &UserDataMoney::initialize, kAlways},
     {"party", &UserDataParty::initialize, kPartySwitch},
     {"fieldmap", &UserDataFMap::initialize, kAlways},
+    {"friend", &UserDataFriend::initialize, kAlways},
     {"time", &UserDataTime::initialize, kPlayClock},
     {"fieldmap_effect", &UserDataFMapEffect::initialize, kAlways},
     {"event_check", &UserDataEventCheck::initialize, kAlways},
@@ -66,6 +70,22 @@ bool runs(When when, bool resetPlayClock) {
 }
 
 }  // namespace
+
+void UserDataManager::setupStorage() {
+    UserDataItem::setup();
+    FieldSaveQueries queries;
+    queries.getEventExecFlag = [](std::int32_t event) { return UserDataEvent::getExecFlag(event) != 0; };
+    queries.isNoticeSeen = [](std::uint32_t notice) {
+        return notice > 0x7FFFFFFFu || UserDataFMap::isDispNotice(std::int32_t(notice));
+    };
+    queries.hasPastAppData = [] { return SystemData::getHasPastAppDataFlag(); };
+    setFieldSaveQueries(&queries);
+}
+
+void UserDataManager::releaseStorage() {
+    setFieldSaveQueries(nullptr);
+    UserDataFMap::releaseLists();
+}
 
 void UserDataManager::initialize(bool resetPlayClock) {
     const StepObserver observer = g_observer.load();

@@ -11,6 +11,13 @@ public:
     // The event records stay as they are.
     static constexpr std::uint32_t kKeepEvents = 1u << 1;
 
+    // Once at application start: binds the item boxes to their arrays and
+    // lets the field tables ask the save data (raised events, notices seen,
+    // the earlier title's data).
+    static void setupStorage();
+    // At application end: frees the gimmick lists, withdraws the answers.
+    static void releaseStorage();
+
     // Every block's initialisation in order; the play clock only when asked.
     // The flag word is cleared at the end.
     static void initialize(bool resetPlayClock);

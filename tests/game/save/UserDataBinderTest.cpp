@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/field/FieldSaveQueries.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/SaveDataInfo.h"
 #include "game/save/SaveLoadManager.h"
@@ -22,6 +23,7 @@
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataFMap.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
 #include "platform/Clock.h"
@@ -324,7 +326,8 @@ TEST(UserDataManagerTest, InitialisationOrderAndFlags) {
         return std::find(list.begin(), list.end(), name) - list.begin();
     };
     // The order of the starting states, as far as the blocks exist.
-    const char* order[] = {"event", "knowledge", "item", "money", "time", "event_check", "date", "global", "system",
+    const char* order[] = {"event", "knowledge", "item", "money", "fieldmap", "friend", "time", "fieldmap_effect",
+                           "event_check", "date", "global", "system",
                            "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "battlescore", "weaponskin", "AlchemyTree"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(position(all, order[i - 1]), position(all, order[i])) << order[i - 1] << " before " << order[i];
@@ -386,6 +389,26 @@ TEST_F(BinderTest, AFlippedBitGivesLoadedThenBadHeaderWithNoBlockTouched) {
     SaveLoadManager::setRunInline(false);
     PlatformSteam::SaveData::setSaveFolder("");
     fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserDataManagerTest, TheFieldTablesAskTheSaveData) {
+    UserDataManager::setupStorage();
+    UserDataEvent::setExecFlag(12, 1);
+    UserDataFMap::setDispNotice(4, true);
+    EXPECT_TRUE(fieldEventExecFlag(12));
+    EXPECT_FALSE(fieldEventExecFlag(13));
+    EXPECT_TRUE(fieldNoticeSeen(4));
+    EXPECT_FALSE(fieldNoticeSeen(5));
+    EXPECT_TRUE(fieldNoticeSeen(24));
+    EXPECT_EQ(fieldHasPastAppData(), SystemData::getHasPastAppDataFlag());
+    UserDataManager::releaseStorage();
+    EXPECT_FALSE(fieldEventExecFlag(12)) << "withdrawn at the end";
+    UserDataEvent::setExecFlag(12, 0);
+    UserDataFMap::setDispNotice(4, false);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/DataDate.h"
 #include "game/data/ConvertTagName.h"
+#include "game/data/system/FriendXml.h"
 #include "game/save/SystemData.h"
 #include "game/save/SystemDataOption.h"
 #include "game/save/UserDataAchievement.h"
@@ -17,6 +20,7 @@
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFriend.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
@@ -368,6 +372,19 @@ TEST_F(BlocksTest, GlobalTalliesAndMusicReplacement) {
     EXPECT_EQ(p.map, -1);
     EXPECT_EQ(UserDataGlobal::record().value64, 1000u);
 
+    // Without field information a save resumes at the start of map 0.
+    for (std::int32_t map : {-1, 0}) {
+        UserDataGlobal::initialize();
+        if (map == 0) UserDataGlobal::setPosition({0, 90.0f, 1.0f, 2.0f, 3.0f, 0, 0});
+        const UserDataGlobal::Position start = UserDataGlobal::getResumePosition();
+        EXPECT_EQ(start.map, 0);
+        EXPECT_EQ(start.facing, 0.0f);
+        EXPECT_FLOAT_EQ(start.x, 43.067f);
+    }
+    UserDataGlobal::setPosition({12, 90.0f, 1.0f, 2.0f, 3.0f, 0, 0});
+    EXPECT_EQ(UserDataGlobal::getResumePosition().map, 12);
+    EXPECT_EQ(UserDataGlobal::getResumePosition().facing, 90.0f);
+
     for (std::uint32_t t = 0; t < 10; ++t) EXPECT_TRUE(UserDataDLCBgm::add(3, 1, t));
     EXPECT_FALSE(UserDataDLCBgm::add(3, 1, 10)) << "an eleventh entry";
     EXPECT_FALSE(UserDataDLCBgm::add(3, 1, 4)) << "already there";
@@ -622,6 +639,33 @@ TEST_F(BlocksTest, FieldMapGimmicksFlagsAndEffects) {
     EXPECT_EQ(UserDataFMapEffect::getValue(1), 2u);
     EXPECT_EQ(UserDataFMapEffect::getVisibleA(1), 8);
     EXPECT_EQ(UserDataFMapEffect::getVisibleA(2), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlocksTest, FriendPointsStayUnderTheirCaps) {
+    FriendXml* table = FriendXml::getInstance();
+    table->points = std::make_unique<std::map<std::int32_t, FriendPointData>>();
+    (*table->points)[0] = FriendPointData{0, 7, 150, {30, -1, -1, -1, -1}, {250, 0, 0, 0, 0}};
+    UserDataFriend::initialize();
+    EXPECT_EQ(UserDataFriend::getPoint(0, 4), 0.0f) << "kind 4 never rises above 0";
+    UserDataFriend::addPoint(0, 90.0f, 0);
+    UserDataFriend::addPoint(0, 90.0f, 1);
+    EXPECT_EQ(UserDataFriend::getPoint(0, 0), 90.0f);
+    EXPECT_EQ(UserDataFriend::getPoint(0, 1), 60.0f) << "the story cap of 150 leaves 60";
+    UserDataEvent::setExecFlag(30, 1);
+    UserDataFriend::addPoint(0, 90.0f, 1);
+    EXPECT_EQ(UserDataFriend::getPoint(0, 1), 100.0f) << "the kind's own cap";
+    UserDataFriend::addPoint(0, 5.0f, 5);
+    EXPECT_EQ(UserDataFriend::getTotal(0), 190.0f);
+
+    const Bytes saved = saveChunk<UserDataFriend>();
+    UserDataFriend::initialize();
+    ASSERT_TRUE(reload<UserDataFriend>(saved));
+    EXPECT_EQ(UserDataFriend::getTotal(0), 190.0f);
+    FriendXml::deleteInstance();
 }
 
 }  // namespace
