@@ -24,6 +24,7 @@
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataItem.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
 #include "platform/Clock.h"
@@ -91,6 +92,10 @@ void play() {
     bool improved[3];
     UserDataBattleScore::update({100, 5, {1, 2, 3}, 40, {4, 5, 6}}, improved);
     UserDataWeaponSkin::setBaseTag(11, 8);
+    UserDataItem::addMixGem(321);
+    UserDataItem::setMixMist(2, 55);
+    UserDataFMap::setUserDataFieldMapGimmick(0, 3, 1, 0, 9, 0, 0, 0);
+    UserDataFMapEffect::setValue(7, 8);
 }
 
 class BinderTest : public ::testing::Test {
@@ -128,6 +133,8 @@ TEST_F(BinderTest, CollectResetParseCollectIsByteIdentical) {
     ASSERT_EQ(binder.loadAfterUser(), 0);
     EXPECT_EQ(UserDataMoney::getMoney(), 12345);
     EXPECT_EQ(UserDataEvent::getExtraValue(5), 9);
+    EXPECT_EQ(UserDataItem::getMixMist(2), 55);
+    EXPECT_EQ(UserDataFMap::gimmickCount(0), 1u);
     ASSERT_TRUE(binder.collectUserData());
     EXPECT_EQ(contents(binder.userImage()), first);
 }

@@ -21,6 +21,7 @@
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataFMap.h"
 #include "game/save/UserDataFriend.h"
+#include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
@@ -345,6 +346,16 @@ TEST_F(BlocksTest, MoneyGoldCoinsAndWeaponSkins) {
     UserDataMoney::addGoldCoin(-40);
     EXPECT_EQ(UserDataMoney::getGoldCoin(), 0);
     EXPECT_EQ(UserDataEvent::getEventFlag(UserDataMoney::kGoldCoinFlag), 30) << "losses are not recorded";
+
+    UserDataItem::addMixGem(5);
+    UserDataItem::addMixGem(-10);
+    EXPECT_EQ(UserDataItem::getMixGem(), 0);
+    UserDataItem::addMixGem(20000000);
+    EXPECT_EQ(UserDataItem::getMixGem(), 9999999);
+    UserDataItem::setMixMist(4, 100000);
+    UserDataItem::addMixMist(5, 3);
+    EXPECT_EQ(UserDataItem::getMixMist(4), 99999);
+    EXPECT_EQ(UserDataItem::getMixMist(5), 0);
 
     EXPECT_EQ(UserDataWeaponSkin::getBaseTag(7), 4);
     EXPECT_EQ(UserDataWeaponSkin::getBaseTag(4), -1);
