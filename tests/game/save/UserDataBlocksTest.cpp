@@ -536,6 +536,7 @@ TEST_F(BlocksTest, OldFormatsConvert) {
          }},
         {"system data without events seen keeps them",
          [&] {
+             SystemData first;  // the first one in the process initialises the record
              SystemData::record().eventsSeen[0] = 1;
              return loadChunk<SystemData>([](SaveImageWriter& w) {
                  const std::int32_t party[3] = {1, 1, 1};
