@@ -7,6 +7,7 @@
 
 #include "game/save/UserDataBonus.h"
 #include "game/save/UserDataCollectData.h"
+#include "game/save/UserDataCostume.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataInfo.h"
 #include "game/save/UserDataLambRoast.h"
@@ -48,6 +49,7 @@ void resetAll() {
     UserDataExploreEquip::initialize();
     UserDataLambRoast::initialize();
     UserDataSecretBase::initialize();
+    UserDataCostume::initialize();
 }
 
 }  // namespace
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadFrom<UserDataExploreEquip>(bytes);
     loadFrom<UserDataLambRoast>(bytes);
     loadFrom<UserDataSecretBase>(bytes);
+    loadFrom<UserDataCostume>(bytes);
     (void)UserDataSecretBase::referPlantData(0);
     for (std::int32_t n = 0; n < UserDataRuin::kMemoryPieceCount; ++n)
         (void)UserDataRuin::findDeployedPiece(UserDataRuin::getDeployedPiece(n));
@@ -84,10 +87,10 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     UserDataRecord::setTrophyUnlock(39, true);
     UserDataLambRoast::updateMaxChainPrizeGiven(3);
     std::vector<std::vector<uint8_t>> seeds = {
-        chunkOf<UserDataInfo>(),        chunkOf<UserDataBonus>(),     chunkOf<UserDataRecord>(),
-        chunkOf<UserDataRuin>(),        chunkOf<UserDataMixLv>(),     chunkOf<UserDataMixRecipe>(),
-        chunkOf<UserDataCollectData>(), chunkOf<UserDataLibrary>(),   chunkOf<UserDataExploreEquip>(),
-        chunkOf<UserDataLambRoast>(),   chunkOf<UserDataSecretBase>()};
+        chunkOf<UserDataInfo>(),        chunkOf<UserDataBonus>(),      chunkOf<UserDataRecord>(),
+        chunkOf<UserDataRuin>(),        chunkOf<UserDataMixLv>(),      chunkOf<UserDataMixRecipe>(),
+        chunkOf<UserDataCollectData>(), chunkOf<UserDataLibrary>(),    chunkOf<UserDataExploreEquip>(),
+        chunkOf<UserDataLambRoast>(),   chunkOf<UserDataSecretBase>(), chunkOf<UserDataCostume>()};
     resetAll();
     return seeds;
 }

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/app/costume/CostumeUtility.h"
 #include "game/housing/HousingDataManager.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataBonus.h"
 #include "game/save/UserDataCollectData.h"
+#include "game/save/UserDataCostume.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataInfo.h"
@@ -74,6 +76,8 @@ protected:
         UserDataExploreEquip::initialize();
         UserDataLambRoast::initialize();
         UserDataSecretBase::initialize();
+        CostumeUtility::setPastAppData(false);
+        UserDataCostume::initialize();
         Housing::DataManager::getInstance()->clear();
         UserDataEvent::clear();
     }
@@ -462,6 +466,46 @@ TEST_F(UserDataBlocksTest, SecretBaseRoundTripOldFormatsAndRepairs) {
     S::setCategorySeen(4);
     EXPECT_EQ(S::getObjectStatus(100), S::kSeen);
     EXPECT_FALSE(S::hasNewObject(23));
+}
+
+TEST_F(UserDataBlocksTest, CostumesRoundTripAndOldSavesLoseHeadCostumes) {
+    using U = UserDataCostume;
+    // A new game: the default costumes worn, past-data costumes not owned.
+    EXPECT_EQ(U::getCurrentCostumeCosTag(3), 3u);
+    EXPECT_EQ(U::getCurrentCostumeCosTag(9), 64u);
+    EXPECT_EQ(U::getCostumeFlag(8), 1);
+    EXPECT_EQ(U::getCostumeFlag(55), 0);
+    EXPECT_TRUE(U::isNewCostume(66));
+    CostumeUtility::setPastAppData(true);
+    EXPECT_TRUE(CostumeUtility::isAvailable(55));
+
+    U::setCurrentCostume(11, 1);  // by character tag
+    U::setCurrentHeadCostume(7, 0);
+    U::setCurrentCostumeCosTag(8, 12);  // no such character: nothing
+    U::setNewCostume(66, 0);
+    const Bytes chunk = saveChunk<U>();
+    U::initialize();
+    ASSERT_TRUE(loadChunk<U>(chunk));
+    EXPECT_EQ(U::getCurrentCostume(1), 11u);
+    EXPECT_EQ(U::getCurrentHeadCostume(0), 7u);
+    EXPECT_FALSE(U::isNewCostume(66));
+    EXPECT_EQ(U::getCurrentCostume(195), 62u);  // character 7 by its tag
+
+    // Version 0: the head costumes are not read; characters without a
+    // costume get their default one.
+    const std::uint8_t version0 = 0;
+    std::uint32_t worn[12] = {};
+    std::uint32_t heads[12] = {7};
+    ASSERT_TRUE(loadChunk<U>(chunkWriter()
+                                 .begin("costume")
+                                 .sized("ver", &version0, 1, 4)
+                                 .sized("currentCostume", worn, sizeof worn, 4)
+                                 .sized("currentHeadCostume", heads, sizeof heads, 4)
+                                 .end()
+                                 .bytes()));
+    EXPECT_EQ(U::getCurrentHeadCostume(0), 0u);
+    EXPECT_EQ(U::getCurrentCostumeCosTag(2), 2u);
+    EXPECT_EQ(U::getCurrentCostumeCosTag(11), 66u);
 }
 
 }  // namespace
