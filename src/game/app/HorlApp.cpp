@@ -15,6 +15,8 @@
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
 #include "game/input/KeyAssignManager.h"
+#include "game/save/SaveDataBackend.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/script/ScriptCore.h"
 #include "game/store/StoreClient.h"
 #include "platform/DebugOutput.h"
@@ -68,7 +70,8 @@ int HorlApp::appInitialize() {
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
-    noteMissing("init", "ButtonHelp, AutoSaveManager, SaveLoadManager");
+    noteMissing("init", "ButtonHelp, AutoSaveManager");
+    saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
     gameSpeed_ = new GameSpeed;
     sequenceManager_ = new brisal::QVSequenceManager;
@@ -83,6 +86,8 @@ int HorlApp::appInitialize() {
 int HorlApp::appLoad() {
     platform::debugOutput("Loading Start\n");
     brisal::QVFileManager::initializeMountPoints();
+    // Save entries live in the folder mounted as "SAVEDATA:" ("<entry>/data.dat").
+    PlatformSteam::SaveData::setSaveFolder(brisal::QVFileManager::getMountPoint("SAVEDATA:"));
     noteMissing("load", "store language (language type 0 used)");
     const int32_t langType = 0;
     {
@@ -161,6 +166,8 @@ int HorlApp::appTerminate() {
     gameSpeed_ = nullptr;
     delete keyAssignManager_;
     keyAssignManager_ = nullptr;
+    delete saveLoadManager_;
+    saveLoadManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
     delete installUtil_;

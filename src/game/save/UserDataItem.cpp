@@ -172,14 +172,3 @@ bool UserDataItem::load(SaveStream& stream) {
     return true;
 }
 
-bool UserDataExploreEquip::save(SaveStream& stream) {
-    saveUnitArray(stream, "explore_equip_item", itembox::exploreEquip());
-    saveUnitArray(stream, "adventure_equip_item", itembox::adventureEquip());
-    return true;
-}
-
-bool UserDataExploreEquip::load(SaveStream& stream) {
-    loadUnitArray(stream, "explore_equip_item", itembox::exploreEquip());
-    loadUnitArray(stream, "adventure_equip_item", itembox::adventureEquip());
-    return true;
-}

@@ -61,10 +61,3 @@ class ItemBox;
 void saveUnitArray(SaveStream& stream, const char* key, ItemBox& box);
 void loadUnitArray(SaveStream& stream, const char* key, ItemBox& box);
 
-// The exploration-equipment chunk: the two equipment boxes' arrays.
-class UserDataExploreEquip : public UserDataBase {
-public:
-    const char* getChunkName() const override { return "explore_equip"; }
-    bool save(SaveStream& stream) override;
-    bool load(SaveStream& stream) override;
-};

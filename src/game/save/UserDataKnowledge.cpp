@@ -13,6 +13,7 @@ std::array<std::int32_t, itemdata::kPotentialCount> g_potential{};
 std::array<std::int32_t, itemdata::kEffectCount> g_effect{};
 std::array<std::int32_t, itemdata::kEvEffectCount> g_evEffect{};
 std::array<std::int32_t, itemdata::kBookCount> g_book{};
+std::array<std::int32_t, itemdata::kRecipeCount> g_recipe{};
 
 template <std::size_t N>
 std::int32_t get(const std::array<std::int32_t, N>& a, std::int32_t i) {
@@ -36,6 +37,7 @@ void UserDataKnowledge::clear() {
     g_effect.fill(0);
     g_evEffect.fill(0);
     g_book.fill(0);
+    g_recipe.fill(0);
 }
 
 std::int32_t UserDataKnowledge::itemLevel(std::int32_t t) { return get(g_item, t); }
@@ -43,6 +45,7 @@ std::int32_t UserDataKnowledge::potentialLevel(std::int32_t t) { return get(g_po
 std::int32_t UserDataKnowledge::effectLevel(std::int32_t t) { return get(g_effect, t); }
 std::int32_t UserDataKnowledge::evEffectLevel(std::int32_t t) { return get(g_evEffect, t); }
 std::int32_t UserDataKnowledge::bookLevel(std::int32_t n) { return get(g_book, n); }
+std::int32_t UserDataKnowledge::recipeLevel(std::int32_t t) { return get(g_recipe, t); }
 
 bool UserDataKnowledge::setItemKnowledge(std::int32_t t, std::int32_t lv, bool force) {
     return raise(g_item, t, lv, force);
@@ -58,6 +61,9 @@ bool UserDataKnowledge::setEvEffectKnowledge(std::int32_t t, std::int32_t lv, bo
 }
 bool UserDataKnowledge::setBookKnowledge(std::int32_t n, std::int32_t lv, bool force) {
     return raise(g_book, n, lv, force);
+}
+bool UserDataKnowledge::setRecipeKnowledge(std::int32_t t, std::int32_t lv, bool force) {
+    return raise(g_recipe, t, lv, force);
 }
 
 void UserDataKnowledge::setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level) {
