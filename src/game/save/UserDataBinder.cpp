@@ -12,6 +12,7 @@
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
 #include "game/save/UserDataFriend.h"
 #include "game/save/UserDataItem.h"

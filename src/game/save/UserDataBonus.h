@@ -9,6 +9,7 @@
 class UserDataBonus : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "bonus";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kEntryCount = 128;
 
     bool save(SaveStream& stream) override;

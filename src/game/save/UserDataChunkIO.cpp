@@ -218,6 +218,23 @@ std::uint32_t UserDataChunkIO::getChunkSize() const {
     return getLE32(imageData() + start);
 }
 
+void UserDataChunkIO::rewindToChunkContent() {
+    if (m_openChunks.empty()) return;
+    const std::uint32_t start = m_openChunks.back();
+    const std::uint32_t size = getChunkSize();
+    if (size < 5) return;
+    // The chunk was checked against the image and for its key's NUL when it was opened.
+    const std::uint8_t* first = imageData() + start + 4;
+    const std::uint8_t* last = imageData() + start + size;
+    const std::uint8_t* nul = std::find(first, last, std::uint8_t(0));
+    if (nul != last) m_position = std::uint32_t(nul - imageData()) + 1;
+}
+
+std::uint32_t UserDataChunkIO::remainingInChunk() const {
+    const std::uint32_t end = m_openChunks.empty() ? imageSize() : m_openChunks.back() + getChunkSize();
+    return m_position < end ? end - m_position : 0;
+}
+
 bool UserDataChunkIO::readData(void* destination, std::uint32_t size, std::uint32_t elementSize) {
     // Outside every chunk (a block's content read alone) the image bounds
     // the read; a chunk was checked against the image when it was opened.

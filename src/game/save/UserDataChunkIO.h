@@ -69,7 +69,15 @@ public:
     // stored set stay 0, stored bits past bitCount are dropped.
     bool loadBitset(std::uint32_t* words, std::uint32_t bitCount, std::uint32_t* storedSize = nullptr);
 
+    // Moves the read position back to the first field of the innermost chunk
+    // being read, so that a block may look its fields up in any order.
+    // Nothing moves outside every chunk.
+    void rewindToChunkContent();
+    // Bytes between the read position and the end of the innermost chunk
+    // being read (of the image outside every chunk).
+    std::uint32_t remainingInChunk() const;
     std::uint32_t position() const { return m_position; }
+    void setPosition(std::uint32_t position) { m_position = position; }
     std::uint32_t openChunkCount() const { return std::uint32_t(m_openChunks.size()); }
 
 private:

@@ -11,6 +11,7 @@
 class UserDataCollectData : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "collectData";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kKindCount = 29;
     static constexpr std::int32_t kMonsterCount = 140;
     static constexpr std::int32_t kItemCount = 908;

@@ -9,6 +9,7 @@
 class UserDataCostume : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "costume";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::uint8_t kVersion = 1;
     static constexpr std::int32_t kCharaCount = 12;
     static constexpr std::int32_t kCostumeCount = 67;

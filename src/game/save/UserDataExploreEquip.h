@@ -13,6 +13,7 @@ class ItemUnit;
 class UserDataExploreEquip : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "explore_equip";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kExploreSlots = 15;
     static constexpr std::int32_t kAdventureSlots = 25;
     // Only the first 15 adventure slots count when the effects are recomputed.

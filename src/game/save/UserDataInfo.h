@@ -9,6 +9,7 @@
 class UserDataInfo : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "info";
+    const char* getChunkName() const override { return kChunkName; }
 
     // Writes "app_ver" (major, minor) as a plain field.
     bool save(SaveStream& stream) override;

@@ -9,6 +9,7 @@
 class UserDataLambRoast : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "lambRoast";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kTotalDamageCount = 16;
     static constexpr std::int32_t kStageCount = 12;
 

@@ -11,6 +11,7 @@
 class UserDataLibrary : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "library";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kItemCount = 908;
     static constexpr std::int32_t kMonsterCount = 140;
     static constexpr std::int32_t kPageCount = 150;

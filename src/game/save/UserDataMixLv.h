@@ -9,6 +9,7 @@
 class UserDataMixLv : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "mix_lv";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::uint32_t kLevelMax = 99;
 
     bool save(SaveStream& stream) override;

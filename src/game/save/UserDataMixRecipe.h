@@ -9,6 +9,7 @@
 class UserDataMixRecipe : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "mix_recipe";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kRecipeCount = 426;
     static constexpr std::int32_t kGroupCount = 4;
     static constexpr std::int32_t kSlotCount = 6;

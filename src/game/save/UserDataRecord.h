@@ -10,6 +10,7 @@
 class UserDataRecord : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "record";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::uint32_t kVersion = 1;
     static constexpr std::int32_t kItemCount = 908;
     static constexpr std::int32_t kCategoryCount = 45;

@@ -11,6 +11,7 @@
 class UserDataRuin : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "ruin";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::uint8_t kVersion = 1;
     static constexpr std::int32_t kPieceCount = 200;
     static constexpr std::int32_t kCrystalCount = 200;

@@ -11,6 +11,7 @@
 class UserDataSecretBase : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "secret_base";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::uint32_t kVersion = 4;
     static constexpr std::int32_t kSlotCount = 3;
     static constexpr std::int32_t kHousingTypeMax = 4;
