@@ -9,15 +9,26 @@
 #include "game/save/UserDataAchievement.h"
 #include "game/save/UserDataAlchemyTree.h"
 #include "game/save/UserDataBattleScore.h"
+#include "game/save/UserDataBonus.h"
+#include "game/save/UserDataCollectData.h"
 #include "game/save/UserDataContent.h"
+#include "game/save/UserDataCostume.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
 #include "game/save/UserDataFriend.h"
+#include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataLambRoast.h"
+#include "game/save/UserDataLibrary.h"
 #include "game/save/UserDataManager.h"
+#include "game/save/UserDataMixLv.h"
+#include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataMoney.h"
+#include "game/save/UserDataRecord.h"
+#include "game/save/UserDataRuin.h"
+#include "game/save/UserDataSecretBase.h"
 
 namespace {
 
@@ -33,24 +44,35 @@ void add(UserDataBinder::BlockList& list) {
 
 UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     BlockList l;
+    add<UserDataInfo>(l);
     add<UserDataPlayGo>(l);
     add<UserDataDLC>(l);
     add<UserDataEvent>(l);
     add<UserDataMoney>(l);
     add<UserDataFMap>(l);
     add<UserDataFriend>(l);
+    add<UserDataLibrary>(l);
     add<UserDataItem>(l);
     add<UserDataTime>(l);
     add<UserDataFMapEffect>(l);
     add<UserDataEventCheck>(l);
     add<UserDataDate>(l);
     add<UserDataGlobal>(l);
+    add<UserDataMixLv>(l);
     add<UserDataExploreEquip>(l);
+    add<UserDataBonus>(l);
     add<UserDataSystem>(l);
     add<UserDataDLCBgm>(l);
+    add<UserDataMixRecipe>(l);
     add<UserDataAchievement>(l);
+    add<UserDataCollectData>(l);
+    add<UserDataCostume>(l);
+    add<UserDataRuin>(l);
+    add<UserDataSecretBase>(l);
     add<UserDataBattleScore>(l);
+    add<UserDataLambRoast>(l);
     add<UserDataWeaponSkin>(l);
+    add<UserDataRecord>(l);
     add<UserDataAlchemyTree>(l);
     return l;
 }
@@ -116,6 +138,7 @@ bool UserDataBinder::collectSystemData() {
 }
 
 bool UserDataBinder::saveBeforeUser(bool withSystem) {
+    UserDataInfo::Update();
     bool ok = collectUserData();
     if (withSystem) {
         if (!SystemData::updateExtraUserData()) {
@@ -218,6 +241,8 @@ std::int32_t UserDataBinder::loadAfterUser() {
         vexa::ReportWarning(kFile, __LINE__, "UserDataBinder::loadAfterUser");
         return r;
     }
+    // The tools' effects are not saved: they follow the loaded equipment.
+    UserDataExploreEquip::recalcExploreEffects();
     return kLoaded;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Assert.h"
+#include "game/save/SaveVersion.h"
 #include "game/save/UserDataFields.h"
 
 namespace {
@@ -15,13 +16,21 @@ std::string& runningText() {
 }
 
 bool parseRunning(std::int32_t* major, std::int32_t* minor) {
-    const std::string& text = runningText();
-    int a = 0;
-    int b = 0;
-    if (text.empty() || std::sscanf(text.c_str(), "%d.%d", &a, &b) != 2) return false;
-    *major = a;
-    *minor = b;
+    SaveVersion running;
+    if (!parseSaveVersion(runningText().c_str(), &running)) return false;
+    *major = running.major;
+    *minor = running.minor;
     return true;
+}
+
+// Compared as a pair: a save of 1.05 is older than a 2.00 application.
+bool loadable(const std::int32_t stored[2], const char* function) {
+    SaveVersion running;
+    if (!parseSaveVersion(runningText().c_str(), &running)) {
+        vexa::ReportAssertion(__FILE__, __LINE__, function);
+        return false;
+    }
+    return isSaveVersionLoadable(SaveVersion{stored[0], stored[1]}, running);
 }
 
 }  // namespace
@@ -43,16 +52,13 @@ void UserDataInfo::Update() {
     }
 }
 
-bool UserDataInfo::Check() {
-    std::int32_t major = 0;
-    std::int32_t minor = 0;
-    if (!parseRunning(&major, &minor)) {
-        vexa::ReportAssertion(__FILE__, __LINE__, "UserDataInfo::Check");
-        return false;
-    }
-    // Compared as a pair: a save of 1.05 is older than a 2.00 application.
-    if (major != g_version[0]) return major > g_version[0];
-    return minor >= g_version[1];
+bool UserDataInfo::Check() { return loadable(g_version, "UserDataInfo::Check"); }
+
+bool UserDataInfo::accepts(SaveStream& stream) {
+    // A save without the field was written before versions were stored.
+    std::int32_t stored[2] = {-1, -1};
+    userdatafield::getPlain(stream, "app_ver", stored, sizeof stored, 4);
+    return loadable(stored, "UserDataInfo::accepts");
 }
 
 void UserDataInfo::initialize() { g_version[0] = g_version[1] = -1; }

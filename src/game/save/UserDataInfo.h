@@ -15,6 +15,9 @@ public:
     bool save(SaveStream& stream) override;
     // Reads "app_ver" and answers Check.
     bool load(SaveStream& stream) override;
+    // The same answer from the stored "app_ver" alone, changing nothing: the
+    // binder asks it before any block loads.
+    bool accepts(SaveStream& stream) override;
 
     // Stores the running version; -1, -1 (with an assertion) when it has none.
     static void Update();

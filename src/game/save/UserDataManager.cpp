@@ -7,16 +7,28 @@
 #include "game/save/UserDataAchievement.h"
 #include "game/save/UserDataAlchemyTree.h"
 #include "game/save/UserDataBattleScore.h"
+#include "game/save/UserDataBonus.h"
+#include "game/save/UserDataCollectData.h"
 #include "game/save/UserDataContent.h"
+#include "game/save/UserDataCostume.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
 #include "game/save/UserDataFriend.h"
+#include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
+#include "game/save/UserDataLambRoast.h"
+#include "game/save/UserDataLibrary.h"
+#include "game/save/UserDataMixLv.h"
+#include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataMoney.h"
 #include "game/save/UserDataParty.h"
 #include "game/save/UserDataQuest.h"
+#include "game/save/UserDataRecord.h"
+#include "game/save/UserDataRuin.h"
+#include "game/save/UserDataSecretBase.h"
 
 namespace {
 
@@ -35,6 +47,7 @@ struct Step {
 // The new-game order of the blocks' starting states; blocks not listed here
 // keep theirs until their step is added at its place.
 constexpr Step kSteps[] = {
+    {"bonus", &UserDataBonus::initialize, kAlways},
     {"event", &UserDataEvent::initialize, kUnlessKeepEvents},
     {"knowledge", &UserDataKnowledge::clear, kAlways},
     {"item", &UserDataItem::reset, kAlways},
@@ -42,20 +55,34 @@ constexpr Step kSteps[] = {
     {"party", &UserDataParty::initialize, kPartySwitch},
     {"fieldmap", &UserDataFMap::initialize, kAlways},
     {"friend", &UserDataFriend::initialize, kAlways},
+    {"library", &UserDataLibrary::initialize, kAlways},
     {"time", &UserDataTime::initialize, kPlayClock},
     {"fieldmap_effect", &UserDataFMapEffect::initialize, kAlways},
     {"event_check", &UserDataEventCheck::initialize, kAlways},
     {"date", &UserDataDate::initialize, kAlways},
     {"global", &UserDataGlobal::initialize, kAlways},
+    {"mix_recipe", &UserDataMixRecipe::initialize, kAlways},
+    {"mix_lv", &UserDataMixLv::setMaxLv, kAlways},
+    {"explore_equip", &UserDataExploreEquip::initialize, kAlways},
     {"system", &UserDataSystem::initialize, kAlways},
     {"dlcbgm", &UserDataDLCBgm::initialize, kAlways},
     {"achievement", &UserDataAchievement::initialize, kAlways},
     {"quest", &UserDataQuest::clear, kAlways},
     {"dlc", &UserDataDLC::initialize, kUnlessKeepHead},
     {"PlayGo", &UserDataPlayGo::initialize, kUnlessKeepHead},
+    {"info", &UserDataInfo::initialize, kUnlessKeepHead},
+    {"costume", &UserDataCostume::initialize, kAlways},
+    {"secret_base", &UserDataSecretBase::initialize, kAlways},
+    {"ruin", &UserDataRuin::initialize, kAlways},
+    {"collectData", &UserDataCollectData::initialize, kAlways},
     {"battlescore", &UserDataBattleScore::initialize, kAlways},
+    {"lambRoast", &UserDataLambRoast::initialize, kAlways},
     {"weaponskin", &UserDataWeaponSkin::initialize, kAlways},
-    {"AlchemyTree", &UserDataAlchemyTree::resetData, kAlways},
+    {"record", &UserDataRecord::initialize, kAlways},
+    {"AlchemyTree", &UserDataAlchemyTree::clear, kAlways},
+    // The version fields once more, whatever the flags: a loaded save's
+    // version served only to accept it.
+    {"info_again", &UserDataInfo::initialize, kAlways},
 };
 
 bool runs(When when, bool resetPlayClock) {

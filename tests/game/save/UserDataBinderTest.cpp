@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/data/field/FieldSaveQueries.h"
+#include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/SaveDataInfo.h"
 #include "game/save/SaveLoadManager.h"
@@ -20,13 +22,23 @@
 #include "game/save/SystemDataOption.h"
 #include "game/save/UserDataAchievement.h"
 #include "game/save/UserDataBattleScore.h"
+#include "game/save/UserDataBonus.h"
+#include "game/save/UserDataCollectData.h"
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataLambRoast.h"
+#include "game/save/UserDataLibrary.h"
 #include "game/save/UserDataManager.h"
+#include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataMoney.h"
+#include "game/save/UserDataRecord.h"
+#include "game/save/UserDataRuin.h"
+#include "game/save/UserDataSecretBase.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/NativePath.h"
@@ -96,6 +108,19 @@ void play() {
     UserDataItem::setMixMist(2, 55);
     UserDataFMap::setUserDataFieldMapGimmick(0, 3, 1, 0, 9, 0, 0, 0);
     UserDataFMapEffect::setValue(7, 8);
+    UserDataBonus::setBattleExp(70);
+    UserDataRecord::addItemGetCount(907, 20);
+    UserDataRuin::setRuinPieceDiscoveredFlag(7);
+    UserDataMixRecipe::setBookmarkFlag(3, true);
+    UserDataCollectData::addData(UserDataCollectData::kFishing, 4);
+    UserDataLambRoast::updateTotalDamagePrizeGiven(15);
+    UserDataLibrary::setCheckedItem(907, true);
+    UserDataSecretBase::setHousingParts(2, 4);
+    ItemUnit previous;
+    const ItemUnit other(12);
+    UserDataExploreEquip::setExploreEquipItem(&previous, &other, 3);
+    const ItemUnit tool(361);
+    UserDataExploreEquip::setAdventureEquipItem(&tool, 2);
 }
 
 class BinderTest : public ::testing::Test {
@@ -106,6 +131,7 @@ protected:
     }
     void TearDown() override {
         UserDataManager::initialize(true);
+        ItemXml::deleteInstance();
         platform::installClock(nullptr);
     }
 
@@ -135,8 +161,44 @@ TEST_F(BinderTest, CollectResetParseCollectIsByteIdentical) {
     EXPECT_EQ(UserDataEvent::getExtraValue(5), 9);
     EXPECT_EQ(UserDataItem::getMixMist(2), 55);
     EXPECT_EQ(UserDataFMap::gimmickCount(0), 1u);
+    EXPECT_EQ(UserDataBonus::getBattleExp(), 70u);
+    EXPECT_TRUE(UserDataRuin::getRuinPieceDiscoveredFlag(7));
+    EXPECT_TRUE(UserDataMixRecipe::getBookmarkFlag(3));
+    EXPECT_EQ(UserDataCollectData::getData(UserDataCollectData::kFishing), 4);
+    EXPECT_TRUE(UserDataLambRoast::isTotalDamagePrizeGiven(15));
+    EXPECT_TRUE(UserDataLibrary::isCheckedItem(907));
+    EXPECT_EQ(UserDataSecretBase::getHousingType(2), 4u);
+    EXPECT_EQ(UserDataExploreEquip::getExploreEquipItem(3)->getItemTag(), 12);
+    EXPECT_EQ(UserDataExploreEquip::effects().flags, 1u << 1) << "the tools' effects follow the loaded slots";
     ASSERT_TRUE(binder.collectUserData());
     EXPECT_EQ(contents(binder.userImage()), first);
+}
+
+// The real "info" block: a save of a newer program is refused before any
+// block changes, older ones load whatever their minor number.
+TEST_F(BinderTest, TheInfoBlockRefusesSavesOfANewerProgram) {
+    struct Case {
+        const char* written;
+        const char* running;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"1.05", "2.00", 0}, {"2.00", "2.00", 0}, {"2.00", "1.10", -5}, {"1.10", "1.05", -5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.written) + " in " + c.running);
+        UserDataManager::initialize(true);
+        play();
+        UserDataInfo::setRunningVersionText(c.written);
+        UserDataBinder binder;
+        ASSERT_TRUE(binder.saveBeforeUser(false));
+        UserDataMoney::setMoney(31);
+        UserDataBonus::setBattleExp(5);
+        UserDataInfo::setRunningVersionText(c.running);
+        EXPECT_EQ(binder.loadAfterUser(), c.result);
+        EXPECT_EQ(UserDataMoney::getMoney(), c.result == 0 ? 12345 : 31);
+        EXPECT_EQ(UserDataBonus::getBattleExp(), c.result == 0 ? 70u : 5u);
+    }
+    UserDataInfo::setRunningVersionText("1.00");
 }
 
 TEST_F(BinderTest, ChunksLoadInAnyOrder) {
@@ -333,9 +395,11 @@ TEST(UserDataManagerTest, InitialisationOrderAndFlags) {
         return std::find(list.begin(), list.end(), name) - list.begin();
     };
     // The order of the starting states, as far as the blocks exist.
-    const char* order[] = {"event", "knowledge", "item", "money", "fieldmap", "friend", "time", "fieldmap_effect",
-                           "event_check", "date", "global", "system",
-                           "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "battlescore", "weaponskin", "AlchemyTree"};
+    const char* order[] = {"bonus", "event", "knowledge", "item", "money", "fieldmap", "friend", "library", "time",
+                           "fieldmap_effect", "event_check", "date", "global", "mix_recipe", "mix_lv",
+                           "explore_equip", "system", "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "info",
+                           "costume", "secret_base", "ruin", "collectData", "battlescore", "lambRoast",
+                           "weaponskin", "record", "AlchemyTree", "info_again"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(position(all, order[i - 1]), position(all, order[i])) << order[i - 1] << " before " << order[i];
     EXPECT_EQ(position(all, "party"), std::ptrdiff_t(all.size())) << "party only under the application switch";
@@ -343,7 +407,7 @@ TEST(UserDataManagerTest, InitialisationOrderAndFlags) {
     steps().clear();
     UserDataManager::setInitFlags(UserDataManager::kKeepHead | UserDataManager::kKeepEvents);
     UserDataManager::initialize(false);
-    for (const char* kept : {"dlc", "PlayGo", "event", "time"})
+    for (const char* kept : {"dlc", "PlayGo", "info", "event", "time"})
         EXPECT_EQ(position(steps(), kept), std::ptrdiff_t(steps().size())) << kept;
     EXPECT_FALSE(UserDataManager::hasInitFlag(UserDataManager::kKeepHead)) << "the flags end cleared";
 
