@@ -17,6 +17,7 @@
 #include "game/input/KeyAssignManager.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/SaveLoadManager.h"
+#include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
 #include "game/store/StoreClient.h"
 #include "platform/DebugOutput.h"
@@ -62,8 +63,8 @@ void HorlApp::noteMissing(const char* hook, const char* step) {
 int HorlApp::appInitialize() {
     brisal::beginBootPhase();
     objectRegistry_ = new ObjectRegistry;
-    noteMissing("init",
-                "carried-over item records, field data, character creator, model instances, user data");
+    noteMissing("init", "carried-over item records, field data, character creator, model instances");
+    UserDataManager::setupStorage();
     installUtil_ = new InstallUtil;
     noteMissing("init",
                 "JFontManager, UICommonStyleMgr, UIDataBaseMgr, UIDataBasePreloader, UIFileSearchMgr");
@@ -129,7 +130,8 @@ int HorlApp::appLoad() {
         vexa::DebugPrint("HorlApp::load: data-table parse jobs failed\n");
         brisal::noteBootFailure("data-table parse jobs");
     }
-    noteMissing("load", "user data, key assignments");
+    // The blocks' new-game state needs the tables just loaded.
+    UserDataManager::initialize(true);
     if (endRequest()) return 0;
     noteMissing("load", "pad sound effects, system-data defaults, common textures");
     if (!endRequest())
@@ -173,6 +175,7 @@ int HorlApp::appTerminate() {
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();
+    UserDataManager::releaseStorage();
     delete objectRegistry_;
     objectRegistry_ = nullptr;
     return 0;

@@ -15,6 +15,7 @@
 #include "game/app/mode/RecordingMode.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/SaveLoadManager.h"
+#include "game/save/UserDataMoney.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Sleep.h"
@@ -94,6 +95,7 @@ TEST_F(HorlAppTest, BootsToTheTitleSequenceWithTheFieldMapInItsTitleState) {
         return new RecordingMode(m, d.modeType);
     });
     RecordingLog::get().reset();
+    UserDataMoney::setMoney(7);
     start();
     ASSERT_NE(InstallUtil::getInstance(), nullptr);
     ASSERT_NE(ScreenCapture::getInstance(), nullptr);
@@ -112,6 +114,7 @@ TEST_F(HorlAppTest, BootsToTheTitleSequenceWithTheFieldMapInItsTitleState) {
     EXPECT_NE(capture_.text().find("Loading Start\n"), std::string::npos);
     EXPECT_NE(capture_.text().find("+-+-+ initializeSecond() End! +-+-+\n"), std::string::npos);
     EXPECT_FALSE(app_->missingSteps().empty());
+    EXPECT_EQ(UserDataMoney::getMoney(), 200) << "the load gives the user data its new-game state";
     // Save entries go to the folder mounted as "SAVEDATA:".
     EXPECT_FALSE(PlatformSteam::SaveData::saveFolder().empty());
     EXPECT_EQ(PlatformSteam::SaveData::saveFolder(), brisal::QVFileManager::getMountPoint("SAVEDATA:"));
