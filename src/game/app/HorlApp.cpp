@@ -15,6 +15,9 @@
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
 #include "game/input/KeyAssignManager.h"
+#include "game/save/SaveDataBackend.h"
+#include "game/save/SaveLoadManager.h"
+#include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
 #include "game/store/StoreClient.h"
 #include "platform/DebugOutput.h"
@@ -77,15 +80,16 @@ void HorlApp::noteMissing(const char* hook, const char* step) {
 int HorlApp::appInitialize() {
     brisal::beginBootPhase();
     objectRegistry_ = new ObjectRegistry;
-    noteMissing("init",
-                "carried-over item records, field data, character creator, model instances, user data");
+    noteMissing("init", "carried-over item records, field data, character creator, model instances");
+    UserDataManager::setupStorage();
     installUtil_ = new InstallUtil;
     noteMissing("init",
                 "JFontManager, UICommonStyleMgr, UIDataBaseMgr, UIDataBasePreloader, UIFileSearchMgr");
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
-    noteMissing("init", "ButtonHelp, AutoSaveManager, SaveLoadManager");
+    noteMissing("init", "ButtonHelp, AutoSaveManager");
+    saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
     gameSpeed_ = new GameSpeed;
     sequenceManager_ = new brisal::QVSequenceManager;
@@ -100,6 +104,8 @@ int HorlApp::appInitialize() {
 int HorlApp::appLoad() {
     platform::debugOutput("Loading Start\n");
     brisal::QVFileManager::initializeMountPoints();
+    // Save entries live in the folder mounted as "SAVEDATA:" ("<entry>/data.dat").
+    PlatformSteam::SaveData::setSaveFolder(brisal::QVFileManager::getMountPoint("SAVEDATA:"));
     noteMissing("load", "store language (language type 0 used)");
     const int32_t langType = 0;
     mountPacks(langType);
@@ -136,7 +142,8 @@ int HorlApp::appLoad() {
         vexa::DebugPrint("HorlApp::load: data-table parse jobs failed\n");
         brisal::noteBootFailure("data-table parse jobs");
     }
-    noteMissing("load", "user data, key assignments");
+    // The blocks' new-game state needs the tables just loaded.
+    UserDataManager::initialize(true);
     if (endRequest()) return 0;
     noteMissing("load", "pad sound effects, system-data defaults, common textures");
     if (!endRequest())
@@ -173,11 +180,14 @@ int HorlApp::appTerminate() {
     gameSpeed_ = nullptr;
     delete keyAssignManager_;
     keyAssignManager_ = nullptr;
+    delete saveLoadManager_;
+    saveLoadManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();
+    UserDataManager::releaseStorage();
     delete objectRegistry_;
     objectRegistry_ = nullptr;
     return 0;

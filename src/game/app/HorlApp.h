@@ -18,6 +18,7 @@ class QVSequenceManager;
 class InstallUtil;
 class KeyAssignManager;
 class ObjectRegistry;
+class SaveLoadManager;
 class ScreenCapture;
 namespace nspSQ {
 class ScriptCore;
@@ -97,6 +98,7 @@ private:
     bool drawListOption_ = false;
     GameSpeed* gameSpeed_ = nullptr;
     KeyAssignManager* keyAssignManager_ = nullptr;
+    SaveLoadManager* saveLoadManager_ = nullptr;
     bool gameTimeStopped_ = false;
     std::atomic<bool> commonUiLoaded_{false};
     // Set by the game thread once the boot sequence has reached its ready

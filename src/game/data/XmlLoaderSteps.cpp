@@ -21,6 +21,7 @@
 #include "game/data/system/SystemMessageXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemXml.h"
+#include "game/skilltree/AlchemyTreeXml.h"
 
 void XmlLoader::registerGameSteps() {
     XmlLoader::registerStep(XmlLoader::kStepCurveData, [] {
@@ -45,4 +46,5 @@ void XmlLoader::registerGameSteps() {
     EnemyXml::registerLoadStep();
     SkillXml::registerLoadStep();
     TobsActionTable::registerLoadStep();
+    AlchemyTreeXml::registerLoadStep();
 }

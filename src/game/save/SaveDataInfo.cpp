@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/core/Assert.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/save/UserDataInfo.h"
+#include "platform/SystemTime.h"
 
 namespace SaveData {
 
@@ -48,6 +51,65 @@ void SaveDataInfo::SetFlag(int bit, bool on) {
         return;
     }
     flags = on ? flags | 1u << bit : flags & ~(1u << bit);
+}
+
+int SaveDataInfo::GetPartyTag(int index) const {
+    if (index < 0 || index >= kPartyPlaces) {
+        vexa::ReportAssertion(__FILE__, __LINE__, "SaveDataInfo::GetPartyTag");
+        return -1;
+    }
+    return static_cast<std::int8_t>(params[77 + 2 * index]);
+}
+
+int SaveDataInfo::GetPartyLv(int index) const {
+    if (index < 0 || index >= kPartyPlaces) {
+        vexa::ReportAssertion(__FILE__, __LINE__, "SaveDataInfo::GetPartyLv");
+        return -1;
+    }
+    return static_cast<std::int8_t>(params[78 + 2 * index]);
+}
+
+void SaveDataInfo::GetPlayTimeString(std::string& out) const {
+    const std::uint32_t s = GetPlayTime();
+    const std::uint32_t hours = s / 3600 > 999 ? 999 : s / 3600;
+    char text[32];
+    std::snprintf(text, sizeof text, "%03u:%02u:%02u", hours, s % 3600 / 60, s % 60);
+    out = text;
+}
+
+void SaveDataInfo::GetDateString(std::string& out) const {
+    platform::LocalTime t{};
+    if (!platform::fileTimeToLocalTime(GetDate(), &t)) t = platform::LocalTime{1601, 1, 1, 0, 0, 0};
+    const int lang = MLSetting::getLangType();
+    char text[64];
+    if (lang == 2 || lang == 6)
+        std::snprintf(text, sizeof text, "%u/%u/%u %2u:%02u", t.month, t.day, t.year, t.hour, t.minute);
+    else
+        std::snprintf(text, sizeof text, "%u/%u/%u %2u:%02u", t.year, t.month, t.day, t.hour, t.minute);
+    out = text;
+}
+
+void SaveDataInfo::clearForSetup() {
+    flags = 0;
+    std::memset(name, 0, sizeof name);
+    std::memset(params, 0, sizeof params);
+    put64(0, kBlockVersion);
+    put32(40, std::uint32_t(UserDataInfo::getMajor()));
+    put32(44, std::uint32_t(UserDataInfo::getMinor()));
+}
+
+void SaveDataInfo::SetupSystemData() {
+    clearForSetup();
+    SetName("SystemData");
+}
+
+void SaveDataInfo::put32(int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) params[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+void SaveDataInfo::put64(int at, std::uint64_t v) {
+    put32(at, std::uint32_t(v));
+    put32(at + 4, std::uint32_t(v >> 32));
 }
 
 std::uint32_t SaveDataInfo::get32(int at) const {

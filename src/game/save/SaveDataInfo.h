@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace SaveData {
 
@@ -32,13 +33,30 @@ public:
     bool HasProgress() const { return params[76] == 1; }
     bool GetFlag(int bit) const;
     void SetFlag(int bit, bool on);
+    // Party place 0..9: the character index and level, -1 for an empty place.
+    int GetPartyTag(int index) const;
+    int GetPartyLv(int index) const;
+    // "HHH:MM:SS", hours capped at 999.
+    void GetPlayTimeString(std::string& out) const;
+    // The save time in local time: month/day/year for language types 2 and
+    // 6, year/month/day otherwise, then the hour padded with a space.
+    void GetDateString(std::string& out) const;
+
+    // The system-data record: block version, program version, "SystemData".
+    void SetupSystemData();
 
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
     char name[32] = {};
     std::uint8_t params[kParamSize] = {};
 
+    static constexpr int kPartyPlaces = 10;
+    static constexpr std::uint64_t kBlockVersion = 1;
+
 private:
+    void clearForSetup();
+    void put32(int at, std::uint32_t v);
+    void put64(int at, std::uint64_t v);
     std::uint32_t get32(int at) const;
     std::uint64_t get64(int at) const;
 };

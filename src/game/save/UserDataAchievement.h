@@ -18,6 +18,7 @@ struct AchievementSaveData {
 class UserDataAchievement : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "achievement";
+    const char* getChunkName() const override { return kChunkName; }
     static constexpr std::int32_t kAchievementCount = 391;
     static constexpr std::int32_t kMessageFlagCount = 346;
     static constexpr std::uint32_t kMessageFlagBytes = 44;
@@ -52,4 +53,16 @@ public:
 
     static AchievementSaveData* records();
     static MessageFlags& messageFlags();
+
+    // The save block's names for the same data: record r, word w (0 value,
+    // 1 base value, 2 state, 3 progress).
+    static void initialize() { clear(); }
+    static std::int32_t getWord(std::int32_t r, std::int32_t w) { return getValue(r, w); }
+    static void setWord(std::int32_t r, std::int32_t w, std::int32_t v) { setValue(r, w, v); }
+    static std::int32_t getWord2(std::int32_t r) { return getState(r); }
+    static void setWord2(std::int32_t r, std::int32_t v) { setState(r, v); }
+    static std::int32_t getWord3(std::int32_t r) { return getProgress(r); }
+    static void setWord3(std::int32_t r, std::int32_t v) { setProgress(r, v); }
+    static void clearRecord(std::int32_t r) { resetAchievement(r); }
+    static bool getMessageFlag(std::int32_t n) { return isMessageFlag(n); }
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
+#include "game/skilltree/AlchemyTreeDataManager.h"
+#include "game/skilltree/AlchemyTreeXml.h"
 
 namespace {
 
@@ -67,6 +69,25 @@ std::int32_t UserDataAlchemyTree::getFocusNode() { return static_cast<std::int16
 void UserDataAlchemyTree::setFocusNode(int tag) { data().focusNode = static_cast<std::uint16_t>(tag); }
 
 void UserDataAlchemyTree::resetData() { data() = TreeData{}; }
+
+void UserDataAlchemyTree::updateSkillBonus() {
+    TreeData& d = data();
+    for (std::int16_t& b : d.bonus) b = 0;
+    const AlchemyTreeXml* xml = AlchemyTreeXml::getInstance();
+    for (int tag = 0; tag < kNodeCount; ++tag) {
+        const AlchemyTreeNodeData* node = xml->getNodeData(std::uint32_t(tag));
+        if (!node || !(d.state[tag] & AlchemyTreeNodeState::kAcquired) || !AlchemyTreeMap::findNode(std::uint32_t(tag)))
+            continue;
+        if (node->nodeType >= 1 && node->nodeType <= kBonusCount) addSkillBonus(node->nodeType - 1, node->getPoint);
+    }
+    addSkillBonus(kRebuildLevelBonus, kRebuildLevelBase);
+}
+
+void UserDataAlchemyTree::clear() {
+    resetData();
+    updateSkillBonus();
+    AlchemyTreeDataManager::initialize();
+}
 
 namespace {
 
@@ -166,5 +187,6 @@ bool UserDataAlchemyTree::load(SaveStream& stream) {
         loadDataV(stream, &d.focusNode, 2, 2);
         closeFoundEntry(stream);
     }
+    updateSkillBonus();
     return true;
 }

@@ -12,6 +12,8 @@
 class UserDataAlchemyTree : public UserDataBase {
 public:
     static constexpr std::uint16_t kVersion = 4;
+    static constexpr const char* kChunkName = "AlchemyTree";
+    const char* getChunkName() const override { return kChunkName; }
 
     bool save(SaveStream& stream) override;
     // Missing fields keep their values; always true.
@@ -20,6 +22,9 @@ public:
     static constexpr std::uint32_t kSkillPointMax = 99999;
     static constexpr int kNodeCount = 134;
     static constexpr int kBonusCount = 11;
+    // Bonus 2, the rebuild level, starts from 30.
+    static constexpr int kRebuildLevelBonus = 2;
+    static constexpr std::int32_t kRebuildLevelBase = 30;
 
     static std::uint32_t getSkillPoint();
     static std::uint32_t getSkillPointMax() { return kSkillPointMax; }
@@ -37,6 +42,12 @@ public:
     static std::int32_t getFocusNode();
     static void setFocusNode(int tag);
 
+    // Recomputes every bonus total from the acquired nodes on the grid.
+    static void updateSkillBonus();
+
     // Points, bonus totals and state words back to zero, no focus node.
     static void resetData();
+    // A new game's tree: the reset, the base bonuses, then the node states
+    // and starting points from the tree's rules.
+    static void clear();
 };

@@ -1,51 +1,57 @@
-// The named-entry frame of the save stream that every user-data block writes
-// its chunk in. An entry is a 32-bit little-endian length (from the start of
-// the length field to the end of the entry), the zero-terminated key, then
-// the payload. Payload numbers are stored with their bytes reversed
-// (big-endian); a payload starts with its byte count.
-//
-// Save data is outside input: every read stays inside the bytes of the
-// entry it belongs to.
+// The frame every user-data block writes its chunk in and reads it back
+// from. A block object holds no game data: its data lives in the block's
+// static record, and the block only names its fields through the stream it
+// is handed (one chunk layer for all of them, see UserDataChunkIO).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-struct SaveStream {
-    std::vector<std::uint8_t> data;
-    std::size_t readPos = 0;
-    std::vector<std::size_t> writeStarts;                          // open entries being written
-    std::vector<std::pair<std::size_t, std::size_t>> readEntries;  // {start, end} of entries being read
+#include "game/save/UserDataChunkIO.h"
 
-    explicit SaveStream(std::vector<std::uint8_t> bytes = {}) : data(std::move(bytes)) {}
-    // The end of the innermost entry being read, else of the data.
-    std::size_t readLimit() const { return readEntries.empty() ? data.size() : readEntries.back().second; }
+// The serializer state a block writes through: attached to a binder's image,
+// or to bytes of its own for a block exercised alone. Reads start at the
+// first byte; writes append at the end.
+class SaveStream : public UserDataChunkIO {
+public:
+    explicit SaveStream(std::vector<std::uint8_t> bytes = {}) : data(std::move(bytes)) { setBuffer(&data, 0); }
+    SaveStream(const SaveStream&) = delete;
+    SaveStream& operator=(const SaveStream&) = delete;
+
+    // Reads its own bytes again from the start.
+    void rewind() { setBuffer(&data, 0); }
+
+    std::vector<std::uint8_t> data;
 };
 
 class UserDataBase {
 public:
-    static constexpr std::uint32_t kMaxPayload = 0x100000;
+    static constexpr std::uint32_t kMaxPayload = UserDataChunkIO::kMaxSizedField;
 
     virtual ~UserDataBase() = default;
+    // The name of the block's top-level chunk.
+    virtual const char* getChunkName() const = 0;
+    // Writes the block's fields into the chunk the caller opened.
     virtual bool save(SaveStream& stream) = 0;
+    // Reads them from the chunk the caller opened; false refuses the chunk.
     virtual bool load(SaveStream& stream) = 0;
+    // Looks at the block's chunk before any block of the image is loaded,
+    // changing no game data: false refuses the whole image (a save written
+    // by a newer program).
+    virtual bool accepts(SaveStream& stream) { return true; }
 
-    static void openEntry(SaveStream& stream, const char* key);
-    static void closeEntry(SaveStream& stream);
-    // Searches forward from the read position; found, the position is after
-    // the key. Not found (zero length, empty key, end of data), the position
-    // is restored and the result is false.
-    static bool findEntry(SaveStream& stream, const char* key);
-    // Moves the read position to the end of the entry found last.
-    static void closeFoundEntry(SaveStream& stream);
-
-    static void saveDataV(SaveStream& stream, const void* data, std::uint32_t bytes,
-                          std::uint32_t elementSize);
-    // Reads a stored payload into `destination` (expected bytes): a shorter
-    // payload leaves the rest zero, a longer one has its excess skipped. A
-    // stored count of 0x100000 or more is reported and leaves the destination
-    // untouched. True when the payload lay within the entry.
+    // The names the first blocks were written with; each is the stream's own
+    // operation of the same meaning.
+    static void openEntry(SaveStream& stream, const char* key) { stream.beginChunk(key); }
+    static void closeEntry(SaveStream& stream) { stream.endChunk(); }
+    static bool findEntry(SaveStream& stream, const char* key) { return stream.searchChunk(key); }
+    static void closeFoundEntry(SaveStream& stream) { stream.leaveChunk(); }
+    // Unkeyed sized field at the end of the image / at the read position.
+    static void saveDataV(SaveStream& stream, const void* data, std::uint32_t bytes, std::uint32_t elementSize) {
+        stream.writeDataV(data, bytes, elementSize);
+    }
     static bool loadDataV(SaveStream& stream, void* destination, std::uint32_t expected,
-                          std::uint32_t elementSize, std::uint32_t* storedSize = nullptr);
+                          std::uint32_t elementSize, std::uint32_t* storedSize = nullptr) {
+        return stream.loadDataV(destination, expected, elementSize, storedSize);
+    }
 };

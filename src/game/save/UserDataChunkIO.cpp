@@ -42,20 +42,54 @@ int UserDataChunkIO::checkImageHeader(const PushBackArray& image) {
     return 0;
 }
 
-std::uint32_t UserDataChunkIO::imageSize() const { return m_image && m_image->data ? m_image->size : 0; }
+std::uint32_t UserDataChunkIO::imageSize() const {
+    if (m_bytes) return std::uint32_t(m_bytes->size());
+    return m_image && m_image->data ? m_image->size : 0;
+}
 
-const std::uint8_t* UserDataChunkIO::imageData() const { return m_image ? m_image->data : nullptr; }
+const std::uint8_t* UserDataChunkIO::imageData() const {
+    if (m_bytes) return m_bytes->data();
+    return m_image ? m_image->data : nullptr;
+}
+
+std::uint8_t* UserDataChunkIO::imageData() {
+    if (m_bytes) return m_bytes->data();
+    return m_image ? m_image->data : nullptr;
+}
 
 // ---- Write side -----------------------------------------------------------
 
 void UserDataChunkIO::attachBuffer(PushBackArray* image) {
     m_image = image;
+    m_bytes = nullptr;
+    m_position = imageSize();
+    m_openChunks.clear();
+    m_writeFailed = false;
+}
+
+void UserDataChunkIO::attachBuffer(std::vector<std::uint8_t>* bytes) {
+    m_image = nullptr;
+    m_bytes = bytes;
     m_position = imageSize();
     m_openChunks.clear();
     m_writeFailed = false;
 }
 
 bool UserDataChunkIO::append(const void* data, std::uint32_t size) {
+    if (m_bytes) {
+        // Images never reach 4 GiB; one that would is refused like a full one.
+        if (size > 0xFFFFFFFFu - m_bytes->size()) {
+            m_writeFailed = true;
+            return false;
+        }
+        const auto* from = static_cast<const std::uint8_t*>(data);
+        if (from && size)
+            m_bytes->insert(m_bytes->end(), from, from + size);
+        else
+            m_bytes->resize(m_bytes->size() + size, 0);
+        m_position = std::uint32_t(m_bytes->size());
+        return true;
+    }
     if (!m_image || !m_image->data || size > m_image->capacity - m_image->size) {
         vexa::ReportAssertion(__FILE__, __LINE__, "UserDataChunkIO::append");
         m_writeFailed = true;
@@ -82,7 +116,7 @@ bool UserDataChunkIO::beginChunk(const char* key) {
 bool UserDataChunkIO::writeData(const void* data, std::uint32_t size, std::uint32_t elementSize) {
     const std::uint32_t at = imageSize();
     if (!append(data, size)) return false;
-    if (size) endianConvert(m_image->data + at, size, elementSize);
+    if (size) endianConvert(imageData() + at, size, elementSize);
     return true;
 }
 
@@ -107,7 +141,7 @@ void UserDataChunkIO::endChunk() {
     // A chunk whose head was refused has nothing to close.
     if (start > size || size - start < 5) return;
     const std::uint32_t length = size - start;
-    for (int i = 0; i < 4; ++i) m_image->data[start + std::uint32_t(i)] = std::uint8_t(length >> (8 * i));
+    for (int i = 0; i < 4; ++i) imageData()[start + std::uint32_t(i)] = std::uint8_t(length >> (8 * i));
 }
 
 bool UserDataChunkIO::saveData(const char* key, const void* data, std::uint32_t size,
@@ -137,6 +171,14 @@ bool UserDataChunkIO::saveBitset(const std::uint32_t* words, std::uint32_t bitCo
 
 void UserDataChunkIO::setBuffer(PushBackArray* image, std::uint32_t position) {
     m_image = image;
+    m_bytes = nullptr;
+    m_position = position;
+    m_openChunks.clear();
+}
+
+void UserDataChunkIO::setBuffer(std::vector<std::uint8_t>* bytes, std::uint32_t position) {
+    m_image = nullptr;
+    m_bytes = bytes;
     m_position = position;
     m_openChunks.clear();
 }
@@ -176,11 +218,27 @@ std::uint32_t UserDataChunkIO::getChunkSize() const {
     return getLE32(imageData() + start);
 }
 
-bool UserDataChunkIO::readData(void* destination, std::uint32_t size, std::uint32_t elementSize) {
-    if (m_openChunks.empty()) return false;
+void UserDataChunkIO::rewindToChunkContent() {
+    if (m_openChunks.empty()) return;
     const std::uint32_t start = m_openChunks.back();
-    // The chunk was checked against the image when it was opened.
-    const std::uint32_t end = start + getChunkSize();
+    const std::uint32_t size = getChunkSize();
+    if (size < 5) return;
+    // The chunk was checked against the image and for its key's NUL when it was opened.
+    const std::uint8_t* first = imageData() + start + 4;
+    const std::uint8_t* last = imageData() + start + size;
+    const std::uint8_t* nul = std::find(first, last, std::uint8_t(0));
+    if (nul != last) m_position = std::uint32_t(nul - imageData()) + 1;
+}
+
+std::uint32_t UserDataChunkIO::remainingInChunk() const {
+    const std::uint32_t end = m_openChunks.empty() ? imageSize() : m_openChunks.back() + getChunkSize();
+    return m_position < end ? end - m_position : 0;
+}
+
+bool UserDataChunkIO::readData(void* destination, std::uint32_t size, std::uint32_t elementSize) {
+    // Outside every chunk (a block's content read alone) the image bounds
+    // the read; a chunk was checked against the image when it was opened.
+    const std::uint32_t end = m_openChunks.empty() ? imageSize() : m_openChunks.back() + getChunkSize();
     const std::uint32_t left = m_position < end ? end - m_position : 0;
     const std::uint32_t count = std::min(size, left);
     if (count) {

@@ -16,6 +16,10 @@
 
 class PushBackArray;
 
+// An image is either a binder's PushBackArray (reserved capacity, writes past
+// it refused) or a plain byte vector (grows as written; blocks exercised
+// alone and fuzz inputs).
+
 class UserDataChunkIO {
 public:
     // Image header value, stored big-endian in the first 4 of 32 bytes.
@@ -34,6 +38,7 @@ public:
 
     // ---- Write side -------------------------------------------------------
     void attachBuffer(PushBackArray* image);
+    void attachBuffer(std::vector<std::uint8_t>* bytes);
     bool beginChunk(const char* key);
     bool writeData(const void* data, std::uint32_t size, std::uint32_t elementSize);
     bool writeDataV(const void* data, std::uint32_t size, std::uint32_t elementSize);
@@ -47,6 +52,7 @@ public:
 
     // ---- Read side --------------------------------------------------------
     void setBuffer(PushBackArray* image, std::uint32_t position);
+    void setBuffer(std::vector<std::uint8_t>* bytes, std::uint32_t position);
     bool searchChunk(const char* key);
     std::uint32_t getChunkSize() const;
     bool readData(void* destination, std::uint32_t size, std::uint32_t elementSize);
@@ -63,15 +69,25 @@ public:
     // stored set stay 0, stored bits past bitCount are dropped.
     bool loadBitset(std::uint32_t* words, std::uint32_t bitCount, std::uint32_t* storedSize = nullptr);
 
+    // Moves the read position back to the first field of the innermost chunk
+    // being read, so that a block may look its fields up in any order.
+    // Nothing moves outside every chunk.
+    void rewindToChunkContent();
+    // Bytes between the read position and the end of the innermost chunk
+    // being read (of the image outside every chunk).
+    std::uint32_t remainingInChunk() const;
     std::uint32_t position() const { return m_position; }
+    void setPosition(std::uint32_t position) { m_position = position; }
     std::uint32_t openChunkCount() const { return std::uint32_t(m_openChunks.size()); }
 
 private:
     bool append(const void* data, std::uint32_t size);
     std::uint32_t imageSize() const;
     const std::uint8_t* imageData() const;
+    std::uint8_t* imageData();
 
     PushBackArray* m_image = nullptr;
+    std::vector<std::uint8_t>* m_bytes = nullptr;
     std::uint32_t m_position = 0;
     std::vector<std::uint32_t> m_openChunks;
     bool m_writeFailed = false;

@@ -12,7 +12,22 @@
 namespace {
 std::int32_t g_nextID = 0;
 std::int32_t g_newMark = 0;
+std::int32_t g_mixGem = 0;
+std::int32_t g_mists[UserDataItem::kMistCount] = {};
+bool validMist(std::int32_t n) { return static_cast<std::uint32_t>(n) < std::uint32_t(UserDataItem::kMistCount); }
 }  // namespace
+
+std::int32_t UserDataItem::getMixGem() { return g_mixGem; }
+void UserDataItem::addMixGem(std::int32_t delta) {
+    g_mixGem = std::int32_t(std::clamp<std::int64_t>(std::int64_t(g_mixGem) + delta, 0, kMixGemMax));
+}
+std::int32_t UserDataItem::getMixMist(std::int32_t n) { return validMist(n) ? g_mists[n] : 0; }
+void UserDataItem::setMixMist(std::int32_t n, std::int32_t value) {
+    if (validMist(n)) g_mists[n] = std::clamp(value, 0, kMistMax);
+}
+void UserDataItem::addMixMist(std::int32_t n, std::int32_t delta) {
+    if (validMist(n)) g_mists[n] = std::int32_t(std::clamp<std::int64_t>(std::int64_t(g_mists[n]) + delta, 0, kMistMax));
+}
 
 void UserDataItem::setup() {
     itembox::basket();  // the boxes set themselves up with their arrays on first use
@@ -25,6 +40,10 @@ void UserDataItem::reset() {
     itembox::ghost().reset();
     itembox::basket().setLimitSize(itembox::kBasketSize);
     itembox::container().setLimitSize(itembox::kContainerSize);
+    g_nextID = 0;
+    g_newMark = 0;
+    g_mixGem = 0;
+    std::fill(std::begin(g_mists), std::end(g_mists), 0);
 }
 
 std::int16_t UserDataItem::generateItemUnitID() {
@@ -105,36 +124,46 @@ void loadUnitArray(SaveStream& stream, const char* key, ItemBox& box) {
 }
 
 bool UserDataItem::save(SaveStream& stream) {
+    const std::uint16_t v = 2;
+    stream.saveData("version", &v, 2, 2);
     for (const Array& a : itemArrays()) saveUnitArray(stream, a.key, *a.box);
     const std::int32_t limits[2] = {itembox::basket().getLimitSize(), itembox::container().getLimitSize()};
-    openEntry(stream, "limitSize");
-    saveDataV(stream, limits, sizeof limits, 4);
-    closeEntry(stream);
+    stream.saveData("limitSize", limits, sizeof limits, 4);
+    // Each id is a 16-bit value written as 2 bytes with element size 4.
     const std::int16_t ids[2] = {std::int16_t(g_nextID), std::int16_t(g_newMark)};
-    openEntry(stream, "ID");
-    saveDataV(stream, ids, sizeof ids, 2);
-    closeEntry(stream);
-    return true;
+    stream.beginChunk("ID");
+    stream.writeData(&ids[0], 2, 4);
+    stream.writeData(&ids[1], 2, 4);
+    stream.endChunk();
+    stream.saveDataV("m_mixGem", &g_mixGem, 4, 4);
+    return stream.saveDataV("m_mixMistList", g_mists, sizeof g_mists, 4);
 }
 
 bool UserDataItem::load(SaveStream& stream) {
+    std::uint16_t stored = 1;
+    stream.loadData("version", &stored, 2, 2);
+    version = stored;
     for (const Array& a : itemArrays()) loadUnitArray(stream, a.key, *a.box);
-    if (findEntry(stream, "limitSize")) {
+    if (stream.searchChunk("limitSize")) {
         std::int32_t limits[2] = {itembox::kBasketSize, itembox::kContainerSize};
-        if (loadDataV(stream, limits, sizeof limits, 4)) {
-            itembox::basket().setLimitSize(limits[0]);
-            itembox::container().setLimitSize(limits[1]);
-        }
-        closeFoundEntry(stream);
+        stream.readData(limits, sizeof limits, 4);
+        itembox::basket().setLimitSize(limits[0]);
+        itembox::container().setLimitSize(limits[1]);
+        stream.leaveChunk();
     }
-    if (findEntry(stream, "ID")) {
+    if (stream.searchChunk("ID")) {
         std::int16_t ids[2] = {0, 0};
-        if (loadDataV(stream, ids, sizeof ids, 2)) {
-            g_nextID = ids[0] < 0 ? 0 : ids[0];
-            g_newMark = ids[1];
-        }
-        closeFoundEntry(stream);
+        stream.readData(&ids[0], 2, 4);
+        stream.readData(&ids[1], 2, 4);
+        g_nextID = ids[0] < 0 ? 0 : ids[0];
+        g_newMark = ids[1];
+        stream.leaveChunk();
     }
+    stream.loadDataV("m_mixGem", &g_mixGem, 4, 4);
+    std::uint32_t mists = 0;
+    if (stream.loadDataV("m_mixMistList", g_mists, sizeof g_mists, 4, &mists))
+        for (std::uint32_t n = std::min<std::uint32_t>(mists / 4, kMistCount); n < std::uint32_t(kMistCount); ++n)
+            g_mists[n] = 0;
     if (version < 2 && itembox::basket().getLimitSize() < itembox::kBasketSize)
         itembox::basket().setLimitSize(itembox::kBasketSize);
     itembox::basket().cleanZero(true);
@@ -143,14 +172,3 @@ bool UserDataItem::load(SaveStream& stream) {
     return true;
 }
 
-bool UserDataExploreEquip::save(SaveStream& stream) {
-    saveUnitArray(stream, "explore_equip_item", itembox::exploreEquip());
-    saveUnitArray(stream, "adventure_equip_item", itembox::adventureEquip());
-    return true;
-}
-
-bool UserDataExploreEquip::load(SaveStream& stream) {
-    loadUnitArray(stream, "explore_equip_item", itembox::exploreEquip());
-    loadUnitArray(stream, "adventure_equip_item", itembox::adventureEquip());
-    return true;
-}

@@ -9,15 +9,29 @@
 class UserDataItem : public UserDataBase {
 public:
     static constexpr const char* kChunkName = "item";
+    const char* getChunkName() const override { return kChunkName; }
 
-    // The unit arrays of the basket and the container byte for byte, their
-    // limit sizes and the id counter with the new-item mark.
+    // The version, the unit arrays of the basket and the container byte for
+    // byte, their limit sizes, the id counter with the new-item mark, the
+    // gems and the mist counters.
     bool save(SaveStream& stream) override;
     // Units beyond the bytes stored are cleared, then the basket, container
     // and temporary container are tidied; saves of version below 2 get a
     // basket of at least 200 slots.
     bool load(SaveStream& stream) override;
+    // The version of the chunk read last (1 when it has none).
     std::int32_t version = 2;
+
+    static constexpr std::int32_t kMixGemMax = 9999999;
+    static constexpr std::int32_t kMistCount = 5;
+    static constexpr std::int32_t kMistMax = 99999;
+    // Synthesis gems, 0..9999999.
+    static std::int32_t getMixGem();
+    static void addMixGem(std::int32_t delta);
+    // Mist counters 0..4, each 0..99999; other numbers read 0 and change nothing.
+    static std::int32_t getMixMist(std::int32_t n);
+    static void setMixMist(std::int32_t n, std::int32_t value);
+    static void addMixMist(std::int32_t n, std::int32_t delta);
 
     static constexpr std::int32_t kCompactAt = 31767;
     static constexpr std::int32_t kIdLimit = 32766;
@@ -47,9 +61,3 @@ class ItemBox;
 void saveUnitArray(SaveStream& stream, const char* key, ItemBox& box);
 void loadUnitArray(SaveStream& stream, const char* key, ItemBox& box);
 
-// The exploration-equipment chunk: the two equipment boxes' arrays.
-class UserDataExploreEquip : public UserDataBase {
-public:
-    bool save(SaveStream& stream) override;
-    bool load(SaveStream& stream) override;
-};

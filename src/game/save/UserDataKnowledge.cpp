@@ -15,6 +15,7 @@ std::array<std::int32_t, itemdata::kEffectCount> g_effect{};
 std::array<std::int32_t, itemdata::kEvEffectCount> g_evEffect{};
 std::array<std::int32_t, itemdata::kBookCount> g_book{};
 UserDataKnowledge::ItemKnownListener g_itemKnown = nullptr;
+std::array<std::int32_t, itemdata::kRecipeCount> g_recipe{};
 
 template <std::size_t N>
 std::int32_t get(const std::array<std::int32_t, N>& a, std::int32_t i) {
@@ -38,6 +39,7 @@ void UserDataKnowledge::clear() {
     g_effect.fill(0);
     g_evEffect.fill(0);
     g_book.fill(0);
+    g_recipe.fill(0);
 }
 
 std::int32_t UserDataKnowledge::itemLevel(std::int32_t t) { return get(g_item, t); }
@@ -45,6 +47,7 @@ std::int32_t UserDataKnowledge::potentialLevel(std::int32_t t) { return get(g_po
 std::int32_t UserDataKnowledge::effectLevel(std::int32_t t) { return get(g_effect, t); }
 std::int32_t UserDataKnowledge::evEffectLevel(std::int32_t t) { return get(g_evEffect, t); }
 std::int32_t UserDataKnowledge::bookLevel(std::int32_t n) { return get(g_book, n); }
+std::int32_t UserDataKnowledge::recipeLevel(std::int32_t t) { return get(g_recipe, t); }
 
 void UserDataKnowledge::setItemKnownListener(ItemKnownListener listener) { g_itemKnown = listener; }
 
@@ -73,6 +76,9 @@ bool UserDataKnowledge::setBookKnowledge(std::int32_t n, std::int32_t lv, bool f
         }
     }
     return true;
+}
+bool UserDataKnowledge::setRecipeKnowledge(std::int32_t t, std::int32_t lv, bool force) {
+    return raise(g_recipe, t, lv, force);
 }
 
 void UserDataKnowledge::setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level) {

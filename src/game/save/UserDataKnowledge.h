@@ -26,6 +26,7 @@ public:
     static std::int32_t effectLevel(std::int32_t effTag);
     static std::int32_t evEffectLevel(std::int32_t evEffTag);
     static std::int32_t bookLevel(std::int32_t bookNo);
+    static std::int32_t recipeLevel(std::int32_t recipeTag);
 
     // Raise to level unless already higher (force writes it as given); false
     // when nothing changed or the tag is out of range.
@@ -34,6 +35,7 @@ public:
     static bool setEffectKnowledge(std::int32_t effTag, std::int32_t level, bool force = false);
     static bool setEvEffectKnowledge(std::int32_t evEffTag, std::int32_t level, bool force = false);
     static bool setBookKnowledge(std::int32_t bookNo, std::int32_t level, bool force = false);
+    static bool setRecipeKnowledge(std::int32_t recipeTag, std::int32_t level, bool force = false);
 
     // The unit's item, its effects, unlocked potentials and ev-effect.
     static void setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level);

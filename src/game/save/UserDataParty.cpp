@@ -14,7 +14,6 @@ std::array<Party, UserDataParty::kMemberCount>& members() {
 }
 std::array<std::uint8_t, UserDataParty::kMemberCount> g_joined{};
 std::int32_t g_cc = 0;
-std::int32_t g_money = 0;
 
 bool validSlot(std::int32_t slot) {
     return static_cast<std::uint32_t>(slot) < std::uint32_t(UserDataParty::kMemberCount);
@@ -62,9 +61,3 @@ void UserDataParty::getJoinedPartyList(std::vector<Party*>& out) {
 
 std::int32_t UserDataParty::getCC() { return g_cc; }
 void UserDataParty::setCC(std::int32_t cc) { g_cc = std::clamp(cc, 0, kCCMax); }
-
-std::int32_t UserDataMoney::getMoney() { return g_money; }
-void UserDataMoney::setMoney(std::int32_t money) { g_money = std::clamp(money, 0, kMoneyMax); }
-void UserDataMoney::addMoney(std::int32_t delta) {
-    g_money = std::int32_t(std::clamp<std::int64_t>(std::int64_t(g_money) + delta, 0, kMoneyMax));
-}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/save/UserDataMoney.h"
+
 class Party;
 
 class UserDataParty {
@@ -26,13 +28,4 @@ public:
     static std::int32_t getCC();
     static std::int32_t getCCMax() { return kCCMax; }
     static void setCC(std::int32_t cc);
-};
-
-class UserDataMoney {
-public:
-    static constexpr std::int32_t kMoneyMax = 999999;
-    static std::int32_t getMoney();
-    // Both keep the money within 0..999999.
-    static void setMoney(std::int32_t money);
-    static void addMoney(std::int32_t delta);
 };

@@ -4,6 +4,7 @@
 
 #include "framework/core/FrameworkFixture.h"
 #include "framework/core/QVSequence.h"
+#include "framework/file/QVFileManager.h"
 #include "framework/input/QVInputManager.h"
 #include "game/app/HorlApp.h"
 #include "game/app/InstallUtil.h"
@@ -12,6 +13,9 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/RecordingMode.h"
+#include "game/save/SaveDataBackend.h"
+#include "game/save/SaveLoadManager.h"
+#include "game/save/UserDataMoney.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Sleep.h"
@@ -54,6 +58,7 @@ protected:
         }
         app_.reset();
         SequenceBoot::setGraphicsReadyHook(nullptr);
+        PlatformSteam::SaveData::setSaveFolder("");
     }
     void start() {
         ASSERT_EQ(app_->initialize(0, 0), 0);
@@ -90,9 +95,11 @@ TEST_F(HorlAppTest, BootsToTheTitleSequenceWithTheFieldMapInItsTitleState) {
         return new RecordingMode(m, d.modeType);
     });
     RecordingLog::get().reset();
+    UserDataMoney::setMoney(7);
     start();
     ASSERT_NE(InstallUtil::getInstance(), nullptr);
     ASSERT_NE(ScreenCapture::getInstance(), nullptr);
+    ASSERT_NE(SaveLoadManager::getInstance(), nullptr);
     runUntilTitle();
     ASSERT_TRUE(app_->isTitleSwitched());
     EXPECT_TRUE(app_->isBootReady());
@@ -107,6 +114,10 @@ TEST_F(HorlAppTest, BootsToTheTitleSequenceWithTheFieldMapInItsTitleState) {
     EXPECT_NE(capture_.text().find("Loading Start\n"), std::string::npos);
     EXPECT_NE(capture_.text().find("+-+-+ initializeSecond() End! +-+-+\n"), std::string::npos);
     EXPECT_FALSE(app_->missingSteps().empty());
+    EXPECT_EQ(UserDataMoney::getMoney(), 200) << "the load gives the user data its new-game state";
+    // Save entries go to the folder mounted as "SAVEDATA:".
+    EXPECT_FALSE(PlatformSteam::SaveData::saveFolder().empty());
+    EXPECT_EQ(PlatformSteam::SaveData::saveFolder(), brisal::QVFileManager::getMountPoint("SAVEDATA:"));
     GameModeFactory::unregisterCreator(0);
 }
 

@@ -142,7 +142,7 @@ TEST_F(AchievementTest, DamagedOrMissingEntries) {
     SaveStream hugeStream(itemwriter::saveEntry("saveSpace", huge));
     EXPECT_TRUE(block.load(hugeStream));
     EXPECT_EQ(UserDataAchievement::getState(0), 2);
-    EXPECT_NE(capture.text().find("UserDataBase::loadDataV"), std::string::npos);
+    EXPECT_NE(capture.text().find("loadDataV"), std::string::npos);
 
     // A count larger than the entry holds reads only the entry's bytes.
     Bytes lying;
@@ -163,7 +163,7 @@ TEST_F(AchievementTest, DamagedOrMissingEntries) {
     EXPECT_EQ(UserDataAchievement::getState(390), 2);
 }
 
-TEST(SaveStreamTest, EntriesAreFoundByKeyAndBoundedByTheirLength) {
+TEST(SaveStreamTest, TheOlderEntryNamesUseTheChunkSearch) {
     SaveStream s;
     UserDataBase::openEntry(s, "a");
     const std::uint16_t v = 0x0102;
@@ -171,13 +171,13 @@ TEST(SaveStreamTest, EntriesAreFoundByKeyAndBoundedByTheirLength) {
     UserDataBase::closeEntry(s);
     UserDataBase::openEntry(s, "b");
     UserDataBase::closeEntry(s);
-    s.readPos = 0;
+    s.rewind();
     EXPECT_FALSE(UserDataBase::findEntry(s, "c"));
-    EXPECT_EQ(s.readPos, 0u);
+    EXPECT_EQ(s.position(), 0u);
     ASSERT_TRUE(UserDataBase::findEntry(s, "b"));
     UserDataBase::closeFoundEntry(s);
-    EXPECT_EQ(s.readPos, s.data.size());
-    s.readPos = 0;
+    EXPECT_EQ(s.position(), s.data.size());
+    s.rewind();
     ASSERT_TRUE(UserDataBase::findEntry(s, "a"));
     std::uint16_t back = 0;
     std::uint32_t stored = 0;
@@ -186,6 +186,13 @@ TEST(SaveStreamTest, EntriesAreFoundByKeyAndBoundedByTheirLength) {
     EXPECT_EQ(stored, 2u);
     EXPECT_EQ(s.data[4 + 2 + 4], 0x01);  // big-endian payload
     UserDataBase::closeFoundEntry(s);
+
+    // At the end of the content of "a" a search for "b" runs on past the
+    // end of "a" (the scan is not bounded by the enclosing chunk).
+    s.rewind();
+    ASSERT_TRUE(UserDataBase::findEntry(s, "a"));
+    UserDataBase::loadDataV(s, &back, 2, 2);
+    EXPECT_TRUE(UserDataBase::findEntry(s, "b"));
 
     // A length running past the data ends the search.
     SaveStream broken(Bytes{0xFF, 0, 0, 0, 'a', 0});

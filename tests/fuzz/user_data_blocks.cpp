@@ -1,0 +1,96 @@
+// The chunks of the info, bonus, record, ruin, synthesis, statistics,
+// library and equipment blocks: each block looks for its chunk in the input
+// and loads it, then its accessors run over what it read.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/save/UserDataBonus.h"
+#include "game/save/UserDataCollectData.h"
+#include "game/save/UserDataCostume.h"
+#include "game/save/UserDataExploreEquip.h"
+#include "game/save/UserDataInfo.h"
+#include "game/save/UserDataLambRoast.h"
+#include "game/save/UserDataLibrary.h"
+#include "game/save/UserDataMixLv.h"
+#include "game/save/UserDataMixRecipe.h"
+#include "game/save/UserDataRecord.h"
+#include "game/save/UserDataRuin.h"
+#include "game/save/UserDataSecretBase.h"
+
+namespace {
+
+template <class Block>
+void loadFrom(const std::vector<std::uint8_t>& bytes) {
+    SaveStream stream(bytes);
+    Block block;
+    if (UserDataBase::findEntry(stream, Block::kChunkName)) block.load(stream);
+}
+
+template <class Block>
+std::vector<std::uint8_t> chunkOf() {
+    SaveStream out;
+    Block block;
+    UserDataBase::openEntry(out, Block::kChunkName);
+    block.save(out);
+    UserDataBase::closeEntry(out);
+    return out.data;
+}
+
+void resetAll() {
+    UserDataInfo::initialize();
+    UserDataBonus::initialize();
+    UserDataRecord::initialize();
+    UserDataRuin::initialize();
+    UserDataMixLv::setMaxLv();
+    UserDataMixRecipe::initialize();
+    UserDataCollectData::initialize();
+    UserDataLibrary::initialize();
+    UserDataExploreEquip::initialize();
+    UserDataLambRoast::initialize();
+    UserDataSecretBase::initialize();
+    UserDataCostume::initialize();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    loadFrom<UserDataInfo>(bytes);
+    loadFrom<UserDataBonus>(bytes);
+    loadFrom<UserDataRecord>(bytes);
+    loadFrom<UserDataRuin>(bytes);
+    loadFrom<UserDataMixLv>(bytes);
+    loadFrom<UserDataMixRecipe>(bytes);
+    loadFrom<UserDataCollectData>(bytes);
+    loadFrom<UserDataLibrary>(bytes);
+    loadFrom<UserDataExploreEquip>(bytes);
+    loadFrom<UserDataLambRoast>(bytes);
+    loadFrom<UserDataSecretBase>(bytes);
+    loadFrom<UserDataCostume>(bytes);
+    (void)UserDataSecretBase::referPlantData(0);
+    for (std::int32_t n = 0; n < UserDataRuin::kMemoryPieceCount; ++n)
+        (void)UserDataRuin::findDeployedPiece(UserDataRuin::getDeployedPiece(n));
+    (void)UserDataMixLv::updateLv();
+    (void)UserDataMixLv::getNextExp();
+    UserDataExploreEquip::recalcExploreEffects();
+    UserDataCollectData::addData(UserDataCollectData::kKillEnemy, 5, 3);
+    resetAll();
+    return 0;
+}
+
+std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
+    resetAll();
+    UserDataRuin::setDeployedPiece(3, 7);
+    UserDataMixRecipe::setBookmarkFlag(425, true);
+    UserDataCollectData::addData(UserDataCollectData::kUseItem, 9, 4);
+    UserDataRecord::setTrophyUnlock(39, true);
+    UserDataLambRoast::updateMaxChainPrizeGiven(3);
+    std::vector<std::vector<uint8_t>> seeds = {
+        chunkOf<UserDataInfo>(),        chunkOf<UserDataBonus>(),      chunkOf<UserDataRecord>(),
+        chunkOf<UserDataRuin>(),        chunkOf<UserDataMixLv>(),      chunkOf<UserDataMixRecipe>(),
+        chunkOf<UserDataCollectData>(), chunkOf<UserDataLibrary>(),    chunkOf<UserDataExploreEquip>(),
+        chunkOf<UserDataLambRoast>(),   chunkOf<UserDataSecretBase>(), chunkOf<UserDataCostume>()};
+    resetAll();
+    return seeds;
+}
