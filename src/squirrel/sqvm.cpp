@@ -572,6 +572,18 @@ static const SQObject* peekDefault(const sqi::SharedState* ss, const SQObject& o
     return n >= 0 ? &sqi::realValue(d->_nodes.d[n].val) : nullptr;
 }
 
+// The same for a literal key (a.len(), s.find(...)): the literal's hint usually
+// names the delegate's node already, sparing the hash lookup.
+SQ_NOINLINE static const SQObject* peekDefaultK(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+                                             uint32_t& hint) {
+    if ((o._type == OT_ARRAY || o._type == OT_STRING) && isNum(key)) return nullptr;  // indexing
+    if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
+    const SQTable* d = ss->defaultDelegate(o._type);
+    if (!d) return nullptr;
+    SQInteger n = findHinted(d, key, hint);
+    return n >= 0 ? &sqi::realValue(d->_nodes.d[n].val) : nullptr;
+}
+
 // The slot a non-raw get of self[key] would read when it finds the key in the
 // object's own members or, for objects without delegates of their own, in the
 // default delegate: the lookups that call nothing. Null sends the caller to
@@ -597,9 +609,10 @@ SQI_INLINE static const SQObject* peekMemberK(const sqi::SharedState* ss, const 
         SQInteger n = findHinted(t, key, hint);
         if (n >= 0) return &sqi::realValue(t->_nodes.d[n].val);
         if (t->_delegate) return nullptr;
-        return peekDefault(ss, o, key);
+        return peekDefaultK(ss, o, key, hint);
     }
-    return peekMember(ss, o, key);
+    if (o._type == OT_INSTANCE) return peekMember(ss, o, key);
+    return peekDefaultK(ss, o, key, hint);
 }
 
 // For a name 'this' lacks (own members already looked up): the default
@@ -1750,7 +1763,17 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                if (const SQObject* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b])) {
+                // An array method named by a literal (a.len(), a.append(x)): the
+                // literal's hint, once set, names the array delegate's node.
+                const SQObject* v = nullptr;
+                if (stk[i.c]._type == OT_ARRAY && K[i.b]._type == OT_STRING) {
+                    const SQTable* d = _ss->defaultDelegate(OT_ARRAY);
+                    const uint32_t h = cl->_hints[i.b];
+                    if (d && h < SQUnsignedInteger(d->_nodes.n) &&
+                        d->_nodes.d[h].key._unVal.raw == K[i.b]._unVal.raw && d->_nodes.d[h].key._type == OT_STRING)
+                        v = &sqi::realValue(d->_nodes.d[h].val);
+                }
+                if (v || (v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b]))) {
                     // x.len() on an array, string or table with the default len and no
                     // debug hook watching: the length is stored here and the call
                     // skipped, leaving the registers as the call would.
