@@ -57,16 +57,21 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
 }
 // The same for the interpreter's short return. 'this' in the first register
 // nearly always holds a reference; by the time a function returns, the other
-// registers mostly hold plain values, so their types are or-ed together and
-// visited one by one only when one of them holds a reference.
+// registers mostly hold plain values, so their types are or-ed together four
+// at a time; from the first group holding a reference on, the registers are
+// visited one by one (arguments holding references sit in the first group).
 SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
     if (SQ_LIKELY(sqi::isRef(w[0]._type))) w[0].null();
     ObjPtr* p = w + 1;
     ObjPtr* const e = w + n;
+    for (; e - p >= 4; p += 4)
+        if (uint32_t(p[0]._type | p[1]._type | p[2]._type | p[3]._type) & SQOBJECT_REF_COUNTED) {
+            releaseRefs(p, e - p);
+            return;
+        }
     uint32_t any = 0;
-    for (; e - p >= 4; p += 4) any |= uint32_t(p[0]._type | p[1]._type | p[2]._type | p[3]._type);
-    for (; p < e; ++p) any |= uint32_t(p->_type);
-    if (SQ_UNLIKELY(any & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
+    for (ObjPtr* q = p; q < e; ++q) any |= uint32_t(q->_type);
+    if (SQ_UNLIKELY(any & SQOBJECT_REF_COUNTED)) releaseRefs(p, e - p);
 }
 
 // Lookup by a literal key that first tries the node where the same literal
