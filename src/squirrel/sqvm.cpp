@@ -1292,9 +1292,9 @@ restart:
                 const ObjPtr& k = stk[i.d];
                 if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                     SQArray* a = _array(o);
-                    SQInteger idx = _integer(k);
-                    if (idx >= 0 && idx < a->_values.size()) {
-                        stk[i.a] = sqi::realValue(a->_values[idx]);
+                    SQUnsignedInteger idx = SQUnsignedInteger(_integer(k));  // negative ones wrap past the size
+                    if (idx < SQUnsignedInteger(a->_values.size())) {
+                        copyObj(stk[i.a], sqi::realValue(a->_values.d[idx]));
                         DISPATCH();
                     }
                 } else if (const SQObject* v = peekMember(_ss, o, k)) {
