@@ -1343,9 +1343,9 @@ restart:
                 const ObjPtr& k = stk[i.d];
                 if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                     SQArray* a = _array(o);
-                    SQInteger idx = _integer(k);
-                    if (idx >= 0 && idx < a->_values.size()) {
-                        a->_values[idx] = stk[i.b];
+                    SQUnsignedInteger idx = SQUnsignedInteger(_integer(k));  // negative ones wrap past the size
+                    if (idx < SQUnsignedInteger(a->_values.size())) {
+                        copyObj(a->_values.d[idx], stk[i.b]);
                         if (i.a != 0xFF) stk[i.a] = stk[i.b];
                         DISPATCH();
                     }
