@@ -1780,13 +1780,20 @@ private:
     }
     // Drops the value of an expression compiled from startpc whose result is not
     // used: a closing copy of it into a temporary is left out, and so is the
-    // copy of the old value a postfix increment of a local keeps.
+    // copy of the old value a postfix increment of a local keeps. A store into
+    // a slot keeps no copy of the stored value.
     void discardResult(SQInteger startpc) {
         SQInteger r = popTarget();
         if (!isTemp(r)) return;
         SQInteger n = pc();
         if (n - 1 >= startpc && _fs->lastTarget < n && instr(n - 1).op == OP_MOVE && instr(n - 1).a == r) {
             removeInstr(n - 1);
+            return;
+        }
+        if (n - 1 >= startpc && _fs->lastTarget < n && instr(n - 1).a == r &&
+            (instr(n - 1).op == OP_SET || instr(n - 1).op == OP_SETK || instr(n - 1).op == OP_SETTHIS ||
+             instr(n - 1).op == OP_NEWSLOT)) {
+            instr(n - 1).a = kNoReg;
             return;
         }
         if (n - 2 >= startpc && _fs->lastTarget < n - 1 && instr(n - 2).op == OP_MOVE &&

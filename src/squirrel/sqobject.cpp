@@ -76,16 +76,39 @@ const char* typeName(SQObjectType t) {
     return "unknown";
 }
 
+namespace {
+inline uint64_t load64(const char* p) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return w;
+}
+inline uint64_t mixWord(uint64_t h, uint64_t w) {
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+}  // namespace
+
 SQHash hashString(const char* s, SQInteger len) {
-    // Long strings hash a sample of at most 64 bytes: building a string piece by piece
-    // would otherwise hash every intermediate result in full. The result fits the
-    // 32 bits a string keeps.
-    SQHash h = 1469598103934665603ull ^ SQHash(len);
-    SQInteger step = (len >> 6) + 1;
-    for (SQInteger i = len - 1; i >= 0; i -= step) {
-        h ^= (unsigned char)s[i];
-        h *= 1099511628211ull;
+    // Eight bytes a step. Strings up to 64 bytes are hashed whole; longer ones
+    // hash eight words spread over them plus the last word, so building a string
+    // piece by piece does not hash every intermediate result in full. Equal
+    // hashes are always confirmed by comparing the bytes.
+    uint64_t h = 0xCBF29CE484222325ull ^ uint64_t(len);
+    if (len <= 64) {
+        SQInteger i = 0;
+        for (; i + 8 <= len; i += 8) h = mixWord(h, load64(s + i));
+        if (i < len) {
+            uint64_t w = 0;
+            memcpy(&w, s + i, size_t(len - i));
+            h = mixWord(h, w);
+        }
+    } else {
+        SQInteger step = (len - 8) / 8;
+        for (SQInteger k = 0; k < 8; ++k) h = mixWord(h, load64(s + k * step));
+        h = mixWord(h, load64(s + len - 8));
     }
+    h *= 0xff51afd7ed558ccdull;
     return uint32_t(h ^ (h >> 32));
 }
 

@@ -57,16 +57,21 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
 }
 // The same for the interpreter's short return. 'this' in the first register
 // nearly always holds a reference; by the time a function returns, the other
-// registers mostly hold plain values, so their types are or-ed together and
-// visited one by one only when one of them holds a reference.
+// registers mostly hold plain values, so their types are or-ed together four
+// at a time; from the first group holding a reference on, the registers are
+// visited one by one (arguments holding references sit in the first group).
 SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
     if (SQ_LIKELY(sqi::isRef(w[0]._type))) w[0].null();
     ObjPtr* p = w + 1;
     ObjPtr* const e = w + n;
+    for (; e - p >= 4; p += 4)
+        if (uint32_t(p[0]._type | p[1]._type | p[2]._type | p[3]._type) & SQOBJECT_REF_COUNTED) {
+            releaseRefs(p, e - p);
+            return;
+        }
     uint32_t any = 0;
-    for (; e - p >= 4; p += 4) any |= uint32_t(p[0]._type | p[1]._type | p[2]._type | p[3]._type);
-    for (; p < e; ++p) any |= uint32_t(p->_type);
-    if (SQ_UNLIKELY(any & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
+    for (ObjPtr* q = p; q < e; ++q) any |= uint32_t(q->_type);
+    if (SQ_UNLIKELY(any & SQOBJECT_REF_COUNTED)) releaseRefs(p, e - p);
 }
 
 // Lookup by a literal key that first tries the node where the same literal
@@ -572,6 +577,18 @@ static const SQObject* peekDefault(const sqi::SharedState* ss, const SQObject& o
     return n >= 0 ? &sqi::realValue(d->_nodes.d[n].val) : nullptr;
 }
 
+// The same for a literal key (a.len(), s.find(...)): the literal's hint usually
+// names the delegate's node already, sparing the hash lookup.
+SQ_NOINLINE static const SQObject* peekDefaultK(const sqi::SharedState* ss, const SQObject& o, const SQObject& key,
+                                             uint32_t& hint) {
+    if ((o._type == OT_ARRAY || o._type == OT_STRING) && isNum(key)) return nullptr;  // indexing
+    if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
+    const SQTable* d = ss->defaultDelegate(o._type);
+    if (!d) return nullptr;
+    SQInteger n = findHinted(d, key, hint);
+    return n >= 0 ? &sqi::realValue(d->_nodes.d[n].val) : nullptr;
+}
+
 // The slot a non-raw get of self[key] would read when it finds the key in the
 // object's own members or, for objects without delegates of their own, in the
 // default delegate: the lookups that call nothing. Null sends the caller to
@@ -597,9 +614,10 @@ SQI_INLINE static const SQObject* peekMemberK(const sqi::SharedState* ss, const 
         SQInteger n = findHinted(t, key, hint);
         if (n >= 0) return &sqi::realValue(t->_nodes.d[n].val);
         if (t->_delegate) return nullptr;
-        return peekDefault(ss, o, key);
+        return peekDefaultK(ss, o, key, hint);
     }
-    return peekMember(ss, o, key);
+    if (o._type == OT_INSTANCE) return peekMember(ss, o, key);
+    return peekDefaultK(ss, o, key, hint);
 }
 
 // For a name 'this' lacks (own members already looked up): the default
@@ -1281,9 +1299,9 @@ restart:
                 const ObjPtr& k = stk[i.d];
                 if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                     SQArray* a = _array(o);
-                    SQInteger idx = _integer(k);
-                    if (idx >= 0 && idx < a->_values.size()) {
-                        stk[i.a] = sqi::realValue(a->_values[idx]);
+                    SQUnsignedInteger idx = SQUnsignedInteger(_integer(k));  // negative ones wrap past the size
+                    if (idx < SQUnsignedInteger(a->_values.size())) {
+                        copyObj(stk[i.a], sqi::realValue(a->_values.d[idx]));
                         DISPATCH();
                     }
                 } else if (const SQObject* v = peekMember(_ss, o, k)) {
@@ -1332,9 +1350,9 @@ restart:
                 const ObjPtr& k = stk[i.d];
                 if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                     SQArray* a = _array(o);
-                    SQInteger idx = _integer(k);
-                    if (idx >= 0 && idx < a->_values.size()) {
-                        a->_values[idx] = stk[i.b];
+                    SQUnsignedInteger idx = SQUnsignedInteger(_integer(k));  // negative ones wrap past the size
+                    if (idx < SQUnsignedInteger(a->_values.size())) {
+                        copyObj(a->_values.d[idx], stk[i.b]);
                         if (i.a != 0xFF) stk[i.a] = stk[i.b];
                         DISPATCH();
                     }
@@ -1757,7 +1775,17 @@ restart:
             if (!isFalse(stk[i.a])) ip += i.b;
             DISPATCH();
             CASE(OP_PREPCALLK) {
-                if (const SQObject* v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b])) {
+                // An array method named by a literal (a.len(), a.append(x)): the
+                // literal's hint, once set, names the array delegate's node.
+                const SQObject* v = nullptr;
+                if (stk[i.c]._type == OT_ARRAY && K[i.b]._type == OT_STRING) {
+                    const SQTable* d = _ss->defaultDelegate(OT_ARRAY);
+                    const uint32_t h = cl->_hints[i.b];
+                    if (d && h < SQUnsignedInteger(d->_nodes.n) &&
+                        d->_nodes.d[h].key._unVal.raw == K[i.b]._unVal.raw && d->_nodes.d[h].key._type == OT_STRING)
+                        v = &sqi::realValue(d->_nodes.d[h].val);
+                }
+                if (v || (v = peekMemberK(_ss, stk[i.c], K[i.b], cl->_hints[i.b]))) {
                     // x.len() on an array, string or table with the default len and no
                     // debug hook watching: the length is stored here and the call
                     // skipped, leaving the registers as the call would.

@@ -143,6 +143,10 @@ TEST(SquirrelArrays, DefaultDelegate) {
         {"local a = []; a.pop()", "ERROR: empty array"},
         {"local a = [1]; print(a[5])", "ERROR: the index '5' does not exist"},
         {"local a = [1]; a[1] = 2", "ERROR: the index '1' does not exist"},
+        {"local a = [1]; print(a[-1])", "ERROR: the index '-1' does not exist"},
+        {"local a = [1]; a[-1] = 2", "ERROR: the index '-1' does not exist"},
+        {"local a = [0]; local t = {x = 0}; a[0] = t.x = 5; t.y <- a[0] = 6; print(a[0] + t.x + t.y)", "17"},
+        {"local a = [1, 2]; local b = [0]; b[0] = a[1]; a[0] = b[0]; print(a[0] + \" \" + b[0])", "2 2"},
         {"local a = [1, 2]; local b = clone a; b[0] = 9; print(a[0] + \" \" + b[0])", "1 9"},
         {"local a = [1, 2]; a.clear(); print(a.len())", "0"},
     };
