@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/graphics/CGraphicsDeviceDisplay.h"
 #include "engine/graphics/CTexture.h"
 #include "platform/GraphicsDevice.h"
 
@@ -10,16 +11,44 @@ namespace vexa {
 
 namespace {
 constexpr uint32_t kCommandClear = 1;
-}
+std::atomic<CGraphicsDevice*> g_device{nullptr};
+}  // namespace
 
-CGraphicsDevice::CGraphicsDevice() : gpu_(platform::createGpuDevice()) {}
+CGraphicsDevice::CGraphicsDevice() : display_(std::make_unique<Display>()), gpu_(platform::createGpuDevice()) {
+    g_device = this;
+}
 
 CGraphicsDevice::~CGraphicsDevice() {
     while (!targetLevels_.empty()) PopRenderTargets();
+    ReleaseDisplayResources();
+    DestroyPending();
+    if (display_->swapChain) {
+        display_->swapChain->setFullscreenState(false);
+        display_->swapChain->release();
+        display_->swapChain = nullptr;
+    }
+    display_.reset();
     if (gpu_) gpu_->release();
+    CGraphicsDevice* self = this;
+    g_device.compare_exchange_strong(self, nullptr);
 }
 
 CGraphicsDevice* CreateGraphicsDevice(int, const S_DEVICE_OPTION*, void*) { return new CGraphicsDevice; }
+
+CGraphicsDevice* CGraphicsDevice::Get() { return g_device.load(); }
+
+CGraphicsDevice* CGraphicsDevice::CreateDevice(const S_DEVICE_DESC* desc) {
+    if (CGraphicsDevice* existing = g_device.load()) {
+        existing->AddRef();
+        return existing;
+    }
+    auto* device = new CGraphicsDevice;
+    if (desc) {
+        device->display_->desc = *desc;
+        device->display_->current = desc->settings;
+    }
+    return device;
+}
 
 int32_t CGraphicsDevice::AddRef() { return std::atomic_ref<int32_t>(refCount_).fetch_add(1) + 1; }
 

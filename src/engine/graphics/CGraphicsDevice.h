@@ -3,16 +3,106 @@
 // frame's commands into a stream of 32-bit words and hands that stream to the
 // device's dispatcher when the frame is submitted.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Display.h"
 
 namespace platform {
 class GpuDevice;
+class GpuObject;
+class GpuTexture;
+class GpuView;
 struct WindowObject;
 }  // namespace platform
 
 namespace vexa {
+
+class CDisplayList;
+class CRenderSurface;
+class CTexture;
+class CQueryRings;
+
+// ---- device creation and presentation records ----
+
+// What the game asks of the display; the device keeps a copy after each
+// successful Setup.
+struct S_DISPLAY_SETTING {
+    int32_t width = 640;
+    int32_t height = 480;
+    int32_t bufferCount = 2;
+    int32_t colorFormat = 1;  // Setup always makes it 1 (B8G8R8A8)
+    int32_t depthFormat = 5;  // 125: no depth target
+    int32_t syncInterval = 1;
+    int32_t deviceMode = 9;        // stored, not interpreted
+    int32_t multisampleIndex = 0;  // 0, 1, 2 for 1, 2, 4 samples
+    int32_t targetWidth = 640;
+    int32_t targetHeight = 480;
+    int32_t depthAsTexture = 0;
+    int32_t sRGB = 1;
+};
+
+// Handed to every display list the device registers.
+struct S_DISPLAY_LIST_CONFIG {
+    uint32_t queryPoolSize = 1024;
+    uint32_t timestampCount = 16;
+    uint32_t commandBytes = 0x400000;
+    uint32_t wrapReserveBytes = 0x40000;
+    uint32_t heavyPerSegment = 32;
+    uint32_t ringEntries = 128;
+    uint32_t threadPriority = 3;
+    uint32_t threadStackBytes = 0x10000;
+    uint32_t fencesPerFrame = 8;
+    uint32_t resultSlots = 1024;
+    uint8_t eventMode = 0;
+    uint8_t singleContext = 0;
+    uint8_t spare = 0;
+    uint8_t pad = 0;
+    uint32_t pipelineStatisticsCount = 0;
+};
+
+struct S_DEVICE_SETTING {
+    platform::WindowObject* window = nullptr;
+    uint32_t querySetCount = 4;
+    S_DISPLAY_LIST_CONFIG displayListConfig;
+    uint8_t windowed = 1;
+    uint8_t lockResourceUpdates = 0;
+    uint8_t forceOffscreen = 0;
+    uint8_t pad = 0;
+    uint32_t useModeDesc = 0;  // bit 0: modeDesc instead of the output's mode list
+    platform::DisplayModeDesc modeDesc;
+    uint32_t swapChainFlags = 0;
+    int32_t backBufferWidth = 0;  // above 0: instead of the render size
+    int32_t backBufferHeight = 0;
+};
+
+// Given at construction and kept.
+struct S_DEVICE_DESC {
+    uint32_t createFlags = 0;
+    uint32_t renderContextSizes[5] = {32, 100, 100, 100, 100};
+    uint32_t keepBothViews = 1;  // bit 0: textures keep their linear and sRGB views
+    uint32_t hookFlags = 0;      // bit 0: hook the window procedure
+    uint8_t multithreadProtected = 0;
+    S_DEVICE_SETTING settings;
+    uint8_t alternatePresent = 0;  // present options: test the swap chain only
+    // Off: the display list plays its segments on the recording thread (tests).
+    bool threadedDispatch = true;
+};
+
+// The five video-memory totals every device object counts in.
+enum class DeviceUsage : uint32_t { StaticTexture, DynamicTexture, StaticBuffer, DynamicBuffer, Shader };
+constexpr uint32_t kDeviceUsageKinds = 5;
+// "S_Texture", "D_Texture", "S_Buffer", "D_Buffer", "Shader".
+const char* DeviceUsageName(DeviceUsage usage);
+
+// Where an aspect-kept image lands in the back buffer, and the two bars
+// around it (each left, top, right, bottom; empty for equal aspects).
+struct SLetterbox {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    int32_t bars[2][4] = {};
+};
+SLetterbox ComputeLetterbox(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
+                            uint32_t targetHeight);
 
 // Device option record: the defaults come from its constructor.
 struct S_DEVICE_OPTION {
@@ -65,7 +155,6 @@ constexpr uint32_t kCommandPopRenderTargets = 53;
 constexpr uint32_t kMaxColorTargets = 8;
 constexpr uint32_t kMaxRenderTargetLevels = 16;
 
-class CTexture;
 // Resource creation, recorded as the opcode word, the new object's id, then
 // its sizes: layout (id, element count, stride), index buffer (id, index
 // count), vertex buffer (id, byte size, flags); release (id).
@@ -142,9 +231,86 @@ public:
     const std::vector<uint32_t>& commandStream() const { return commands_; }
     uint8_t frameworkFlag = 0;
 
+    // ---- creation and presentation ----
+    // The device of the process (null when none exists).
+    static CGraphicsDevice* Get();
+    // The existing device with one more reference, or a new one.
+    static CGraphicsDevice* CreateDevice(const S_DEVICE_DESC* desc);
+    // Creates the display the first time and rebuilds it later; null
+    // settings reuse the current ones. On failure what was built stays until
+    // the next Setup or the device's end releases it.
+    bool Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SETTING* settings);
+    void ReleaseDisplayResources();
+    // Ends the frame: plays and executes everything recorded, reads the
+    // oldest frame queries, then presents with the stored sync interval.
+    void Present();
+    // The display list frames are recorded into (null before Setup).
+    CDisplayList* DisplayList() const;
+    const S_DISPLAY_SETTING& DisplaySettings() const;
+    const S_DEVICE_SETTING& DeviceSettings() const;
+    const S_DEVICE_DESC& DeviceDesc() const;
+    int32_t SyncInterval() const { return syncInterval_; }
+    // Back buffer, the current colour target (the off-screen texture's
+    // surface or the back buffer's) and depth target; null when absent.
+    CTexture* BackBuffer() const;
+    CTexture* OffscreenTexture() const;
+    CTexture* DepthTexture() const;
+    CRenderSurface* ColorTarget() const;
+    CRenderSurface* DepthTarget() const;
+    uint32_t MultisampleQuality(uint32_t index) const;
+    float RefreshRate() const;
+
+    // ---- usage totals (every creation and destruction of both halves) ----
+    void AddUsage(DeviceUsage usage, int64_t bytes);
+    uint64_t GetUsage(DeviceUsage usage) const;
+
+    // ---- GPU frame timing ----
+    void BeginFrameQueries();
+    void EndFrameQueries();
+    // Milliseconds of the frame whose queries were read last.
+    float GpuFrameTime() const;
+    // The device's own query rings (timestamps and pipeline statistics).
+    CQueryRings* QueryRings() const;
+
+    // ---- window, gamma and the final copy ----
+    bool SetGamma(float gamma);
+    float Gamma() const;
+    // Bars and image rectangle the final copy of an off-screen target uses.
+    SLetterbox BackBufferLetterbox() const;
+    uint8_t borderFlag = 0;
+
+    // ---- textures ----
+    // Each gives a texture with one reference, or null.
+    CTexture* CreateRenderTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t format,
+                                  uint32_t multisampleIndex, bool sRGB);
+    CTexture* CreateTexture2D(uint32_t width, uint32_t height, uint32_t levels, uint32_t format, uint32_t usage);
+    // A render target around an existing texture (the back buffer); the
+    // texture counts in no usage total.
+    CTexture* WrapRenderTexture(uint32_t width, uint32_t height, uint32_t format, uint32_t multisampleIndex,
+                                bool sRGB, platform::GpuTexture* existing);
+    // A depth (or colour) target without shader access.
+    std::unique_ptr<CRenderSurface> CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
+                                                       uint32_t multisampleIndex);
+    // A texture's last reference went: its bytes leave the usage totals and
+    // it is destroyed, after the frame's recorded commands have played when
+    // any may still name it.
+    void DestroyTexture(CTexture* texture);
+    // A failed GPU call's result code (the error sink).
+    void ReportError(int32_t code);
+    int32_t LastError() const;
+    uint32_t ErrorCount() const;
+
 private:
     friend CGraphicsDevice* CreateGraphicsDevice(int reserved, const S_DEVICE_OPTION* option,
                                                  void* allocator);
+    struct Display;
+    std::unique_ptr<Display> display_;
+    bool CreateSwapChain(const S_DISPLAY_SETTING& display);
+    bool ResetSwapChain(const S_DISPLAY_SETTING& display, const S_DEVICE_SETTING& previous);
+    void UpdateMultisampleQuality();
+    bool CreateFrameQueries(uint32_t sets);
+    bool FrameInFlight() const;
+    void DestroyPending();
     CGraphicsDevice();
     ~CGraphicsDevice();
     platform::GpuDevice* gpu_ = nullptr;
