@@ -11,6 +11,7 @@
 namespace platform {
 class GpuDevice;
 class GpuObject;
+class GpuSwapChain;
 class GpuTexture;
 class GpuView;
 struct WindowObject;
@@ -257,6 +258,7 @@ public:
     CTexture* DepthTexture() const;
     CRenderSurface* ColorTarget() const;
     CRenderSurface* DepthTarget() const;
+    platform::GpuSwapChain* SwapChain() const;
     uint32_t MultisampleQuality(uint32_t index) const;
     float RefreshRate() const;
 

@@ -78,6 +78,7 @@ CDisplayList* CGraphicsDevice::DisplayList() const { return display_->list.get()
 const S_DISPLAY_SETTING& CGraphicsDevice::DisplaySettings() const { return display_->display; }
 const S_DEVICE_SETTING& CGraphicsDevice::DeviceSettings() const { return display_->current; }
 const S_DEVICE_DESC& CGraphicsDevice::DeviceDesc() const { return display_->desc; }
+platform::GpuSwapChain* CGraphicsDevice::SwapChain() const { return display_->swapChain; }
 CTexture* CGraphicsDevice::BackBuffer() const { return display_->backBuffer; }
 CTexture* CGraphicsDevice::OffscreenTexture() const { return display_->offscreen; }
 CTexture* CGraphicsDevice::DepthTexture() const { return display_->depthTexture; }
@@ -385,6 +386,8 @@ void CGraphicsDevice::ReleaseDisplayResources() {
     d.setIssued.clear();
     d.colorTarget = nullptr;
     d.depthTarget = nullptr;
+    // Targets still bound would keep the back buffer from being resized.
+    if (gpu_) gpu_->immediateContext()->clearState();
     releaseRef(d.offscreen);
     d.depthSurface.reset();
     releaseRef(d.depthTexture);
