@@ -290,6 +290,15 @@ public:
     // texture counts in no usage total.
     CTexture* WrapRenderTexture(uint32_t width, uint32_t height, uint32_t format, uint32_t multisampleIndex,
                                 bool sRGB, platform::GpuTexture* existing);
+    // A second texture object over the same resource and views; it counts
+    // in no usage total.
+    CTexture* CreateTextureAlias(CTexture* source);
+    // Sampler from a texture's two sampling words and LOD bias; null on
+    // failure. The caller owns the returned reference.
+    platform::GpuObject* CreateSamplerState(uint16_t word0, uint16_t word1, float lodBias);
+    // Types: 0 2D, 1 cube, 2 volume, 3 2D array, 4 cube array.
+    bool CheckTextureFormatSupport(uint32_t type, uint32_t format) const;
+    bool IsTextureFormatSupported(uint32_t type, uint32_t format, uint32_t multisampleIndex, bool sRGB) const;
     // A depth (or colour) target without shader access.
     std::unique_ptr<CRenderSurface> CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
                                                        uint32_t multisampleIndex);

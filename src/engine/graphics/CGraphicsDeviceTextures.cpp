@@ -7,6 +7,7 @@
 #include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CTexture.h"
 #include "engine/graphics/EngineFormat.h"
+#include "engine/graphics/GraphicsErrorText.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceObjects.h"
 
@@ -192,6 +193,67 @@ std::unique_ptr<CRenderSurface> CGraphicsDevice::CreateDepthSurface(uint32_t wid
     auto surface = std::make_unique<CRenderSurface>(view, format);
     view->release();
     return surface;
+}
+
+CTexture* CGraphicsDevice::CreateTextureAlias(CTexture* source) {
+    if (!source || !source->body.resource) return nullptr;
+    auto* alias = new CTexture(this, nullptr, nullptr, nullptr, source->GetWidth(), source->GetHeight(),
+                               source->GetFormat(), source->GetMipLevels(), false, source->isDynamic, 0);
+    alias->body = source->body;
+    alias->body.resource = nullptr;
+    alias->body.linearView = alias->body.srgbView = nullptr;
+    alias->body.derived = alias->body.extra = nullptr;
+    alias->body.AssignReferences(source->body, true, false);
+    alias->notCounted = true;
+    for (const auto& s : source->surfaces) {
+        auto copy = std::make_unique<CRenderSurface>(s->view(), s->engineFormat());
+        std::copy(std::begin(s->scissors), std::end(s->scissors), std::begin(copy->scissors));
+        std::copy(std::begin(s->viewports), std::end(s->viewports), std::begin(copy->viewports));
+        alias->surfaces.push_back(std::move(copy));
+    }
+    return alias;
+}
+
+platform::GpuObject* CGraphicsDevice::CreateSamplerState(uint16_t word0, uint16_t word1, float lodBias) {
+    static const uint32_t kAddress[4] = {1, 3, 2, 4};  // wrap, clamp, mirror, border
+    static const uint32_t kAnisotropy[8] = {1, 2, 4, 6, 8, 10, 12, 16};
+    const uint32_t mag = (word0 >> 10) & 3, min = (word0 >> 12) & 3, mip = (word0 >> 14) & 3;
+    platform::GpuSamplerDesc d;
+    float maxLod = 0;
+    d.filter = ToD3D11Filter(mag, min, mip, (word1 >> 3) & 1, &maxLod);
+    d.maxLod = maxLod;
+    d.minLod = std::min(float((word0 >> 6) & 15), maxLod);
+    d.mipLodBias = lodBias;
+    d.addressU = kAddress[word0 & 3];
+    d.addressV = kAddress[(word0 >> 2) & 3];
+    d.addressW = kAddress[(word0 >> 4) & 3];
+    d.maxAnisotropy = kAnisotropy[word1 & 7];
+    d.comparison = ((word1 >> 4) & 7) + 1;
+    for (float& c : d.border) c = 0;
+    platform::GpuSamplerState* state = nullptr;
+    const int32_t hr = gpu_->createSamplerState(d, &state);
+    if (hr != platform::GPU_OK) {
+        ReportError(hr);
+        return nullptr;
+    }
+    return state;
+}
+
+bool CGraphicsDevice::CheckTextureFormatSupport(uint32_t type, uint32_t format) const {
+    if (type > 4) return false;
+    const uint32_t view = GetEngineFormat(format).view;
+    platform::GpuFormatInfo info;
+    return view != 0 && platform::gpuFormatInfo(view, &info);
+}
+
+bool CGraphicsDevice::IsTextureFormatSupported(uint32_t type, uint32_t format, uint32_t multisampleIndex,
+                                               bool sRGB) const {
+    if (type > 4 || multisampleIndex > 2) return false;
+    if (multisampleIndex != 0 && type != 0 && type != 3) return false;
+    if (!CheckTextureFormatSupport(type, format)) return false;
+    const EngineFormatInfo info = GetEngineFormat(format);
+    const uint32_t target = sRGB && info.targetSrgb ? info.targetSrgb : info.target;
+    return target != 0 && gpu_->multisampleQualityLevels(target, kSampleCounts[multisampleIndex]) > 0;
 }
 
 void CGraphicsDevice::DestroyTexture(CTexture* texture) {

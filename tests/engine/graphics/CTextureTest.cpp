@@ -179,6 +179,74 @@ TEST_F(TextureTest, ViewsFollowTheKeepBothOption) {
     }
 }
 
+TEST_F(TextureTest, AnAliasSharesTheResourceAndCountsNothing) {
+    CGraphicsDevice* device = make();
+    CTexture* source = device->CreateRenderTexture(16, 16, 2, 0, 0, false);
+    ASSERT_NE(source, nullptr);
+    const uint64_t counted = device->GetUsage(DeviceUsage::DynamicTexture);
+    CTexture* alias = device->CreateTextureAlias(source);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(device->GetUsage(DeviceUsage::DynamicTexture), counted);
+    EXPECT_EQ(alias->body.resource, source->body.resource);
+    EXPECT_EQ(alias->body.linearView, source->body.linearView);
+    ASSERT_EQ(alias->surfaces.size(), 2u);
+    EXPECT_NE(alias->Surface(0), source->Surface(0));
+    EXPECT_EQ(alias->Surface(0)->view(), source->Surface(0)->view());
+    GpuRef<GpuResource> watch(source->body.resource);
+    source->Release();
+    EXPECT_GT(watch->refCount(), 1u) << "the alias keeps the resource";
+    EXPECT_EQ(device->GetUsage(DeviceUsage::DynamicTexture), counted - 16u * 16u * 4u - 8u * 8u * 4u);
+    alias->Release();
+    EXPECT_EQ(watch->refCount(), 1u);
+    EXPECT_EQ(device->GetUsage(DeviceUsage::DynamicTexture), counted - 16u * 16u * 4u - 8u * 8u * 4u);
+}
+
+TEST_F(TextureTest, SamplersFromSamplingWords) {
+    CGraphicsDevice* device = make();
+    constexpr float kMax = 3.4028235e38f;
+    struct Case {
+        uint16_t word0, word1;
+        uint32_t filter, address[3], anisotropy, comparison;
+        float minLod, maxLod;
+    } cases[] = {
+        {vexa::kSamplingNoMips, 0x30, 0x14, {3, 3, 3}, 1, 4, 0, 0},
+        {vexa::kSamplingMips, 0x30, 0x15, {3, 3, 3}, 1, 4, 0, kMax},
+        // Linear magnification, point minification, linear mips, wrap /
+        // mirror / border, minimum LOD 5, anisotropy code 7, comparison.
+        {uint16_t(0x0400 | 0x8000 | 0 | 2 << 2 | 3 << 4 | 5 << 6), uint16_t(7 | 8 | 2 << 4), 0x85, {1, 2, 4}, 16, 3,
+         5, kMax},
+        // Point magnification with anisotropic minification.
+        {uint16_t(0x2000 | 0x4000), 0, 0x55, {1, 1, 1}, 1, 1, 0, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.word0 << " " << c.word1);
+        GpuObject* made = device->CreateSamplerState(c.word0, c.word1, 0.5f);
+        ASSERT_NE(made, nullptr);
+        const GpuSamplerDesc& d = static_cast<GpuSamplerState*>(made)->desc();
+        EXPECT_EQ(d.filter, c.filter);
+        EXPECT_EQ(d.addressU, c.address[0]);
+        EXPECT_EQ(d.addressV, c.address[1]);
+        EXPECT_EQ(d.addressW, c.address[2]);
+        EXPECT_EQ(d.maxAnisotropy, c.anisotropy);
+        EXPECT_EQ(d.comparison, c.comparison);
+        EXPECT_EQ(d.minLod, c.minLod);
+        EXPECT_EQ(d.maxLod, c.maxLod);
+        EXPECT_EQ(d.mipLodBias, 0.5f);
+        made->release();
+    }
+}
+
+TEST_F(TextureTest, FormatSupport) {
+    CGraphicsDevice* device = make();
+    setGpuMultisampleQualityLevels(1, 1, 1, 1);
+    EXPECT_TRUE(device->IsTextureFormatSupported(0, 0, 1, false));
+    EXPECT_FALSE(device->IsTextureFormatSupported(1, 0, 1, false)) << "no multisampled cubes";
+    EXPECT_TRUE(device->IsTextureFormatSupported(1, 0, 0, true));
+    EXPECT_FALSE(device->IsTextureFormatSupported(5, 0, 0, false));
+    EXPECT_FALSE(device->CheckTextureFormatSupport(0, 27)) << "bits but no GPU format";
+    EXPECT_TRUE(device->CheckTextureFormatSupport(2, 1));
+}
+
 TEST(TextureBody, ByteSizesByKind) {
     CTextureBody b;
     b.width = b.height = 256;
