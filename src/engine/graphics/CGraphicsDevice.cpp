@@ -33,7 +33,11 @@ CGraphicsDevice::~CGraphicsDevice() {
     g_device.compare_exchange_strong(self, nullptr);
 }
 
-CGraphicsDevice* CreateGraphicsDevice(int, const S_DEVICE_OPTION*, void*) { return new CGraphicsDevice; }
+CGraphicsDevice* CreateGraphicsDevice(int, const S_DEVICE_OPTION* option, void*) {
+    auto* device = new CGraphicsDevice;
+    if (option) device->display_->desc.multithreadProtected = option->multiThreaded;
+    return device;
+}
 
 CGraphicsDevice* CGraphicsDevice::Get() { return g_device.load(); }
 
@@ -58,19 +62,13 @@ int32_t CGraphicsDevice::Release() {
     return n;
 }
 
-bool CGraphicsDevice::Initialize(const S_DEVICE_SETTINGS& s) {
-    platform::GpuDeviceDesc desc;
-    desc.deviceMode = s.deviceMode;
-    desc.windowed = s.windowed != 0;
-    desc.backBufferWidth = s.backBufferWidth;
-    desc.backBufferHeight = s.backBufferHeight;
-    desc.backBufferFormat = s.backBufferFormat;
-    desc.window = s.window;
-    desc.displayMode = s.displayMode;
-    return gpu_->initialize(desc);
-}
-
 void CGraphicsDevice::ResetRenderStates() {
+    // Both sides of the display list start again from the same defaults;
+    // with nothing recorded the executor has nothing left to play.
+    if (CDisplayList* list = DisplayList(); list && !FrameInFlight()) {
+        list->ResetStateCache();
+        if (list->executor()) list->executor()->ResetStateCache();
+    }
     cullMode_ = kCullNone;
     commands_.push_back((kCullNone << 16) | kCommandSetCull);
 }
@@ -216,6 +214,8 @@ const S_DEVICE_OBJECT* CGraphicsDevice::FindObject(uint32_t id) const {
 bool CGraphicsDevice::ResizeTarget(const platform::DisplayModeDesc& mode) { return gpu_->resizeTarget(mode); }
 
 void CGraphicsDevice::Submit() {
+    FinishFrame();
+    BeginFrameQueries();
     gpu_->submit(commands_.data(), commands_.size());
     commands_.clear();
 }

@@ -178,9 +178,6 @@ struct S_DEVICE_OBJECT {
 
 class CGraphicsDevice {
 public:
-    // Creates the Direct3D device and swap chain for the settings' device
-    // mode (again when called again).
-    bool Initialize(const S_DEVICE_SETTINGS& settings);
     void ResetRenderStates();
     bool BeginFrame(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
     // Clears every render target and the depth buffer inside a begun frame.
@@ -219,7 +216,9 @@ public:
     void FailObjectCreationAfter(int32_t n) { failCreationAfter_ = n; }
     // Resizes the output for exclusive full screen.
     bool ResizeTarget(const platform::DisplayModeDesc& mode);
-    // Hands the recorded words to the dispatcher and presents.
+    // Hands the recorded words to the recording GPU and finishes the display
+    // list's frame (without a swap-chain present: the recording GPU's
+    // present paces the frame).
     void Submit();
 
     // Reference count: starts at 1; the last release destroys the device.
@@ -321,6 +320,8 @@ private:
     void UpdateMultisampleQuality();
     bool CreateFrameQueries(uint32_t sets);
     bool FrameInFlight() const;
+    // Plays and executes the frame's recording and reads the frame queries.
+    void FinishFrame();
     void DestroyPending();
     CGraphicsDevice();
     ~CGraphicsDevice();

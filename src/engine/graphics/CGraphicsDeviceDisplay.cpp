@@ -245,6 +245,8 @@ bool CGraphicsDevice::CreateFrameQueries(uint32_t sets) {
                 k == 2 ? platform::GpuQueryKind::TimestampDisjoint : platform::GpuQueryKind::Timestamp, &q);
             if (hr != platform::GPU_OK) {
                 ReportError(hr);
+                // No frame timing on a half-made set; the next Setup retries.
+                d.querySets = 0;
                 return false;
             }
             SetDebugObjectNameF(q, names[k], int(i));
@@ -452,9 +454,8 @@ void CGraphicsDevice::EndFrameQueries() {
     d.rings.Collect(valid, frequency);
 }
 
-void CGraphicsDevice::Present() {
+void CGraphicsDevice::FinishFrame() {
     Display& d = *display_;
-    const auto start = std::chrono::steady_clock::now();
     if (d.list) {
         d.commandBytesPeak = std::max(d.commandBytesPeak, d.list->writeOffsetWords() * 4);
         d.list->Present();
@@ -462,8 +463,13 @@ void CGraphicsDevice::Present() {
     EndFrameQueries();
     // Everything recorded has been executed: objects released meanwhile can go.
     DestroyPending();
-    platform::GpuContext* ctx = gpu_->immediateContext();
-    ctx->flush();
+    gpu_->immediateContext()->flush();
+}
+
+void CGraphicsDevice::Present() {
+    Display& d = *display_;
+    const auto start = std::chrono::steady_clock::now();
+    FinishFrame();
     if (d.swapChain) {
         const int32_t hr = d.desc.alternatePresent ? d.swapChain->present(0, platform::kGpuPresentTest)
                                                    : d.swapChain->present(uint32_t(syncInterval_), 0);
