@@ -151,6 +151,10 @@ vexa::S_DEVICE_SETTING deviceSettingOf(const vexa::S_DEVICE_SETTINGS& s) {
     d.windowed = s.windowed ? 1 : 0;
     d.lockResourceUpdates = 1;
     d.displayListConfig.timestampCount = 128;
+    // The frame's recording fits a quarter of the default buffer: the small
+    // memory profile has no room for a 4 MiB block.
+    d.displayListConfig.commandBytes = 0x100000;
+    d.displayListConfig.wrapReserveBytes = 0x10000;
     d.swapChainFlags = 2;  // mode switches allowed
     d.backBufferWidth = static_cast<int32_t>(s.backBufferWidth);
     d.backBufferHeight = static_cast<int32_t>(s.backBufferHeight);
