@@ -142,6 +142,15 @@ public:
     // (opcode 39).
     void SetGeometryShaderInt(uint32_t value);
     void SetGeometryShaderFloat(float value);
+    // Sampler changes of a stage (opcodes 89-95), applied by the executor to
+    // every slot that holds a sampler.
+    void BeginSamplerChanges(uint32_t stage);
+    void EndSamplerChanges(uint32_t stage);
+    void SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w);
+    void SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip);
+    void SetSamplerLodBias(uint32_t stage, float bias);
+    void SetSamplerMinLod(uint32_t stage, uint32_t level);
+    void SetSamplerAnisotropy(uint32_t stage, uint32_t index);
     // After a recorded clear: a clear of part of the top level is drawn with
     // the built-in shaders when played, so the vertex and pixel shaders must
     // be recorded again.

@@ -278,6 +278,25 @@ void CDisplayList::SetImmediateColor(const float color[4]) {
 
 void CDisplayList::FlushImmediate() { Emit1(uint32_t(Op::FlushImmediate)); }
 
+void CDisplayList::BeginSamplerChanges(uint32_t stage) { Emit1(CommandHeaderAB(Op::SamplerBatchOpen, stage, 0)); }
+void CDisplayList::EndSamplerChanges(uint32_t stage) { Emit1(CommandHeaderAB(Op::SamplerBatchClose, stage, 0)); }
+void CDisplayList::SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w) {
+    Emit2(CommandHeaderAB(Op::SamplerAddress, stage, 0), (u & 15) | (v & 15) << 4 | (w & 15) << 8);
+}
+void CDisplayList::SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip) {
+    Emit2(CommandHeaderAB(Op::SamplerFilter, stage, 0),
+          (magnification & 15) | (minification & 15) << 4 | (mip & 15) << 8);
+}
+void CDisplayList::SetSamplerLodBias(uint32_t stage, float bias) {
+    Emit2(CommandHeaderAB(Op::SamplerLodBias, stage, 0), bits(bias));
+}
+void CDisplayList::SetSamplerMinLod(uint32_t stage, uint32_t level) {
+    Emit2(CommandHeaderAB(Op::SamplerMinLod, stage, 0), level);
+}
+void CDisplayList::SetSamplerAnisotropy(uint32_t stage, uint32_t index) {
+    Emit2(CommandHeaderAB(Op::SamplerAnisotropy, stage, 0), index);
+}
+
 void CDisplayList::EmitImmediate(uint32_t opcode, const float* values, uint32_t valueCount, const uint32_t* colors,
                                  uint32_t colorCount, float z) {
     uint32_t* w = Emit(2 + valueCount + colorCount);
@@ -403,6 +422,13 @@ bool CDisplayList::PlayObjectCommand(CRenderContext& c, const uint32_t* w) {
         case Op::DrawAuto: c.DrawAuto(CommandC(h)); return true;
         case Op::DrawUserPrimitives: c.DrawUserPrimitives(CommandA(h), w[1], w + 2, CommandB(h)); return true;
         case Op::Dispatch: c.Dispatch(w[1], w[2], w[3]); return true;
+        case Op::SamplerBatchOpen: c.BeginSamplerChanges(CommandA(h)); return true;
+        case Op::SamplerBatchClose: c.EndSamplerChanges(CommandA(h)); return true;
+        case Op::SamplerAddress: c.SetSamplerAddress(CommandA(h), w[1] & 15, (w[1] >> 4) & 15, (w[1] >> 8) & 15); return true;
+        case Op::SamplerFilter: c.SetSamplerFilter(CommandA(h), w[1] & 15, (w[1] >> 4) & 15, (w[1] >> 8) & 15); return true;
+        case Op::SamplerLodBias: c.SetSamplerLodBias(CommandA(h), real(w[1])); return true;
+        case Op::SamplerMinLod: c.SetSamplerMinLod(CommandA(h), w[1]); return true;
+        case Op::SamplerAnisotropy: c.SetSamplerAnisotropy(CommandA(h), w[1]); return true;
         case Op::PointSpriteEnable: c.SetGeometryShaderInt(CommandC(h)); return true;
         case Op::PointSize: c.SetGeometryShaderFloat(real(w[1])); return true;
         case Op::CopyResource: c.CopyBuffer(pointerAt<CGpuBuffer>(w + 1), pointerAt<CGpuBuffer>(w + 3)); return true;

@@ -30,6 +30,8 @@ uint16_t withFaceBits(uint16_t face, uint32_t shift, uint32_t value) {
 CRenderContext::CRenderContext(platform::GpuDevice* device, platform::GpuContext* context)
     : device_(device), context_(context) {
     if (context_) context_->addRef();
+    for (auto& stage : samplerKeys_)
+        for (SamplerKey& key : stage) key = SamplerKey::none();
     ResetStateCache();
 }
 

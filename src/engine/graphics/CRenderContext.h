@@ -279,6 +279,29 @@ public:
     void SetGeometryShaderInt(uint32_t value);
     void SetGeometryShaderFloat(float value);
 
+    // The core of the texture setters: a shader view and its sampling key in
+    // one slot. A null view unbinds the slot and binds the default sampler
+    // (key none); otherwise the sampler is bound when the key changes and
+    // the view when it changes.
+    void SetShaderViewWithSampler(uint32_t stage, uint32_t slot, platform::GpuView* view, const SamplerKey& key);
+    // The view alone, the slot's sampler left as it is.
+    void SetShaderView(uint32_t stage, uint32_t slot, platform::GpuView* view);
+    void SetDefaultSamplerState(platform::GpuSamplerState* sampler) { defaultSampler_ = sampler; }
+    SamplerKey samplerKey(uint32_t stage, uint32_t slot) const {
+        return stage < 6 && slot < 16 ? samplerKeys_[stage][slot] : SamplerKey::none();
+    }
+    // Sampler-change batches of a stage: the changes below mark the slots
+    // whose key changed; the outermost end binds their sampler states.
+    void BeginSamplerChanges(uint32_t stage);
+    void EndSamplerChanges(uint32_t stage);
+    // Engine address codes for U, V, W; filters 0 point, 1 linear, 2
+    // anisotropic (mip: 0 none, 1 point, 2 linear).
+    void SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w);
+    void SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip);
+    void SetSamplerLodBias(uint32_t stage, float bias);
+    void SetSamplerMinLod(uint32_t stage, uint32_t level);
+    void SetSamplerAnisotropy(uint32_t stage, uint32_t index);
+
     // CPU copies of the constant buffers, per stage and slot: resized keeping
     // `keep` bytes (false, old copy kept, when memory runs out).
     virtual bool AllocateConstantShadow(uint32_t stage, uint32_t slot, uint32_t keep, uint32_t newSize);
@@ -416,6 +439,12 @@ private:
     platform::GpuView* bufferViews_[6][128] = {};
     platform::GpuView* targetAccess_[8] = {};
     uint32_t targetAccessCount_ = 0;
+    SamplerKey samplerKeys_[6][16];
+    uint32_t samplerDepth_[6] = {};
+    uint32_t samplerMask_[6] = {};
+    platform::GpuSamplerState* defaultSampler_ = nullptr;
+    template <class Change>
+    void ChangeSamplers(uint32_t stage, Change change);
     uint32_t shaderClipVersion_ = 0;
     float shaderAlphaThreshold_ = 0.0f;
     uint32_t dispatches_ = 0;

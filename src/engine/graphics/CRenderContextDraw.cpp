@@ -771,6 +771,11 @@ void CRenderContext::RebindObjects() {
             if (boundConstants_[s][slot]) context_->setConstantBuffers(GpuShaderStage(s), slot, 1, &boundConstants_[s][slot]);
         for (uint32_t slot = 0; slot < 128; ++slot)
             if (bufferViews_[s][slot]) context_->setShaderViews(GpuShaderStage(s), slot, 1, &bufferViews_[s][slot]);
+        for (uint32_t slot = 0; slot < 16; ++slot) {
+            if (samplerKeys_[s][slot].isNone()) continue;
+            platform::GpuSamplerState* state = FindOrCreateSamplerState(samplerKeys_[s][slot]);
+            context_->setSamplers(GpuShaderStage(s), slot, 1, &state);
+        }
     }
     for (uint32_t slot = 0; slot < 32; ++slot) {
         SStream& st = streams_[slot];
@@ -785,6 +790,12 @@ void CRenderContext::RebindObjects() {
 
 void CRenderContext::ForgetBindings() {
     FlushImmediateBatch();
+    if (context_) {
+        platform::GpuView* none = nullptr;
+        for (uint32_t s = 0; s < 6; ++s)
+            for (uint32_t slot = 0; slot < 128; ++slot)
+                if (bufferViews_[s][slot]) context_->setShaderViews(GpuShaderStage(s), slot, 1, &none);
+    }
     for (auto& s : shaders_) s = nullptr;
     for (auto& s : streams_) s = SStream{};
     indexBuffer_ = nullptr;
@@ -793,6 +804,8 @@ void CRenderContext::ForgetBindings() {
     std::memset(boundConstants_, 0, sizeof boundConstants_);
     std::memset(boundConstantSizes_, 0, sizeof boundConstantSizes_);
     std::memset(bufferViews_, 0, sizeof bufferViews_);
+    for (auto& stage : samplerKeys_)
+        for (SamplerKey& key : stage) key = SamplerKey::none();
     std::memset(targetAccess_, 0, sizeof targetAccess_);
     targetAccessCount_ = 0;
     topology_ = kNoTopology;
@@ -803,6 +816,101 @@ void CRenderContext::ForgetBindings() {
         context_->setIndexBuffer(nullptr, platform::gpufmt::R32_UINT, 0);
         context_->setInputLayout(nullptr);
     }
+}
+
+}  // namespace vexa
+
+namespace vexa {
+
+// ---- texture views and samplers ----
+
+void CRenderContext::SetShaderViewWithSampler(uint32_t stage, uint32_t slot, platform::GpuView* view,
+                                              const SamplerKey& key) {
+    if (stage >= 6 || slot >= 128) return;
+    if (!view) {
+        if (bufferViews_[stage][slot]) FlushImmediateBatch();
+        ++stateVersion_;
+        bufferViews_[stage][slot] = nullptr;
+        if (context_) {
+            context_->setShaderViews(GpuShaderStage(stage), slot, 1, &view);
+            if (slot < 16) context_->setSamplers(GpuShaderStage(stage), slot, 1, &defaultSampler_);
+        }
+        if (slot < 16) samplerKeys_[stage][slot] = SamplerKey::none();
+        return;
+    }
+    if (slot < 16 && key.packed() != samplerKeys_[stage][slot].packed()) {
+        FlushImmediateBatch();
+        ++stateVersion_;
+        samplerKeys_[stage][slot] = key;
+        platform::GpuSamplerState* state = FindOrCreateSamplerState(key);
+        if (context_) context_->setSamplers(GpuShaderStage(stage), slot, 1, &state);
+    }
+    SetShaderView(stage, slot, view);
+}
+
+void CRenderContext::SetShaderView(uint32_t stage, uint32_t slot, platform::GpuView* view) {
+    if (stage >= 6 || slot >= 128 || view == bufferViews_[stage][slot]) return;
+    FlushImmediateBatch();
+    ++stateVersion_;
+    bufferViews_[stage][slot] = view;
+    if (context_) context_->setShaderViews(GpuShaderStage(stage), slot, 1, &view);
+}
+
+void CRenderContext::BeginSamplerChanges(uint32_t stage) {
+    if (stage >= 6) return;
+    if (samplerDepth_[stage]++ == 0) samplerMask_[stage] = 0;
+}
+
+void CRenderContext::EndSamplerChanges(uint32_t stage) {
+    if (stage >= 6 || samplerDepth_[stage] == 0 || --samplerDepth_[stage] != 0) return;
+    for (uint32_t slot = 0; slot < 16 && samplerMask_[stage]; ++slot) {
+        if (!(samplerMask_[stage] >> slot & 1)) continue;
+        platform::GpuSamplerState* state = FindOrCreateSamplerState(samplerKeys_[stage][slot]);
+        if (context_) context_->setSamplers(GpuShaderStage(stage), slot, 1, &state);
+        samplerMask_[stage] &= ~(1u << slot);
+    }
+}
+
+template <class Change>
+void CRenderContext::ChangeSamplers(uint32_t stage, Change change) {
+    if (stage >= 6) return;
+    BeginSamplerChanges(stage);
+    for (uint32_t slot = 0; slot < 16; ++slot) {
+        SamplerKey& key = samplerKeys_[stage][slot];
+        if (key.isNone()) continue;
+        SamplerKey changed = key;
+        change(changed);
+        if (changed.packed() == key.packed()) continue;
+        key = changed;
+        samplerMask_[stage] |= 1u << slot;
+    }
+    if (samplerMask_[stage]) ++stateVersion_;
+    EndSamplerChanges(stage);
+}
+
+void CRenderContext::SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w) {
+    ChangeSamplers(stage, [&](SamplerKey& k) {
+        k.word0 = uint16_t((k.word0 & ~0x3Fu) | (u & 3) | (v & 3) << 2 | (w & 3) << 4);
+    });
+}
+
+void CRenderContext::SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip) {
+    ChangeSamplers(stage, [&](SamplerKey& k) {
+        k.word0 = uint16_t((k.word0 & ~0xFC00u) | (magnification & 3) << 10 | (minification & 3) << 12 |
+                           (mip & 3) << 14);
+    });
+}
+
+void CRenderContext::SetSamplerLodBias(uint32_t stage, float bias) {
+    ChangeSamplers(stage, [&](SamplerKey& k) { k.lodBias = bias; });
+}
+
+void CRenderContext::SetSamplerMinLod(uint32_t stage, uint32_t level) {
+    ChangeSamplers(stage, [&](SamplerKey& k) { k.word0 = uint16_t((k.word0 & ~0x3C0u) | (level & 15) << 6); });
+}
+
+void CRenderContext::SetSamplerAnisotropy(uint32_t stage, uint32_t index) {
+    ChangeSamplers(stage, [&](SamplerKey& k) { k.word1 = uint16_t((k.word1 & ~7u) | (index & 7)); });
 }
 
 }  // namespace vexa

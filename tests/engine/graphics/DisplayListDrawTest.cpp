@@ -274,3 +274,31 @@ TEST_F(DisplayListDrawTest, RecordedImmediateDrawingHitsThePixelsOnOneContext) {
 TEST_F(DisplayListDrawTest, RecordedImmediateDrawingHitsThePixelsThroughCommandLists) { drawRecorded(false); }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DisplayListDrawTest, SamplerChangeEncodings) {
+    make(true);
+    const std::vector<DecodedCommand> got = recordedBy([&] {
+        dl_->BeginSamplerChanges(4);
+        dl_->SetSamplerAddress(4, 1, 2, 3);
+        dl_->SetSamplerFilter(0, 2, 1, 0);
+        dl_->SetSamplerLodBias(4, -1.0f);
+        dl_->SetSamplerMinLod(4, 3);
+        dl_->SetSamplerAnisotropy(4, 5);
+        dl_->EndSamplerChanges(4);
+        dl_->SetGeometryShaderInt(1);
+        dl_->SetGeometryShaderInt(1);
+        dl_->SetGeometryShaderFloat(2.0f);
+    });
+    const std::vector<DecodedCommand> want = {
+        command(89 | 4 << 16),       command(91 | 4 << 16, {0x321}), command(92, {0x012}),
+        command(93 | 4 << 16, {bitsOf(-1.0f)}), command(94 | 4 << 16, {3}), command(95 | 4 << 16, {5}),
+        command(90 | 4 << 16),       command(38 | 1 << 16),          command(39, {bitsOf(2.0f)}),
+    };
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << testsupport::describe(got[i]);
+    dl_->Present();
+}
+
+}  // namespace

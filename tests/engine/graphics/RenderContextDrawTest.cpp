@@ -296,3 +296,47 @@ TEST_F(ImmediateTest, StreamFrequencyAndDeclarationMarkTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImmediateTest, SamplerChangesBindOnlyChangedSlotsAtTheOutermostEnd) {
+    make(16);
+    GpuTextureDesc d;
+    d.width = d.height = 4;
+    d.format = gpufmt::R8G8B8A8_UNORM;
+    d.bindFlags = GpuBindShaderResource;
+    GpuTexture* tex = nullptr;
+    ASSERT_EQ(device_->gpu()->createTexture(d, nullptr, &tex), GPU_OK);
+    GpuView* view = nullptr;
+    ASSERT_EQ(device_->gpu()->createShaderView(tex, nullptr, &view), GPU_OK);
+    vexa::SamplerKey key;
+    key.word0 = 0x1415;
+    key.word1 = 3 << 4;
+    rc_->SetShaderViewWithSampler(4, 0, view, key);
+    rc_->SetShaderViewWithSampler(4, 3, view, key);
+    EXPECT_EQ(gpu_->shaderView(GpuShaderStage::Pixel, 3), view);
+    const size_t binds = gpu_->callCount(GpuContextOp::SetSamplers);
+    rc_->SetSamplerFilter(4, 0, 0, 1);
+    EXPECT_EQ(gpu_->callCount(GpuContextOp::SetSamplers), binds + 2);
+    EXPECT_EQ(rc_->samplerKey(4, 3).word0, 0x4015u);
+    EXPECT_TRUE(rc_->samplerKey(4, 1).isNone());
+    rc_->SetSamplerFilter(4, 0, 0, 1);
+    EXPECT_EQ(gpu_->callCount(GpuContextOp::SetSamplers), binds + 2) << "nothing changed";
+    rc_->BeginSamplerChanges(4);
+    rc_->SetSamplerAddress(4, 1, 1, 1);
+    rc_->SetSamplerLodBias(4, 0.5f);
+    EXPECT_EQ(gpu_->callCount(GpuContextOp::SetSamplers), binds + 2) << "inside an open batch";
+    rc_->EndSamplerChanges(4);
+    EXPECT_EQ(gpu_->callCount(GpuContextOp::SetSamplers), binds + 4);
+    ASSERT_NE(gpu_->sampler(GpuShaderStage::Pixel, 0), nullptr);
+    EXPECT_EQ(gpu_->sampler(GpuShaderStage::Pixel, 0)->desc().mipLodBias, 0.5f);
+    // Unbinding forgets the key.
+    rc_->SetShaderViewWithSampler(4, 3, nullptr, key);
+    EXPECT_TRUE(rc_->samplerKey(4, 3).isNone());
+    EXPECT_EQ(gpu_->shaderView(GpuShaderStage::Pixel, 3), nullptr);
+    rc_->SetShaderViewWithSampler(4, 0, nullptr, key);
+    view->release();
+    tex->release();
+}
+
+}  // namespace
