@@ -49,8 +49,8 @@ void* LockDeviceBuffer(CGraphicsDevice& device, platform::GpuBuffer* buffer, SBu
     const uint32_t usage = buffer->desc().usage;
     if ((usage == platform::GpuUsageDynamic && whole && mode == kLockWriteDiscard) ||
         (mapStagingUsage && usage == platform::GpuUsageStaging && whole)) {
-        const uint32_t type = usage == platform::GpuUsageDynamic ? uint32_t(platform::GpuMapWriteDiscard)
-                                                                  : kMapOfMode[mode];
+        const uint32_t type =
+            usage == platform::GpuUsageDynamic ? uint32_t(platform::GpuMapWriteDiscard) : kMapOfMode[mode];
         int32_t result;
         {
             CContextLockGuard guard(state);

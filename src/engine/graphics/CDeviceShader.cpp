@@ -11,13 +11,15 @@ namespace vexa {
 namespace {
 
 const char* const kClipPlaneNames[] = {"vsgClipPlane"};
-const char* const kGeometryNames[] = {"vexaPointSize", "vexaPointScale", "vexaPointSpriteEnable", "vsgClipPlane"};
+const char* const kGeometryNames[] = {"vexaPointSize", "vexaPointScale", "vexaPointSpriteEnable",
+                                      "vsgClipPlane"};
 const char* const kPixelNames[] = {"vATest"};
 
 }  // namespace
 
 CDeviceShader::CDeviceShader(CGraphicsDevice* device, uint32_t stage, platform::GpuShader* shader,
-                             uint32_t byteCodeSize, uint32_t constantBufferCount, SShaderConstantBuffer* table)
+                             uint32_t byteCodeSize, uint32_t constantBufferCount,
+                             SShaderConstantBuffer* table)
     : device_(device),
       stage_(stage),
       shader_(shader),
@@ -35,7 +37,8 @@ void CDeviceShader::Destroy() { device_->DestroyShader(this); }
 
 const platform::GpuShaderInfo& CDeviceShader::reflection() const { return shader_->info(); }
 
-uint32_t CDeviceShader::FindParameter(const char* name, const char* const* excluded, uint32_t excludedCount) const {
+uint32_t CDeviceShader::FindParameter(const char* name, const char* const* excluded,
+                                      uint32_t excludedCount) const {
     if (!name) return 0;
     for (uint32_t i = 0; i < excludedCount; ++i)
         if (std::strcmp(name, excluded[i]) == 0) return 0;
@@ -74,6 +77,8 @@ uint32_t CDomainShader::GetParameterHandle(const char* name) const {
 uint32_t CGeometryShader::GetParameterHandle(const char* name) const {
     return FindParameter(name, kGeometryNames, 4);
 }
-uint32_t CPixelShader::GetParameterHandle(const char* name) const { return FindParameter(name, kPixelNames, 1); }
+uint32_t CPixelShader::GetParameterHandle(const char* name) const {
+    return FindParameter(name, kPixelNames, 1);
+}
 
 }  // namespace vexa

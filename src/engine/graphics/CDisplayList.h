@@ -124,6 +124,10 @@ public:
     // sent last.
     void SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer);
     void SetBufferView(uint32_t stage, uint32_t slot, CGpuBuffer* buffer);
+    // Unordered-access views of the output stage (opcode 31) and of the
+    // compute stage (opcode 32).
+    void SetRenderTargetUAV(uint32_t slot, platform::GpuView* view);
+    void SetComputeUAV(uint32_t slot, platform::GpuView* view);
     void CopyBuffer(CGpuBuffer* destination, CGpuBuffer* source);
     void DrawIndexed(uint32_t primitiveType, uint32_t startIndex, uint32_t indexCount);
     void DrawIndexedInstancedAll(uint32_t primitiveType, uint32_t instances);

@@ -46,22 +46,22 @@ void reals(const uint32_t* w, float* out, uint32_t n) { std::memcpy(out, w, 4 * 
 
 // ---- recording ----
 
-#define RECORD_IF_CHANGED(call, ...)             \
-    do {                                         \
-        const uint64_t before = stateVersion();  \
-        CRenderContext::call;                    \
-        if (stateVersion() != before) {          \
-            __VA_ARGS__;                         \
-        }                                        \
+#define RECORD_IF_CHANGED(call, ...)            \
+    do {                                        \
+        const uint64_t before = stateVersion(); \
+        CRenderContext::call;                   \
+        if (stateVersion() != before) {         \
+            __VA_ARGS__;                        \
+        }                                       \
     } while (0)
 
-#define RECORD_SHADER(Name, Type, OpName)                                                                 \
-    void CDisplayList::Name(Type* shader) {                                                               \
-        RECORD_IF_CHANGED(Name(shader), {                                                                 \
-            uint32_t* w = Emit(3);                                                                        \
-            w[0] = uint32_t(Op::OpName);                                                                  \
-            putPointer(w + 1, shader);                                                                    \
-        });                                                                                               \
+#define RECORD_SHADER(Name, Type, OpName)   \
+    void CDisplayList::Name(Type* shader) { \
+        RECORD_IF_CHANGED(Name(shader), {   \
+            uint32_t* w = Emit(3);          \
+            w[0] = uint32_t(Op::OpName);    \
+            putPointer(w + 1, shader);      \
+        });                                 \
     }
 RECORD_SHADER(SetVertexShader, CVertexShader, VertexShader)
 RECORD_SHADER(SetPixelShader, CPixelShader, PixelShader)
@@ -76,7 +76,8 @@ void CDisplayList::SetVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_
     const bool instanced = buffer && buffer->perVertex == 0;
     RECORD_IF_CHANGED(SetVertexBuffer(slot, buffer, stride, offset, instanced ? 0u : 1u), {
         uint32_t* w = Emit(4);
-        w[0] = uint32_t(Op::VertexBuffer) | slot << 16 | (instanced ? kPerInstance : 0u) | (stride & 0xFF) << 24;
+        w[0] =
+            uint32_t(Op::VertexBuffer) | slot << 16 | (instanced ? kPerInstance : 0u) | (stride & 0xFF) << 24;
         w[1] = offset;
         putPointer(w + 2, buffer);
     });
@@ -130,6 +131,21 @@ void CDisplayList::SetBufferView(uint32_t stage, uint32_t slot, CGpuBuffer* buff
         w[0] = CommandHeaderAB(Op::BufferView, stage, slot);
         putPointer(w + 1, buffer);
     });
+}
+
+void CDisplayList::SetRenderTargetUAV(uint32_t slot, platform::GpuView* view) {
+    RECORD_IF_CHANGED(SetRenderTargetUAV(slot, view), {
+        uint32_t* w = Emit(3);
+        w[0] = CommandHeader(Op::OutputAccessView, slot);
+        putPointer(w + 1, view);
+    });
+}
+
+void CDisplayList::SetComputeUAV(uint32_t slot, platform::GpuView* view) {
+    if (slot >= 8) return;
+    uint32_t* w = Emit(3);
+    w[0] = CommandHeader(Op::ComputeAccessView, slot);
+    putPointer(w + 1, view);
 }
 
 void CDisplayList::CopyBuffer(CGpuBuffer* destination, CGpuBuffer* source) {
@@ -186,7 +202,8 @@ void CDisplayList::DrawIndexedInstancedIndirect(uint32_t type, CGpuBuffer* argum
 
 void CDisplayList::DrawAuto(uint32_t type) { Emit1(CommandHeader(Op::DrawAuto, type)); }
 
-uint32_t CDisplayList::DrawUserPrimitives(uint32_t type, uint32_t vertexCount, const void* data, uint32_t stride) {
+uint32_t CDisplayList::DrawUserPrimitives(uint32_t type, uint32_t vertexCount, const void* data,
+                                          uint32_t stride) {
     const uint64_t bytes = uint64_t(vertexCount) * stride;
     const uint64_t words = (bytes + 3) / 4;
     // The command must fit in the reserve a hand-over keeps free.
@@ -217,7 +234,8 @@ void CDisplayList::Dispatch(uint32_t x, uint32_t y, uint32_t z) {
 }
 
 void CDisplayList::SetGeometryShaderInt(uint32_t value) {
-    RECORD_IF_CHANGED(SetGeometryShaderInt(value), Emit1(CommandHeader(Op::PointSpriteEnable, value & 0xFFFF)));
+    RECORD_IF_CHANGED(SetGeometryShaderInt(value),
+                      Emit1(CommandHeader(Op::PointSpriteEnable, value & 0xFFFF)));
 }
 
 void CDisplayList::SetGeometryShaderFloat(float value) {
@@ -278,12 +296,17 @@ void CDisplayList::SetImmediateColor(const float color[4]) {
 
 void CDisplayList::FlushImmediate() { Emit1(uint32_t(Op::FlushImmediate)); }
 
-void CDisplayList::BeginSamplerChanges(uint32_t stage) { Emit1(CommandHeaderAB(Op::SamplerBatchOpen, stage, 0)); }
-void CDisplayList::EndSamplerChanges(uint32_t stage) { Emit1(CommandHeaderAB(Op::SamplerBatchClose, stage, 0)); }
+void CDisplayList::BeginSamplerChanges(uint32_t stage) {
+    Emit1(CommandHeaderAB(Op::SamplerBatchOpen, stage, 0));
+}
+void CDisplayList::EndSamplerChanges(uint32_t stage) {
+    Emit1(CommandHeaderAB(Op::SamplerBatchClose, stage, 0));
+}
 void CDisplayList::SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w) {
     Emit2(CommandHeaderAB(Op::SamplerAddress, stage, 0), (u & 15) | (v & 15) << 4 | (w & 15) << 8);
 }
-void CDisplayList::SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip) {
+void CDisplayList::SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification,
+                                    uint32_t mip) {
     Emit2(CommandHeaderAB(Op::SamplerFilter, stage, 0),
           (magnification & 15) | (minification & 15) << 4 | (mip & 15) << 8);
 }
@@ -297,8 +320,8 @@ void CDisplayList::SetSamplerAnisotropy(uint32_t stage, uint32_t index) {
     Emit2(CommandHeaderAB(Op::SamplerAnisotropy, stage, 0), index);
 }
 
-void CDisplayList::EmitImmediate(uint32_t opcode, const float* values, uint32_t valueCount, const uint32_t* colors,
-                                 uint32_t colorCount, float z) {
+void CDisplayList::EmitImmediate(uint32_t opcode, const float* values, uint32_t valueCount,
+                                 const uint32_t* colors, uint32_t colorCount, float z) {
     uint32_t* w = Emit(2 + valueCount + colorCount);
     w[0] = opcode;
     std::memcpy(w + 1, values, 4 * valueCount);
@@ -314,7 +337,8 @@ void CDisplayList::DrawImmediateRect(const float rect[4], const float uvRect[4],
     EmitImmediate(uint32_t(Op::ImmediateRectangle), v, 8, &color, 1, z);
 }
 
-void CDisplayList::DrawImmediateRectInt(const int32_t rect[4], const float uvRect[4], uint32_t color, float z) {
+void CDisplayList::DrawImmediateRectInt(const int32_t rect[4], const float uvRect[4], uint32_t color,
+                                        float z) {
     const float r[4] = {float(rect[0]), float(rect[1]), float(rect[2]), float(rect[3])};
     DrawImmediateRect(r, uvRect, color, z);
 }
@@ -326,14 +350,15 @@ void CDisplayList::DrawImmediateQuad(const float positions[8], const float uvs[8
     EmitImmediate(uint32_t(Op::ImmediateQuad), v, 16, &color, 1, z);
 }
 
-void CDisplayList::DrawImmediateQuadInt(const int32_t positions[8], const float uvs[8], uint32_t color, float z) {
+void CDisplayList::DrawImmediateQuadInt(const int32_t positions[8], const float uvs[8], uint32_t color,
+                                        float z) {
     float p[8];
     for (int i = 0; i < 8; ++i) p[i] = float(positions[i]);
     DrawImmediateQuad(p, uvs, color, z);
 }
 
-void CDisplayList::DrawImmediateQuadColors(const float positions[8], const float uvs[8], const uint32_t colors[4],
-                                           float z) {
+void CDisplayList::DrawImmediateQuadColors(const float positions[8], const float uvs[8],
+                                           const uint32_t colors[4], float z) {
     float v[16];
     std::memcpy(v, positions, 32);
     std::memcpy(v + 8, uvs, 32);
@@ -347,14 +372,16 @@ void CDisplayList::DrawImmediateQuadColorsInt(const int32_t positions[8], const 
     DrawImmediateQuadColors(p, uvs, colors, z);
 }
 
-void CDisplayList::DrawImmediateTriangle(const float positions[6], const float uvs[6], uint32_t color, float z) {
+void CDisplayList::DrawImmediateTriangle(const float positions[6], const float uvs[6], uint32_t color,
+                                         float z) {
     float v[12];
     std::memcpy(v, positions, 24);
     std::memcpy(v + 6, uvs, 24);
     EmitImmediate(uint32_t(Op::ImmediateTriangle), v, 12, &color, 1, z);
 }
 
-void CDisplayList::DrawImmediateTriangleInt(const int32_t positions[6], const float uvs[6], uint32_t color, float z) {
+void CDisplayList::DrawImmediateTriangleInt(const int32_t positions[6], const float uvs[6], uint32_t color,
+                                            float z) {
     float p[6];
     for (int i = 0; i < 6; ++i) p[i] = float(positions[i]);
     DrawImmediateTriangle(p, uvs, color, z);
@@ -393,52 +420,128 @@ size_t CDisplayList::ObjectCommandLength(const uint32_t* w, size_t available) {
 bool CDisplayList::PlayObjectCommand(CRenderContext& c, const uint32_t* w) {
     const uint32_t h = w[0];
     switch (CommandOpcode(h)) {
-        case Op::VertexShader: c.SetVertexShader(pointerAt<CVertexShader>(w + 1)); return true;
-        case Op::PixelShader: c.SetPixelShader(pointerAt<CPixelShader>(w + 1)); return true;
-        case Op::GeometryShader: c.SetGeometryShader(pointerAt<CGeometryShader>(w + 1)); return true;
-        case Op::HullShader: c.SetHullShader(pointerAt<CHullShader>(w + 1)); return true;
-        case Op::DomainShader: c.SetDomainShader(pointerAt<CDomainShader>(w + 1)); return true;
-        case Op::ComputeShader: c.SetComputeShader(pointerAt<CComputeShader>(w + 1)); return true;
-        case Op::BufferView: c.SetBufferView(CommandA(h), CommandB(h), pointerAt<CGpuBuffer>(w + 1)); return true;
+        case Op::VertexShader:
+            c.SetVertexShader(pointerAt<CVertexShader>(w + 1));
+            return true;
+        case Op::PixelShader:
+            c.SetPixelShader(pointerAt<CPixelShader>(w + 1));
+            return true;
+        case Op::GeometryShader:
+            c.SetGeometryShader(pointerAt<CGeometryShader>(w + 1));
+            return true;
+        case Op::HullShader:
+            c.SetHullShader(pointerAt<CHullShader>(w + 1));
+            return true;
+        case Op::DomainShader:
+            c.SetDomainShader(pointerAt<CDomainShader>(w + 1));
+            return true;
+        case Op::ComputeShader:
+            c.SetComputeShader(pointerAt<CComputeShader>(w + 1));
+            return true;
+        case Op::OutputAccessView:
+            c.SetRenderTargetUAV(CommandC(h), pointerAt<platform::GpuView>(w + 1));
+            return true;
+        case Op::ComputeAccessView:
+            c.SetComputeUAV(CommandC(h), pointerAt<platform::GpuView>(w + 1));
+            return true;
+        case Op::BufferView:
+            c.SetBufferView(CommandA(h), CommandB(h), pointerAt<CGpuBuffer>(w + 1));
+            return true;
         case Op::VertexBuffer:
             c.SetVertexBuffer((h >> 16) & 31, pointerAt<CVertexBuffer>(w + 2), CommandB(h), w[1],
                               (h & kPerInstance) ? 0u : 1u);
             return true;
-        case Op::IndexBuffer: c.SetIndexBuffer(pointerAt<CIndexBuffer>(w + 1)); return true;
-        case Op::VertexDeclaration: c.SetVertexDeclaration(pointerAt<CVertexDeclaration>(w + 1)); return true;
-        case Op::StreamOutTarget: c.SetStreamOutTarget(CommandC(h), pointerAt<CVertexBuffer>(w + 2), w[1]); return true;
+        case Op::IndexBuffer:
+            c.SetIndexBuffer(pointerAt<CIndexBuffer>(w + 1));
+            return true;
+        case Op::VertexDeclaration:
+            c.SetVertexDeclaration(pointerAt<CVertexDeclaration>(w + 1));
+            return true;
+        case Op::StreamOutTarget:
+            c.SetStreamOutTarget(CommandC(h), pointerAt<CVertexBuffer>(w + 2), w[1]);
+            return true;
         case Op::ConstantBuffer:
             c.SetConstantBuffer((h >> 24) & 15, CommandA(h), pointerAt<CConstantBuffer>(w + 1),
                                 (h & kConstantData) ? w + 3 : nullptr);
             return true;
-        case Op::DrawIndexed: c.DrawIndexed(CommandC(h), w[1], w[2]); return true;
-        case Op::DrawIndexedInstancedWhole: c.DrawIndexedInstancedAll(CommandC(h), w[1]); return true;
-        case Op::DrawIndexedInstanced: c.DrawIndexedInstanced(CommandC(h), w[1], w[2], w[3]); return true;
-        case Op::DrawInstanced: c.DrawInstanced(CommandC(h), w[1], w[2], w[3], w[4]); return true;
-        case Op::DrawInstancedIndirect: c.DrawInstancedIndirect(CommandC(h), pointerAt<CGpuBuffer>(w + 2), w[1]); return true;
+        case Op::DrawIndexed:
+            c.DrawIndexed(CommandC(h), w[1], w[2]);
+            return true;
+        case Op::DrawIndexedInstancedWhole:
+            c.DrawIndexedInstancedAll(CommandC(h), w[1]);
+            return true;
+        case Op::DrawIndexedInstanced:
+            c.DrawIndexedInstanced(CommandC(h), w[1], w[2], w[3]);
+            return true;
+        case Op::DrawInstanced:
+            c.DrawInstanced(CommandC(h), w[1], w[2], w[3], w[4]);
+            return true;
+        case Op::DrawInstancedIndirect:
+            c.DrawInstancedIndirect(CommandC(h), pointerAt<CGpuBuffer>(w + 2), w[1]);
+            return true;
         case Op::DrawIndexedInstancedIndirect:
             c.DrawIndexedInstancedIndirect(CommandC(h), pointerAt<CGpuBuffer>(w + 2), w[1]);
             return true;
-        case Op::DrawAuto: c.DrawAuto(CommandC(h)); return true;
-        case Op::DrawUserPrimitives: c.DrawUserPrimitives(CommandA(h), w[1], w + 2, CommandB(h)); return true;
-        case Op::Dispatch: c.Dispatch(w[1], w[2], w[3]); return true;
-        case Op::SamplerBatchOpen: c.BeginSamplerChanges(CommandA(h)); return true;
-        case Op::SamplerBatchClose: c.EndSamplerChanges(CommandA(h)); return true;
-        case Op::SamplerAddress: c.SetSamplerAddress(CommandA(h), w[1] & 15, (w[1] >> 4) & 15, (w[1] >> 8) & 15); return true;
-        case Op::SamplerFilter: c.SetSamplerFilter(CommandA(h), w[1] & 15, (w[1] >> 4) & 15, (w[1] >> 8) & 15); return true;
-        case Op::SamplerLodBias: c.SetSamplerLodBias(CommandA(h), real(w[1])); return true;
-        case Op::SamplerMinLod: c.SetSamplerMinLod(CommandA(h), w[1]); return true;
-        case Op::SamplerAnisotropy: c.SetSamplerAnisotropy(CommandA(h), w[1]); return true;
-        case Op::PointSpriteEnable: c.SetGeometryShaderInt(CommandC(h)); return true;
-        case Op::PointSize: c.SetGeometryShaderFloat(real(w[1])); return true;
-        case Op::CopyResource: c.CopyBuffer(pointerAt<CGpuBuffer>(w + 1), pointerAt<CGpuBuffer>(w + 3)); return true;
-        case Op::BeginImmediate: c.BeginImmediate(); return true;
-        case Op::EndImmediate: c.EndImmediate(); return true;
-        case Op::ImmediatePixelShader: c.SetImmediatePixelMode(CommandC(h), pointerAt<CPixelShader>(w + 1)); return true;
-        case Op::ImmediateVertexShader: c.SetImmediateVertexShader(pointerAt<CVertexShader>(w + 1)); return true;
-        case Op::DrawPrimitiveBuffer: c.DrawPrimitiveList(pointerAt<CVertexList>(w + 3), w[1], w[2]); return true;
-        case Op::ImmediateScale: c.SetImmediatePixelScale(real(w[1]), real(w[2])); return true;
-        case Op::FlushImmediate: c.FlushImmediateBatch(); return true;
+        case Op::DrawAuto:
+            c.DrawAuto(CommandC(h));
+            return true;
+        case Op::DrawUserPrimitives:
+            c.DrawUserPrimitives(CommandA(h), w[1], w + 2, CommandB(h));
+            return true;
+        case Op::Dispatch:
+            c.Dispatch(w[1], w[2], w[3]);
+            return true;
+        case Op::SamplerBatchOpen:
+            c.BeginSamplerChanges(CommandA(h));
+            return true;
+        case Op::SamplerBatchClose:
+            c.EndSamplerChanges(CommandA(h));
+            return true;
+        case Op::SamplerAddress:
+            c.SetSamplerAddress(CommandA(h), w[1] & 15, (w[1] >> 4) & 15, (w[1] >> 8) & 15);
+            return true;
+        case Op::SamplerFilter:
+            c.SetSamplerFilter(CommandA(h), w[1] & 15, (w[1] >> 4) & 15, (w[1] >> 8) & 15);
+            return true;
+        case Op::SamplerLodBias:
+            c.SetSamplerLodBias(CommandA(h), real(w[1]));
+            return true;
+        case Op::SamplerMinLod:
+            c.SetSamplerMinLod(CommandA(h), w[1]);
+            return true;
+        case Op::SamplerAnisotropy:
+            c.SetSamplerAnisotropy(CommandA(h), w[1]);
+            return true;
+        case Op::PointSpriteEnable:
+            c.SetGeometryShaderInt(CommandC(h));
+            return true;
+        case Op::PointSize:
+            c.SetGeometryShaderFloat(real(w[1]));
+            return true;
+        case Op::CopyResource:
+            c.CopyBuffer(pointerAt<CGpuBuffer>(w + 1), pointerAt<CGpuBuffer>(w + 3));
+            return true;
+        case Op::BeginImmediate:
+            c.BeginImmediate();
+            return true;
+        case Op::EndImmediate:
+            c.EndImmediate();
+            return true;
+        case Op::ImmediatePixelShader:
+            c.SetImmediatePixelMode(CommandC(h), pointerAt<CPixelShader>(w + 1));
+            return true;
+        case Op::ImmediateVertexShader:
+            c.SetImmediateVertexShader(pointerAt<CVertexShader>(w + 1));
+            return true;
+        case Op::DrawPrimitiveBuffer:
+            c.DrawPrimitiveList(pointerAt<CVertexList>(w + 3), w[1], w[2]);
+            return true;
+        case Op::ImmediateScale:
+            c.SetImmediatePixelScale(real(w[1]), real(w[2]));
+            return true;
+        case Op::FlushImmediate:
+            c.FlushImmediateBatch();
+            return true;
         case Op::ImmediateConstant: {
             float color[4];
             reals(w + 1, color, 4);
@@ -475,8 +578,11 @@ bool CDisplayList::PlayObjectCommand(CRenderContext& c, const uint32_t* w) {
             c.DrawTriangle(v, v + 6, w + 13, w[16]);
             return true;
         }
-        case Op::ImmediateLine: c.DrawLine(real(w[1]), real(w[2]), real(w[3]), real(w[4]), w[5], w[6]); return true;
-        default: return false;
+        case Op::ImmediateLine:
+            c.DrawLine(real(w[1]), real(w[2]), real(w[3]), real(w[4]), w[5], w[6]);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -49,7 +49,8 @@ void CGpuBuffer::Unlock() { UnlockDeviceBuffer(*device_, buffer_, lock_); }
 
 // ---- CConstantBuffer ----
 
-CConstantBuffer::CConstantBuffer(CGraphicsDevice* device, uint64_t size, platform::GpuBuffer* buffer, void* copy)
+CConstantBuffer::CConstantBuffer(CGraphicsDevice* device, uint64_t size, platform::GpuBuffer* buffer,
+                                 void* copy)
     : device_(device), size_(size), buffer_(buffer), copy_(copy) {}
 
 CConstantBuffer::~CConstantBuffer() {
@@ -103,8 +104,8 @@ bool CVertexList::Lock(uint32_t first) {
         }
     } else if (kind_ == 1) {
         CContextLockGuard guard(device_->ObjectState());
-        result = context->map(buffer, 0, first != 0 ? platform::GpuMapWriteNoOverwrite : platform::GpuMapWriteDiscard,
-                              &m);
+        result = context->map(
+            buffer, 0, first != 0 ? platform::GpuMapWriteNoOverwrite : platform::GpuMapWriteDiscard, &m);
     } else {
         return false;
     }

@@ -91,7 +91,8 @@ private:
 // a staging copy, kind 1 (dynamic) is mapped directly.
 class CVertexList : public CResource {
 public:
-    CVertexList(CGraphicsDevice* device, CVertexBuffer* vertices, uint32_t capacity, uint32_t value, uint32_t kind);
+    CVertexList(CGraphicsDevice* device, CVertexBuffer* vertices, uint32_t capacity, uint32_t value,
+                uint32_t kind);
     ~CVertexList() override;
     void Destroy() override;
 

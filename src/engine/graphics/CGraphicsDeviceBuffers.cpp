@@ -21,13 +21,14 @@ namespace {
 
 // Element formats of GPU buffers: (GPU format, element bytes).
 constexpr uint8_t kBufferElementFormats[39][2] = {
-    {2, 16},  {3, 16},  {4, 16},  {6, 12},  {7, 12},  {8, 12}, {10, 8}, {11, 8}, {12, 8}, {13, 8},
-    {14, 8},  {16, 8},  {17, 8},  {18, 8},  {28, 4},  {30, 4}, {31, 4}, {32, 4}, {34, 4}, {35, 4},
-    {36, 4},  {37, 4},  {38, 4},  {41, 4},  {42, 4},  {43, 4}, {49, 2}, {50, 2}, {51, 2}, {52, 2},
-    {54, 2},  {56, 2},  {57, 2},  {58, 2},  {59, 2},  {61, 1}, {62, 1}, {63, 1}, {64, 1},
+    {2, 16}, {3, 16}, {4, 16}, {6, 12}, {7, 12}, {8, 12}, {10, 8}, {11, 8}, {12, 8}, {13, 8},
+    {14, 8}, {16, 8}, {17, 8}, {18, 8}, {28, 4}, {30, 4}, {31, 4}, {32, 4}, {34, 4}, {35, 4},
+    {36, 4}, {37, 4}, {38, 4}, {41, 4}, {42, 4}, {43, 4}, {49, 2}, {50, 2}, {51, 2}, {52, 2},
+    {54, 2}, {56, 2}, {57, 2}, {58, 2}, {59, 2}, {61, 1}, {62, 1}, {63, 1}, {64, 1},
 };
 
-constexpr uint32_t kCpuOfUsage[4] = {0, 0, platform::GpuCpuWrite, platform::GpuCpuRead | platform::GpuCpuWrite};
+constexpr uint32_t kCpuOfUsage[4] = {0, 0, platform::GpuCpuWrite,
+                                     platform::GpuCpuRead | platform::GpuCpuWrite};
 
 constexpr const char* kUsageNames[5] = {"S_Texture", "D_Texture", "S_Buffer", "D_Buffer", "Shader"};
 
@@ -87,7 +88,8 @@ CVertexBuffer* CGraphicsDevice::WrapVertexBuffer(platform::GpuBuffer* buffer, ui
     auto* vb = NewDeviceObject<CVertexBuffer>(0, this, buffer, byteSize, dynamic, uncounted);
     if (!vb) return nullptr;
     if (!uncounted)
-        ObjectState().usage.add(dynamic ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer, int64_t(byteSize));
+        ObjectState().usage.add(dynamic ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+                                int64_t(byteSize));
     return vb;
 }
 
@@ -95,7 +97,8 @@ CVertexBuffer* CGraphicsDevice::CreateVertexBuffer(const void* data, uint64_t by
     return CreateVertexBuffer(data, byteSize, dynamic ? 1u : 0u, false);
 }
 
-CVertexBuffer* CGraphicsDevice::CreateStreamOutputVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage) {
+CVertexBuffer* CGraphicsDevice::CreateStreamOutputVertexBuffer(const void* data, uint64_t byteSize,
+                                                               uint32_t usage) {
     return CreateVertexBuffer(data, byteSize, usage, true);
 }
 
@@ -105,7 +108,8 @@ CVertexBuffer* CGraphicsDevice::CreateVertexBuffer(const void* data, uint64_t by
     platform::GpuBufferDesc desc;
     desc.byteWidth = uint32_t(byteSize);
     desc.usage = usage == 1 ? platform::GpuUsageDynamic : platform::GpuUsageDefault;
-    desc.bindFlags = streamOutput ? uint32_t(platform::GpuBindVertex | platform::GpuBindStreamOutput) : uint32_t(platform::GpuBindVertex);
+    desc.bindFlags = streamOutput ? uint32_t(platform::GpuBindVertex | platform::GpuBindStreamOutput)
+                                  : uint32_t(platform::GpuBindVertex);
     desc.cpuAccess = usage == 1 ? uint32_t(platform::GpuCpuWrite) : 0u;
     platform::GpuInitialData initial{data, 0, 0};
     platform::GpuBuffer* buffer = nullptr;
@@ -147,7 +151,8 @@ CIndexBuffer* CGraphicsDevice::CreateIndexBuffer(const void* data, uint32_t byte
     auto* ib = NewDeviceObject<CIndexBuffer>(0, this, buffer, byteSize, indexFormat, usage == 1);
     buffer->release();
     if (!ib) return nullptr;
-    ObjectState().usage.add(usage == 1 ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer, ib->byteSize());
+    ObjectState().usage.add(usage == 1 ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+                            ib->byteSize());
     return ib;
 }
 
@@ -192,10 +197,12 @@ static CGpuBuffer* MakeGpuBuffer(CGraphicsDevice& device, const SGpuBufferReques
     }
     platform::GpuView* srv = nullptr;
     platform::GpuView* uav = nullptr;
-    if (r.bindFlags & platform::GpuBindShaderResource) result = device.gpu()->createShaderView(buffer, &r.view, &srv);
+    if (r.bindFlags & platform::GpuBindShaderResource)
+        result = device.gpu()->createShaderView(buffer, &r.view, &srv);
     if (result == platform::GPU_OK && (r.bindFlags & platform::GpuBindUnorderedAccess)) {
         platform::GpuViewDesc ua = r.view;
-        if (ua.dimension == platform::GpuViewDimension::BufferEx) ua.dimension = platform::GpuViewDimension::Buffer;
+        if (ua.dimension == platform::GpuViewDimension::BufferEx)
+            ua.dimension = platform::GpuViewDimension::Buffer;
         if (r.miscFlags & platform::GpuMiscStructured) ua.flags = 0;
         result = device.gpu()->createAccessView(buffer, &ua, &uav);
     }
@@ -212,7 +219,8 @@ static CGpuBuffer* MakeGpuBuffer(CGraphicsDevice& device, const SGpuBufferReques
         buffer->release();
         return nullptr;
     }
-    device.ObjectState().usage.add(r.usage == 1 ? UsageTotal::StaticBuffer : UsageTotal::DynamicBuffer, r.byteSize);
+    device.ObjectState().usage.add(r.usage == 1 ? UsageTotal::StaticBuffer : UsageTotal::DynamicBuffer,
+                                   r.byteSize);
     // A vertex-bindable buffer is also a vertex buffer, counted with the GPU
     // buffer.
     if (r.bindFlags & platform::GpuBindVertex) {
@@ -228,7 +236,9 @@ static CGpuBuffer* MakeGpuBuffer(CGraphicsDevice& device, const SGpuBufferReques
 CGpuBuffer* CGraphicsDevice::CreateBuffer(const void* data, uint32_t byteSize, uint32_t elementFormat,
                                           uint32_t usage, uint32_t bindFlags, bool indirectArguments) {
     if (elementFormat >= 39) return nullptr;
-    SGpuBufferRequest r{data, byteSize, usage, bindFlags, indirectArguments ? uint32_t(platform::GpuMiscDrawIndirect) : 0u, 0, {}};
+    SGpuBufferRequest r{
+        data, byteSize, usage, bindFlags, indirectArguments ? uint32_t(platform::GpuMiscDrawIndirect) : 0u,
+        0,    {}};
     r.view.format = kBufferElementFormats[elementFormat][0];
     r.view.dimension = platform::GpuViewDimension::Buffer;
     r.view.sliceCount = byteSize / kBufferElementFormats[elementFormat][1];
@@ -237,8 +247,14 @@ CGpuBuffer* CGraphicsDevice::CreateBuffer(const void* data, uint32_t byteSize, u
 
 CGpuBuffer* CGraphicsDevice::CreateRawBuffer(const void* data, uint32_t byteSize, uint32_t usage,
                                              uint32_t bindFlags, bool indirectArguments) {
-    SGpuBufferRequest r{data, byteSize, usage, bindFlags,
-                        platform::GpuMiscRaw | (indirectArguments ? uint32_t(platform::GpuMiscDrawIndirect) : 0u), 0, {}};
+    SGpuBufferRequest r{
+        data,
+        byteSize,
+        usage,
+        bindFlags,
+        platform::GpuMiscRaw | (indirectArguments ? uint32_t(platform::GpuMiscDrawIndirect) : 0u),
+        0,
+        {}};
     r.view.format = platform::gpufmt::R32_TYPELESS;
     r.view.dimension = platform::GpuViewDimension::BufferEx;
     r.view.sliceCount = byteSize / 4;
@@ -349,7 +365,8 @@ CVertexDeclaration* CGraphicsDevice::GetVertexDeclaration(const S_VERTEX_ELEMENT
             return d;
         }
     }
-    void* block = ::operator new(CVertexDeclaration::GetObjectSize(count), std::align_val_t(16), std::nothrow);
+    void* block =
+        ::operator new(CVertexDeclaration::GetObjectSize(count), std::align_val_t(16), std::nothrow);
     if (!block) return nullptr;
     auto* d = new (block) CVertexDeclaration(this, elements, count, hash);
     d->next = s.declarations;
@@ -358,7 +375,8 @@ CVertexDeclaration* CGraphicsDevice::GetVertexDeclaration(const S_VERTEX_ELEMENT
 }
 
 CVertexDeclaration* CGraphicsDevice::ExtendVertexDeclaration(const CVertexDeclaration* declaration,
-                                                             const S_VERTEX_ELEMENT* extra, uint32_t extraCount) {
+                                                             const S_VERTEX_ELEMENT* extra,
+                                                             uint32_t extraCount) {
     if (!declaration || declaration->count() + extraCount > kMaxVertexElements) return nullptr;
     S_VERTEX_ELEMENT all[kMaxVertexElements];
     const uint32_t n = declaration->GetElements(all);

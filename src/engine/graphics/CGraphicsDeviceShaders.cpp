@@ -22,13 +22,15 @@ uint32_t elementCountOf(uint32_t handle) { return (handle >> 16) & 0xFFF; }
 template <class T>
 void locateClipPlanes(T* shader) {
     shader->clipPlaneHandle = shader->FindParameter("vsgClipPlane", nullptr, 0);
-    shader->clipPlaneCount = shader->clipPlaneHandle ? std::min(elementCountOf(shader->clipPlaneHandle), 8u) : 0;
+    shader->clipPlaneCount =
+        shader->clipPlaneHandle ? std::min(elementCountOf(shader->clipPlaneHandle), 8u) : 0;
 }
 
 }  // namespace
 
 template <class T>
-T* CGraphicsDevice::CreateStageShader(uint32_t stage, const void* byteCode, uint32_t size, uint32_t extraBytes) {
+T* CGraphicsDevice::CreateStageShader(uint32_t stage, const void* byteCode, uint32_t size,
+                                      uint32_t extraBytes) {
     platform::GpuShader* shader = nullptr;
     int32_t result = gpu()->createShader(platform::GpuShaderStage(stage), byteCode, size, &shader);
     if (result != platform::GPU_OK) {
@@ -65,7 +67,8 @@ T* CGraphicsDevice::CreateStageShader(uint32_t stage, const void* byteCode, uint
     }
     uint32_t k = 0;
     for (const platform::GpuBindingInfo& b : info.bindings)
-        if (b.type == platform::GpuBindingType::ConstantBuffer && k < count) table[k++].bindSlot = b.bindPoint;
+        if (b.type == platform::GpuBindingType::ConstantBuffer && k < count)
+            table[k++].bindSlot = b.bindPoint;
     for (uint32_t i = 0; i < count; ++i) {
         if (table[i].bindSlot >= kConstantSlotCount ||
             (GetConstantBufferSize(stage, table[i].bindSlot) < table[i].byteSize &&
@@ -198,12 +201,13 @@ bool CGraphicsDevice::SetDefaultConstantBuffer(uint32_t stage, uint32_t slot, ui
 
 void CGraphicsDevice::RegisterConstantContext(CRenderContext* context) {
     SDeviceObjectState& s = ObjectState();
-    if (!context || std::find(s.constantContexts.begin(), s.constantContexts.end(), context) !=
-                        s.constantContexts.end())
+    if (!context ||
+        std::find(s.constantContexts.begin(), s.constantContexts.end(), context) != s.constantContexts.end())
         return;
     for (uint32_t stage = 0; stage < kShaderStageCount; ++stage)
         for (uint32_t slot = 0; slot < kConstantSlotCount; ++slot)
-            if (s.constantSizes[stage][slot]) context->AllocateConstantShadow(stage, slot, 0, s.constantSizes[stage][slot]);
+            if (s.constantSizes[stage][slot])
+                context->AllocateConstantShadow(stage, slot, 0, s.constantSizes[stage][slot]);
     s.constantContexts.push_back(context);
 }
 

@@ -5,8 +5,8 @@
 
 namespace vexa {
 
-CIndexBuffer::CIndexBuffer(CGraphicsDevice* device, platform::GpuBuffer* buffer, uint32_t byteSize, uint32_t format,
-                           bool dynamic)
+CIndexBuffer::CIndexBuffer(CGraphicsDevice* device, platform::GpuBuffer* buffer, uint32_t byteSize,
+                           uint32_t format, bool dynamic)
     : device_(device),
       buffer_(buffer),
       gpuFormat_(format == kIndex16 ? platform::gpufmt::R16_UINT : platform::gpufmt::R32_UINT),

@@ -31,8 +31,10 @@ public:
     // Reads every index; false when the buffer cannot be read.
     bool UpdateIndexRange(uint32_t stamp);
     uint32_t GetMaxRepeatCount() const { return count_ ? 4294967295u / count_ : 0; }
-    static void ComputeIndexRange16(const uint16_t* indices, uint32_t count, uint32_t* minimum, uint32_t* maximum);
-    static void ComputeIndexRange32(const uint32_t* indices, uint32_t count, uint32_t* minimum, uint32_t* maximum);
+    static void ComputeIndexRange16(const uint16_t* indices, uint32_t count, uint32_t* minimum,
+                                    uint32_t* maximum);
+    static void ComputeIndexRange32(const uint32_t* indices, uint32_t count, uint32_t* minimum,
+                                    uint32_t* maximum);
 
     platform::GpuBuffer* buffer() const { return buffer_; }
     // The GPU format: R16_UINT or R32_UINT.

@@ -13,19 +13,28 @@ namespace vexa {
 namespace {
 
 const char* const kSemantics[14][2] = {
-    {"POSITION", "SV_Position"}, {"BLENDWEIGHT", "BLENDWEIGHT"}, {"BLENDINDICES", "BLENDINDICES"},
-    {"NORMAL", "NORMAL"},        {"PSIZE", "PSIZE"},             {"TEXCOORD", "TEXCOORD"},
-    {"TANGENT", "TANGENT"},      {"BINORMAL", "BINORMAL"},       {"TESSFACTOR", "TESSFACTOR"},
-    {"POSITIONT", "POSITIONT"},  {"COLOR", "COLOR"},             {"FOG", "FOG"},
-    {"DEPTH", "SV_Depth"},       {"SAMPLE", "SAMPLE"},
+    {"POSITION", "SV_Position"},
+    {"BLENDWEIGHT", "BLENDWEIGHT"},
+    {"BLENDINDICES", "BLENDINDICES"},
+    {"NORMAL", "NORMAL"},
+    {"PSIZE", "PSIZE"},
+    {"TEXCOORD", "TEXCOORD"},
+    {"TANGENT", "TANGENT"},
+    {"BINORMAL", "BINORMAL"},
+    {"TESSFACTOR", "TESSFACTOR"},
+    {"POSITIONT", "POSITIONT"},
+    {"COLOR", "COLOR"},
+    {"FOG", "FOG"},
+    {"DEPTH", "SV_Depth"},
+    {"SAMPLE", "SAMPLE"},
 };
 
 // GPU input formats of the element type codes (0 for none).
 constexpr uint32_t kElementFormats[31] = {
-    41, 16, 6, 2, 50, 30, 38, 14, 18, 4,  // 0-9
-    34, 10, 24, 28, 87, 0, 0, 0, 0, 0,   // 10-19
-    0, 85, 86, 0, 0, 0, 0, 0, 0, 0,      // 20-29
-    31,                                  // 30
+    41, 16, 6,  2,  50, 30, 38, 14, 18, 4,  // 0-9
+    34, 10, 24, 28, 87, 0,  0,  0,  0,  0,  // 10-19
+    0,  85, 86, 0,  0,  0,  0,  0,  0,  0,  // 20-29
+    31,                                     // 30
 };
 
 }  // namespace
@@ -93,7 +102,8 @@ bool CInputSignature::Matches(const platform::GpuShaderInfo& reflection) const {
     return true;
 }
 
-CInputSignature::Node* CInputSignature::FindNode(const CVertexDeclaration* declaration, Node** previous) const {
+CInputSignature::Node* CInputSignature::FindNode(const CVertexDeclaration* declaration,
+                                                 Node** previous) const {
     Node* prev = nullptr;
     for (Node* n = nodes_; n; prev = n, n = n->next) {
         if (n->declaration == declaration) {
@@ -122,7 +132,8 @@ bool CInputSignature::RemoveDeclaration(const CVertexDeclaration* declaration) {
 }
 
 platform::GpuInputLayout* CInputSignature::GetInputLayout(const CVertexDeclaration* declaration,
-                                                          const uint32_t* streamValues, const CVertexShader* shader) {
+                                                          const uint32_t* streamValues,
+                                                          const CVertexShader* shader) {
     if (!declaration || !shader) return nullptr;
     Node* node = FindNode(declaration, nullptr);
     if (!node) {
@@ -172,8 +183,8 @@ platform::GpuInputLayout* CInputSignature::GetInputLayout(const CVertexDeclarati
         }
     }
     platform::GpuInputLayout* layout = nullptr;
-    const int32_t result = device_->gpu()->createInputLayout(descs.data(), uint32_t(descs.size()), shader->byteCode,
-                                                             shader->byteCodeCopySize, &layout);
+    const int32_t result = device_->gpu()->createInputLayout(
+        descs.data(), uint32_t(descs.size()), shader->byteCode, shader->byteCodeCopySize, &layout);
     if (result != platform::GPU_OK) {
         device_->ReportDeviceObjectError(result);
         return nullptr;

@@ -50,8 +50,8 @@ public:
     bool Matches(const platform::GpuShaderInfo& reflection) const;
     // `streamValues` is indexed by stream number: 1 per-vertex, 0
     // per-instance. Null when the layout cannot be made (reported).
-    platform::GpuInputLayout* GetInputLayout(const CVertexDeclaration* declaration, const uint32_t* streamValues,
-                                             const CVertexShader* shader);
+    platform::GpuInputLayout* GetInputLayout(const CVertexDeclaration* declaration,
+                                             const uint32_t* streamValues, const CVertexShader* shader);
     bool RemoveDeclaration(const CVertexDeclaration* declaration);
 
     uint32_t count() const { return uint32_t(elements_.size()); }

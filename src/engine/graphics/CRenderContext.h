@@ -359,6 +359,7 @@ public:
     bool isImmediate() const { return imm_.active; }
     uint32_t immediateDraws() const { return imm_.draws; }
     uint32_t dispatches() const { return dispatches_; }
+    uint32_t targetAccessViewCount() const { return targetAccessCount_; }
     CDeviceShader* boundShader(uint32_t stage) const { return stage < 6 ? shaders_[stage] : nullptr; }
     CVertexBuffer* boundVertexBuffer(uint32_t slot) const { return slot < 32 ? streams_[slot].buffer : nullptr; }
     uint32_t streamFrequency(uint32_t slot) const { return slot < 32 ? streams_[slot].frequency : 1; }

@@ -64,8 +64,11 @@ void CRenderContext::SetShaderOfStage(uint32_t stage, CDeviceShader* shader) {
             WriteClipPlanes(3, gs->clipPlaneHandle, gs->clipPlaneCount);
             break;
         }
-        case 4: WriteAlphaThreshold(); break;
-        default: break;
+        case 4:
+            WriteAlphaThreshold();
+            break;
+        default:
+            break;
     }
     MarkGrownBuffers(stage, shader);
 }
@@ -103,7 +106,8 @@ void CRenderContext::WriteGeometryParameters() {
     if (gs->pointSpriteEnableHandle) WriteConstants(3, gs->pointSpriteEnableHandle, &gsParam0_, 4);
     if (gs->pointScaleHandle && top_ >= 0) {
         const SRect& v = levels_[size_t(top_)].viewports[0];
-        const float inverse[2] = {v.width ? 1.0f / float(v.width) : 0.0f, v.height ? 1.0f / float(v.height) : 0.0f};
+        const float inverse[2] = {v.width ? 1.0f / float(v.width) : 0.0f,
+                                  v.height ? 1.0f / float(v.height) : 0.0f};
         WriteConstants(3, gs->pointScaleHandle, inverse, 8);
     }
 }
@@ -127,7 +131,8 @@ void CRenderContext::SetGeometryShaderFloat(float value) {
 bool CRenderContext::AllocateConstantShadow(uint32_t stage, uint32_t slot, uint32_t keep, uint32_t newSize) {
     if (stage >= 6 || slot >= 14) return false;
     SShadow& s = shadows_[stage][slot];
-    auto* bytes = static_cast<uint8_t*>(::operator new(newSize ? newSize : 16, std::align_val_t(16), std::nothrow));
+    auto* bytes =
+        static_cast<uint8_t*>(::operator new(newSize ? newSize : 16, std::align_val_t(16), std::nothrow));
     if (!bytes) return false;
     std::memset(bytes, 0, newSize);
     if (s.bytes) std::memcpy(bytes, s.bytes, std::min({keep, s.size, newSize}));
@@ -179,15 +184,19 @@ void CRenderContext::CommitShaderConstants() {
     if (shaderAlphaThreshold_ != alphaThreshold_) WriteAlphaThreshold();
     if (shaderClipVersion_ != clipVersion_) {
         shaderClipVersion_ = clipVersion_;
-        if (auto* vs = static_cast<CVertexShader*>(shaders_[0])) WriteClipPlanes(0, vs->clipPlaneHandle, vs->clipPlaneCount);
-        if (auto* ds = static_cast<CDomainShader*>(shaders_[2])) WriteClipPlanes(2, ds->clipPlaneHandle, ds->clipPlaneCount);
-        if (auto* gs = static_cast<CGeometryShader*>(shaders_[3])) WriteClipPlanes(3, gs->clipPlaneHandle, gs->clipPlaneCount);
+        if (auto* vs = static_cast<CVertexShader*>(shaders_[0]))
+            WriteClipPlanes(0, vs->clipPlaneHandle, vs->clipPlaneCount);
+        if (auto* ds = static_cast<CDomainShader*>(shaders_[2]))
+            WriteClipPlanes(2, ds->clipPlaneHandle, ds->clipPlaneCount);
+        if (auto* gs = static_cast<CGeometryShader*>(shaders_[3]))
+            WriteClipPlanes(3, gs->clipPlaneHandle, gs->clipPlaneCount);
     }
     for (uint32_t stage = 0; stage < 5; ++stage)
         if (constantDirty_[stage] && shaders_[stage]) UploadConstantBuffers(stage, shaders_[stage]);
 }
 
-void CRenderContext::SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer, const void* data) {
+void CRenderContext::SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer,
+                                       const void* data) {
     if (stage >= 6 || slot >= 14) return;
     platform::GpuBuffer* b = buffer ? buffer->buffer() : nullptr;
     if (data && b && context_) {
@@ -363,7 +372,8 @@ void CRenderContext::DrawAuto(uint32_t type) {
     ++drawCalls_;
 }
 
-void CRenderContext::DrawUserPrimitives(uint32_t type, uint32_t vertexCount, const void* data, uint32_t stride) {
+void CRenderContext::DrawUserPrimitives(uint32_t type, uint32_t vertexCount, const void* data,
+                                        uint32_t stride) {
     // The vertices go through the ring the immediate batch maps: an open
     // batch is drawn and closed first.
     FlushImmediateBatch();
@@ -376,9 +386,10 @@ void CRenderContext::DrawUserPrimitives(uint32_t type, uint32_t vertexCount, con
     const uint32_t start = m.vertexStart;
     platform::GpuMapped mapped;
     const uint32_t mode = start != 0 && !context_->isDeferred() ? platform::GpuMapWriteNoOverwrite
-                                                               : platform::GpuMapWriteDiscard;
+                                                                : platform::GpuMapWriteDiscard;
     if (context_->map(m.vertexRing->buffer(), 0, mode, &mapped) != platform::GPU_OK) return;
-    std::memcpy(static_cast<uint8_t*>(mapped.bytes) + size_t(start) * kImmediateVertexBytes, data, size_t(bytes));
+    std::memcpy(static_cast<uint8_t*>(mapped.bytes) + size_t(start) * kImmediateVertexBytes, data,
+                size_t(bytes));
     context_->unmap(m.vertexRing->buffer(), 0);
     m.vertexStart = m.vertexEnd = start + uint32_t(units);
     SetVertexBuffer(0, m.vertexRing, stride, start * kImmediateVertexBytes, 1);
@@ -402,7 +413,8 @@ CIndexBuffer* CRenderContext::SharedIndices(bool quads, uint32_t count) {
     if (quads) {
         for (uint32_t q = 0; q < count; ++q) {
             const uint16_t b = uint16_t(4 * q);
-            const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+            const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2),
+                                     b, uint16_t(b + 2), uint16_t(b + 3)};
             std::copy(six, six + 6, indices.begin() + 6 * q);
         }
     } else {
@@ -437,7 +449,8 @@ void CRenderContext::DrawPrimitiveList(CVertexList* list, uint32_t start, uint32
             if (CommitStates(3)) context_->drawIndexed(3 * count - 6, 0, 0);
             return;
         }
-        case 8: return;
+        case 8:
+            return;
         case 7:
             if (CommitStates(4)) context_->draw(count & ~3u, start);
             return;
@@ -474,7 +487,8 @@ bool CRenderContext::CreateImmediateObjects(CGraphicsDevice* device, uint32_t ve
     m.primitive = 4;
     if (vertexCapacity == 0) return true;
     if (!device || vertexCapacity < 4 || vertexCapacity > 0x10000) return false;
-    m.vertexRing = device->CreateVertexBuffer(nullptr, uint64_t(vertexCapacity) * kImmediateVertexBytes, true);
+    m.vertexRing =
+        device->CreateVertexBuffer(nullptr, uint64_t(vertexCapacity) * kImmediateVertexBytes, true);
     m.indexRing = device->CreateIndexBuffer(nullptr, (vertexCapacity / 4) * 6 * 2, kIndex16, 1);
     if (!m.vertexRing || !m.indexRing) {
         ReleaseImmediateObjects();
@@ -492,11 +506,13 @@ void CRenderContext::ReleaseImmediateObjects() {
         context_->unmap(m.indexRing->buffer(), 0);
     }
     for (uint32_t s = 0; s < 6; ++s)
-        if (shaders_[s] && (shaders_[s] == m.builtinShader ||
-                            std::find(std::begin(m.pixel), std::end(m.pixel), shaders_[s]) != std::end(m.pixel)))
+        if (shaders_[s] &&
+            (shaders_[s] == m.builtinShader ||
+             std::find(std::begin(m.pixel), std::end(m.pixel), shaders_[s]) != std::end(m.pixel)))
             shaders_[s] = nullptr;
     if (streams_[0].buffer && streams_[0].buffer == m.vertexRing) streams_[0] = SStream{};
-    if (indexBuffer_ && (indexBuffer_ == m.indexRing || indexBuffer_ == m.quadIndices || indexBuffer_ == m.fanIndices))
+    if (indexBuffer_ &&
+        (indexBuffer_ == m.indexRing || indexBuffer_ == m.quadIndices || indexBuffer_ == m.fanIndices))
         indexBuffer_ = nullptr;
     if (declaration_ == m.declaration) declaration_ = nullptr;
     releaseResource(m.builtinShader);
@@ -516,8 +532,8 @@ void CRenderContext::UpdateScreenTransform() {
     if (!m.builtinShader || shaders_[0] != m.builtinShader || !m.transformLocation || top_ < 0) return;
     const SRect& v = levels_[size_t(top_)].viewports[0];
     const float w = float(v.width), h = float(v.height);
-    const float transform[4] = {w != 0 ? 2.0f * m.scale[0] / w : 0.0f, h != 0 ? -2.0f * m.scale[1] / h : 0.0f, -1.0f,
-                                1.0f};
+    const float transform[4] = {w != 0 ? 2.0f * m.scale[0] / w : 0.0f, h != 0 ? -2.0f * m.scale[1] / h : 0.0f,
+                                -1.0f, 1.0f};
     WriteConstants(0, m.transformLocation, transform, 16);
 }
 
@@ -619,7 +635,8 @@ void CRenderContext::SetImmediateColor(const float color[4]) {
     FlushImmediateBatch();
     ++stateVersion_;
     std::memcpy(m.color, color, 16);
-    if (m.active && shaders_[0] == m.builtinShader && m.colorLocation) WriteConstants(0, m.colorLocation, m.color, 16);
+    if (m.active && shaders_[0] == m.builtinShader && m.colorLocation)
+        WriteConstants(0, m.colorLocation, m.color, 16);
 }
 
 bool CRenderContext::OpenImmediateBatch() {
@@ -630,13 +647,15 @@ bool CRenderContext::OpenImmediateBatch() {
     // from the positions it wrote.
     const bool deferred = context_->isDeferred();
     platform::GpuMapped v, i;
-    if (context_->map(m.vertexRing->buffer(), 0,
-                      m.vertexStart != 0 && !deferred ? platform::GpuMapWriteNoOverwrite : platform::GpuMapWriteDiscard,
-                      &v) != platform::GPU_OK)
+    if (context_->map(
+            m.vertexRing->buffer(), 0,
+            m.vertexStart != 0 && !deferred ? platform::GpuMapWriteNoOverwrite : platform::GpuMapWriteDiscard,
+            &v) != platform::GPU_OK)
         return false;
-    if (context_->map(m.indexRing->buffer(), 0,
-                      m.indexStart != 0 && !deferred ? platform::GpuMapWriteNoOverwrite : platform::GpuMapWriteDiscard,
-                      &i) != platform::GPU_OK) {
+    if (context_->map(
+            m.indexRing->buffer(), 0,
+            m.indexStart != 0 && !deferred ? platform::GpuMapWriteNoOverwrite : platform::GpuMapWriteDiscard,
+            &i) != platform::GPU_OK) {
         context_->unmap(m.vertexRing->buffer(), 0);
         return false;
     }
@@ -648,8 +667,8 @@ bool CRenderContext::OpenImmediateBatch() {
 bool CRenderContext::PrepareBatch(uint32_t primitive, uint32_t vertices, uint32_t indices) {
     SImmediate& m = imm_;
     if (!m.vertexRing || !context_) return false;
-    const bool overflow = m.vertexEnd > m.vertexCapacity - vertices ||
-                          (indices && m.indexEnd > m.indexCapacity - indices);
+    const bool overflow =
+        m.vertexEnd > m.vertexCapacity - vertices || (indices && m.indexEnd > m.indexCapacity - indices);
     if (overflow || m.primitive != primitive) {
         FlushImmediateBatch();
         m.primitive = primitive;
@@ -658,8 +677,8 @@ bool CRenderContext::PrepareBatch(uint32_t primitive, uint32_t vertices, uint32_
     return OpenImmediateBatch();
 }
 
-void CRenderContext::PutImmediateVertex(uint32_t index, float x, float y, uint32_t depth, uint32_t color, float u,
-                                        float v) {
+void CRenderContext::PutImmediateVertex(uint32_t index, float x, float y, uint32_t depth, uint32_t color,
+                                        float u, float v) {
     uint8_t* p = imm_.vertices + size_t(index) * kImmediateVertexBytes;
     std::memcpy(p, &x, 4);
     std::memcpy(p + 4, &y, 4);
@@ -669,7 +688,8 @@ void CRenderContext::PutImmediateVertex(uint32_t index, float x, float y, uint32
     std::memcpy(p + 20, &v, 4);
 }
 
-uint32_t CRenderContext::DrawQuad(const float pos[8], const float uv[8], const uint32_t colors[4], uint32_t depth) {
+uint32_t CRenderContext::DrawQuad(const float pos[8], const float uv[8], const uint32_t colors[4],
+                                  uint32_t depth) {
     if (!PrepareBatch(3, 4, 6)) return 0;
     SImmediate& m = imm_;
     const uint32_t b = m.vertexEnd & 0xFFFF;
@@ -690,7 +710,8 @@ uint32_t CRenderContext::DrawQuad(const float pos[8], const float uv[8], const u
     return b + 2;
 }
 
-uint32_t CRenderContext::DrawQuadColor(const float pos[8], const float uv[8], uint32_t color, uint32_t depth) {
+uint32_t CRenderContext::DrawQuadColor(const float pos[8], const float uv[8], uint32_t color,
+                                       uint32_t depth) {
     const uint32_t colors[4] = {color, color, color, color};
     return DrawQuad(pos, uv, colors, depth);
 }
@@ -715,7 +736,8 @@ uint32_t CRenderContext::DrawTriangle(const float pos[6], const float uv[6], con
     return b + 1;
 }
 
-uint32_t CRenderContext::DrawTriangleColor(const float pos[6], const float uv[6], uint32_t color, uint32_t depth) {
+uint32_t CRenderContext::DrawTriangleColor(const float pos[6], const float uv[6], uint32_t color,
+                                           uint32_t depth) {
     const uint32_t colors[3] = {color, color, color};
     return DrawTriangle(pos, uv, colors, depth);
 }
@@ -750,7 +772,8 @@ void CRenderContext::FlushImmediateBatch() {
         // Lines draw with the first built-in pixel shader.
         CDeviceShader* pixel = shaders_[4];
         if (m.active && m.pixel[0]) SetPixelShader(m.pixel[0]);
-        if (m.vertexEnd > m.vertexStart && CommitStates(1)) context_->draw(m.vertexEnd - m.vertexStart, m.vertexStart);
+        if (m.vertexEnd > m.vertexStart && CommitStates(1))
+            context_->draw(m.vertexEnd - m.vertexStart, m.vertexStart);
         if (m.active) SetPixelShader(static_cast<CPixelShader*>(pixel));
     }
     ++m.draws;
@@ -768,9 +791,11 @@ void CRenderContext::RebindObjects() {
         const bool hidden = imm_.active && (s == 1 || s == 2 || s == 3);
         if (shaders_[s] && !hidden) context_->setShader(GpuShaderStage(s), shaders_[s]->gpuShader());
         for (uint32_t slot = 0; slot < 14; ++slot)
-            if (boundConstants_[s][slot]) context_->setConstantBuffers(GpuShaderStage(s), slot, 1, &boundConstants_[s][slot]);
+            if (boundConstants_[s][slot])
+                context_->setConstantBuffers(GpuShaderStage(s), slot, 1, &boundConstants_[s][slot]);
         for (uint32_t slot = 0; slot < 128; ++slot)
-            if (bufferViews_[s][slot]) context_->setShaderViews(GpuShaderStage(s), slot, 1, &bufferViews_[s][slot]);
+            if (bufferViews_[s][slot])
+                context_->setShaderViews(GpuShaderStage(s), slot, 1, &bufferViews_[s][slot]);
         for (uint32_t slot = 0; slot < 16; ++slot) {
             if (samplerKeys_[s][slot].isNone()) continue;
             platform::GpuSamplerState* state = FindOrCreateSamplerState(samplerKeys_[s][slot]);
@@ -894,7 +919,8 @@ void CRenderContext::SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, u
     });
 }
 
-void CRenderContext::SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip) {
+void CRenderContext::SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification,
+                                      uint32_t mip) {
     ChangeSamplers(stage, [&](SamplerKey& k) {
         k.word0 = uint16_t((k.word0 & ~0xFC00u) | (magnification & 3) << 10 | (minification & 3) << 12 |
                            (mip & 3) << 14);
@@ -906,7 +932,8 @@ void CRenderContext::SetSamplerLodBias(uint32_t stage, float bias) {
 }
 
 void CRenderContext::SetSamplerMinLod(uint32_t stage, uint32_t level) {
-    ChangeSamplers(stage, [&](SamplerKey& k) { k.word0 = uint16_t((k.word0 & ~0x3C0u) | (level & 15) << 6); });
+    ChangeSamplers(stage,
+                   [&](SamplerKey& k) { k.word0 = uint16_t((k.word0 & ~0x3C0u) | (level & 15) << 6); });
 }
 
 void CRenderContext::SetSamplerAnisotropy(uint32_t stage, uint32_t index) {

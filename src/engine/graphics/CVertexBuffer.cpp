@@ -5,8 +5,8 @@
 
 namespace vexa {
 
-CVertexBuffer::CVertexBuffer(CGraphicsDevice* device, platform::GpuBuffer* buffer, uint64_t size, bool dynamic,
-                             bool uncounted)
+CVertexBuffer::CVertexBuffer(CGraphicsDevice* device, platform::GpuBuffer* buffer, uint64_t size,
+                             bool dynamic, bool uncounted)
     : device_(device), buffer_(buffer), size_(size), dynamic_(dynamic), uncounted_(uncounted) {
     if (buffer_) buffer_->addRef();
 }

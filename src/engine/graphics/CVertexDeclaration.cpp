@@ -6,8 +6,8 @@
 
 namespace vexa {
 
-CVertexDeclaration::CVertexDeclaration(CGraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t count,
-                                       uint32_t hash)
+CVertexDeclaration::CVertexDeclaration(CGraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
+                                       uint32_t count, uint32_t hash)
     : device_(device), hash_(hash), count_(count) {
     if (count) std::memcpy(static_cast<void*>(this + 1), elements, 8ull * count);
     for (uint32_t i = 0; i < count; ++i) {

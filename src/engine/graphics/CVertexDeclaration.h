@@ -26,7 +26,8 @@ constexpr uint32_t kMaxVertexElements = 32;
 class CVertexDeclaration : public CThreadSafeResource {
 public:
     // The elements trail the object (GetObjectSize).
-    CVertexDeclaration(CGraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t count, uint32_t hash);
+    CVertexDeclaration(CGraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t count,
+                       uint32_t hash);
     ~CVertexDeclaration() override;
     void Destroy() override;
 

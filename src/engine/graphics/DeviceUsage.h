@@ -6,7 +6,14 @@
 
 namespace vexa {
 
-enum class UsageTotal : uint32_t { StaticTexture, DynamicTexture, StaticBuffer, DynamicBuffer, Shader, Count };
+enum class UsageTotal : uint32_t {
+    StaticTexture,
+    DynamicTexture,
+    StaticBuffer,
+    DynamicBuffer,
+    Shader,
+    Count
+};
 
 // "S_Texture", "D_Texture", "S_Buffer", "D_Buffer", "Shader".
 const char* UsageTotalName(UsageTotal total);

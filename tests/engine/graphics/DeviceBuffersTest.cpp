@@ -140,13 +140,14 @@ TEST_F(BufferLockTest, LockModesMapDirectlyOrThroughAStagingCopy) {
 }
 
 TEST_F(BufferLockTest, RefusedLocksTouchNothing) {
-    vexa::CGpuBuffer* b = device_->CreateBuffer(nullptr, kBytes, 14, GpuUsageDefault, GpuBindShaderResource, false);
+    vexa::CGpuBuffer* b =
+        device_->CreateBuffer(nullptr, kBytes, 14, GpuUsageDefault, GpuBindShaderResource, false);
     ASSERT_NE(b, nullptr);
     void* p = reinterpret_cast<void*>(1);
     EXPECT_EQ(b->LockRange(&p, 1, 16, 0), 0u);  // size 0 with an offset
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(b->LockRange(&p, 1, 500, 64), 0u);  // past the end
-    b->Unlock();                                   // nothing open: nothing happens
+    b->Unlock();                                  // nothing open: nothing happens
     EXPECT_EQ(gpu_->callCount(GpuContextOp::Map), 0u);
     // A failing map releases the staging copy and is reported.
     setGpuFault(GpuFault::Map, GPU_E_OUTOFMEMORY);
@@ -177,7 +178,8 @@ TEST_F(DeviceObjectsTest, UsageTotalsFollowCreationAndTheLastRelease) {
     vexa::CVertexBuffer* vs = device_->CreateVertexBuffer(data.data(), 1000, false);
     vexa::CVertexBuffer* vd = device_->CreateVertexBuffer(nullptr, 300, true);
     vexa::CIndexBuffer* is = device_->CreateIndexBuffer(data.data(), 66, vexa::kIndex32, 0);  // 16 indices
-    vexa::CGpuBuffer* gi = device_->CreateBuffer(data.data(), 4096, 14, GpuUsageImmutable, GpuBindVertex, false);
+    vexa::CGpuBuffer* gi =
+        device_->CreateBuffer(data.data(), 4096, 14, GpuUsageImmutable, GpuBindVertex, false);
     vexa::CGpuBuffer* gd = device_->CreateBuffer(nullptr, 4096, 14, GpuUsageDynamic, GpuBindVertex, false);
     vexa::CConstantBuffer* cb = device_->CreateConstantBuffer(data.data(), 20);
     vexa::CVertexList* ls = device_->CreateVertexList(10, 3, 0);
@@ -228,12 +230,14 @@ TEST_F(DeviceObjectsTest, GpuBufferViewsCoverTheirElements) {
     EXPECT_EQ(s->accessView()->desc().sliceCount, 64u);
     EXPECT_EQ(s->buffer()->desc().miscFlags, uint32_t(GpuMiscStructured));
     EXPECT_EQ(s->buffer()->desc().structureStride, 16u);
-    vexa::CGpuBuffer* raw = device_->CreateRawBuffer(nullptr, 256, GpuUsageDefault, GpuBindShaderResource, true);
+    vexa::CGpuBuffer* raw =
+        device_->CreateRawBuffer(nullptr, 256, GpuUsageDefault, GpuBindShaderResource, true);
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(raw->view()->desc().format, gpufmt::R32_TYPELESS);
     EXPECT_EQ(raw->view()->desc().sliceCount, 64u);
     EXPECT_EQ(raw->buffer()->desc().miscFlags, uint32_t(GpuMiscRaw | GpuMiscDrawIndirect));
-    vexa::CGpuBuffer* typed = device_->CreateBuffer(nullptr, 240, 3, GpuUsageDefault, GpuBindShaderResource, false);
+    vexa::CGpuBuffer* typed =
+        device_->CreateBuffer(nullptr, 240, 3, GpuUsageDefault, GpuBindShaderResource, false);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->view()->desc().format, 6u);
     EXPECT_EQ(typed->view()->desc().sliceCount, 20u);  // 12-byte elements
@@ -308,7 +312,8 @@ TEST_F(DeviceObjectsTest, VertexListsWriteTheirVerticesThroughALock) {
     }
 }
 
-vexa::S_VERTEX_ELEMENT element(int16_t stream, int16_t offset, uint8_t type, uint8_t usage, uint8_t index = 0) {
+vexa::S_VERTEX_ELEMENT element(int16_t stream, int16_t offset, uint8_t type, uint8_t usage,
+                               uint8_t index = 0) {
     return vexa::S_VERTEX_ELEMENT{stream, offset, type, 0, usage, index};
 }
 

@@ -34,7 +34,9 @@ protected:
         EXPECT_EQ(platform::liveGpuObjects(), baseline_) << "GPU objects leaked";
     }
     int64_t total(vexa::UsageTotal t) { return device_->GetUsageTotal(t); }
-    static std::vector<uint8_t> blob(const platform::GpuShaderInfo& info) { return testsupport::writeShaderBlob(info); }
+    static std::vector<uint8_t> blob(const platform::GpuShaderInfo& info) {
+        return testsupport::writeShaderBlob(info);
+    }
 
     vexa::CGraphicsDevice* device_ = nullptr;
     platform::GpuContext* gpu_ = nullptr;

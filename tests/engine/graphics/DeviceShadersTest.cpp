@@ -63,28 +63,47 @@ TEST_F(DeviceShadersTest, ParameterHandlesAndReservedNames) {
         const char* name;
         bool visible;
     } cases[] = {
-        {GpuShaderStage::Vertex, "vsgClipPlane", false},    {GpuShaderStage::Domain, "vsgClipPlane", false},
-        {GpuShaderStage::Geometry, "vsgClipPlane", false},  {GpuShaderStage::Pixel, "vsgClipPlane", true},
-        {GpuShaderStage::Geometry, "vexaPointSize", false}, {GpuShaderStage::Pixel, "vATest", false},
-        {GpuShaderStage::Vertex, "vATest", true},           {GpuShaderStage::Compute, "vexaPointSize", true},
-        {GpuShaderStage::Hull, "other", true},              {GpuShaderStage::Vertex, "missing", false},
+        {GpuShaderStage::Vertex, "vsgClipPlane", false},
+        {GpuShaderStage::Domain, "vsgClipPlane", false},
+        {GpuShaderStage::Geometry, "vsgClipPlane", false},
+        {GpuShaderStage::Pixel, "vsgClipPlane", true},
+        {GpuShaderStage::Geometry, "vexaPointSize", false},
+        {GpuShaderStage::Pixel, "vATest", false},
+        {GpuShaderStage::Vertex, "vATest", true},
+        {GpuShaderStage::Compute, "vexaPointSize", true},
+        {GpuShaderStage::Hull, "other", true},
+        {GpuShaderStage::Vertex, "missing", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on stage " + std::to_string(int(c.stage)));
         GpuShaderInfo info = shaderInfo(c.stage);
         addBuffer(info, "cb", 256, 2,
-                  {{"vsgClipPlane", 0, 192, 12}, {"vexaPointSize", 192, 4, 0}, {"vATest", 208, 4, 0},
+                  {{"vsgClipPlane", 0, 192, 12},
+                   {"vexaPointSize", 192, 4, 0},
+                   {"vATest", 208, 4, 0},
                    {"other", 224, 4, 0}});
         const std::vector<uint8_t> code = blob(info);
         vexa::CDeviceShader* s = nullptr;
         const uint32_t n = uint32_t(code.size());
         switch (c.stage) {
-            case GpuShaderStage::Vertex: s = device_->CreateVertexShader(code.data(), n); break;
-            case GpuShaderStage::Hull: s = device_->CreateHullShader(code.data(), n); break;
-            case GpuShaderStage::Domain: s = device_->CreateDomainShader(code.data(), n); break;
-            case GpuShaderStage::Geometry: s = device_->CreateGeometryShader(code.data(), n); break;
-            case GpuShaderStage::Pixel: s = device_->CreatePixelShader(code.data(), n); break;
-            case GpuShaderStage::Compute: s = device_->CreateComputeShader(code.data(), n); break;
+            case GpuShaderStage::Vertex:
+                s = device_->CreateVertexShader(code.data(), n);
+                break;
+            case GpuShaderStage::Hull:
+                s = device_->CreateHullShader(code.data(), n);
+                break;
+            case GpuShaderStage::Domain:
+                s = device_->CreateDomainShader(code.data(), n);
+                break;
+            case GpuShaderStage::Geometry:
+                s = device_->CreateGeometryShader(code.data(), n);
+                break;
+            case GpuShaderStage::Pixel:
+                s = device_->CreatePixelShader(code.data(), n);
+                break;
+            case GpuShaderStage::Compute:
+                s = device_->CreateComputeShader(code.data(), n);
+                break;
         }
         ASSERT_NE(s, nullptr);
         const uint32_t handle = s->GetParameterHandle(c.name);
@@ -104,8 +123,9 @@ TEST_F(DeviceShadersTest, BuiltInConstantsAreLocatedAtCreation) {
     for (uint32_t elements : {12u, 4u, 0u}) {
         SCOPED_TRACE(elements);
         GpuShaderInfo info = shaderInfo(GpuShaderStage::Geometry);
-        addBuffer(info, "cb", 256, 0,
-                  {{"vexaPointSize", 0, 4, 0}, {"vexaPointScale", 16, 8, 0}, {"vsgClipPlane", 32, 16, elements}});
+        addBuffer(
+            info, "cb", 256, 0,
+            {{"vexaPointSize", 0, 4, 0}, {"vexaPointScale", 16, 8, 0}, {"vsgClipPlane", 32, 16, elements}});
         const std::vector<uint8_t> code = blob(info);
         vexa::CGeometryShader* gs = device_->CreateGeometryShader(code.data(), uint32_t(code.size()));
         ASSERT_NE(gs, nullptr);
@@ -186,8 +206,8 @@ protected:
 };
 
 TEST_F(InputLayoutTest, UnfedInputsReadTheFirstElement) {
-    vexa::CVertexShader* vs = shader({{"POSITION", 0, 0, 0, 3, 7, 7}, {"TEXCOORD", 1, 0, 1, 3, 3, 3},
-                                      {"SV_VertexID", 0, 6, 2, 1, 1, 1}});
+    vexa::CVertexShader* vs = shader(
+        {{"POSITION", 0, 0, 0, 3, 7, 7}, {"TEXCOORD", 1, 0, 1, 3, 3, 3}, {"SV_VertexID", 0, 6, 2, 1, 1, 1}});
     ASSERT_NE(vs, nullptr);
     const vexa::S_VERTEX_ELEMENT elements[2] = {{0, 0, 2, 0, 0, 0}, {0, 12, 13, 0, 10, 0}};
     vexa::CVertexDeclaration* decl = device_->GetVertexDeclaration(elements, 2);

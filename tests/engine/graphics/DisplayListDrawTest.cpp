@@ -61,7 +61,8 @@ protected:
             const std::vector<uint8_t> code = blob(testsupport::builtinPixelShaderInfo(e));
             ps_[e] = device_->CreatePixelShader(code.data(), uint32_t(code.size()));
         }
-        const vexa::S_VERTEX_ELEMENT elements[3] = {{0, 0, 2, 0, 0, 0}, {0, 12, 13, 0, 10, 0}, {0, 16, 1, 0, 5, 0}};
+        const vexa::S_VERTEX_ELEMENT elements[3] = {
+            {0, 0, 2, 0, 0, 0}, {0, 12, 13, 0, 10, 0}, {0, 16, 1, 0, 5, 0}};
         decl_ = device_->GetVertexDeclaration(elements, 3);
         dl_ = std::make_unique<vexa::CDisplayList>(device_->gpu(), gpu_);
         vexa::DisplayListConfig config;
@@ -120,34 +121,43 @@ TEST_F(DisplayListDrawTest, EncodingsAndSkippedRepeats) {
         {"vertex shader", [&] { dl_->SetVertexShader(vs_); }, {command(13, {lo(vs_), hi(vs_)})}},
         {"the same vertex shader", [&] { dl_->SetVertexShader(vs_); }, {}},
         {"pixel shader", [&] { dl_->SetPixelShader(ps_[1]); }, {command(14, {lo(ps_[1]), hi(ps_[1])})}},
-        {"vertex buffer", [&] { dl_->SetVertexBuffer(3, vb, 24, 16); },
+        {"vertex buffer",
+         [&] { dl_->SetVertexBuffer(3, vb, 24, 16); },
          {command(40 | 3 << 16 | 24u << 24, {16, lo(vb), hi(vb)})}},
         {"the same vertex buffer", [&] { dl_->SetVertexBuffer(3, vb, 24, 16); }, {}},
-        {"another offset", [&] { dl_->SetVertexBuffer(3, vb, 24, 0); },
+        {"another offset",
+         [&] { dl_->SetVertexBuffer(3, vb, 24, 0); },
          {command(40 | 3 << 16 | 24u << 24, {0, lo(vb), hi(vb)})}},
-        {"per-instance buffer", [&] { dl_->SetVertexBuffer(4, inst, 32, 0); },
+        {"per-instance buffer",
+         [&] { dl_->SetVertexBuffer(4, inst, 32, 0); },
          {command(40 | 4 << 16 | 1 << 21 | 32u << 24, {0, lo(inst), hi(inst)})}},
         {"index buffer", [&] { dl_->SetIndexBuffer(ib); }, {command(41, {lo(ib), hi(ib)})}},
         {"the same index buffer", [&] { dl_->SetIndexBuffer(ib); }, {}},
         {"declaration", [&] { dl_->SetVertexDeclaration(decl_); }, {command(42, {lo(decl_), hi(decl_)})}},
-        {"constant buffer, nothing written", [&] { dl_->SetConstantBuffer(4, 2, cb); },
+        {"constant buffer, nothing written",
+         [&] { dl_->SetConstantBuffer(4, 2, cb); },
          {command(44 | 2 << 16 | 4u << 24, {lo(cb), hi(cb)})}},
         {"indexed draw", [&] { dl_->DrawIndexed(3, 6, 12); }, {command(46 | 3 << 16, {6, 12})}},
         {"instanced draw", [&] { dl_->DrawInstanced(4, 3, 2, 1, 0); }, {command(49 | 4 << 16, {3, 2, 1, 0})}},
-        {"whole indexed instanced draw", [&] { dl_->DrawIndexedInstancedAll(3, 5); }, {command(47 | 3 << 16, {5})}},
+        {"whole indexed instanced draw",
+         [&] { dl_->DrawIndexedInstancedAll(3, 5); },
+         {command(47 | 3 << 16, {5})}},
         {"draw auto", [&] { dl_->DrawAuto(1); }, {command(51 | 1 << 16)}},
         {"dispatch", [&] { dl_->Dispatch(1, 2, 3); }, {command(55, {1, 2, 3})}},
-        {"user primitives", [&] { EXPECT_EQ(dl_->DrawUserPrimitives(3, 2, user, 12), 24u); },
+        {"user primitives",
+         [&] { EXPECT_EQ(dl_->DrawUserPrimitives(3, 2, user, 12), 24u); },
          {command(52 | 3 << 16 | 12u << 24,
                   {2, bitsOf(1), bitsOf(2), bitsOf(3), bitsOf(4), bitsOf(5), bitsOf(6)})}},
         {"begin immediate", [&] { dl_->BeginImmediate(); }, {command(68)}},
         {"pixel scale", [&] { dl_->SetImmediatePixelScale(2, 1); }, {command(98, {bitsOf(2), bitsOf(1)})}},
         {"the same pixel scale", [&] { dl_->SetImmediatePixelScale(2, 1); }, {}},
         {"pixel mode", [&] { dl_->SetImmediatePixelMode(0, nullptr); }, {command(70, {0, 0})}},
-        {"rectangle", [&] { dl_->DrawImmediateRect(rect, uv, 0xFF0000FFu, 0.5f); },
+        {"rectangle",
+         [&] { dl_->DrawImmediateRect(rect, uv, 0xFF0000FFu, 0.5f); },
          {command(73, {bitsOf(1), bitsOf(2), bitsOf(3), bitsOf(4), bitsOf(0), bitsOf(0), bitsOf(1), bitsOf(1),
                        0xFF0000FFu, bitsOf(0.5f)})}},
-        {"line", [&] { dl_->DrawImmediateLine(0, 1, 2, 3, 7, 0); },
+        {"line",
+         [&] { dl_->DrawImmediateLine(0, 1, 2, 3, 7, 0); },
          {command(78, {bitsOf(0), bitsOf(1), bitsOf(2), bitsOf(3), 7, bitsOf(0)})}},
         {"end immediate", [&] { dl_->EndImmediate(); }, {command(69)}},
         {"end again", [&] { dl_->EndImmediate(); }, {}},
@@ -157,7 +167,8 @@ TEST_F(DisplayListDrawTest, EncodingsAndSkippedRepeats) {
         const std::vector<DecodedCommand> got = recordedBy(r.action);
         ASSERT_EQ(got.size(), r.want.size());
         for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(got[i], r.want[i]) << testsupport::describe(got[i]) << " vs " << testsupport::describe(r.want[i]);
+            EXPECT_EQ(got[i], r.want[i])
+                << testsupport::describe(got[i]) << " vs " << testsupport::describe(r.want[i]);
     }
     // Ending immediate drawing forgets the vertex and pixel shaders on both
     // sides: the next binding is recorded again.
@@ -290,11 +301,14 @@ TEST_F(DisplayListDrawTest, SamplerChangeEncodings) {
         dl_->SetGeometryShaderInt(1);
         dl_->SetGeometryShaderInt(1);
         dl_->SetGeometryShaderFloat(2.0f);
+        dl_->SetComputeUAV(3, nullptr);
     });
     const std::vector<DecodedCommand> want = {
-        command(89 | 4 << 16),       command(91 | 4 << 16, {0x321}), command(92, {0x012}),
-        command(93 | 4 << 16, {bitsOf(-1.0f)}), command(94 | 4 << 16, {3}), command(95 | 4 << 16, {5}),
-        command(90 | 4 << 16),       command(38 | 1 << 16),          command(39, {bitsOf(2.0f)}),
+        command(89 | 4 << 16),       command(91 | 4 << 16, {0x321}),
+        command(92, {0x012}),        command(93 | 4 << 16, {bitsOf(-1.0f)}),
+        command(94 | 4 << 16, {3}),  command(95 | 4 << 16, {5}),
+        command(90 | 4 << 16),       command(38 | 1 << 16),
+        command(39, {bitsOf(2.0f)}), command(32 | 3 << 16, {0, 0}),
     };
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << testsupport::describe(got[i]);

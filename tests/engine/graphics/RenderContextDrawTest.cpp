@@ -53,7 +53,8 @@ protected:
             ps_[e] = device_->CreatePixelShader(code.data(), uint32_t(code.size()));
             ASSERT_NE(ps_[e], nullptr);
         }
-        const vexa::S_VERTEX_ELEMENT elements[3] = {{0, 0, 2, 0, 0, 0}, {0, 12, 13, 0, 10, 0}, {0, 16, 1, 0, 5, 0}};
+        const vexa::S_VERTEX_ELEMENT elements[3] = {
+            {0, 0, 2, 0, 0, 0}, {0, 12, 13, 0, 10, 0}, {0, 16, 1, 0, 5, 0}};
         decl_ = device_->GetVertexDeclaration(elements, 3);
         ASSERT_TRUE(rc_->CreateImmediateObjects(device_, capacity, vs_, ps_, decl_));
         vexa::CRenderSurface* target = surface_.get();
@@ -78,8 +79,8 @@ protected:
         for (uint32_t y = 0; y < image.height; ++y)
             for (uint32_t x = 0; x < image.width; ++x)
                 if (image.at(x, y) != want(x, y) && wrong++ < 4)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << image.at(x, y) << ", wanted "
-                                  << want(x, y);
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << image.at(x, y)
+                                  << ", wanted " << want(x, y);
         if (wrong) ADD_FAILURE() << "see " << testsupport::dumpPam(image, name);
     }
     size_t indexedDraws() const { return gpu_->callCount(GpuContextOp::DrawIndexed); }
@@ -174,8 +175,11 @@ TEST_F(ImmediateTest, PrimitiveChangesAndOverflowCloseTheBatch) {
     EXPECT_EQ(indexedDraws(), 2u);
     EXPECT_EQ(rc_->immediateDraws(), 3u);
     // The line was drawn with the first built-in pixel shader, along row 0.
-    expectPixels([](uint32_t x, uint32_t y) { return y == 0 && x < 15 ? kGreen : (y >= 2 && y < 6 && x < 4 ? kRed : kBlack); },
-                 "immediate_batches");
+    expectPixels(
+        [](uint32_t x, uint32_t y) {
+            return y == 0 && x < 15 ? kGreen : (y >= 2 && y < 6 && x < 4 ? kRed : kBlack);
+        },
+        "immediate_batches");
 }
 
 TEST_F(ImmediateTest, UserPrimitivesDrawAnOpenBatchFirst) {
@@ -335,6 +339,34 @@ TEST_F(ImmediateTest, SamplerChangesBindOnlyChangedSlotsAtTheOutermostEnd) {
     EXPECT_TRUE(rc_->samplerKey(4, 3).isNone());
     EXPECT_EQ(gpu_->shaderView(GpuShaderStage::Pixel, 3), nullptr);
     rc_->SetShaderViewWithSampler(4, 0, nullptr, key);
+    view->release();
+    tex->release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImmediateTest, OutputAccessViewsKeepTheirCount) {
+    make(16);
+    GpuTextureDesc d;
+    d.width = d.height = 4;
+    d.format = gpufmt::R8G8B8A8_UNORM;
+    d.bindFlags = GpuBindUnorderedAccess;
+    GpuTexture* tex = nullptr;
+    ASSERT_EQ(device_->gpu()->createTexture(d, nullptr, &tex), GPU_OK);
+    GpuView* view = nullptr;
+    ASSERT_EQ(device_->gpu()->createAccessView(tex, nullptr, &view), GPU_OK);
+    rc_->SetRenderTargetUAV(0, view);
+    rc_->SetRenderTargetUAV(2, view);
+    rc_->SetRenderTargetUAV(5, view);
+    EXPECT_EQ(rc_->targetAccessViewCount(), 6u);
+    rc_->SetRenderTargetUAV(5, nullptr);
+    EXPECT_EQ(rc_->targetAccessViewCount(), 3u);
+    rc_->SetRenderTargetUAV(0, nullptr);
+    EXPECT_EQ(rc_->targetAccessViewCount(), 3u) << "a slot below the top leaves the count";
+    rc_->SetRenderTargetUAV(2, nullptr);
+    EXPECT_EQ(rc_->targetAccessViewCount(), 0u);
     view->release();
     tex->release();
 }
