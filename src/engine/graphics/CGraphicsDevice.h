@@ -9,6 +9,7 @@
 #include "platform/Display.h"
 
 namespace platform {
+class GpuBuffer;
 class GpuDevice;
 class GpuObject;
 class GpuSwapChain;
@@ -156,6 +157,28 @@ constexpr uint32_t kCommandPopRenderTargets = 53;
 constexpr uint32_t kMaxColorTargets = 8;
 constexpr uint32_t kMaxRenderTargetLevels = 16;
 
+class CTexture;
+class CVertexBuffer;
+class CIndexBuffer;
+class CGpuBuffer;
+class CConstantBuffer;
+class CVertexList;
+class CVertexDeclaration;
+class CDeviceShader;
+class CVertexShader;
+class CHullShader;
+class CDomainShader;
+class CGeometryShader;
+class CPixelShader;
+class CComputeShader;
+class CInputSignature;
+class CRenderContext;
+struct S_VERTEX_ELEMENT;
+struct SDeviceObjectState;
+struct SDeviceObjectStateDeleter {
+    void operator()(SDeviceObjectState* state) const;
+};
+enum class UsageTotal : uint32_t;
 // Resource creation, recorded as the opcode word, the new object's id, then
 // its sizes: layout (id, element count, stride), index buffer (id, index
 // count), vertex buffer (id, byte size, flags); release (id).
@@ -340,7 +363,70 @@ private:
     int32_t failCreationAfter_ = -1;
 
     uint32_t newObject(S_DEVICE_OBJECT object);
+
+public:
+    // ==== Device objects: buffers, vertex declarations, shaders and input
+    // signatures (made here, destroyed by their last release) ====
+    // Usage 0 static, 1 dynamic; null for another usage or a refused
+    // creation (reported through ReportDeviceObjectError).
+    CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t byteSize, bool dynamic);
+    CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage, bool streamOutput);
+    CVertexBuffer* CreateStreamOutputVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage);
+    CVertexBuffer* WrapVertexBuffer(platform::GpuBuffer* buffer, uint64_t byteSize, bool dynamic, bool uncounted);
+    // Index format 1 (16-bit) or 2 (32-bit); usage 0 or 1.
+    CIndexBuffer* CreateIndexBuffer(const void* data, uint32_t byteSize, uint32_t indexFormat, uint32_t usage);
+    // Usage index 0 default, 1 immutable, 2 dynamic, 3 staging.
+    CGpuBuffer* CreateBuffer(const void* data, uint32_t byteSize, uint32_t elementFormat, uint32_t usage,
+                             uint32_t bindFlags, bool indirectArguments);
+    CGpuBuffer* CreateRawBuffer(const void* data, uint32_t byteSize, uint32_t usage, uint32_t bindFlags,
+                                bool indirectArguments);
+    CGpuBuffer* CreateStructuredBuffer(const void* data, uint32_t byteSize, uint32_t stride, uint32_t usage,
+                                       uint32_t bindFlags);
+    CConstantBuffer* CreateConstantBuffer(const void* data, uint32_t byteSize);
+    CConstantBuffer* CreateConstantBuffer(uint32_t byteSize) { return CreateConstantBuffer(nullptr, byteSize); }
+    // Kind 0 written through a staging copy, 1 dynamic.
+    CVertexList* CreateVertexList(uint32_t capacity, uint32_t value, uint32_t kind);
+    CVertexDeclaration* GetVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count);
+    CVertexDeclaration* ExtendVertexDeclaration(const CVertexDeclaration* declaration,
+                                                const S_VERTEX_ELEMENT* extra, uint32_t extraCount);
+    CVertexShader* CreateVertexShader(const void* byteCode, uint32_t size);
+    CHullShader* CreateHullShader(const void* byteCode, uint32_t size);
+    CDomainShader* CreateDomainShader(const void* byteCode, uint32_t size);
+    CGeometryShader* CreateGeometryShader(const void* byteCode, uint32_t size);
+    // Output elements of 8 bytes: stream, usage, semantic index, start
+    // component, component count, output slot.
+    CGeometryShader* CreateGeometryShaderWithStreamOutput(const void* byteCode, uint32_t size,
+                                                          const uint8_t* elements, uint32_t elementCount,
+                                                          const uint32_t* strides, uint32_t strideCount);
+    CPixelShader* CreatePixelShader(const void* byteCode, uint32_t size);
+    CComputeShader* CreateComputeShader(const void* byteCode, uint32_t size);
+    // Raises the recorded constant-buffer size of (stage, slot) to the size
+    // rounded up to 1024 and has every registered context resize its copy.
+    bool SetDefaultConstantBuffer(uint32_t stage, uint32_t slot, uint32_t size);
+    uint32_t GetConstantBufferSize(uint32_t stage, uint32_t slot);
+    void RegisterConstantContext(CRenderContext* context);
+    void UnregisterConstantContext(CRenderContext* context);
+    // Destroy operations: each lowers the object's usage total, runs its
+    // destructor and frees it.
+    void DestroyVertexBuffer(CVertexBuffer* buffer);
+    void DestroyIndexBuffer(CIndexBuffer* buffer);
+    void DestroyGpuBuffer(CGpuBuffer* buffer);
+    void DestroyConstantBuffer(CConstantBuffer* buffer);
+    void DestroyVertexList(CVertexList* list);
+    void DestroyVertexDeclaration(CVertexDeclaration* declaration);
+    void DestroyShader(CDeviceShader* shader);
+    void DestroyInputSignature(CInputSignature* signature);
+    int64_t GetUsageTotal(UsageTotal total);
+    // A failed GPU call of these objects: counted and handed to the sink.
+    void ReportDeviceObjectError(int32_t result);
+    SDeviceObjectState& ObjectState();
+
+private:
+    std::unique_ptr<SDeviceObjectState, SDeviceObjectStateDeleter> objectState_;
+    template <class T>
+    T* CreateStageShader(uint32_t stage, const void* byteCode, uint32_t size, uint32_t extraBytes);
 };
+
 
 CGraphicsDevice* CreateGraphicsDevice(int reserved, const S_DEVICE_OPTION* option, void* allocator);
 

@@ -30,10 +30,15 @@ uint16_t withFaceBits(uint16_t face, uint32_t shift, uint32_t value) {
 CRenderContext::CRenderContext(platform::GpuDevice* device, platform::GpuContext* context)
     : device_(device), context_(context) {
     if (context_) context_->addRef();
+    for (auto& stage : samplerKeys_)
+        for (SamplerKey& key : stage) key = SamplerKey::none();
     ResetStateCache();
 }
 
 CRenderContext::~CRenderContext() {
+    ReleaseImmediateObjects();
+    for (auto& stage : shadows_)
+        for (SShadow& shadow : stage) ::operator delete(shadow.bytes, std::align_val_t(16));
     for (auto& c : caches_) c.reset();
     if (context_) context_->release();
 }
@@ -173,6 +178,7 @@ void CRenderContext::SetViewports(uint32_t count, const SViewport* viewports) {
     level.viewportCount = count;
     ApplyViewports();
     ApplyScissors(count);
+    UpdateScreenTransform();
 }
 
 void CRenderContext::SetScissorRects(uint32_t count, const SRect* rects) {
@@ -328,11 +334,6 @@ void CRenderContext::FlushStateCache(CacheKind kind) {
 
 const CStateCache* CRenderContext::StateCache(CacheKind kind) const { return caches_[size_t(kind)].get(); }
 
-bool CRenderContext::ResolveInputLayout(platform::GpuInputLayout** layout) {
-    *layout = nullptr;
-    return true;
-}
-
 bool CRenderContext::CommitStates(uint32_t primitiveType) {
     if (primitiveType != topology_) {
         uint32_t topology = 0;
@@ -368,12 +369,14 @@ bool CRenderContext::CommitStates(uint32_t primitiveType) {
             dirty_ &= ~kDirtyDepthStencil;
         }
     }
+    CommitShaderConstants();
     return true;
 }
 
 void CRenderContext::ForgetAppliedState() {
     topology_ = kNoTopology;
     dirty_ |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
+    RebindObjects();
     if (top_ >= 0) {
         BindTopLevel();
         ApplyViewports();
