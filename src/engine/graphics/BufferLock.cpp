@@ -57,7 +57,7 @@ void* LockDeviceBuffer(CGraphicsDevice& device, platform::GpuBuffer* buffer, SBu
             result = context->map(buffer, 0, type, &mapped);
         }
         if (result != platform::GPU_OK) {
-            device.ReportDeviceObjectError(result);
+            device.ReportError(result);
             return nullptr;
         }
         lock = SBufferLock{offset, size, mode, nullptr};
@@ -70,7 +70,7 @@ void* LockDeviceBuffer(CGraphicsDevice& device, platform::GpuBuffer* buffer, SBu
     platform::GpuBuffer* staging = nullptr;
     int32_t result = device.gpu()->createBuffer(desc, nullptr, &staging);
     if (result != platform::GPU_OK) {
-        device.ReportDeviceObjectError(result);
+        device.ReportError(result);
         return nullptr;
     }
     {
@@ -80,7 +80,7 @@ void* LockDeviceBuffer(CGraphicsDevice& device, platform::GpuBuffer* buffer, SBu
     }
     if (result != platform::GPU_OK) {
         staging->release();
-        device.ReportDeviceObjectError(result);
+        device.ReportError(result);
         return nullptr;
     }
     lock = SBufferLock{offset, size, mode, staging};

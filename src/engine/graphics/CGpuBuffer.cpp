@@ -110,7 +110,7 @@ bool CVertexList::Lock(uint32_t first) {
         return false;
     }
     if (result != platform::GPU_OK) {
-        device_->ReportDeviceObjectError(result);
+        device_->ReportError(result);
         return false;
     }
     mapped_ = static_cast<uint8_t*>(m.bytes);

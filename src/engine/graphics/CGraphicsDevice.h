@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/DeviceUsage.h"
 #include "platform/Display.h"
 
 namespace platform {
@@ -91,11 +92,6 @@ struct S_DEVICE_DESC {
     bool threadedDispatch = true;
 };
 
-// The five video-memory totals every device object counts in.
-enum class DeviceUsage : uint32_t { StaticTexture, DynamicTexture, StaticBuffer, DynamicBuffer, Shader };
-constexpr uint32_t kDeviceUsageKinds = 5;
-// "S_Texture", "D_Texture", "S_Buffer", "D_Buffer", "Shader".
-const char* DeviceUsageName(DeviceUsage usage);
 
 // Where an aspect-kept image lands in the back buffer, and the two bars
 // around it (each left, top, right, bottom; empty for equal aspects).
@@ -178,7 +174,6 @@ struct SDeviceObjectState;
 struct SDeviceObjectStateDeleter {
     void operator()(SDeviceObjectState* state) const;
 };
-enum class UsageTotal : uint32_t;
 // Resource creation, recorded as the opcode word, the new object's id, then
 // its sizes: layout (id, element count, stride), index buffer (id, index
 // count), vertex buffer (id, byte size, flags); release (id).
@@ -284,7 +279,7 @@ public:
     uint32_t MultisampleQuality(uint32_t index) const;
     float RefreshRate() const;
 
-    // ---- usage totals (every creation and destruction of both halves) ----
+    // ---- usage totals (every creation and destruction of device objects) ----
     void AddUsage(DeviceUsage usage, int64_t bytes);
     uint64_t GetUsage(DeviceUsage usage) const;
 
@@ -328,7 +323,8 @@ public:
     // it is destroyed, after the frame's recorded commands have played when
     // any may still name it.
     void DestroyTexture(CTexture* texture);
-    // A failed GPU call's result code (the error sink).
+    // A failed GPU call's result code: counted, kept and handed to the
+    // error sink of the device's object state.
     void ReportError(int32_t code);
     int32_t LastError() const;
     uint32_t ErrorCount() const;
@@ -368,7 +364,7 @@ public:
     // ==== Device objects: buffers, vertex declarations, shaders and input
     // signatures (made here, destroyed by their last release) ====
     // Usage 0 static, 1 dynamic; null for another usage or a refused
-    // creation (reported through ReportDeviceObjectError).
+    // creation (reported through ReportError).
     CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t byteSize, bool dynamic);
     CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage, bool streamOutput);
     CVertexBuffer* CreateStreamOutputVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage);
@@ -416,9 +412,6 @@ public:
     void DestroyVertexDeclaration(CVertexDeclaration* declaration);
     void DestroyShader(CDeviceShader* shader);
     void DestroyInputSignature(CInputSignature* signature);
-    int64_t GetUsageTotal(UsageTotal total);
-    // A failed GPU call of these objects: counted and handed to the sink.
-    void ReportDeviceObjectError(int32_t result);
     SDeviceObjectState& ObjectState();
 
 private:

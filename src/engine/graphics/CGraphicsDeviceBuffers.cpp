@@ -30,8 +30,6 @@ constexpr uint8_t kBufferElementFormats[39][2] = {
 constexpr uint32_t kCpuOfUsage[4] = {0, 0, platform::GpuCpuWrite,
                                      platform::GpuCpuRead | platform::GpuCpuWrite};
 
-constexpr const char* kUsageNames[5] = {"S_Texture", "D_Texture", "S_Buffer", "D_Buffer", "Shader"};
-
 std::mutex& stateCreationMutex() {
     static std::mutex m;
     return m;
@@ -57,10 +55,6 @@ struct SInitialBytes {
 
 }  // namespace
 
-const char* UsageTotalName(UsageTotal total) {
-    return uint32_t(total) < 5 ? kUsageNames[uint32_t(total)] : "";
-}
-
 void SDeviceObjectStateDeleter::operator()(SDeviceObjectState* state) const { delete state; }
 
 SDeviceObjectState& CGraphicsDevice::ObjectState() {
@@ -71,15 +65,6 @@ SDeviceObjectState& CGraphicsDevice::ObjectState() {
     return *objectState_;
 }
 
-int64_t CGraphicsDevice::GetUsageTotal(UsageTotal total) { return ObjectState().usage.get(total); }
-
-void CGraphicsDevice::ReportDeviceObjectError(int32_t result) {
-    SDeviceObjectState& s = ObjectState();
-    ++s.errorCount;
-    s.lastError = result;
-    if (s.errorSink) s.errorSink(s.errorSinkUser, result);
-}
-
 // ---- vertex buffers ----
 
 CVertexBuffer* CGraphicsDevice::WrapVertexBuffer(platform::GpuBuffer* buffer, uint64_t byteSize, bool dynamic,
@@ -88,7 +73,7 @@ CVertexBuffer* CGraphicsDevice::WrapVertexBuffer(platform::GpuBuffer* buffer, ui
     auto* vb = NewDeviceObject<CVertexBuffer>(0, this, buffer, byteSize, dynamic, uncounted);
     if (!vb) return nullptr;
     if (!uncounted)
-        ObjectState().usage.add(dynamic ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+        ObjectState().usage.add(dynamic ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                                 int64_t(byteSize));
     return vb;
 }
@@ -115,7 +100,7 @@ CVertexBuffer* CGraphicsDevice::CreateVertexBuffer(const void* data, uint64_t by
     platform::GpuBuffer* buffer = nullptr;
     const int32_t result = gpu()->createBuffer(desc, data ? &initial : nullptr, &buffer);
     if (result != platform::GPU_OK) {
-        ReportDeviceObjectError(result);
+        ReportError(result);
         return nullptr;
     }
     CVertexBuffer* vb = WrapVertexBuffer(buffer, byteSize, usage == 1, false);
@@ -126,7 +111,7 @@ CVertexBuffer* CGraphicsDevice::CreateVertexBuffer(const void* data, uint64_t by
 void CGraphicsDevice::DestroyVertexBuffer(CVertexBuffer* buffer) {
     if (!buffer) return;
     if (!buffer->isUncounted())
-        ObjectState().usage.add(buffer->isDynamic() ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+        ObjectState().usage.add(buffer->isDynamic() ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                                 -int64_t(buffer->size()));
     DeleteDeviceObject(buffer);
 }
@@ -145,20 +130,20 @@ CIndexBuffer* CGraphicsDevice::CreateIndexBuffer(const void* data, uint32_t byte
     platform::GpuBuffer* buffer = nullptr;
     const int32_t result = gpu()->createBuffer(desc, data ? &initial : nullptr, &buffer);
     if (result != platform::GPU_OK) {
-        ReportDeviceObjectError(result);
+        ReportError(result);
         return nullptr;
     }
     auto* ib = NewDeviceObject<CIndexBuffer>(0, this, buffer, byteSize, indexFormat, usage == 1);
     buffer->release();
     if (!ib) return nullptr;
-    ObjectState().usage.add(usage == 1 ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+    ObjectState().usage.add(usage == 1 ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                             ib->byteSize());
     return ib;
 }
 
 void CGraphicsDevice::DestroyIndexBuffer(CIndexBuffer* buffer) {
     if (!buffer) return;
-    ObjectState().usage.add(buffer->isDynamic() ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+    ObjectState().usage.add(buffer->isDynamic() ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                             -int64_t(buffer->byteSize()));
     DeleteDeviceObject(buffer);
 }
@@ -192,7 +177,7 @@ static CGpuBuffer* MakeGpuBuffer(CGraphicsDevice& device, const SGpuBufferReques
     platform::GpuBuffer* buffer = nullptr;
     int32_t result = device.gpu()->createBuffer(desc, r.data ? &initial : nullptr, &buffer);
     if (result != platform::GPU_OK) {
-        device.ReportDeviceObjectError(result);
+        device.ReportError(result);
         return nullptr;
     }
     platform::GpuView* srv = nullptr;
@@ -209,7 +194,7 @@ static CGpuBuffer* MakeGpuBuffer(CGraphicsDevice& device, const SGpuBufferReques
     if (result != platform::GPU_OK) {
         if (srv) srv->release();
         buffer->release();
-        device.ReportDeviceObjectError(result);
+        device.ReportError(result);
         return nullptr;
     }
     auto* gb = NewDeviceObject<CGpuBuffer>(0, &device, r.byteSize, r.usage, buffer, srv, uav, false);
@@ -219,7 +204,7 @@ static CGpuBuffer* MakeGpuBuffer(CGraphicsDevice& device, const SGpuBufferReques
         buffer->release();
         return nullptr;
     }
-    device.ObjectState().usage.add(r.usage == 1 ? UsageTotal::StaticBuffer : UsageTotal::DynamicBuffer,
+    device.ObjectState().usage.add(r.usage == 1 ? DeviceUsage::StaticBuffer : DeviceUsage::DynamicBuffer,
                                    r.byteSize);
     // A vertex-bindable buffer is also a vertex buffer, counted with the GPU
     // buffer.
@@ -276,7 +261,7 @@ CGpuBuffer* CGraphicsDevice::CreateStructuredBuffer(const void* data, uint32_t b
 void CGraphicsDevice::DestroyGpuBuffer(CGpuBuffer* buffer) {
     if (!buffer) return;
     if (!buffer->isUncounted())
-        ObjectState().usage.add(buffer->usage() == 1 ? UsageTotal::StaticBuffer : UsageTotal::DynamicBuffer,
+        ObjectState().usage.add(buffer->usage() == 1 ? DeviceUsage::StaticBuffer : DeviceUsage::DynamicBuffer,
                                 -int64_t(buffer->size()));
     DeleteDeviceObject(buffer);
 }
@@ -295,7 +280,7 @@ CConstantBuffer* CGraphicsDevice::CreateConstantBuffer(const void* data, uint32_
     platform::GpuBuffer* buffer = nullptr;
     const int32_t result = gpu()->createBuffer(desc, initial.get(data, byteSize, rounded), &buffer);
     if (result != platform::GPU_OK) {
-        ReportDeviceObjectError(result);
+        ReportError(result);
         return nullptr;
     }
     void* block = ::operator new(sizeof(CConstantBuffer) + byteSize, std::align_val_t(16), std::nothrow);
@@ -305,13 +290,13 @@ CConstantBuffer* CGraphicsDevice::CreateConstantBuffer(const void* data, uint32_
     }
     void* copy = static_cast<uint8_t*>(block) + sizeof(CConstantBuffer);
     auto* cb = new (block) CConstantBuffer(this, byteSize, buffer, copy);
-    ObjectState().usage.add(UsageTotal::DynamicBuffer, byteSize);
+    ObjectState().usage.add(DeviceUsage::DynamicBuffer, byteSize);
     return cb;
 }
 
 void CGraphicsDevice::DestroyConstantBuffer(CConstantBuffer* buffer) {
     if (!buffer) return;
-    ObjectState().usage.add(UsageTotal::DynamicBuffer, -int64_t(buffer->size()));
+    ObjectState().usage.add(DeviceUsage::DynamicBuffer, -int64_t(buffer->size()));
     DeleteDeviceObject(buffer);
 }
 
@@ -327,7 +312,7 @@ CVertexList* CGraphicsDevice::CreateVertexList(uint32_t capacity, uint32_t value
     platform::GpuBuffer* buffer = nullptr;
     const int32_t result = gpu()->createBuffer(desc, nullptr, &buffer);
     if (result != platform::GPU_OK) {
-        ReportDeviceObjectError(result);
+        ReportError(result);
         return nullptr;
     }
     // The list counts the bytes; its vertex buffer does not.
@@ -340,14 +325,14 @@ CVertexList* CGraphicsDevice::CreateVertexList(uint32_t capacity, uint32_t value
         vb->Release();
         return nullptr;
     }
-    ObjectState().usage.add(kind == 1 ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+    ObjectState().usage.add(kind == 1 ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                             int64_t(capacity) * 24);
     return list;
 }
 
 void CGraphicsDevice::DestroyVertexList(CVertexList* list) {
     if (!list) return;
-    ObjectState().usage.add(list->kind() == 1 ? UsageTotal::DynamicBuffer : UsageTotal::StaticBuffer,
+    ObjectState().usage.add(list->kind() == 1 ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                             -int64_t(list->capacity()) * 24);
     DeleteDeviceObject(list);
 }

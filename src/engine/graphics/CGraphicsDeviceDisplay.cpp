@@ -2,10 +2,12 @@
 // resources, Present with the frame-timing queries, and the usage totals.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/graphics/CGraphicsDeviceDisplay.h"
+#include "engine/graphics/DeviceObjectState.h"
 #include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CTexture.h"
 #include "engine/graphics/EngineFormat.h"
@@ -92,22 +94,27 @@ float CGraphicsDevice::GpuFrameTime() const { return display_->gpuFrameTime; }
 CQueryRings* CGraphicsDevice::QueryRings() const { return &display_->rings; }
 float CGraphicsDevice::Gamma() const { return display_->gamma; }
 
-void CGraphicsDevice::AddUsage(DeviceUsage usage, int64_t bytes) {
-    const uint32_t i = uint32_t(usage);
-    if (i < kDeviceUsageKinds) display_->usage[i].fetch_add(uint64_t(bytes));
-}
+void CGraphicsDevice::AddUsage(DeviceUsage usage, int64_t bytes) { ObjectState().usage.add(usage, bytes); }
 
 uint64_t CGraphicsDevice::GetUsage(DeviceUsage usage) const {
-    const uint32_t i = uint32_t(usage);
-    return i < kDeviceUsageKinds ? display_->usage[i].load() : 0;
+    return objectState_ ? uint64_t(objectState_->usage.get(usage)) : 0;
 }
 
 void CGraphicsDevice::ReportError(int32_t code) {
-    display_->lastError = code;
-    ++display_->errors;
+    SDeviceObjectState& s = ObjectState();
+    void (*sink)(void*, int32_t) = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s.errorMutex);
+        ++s.errorCount;
+        s.lastError = code;
+        sink = s.errorSink;
+        user = s.errorSinkUser;
+    }
+    if (sink) sink(user, code);
 }
-int32_t CGraphicsDevice::LastError() const { return display_->lastError; }
-uint32_t CGraphicsDevice::ErrorCount() const { return display_->errors; }
+int32_t CGraphicsDevice::LastError() const { return objectState_ ? objectState_->lastError.load() : 0; }
+uint32_t CGraphicsDevice::ErrorCount() const { return objectState_ ? objectState_->errorCount.load() : 0; }
 
 // ---- Setup ----
 
@@ -365,6 +372,9 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
     if (platform::getCompositionTimingInfo(&num, &den) >= 0 && den != 0) d.refreshRate = float(num) / float(den);
     display_->display = disp;
     d.current = d.working;
+    // Maps, unmaps and copies from other threads share the one context lock
+    // of the device's object state.
+    ObjectState().lockResourceUpdates = d.current.lockResourceUpdates != 0;
     d.lastPresent = std::chrono::steady_clock::now();
     BeginFrameQueries();
     return true;

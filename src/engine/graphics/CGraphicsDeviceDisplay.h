@@ -43,13 +43,10 @@ struct CGraphicsDevice::Display {
     CQueryRings rings;
 
     std::unique_ptr<CDisplayList> list;
-    std::atomic<uint64_t> usage[kDeviceUsageKinds] = {};
     // Textures whose last reference went while recorded commands may still
     // name them: destroyed once the frame has been played and executed.
     std::vector<CTexture*> pending;
 
-    std::atomic<int32_t> lastError{0};
-    std::atomic<uint32_t> errors{0};
     std::chrono::steady_clock::time_point lastPresent{};
     double presentSeconds = 0;
     float frameIntervalMs = 0;

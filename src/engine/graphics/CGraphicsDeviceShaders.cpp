@@ -34,7 +34,7 @@ T* CGraphicsDevice::CreateStageShader(uint32_t stage, const void* byteCode, uint
     platform::GpuShader* shader = nullptr;
     int32_t result = gpu()->createShader(platform::GpuShaderStage(stage), byteCode, size, &shader);
     if (result != platform::GPU_OK) {
-        ReportDeviceObjectError(result);
+        ReportError(result);
         return nullptr;
     }
     const platform::GpuShaderInfo& info = shader->info();
@@ -60,7 +60,7 @@ T* CGraphicsDevice::CreateStageShader(uint32_t stage, const void* byteCode, uint
         table[i].byteSize = desc.byteWidth;
         result = desc.byteWidth ? gpu()->createBuffer(desc, nullptr, &table[i].buffer) : platform::GPU_OK;
         if (result != platform::GPU_OK) {
-            ReportDeviceObjectError(result);
+            ReportError(result);
             DeleteDeviceObject<CDeviceShader>(object);
             return nullptr;
         }
@@ -78,7 +78,7 @@ T* CGraphicsDevice::CreateStageShader(uint32_t stage, const void* byteCode, uint
         }
     }
     ObjectState().shaderBytes.fetch_add(size);
-    ObjectState().usage.add(UsageTotal::Shader, size);
+    ObjectState().usage.add(DeviceUsage::Shader, size);
     return object;
 }
 
@@ -144,7 +144,7 @@ CGeometryShader* CGraphicsDevice::CreateGeometryShaderWithStreamOutput(const voi
     for (uint32_t i = 0; i < elementCount; ++i) {
         const uint8_t* e = elements + 8 * i;
         if (e[1] >= kNoUsage || e[3] > 3 || e[4] == 0 || e[3] + e[4] > 4 || e[5] > 3) {
-            ReportDeviceObjectError(platform::GPU_E_INVALIDARG);
+            ReportError(platform::GPU_E_INVALIDARG);
             return nullptr;
         }
     }
@@ -164,7 +164,7 @@ CComputeShader* CGraphicsDevice::CreateComputeShader(const void* byteCode, uint3
 void CGraphicsDevice::DestroyShader(CDeviceShader* shader) {
     if (!shader) return;
     ObjectState().shaderBytes.fetch_sub(shader->byteCodeSize());
-    ObjectState().usage.add(UsageTotal::Shader, -int64_t(shader->byteCodeSize()));
+    ObjectState().usage.add(DeviceUsage::Shader, -int64_t(shader->byteCodeSize()));
     DeleteDeviceObject(shader);
 }
 

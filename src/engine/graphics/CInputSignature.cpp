@@ -186,7 +186,7 @@ platform::GpuInputLayout* CInputSignature::GetInputLayout(const CVertexDeclarati
     const int32_t result = device_->gpu()->createInputLayout(
         descs.data(), uint32_t(descs.size()), shader->byteCode, shader->byteCodeCopySize, &layout);
     if (result != platform::GPU_OK) {
-        device_->ReportDeviceObjectError(result);
+        device_->ReportError(result);
         return nullptr;
     }
     node->layouts[key] = layout;

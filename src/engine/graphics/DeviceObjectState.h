@@ -3,6 +3,7 @@
 // the usage totals, the shared declaration and input-signature lists, the
 // per-stage constant-buffer sizes, the render contexts that keep constant
 // copies of those sizes, the immediate-context lock and the error report.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -38,8 +39,9 @@ struct SDeviceObjectState {
     bool lockResourceUpdates = false;
     // Failed GPU calls: the count, the last code and the sink that hears of
     // each one.
-    uint32_t errorCount = 0;
-    int32_t lastError = 0;
+    std::mutex errorMutex;
+    std::atomic<uint32_t> errorCount{0};
+    std::atomic<int32_t> lastError{0};
     void (*errorSink)(void* user, int32_t code) = nullptr;
     void* errorSinkUser = nullptr;
 };

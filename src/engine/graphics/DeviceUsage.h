@@ -6,7 +6,7 @@
 
 namespace vexa {
 
-enum class UsageTotal : uint32_t {
+enum class DeviceUsage : uint32_t {
     StaticTexture,
     DynamicTexture,
     StaticBuffer,
@@ -14,14 +14,19 @@ enum class UsageTotal : uint32_t {
     Shader,
     Count
 };
+constexpr uint32_t kDeviceUsageKinds = uint32_t(DeviceUsage::Count);
 
 // "S_Texture", "D_Texture", "S_Buffer", "D_Buffer", "Shader".
-const char* UsageTotalName(UsageTotal total);
+const char* DeviceUsageName(DeviceUsage usage);
 
 struct SUsageTotals {
-    std::atomic<int64_t> bytes[size_t(UsageTotal::Count)] = {};
-    void add(UsageTotal t, int64_t n) { bytes[size_t(t)].fetch_add(n, std::memory_order_relaxed); }
-    int64_t get(UsageTotal t) const { return bytes[size_t(t)].load(std::memory_order_relaxed); }
+    std::atomic<int64_t> bytes[kDeviceUsageKinds] = {};
+    void add(DeviceUsage t, int64_t n) {
+        if (uint32_t(t) < kDeviceUsageKinds) bytes[size_t(t)].fetch_add(n, std::memory_order_relaxed);
+    }
+    int64_t get(DeviceUsage t) const {
+        return uint32_t(t) < kDeviceUsageKinds ? bytes[size_t(t)].load(std::memory_order_relaxed) : 0;
+    }
 };
 
 }  // namespace vexa

@@ -11,6 +11,7 @@
 #include "engine/graphics/CQueryRings.h"
 #include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CTexture.h"
+#include "engine/graphics/DeviceObjectState.h"
 #include "platform/Display.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
@@ -180,6 +181,13 @@ TEST_F(DeviceSetupTest, SingleContextModeNeedsAProtectedDevice) {
     ASSERT_TRUE(device_->Setup(display(16, 16), nullptr));
     EXPECT_EQ(device_->DeviceSettings().displayListConfig.eventMode, 0);
     EXPECT_EQ(device_->DeviceSettings().lockResourceUpdates, 0);
+    EXPECT_FALSE(device_->ObjectState().lockResourceUpdates) << "buffer maps follow the kept setting";
+    device_->Release();
+    desc.multithreadProtected = 0;
+    desc.settings.displayListConfig.singleContext = 0;
+    device_ = CGraphicsDevice::CreateDevice(&desc);
+    ASSERT_TRUE(device_->Setup(display(16, 16), nullptr));
+    EXPECT_TRUE(device_->ObjectState().lockResourceUpdates);
 }
 
 TEST_F(DeviceSetupTest, OneDevicePerProcess) {

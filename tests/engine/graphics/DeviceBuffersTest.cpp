@@ -15,7 +15,7 @@
 namespace {
 
 using namespace platform;
-using vexa::UsageTotal;
+using vexa::DeviceUsage;
 
 constexpr uint32_t kBytes = 512;
 
@@ -186,8 +186,8 @@ TEST_F(DeviceObjectsTest, UsageTotalsFollowCreationAndTheLastRelease) {
     vexa::CVertexList* ld = device_->CreateVertexList(5, 3, 1);
     for (void* p : {(void*)vs, (void*)vd, (void*)is, (void*)gi, (void*)gd, (void*)cb, (void*)ls, (void*)ld})
         ASSERT_NE(p, nullptr);
-    EXPECT_EQ(total(UsageTotal::StaticBuffer), 1000 + 64 + 4096 + 240);
-    EXPECT_EQ(total(UsageTotal::DynamicBuffer), 300 + 4096 + 20 + 120);
+    EXPECT_EQ(total(DeviceUsage::StaticBuffer), 1000 + 64 + 4096 + 240);
+    EXPECT_EQ(total(DeviceUsage::DynamicBuffer), 300 + 4096 + 20 + 120);
     // GPU buffers made with the vertex bind flag carry an uncounted vertex
     // buffer over the same GPU buffer.
     auto* attached = static_cast<vexa::CVertexBuffer*>(gd->attached);
@@ -198,9 +198,9 @@ TEST_F(DeviceObjectsTest, UsageTotalsFollowCreationAndTheLastRelease) {
     EXPECT_EQ(cb->buffer()->desc().byteWidth, 32u);
 
     vs->Release();
-    EXPECT_EQ(total(UsageTotal::StaticBuffer), 64 + 4096 + 240);
+    EXPECT_EQ(total(DeviceUsage::StaticBuffer), 64 + 4096 + 240);
     gd->Release();
-    EXPECT_EQ(total(UsageTotal::DynamicBuffer), 300 + 20 + 120);
+    EXPECT_EQ(total(DeviceUsage::DynamicBuffer), 300 + 20 + 120);
     for (vexa::CResource* r : std::initializer_list<vexa::CResource*>{vd, is, gi, cb, ls, ld}) r->Release();
 }
 
@@ -217,6 +217,21 @@ TEST_F(DeviceObjectsTest, RefusedCreationsGiveNull) {
     // A view that cannot be made gives back the buffer too.
     setGpuFault(GpuFault::CreateView, GPU_E_INVALIDARG);
     EXPECT_EQ(device_->CreateBuffer(nullptr, 64, 14, 0, GpuBindShaderResource, false), nullptr);
+}
+
+TEST_F(DeviceObjectsTest, BufferAndTextureFailuresShareOneErrorRecord) {
+    std::vector<int32_t> heard;
+    vexa::SDeviceObjectState& state = device_->ObjectState();
+    state.errorSink = [](void* user, int32_t code) { static_cast<std::vector<int32_t>*>(user)->push_back(code); };
+    state.errorSinkUser = &heard;
+    setGpuFault(GpuFault::CreateBuffer, GPU_E_OUTOFMEMORY);
+    EXPECT_EQ(device_->CreateVertexBuffer(nullptr, 64, true), nullptr);
+    setGpuFault(GpuFault::CreateTexture, GPU_E_INVALIDARG);
+    EXPECT_EQ(device_->CreateTexture2D(16, 16, 1, 1, 0), nullptr);
+    EXPECT_EQ(device_->ErrorCount(), 2u);
+    EXPECT_EQ(device_->LastError(), GPU_E_INVALIDARG);
+    EXPECT_EQ(heard, (std::vector<int32_t>{GPU_E_OUTOFMEMORY, GPU_E_INVALIDARG}));
+    state.errorSink = nullptr;
 }
 
 TEST_F(DeviceObjectsTest, GpuBufferViewsCoverTheirElements) {

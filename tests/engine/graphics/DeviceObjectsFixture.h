@@ -25,15 +25,15 @@ protected:
         gpu_ = device_->gpu()->immediateContext();
     }
     void TearDown() override {
-        for (uint32_t t = 0; t < uint32_t(vexa::UsageTotal::Count); ++t)
-            EXPECT_EQ(device_->GetUsageTotal(vexa::UsageTotal(t)), 0)
-                << vexa::UsageTotalName(vexa::UsageTotal(t)) << " not back to zero";
+        for (uint32_t t = 0; t < uint32_t(vexa::DeviceUsage::Count); ++t)
+            EXPECT_EQ(device_->GetUsage(vexa::DeviceUsage(t)), 0u)
+                << vexa::DeviceUsageName(vexa::DeviceUsage(t)) << " not back to zero";
         device_->Release();
         platform::clearGpuFaults();
         platform::resetGpuControls();
         EXPECT_EQ(platform::liveGpuObjects(), baseline_) << "GPU objects leaked";
     }
-    int64_t total(vexa::UsageTotal t) { return device_->GetUsageTotal(t); }
+    int64_t total(vexa::DeviceUsage t) { return int64_t(device_->GetUsage(t)); }
     static std::vector<uint8_t> blob(const platform::GpuShaderInfo& info) {
         return testsupport::writeShaderBlob(info);
     }

@@ -8,7 +8,7 @@
 namespace {
 
 using namespace platform;
-using vexa::UsageTotal;
+using vexa::DeviceUsage;
 
 GpuShaderInfo shaderInfo(GpuShaderStage stage) {
     GpuShaderInfo info;
@@ -48,7 +48,7 @@ TEST_F(DeviceShadersTest, ConstantBufferTableFollowsTheBindings) {
     EXPECT_EQ(device_->GetConstantBufferSize(4, 3), 1024u);
     EXPECT_EQ(device_->GetConstantBufferSize(4, 1), 1024u);
     EXPECT_EQ(device_->GetConstantBufferSize(0, 3), 0u);
-    EXPECT_EQ(total(UsageTotal::Shader), int64_t(code.size()));
+    EXPECT_EQ(total(DeviceUsage::Shader), int64_t(code.size()));
     EXPECT_EQ(ps->GetParameterHandle("b"), vexa::CDeviceShader::MakeHandle(1, 32, 1));
     ps->Release();
 }
@@ -158,7 +158,7 @@ TEST_F(DeviceShadersTest, FailedCreationsReleaseEverything) {
     EXPECT_EQ(device_->ObjectState().lastError, GPU_E_OUTOFMEMORY);
     // A blob of another stage is refused by the GPU.
     EXPECT_EQ(device_->CreateVertexShader(code.data(), uint32_t(code.size())), nullptr);
-    EXPECT_EQ(total(UsageTotal::Shader), 0);
+    EXPECT_EQ(total(DeviceUsage::Shader), 0);
 }
 
 TEST_F(DeviceShadersTest, VertexShadersWithTheSameInputsShareASignature) {
