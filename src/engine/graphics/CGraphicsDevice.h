@@ -47,7 +47,7 @@ struct S_DISPLAY_SETTING {
 
 // Handed to every display list the device registers.
 struct S_DISPLAY_LIST_CONFIG {
-    uint32_t queryPoolSize = 1024;
+    uint32_t immediateCapacity = 1024;  // vertices of the executor's immediate batch
     uint32_t timestampCount = 16;
     uint32_t commandBytes = 0x400000;
     uint32_t wrapReserveBytes = 0x40000;
@@ -338,6 +338,14 @@ private:
     bool ResetSwapChain(const S_DISPLAY_SETTING& display, const S_DEVICE_SETTING& previous);
     void UpdateMultisampleQuality();
     bool CreateFrameQueries(uint32_t sets);
+    bool CreateBuiltinObjects();
+    void ReleaseBuiltinObjects();
+    // Gives the display list's executor its immediate batch and built-in
+    // shaders, and the recorder the same shaders without a batch.
+    bool CreateDeviceObjects();
+    // Has every registered context allocate its copy of each known
+    // constant-buffer slot again.
+    bool RestoreConstantBufferSizes();
     bool FrameInFlight() const;
     // Plays and executes the frame's recording and reads the frame queries.
     void FinishFrame();

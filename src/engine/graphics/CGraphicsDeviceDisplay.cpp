@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/graphics/BuiltinShaders.h"
+#include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGraphicsDeviceDisplay.h"
+#include "engine/graphics/CVertexDeclaration.h"
 #include "engine/graphics/DeviceObjectState.h"
 #include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CTexture.h"
@@ -345,6 +348,7 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
         ReportError(hr);
         return false;
     }
+    if (!CreateBuiltinObjects()) return false;
 
     const S_DISPLAY_LIST_CONFIG& lc = d.working.displayListConfig;
     DisplayListConfig config;
@@ -361,6 +365,8 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
         d.list.reset();
         return false;
     }
+    if (!CreateDeviceObjects()) return false;
+    if (!RestoreConstantBufferSizes()) return false;
     int32_t error = 0;
     if (!d.rings.Create(gpu_, gpu_->immediateContext(), d.working.querySetCount, lc.timestampCount,
                         lc.pipelineStatisticsCount, &error)) {
@@ -386,6 +392,7 @@ void CGraphicsDevice::ReleaseDisplayResources() {
         d.list->Finalize();
         d.list.reset();
     }
+    ReleaseBuiltinObjects();
     DestroyPending();
     d.rings.Release();
     if (d.sampler) {
@@ -404,6 +411,64 @@ void CGraphicsDevice::ReleaseDisplayResources() {
     d.depthSurface.reset();
     releaseRef(d.depthTexture);
     releaseRef(d.backBuffer);
+}
+
+bool CGraphicsDevice::CreateBuiltinObjects() {
+    Display& d = *display_;
+    if (!d.builtinVertexShader) {
+        const std::vector<uint8_t> code = BuiltinVertexShaderCode();
+        d.builtinVertexShader = CreateVertexShader(code.data(), uint32_t(code.size()));
+        if (!d.builtinVertexShader) return false;
+    }
+    for (uint32_t e = 0; e < kBuiltinPixelShaders; ++e) {
+        if (e == kCallerPixelShaderEntry || d.builtinPixelShaders[e]) continue;
+        const std::vector<uint8_t> code = BuiltinPixelShaderCode(e);
+        d.builtinPixelShaders[e] = CreatePixelShader(code.data(), uint32_t(code.size()));
+        if (!d.builtinPixelShaders[e]) return false;
+    }
+    if (!d.builtinDeclaration) {
+        uint32_t count = 0;
+        const S_VERTEX_ELEMENT* elements = BuiltinVertexElements(&count);
+        d.builtinDeclaration = GetVertexDeclaration(elements, count);
+        if (!d.builtinDeclaration) return false;
+    }
+    return true;
+}
+
+void CGraphicsDevice::ReleaseBuiltinObjects() {
+    Display& d = *display_;
+    if (d.builtinVertexShader) d.builtinVertexShader->Release();
+    d.builtinVertexShader = nullptr;
+    for (CPixelShader*& p : d.builtinPixelShaders) {
+        if (p) p->Release();
+        p = nullptr;
+    }
+    if (d.builtinDeclaration) d.builtinDeclaration->Release();
+    d.builtinDeclaration = nullptr;
+}
+
+bool CGraphicsDevice::CreateDeviceObjects() {
+    Display& d = *display_;
+    if (!d.list) return false;
+    if (CRenderContext* exec = d.list->executor()) {
+        if (!exec->CreateImmediateObjects(this, d.working.displayListConfig.immediateCapacity,
+                                          d.builtinVertexShader, d.builtinPixelShaders, d.builtinDeclaration))
+            return false;
+    }
+    return d.list->CreateImmediateObjects(this, 0, d.builtinVertexShader, d.builtinPixelShaders,
+                                          d.builtinDeclaration);
+}
+
+bool CGraphicsDevice::RestoreConstantBufferSizes() {
+    SDeviceObjectState& state = ObjectState();
+    for (uint32_t stage = 0; stage < kShaderStageCount; ++stage)
+        for (uint32_t slot = 0; slot < kConstantSlotCount; ++slot) {
+            const uint32_t size = state.constantSizes[stage][slot];
+            if (size == 0) continue;
+            state.constantSizes[stage][slot] = 0;
+            if (!SetDefaultConstantBuffer(stage, slot, size)) return false;
+        }
+    return true;
 }
 
 // ---- frames ----

@@ -33,6 +33,11 @@ struct CGraphicsDevice::Display {
     CRenderSurface* colorTarget = nullptr;         // owned by one of the textures above
     CRenderSurface* depthTarget = nullptr;
     platform::GpuSamplerState* sampler = nullptr;
+    // Immediate drawing's built-in shaders (entry 5 stays empty) and
+    // declaration, handed to every display list's contexts.
+    CVertexShader* builtinVertexShader = nullptr;
+    CPixelShader* builtinPixelShaders[10] = {};
+    CVertexDeclaration* builtinDeclaration = nullptr;
 
     // Frame timing: sets of {begin, end, disjoint}.
     std::vector<platform::GpuQuery*> frameQueries;

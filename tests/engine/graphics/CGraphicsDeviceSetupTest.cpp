@@ -286,3 +286,25 @@ TEST_F(DeviceSetupTest, FrameQueriesAreNamedPerSet) {
 }
 
 }  // namespace
+
+TEST_F(DeviceSetupTest, SetupGivesTheContextsTheBuiltInObjectsAndConstantCopies) {
+    CGraphicsDevice* device = make();
+    ASSERT_TRUE(device->Setup(display(32, 32), nullptr));
+    EXPECT_GT(device->GetUsage(DeviceUsage::Shader), 0u) << "the built-in shaders count";
+    // The built-in vertex shader's constants give every context a copy of
+    // vertex slot 0; a reset makes new contexts that get it again.
+    for (int pass = 0; pass < 2; ++pass) {
+        vexa::CDisplayList* list = device->DisplayList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->executor(), nullptr);
+        EXPECT_EQ(list->executor()->ConstantShadowSize(0, 0), 1024u) << "pass " << pass;
+        if (pass == 0) ASSERT_TRUE(device->Setup(display(48, 32), nullptr));
+    }
+    // The executor's immediate batch takes the configured capacity; one too
+    // small for a rectangle fails the set-up.
+    vexa::S_DEVICE_SETTING settings = device->DeviceSettings();
+    settings.displayListConfig.immediateCapacity = 2;
+    EXPECT_FALSE(device->Setup(display(32, 32), &settings));
+    settings.displayListConfig.immediateCapacity = 64;
+    EXPECT_TRUE(device->Setup(display(32, 32), &settings));
+}
