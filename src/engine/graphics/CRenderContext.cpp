@@ -226,8 +226,14 @@ void CRenderContext::Clear(uint32_t flags, uint32_t color, float depth, uint32_t
     const bool whole = r.x == 0 && r.y == 0 && uint32_t(r.width) == level.sizeSource->width() &&
                        uint32_t(r.height) == level.sizeSource->height();
     // A part of the target is cleared by drawing a quad in immediate mode,
-    // which this context does not draw yet.
-    if (!whole) return;
+    // which this context does not draw yet. That quad binds the built-in
+    // shaders, so the cached vertex and pixel shaders are forgotten as the
+    // recording side forgets them.
+    if (!whole) {
+        ForgetShader(0);
+        ForgetShader(4);
+        return;
+    }
     if (flags & kClearColor) {
         const float rgba[4] = {float(color & 0xFF) * 0.003921569f, float((color >> 8) & 0xFF) * 0.003921569f,
                                float((color >> 16) & 0xFF) * 0.003921569f, float(color >> 24) * 0.003921569f};

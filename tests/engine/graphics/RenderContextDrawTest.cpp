@@ -372,3 +372,19 @@ TEST_F(ImmediateTest, OutputAccessViewsKeepTheirCount) {
 }
 
 }  // namespace
+
+TEST_F(ImmediateTest, PartialClearsForgetTheCachedShadersLikeTheRecorder) {
+    make(64);
+    rc_->SetVertexShader(vs_);
+    rc_->SetPixelShader(ps_[0]);
+    rc_->Clear(vexa::kClearColor, 0, 1.0f, 0);
+    EXPECT_EQ(rc_->boundShader(0), vs_) << "a whole-target clear keeps them";
+    rc_->SetViewport(vexa::SViewport{4, 4, 2, 2, 0.0f, 1.0f});
+    rc_->Clear(0, 0, 1.0f, 0);
+    EXPECT_EQ(rc_->boundShader(4), ps_[0]) << "no clear flags";
+    rc_->Clear(vexa::kClearDepth, 0, 1.0f, 0);
+    EXPECT_EQ(rc_->boundShader(0), nullptr);
+    EXPECT_EQ(rc_->boundShader(4), nullptr);
+    rc_->SetVertexShader(nullptr);
+    rc_->SetPixelShader(nullptr);
+}
