@@ -19,6 +19,8 @@ class GpuContext;
 
 namespace vexa {
 
+struct CTextureBody;
+
 class CStateCache;
 class CRenderSurface;
 class CGraphicsDevice;
@@ -286,6 +288,11 @@ public:
     void SetShaderViewWithSampler(uint32_t stage, uint32_t slot, platform::GpuView* view, const SamplerKey& key);
     // The view alone, the slot's sampler left as it is.
     void SetShaderView(uint32_t stage, uint32_t slot, platform::GpuView* view);
+    // A texture body's view in use (sRGB or linear) with its sampling key;
+    // a null body unbinds the slot, a body without that view changes nothing.
+    void SetTextureWithSampler(uint32_t stage, uint32_t slot, const CTextureBody* body);
+    // The body's view alone, the slot's sampler left as it is.
+    void SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body);
     void SetDefaultSamplerState(platform::GpuSamplerState* sampler) { defaultSampler_ = sampler; }
     SamplerKey samplerKey(uint32_t stage, uint32_t slot) const {
         return stage < 6 && slot < 16 ? samplerKeys_[stage][slot] : SamplerKey::none();

@@ -11,6 +11,7 @@
 #include "engine/graphics/CIndexBuffer.h"
 #include "engine/graphics/CInputSignature.h"
 #include "engine/graphics/CRenderContext.h"
+#include "engine/graphics/CTextureBody.h"
 #include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/graphics/CVertexDeclaration.h"
@@ -458,6 +459,26 @@ void CRenderContext::DrawPrimitiveList(CVertexList* list, uint32_t start, uint32
             if (CommitStates(list->value())) context_->draw(count, start);
             return;
     }
+}
+
+// ---- textures ----
+
+void CRenderContext::SetTextureWithSampler(uint32_t stage, uint32_t slot, const CTextureBody* body) {
+    if (!body) {
+        SetShaderViewWithSampler(stage, slot, nullptr, SamplerKey::none());
+        return;
+    }
+    platform::GpuView* view = body->ViewInUse();
+    if (!view) return;
+    SamplerKey key;
+    key.word0 = body->sampling;
+    SetShaderViewWithSampler(stage, slot, view, key);
+}
+
+void CRenderContext::SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body) {
+    platform::GpuView* view = body ? body->ViewInUse() : nullptr;
+    if (body && !view) return;
+    SetShaderView(stage, slot, view);
 }
 
 // ---- immediate drawing ----

@@ -8,6 +8,7 @@
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CIndexBuffer.h"
 #include "engine/graphics/CRenderContext.h"
+#include "engine/graphics/CTextureBody.h"
 #include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/graphics/CVertexDeclaration.h"
@@ -387,4 +388,30 @@ TEST_F(ImmediateTest, PartialClearsForgetTheCachedShadersLikeTheRecorder) {
     EXPECT_EQ(rc_->boundShader(4), nullptr);
     rc_->SetVertexShader(nullptr);
     rc_->SetPixelShader(nullptr);
+}
+
+TEST_F(ImmediateTest, TextureBodiesBindTheirViewInUseAndSamplingKey) {
+    make(64);
+    GpuTextureDesc d;
+    d.width = d.height = 4;
+    d.format = gpufmt::R8G8B8A8_UNORM;
+    d.bindFlags = GpuBindShaderResource;
+    GpuTexture* picture = nullptr;
+    ASSERT_EQ(device_->gpu()->createTexture(d, nullptr, &picture), GPU_OK);
+    GpuView* view = nullptr;
+    ASSERT_EQ(device_->gpu()->createShaderView(picture, nullptr, &view), GPU_OK);
+    vexa::CTextureBody body;
+    body.sampling = vexa::kSamplingMips;
+    rc_->SetTextureWithSampler(4, 2, &body);  // no view in use: nothing changes
+    EXPECT_TRUE(rc_->samplerKey(4, 2).isNone());
+    body.linearView = view;
+    rc_->SetTextureWithSampler(4, 2, &body);
+    EXPECT_EQ(rc_->samplerKey(4, 2).word0, vexa::kSamplingMips);
+    body.sampling = vexa::kSamplingNoMips;
+    rc_->SetTexture(4, 2, &body);
+    EXPECT_EQ(rc_->samplerKey(4, 2).word0, vexa::kSamplingMips) << "the view alone leaves the sampler";
+    rc_->SetTextureWithSampler(4, 2, nullptr);
+    EXPECT_TRUE(rc_->samplerKey(4, 2).isNone());
+    view->release();
+    picture->release();
 }
