@@ -135,4 +135,58 @@ bool readShaderBlob(const void* data, size_t size, GpuShaderInfo* out, std::stri
     return true;
 }
 
+namespace {
+void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void putU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void putString(std::vector<uint8_t>& out, const std::string& s) {
+    putU16(out, uint16_t(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+}
+}  // namespace
+
+std::vector<uint8_t> writeShaderBlob(const GpuShaderInfo& info) {
+    std::vector<uint8_t> out;
+    putU32(out, kShaderBlobMagic);
+    putU32(out, kShaderBlobVersion);
+    putU32(out, uint32_t(info.stage));
+    putU32(out, info.behaviour);
+    putU32(out, info.controlPoints);
+    putU32(out, uint32_t(info.constantBuffers.size()));
+    putU32(out, uint32_t(info.bindings.size()));
+    putU32(out, uint32_t(info.inputs.size()));
+    for (const auto& cb : info.constantBuffers) {
+        putString(out, cb.name);
+        putU32(out, cb.size);
+        putU32(out, uint32_t(cb.variables.size()));
+        for (const auto& v : cb.variables) {
+            putString(out, v.name);
+            putU32(out, v.offset);
+            putU32(out, v.size);
+            putU32(out, v.elements);
+        }
+    }
+    for (const auto& b : info.bindings) {
+        putString(out, b.name);
+        putU32(out, uint32_t(b.type));
+        putU32(out, b.bindPoint);
+        putU32(out, b.bindCount);
+    }
+    for (const auto& in : info.inputs) {
+        putString(out, in.semanticName);
+        putU32(out, in.semanticIndex);
+        putU32(out, in.systemValue);
+        putU32(out, in.reg);
+        putU32(out, in.componentType);
+        putU8(out, in.mask);
+        putU8(out, in.readWriteMask);
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -88,5 +88,7 @@ struct GpuShaderInfo {
 // is not a whole, well-formed blob: every count, size and offset is checked
 // against the bytes given before it is used.
 bool readShaderBlob(const void* data, size_t size, GpuShaderInfo* out, std::string* error = nullptr);
+// The blob readShaderBlob reads back as the same description.
+std::vector<uint8_t> writeShaderBlob(const GpuShaderInfo& info);
 
 }  // namespace platform

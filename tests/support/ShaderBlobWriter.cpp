@@ -1,64 +1,11 @@
 #include "support/ShaderBlobWriter.h"
 
 #include "platform/GraphicsDeviceRaster.h"
+#include "platform/GraphicsDeviceShaderBlob.h"
 
 namespace testsupport {
 
-namespace {
-
-void u8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void u16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void u32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-void str(std::vector<uint8_t>& out, const std::string& s) {
-    u16(out, uint16_t(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-}
-
-}  // namespace
-
-std::vector<uint8_t> writeShaderBlob(const platform::GpuShaderInfo& info) {
-    std::vector<uint8_t> out;
-    u32(out, platform::kShaderBlobMagic);
-    u32(out, platform::kShaderBlobVersion);
-    u32(out, uint32_t(info.stage));
-    u32(out, info.behaviour);
-    u32(out, info.controlPoints);
-    u32(out, uint32_t(info.constantBuffers.size()));
-    u32(out, uint32_t(info.bindings.size()));
-    u32(out, uint32_t(info.inputs.size()));
-    for (const auto& cb : info.constantBuffers) {
-        str(out, cb.name);
-        u32(out, cb.size);
-        u32(out, uint32_t(cb.variables.size()));
-        for (const auto& v : cb.variables) {
-            str(out, v.name);
-            u32(out, v.offset);
-            u32(out, v.size);
-            u32(out, v.elements);
-        }
-    }
-    for (const auto& b : info.bindings) {
-        str(out, b.name);
-        u32(out, uint32_t(b.type));
-        u32(out, b.bindPoint);
-        u32(out, b.bindCount);
-    }
-    for (const auto& in : info.inputs) {
-        str(out, in.semanticName);
-        u32(out, in.semanticIndex);
-        u32(out, in.systemValue);
-        u32(out, in.reg);
-        u32(out, in.componentType);
-        u8(out, in.mask);
-        u8(out, in.readWriteMask);
-    }
-    return out;
-}
+std::vector<uint8_t> writeShaderBlob(const platform::GpuShaderInfo& info) { return platform::writeShaderBlob(info); }
 
 platform::GpuShaderInfo immediateVertexShaderInfo() {
     platform::GpuShaderInfo info;

@@ -263,7 +263,8 @@ void CDisplayList::Present() {
 void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
     while (w < end) {
         const uint32_t h = w[0];
-        const size_t length = CommandLength(w, size_t(end - w));
+        size_t length = CommandLength(w, size_t(end - w));
+        if (length == 0) length = ObjectCommandLength(w, size_t(end - w));
         if (length == 0) return;  // not a command of ours: the rest cannot be trusted
         switch (CommandOpcode(h)) {
         case Op::DepthWriteEnable: c.SetDepthWrite(flag(h)); break;
@@ -333,7 +334,7 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
             std::atomic_ref<uint32_t>(w[1]).store(kWrapPlayed, std::memory_order_release);
             break;
         case Op::ListStart: c.ForgetAppliedState(); break;
-        default: break;  // commands whose executor side is not built yet are passed over
+        default: PlayObjectCommand(c, w); break;  // others not built yet are passed over
         }
         w += length;
     }
@@ -476,6 +477,7 @@ bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurfa
                                    uint32_t(s.x), uint32_t(s.y), uint32_t(s.width), uint32_t(s.height)};
         std::copy(rects, rects + 8, r);
     }
+    OnClearRecorded(clearFlags);
     return true;
 }
 
@@ -489,6 +491,7 @@ void CDisplayList::Clear(uint32_t flags, uint32_t color, float depth, uint32_t s
     w[0] = CommandHeaderAB(Op::Clear, flags, stencil);
     w[1] = color;
     w[2] = bits(depth);
+    OnClearRecorded(flags);
 }
 
 void CDisplayList::SetViewports(uint32_t count, const SViewport* viewports) {

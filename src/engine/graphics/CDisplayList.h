@@ -107,6 +107,93 @@ public:
     // Words recorded since the open segment began.
     std::vector<uint32_t> openSegmentWords() const;
 
+    // ==== Recording of shader stages, bindings, draws and immediate drawing
+    // (each binding only when it differs from the mirror) ====
+    void SetVertexShader(CVertexShader* shader);
+    void SetPixelShader(CPixelShader* shader);
+    void SetGeometryShader(CGeometryShader* shader);
+    void SetHullShader(CHullShader* shader);
+    void SetDomainShader(CDomainShader* shader);
+    void SetComputeShader(CComputeShader* shader);
+    // Opcode 40; bit 21 marks a buffer of per-instance data.
+    void SetVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset);
+    void SetIndexBuffer(CIndexBuffer* buffer);
+    void SetVertexDeclaration(CVertexDeclaration* declaration);
+    void SetStreamOutTarget(uint32_t slot, CVertexBuffer* buffer, uint32_t offset);
+    // Opcode 44; the CPU copy follows inline when it changed since it was
+    // sent last.
+    void SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer);
+    void SetBufferView(uint32_t stage, uint32_t slot, CGpuBuffer* buffer);
+    // Unordered-access views of the output stage (opcode 31) and of the
+    // compute stage (opcode 32).
+    void SetRenderTargetUAV(uint32_t slot, platform::GpuView* view);
+    void SetComputeUAV(uint32_t slot, platform::GpuView* view);
+    void CopyBuffer(CGpuBuffer* destination, CGpuBuffer* source);
+    void DrawIndexed(uint32_t primitiveType, uint32_t startIndex, uint32_t indexCount);
+    void DrawIndexedInstancedAll(uint32_t primitiveType, uint32_t instances);
+    void DrawIndexedInstanced(uint32_t primitiveType, uint32_t startIndex, uint32_t indicesPerInstance,
+                              uint32_t instances);
+    void DrawInstanced(uint32_t primitiveType, uint32_t verticesPerInstance, uint32_t instances,
+                       uint32_t startVertex, uint32_t startInstance);
+    void DrawInstancedIndirect(uint32_t primitiveType, CGpuBuffer* arguments, uint32_t offset);
+    void DrawIndexedInstancedIndirect(uint32_t primitiveType, CGpuBuffer* arguments, uint32_t offset);
+    void DrawAuto(uint32_t primitiveType);
+    // The vertices travel in the command; returns the bytes written.
+    uint32_t DrawUserPrimitives(uint32_t primitiveType, uint32_t vertexCount, const void* data, uint32_t stride);
+    void DrawPrimitiveList(CVertexList* list, uint32_t start, uint32_t count);
+    void Dispatch(uint32_t x, uint32_t y, uint32_t z);
+    // The geometry shaders' point-sprite enable (opcode 38) and point size
+    // (opcode 39).
+    void SetGeometryShaderInt(uint32_t value);
+    void SetGeometryShaderFloat(float value);
+    // Sampler changes of a stage (opcodes 89-95), applied by the executor to
+    // every slot that holds a sampler.
+    void BeginSamplerChanges(uint32_t stage);
+    void EndSamplerChanges(uint32_t stage);
+    void SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w);
+    void SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip);
+    void SetSamplerLodBias(uint32_t stage, float bias);
+    void SetSamplerMinLod(uint32_t stage, uint32_t level);
+    void SetSamplerAnisotropy(uint32_t stage, uint32_t index);
+    // After a recorded clear: a clear of part of the top level is drawn with
+    // the built-in shaders when played, so the vertex and pixel shaders must
+    // be recorded again.
+    void OnClearRecorded(uint32_t clearFlags);
+    // The render-state defaults, each recorded only where the mirror differs.
+    void ResetRenderStates();
+    bool BeginImmediate();
+    void EndImmediate();
+    void SetImmediateVertexShader(CVertexShader* shader);
+    void SetImmediatePixelMode(uint32_t mode, CPixelShader* custom);
+    void SetImmediatePixelScale(float sx, float sy);
+    void SetImmediateColor(const float color[4]);
+    void FlushImmediate();
+    // Screen-space primitives of immediate drawing; z is the depth of every
+    // vertex. Corners: top-left, top-right, bottom-left, bottom-right.
+    void DrawImmediateRect(const float rect[4], const float uvRect[4], uint32_t color, float z);
+    void DrawImmediateRectInt(const int32_t rect[4], const float uvRect[4], uint32_t color, float z);
+    void DrawImmediateQuad(const float positions[8], const float uvs[8], uint32_t color, float z);
+    void DrawImmediateQuadInt(const int32_t positions[8], const float uvs[8], uint32_t color, float z);
+    void DrawImmediateQuadColors(const float positions[8], const float uvs[8], const uint32_t colors[4], float z);
+    void DrawImmediateQuadColorsInt(const int32_t positions[8], const float uvs[8], const uint32_t colors[4],
+                                    float z);
+    void DrawImmediateTriangle(const float positions[6], const float uvs[6], uint32_t color, float z);
+    void DrawImmediateTriangleInt(const int32_t positions[6], const float uvs[6], uint32_t color, float z);
+    void DrawImmediateTriangleColors(const float positions[6], const float uvs[6], const uint32_t colors[3],
+                                     float z);
+    void DrawImmediateTriangleColorsInt(const int32_t positions[6], const float uvs[6], const uint32_t colors[3],
+                                        float z);
+    void DrawImmediateLine(float x1, float y1, float x2, float y2, uint32_t color, float z);
+    // Plays the commands of the block above; false for any other opcode.
+    static bool PlayObjectCommand(CRenderContext& exec, const uint32_t* words);
+    // Length of a command the fixed table cannot tell (a constant buffer with
+    // its data inline); 0 when it does not fit.
+    static size_t ObjectCommandLength(const uint32_t* words, size_t available);
+
+private:
+    void EmitImmediate(uint32_t opcode, const float* values, uint32_t valueCount, const uint32_t* colors,
+                       uint32_t colorCount, float z);
+
 private:
     struct Segment {
         uint32_t begin = 0, end = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/graphics/CGraphicsDeviceDisplay.h"
 #include "engine/graphics/CTexture.h"
 #include "platform/GraphicsDevice.h"
 
@@ -10,16 +11,48 @@ namespace vexa {
 
 namespace {
 constexpr uint32_t kCommandClear = 1;
-}
+std::atomic<CGraphicsDevice*> g_device{nullptr};
+}  // namespace
 
-CGraphicsDevice::CGraphicsDevice() : gpu_(platform::createGpuDevice()) {}
+CGraphicsDevice::CGraphicsDevice() : display_(std::make_unique<Display>()), gpu_(platform::createGpuDevice()) {
+    g_device = this;
+}
 
 CGraphicsDevice::~CGraphicsDevice() {
     while (!targetLevels_.empty()) PopRenderTargets();
+    ReleaseDisplayResources();
+    DestroyPending();
+    if (display_->swapChain) {
+        display_->swapChain->setFullscreenState(false);
+        display_->swapChain->release();
+        display_->swapChain = nullptr;
+    }
+    display_.reset();
     if (gpu_) gpu_->release();
+    CGraphicsDevice* self = this;
+    g_device.compare_exchange_strong(self, nullptr);
 }
 
-CGraphicsDevice* CreateGraphicsDevice(int, const S_DEVICE_OPTION*, void*) { return new CGraphicsDevice; }
+CGraphicsDevice* CreateGraphicsDevice(int, const S_DEVICE_OPTION* option, void*) {
+    auto* device = new CGraphicsDevice;
+    if (option) device->display_->desc.multithreadProtected = option->multiThreaded;
+    return device;
+}
+
+CGraphicsDevice* CGraphicsDevice::Get() { return g_device.load(); }
+
+CGraphicsDevice* CGraphicsDevice::CreateDevice(const S_DEVICE_DESC* desc) {
+    if (CGraphicsDevice* existing = g_device.load()) {
+        existing->AddRef();
+        return existing;
+    }
+    auto* device = new CGraphicsDevice;
+    if (desc) {
+        device->display_->desc = *desc;
+        device->display_->current = desc->settings;
+    }
+    return device;
+}
 
 int32_t CGraphicsDevice::AddRef() { return std::atomic_ref<int32_t>(refCount_).fetch_add(1) + 1; }
 
@@ -29,19 +62,13 @@ int32_t CGraphicsDevice::Release() {
     return n;
 }
 
-bool CGraphicsDevice::Initialize(const S_DEVICE_SETTINGS& s) {
-    platform::GpuDeviceDesc desc;
-    desc.deviceMode = s.deviceMode;
-    desc.windowed = s.windowed != 0;
-    desc.backBufferWidth = s.backBufferWidth;
-    desc.backBufferHeight = s.backBufferHeight;
-    desc.backBufferFormat = s.backBufferFormat;
-    desc.window = s.window;
-    desc.displayMode = s.displayMode;
-    return gpu_->initialize(desc);
-}
-
 void CGraphicsDevice::ResetRenderStates() {
+    // Both sides of the display list start again from the same defaults;
+    // with nothing recorded the executor has nothing left to play.
+    if (CDisplayList* list = DisplayList(); list && !FrameInFlight()) {
+        list->ResetStateCache();
+        if (list->executor()) list->executor()->ResetStateCache();
+    }
     cullMode_ = kCullNone;
     commands_.push_back((kCullNone << 16) | kCommandSetCull);
 }
@@ -187,6 +214,8 @@ const S_DEVICE_OBJECT* CGraphicsDevice::FindObject(uint32_t id) const {
 bool CGraphicsDevice::ResizeTarget(const platform::DisplayModeDesc& mode) { return gpu_->resizeTarget(mode); }
 
 void CGraphicsDevice::Submit() {
+    FinishFrame();
+    BeginFrameQueries();
     gpu_->submit(commands_.data(), commands_.size());
     commands_.clear();
 }

@@ -3,16 +3,104 @@
 // frame's commands into a stream of 32-bit words and hands that stream to the
 // device's dispatcher when the frame is submitted.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/graphics/DeviceUsage.h"
 #include "platform/Display.h"
 
 namespace platform {
+class GpuBuffer;
 class GpuDevice;
+class GpuObject;
+class GpuSwapChain;
+class GpuTexture;
+class GpuView;
 struct WindowObject;
 }  // namespace platform
 
 namespace vexa {
+
+class CDisplayList;
+class CRenderSurface;
+class CTexture;
+class CQueryRings;
+
+// ---- device creation and presentation records ----
+
+// What the game asks of the display; the device keeps a copy after each
+// successful Setup.
+struct S_DISPLAY_SETTING {
+    int32_t width = 640;
+    int32_t height = 480;
+    int32_t bufferCount = 2;
+    int32_t colorFormat = 1;  // Setup always makes it 1 (B8G8R8A8)
+    int32_t depthFormat = 5;  // 125: no depth target
+    int32_t syncInterval = 1;
+    int32_t deviceMode = 9;        // stored, not interpreted
+    int32_t multisampleIndex = 0;  // 0, 1, 2 for 1, 2, 4 samples
+    int32_t targetWidth = 640;
+    int32_t targetHeight = 480;
+    int32_t depthAsTexture = 0;
+    int32_t sRGB = 1;
+};
+
+// Handed to every display list the device registers.
+struct S_DISPLAY_LIST_CONFIG {
+    uint32_t immediateCapacity = 1024;  // vertices of the executor's immediate batch
+    uint32_t timestampCount = 16;
+    uint32_t commandBytes = 0x400000;
+    uint32_t wrapReserveBytes = 0x40000;
+    uint32_t heavyPerSegment = 32;
+    uint32_t ringEntries = 128;
+    uint32_t threadPriority = 3;
+    uint32_t threadStackBytes = 0x10000;
+    uint32_t fencesPerFrame = 8;
+    uint32_t resultSlots = 1024;
+    uint8_t eventMode = 0;
+    uint8_t singleContext = 0;
+    uint8_t spare = 0;
+    uint8_t pad = 0;
+    uint32_t pipelineStatisticsCount = 0;
+};
+
+struct S_DEVICE_SETTING {
+    platform::WindowObject* window = nullptr;
+    uint32_t querySetCount = 4;
+    S_DISPLAY_LIST_CONFIG displayListConfig;
+    uint8_t windowed = 1;
+    uint8_t lockResourceUpdates = 0;
+    uint8_t forceOffscreen = 0;
+    uint8_t pad = 0;
+    uint32_t useModeDesc = 0;  // bit 0: modeDesc instead of the output's mode list
+    platform::DisplayModeDesc modeDesc;
+    uint32_t swapChainFlags = 0;
+    int32_t backBufferWidth = 0;  // above 0: instead of the render size
+    int32_t backBufferHeight = 0;
+};
+
+// Given at construction and kept.
+struct S_DEVICE_DESC {
+    uint32_t createFlags = 0;
+    uint32_t renderContextSizes[5] = {32, 100, 100, 100, 100};
+    uint32_t keepBothViews = 1;  // bit 0: textures keep their linear and sRGB views
+    uint32_t hookFlags = 0;      // bit 0: hook the window procedure
+    uint8_t multithreadProtected = 0;
+    S_DEVICE_SETTING settings;
+    uint8_t alternatePresent = 0;  // present options: test the swap chain only
+    // Off: the display list plays its segments on the recording thread (tests).
+    bool threadedDispatch = true;
+};
+
+
+// Where an aspect-kept image lands in the back buffer, and the two bars
+// around it (each left, top, right, bottom; empty for equal aspects).
+struct SLetterbox {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    int32_t bars[2][4] = {};
+};
+SLetterbox ComputeLetterbox(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t targetWidth,
+                            uint32_t targetHeight);
 
 // Device option record: the defaults come from its constructor.
 struct S_DEVICE_OPTION {
@@ -66,6 +154,26 @@ constexpr uint32_t kMaxColorTargets = 8;
 constexpr uint32_t kMaxRenderTargetLevels = 16;
 
 class CTexture;
+class CVertexBuffer;
+class CIndexBuffer;
+class CGpuBuffer;
+class CConstantBuffer;
+class CVertexList;
+class CVertexDeclaration;
+class CDeviceShader;
+class CVertexShader;
+class CHullShader;
+class CDomainShader;
+class CGeometryShader;
+class CPixelShader;
+class CComputeShader;
+class CInputSignature;
+class CRenderContext;
+struct S_VERTEX_ELEMENT;
+struct SDeviceObjectState;
+struct SDeviceObjectStateDeleter {
+    void operator()(SDeviceObjectState* state) const;
+};
 // Resource creation, recorded as the opcode word, the new object's id, then
 // its sizes: layout (id, element count, stride), index buffer (id, index
 // count), vertex buffer (id, byte size, flags); release (id).
@@ -88,9 +196,6 @@ struct S_DEVICE_OBJECT {
 
 class CGraphicsDevice {
 public:
-    // Creates the Direct3D device and swap chain for the settings' device
-    // mode (again when called again).
-    bool Initialize(const S_DEVICE_SETTINGS& settings);
     void ResetRenderStates();
     bool BeginFrame(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
     // Clears every render target and the depth buffer inside a begun frame.
@@ -129,7 +234,9 @@ public:
     void FailObjectCreationAfter(int32_t n) { failCreationAfter_ = n; }
     // Resizes the output for exclusive full screen.
     bool ResizeTarget(const platform::DisplayModeDesc& mode);
-    // Hands the recorded words to the dispatcher and presents.
+    // Hands the recorded words to the recording GPU and finishes the display
+    // list's frame (without a swap-chain present: the recording GPU's
+    // present paces the frame).
     void Submit();
 
     // Reference count: starts at 1; the last release destroys the device.
@@ -142,9 +249,107 @@ public:
     const std::vector<uint32_t>& commandStream() const { return commands_; }
     uint8_t frameworkFlag = 0;
 
+    // ---- creation and presentation ----
+    // The device of the process (null when none exists).
+    static CGraphicsDevice* Get();
+    // The existing device with one more reference, or a new one.
+    static CGraphicsDevice* CreateDevice(const S_DEVICE_DESC* desc);
+    // Creates the display the first time and rebuilds it later; null
+    // settings reuse the current ones. On failure what was built stays until
+    // the next Setup or the device's end releases it.
+    bool Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SETTING* settings);
+    void ReleaseDisplayResources();
+    // Ends the frame: plays and executes everything recorded, reads the
+    // oldest frame queries, then presents with the stored sync interval.
+    void Present();
+    // The display list frames are recorded into (null before Setup).
+    CDisplayList* DisplayList() const;
+    const S_DISPLAY_SETTING& DisplaySettings() const;
+    const S_DEVICE_SETTING& DeviceSettings() const;
+    const S_DEVICE_DESC& DeviceDesc() const;
+    int32_t SyncInterval() const { return syncInterval_; }
+    // Back buffer, the current colour target (the off-screen texture's
+    // surface or the back buffer's) and depth target; null when absent.
+    CTexture* BackBuffer() const;
+    CTexture* OffscreenTexture() const;
+    CTexture* DepthTexture() const;
+    CRenderSurface* ColorTarget() const;
+    CRenderSurface* DepthTarget() const;
+    platform::GpuSwapChain* SwapChain() const;
+    uint32_t MultisampleQuality(uint32_t index) const;
+    float RefreshRate() const;
+
+    // ---- usage totals (every creation and destruction of device objects) ----
+    void AddUsage(DeviceUsage usage, int64_t bytes);
+    uint64_t GetUsage(DeviceUsage usage) const;
+
+    // ---- GPU frame timing ----
+    void BeginFrameQueries();
+    void EndFrameQueries();
+    // Milliseconds of the frame whose queries were read last.
+    float GpuFrameTime() const;
+    // The device's own query rings (timestamps and pipeline statistics).
+    CQueryRings* QueryRings() const;
+
+    // ---- window, gamma and the final copy ----
+    bool SetGamma(float gamma);
+    float Gamma() const;
+    // Bars and image rectangle the final copy of an off-screen target uses.
+    SLetterbox BackBufferLetterbox() const;
+    uint8_t borderFlag = 0;
+
+    // ---- textures ----
+    // Each gives a texture with one reference, or null.
+    CTexture* CreateRenderTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t format,
+                                  uint32_t multisampleIndex, bool sRGB);
+    CTexture* CreateTexture2D(uint32_t width, uint32_t height, uint32_t levels, uint32_t format, uint32_t usage);
+    // A render target around an existing texture (the back buffer); the
+    // texture counts in no usage total.
+    CTexture* WrapRenderTexture(uint32_t width, uint32_t height, uint32_t format, uint32_t multisampleIndex,
+                                bool sRGB, platform::GpuTexture* existing);
+    // A second texture object over the same resource and views; it counts
+    // in no usage total.
+    CTexture* CreateTextureAlias(CTexture* source);
+    // Sampler from a texture's two sampling words and LOD bias; null on
+    // failure. The caller owns the returned reference.
+    platform::GpuObject* CreateSamplerState(uint16_t word0, uint16_t word1, float lodBias);
+    // Types: 0 2D, 1 cube, 2 volume, 3 2D array, 4 cube array.
+    bool CheckTextureFormatSupport(uint32_t type, uint32_t format) const;
+    bool IsTextureFormatSupported(uint32_t type, uint32_t format, uint32_t multisampleIndex, bool sRGB) const;
+    // A depth (or colour) target without shader access.
+    std::unique_ptr<CRenderSurface> CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
+                                                       uint32_t multisampleIndex);
+    // A texture's last reference went: its bytes leave the usage totals and
+    // it is destroyed, after the frame's recorded commands have played when
+    // any may still name it.
+    void DestroyTexture(CTexture* texture);
+    // A failed GPU call's result code: counted, kept and handed to the
+    // error sink of the device's object state.
+    void ReportError(int32_t code);
+    int32_t LastError() const;
+    uint32_t ErrorCount() const;
+
 private:
     friend CGraphicsDevice* CreateGraphicsDevice(int reserved, const S_DEVICE_OPTION* option,
                                                  void* allocator);
+    struct Display;
+    std::unique_ptr<Display> display_;
+    bool CreateSwapChain(const S_DISPLAY_SETTING& display);
+    bool ResetSwapChain(const S_DISPLAY_SETTING& display, const S_DEVICE_SETTING& previous);
+    void UpdateMultisampleQuality();
+    bool CreateFrameQueries(uint32_t sets);
+    bool CreateBuiltinObjects();
+    void ReleaseBuiltinObjects();
+    // Gives the display list's executor its immediate batch and built-in
+    // shaders, and the recorder the same shaders without a batch.
+    bool CreateDeviceObjects();
+    // Has every registered context allocate its copy of each known
+    // constant-buffer slot again.
+    bool RestoreConstantBufferSizes();
+    bool FrameInFlight() const;
+    // Plays and executes the frame's recording and reads the frame queries.
+    void FinishFrame();
+    void DestroyPending();
     CGraphicsDevice();
     ~CGraphicsDevice();
     platform::GpuDevice* gpu_ = nullptr;
@@ -162,7 +367,67 @@ private:
     int32_t failCreationAfter_ = -1;
 
     uint32_t newObject(S_DEVICE_OBJECT object);
+
+public:
+    // ==== Device objects: buffers, vertex declarations, shaders and input
+    // signatures (made here, destroyed by their last release) ====
+    // Usage 0 static, 1 dynamic; null for another usage or a refused
+    // creation (reported through ReportError).
+    CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t byteSize, bool dynamic);
+    CVertexBuffer* CreateVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage, bool streamOutput);
+    CVertexBuffer* CreateStreamOutputVertexBuffer(const void* data, uint64_t byteSize, uint32_t usage);
+    CVertexBuffer* WrapVertexBuffer(platform::GpuBuffer* buffer, uint64_t byteSize, bool dynamic, bool uncounted);
+    // Index format 1 (16-bit) or 2 (32-bit); usage 0 or 1.
+    CIndexBuffer* CreateIndexBuffer(const void* data, uint32_t byteSize, uint32_t indexFormat, uint32_t usage);
+    // Usage index 0 default, 1 immutable, 2 dynamic, 3 staging.
+    CGpuBuffer* CreateBuffer(const void* data, uint32_t byteSize, uint32_t elementFormat, uint32_t usage,
+                             uint32_t bindFlags, bool indirectArguments);
+    CGpuBuffer* CreateRawBuffer(const void* data, uint32_t byteSize, uint32_t usage, uint32_t bindFlags,
+                                bool indirectArguments);
+    CGpuBuffer* CreateStructuredBuffer(const void* data, uint32_t byteSize, uint32_t stride, uint32_t usage,
+                                       uint32_t bindFlags);
+    CConstantBuffer* CreateConstantBuffer(const void* data, uint32_t byteSize);
+    CConstantBuffer* CreateConstantBuffer(uint32_t byteSize) { return CreateConstantBuffer(nullptr, byteSize); }
+    // Kind 0 written through a staging copy, 1 dynamic.
+    CVertexList* CreateVertexList(uint32_t capacity, uint32_t value, uint32_t kind);
+    CVertexDeclaration* GetVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count);
+    CVertexDeclaration* ExtendVertexDeclaration(const CVertexDeclaration* declaration,
+                                                const S_VERTEX_ELEMENT* extra, uint32_t extraCount);
+    CVertexShader* CreateVertexShader(const void* byteCode, uint32_t size);
+    CHullShader* CreateHullShader(const void* byteCode, uint32_t size);
+    CDomainShader* CreateDomainShader(const void* byteCode, uint32_t size);
+    CGeometryShader* CreateGeometryShader(const void* byteCode, uint32_t size);
+    // Output elements of 8 bytes: stream, usage, semantic index, start
+    // component, component count, output slot.
+    CGeometryShader* CreateGeometryShaderWithStreamOutput(const void* byteCode, uint32_t size,
+                                                          const uint8_t* elements, uint32_t elementCount,
+                                                          const uint32_t* strides, uint32_t strideCount);
+    CPixelShader* CreatePixelShader(const void* byteCode, uint32_t size);
+    CComputeShader* CreateComputeShader(const void* byteCode, uint32_t size);
+    // Raises the recorded constant-buffer size of (stage, slot) to the size
+    // rounded up to 1024 and has every registered context resize its copy.
+    bool SetDefaultConstantBuffer(uint32_t stage, uint32_t slot, uint32_t size);
+    uint32_t GetConstantBufferSize(uint32_t stage, uint32_t slot);
+    void RegisterConstantContext(CRenderContext* context);
+    void UnregisterConstantContext(CRenderContext* context);
+    // Destroy operations: each lowers the object's usage total, runs its
+    // destructor and frees it.
+    void DestroyVertexBuffer(CVertexBuffer* buffer);
+    void DestroyIndexBuffer(CIndexBuffer* buffer);
+    void DestroyGpuBuffer(CGpuBuffer* buffer);
+    void DestroyConstantBuffer(CConstantBuffer* buffer);
+    void DestroyVertexList(CVertexList* list);
+    void DestroyVertexDeclaration(CVertexDeclaration* declaration);
+    void DestroyShader(CDeviceShader* shader);
+    void DestroyInputSignature(CInputSignature* signature);
+    SDeviceObjectState& ObjectState();
+
+private:
+    std::unique_ptr<SDeviceObjectState, SDeviceObjectStateDeleter> objectState_;
+    template <class T>
+    T* CreateStageShader(uint32_t stage, const void* byteCode, uint32_t size, uint32_t extraBytes);
 };
+
 
 CGraphicsDevice* CreateGraphicsDevice(int reserved, const S_DEVICE_OPTION* option, void* allocator);
 

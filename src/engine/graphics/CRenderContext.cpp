@@ -30,10 +30,15 @@ uint16_t withFaceBits(uint16_t face, uint32_t shift, uint32_t value) {
 CRenderContext::CRenderContext(platform::GpuDevice* device, platform::GpuContext* context)
     : device_(device), context_(context) {
     if (context_) context_->addRef();
+    for (auto& stage : samplerKeys_)
+        for (SamplerKey& key : stage) key = SamplerKey::none();
     ResetStateCache();
 }
 
 CRenderContext::~CRenderContext() {
+    ReleaseImmediateObjects();
+    for (auto& stage : shadows_)
+        for (SShadow& shadow : stage) ::operator delete(shadow.bytes, std::align_val_t(16));
     for (auto& c : caches_) c.reset();
     if (context_) context_->release();
 }
@@ -173,6 +178,7 @@ void CRenderContext::SetViewports(uint32_t count, const SViewport* viewports) {
     level.viewportCount = count;
     ApplyViewports();
     ApplyScissors(count);
+    UpdateScreenTransform();
 }
 
 void CRenderContext::SetScissorRects(uint32_t count, const SRect* rects) {
@@ -220,8 +226,14 @@ void CRenderContext::Clear(uint32_t flags, uint32_t color, float depth, uint32_t
     const bool whole = r.x == 0 && r.y == 0 && uint32_t(r.width) == level.sizeSource->width() &&
                        uint32_t(r.height) == level.sizeSource->height();
     // A part of the target is cleared by drawing a quad in immediate mode,
-    // which this context does not draw yet.
-    if (!whole) return;
+    // which this context does not draw yet. That quad binds the built-in
+    // shaders, so the cached vertex and pixel shaders are forgotten as the
+    // recording side forgets them.
+    if (!whole) {
+        ForgetShader(0);
+        ForgetShader(4);
+        return;
+    }
     if (flags & kClearColor) {
         const float rgba[4] = {float(color & 0xFF) * 0.003921569f, float((color >> 8) & 0xFF) * 0.003921569f,
                                float((color >> 16) & 0xFF) * 0.003921569f, float(color >> 24) * 0.003921569f};
@@ -328,11 +340,6 @@ void CRenderContext::FlushStateCache(CacheKind kind) {
 
 const CStateCache* CRenderContext::StateCache(CacheKind kind) const { return caches_[size_t(kind)].get(); }
 
-bool CRenderContext::ResolveInputLayout(platform::GpuInputLayout** layout) {
-    *layout = nullptr;
-    return true;
-}
-
 bool CRenderContext::CommitStates(uint32_t primitiveType) {
     if (primitiveType != topology_) {
         uint32_t topology = 0;
@@ -368,12 +375,14 @@ bool CRenderContext::CommitStates(uint32_t primitiveType) {
             dirty_ &= ~kDirtyDepthStencil;
         }
     }
+    CommitShaderConstants();
     return true;
 }
 
 void CRenderContext::ForgetAppliedState() {
     topology_ = kNoTopology;
     dirty_ |= kDirtyRasterizer | kDirtyBlend | kDirtyDepthStencil;
+    RebindObjects();
     if (top_ >= 0) {
         BindTopLevel();
         ApplyViewports();

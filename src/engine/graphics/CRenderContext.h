@@ -19,8 +19,24 @@ class GpuContext;
 
 namespace vexa {
 
+struct CTextureBody;
+
 class CStateCache;
 class CRenderSurface;
+class CGraphicsDevice;
+class CDeviceShader;
+class CVertexShader;
+class CPixelShader;
+class CHullShader;
+class CDomainShader;
+class CGeometryShader;
+class CComputeShader;
+class CVertexBuffer;
+class CIndexBuffer;
+class CVertexDeclaration;
+class CConstantBuffer;
+class CGpuBuffer;
+class CVertexList;
 
 struct TargetLevel {
     uint32_t colorCount = 0;
@@ -188,8 +204,6 @@ protected:
     // The layout for the bound vertex shader, declaration and stream
     // frequencies; false when none can be made (the draw is skipped).
     virtual bool ResolveInputLayout(platform::GpuInputLayout** layout);
-    // Draws the open immediate batch before state under it changes.
-    virtual void FlushImmediateBatch() {}
 
 private:
     void ApplyViewports();
@@ -239,6 +253,211 @@ private:
     uint32_t drawCalls_ = 0;
     std::vector<TargetLevel> levels_;
     int32_t top_ = -1;
+
+public:
+    // ==== Shader stages, bindings, constants, draws and immediate drawing ====
+    // Binding setters compare with the mirror first. Shader, buffer-view and
+    // access-view setters draw an open immediate batch before they change
+    // anything.
+    void SetVertexShader(CVertexShader* shader);
+    void SetPixelShader(CPixelShader* shader);
+    void SetGeometryShader(CGeometryShader* shader);
+    void SetHullShader(CHullShader* shader);
+    void SetDomainShader(CDomainShader* shader);
+    void SetComputeShader(CComputeShader* shader);
+    // Frequency 1 per-vertex data, 0 per-instance data with a step rate of 1.
+    void SetVertexBuffer(uint32_t slot, CVertexBuffer* buffer, uint32_t stride, uint32_t offset, uint32_t frequency);
+    void SetIndexBuffer(CIndexBuffer* buffer);
+    void SetVertexDeclaration(CVertexDeclaration* declaration);
+    void SetStreamOutTarget(uint32_t slot, CVertexBuffer* buffer, uint32_t offset);
+    // Binds the GPU buffer of a constant buffer; with data its bytes are
+    // written first (discard map).
+    void SetConstantBuffer(uint32_t stage, uint32_t slot, CConstantBuffer* buffer, const void* data = nullptr);
+    void SetBufferView(uint32_t stage, uint32_t slot, CGpuBuffer* buffer);
+    void SetRenderTargetUAV(uint32_t slot, platform::GpuView* view);
+    void SetComputeUAV(uint32_t slot, platform::GpuView* view);
+    void CopyBuffer(CGpuBuffer* destination, CGpuBuffer* source);
+    void Dispatch(uint32_t x, uint32_t y, uint32_t z);
+    void SetGeometryShaderInt(uint32_t value);
+    void SetGeometryShaderFloat(float value);
+
+    // The core of the texture setters: a shader view and its sampling key in
+    // one slot. A null view unbinds the slot and binds the default sampler
+    // (key none); otherwise the sampler is bound when the key changes and
+    // the view when it changes.
+    void SetShaderViewWithSampler(uint32_t stage, uint32_t slot, platform::GpuView* view, const SamplerKey& key);
+    // The view alone, the slot's sampler left as it is.
+    void SetShaderView(uint32_t stage, uint32_t slot, platform::GpuView* view);
+    // A texture body's view in use (sRGB or linear) with its sampling key;
+    // a null body unbinds the slot, a body without that view changes nothing.
+    void SetTextureWithSampler(uint32_t stage, uint32_t slot, const CTextureBody* body);
+    // The body's view alone, the slot's sampler left as it is.
+    void SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body);
+    void SetDefaultSamplerState(platform::GpuSamplerState* sampler) { defaultSampler_ = sampler; }
+    SamplerKey samplerKey(uint32_t stage, uint32_t slot) const {
+        return stage < 6 && slot < 16 ? samplerKeys_[stage][slot] : SamplerKey::none();
+    }
+    // Sampler-change batches of a stage: the changes below mark the slots
+    // whose key changed; the outermost end binds their sampler states.
+    void BeginSamplerChanges(uint32_t stage);
+    void EndSamplerChanges(uint32_t stage);
+    // Engine address codes for U, V, W; filters 0 point, 1 linear, 2
+    // anisotropic (mip: 0 none, 1 point, 2 linear).
+    void SetSamplerAddress(uint32_t stage, uint32_t u, uint32_t v, uint32_t w);
+    void SetSamplerFilter(uint32_t stage, uint32_t magnification, uint32_t minification, uint32_t mip);
+    void SetSamplerLodBias(uint32_t stage, float bias);
+    void SetSamplerMinLod(uint32_t stage, uint32_t level);
+    void SetSamplerAnisotropy(uint32_t stage, uint32_t index);
+
+    // CPU copies of the constant buffers, per stage and slot: resized keeping
+    // `keep` bytes (false, old copy kept, when memory runs out).
+    virtual bool AllocateConstantShadow(uint32_t stage, uint32_t slot, uint32_t keep, uint32_t newSize);
+    // Writes at a location (bits 28-31 slot, 0-15 byte offset) and marks the
+    // slot for upload at the next draw.
+    void WriteConstants(uint32_t stage, uint32_t location, const void* data, uint32_t bytes);
+    const uint8_t* ConstantShadow(uint32_t stage, uint32_t slot) const;
+    uint32_t ConstantShadowSize(uint32_t stage, uint32_t slot) const;
+    uint32_t ConstantDirtyMask(uint32_t stage) const { return stage < 6 ? constantDirty_[stage] : 0; }
+    void UploadConstantBuffers(uint32_t stage, const CDeviceShader* shader);
+    // Frame end: every binding is forgotten (mirror and GPU context).
+    void ForgetBindings();
+    // The mirror forgets a stage's shader, so its next binding is made again.
+    void ForgetShader(uint32_t stage) {
+        if (stage < 6) shaders_[stage] = nullptr;
+    }
+
+    // Ordinary draws: skipped when the state cannot be committed.
+    void DrawIndexed(uint32_t primitiveType, uint32_t startIndex, uint32_t indexCount);
+    void DrawIndexedInstancedAll(uint32_t primitiveType, uint32_t instances);
+    void DrawIndexedInstanced(uint32_t primitiveType, uint32_t startIndex, uint32_t indicesPerInstance,
+                              uint32_t instances);
+    void DrawInstanced(uint32_t primitiveType, uint32_t verticesPerInstance, uint32_t instances,
+                       uint32_t startVertex, uint32_t startInstance);
+    void DrawInstancedIndirect(uint32_t primitiveType, CGpuBuffer* arguments, uint32_t offset);
+    void DrawIndexedInstancedIndirect(uint32_t primitiveType, CGpuBuffer* arguments, uint32_t offset);
+    void DrawAuto(uint32_t primitiveType);
+    // Vertices from the caller's memory through the immediate vertex ring;
+    // an open immediate batch is drawn first.
+    void DrawUserPrimitives(uint32_t primitiveType, uint32_t vertexCount, const void* data, uint32_t stride);
+    void DrawPrimitiveList(CVertexList* list, uint32_t start, uint32_t count);
+
+    // Immediate drawing. The rings hold `vertexCapacity` 24-byte vertices
+    // (0: no rings, as on the recorder); the built-in shaders and
+    // declaration gain a reference each.
+    bool CreateImmediateObjects(CGraphicsDevice* device, uint32_t vertexCapacity, CVertexShader* vertexShader,
+                                CPixelShader* const* pixelShaders, CVertexDeclaration* declaration);
+    void ReleaseImmediateObjects();
+    bool BeginImmediate();
+    void EndImmediate();
+    void SetImmediateVertexShader(CVertexShader* shader);
+    void SetImmediatePixelMode(uint32_t mode, CPixelShader* custom);
+    void SetImmediatePixelScale(float sx, float sy);
+    void SetImmediateColor(const float color[4]);
+    // Corners 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right; the
+    // depth word is stored unchanged. Each returns 0 when dropped.
+    uint32_t DrawQuad(const float positions[8], const float uvs[8], const uint32_t colors[4], uint32_t depth);
+    uint32_t DrawQuadColor(const float positions[8], const float uvs[8], uint32_t color, uint32_t depth);
+    uint32_t DrawRect(const float rect[4], const float uvRect[4], uint32_t color, uint32_t depth);
+    uint32_t DrawTriangle(const float positions[6], const float uvs[6], const uint32_t colors[3], uint32_t depth);
+    uint32_t DrawTriangleColor(const float positions[6], const float uvs[6], uint32_t color, uint32_t depth);
+    void DrawLine(float x1, float y1, float x2, float y2, uint32_t color, uint32_t depth);
+    virtual void FlushImmediateBatch();
+
+    bool isImmediate() const { return imm_.active; }
+    uint32_t immediateDraws() const { return imm_.draws; }
+    uint32_t dispatches() const { return dispatches_; }
+    uint32_t targetAccessViewCount() const { return targetAccessCount_; }
+    CDeviceShader* boundShader(uint32_t stage) const { return stage < 6 ? shaders_[stage] : nullptr; }
+    CVertexBuffer* boundVertexBuffer(uint32_t slot) const { return slot < 32 ? streams_[slot].buffer : nullptr; }
+    uint32_t streamFrequency(uint32_t slot) const { return slot < 32 ? streams_[slot].frequency : 1; }
+    CIndexBuffer* boundIndexBuffer() const { return indexBuffer_; }
+    CVertexDeclaration* boundDeclaration() const { return declaration_; }
+    CVertexShader* immediateVertexShaderOverride() const { return imm_.overrideShader; }
+    CPixelShader* immediateCustomPixelShader() const { return imm_.pixel[5]; }
+    struct SBatchPositions {
+        uint32_t vertexStart, indexStart, vertexEnd, indexEnd, primitive;
+        bool open;
+    };
+    SBatchPositions batchPositions() const {
+        return {imm_.vertexStart, imm_.indexStart, imm_.vertexEnd, imm_.indexEnd, imm_.primitive,
+                imm_.vertices != nullptr};
+    }
+
+private:
+    struct SStream {
+        CVertexBuffer* buffer = nullptr;
+        uint32_t stride = 0, offset = 0, frequency = 1;
+    };
+    struct SImmediate {
+        bool active = false;
+        CGraphicsDevice* device = nullptr;
+        CVertexShader* builtinShader = nullptr;
+        CVertexShader* overrideShader = nullptr;
+        CPixelShader* pixel[10] = {};
+        uint32_t transformLocation = 0, colorLocation = 0;
+        float scale[2] = {1.0f, 1.0f};
+        float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        CVertexDeclaration* declaration = nullptr;
+        CVertexBuffer* vertexRing = nullptr;
+        CIndexBuffer* indexRing = nullptr;
+        uint32_t vertexCapacity = 0, indexCapacity = 0;
+        uint8_t* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        uint32_t vertexStart = 0, indexStart = 0, vertexEnd = 0, indexEnd = 0;
+        uint32_t primitive = 3;
+        CIndexBuffer* quadIndices = nullptr;
+        uint32_t quadCount = 0;
+        CIndexBuffer* fanIndices = nullptr;
+        uint32_t fanCount = 0;
+        bool savedDepth = true;
+        uint32_t savedCull = 1, savedClip = 0;
+        CVertexDeclaration* savedDeclaration = nullptr;
+        SStream savedStream;
+        CIndexBuffer* savedIndexBuffer = nullptr;
+        uint32_t draws = 0;
+    };
+    void SetShaderOfStage(uint32_t stage, CDeviceShader* shader);
+    // A fresh GPU context: shaders, streams, buffers and views bound again.
+    void RebindObjects();
+    void MarkGrownBuffers(uint32_t stage, const CDeviceShader* shader);
+    void WriteClipPlanes(uint32_t stage, uint32_t location, uint32_t count);
+    void WriteAlphaThreshold();
+    void WriteGeometryParameters();
+    void CommitShaderConstants();
+    void UpdateScreenTransform();
+    bool OpenImmediateBatch();
+    bool PrepareBatch(uint32_t primitive, uint32_t vertices, uint32_t indices);
+    void PutImmediateVertex(uint32_t index, float x, float y, uint32_t depth, uint32_t color, float u, float v);
+    CIndexBuffer* SharedIndices(bool quads, uint32_t count);
+
+    CDeviceShader* shaders_[6] = {};
+    SStream streams_[32];
+    CIndexBuffer* indexBuffer_ = nullptr;
+    CVertexDeclaration* declaration_ = nullptr;
+    CVertexBuffer* streamOut_[4] = {};
+    uint32_t streamOutOffsets_[4] = {};
+    platform::GpuBuffer* boundConstants_[6][14] = {};
+    uint32_t boundConstantSizes_[6][14] = {};
+    struct SShadow {
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+    };
+    SShadow shadows_[6][14];
+    uint32_t constantDirty_[6] = {};
+    platform::GpuView* bufferViews_[6][128] = {};
+    platform::GpuView* targetAccess_[8] = {};
+    uint32_t targetAccessCount_ = 0;
+    SamplerKey samplerKeys_[6][16];
+    uint32_t samplerDepth_[6] = {};
+    uint32_t samplerMask_[6] = {};
+    platform::GpuSamplerState* defaultSampler_ = nullptr;
+    template <class Change>
+    void ChangeSamplers(uint32_t stage, Change change);
+    uint32_t shaderClipVersion_ = 0;
+    float shaderAlphaThreshold_ = 0.0f;
+    uint32_t dispatches_ = 0;
+    SImmediate imm_;
 };
+
 
 }  // namespace vexa

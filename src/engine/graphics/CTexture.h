@@ -1,34 +1,80 @@
 #pragma once
-// An engine texture as the device hands it out: reference counted, with its
-// size, mip count and the 16-bit sampling state its users edit. The device
-// names each texture with a non-zero id, which is what its recorded commands
-// refer to.
+// The engine's 2D texture: a GPU texture with its shader views (the body),
+// optional render surfaces per mip level, and CPU access by locking one mip
+// level at a time through a staging copy. The device makes and destroys
+// textures and counts their bytes in its usage totals.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/CResource.h"
+#include "engine/graphics/CTextureBody.h"
+
+namespace platform {
+class GpuTexture;
+}
 
 namespace vexa {
 
+class CGraphicsDevice;
+class CRenderSurface;
+
+// Lock modes: the staging copy's CPU access and map follow the mode.
+enum TextureLockMode : uint32_t { kLockRead = 0, kLockWrite = 1, kLockReadWrite = 2, kLockWriteDiscard = 3 };
+
 class CTexture : public CResource {
 public:
-    CTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t mipLevels, bool renderTarget)
-        : id_(id), width_(width), height_(height), mipLevels_(mipLevels), renderTarget_(renderTarget) {}
+    struct LockRecord {
+        platform::GpuTexture* staging = nullptr;
+        uint32_t mode = 0;
+    };
+
+    // Made by the device around a resource; the body takes over one reference
+    // to each of resource, linear and sRGB view.
+    CTexture(CGraphicsDevice* device, platform::GpuTexture* resource, platform::GpuView* linearView,
+             platform::GpuView* srgbView, uint32_t width, uint32_t height, uint32_t format, uint32_t mips,
+             bool sRGB, bool dynamic, uint32_t arraySize);
+    // A texture without GPU objects that the old frame commands name by id.
+    CTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t mipLevels, bool renderTarget);
     ~CTexture() override;
     void Destroy() override;
 
+    // Points `data` at the bytes of mip level `mip` (slice 0) and returns the
+    // row pitch; 0 and null on failure.
+    uint32_t Lock(void** data, uint32_t mip, uint32_t mode);
+    void Unlock(uint32_t mip);
+    void SetSRGB(bool on);
+    // The body's size; doubled for depth formats with render surfaces (they
+    // keep a second, sampleable copy).
+    uint64_t GetByteSize() const;
+    // Counts as "D_Texture" (dynamic or render surfaces) or "S_Texture".
+    bool CountsAsDynamic() const { return isDynamic || renderTarget_ || !surfaces.empty(); }
+
     uint32_t GetId() const { return id_; }
-    uint32_t GetWidth() const { return width_; }
-    uint32_t GetHeight() const { return height_; }
-    uint32_t GetMipLevels() const { return mipLevels_; }
-    bool IsRenderTarget() const { return renderTarget_; }
-    uint16_t samplingState = 0;
+    uint32_t GetWidth() const { return body.width; }
+    uint32_t GetHeight() const { return body.height; }
+    uint32_t GetMipLevels() const { return body.MipCount(); }
+    uint32_t GetFormat() const { return body.Format(); }
+    bool IsRenderTarget() const { return renderTarget_ || !surfaces.empty(); }
+    platform::GpuTexture* Resource() const;
+    // Render surface of a mip level (null when it has none).
+    CRenderSurface* Surface(uint32_t mip) const;
+    const LockRecord& LockState(uint32_t mip) const { return locks_[mip < locks_.size() ? mip : 0]; }
+
+    CTextureBody body;
+    std::vector<std::unique_ptr<CRenderSurface>> surfaces;
+    // Depth render textures: the sampleable copy the shader views look at.
+    platform::GpuTexture* readableCopy = nullptr;
+    bool isDynamic = false;
+    bool perSliceSurfaces = false;
+    bool notCounted = false;
 
 private:
-    uint32_t id_;
-    uint32_t width_;
-    uint32_t height_;
-    uint32_t mipLevels_;
-    bool renderTarget_;
+    CGraphicsDevice* device_ = nullptr;
+    uint32_t id_ = 0;
+    bool renderTarget_ = false;
+    std::vector<LockRecord> locks_;
+    void ReleaseLock(uint32_t mip);
 };
 
 }  // namespace vexa

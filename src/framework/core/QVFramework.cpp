@@ -127,12 +127,53 @@ void QVFramework::requestEnd() {
     endRequested = 1;
 }
 
+namespace {
+
+// The device's display and device records from the framework's settings.
+vexa::S_DISPLAY_SETTING displaySettingOf(const vexa::S_DEVICE_SETTINGS& s) {
+    vexa::S_DISPLAY_SETTING d;
+    d.width = static_cast<int32_t>(s.head[0]);
+    d.height = static_cast<int32_t>(s.head[1]);
+    d.bufferCount = static_cast<int32_t>(s.head[2]);
+    d.colorFormat = static_cast<int32_t>(s.head[3]);
+    d.depthFormat = static_cast<int32_t>(s.head[4]);
+    d.syncInterval = static_cast<int32_t>(s.head[5]);
+    d.deviceMode = s.deviceMode;
+    d.multisampleIndex = s.secondaryMode;
+    d.depthAsTexture = static_cast<int32_t>(s.head[10]);
+    d.sRGB = static_cast<int32_t>(s.head[11]);
+    return d;
+}
+
+vexa::S_DEVICE_SETTING deviceSettingOf(const vexa::S_DEVICE_SETTINGS& s) {
+    vexa::S_DEVICE_SETTING d;
+    d.window = s.window;
+    d.windowed = s.windowed ? 1 : 0;
+    d.lockResourceUpdates = 1;
+    d.displayListConfig.timestampCount = 128;
+    // The frame's recording fits a quarter of the default buffer: the small
+    // memory profile has no room for a 4 MiB block.
+    d.displayListConfig.commandBytes = 0x100000;
+    d.displayListConfig.wrapReserveBytes = 0x10000;
+    d.swapChainFlags = 2;  // mode switches allowed
+    d.backBufferWidth = static_cast<int32_t>(s.backBufferWidth);
+    d.backBufferHeight = static_cast<int32_t>(s.backBufferHeight);
+    if (s.displayMode.width != 0) {
+        d.useModeDesc = 1;
+        d.modeDesc = s.displayMode;
+    }
+    return d;
+}
+
+}  // namespace
+
 bool QVFramework::createDevice() {
     static const int32_t kModes[] = {8, 7, 6, 3, 2, 0};
     for (int32_t mode : kModes) {
         deviceSettings->deviceMode = mode;
         if (mode <= 5) deviceSettings->secondaryMode = 0;
-        if (device->Initialize(*deviceSettings)) {
+        const vexa::S_DEVICE_SETTING settings = deviceSettingOf(*deviceSettings);
+        if (device->Setup(displaySettingOf(*deviceSettings), &settings)) {
             device->ResetRenderStates();
             return true;
         }

@@ -37,8 +37,8 @@ ScreenCapture::ScreenCapture(uint32_t width, uint32_t height, vexa::CGraphicsDev
         texture_ = device_->CreateRenderTexture(width, height);
     }
     if (texture_)
-        texture_->samplingState =
-            uint16_t((texture_->samplingState & kSamplingKeepMask) | (kCaptureFilter << 10));
+        texture_->body.sampling =
+            uint16_t((texture_->body.sampling & kSamplingKeepMask) | (kCaptureFilter << 10));
 }
 
 ScreenCapture::~ScreenCapture() {
@@ -46,7 +46,7 @@ ScreenCapture::~ScreenCapture() {
     if (device_) device_->Release();
 }
 
-uint16_t ScreenCapture::samplingState() const { return texture_ ? texture_->samplingState : 0; }
+uint16_t ScreenCapture::samplingState() const { return texture_ ? texture_->body.sampling : 0; }
 
 void ScreenCapture::addTexture(vexa::CTexture* texture, uint32_t list) {
     if (list < 2) lists_[list].push_back(texture);

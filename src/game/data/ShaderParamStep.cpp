@@ -107,7 +107,7 @@ bool XmlLoader::loadShaderParam() {
         brisal::QVTexture* texture = loadTexture(n + k, fixed.path);
         if (!texture) return false;
         for (vexa::CTexture* image : texture->getImages())
-            if (image) image->samplingState = std::uint16_t((image->samplingState & kSamplerKeep) | kSamplerSet);
+            if (image) image->body.sampling = std::uint16_t((image->body.sampling & kSamplerKeep) | kSamplerSet);
         vexa::CTexture* first = texture->getFirstImage();
         if (fixed.slot == kOutlineSlot) {
             for (vexa::CShader* shader : {QVShaderCoordinator::getOutlineShader(), QVShaderCoordinator::getOutlineCShader()})

@@ -2,6 +2,7 @@
 
 #include "FrameworkFixture.h"
 #include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CRenderSurface.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -127,12 +128,13 @@ TEST_F(WindowLayerTest, RestoreInExclusiveFullScreenRecreatesTheDevice) {
     fw_.setProfileInt("Window", "FullScreen", 2);
     ASSERT_EQ(fw_.initialize(0, 0), 0);
     fw_.applyScreenChange();
-    platform::GpuDevice* gpu = fw_.device->gpu();
-    gpu->clearRecords();
+    ASSERT_NE(fw_.device->ColorTarget(), nullptr);
+    const uint64_t before = fw_.device->ColorTarget()->view()->serial();
     platform::sendMessage(brisal::QVFrameworkDX11::window(), platform::WM_SIZE, platform::SIZE_RESTORED, 0);
     EXPECT_EQ(brisal::QVFrameworkDX11::resizePending.load(), 1);
     fw_.applyScreenChange();
-    EXPECT_EQ(gpu->count(platform::GpuCall::Initialize), 1u);
+    ASSERT_NE(fw_.device->ColorTarget(), nullptr);
+    EXPECT_NE(fw_.device->ColorTarget()->view()->serial(), before) << "the display was set up again";
     EXPECT_EQ(brisal::QVFrameworkDX11::resizePending.load(), 0);
     fw_.terminate();
 }

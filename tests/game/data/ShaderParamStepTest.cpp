@@ -30,7 +30,7 @@ vexa::CResource* readTexture(vexa::IInputStream* stream, const brisal::ResourceR
     std::vector<vexa::CTexture*> images;
     for (int i = 0; i < count; ++i) {
         auto* image = new vexa::CTexture(std::uint32_t(i + 1), 4, 4, 1, false);
-        image->samplingState = std::uint16_t(state);
+        image->body.sampling = std::uint16_t(state);
         images.push_back(image);
     }
     return brisal::QVTexture::create(std::move(images));
@@ -142,9 +142,9 @@ TEST_F(ShaderParamStepTest, BindsParameterTexturesByNameAndFixedTexturesBySlot) 
     EXPECT_EQ(binding(shaders.all[0], 16), nullptr);
 
     // Sampler flags: bits 0 and 2 set, 1 and 3 cleared, the rest kept.
-    EXPECT_EQ(slot(2)->getFirstImage()->samplingState, 0x5);
-    for (vexa::CTexture* image : slot(3)->getImages()) EXPECT_EQ(image->samplingState, 0xFFF5);
-    EXPECT_EQ(slot(0)->getFirstImage()->samplingState, 0);  // parameter textures keep theirs
+    EXPECT_EQ(slot(2)->getFirstImage()->body.sampling, 0x5);
+    for (vexa::CTexture* image : slot(3)->getImages()) EXPECT_EQ(image->body.sampling, 0xFFF5);
+    EXPECT_EQ(slot(0)->getFirstImage()->body.sampling, 0);  // parameter textures keep theirs
 
     // A second run is inert.
     brisal::QVResourceNode* first = XmlLoader::getShaderParamTexture(0);
