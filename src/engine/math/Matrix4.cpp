@@ -38,6 +38,17 @@ Matrix4& Matrix4::setRotateZ(float a) {
     return *this;
 }
 
+Matrix4& Matrix4::setRotateAxisSinCos(const Vector4& axis, float s, float c) {
+    const float x = axis.x, y = axis.y, z = axis.z, t = 1.0f - c;
+    *this = Matrix4{{
+        {x * x * t + c, x * y * t + z * s, x * z * t - y * s, 0},
+        {x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0},
+        {x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0},
+        {0, 0, 0, 1},
+    }};
+    return *this;
+}
+
 Matrix4& Matrix4::setRotationXYZ(float x, float y, float z) {
     float sx, cx, sy, cy, sz, cz;
     sinCos(x, &sx, &cx);

@@ -17,6 +17,9 @@ struct Matrix4 {
     // Rotation about Y: a positive angle turns +X towards -Z.
     Matrix4& setRotationY(float a);
     Matrix4& setRotateZ(float a);
+    // Rotation about the unit axis by the angle of sine s and cosine c (right
+    // hand rule for row vectors); translation zero.
+    Matrix4& setRotateAxisSinCos(const Vector4& axis, float s, float c);
     // Rx * Ry * Rz: applied to a row vector X first, then Y, then Z.
     Matrix4& setRotationXYZ(float x, float y, float z);
     // The angles (x, y, z) that setRotationXYZ turns into the rotation part
