@@ -7,34 +7,17 @@
 #include <vector>
 
 #include "fuzz/driver/FuzzEnv.h"
+#include "fuzz/driver/SquirrelStreams.h"
 #include "squirrel/squirrel.h"
 
 namespace {
 
 constexpr SQInteger kBudget = 200000;
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-SQInteger readBytes(SQUserPointer up, SQUserPointer dst, SQInteger n) {
-    auto* r = static_cast<Reader*>(up);
-    if (n < 0 || static_cast<size_t>(n) > r->size - r->at) return -1;
-    std::memcpy(dst, r->data + r->at, static_cast<size_t>(n));
-    r->at += static_cast<size_t>(n);
-    return n;
-}
-
-SQInteger writeBytes(SQUserPointer up, SQUserPointer src, SQInteger n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(up);
-    const auto* p = static_cast<const uint8_t*>(src);
-    out->insert(out->end(), p, p + n);
-    return n;
-}
-
-void quietPrint(HSQUIRRELVM, const SQChar*, ...) {}
+using fuzzsq::quietPrint;
+using fuzzsq::Reader;
+using fuzzsq::readBytes;
+using fuzzsq::writeBytes;
 
 HSQUIRRELVM openMachine() {
     HSQUIRRELVM v = sq_open(1024);

@@ -1,4 +1,5 @@
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/DisplayListWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,25 +22,10 @@ constexpr uint32_t kWrapPending = 0xAAAAAAAAu;
 constexpr uint32_t kWrapPlayed = 0xBBBBBBBBu;
 constexpr uint32_t kFlag = 1u << 16;
 
-void putPointer(uint32_t* w, const void* p) {
-    const uint64_t v = reinterpret_cast<uintptr_t>(p);
-    w[0] = uint32_t(v);
-    w[1] = uint32_t(v >> 32);
-}
-template <class T>
-T* getPointer(const uint32_t* w) {
-    return reinterpret_cast<T*>(uintptr_t(uint64_t(w[0]) | uint64_t(w[1]) << 32));
-}
-uint32_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-float real(uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
+using dlword::bits;
+using dlword::pointerAt;
+using dlword::putPointer;
+using dlword::real;
 bool flag(uint32_t header) { return header >= 0x10000u; }
 
 }  // namespace
@@ -299,14 +285,14 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
         case Op::PushRenderTargets: {
             const uint32_t n = w[1] & 0xFF;
             CRenderSurface* colors[8] = {};
-            for (uint32_t i = 0; i < n && i < 8; ++i) colors[i] = getPointer<CRenderSurface>(w + 6 + 2 * i);
+            for (uint32_t i = 0; i < n && i < 8; ++i) colors[i] = pointerAt<CRenderSurface>(w + 6 + 2 * i);
             std::optional<CRenderContext::SRectPair> rects;
             if (((w[1] >> 8) & 0xFF) == 0) {
                 const uint32_t* r = w + 6 + 2 * n;
                 rects = CRenderContext::SRectPair{SRect{int32_t(r[0]), int32_t(r[1]), int32_t(r[2]), int32_t(r[3])},
                                                   SRect{int32_t(r[4]), int32_t(r[5]), int32_t(r[6]), int32_t(r[7])}};
             }
-            c.PushLevel(colors, getPointer<CRenderSurface>(w + 4), n, rects, (w[1] >> 16) & 0xFF, w[2], real(w[3]),
+            c.PushLevel(colors, pointerAt<CRenderSurface>(w + 4), n, rects, (w[1] >> 16) & 0xFF, w[2], real(w[3]),
                         w[1] >> 24);
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/DisplayListWords.h"
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CIndexBuffer.h"
 #include "engine/graphics/CRenderSurface.h"
@@ -21,25 +22,10 @@ using Op = DisplayListOpcode;
 constexpr uint32_t kConstantData = 1u << 28;
 constexpr uint32_t kPerInstance = 1u << 21;
 
-void putPointer(uint32_t* w, const void* p) {
-    const uint64_t v = reinterpret_cast<uintptr_t>(p);
-    w[0] = uint32_t(v);
-    w[1] = uint32_t(v >> 32);
-}
-template <class T>
-T* pointerAt(const uint32_t* w) {
-    return reinterpret_cast<T*>(uintptr_t(uint64_t(w[0]) | uint64_t(w[1]) << 32));
-}
-uint32_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-float real(uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
+using dlword::bits;
+using dlword::pointerAt;
+using dlword::putPointer;
+using dlword::real;
 void reals(const uint32_t* w, float* out, uint32_t n) { std::memcpy(out, w, 4 * n); }
 
 }  // namespace
