@@ -57,12 +57,24 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
 }
 // The same for the interpreter's short return. 'this' in the first register
 // nearly always holds a reference; by the time a function returns, the other
-// registers mostly hold plain values, so their types are or-ed together four
-// at a time; from the first group holding a reference on, the registers are
-// visited one by one (arguments holding references sit in the first group).
+// registers mostly hold plain values, so their types are or-ed together and
+// only a reference among them sends the frame through releaseRefs. Every
+// frame has at least 8 stack slots past its registers (both call paths make
+// room for them), so the first seven after 'this' are read without a bound:
+// a reference left in a slot past a small frame only takes the exact path.
 SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
     if (SQ_LIKELY(sqi::isRef(w[0]._type))) w[0].null();
-    ObjPtr* p = w + 1;
+    const uint32_t head = uint32_t(w[1]._type | w[2]._type | w[3]._type | w[4]._type | w[5]._type |
+                                   w[6]._type | w[7]._type);
+    if (SQ_LIKELY(n <= 8)) {
+        if (SQ_UNLIKELY(head & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
+        return;
+    }
+    if (head & SQOBJECT_REF_COUNTED) {
+        releaseRefs(w + 1, n - 1);
+        return;
+    }
+    ObjPtr* p = w + 8;
     ObjPtr* const e = w + n;
     for (; e - p >= 4; p += 4)
         if (uint32_t(p[0]._type | p[1]._type | p[2]._type | p[3]._type) & SQOBJECT_REF_COUNTED) {

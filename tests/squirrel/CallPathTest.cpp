@@ -87,6 +87,19 @@ TEST(SquirrelCallPath, EndedFramesReleaseTheirReferences) {
          "try { f() } catch (e) {}\n"
          "print(::w)",
          "null"},
+        // references past the first registers, in small and in large frames
+        {"function f() { local a = 1, b = 2, c = 3, d = 4, t = {}; ::w <- t.weakref(); return a }\n"
+         "f(); print(::w)",
+         "null"},
+        {"function f() { local a = 1, b = 2, c = 3, d = 4, e = 5, g = 6, h = 7, i = 8, j = 9, k = 10, t = [];\n"
+         "  ::w <- t.weakref(); return a }\n"
+         "f(); print(::w)",
+         "null"},
+        // a small callee's release leaves the caller's registers above it alone
+        {"function g() { return 1 }\n"
+         "function f() { local a = g(), t = {v = 5}; local s = g(); g(); return t.v + a + s }\n"
+         "print(f())",
+         "7"},
         // the frame's result outlives the frame
         {"function f() { local t = {v = 7}; return t }\n"
          "print(f().v)",
