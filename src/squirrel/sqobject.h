@@ -470,7 +470,10 @@ struct SQClosure : sqi::Collectable {
     const sqi::ObjPtr* _literals;
     uint32_t* _hints;
     SQInteger _stacksize;
-    SQInteger _callParams;  // parameters including 'this'; -1 for generators
+    // Argument count (with 'this') the interpreter's short call accepts: the
+    // parameter count, or -1 for generators and closures bound to an
+    // environment, which take the full call.
+    SQInteger _callParams;
     sqi::ObjPtr _env;   // weak reference or null
     sqi::ObjPtr _base;  // class the method was added to, for 'base'
     sqi::Vec<sqi::ObjPtr> _free;

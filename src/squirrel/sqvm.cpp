@@ -1886,18 +1886,20 @@ restart:
             CASE(OP_CALL) {
                 ci->ip = ip;
                 // Common case first, computing no more than it needs: a script
-                // function with the exact argument count, no environment, and room
+                // function with the exact argument count (closures bound to an
+                // environment accept none here, see _callParams), and room
                 // on both stacks. The frame is set up here and the callee's
                 // registers are switched in without leaving the loop.
                 if (stk[i.c]._type == OT_CLOSURE) {
                     SQClosure* c = _closure(stk[i.c]);
                     const SQInteger base = ci->base + i.c + 1;
-                    if (i.d == c->_callParams && c->_env._type == OT_NULL &&
-                        base + c->_stacksize + 8 <= _stack.size() && _frames.n < _frames.cap) {
+                    if (i.d == c->_callParams && base + c->_stacksize + 8 <= _stack.size() &&
+                        _frames.n < _frames.cap) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
                         // register before reading it, and the return releases them.
-                        CallFrame* f = _frames.d + _frames.n++;
+                        CallFrame* f = ci + 1;  // ci is the last frame
+                        _frames.n++;
                         f->closure._type = OT_CLOSURE;  // by field: see the short return
                         f->closure._unVal = stk[i.c]._unVal;
                         f->ip = c->_code;
