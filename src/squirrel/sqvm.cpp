@@ -89,15 +89,17 @@ SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
 // Lookup by a literal key that first tries the node where the same literal
 // last found its key. Nodes are dense and keys unique within a table, so a
 // node holding the key is the key's slot.
-SQI_INLINE SQInteger findHinted(const SQTable* t, const SQObject& key, uint32_t& hint) {
+SQI_INLINE SQTable::Node* findHinted(const SQTable* t, const SQObject& key, uint32_t& hint) {
     const uint32_t h = hint;
+    SQTable::Node* const nodes = t->_nodes.d;
     if (h < SQUnsignedInteger(t->_nodes.n)) {
-        const SQTable::Node& n = t->_nodes.d[h];
-        if (n.key._unVal.raw == key._unVal.raw && n.key._type == key._type) return h;
+        SQTable::Node* const n = nodes + h;
+        if (n->key._unVal.raw == key._unVal.raw && n->key._type == key._type) return n;
     }
     const SQInteger idx = t->find(key);
-    if (idx >= 0) hint = uint32_t(idx);
-    return idx;
+    if (idx < 0) return nullptr;
+    hint = uint32_t(idx);
+    return nodes + idx;
 }
 
 // The existing slot a store to a named member writes; null when the store
@@ -105,8 +107,7 @@ SQI_INLINE SQInteger findHinted(const SQTable* t, const SQObject& key, uint32_t&
 SQI_INLINE ObjPtr* memberSlot(const SQObject& o, const SQObject& key, uint32_t& hint) {
     if (o._type == OT_INSTANCE) return _instance(o)->field(key);
     if (o._type == OT_TABLE) {
-        SQInteger n = findHinted(_table(o), key, hint);
-        if (n >= 0) return &_table(o)->_nodes.d[n].val;
+        if (SQTable::Node* n = findHinted(_table(o), key, hint)) return &n->val;
     }
     return nullptr;
 }
@@ -597,8 +598,8 @@ SQ_NOINLINE static const SQObject* peekDefaultK(const sqi::SharedState* ss, cons
     if (o._type == OT_USERDATA || o._type == OT_CLASS) return nullptr;                // own delegates first
     const SQTable* d = ss->defaultDelegate(o._type);
     if (!d) return nullptr;
-    SQInteger n = findHinted(d, key, hint);
-    return n >= 0 ? &sqi::realValue(d->_nodes.d[n].val) : nullptr;
+    const SQTable::Node* n = findHinted(d, key, hint);
+    return n ? &sqi::realValue(n->val) : nullptr;
 }
 
 // The slot a non-raw get of self[key] would read when it finds the key in the
@@ -623,8 +624,7 @@ SQI_INLINE static const SQObject* peekMemberK(const sqi::SharedState* ss, const 
                                             uint32_t& hint) {
     if (o._type == OT_TABLE) {
         const SQTable* t = _table(o);
-        SQInteger n = findHinted(t, key, hint);
-        if (n >= 0) return &sqi::realValue(t->_nodes.d[n].val);
+        if (const SQTable::Node* n = findHinted(t, key, hint)) return &sqi::realValue(n->val);
         if (t->_delegate) return nullptr;
         return peekDefaultK(ss, o, key, hint);
     }
@@ -644,8 +644,8 @@ static const SQObject* peekOuter(const sqi::SharedState* ss, const SQObject& o, 
         return nullptr;
     if (const SQObject* v = peekDefault(ss, o, key)) return v;
     if (root._type != OT_TABLE) return nullptr;
-    SQInteger n = findHinted(_table(root), key, hint);
-    return n >= 0 ? &sqi::realValue(_table(root)->_nodes.d[n].val) : nullptr;
+    const SQTable::Node* n = findHinted(_table(root), key, hint);
+    return n ? &sqi::realValue(n->val) : nullptr;
 }
 
 bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw, bool fetchroot) {
@@ -1331,9 +1331,8 @@ restart:
                 // run no script and raise no error.
                 const ObjPtr& o = stk[0];
                 if (o._type == OT_TABLE) {
-                    SQInteger n = findHinted(_table(o), K[i.b], cl->_hints[i.b]);
-                    if (n >= 0) {
-                        stk[i.a] = sqi::realValue(_table(o)->_nodes.d[n].val);
+                    if (const SQTable::Node* n = findHinted(_table(o), K[i.b], cl->_hints[i.b])) {
+                        stk[i.a] = sqi::realValue(n->val);
                         if (i.d) stk[i.a + 1] = stk[0];
                         DISPATCH();
                     }
