@@ -92,9 +92,9 @@ SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
 SQI_INLINE SQTable::Node* findHinted(const SQTable* t, const SQObject& key, uint32_t& hint) {
     const uint32_t h = hint;
     SQTable::Node* const nodes = t->_nodes.d;
-    if (h < SQUnsignedInteger(t->_nodes.n)) {
+    if (SQ_LIKELY(h < SQUnsignedInteger(t->_nodes.n))) {
         SQTable::Node* const n = nodes + h;
-        if (n->key._unVal.raw == key._unVal.raw && n->key._type == key._type) return n;
+        if (SQ_LIKELY(n->key._unVal.raw == key._unVal.raw && n->key._type == key._type)) return n;
     }
     const SQInteger idx = t->find(key);
     if (idx < 0) return nullptr;
@@ -1330,7 +1330,7 @@ restart:
                 // Records ip only before calling out: the lookups up to there
                 // run no script and raise no error.
                 const ObjPtr& o = stk[0];
-                if (o._type == OT_TABLE) {
+                if (SQ_LIKELY(o._type == OT_TABLE)) {
                     if (const SQTable::Node* n = findHinted(_table(o), K[i.b], cl->_hints[i.b])) {
                         stk[i.a] = sqi::realValue(n->val);
                         if (i.d) stk[i.a + 1] = stk[0];
@@ -1500,8 +1500,8 @@ restart:
     CASE(OPC) {                                                \
         const ObjPtr& a = stk[i.c];                            \
         const SQObject& b = B;                                 \
-        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {  \
-            storeInt(stk[i.a], IOP(_integer(a), _integer(b))); \
+        if (SQ_LIKELY(a._type == OT_INTEGER && b._type == OT_INTEGER)) { \
+            storeInt(stk[i.a], IOP(_integer(a), _integer(b)));            \
             DISPATCH();                                        \
         }                                                      \
         if (isNum(a) && isNum(b)) {                            \
@@ -1531,7 +1531,7 @@ restart:
 #define ARITH_IMM(OPC, IOP, FOP)                                  \
     CASE(OPC) {                                                   \
         const ObjPtr& a = stk[i.c];                               \
-        if (a._type == OT_INTEGER) {                              \
+        if (SQ_LIKELY(a._type == OT_INTEGER)) {                   \
             storeInt(stk[i.a], IOP(_integer(a), SQInteger(i.b))); \
             DISPATCH();                                           \
         }                                                         \
@@ -1616,8 +1616,8 @@ restart:
     CASE(OPC) {                                                     \
         const ObjPtr& a = A;                                        \
         const ObjPtr& b = B;                                        \
-        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {       \
-            if (!(_integer(a) REL _integer(b))) ip += i.b;          \
+        if (SQ_LIKELY(a._type == OT_INTEGER && b._type == OT_INTEGER)) { \
+            if (!(_integer(a) REL _integer(b))) ip += i.b;               \
             DISPATCH();                                             \
         }                                                           \
         if (a._type == OT_FLOAT && b._type == OT_FLOAT) {           \
@@ -1630,7 +1630,7 @@ restart:
 #define CMP_JUMP_IMM(OPC, REL)                                                \
     CASE(OPC) {                                                               \
         const ObjPtr& a = stk[i.d];                                           \
-        if (a._type == OT_INTEGER) {                                          \
+        if (SQ_LIKELY(a._type == OT_INTEGER)) {                               \
             if (!(_integer(a) REL jumpImm(i))) ip += i.b;                     \
             DISPATCH();                                                       \
         }                                                                     \
@@ -1889,11 +1889,11 @@ restart:
                 // environment accept none here, see _callParams), and room
                 // on both stacks. The frame is set up here and the callee's
                 // registers are switched in without leaving the loop.
-                if (stk[i.c]._type == OT_CLOSURE) {
+                if (SQ_LIKELY(stk[i.c]._type == OT_CLOSURE)) {
                     SQClosure* c = _closure(stk[i.c]);
                     const SQInteger base = ci->base + i.c + 1;
-                    if (i.d == c->_callParams && base + c->_stacksize + 8 <= _stack.size() &&
-                        _frames.n < _frames.cap) {
+                    if (SQ_LIKELY(i.d == c->_callParams && base + c->_stacksize + 8 <= _stack.size() &&
+                                  _frames.n < _frames.cap)) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
                         // register before reading it, and the return releases them.
@@ -2005,7 +2005,8 @@ restart:
                 // Short path: a call the loop made (FF_PLAINRET), no debug hook,
                 // no traps of its own.
                 SQInteger fi = _frames.n - 1;
-                if (!hook && (ci->flags & FF_PLAINRET) && (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi)) {
+                if (SQ_LIKELY(!hook && (ci->flags & FF_PLAINRET) &&
+                              (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi))) {
                     // Values move by field here, never as whole 16-byte structs:
                     // the result register was usually written just before, type
                     // and payload apart, and a wider read spanning both stores
@@ -2013,11 +2014,11 @@ restart:
                     SQObjectType rvType = OT_NULL;
                     SQObjectValue rvVal;
                     rvVal.raw = 0;
-                    if (ci->flags & FF_RET_THIS) {
+                    if (SQ_UNLIKELY(ci->flags & FF_RET_THIS)) {
                         rvType = stk[0]._type;  // a constructor returns the new instance
                         rvVal = stk[0]._unVal;
                         addRef(stk[0]);
-                    } else if (i.a != 0xFF) {
+                    } else if (SQ_LIKELY(i.a != 0xFF)) {
                         rvType = stk[i.a]._type;  // the register's reference moves into the result
                         rvVal = stk[i.a]._unVal;
                         stk[i.a]._type = OT_NULL;
