@@ -2,7 +2,6 @@
 // time ratio per program (best of several runs each).
 // Usage: sqbench [--runs N] [scripts-dir] [program...]
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <lua.hpp>
 #include <sstream>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "squirrel/sqstdaux.h"
@@ -23,7 +23,14 @@ namespace {
 const char* const kPrograms[] = {"fib",     "loops",    "tables",  "strings", "methods", "fields",
                                  "calls",   "permute",  "wordfreq", "objects", "closures"};
 
-using Clock = std::chrono::steady_clock;
+// The time this thread spent running, not the time that passed: on a shared
+// machine the wall clock also counts the time other processes held the core,
+// which varies far more from run to run than the work measured here.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -59,12 +66,12 @@ double runSquirrel(const std::string& name, const std::string& source) {
     sqstd_seterrorhandlers(v);
     sq_pop(v, 1);
     double seconds = -1;
-    auto start = Clock::now();
+    const double start = threadSeconds();
     if (SQ_SUCCEEDED(sq_compilebuffer(v, source.c_str(), static_cast<SQInteger>(source.size()), name.c_str(),
                                       SQTrue))) {
         sq_pushroottable(v);
         if (SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue))) {
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds = threadSeconds() - start;
         }
         sq_pop(v, 1);
     }
@@ -92,10 +99,10 @@ double runLua(const std::string& name, const std::string& source) {
     luaL_openlibs(L);
     lua_register(L, "print", luaPrint);
     double seconds = -1;
-    auto start = Clock::now();
+    const double start = threadSeconds();
     if (luaL_loadbuffer(L, source.data(), source.size(), name.c_str()) == LUA_OK &&
         lua_pcall(L, 0, 0, 0) == LUA_OK) {
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds = threadSeconds() - start;
     } else {
         std::fprintf(stderr, "lua %s: %s\n", name.c_str(), lua_tostring(L, -1));
     }
