@@ -1504,6 +1504,10 @@ restart:
             storeInt(stk[i.a], IOP(_integer(a), _integer(b)));            \
             DISPATCH();                                        \
         }                                                      \
+        if (a._type == OT_FLOAT && b._type == OT_FLOAT) {      \
+            setFloat(stk[i.a], FOP(_float(a), _float(b)));     \
+            DISPATCH();                                        \
+        }                                                      \
         if (isNum(a) && isNum(b)) {                            \
             setFloat(stk[i.a], FOP(tofloat(a), tofloat(b)));   \
             DISPATCH();                                        \
@@ -1521,6 +1525,9 @@ restart:
                 storeInt(stk[i.a], IOP(_integer(a), _integer(b))); \
                 DISPATCH();                                        \
             }                                                      \
+        } else if (a._type == OT_FLOAT && b._type == OT_FLOAT) {   \
+            setFloat(stk[i.a], FOP(_float(a), _float(b)));         \
+            DISPATCH();                                            \
         } else if (isNum(a) && isNum(b)) {                         \
             setFloat(stk[i.a], FOP(tofloat(a), tofloat(b)));       \
             DISPATCH();                                            \
