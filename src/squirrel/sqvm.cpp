@@ -1266,6 +1266,8 @@ restart:
             }
             debugStep(_frames.size() - 1, ip);
             REFRESH();
+            // The short return has no hook test of its own.
+            if (hook && ip[-1].op == OP_RETURN) goto returnFull;
         }
 #if defined(__GNUC__)
         goto* kLabels[ip[-1].op];
@@ -1856,7 +1858,7 @@ restart:
                 // calls, and callees that would fail to start, take the ordinary
                 // call below, the return that follows handing the result back.
                 const ObjPtr& fn = stk[i.c];
-                if (ci->flags == FF_PLAINRET && fn._type == OT_CLOSURE &&
+                if ((ci->flags & ~FF_TRAPS) == FF_PLAINRET && fn._type == OT_CLOSURE &&
                     (_traps.n == 0 || _traps.d[_traps.n - 1].frame < _frames.n - 1)) {
                     const SQFunctionProto* np = _closure(fn)->proto();
                     const SQInteger nargs = i.d;
@@ -2009,11 +2011,10 @@ restart:
                 continue;
             }
             CASE(OP_RETURN) {
-                // Short path: a call the loop made (FF_PLAINRET), no debug hook,
-                // no traps of its own.
-                SQInteger fi = _frames.n - 1;
-                if (SQ_LIKELY(!hook && (ci->flags & FF_PLAINRET) &&
-                              (_traps.n == 0 || _traps.d[_traps.n - 1].frame < fi))) {
+                // Short path: a call the loop made (FF_PLAINRET) that pushed no
+                // trap. With a debug hook or budget the hooked dispatch sends
+                // returns to the full path below instead.
+                if (SQ_LIKELY((ci->flags & (FF_PLAINRET | FF_TRAPS)) == FF_PLAINRET)) {
                     // Values move by field here, never as whole 16-byte structs:
                     // the result register was usually written just before, type
                     // and payload apart, and a wider read spanning both stores
@@ -2050,6 +2051,7 @@ restart:
             }
                 [[fallthrough]];
             CASE(OP_YIELD) {
+            returnFull:
                 if (hook && i.op == OP_RETURN) {
                     SQFunctionProto* hp = cl->proto();
                     callDebugHook('r', hp, hp->lineAt(ip - 1 - hp->_code.d));
@@ -2223,6 +2225,7 @@ restart:
                 t.exReg = ci->base + i.a;
                 t.top = _top;
                 _traps.push(t);
+                ci->flags |= FF_TRAPS;
                 continue;
             }
             CASE(OP_POPTRAP)

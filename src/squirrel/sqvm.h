@@ -138,6 +138,9 @@ enum FrameFlags : uint8_t {
     // Called by the interpreter loop into a result register, without varargs:
     // the return takes the short path when no debug hook or trap is involved.
     FF_PLAINRET = 16,
+    // A try in this frame pushed a trap (kept until the frame ends, even once
+    // the trap is popped): its return takes the full path, which drops them.
+    FF_TRAPS = 32,
 };
 
 struct CallFrame {

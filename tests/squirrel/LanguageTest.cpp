@@ -282,6 +282,10 @@ TEST(SquirrelFunctions, TailCalls) {
          "} print(outer())",
          "outer"},
         {"function inner() { ::print(getstackinfos(2).func) } return inner()", "main"},
+        // a try that has ended no longer keeps 'return f()' from replacing the frame
+        {"function inner() { return getstackinfos(2).func } "
+         "function outer() { try { local x = 1 } catch (e) {} return inner() } print(outer())",
+         "main"},
         {"function count(n, acc) { if (n == 0) return acc; return count(n - 1, acc + 1) } print(count(100000, 0))",
          "100000"},
         {"function even(n) { if (n == 0) return true; return odd(n - 1) } "
@@ -351,6 +355,10 @@ TEST(SquirrelExceptions, TryCatchThrow) {
          "0done"},
         {"function f() { try { return 1 } catch (e) {} } print(f()); try { throw 2 } catch (e) { print(e) }",
          "12"},
+        // frames that ran a try return their values to the right register and drop their traps
+        {"function f(x) { try { if (x == 1) throw x } catch (e) { x = 10 } return x * 2 }\n"
+         "local s = 0; for (local i = 0; i < 3; i++) s += f(i); print(s); try { throw 3 } catch (e) { print(e) }",
+         "243"},
         {"throw {code = 5}", "ERROR: (table"},
         {"local a = [3, 1]; try { a.sort(function(x, y) { throw \"cmp\" }) } catch (e) { print(e) }", "cmp"},
         {"assert(1 == 2)", "ERROR: assertion failed"},
