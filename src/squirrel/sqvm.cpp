@@ -1120,7 +1120,8 @@ bool SQVM::next(const SQObject& o, const SQObject& iter, ObjPtr& key, ObjPtr& va
 // ---------------------------------------------------------------- debug hook
 void SQVM::debugStep(SQInteger frame, const sqi::Instr* ip) {
     SQFunctionProto* p = _closure(_frames[frame].closure)->proto();
-    if (_frames[frame].hookLine == 0) {
+    if (!(_frames[frame].flags & sqi::FF_CALLHEARD)) {
+        _frames[frame].flags |= sqi::FF_CALLHEARD;
         _frames[frame].hookLine = -1;
         callDebugHook('c', p, p->lineAt(0));
     }
@@ -1152,6 +1153,12 @@ void SQVM::callDebugHook(SQInteger event, SQFunctionProto* p, SQInteger line) {
 }
 
 // ---------------------------------------------------------------- interpreter
+// GCC's block vectorizer would pair neighbouring stores of the call path
+// (frame fields, register type and payload) through vector registers, which
+// costs more instructions than it saves in this loop.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     using namespace sqi;
     CallFrame* ci;
@@ -1858,7 +1865,7 @@ restart:
                 // calls, and callees that would fail to start, take the ordinary
                 // call below, the return that follows handing the result back.
                 const ObjPtr& fn = stk[i.c];
-                if ((ci->flags & ~FF_TRAPS) == FF_PLAINRET && fn._type == OT_CLOSURE &&
+                if ((ci->flags & ~(FF_TRAPS | FF_CALLHEARD)) == FF_PLAINRET && fn._type == OT_CLOSURE &&
                     (_traps.n == 0 || _traps.d[_traps.n - 1].frame < _frames.n - 1)) {
                     const SQFunctionProto* np = _closure(fn)->proto();
                     const SQInteger nargs = i.d;
@@ -1909,14 +1916,13 @@ restart:
                         CallFrame* f = ci + 1;  // ci is the last frame
                         _frames.n++;
                         f->closure._type = OT_CLOSURE;  // by field: see the short return
-                        f->closure._unVal = stk[i.c]._unVal;
+                        f->closure._unVal.pClosure = c;
                         f->ip = c->_code;
                         f->base = base;
                         f->target = ci->base + i.a;
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
                         f->flags = FF_PLAINRET;
-                        f->hookLine = 0;
                         _top = base + c->_stacksize;
                         ci = f;
                         stk = _stack.d + base;

@@ -141,6 +141,7 @@ enum FrameFlags : uint8_t {
     // A try in this frame pushed a trap (kept until the frame ends, even once
     // the trap is popped): its return takes the full path, which drops them.
     FF_TRAPS = 32,
+    FF_CALLHEARD = 64,  // the debug hook has had this frame's call event
 };
 
 struct CallFrame {
@@ -152,7 +153,7 @@ struct CallFrame {
     SQInteger vargsBase, nvargs;
     SQGenerator* gen;
     uint8_t flags;
-    SQInteger hookLine = 0;  // line last reported to the debug hook; 0 until the call event
+    SQInteger hookLine = 0;  // line last reported to the debug hook, once FF_CALLHEARD is set
 };
 
 }  // namespace sqi
