@@ -35,7 +35,11 @@ inline bool isNum(const SQObject& o) { return (o._type & SQOBJECT_NUMERIC) != 0;
 #define SQ_NOINLINE __attribute__((noinline))
 #define SQ_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SQ_LIKELY(x) __builtin_expect(!!(x), 1)
+// Placed where a fast path gives up: the slow path reads its operands from
+// memory again instead of the fast path keeping them in spilled registers.
+#define SQ_RELOAD_BARRIER() asm volatile("" ::: "memory")
 #else
+#define SQ_RELOAD_BARRIER() (void)0
 #define SQ_NOINLINE
 #define SQ_UNLIKELY(x) (x)
 #define SQ_LIKELY(x) (x)
@@ -1905,8 +1909,9 @@ restart:
                 // environment accept none here, see _callParams), and room
                 // on both stacks. The frame is set up here and the callee's
                 // registers are switched in without leaving the loop.
-                if (SQ_LIKELY(stk[i.c]._type == OT_CLOSURE)) {
-                    SQClosure* c = _closure(stk[i.c]);
+                ObjPtr* const callee = stk + i.c;
+                if (SQ_LIKELY(callee->_type == OT_CLOSURE)) {
+                    SQClosure* c = _closure(*callee);
                     const SQInteger base = ci->base + i.c + 1;
                     if (SQ_LIKELY(i.d == c->_callParams && base + c->_stacksize + 8 <= _stack.size() &&
                                   _frames.n < _frames.cap)) {
@@ -1925,13 +1930,14 @@ restart:
                         f->flags = FF_PLAINRET;
                         _top = base + c->_stacksize;
                         ci = f;
-                        stk = _stack.d + base;
+                        stk = callee + 1;  // the callee's base
                         cl = c;
                         K = c->_literals;
                         ip = c->_code;
                         DISPATCH();
                     }
                 }
+                SQ_RELOAD_BARRIER();
                 const ObjPtr& fn = stk[i.c];
                 SQInteger base = ci->base + i.c + 1;
                 SQInteger target = ci->base + i.a;
