@@ -249,20 +249,10 @@ sqi::CallFrame& SQVM::pushFrame() {
     return _frames.emplace();
 }
 
-SQInteger SQVM::stackBase() const {
-    if (_frames.size() > 0 && (_frames[_frames.size() - 1].flags & sqi::FF_NATIVE))
-        return _frames[_frames.size() - 1].base;
-    return 0;
-}
-
-ObjPtr& SQVM::at(SQInteger idx) {
+ObjPtr& SQVM::outOfRange() {
     static ObjPtr dummy;
-    SQInteger i = idx > 0 ? stackBase() + idx - 1 : _top + idx;
-    if (i < 0 || i >= _top) {
-        dummy.null();
-        return dummy;
-    }
-    return _stack[i];
+    dummy.null();
+    return dummy;
 }
 
 bool SQVM::raise(const char* fmt, ...) {
@@ -356,12 +346,12 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
             (nc->_nparamscheck < 0 && nargs < -nc->_nparamscheck))
             return raise("wrong number of parameters");
     }
-    for (SQInteger i = 0; i < nc->_typecheck.size() && i < nargs; i++) {
-        SQInteger mask = nc->_typecheck[i];
-        if (mask != -1 && !(_stack[base + i]._type & mask)) {
+    const SQInteger* const masks = nc->_typecheck.d;
+    const ObjPtr* const args = _stack.d + base;
+    for (SQInteger i = 0, n = std::min(nc->_typecheck.size(), nargs); i < n; i++) {
+        if (!(SQInteger(args[i]._type) & masks[i]))  // -1, any type, has every bit set
             return raise("parameter %d has an invalid type '%s' ; expected: '%s'", int(i),
-                         sqi::typeName(_stack[base + i]._type), "other");
-        }
+                         sqi::typeName(args[i]._type), "other");
     }
     if (_frames.size() >= kMaxFrames) return raise("stack overflow");
     if (_nativeDepth >= kMaxNativeDepth) return raise("native stack overflow");

@@ -201,8 +201,19 @@ struct SQVM : sqi::Collectable {
         while (n-- > 0 && _top > 0) _stack[--_top].null();
     }
     sqi::ObjPtr& top() { return _stack[_top - 1]; }
-    SQInteger stackBase() const;
-    sqi::ObjPtr& at(SQInteger idx);  // API index (negative from top)
+    // Base of the running native function's arguments; 0 outside natives.
+    SQInteger stackBase() const {
+        if (_frames.n == 0) return 0;
+        const sqi::CallFrame& f = _frames.d[_frames.n - 1];
+        return (f.flags & sqi::FF_NATIVE) ? f.base : 0;
+    }
+    // API index (negative from top); a null placeholder when out of range.
+    sqi::ObjPtr& at(SQInteger idx) {
+        const SQInteger i = idx > 0 ? stackBase() + idx - 1 : _top + idx;
+        if (SQUnsignedInteger(i) >= SQUnsignedInteger(_top)) return outOfRange();
+        return _stack.d[i];
+    }
+    static sqi::ObjPtr& outOfRange();
 
     // errors
     bool raise(const char* fmt, ...);
