@@ -244,8 +244,9 @@ bool SQVM::growStack(SQInteger need) {
 
 // Frame storage never grows past the frame limit, so that the interpreter's
 // short call path needs to compare the frame count with the capacity only.
+void SQVM::growFrames() { _frames.reserve(std::min(_frames.cap ? _frames.cap * 2 : 4, kMaxFrames)); }
 sqi::CallFrame& SQVM::pushFrame() {
-    if (_frames.n == _frames.cap) _frames.reserve(std::min(_frames.cap ? _frames.cap * 2 : 4, kMaxFrames));
+    if (_frames.n == _frames.cap) growFrames();
     return _frames.emplace();
 }
 
@@ -356,10 +357,12 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     if (_frames.size() >= kMaxFrames) return raise("stack overflow");
     if (_nativeDepth >= kMaxNativeDepth) return raise("native stack overflow");
     SQInteger need = base + nargs + nc->_free.size() + 20;
-    if (!growStack(need)) return raise("stack overflow");
+    if (need > _stack.size() && !growStack(need)) return raise("stack overflow");
     if (sqi::type(nc->_env) == OT_WEAKREF && sqi::type(_weakref(nc->_env)->_obj) != OT_NULL)
         _stack[base] = _weakref(nc->_env)->_obj;
-    sqi::CallFrame& f = pushFrame();
+    // Every field is set below: no zeroing of the new frame first.
+    if (_frames.n == _frames.cap) growFrames();
+    sqi::CallFrame& f = _frames.d[_frames.n++];
     f.closure._type = OT_NATIVECLOSURE;
     f.closure._unVal.pNativeClosure = nc;
     f.ip = nullptr;
@@ -370,6 +373,7 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     f.nvargs = 0;
     f.gen = nullptr;
     f.flags = sqi::FF_NATIVE;
+    f.hookLine = 0;
     ObjPtr hold(OT_NATIVECLOSURE, nc);
     _top = base + nargs;
     for (SQInteger i = 0; i < nc->_free.size(); i++) _stack[_top++] = nc->_free[i];

@@ -228,6 +228,7 @@ struct SQVM : sqi::Collectable {
     bool callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQInteger target, sqi::ObjPtr& ret,
                     bool& suspended);
     sqi::CallFrame& pushFrame();  // callers check the frame limit first
+    void growFrames();            // room for one more frame, below the limit
     bool startClosure(const SQObject& cl, SQInteger base, SQInteger nargs, SQInteger target, uint8_t flags);
     bool resumeGenerator(SQGenerator* g, sqi::ObjPtr& out);
     bool wakeup(const SQObject& val, sqi::ObjPtr& ret);
