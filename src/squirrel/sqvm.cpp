@@ -1316,10 +1316,10 @@ restart:
             CASE(OP_GET) {
                 const ObjPtr& o = stk[i.c];
                 const ObjPtr& k = stk[i.d];
-                if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
+                if (SQ_LIKELY(o._type == OT_ARRAY && k._type == OT_INTEGER)) {
                     SQArray* a = _array(o);
                     SQUnsignedInteger idx = SQUnsignedInteger(_integer(k));  // negative ones wrap past the size
-                    if (idx < SQUnsignedInteger(a->_values.size())) {
+                    if (SQ_LIKELY(idx < SQUnsignedInteger(a->_values.size()))) {
                         copyObj(stk[i.a], sqi::realValue(a->_values.d[idx]));
                         DISPATCH();
                     }
@@ -1366,10 +1366,10 @@ restart:
             CASE(OP_SET) {
                 const ObjPtr& o = stk[i.c];
                 const ObjPtr& k = stk[i.d];
-                if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
+                if (SQ_LIKELY(o._type == OT_ARRAY && k._type == OT_INTEGER)) {
                     SQArray* a = _array(o);
                     SQUnsignedInteger idx = SQUnsignedInteger(_integer(k));  // negative ones wrap past the size
-                    if (idx < SQUnsignedInteger(a->_values.size())) {
+                    if (SQ_LIKELY(idx < SQUnsignedInteger(a->_values.size()))) {
                         copyObj(a->_values.d[idx], stk[i.b]);
                         if (i.a != 0xFF) stk[i.a] = stk[i.b];
                         DISPATCH();
