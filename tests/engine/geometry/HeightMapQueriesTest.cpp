@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "GeometryTestUtil.h"
+#include "engine/geometry/CHeightMap.h"
+#include "engine/geometry/Contact.h"
+#include "engine/geometry/HeightMapQueries.h"
+#include "engine/geometry/RayCast.h"
+#include "engine/geometry/ShapeQueryTables.h"
+#include "engine/geometry/VectorOps.h"
+#include "support/HeightMapWriter.h"
+#include "support/TestAllocator.h"
+
+namespace {
+
+using namespace vexa;
+using geomtest::Near3;
+using geomtest::P;
+using testsupport::HeightMapImage;
+
+struct Release {
+    void operator()(CHeightMapResource* r) const { r->Release(); }
+};
+using MapPtr = std::unique_ptr<CHeightMapResource, Release>;
+
+COBB Box(const Vector4& c, const Vector4& ext) {
+    COBB b{};
+    b.center = c;
+    b.axis[0] = P(1, 0, 0);
+    b.axis[1] = P(0, 1, 0);
+    b.axis[2] = P(0, 0, 1);
+    b.extents = ext;
+    return b;
+}
+
+class HeightMapQueriesTest : public ::testing::Test {
+protected:
+    // 8 x 8 cells of size 1; flat at 5, or rising by `slope` per unit of x.
+    MapPtr Load(float slope = 0.0f) {
+        HeightMapImage image;
+        image.width = image.height = 8;
+        image.minimum = 0.0f;
+        image.maximum = 10.0f;
+        for (int z = 0; z <= 8; ++z)
+            for (int x = 0; x <= 8; ++x) image.heights.push_back(2.0f + slope * static_cast<float>(x));
+        const auto bytes = testsupport::writeHeightMap(image);
+        return MapPtr(CHeightMapResource::CreateFromMemory(bytes.data(), bytes.size(), &heap));
+    }
+    void TearDown() override { EXPECT_EQ(heap.live, 0); }
+    testsupport::TestAllocator heap;
+};
+
+TEST_F(HeightMapQueriesTest, SphereAboveAndInFlatGround) {
+    MapPtr res = Load();
+    ASSERT_TRUE(res);
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(3.3f, 4.6f);
+    // Lowest point 1 above the ground.
+    const CSphere above{P(3.3f, h + 1.5f, 4.6f), 0.5f};
+    Vector4 a, b, n;
+    ASSERT_TRUE(ClosestPointsSphereHeightMap(a, b, above, map));
+    EXPECT_TRUE(Near3(a, P(3.3f, h + 1, 4.6f), 1e-4f));
+    EXPECT_TRUE(Near3(b, P(3.3f, h, 4.6f), 1e-4f));
+    EXPECT_EQ(a.w, 1.0f);
+    EXPECT_FALSE(OverlapSphereHeightMap(above, map));
+    EXPECT_FALSE(PenetrationSphereHeightMap(a, b, above, map, &n));
+    S_CONTACT c[4] = {};
+    EXPECT_EQ(ContactsSphereHeightMap(c[0], above, map), 0u);
+
+    // Sunk 0.5: the probe's answer, normal out of the ground.
+    const CSphere sunk{P(3.3f, h + 0.5f, 4.6f), 1.0f};
+    EXPECT_TRUE(OverlapSphereHeightMap(sunk, map));
+    a = b = P(9, 9, 9);
+    EXPECT_FALSE(ClosestPointsSphereHeightMap(a, b, sunk, map));
+    EXPECT_TRUE(Near3(a, P(9, 9, 9), 0.0f));
+    ASSERT_TRUE(PenetrationSphereHeightMap(a, b, sunk, map, &n));
+    EXPECT_TRUE(Near3(a, P(3.3f, h - 0.5f, 4.6f), 1e-4f));
+    EXPECT_TRUE(Near3(b, P(3.3f, h, 4.6f), 1e-4f));
+    EXPECT_TRUE(Near3(n, P(0, 1, 0), 1e-5f));
+    ASSERT_EQ(ContactsSphereHeightMap(c[0], sunk, map), 1u);
+    EXPECT_TRUE(Near3(c[0].normal, P(0, -1, 0), 1e-5f));
+    EXPECT_NEAR(geom::len3(geom::sub(c[0].pointA, c[0].pointB)), 0.5f, 1e-4f);
+    EXPECT_EQ(feature::Type(c[0].featureB), kFeatureCellTriangle);
+    EXPECT_EQ((c[0].featureB >> 8) & 0x1FFFFFF, 4u * 8u + 3u);  // row 4, column 3
+
+    // Through the table: height map second, its own normal sense kept.
+    Vector4 a2, b2, n2;
+    ASSERT_TRUE(TestPenetration(a2, b2, kShapeHeightMap, &map, kShapeSphere, &sunk, &n2));
+    EXPECT_TRUE(Near3(b2, a, 0.0f));
+    EXPECT_TRUE(Near3(n2, P(0, -1, 0), 1e-5f));
+    for (int k = 0; k < 7; ++k) {
+        const int i = FindPair(PairKey(static_cast<std::uint32_t>(k), kShapeHeightMap));
+        ASSERT_GE(i, 0);
+        EXPECT_NE(kPairTable[i].overlap, nullptr);
+        EXPECT_NE(kPairTable[i].penetration, nullptr);
+        EXPECT_NE(kPairTable[i].closest, nullptr);
+        EXPECT_NE(kPairTable[i].contacts, nullptr);
+    }
+}
+
+TEST_F(HeightMapQueriesTest, BoxesOnFlatGround) {
+    MapPtr res = Load();
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(4.2f, 4.2f);
+    // Lying 0.1 deep: four corners probed, one record kept.
+    const COBB deep = Box(P(4.2f, h + 0.4f, 4.2f), P(0.5f, 0.5f, 0.5f));
+    S_CONTACT c[4] = {};
+    ASSERT_EQ(ContactsBoxHeightMap(c[0], deep, map), 1u);
+    EXPECT_TRUE(Near3(c[0].normal, P(0, -1, 0), 1e-5f));
+    EXPECT_NEAR(c[0].pointA.y, h - 0.1f, 1e-4f);
+    EXPECT_NEAR(geom::len3(geom::sub(c[0].pointA, c[0].pointB)), 0.1f, 1e-4f);
+    EXPECT_EQ(feature::Type(c[0].featureA), kFeatureVertex);
+    EXPECT_EQ(c[0].featureA >> 22, 0u);
+    Vector4 a, b, n;
+    ASSERT_TRUE(PenetrationBoxHeightMap(a, b, deep, map, &n));
+    EXPECT_NEAR(n.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.y - a.y, 0.1f, 1e-4f);
+    EXPECT_TRUE(OverlapBoxHeightMap(deep, map));
+
+    // Bottom face exactly at the ground: nothing strictly below.
+    const COBB resting = Box(P(4.2f, h + 0.5f, 4.2f), P(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(ContactsBoxHeightMap(c[0], resting, map), 0u);
+    EXPECT_FALSE(PenetrationBoxHeightMap(a, b, resting, map, &n));
+
+    // Axis-aligned box and segment forms.
+    const CAABB aabb{P(4.5f, h + 0.2f, 4.5f), P(4.0f, h - 0.3f, 4.0f)};
+    EXPECT_TRUE(OverlapAABBHeightMap(aabb, map));
+    ASSERT_TRUE(PenetrationAABBHeightMap(a, b, aabb, map, &n));
+    EXPECT_NEAR(b.y - a.y, 0.3f, 1e-4f);
+    const CSegment seg{P(2.5f, h + 2, 2.5f), P(2.5f, h + 1, 2.7f)};
+    ASSERT_TRUE(ClosestPointsSegmentHeightMap(a, b, seg, map));
+    EXPECT_NEAR(a.y - b.y, 1.0f, 1e-4f);
+}
+
+TEST_F(HeightMapQueriesTest, SlopedGroundProbeUsesThePerpendicularFoot) {
+    MapPtr res = Load(0.5f);
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(4.3f, 4.3f);
+    const CSphere sunk{P(4.3f, h + 0.3f, 4.3f), 0.5f};
+    Vector4 a, b, n;
+    ASSERT_TRUE(PenetrationSphereHeightMap(a, b, sunk, map, &n));
+    Vector4 ground;
+    res->GetNormal(ground, 4.3f, 4.3f);
+    // The depth was 0.2 straight down; the push is its perpendicular part,
+    // or the exact test's larger vertical push.
+    EXPECT_GE(b.y - a.y, 0.2f - 1e-4f);
+    // Contact records: pointA on the line through the centre along n.
+    S_CONTACT c[4] = {};
+    ASSERT_EQ(ContactsSphereHeightMap(c[0], sunk, map), 1u);
+    const Vector4 d = geom::sub(c[0].pointB, c[0].pointA);
+    const float depth = geom::len3(d);
+    EXPECT_NEAR(depth, ground.y * 0.2f, 1e-3f);
+    EXPECT_TRUE(Near3(c[0].normal, geom::neg3(ground), 1e-3f));
+
+    // A box corner probe: |pointB - pointA| = vertical depth x n.y.
+    const COBB box = Box(P(4.3f, h + 0.4f, 4.3f), P(0.1f, 0.5f, 0.1f));
+    ASSERT_EQ(ContactsBoxHeightMap(c[0], box, map), 1u);
+    const float hc = res->GetHeight(c[0].pointA.x, c[0].pointA.z);
+    EXPECT_NEAR(geom::len3(geom::sub(c[0].pointB, c[0].pointA)), (hc - c[0].pointA.y) * ground.y, 1e-3f);
+}
+
+TEST_F(HeightMapQueriesTest, CapsuleAndTriangleRecords) {
+    MapPtr res = Load();
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(4, 4);
+    S_CONTACT c[4] = {};
+    // Tilted so that only one end sphere dips below the ground.
+    for (float sign : {1.0f, -1.0f}) {
+        const Vector4 axis = geom::normalize3(P(1, sign * 1.0f, 0));
+        const CCapsule cap{P(4, h + 0.6f, 4), axis, 1.0f, 0.3f};
+        ASSERT_EQ(ContactsCapsuleHeightMap(c[0], cap, map), 1u);
+        EXPECT_EQ(feature::Index0(c[0].featureA), sign > 0 ? 0u : 1u);
+        EXPECT_EQ(feature::Type(c[0].featureA), kFeatureVertex);
+    }
+    CTriangle tri{};
+    tri.Set(P(3, h - 0.1f, 3), P(4, h - 0.3f, 3), P(3, h - 0.2f, 4), P(0, 0, 0));
+    tri.CalcPlane();
+    ASSERT_EQ(ContactsTriangleHeightMap(c[0], tri, map), 1u);
+    EXPECT_EQ(c[0].featureA, feature::Make(kFeatureVertex, 0));
+    EXPECT_NEAR(c[0].pointA.y, h - 0.3f, 1e-4f);  // the deepest corner
+
+    // Feature points of a horizontal capsule: the bottom line's two ends.
+    S_FEATURE_POINTS f{};
+    const CCapsule lying{P(4, h + 0.2f, 4), P(1, 0, 0), 2.5f, 0.3f};
+    lying.GetFeatureInDirection(f, P(0, -1, 0));
+    ASSERT_EQ(f.count, 2u);
+    Vector4 a, b, n;
+    ASSERT_TRUE(PenetrationCapsuleHeightMap(a, b, lying, map, &n));
+    EXPECT_NEAR(b.y - a.y, 0.1f, 1e-4f);
+    EXPECT_TRUE(OverlapCapsuleHeightMap(lying, map));
+}
+
+TEST_F(HeightMapQueriesTest, ShapesBeyondTheEdgeMeetTheBorderCells) {
+    MapPtr res = Load();
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(0.5f, 4);
+    // Lower than the border ground, two units beyond x = 0.
+    const CSphere outside{P(-2, h - 1, 4), 0.5f};
+    Vector4 a, b, n;
+    ASSERT_TRUE(ClosestPointsSphereHeightMap(a, b, outside, map));
+    EXPECT_NEAR(b.x, 0.0f, 1e-4f);
+    EXPECT_GT(b.y, a.y);
+    // Reaching over the edge: the border triangles are met.
+    const CSphere overEdge{P(-0.3f, h, 4), 0.5f};
+    EXPECT_TRUE(OverlapSphereHeightMap(overEdge, map));
+    // Probing needs the grid: beyond it there is no penetration or record.
+    EXPECT_FALSE(PenetrationSphereHeightMap(a, b, outside, map, &n));
+    S_CONTACT c[4] = {};
+    EXPECT_EQ(ContactsSphereHeightMap(c[0], outside, map), 0u);
+}
+
+TEST_F(HeightMapQueriesTest, CapsuleSweeps) {
+    MapPtr res = Load();
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(4.3f, 4.4f);
+    float t = 0.0f;
+    Vector4 n;
+    // Resting on the ground, moving down: contact at once.
+    const CCapsule resting{P(4.3f, h + 0.8f, 4.4f), P(0, 1, 0), 0.5f, 0.3f};
+    ASSERT_TRUE(map.SweepCapsule(t, n, resting, P(0, -1, 0)));
+    EXPECT_EQ(t, 0.0f);
+    EXPECT_TRUE(Near3(n, P(0, 1, 0), 1e-4f));
+    // Moving up while touching: no hit.
+    EXPECT_FALSE(map.SweepCapsule(t, n, resting, P(0, 1, 0)));
+    EXPECT_EQ(t, 1.0f);
+    // Parallel to flat ground: every triangle skipped.
+    EXPECT_FALSE(map.SweepCapsule(t, n, resting, P(1, 0, 0)));
+    EXPECT_EQ(t, 1.0f);
+    // One unit above, moving down by 2: contact half way.
+    const CCapsule high{P(4.3f, h + 1.8f, 4.4f), P(0, 1, 0), 0.5f, 0.3f};
+    ASSERT_TRUE(map.SweepCapsule(t, n, high, P(0, -2, 0)));
+    EXPECT_NEAR(t, 0.5f, 1e-3f);
+    // Closing in at 3 % of the motion's length: below the 4 % floor.
+    EXPECT_FALSE(map.SweepCapsule(t, n, high, P(1, -0.03f, 0)));
+    EXPECT_EQ(t, 1.0f);
+    // Falling short of the ground.
+    EXPECT_FALSE(map.SweepCapsule(t, n, high, P(0, -0.5f, 0)));
+    EXPECT_EQ(t, 1.0f);
+}
+
+TEST_F(HeightMapQueriesTest, RayCasts) {
+    MapPtr res = Load(0.25f);
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(3.4f, 2.2f);
+    Vector4 p, n;
+    const CRay down{P(3.4f, 9, 2.2f), P(0, -1, 0)};
+    ASSERT_TRUE(map.RayCast(p, n, down, nullptr));
+    EXPECT_TRUE(Near3(p, P(3.4f, h, 2.2f), 1e-4f));
+    EXPECT_EQ(p.w, 1.0f);
+    EXPECT_GT(n.y, 0.9f);
+    EXPECT_LT(n.x, 0.0f);
+    EXPECT_TRUE(map.RayTest(down, nullptr));
+    // Slanted, from outside the map's bounds.
+    const CRay slant{P(-3, 9, 2.2f), geom::normalize3(P(1, -1, 0))};
+    ASSERT_TRUE(map.RayCast(p, n, slant, nullptr));
+    EXPECT_NEAR(p.y, res->GetHeight(p.x, p.z), 1e-3f);
+    EXPECT_TRUE(map.RayTest(slant, nullptr));
+    // A length limit that ends above the grown bounds misses at once.
+    const S_RAY_OPTIONS shortRay{0, 1.0f};
+    const CRay high{P(3.4f, 40, 2.2f), P(0, -1, 0)};
+    EXPECT_FALSE(map.RayCast(p, n, high, &shortRay));
+    EXPECT_FALSE(map.RayTest(high, &shortRay));
+    // Shorter than one cell and ending above the ground: no hit.
+    const S_RAY_OPTIONS tiny{0, 0.5f};
+    const CRay near{P(3.4f, h + 1, 2.2f), P(0, -1, 0)};
+    EXPECT_FALSE(map.RayCast(p, n, near, &tiny));
+    const S_RAY_OPTIONS enough{0, 1.5f};
+    EXPECT_TRUE(map.RayCast(p, n, near, &enough));
+    // Pointing up from above the ground.
+    EXPECT_FALSE(map.RayCast(p, n, CRay{P(3.4f, h + 1, 2.2f), P(0, 1, 0)}, nullptr));
+}
+
+}  // namespace
