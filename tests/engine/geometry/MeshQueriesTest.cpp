@@ -7,6 +7,8 @@
 #include "GeometryTestUtil.h"
 #include "MeshFixture.h"
 #include "engine/geometry/BoxPairs.h"
+#include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/CFrustum.h"
 #include "engine/geometry/CBvhMesh.h"
 #include "engine/geometry/CapsulePairs.h"
 #include "engine/geometry/Contact.h"
@@ -17,6 +19,7 @@
 #include "engine/geometry/TrianglePairs.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/Quaternion.h"
+#include "support/ConvexHullWriter.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -504,6 +507,77 @@ TEST_F(MeshQueriesTest, RayCastsReportTheNearestHitAndHonourCulling) {
     const CRay miss{Point(P(3, 3, 3), m), geom::mul(up, -1.0f)};
     EXPECT_FALSE(mesh.RayCast(p, n, miss, nullptr));
     EXPECT_FALSE(mesh.RayTest(miss, nullptr));
+}
+
+// A unit hull box (half size 0.5) moved to `at`, turned about y.
+CConvexHull PlaceHull(CConvexHullResource* data, const Vector4& at, float angle) {
+    CConvexHull h{Placement(angle, at.x, at.y, at.z), {}, 1.0f, data};
+    data->GetVertexBounds(h.localBounds);
+    return h;
+}
+
+TEST_F(MeshQueriesTest, HullsAgainstTheMeshRaysAndTheFrustum) {
+    const auto bytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f), false);
+    CConvexHullResource* data = CConvexHullResource::Create(bytes.data(), bytes.size(), &heap);
+    const auto smallBytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.1f, 0.1f, 0.1f), true);
+    CConvexHullResource* small = CConvexHullResource::Create(smallBytes.data(), smallBytes.size(), &heap);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(small, nullptr);
+    {
+        // A small hull box sunk 0.05 into one ground triangle.
+        const CBvhMesh mesh = Ground(true, Placement(0.4f, 0, 1, 0));
+        const CConvexHull sunk = PlaceHull(small, Point(P(0.3f, 0.05f, 0.6f), mesh.matrix), 0.4f);
+        const CConvexHull high = PlaceHull(data, P(0.3f, 2.5f, 0.2f), 0.4f);
+        Vector4 a, b, n;
+        EXPECT_TRUE(OverlapHullMesh(sunk, mesh));
+        ASSERT_TRUE(PenetrationHullMesh(a, b, sunk, mesh, &n));
+        EXPECT_NEAR(n.y, -1.0f, 1e-3f);
+        EXPECT_NEAR(geom::dot3(geom::sub(a, b), n), 0.05f, 2e-3f);
+        S_CONTACT c{};
+        ASSERT_EQ(ContactsHullMesh(c, sunk, mesh), 1u);
+        EXPECT_NEAR(c.normal.y, -1.0f, 1e-2f);
+        EXPECT_FALSE(OverlapHullMesh(high, mesh));
+        ASSERT_TRUE(ClosestPointsHullMesh(a, b, high, mesh));
+        EXPECT_NEAR(a.y - b.y, 1.0f, 1e-3f);
+
+        // Rays: from outside the entry face, from inside the exit face.
+        const CRay in{P(-3, 2.5f, 0.2f), P(1, 0, 0)};
+        Vector4 p;
+        ASSERT_TRUE(high.RayCast(p, n, in));
+        EXPECT_LT(p.x, 0.3f);
+        EXPECT_LT(n.x, -0.5f);
+        EXPECT_EQ(p.w, 1.0f);
+        const CRay out{P(0.3f, 2.5f, 0.2f), P(1, 0, 0)};
+        ASSERT_TRUE(high.RayCast(p, n, out));
+        EXPECT_GT(p.x, 0.3f);
+        EXPECT_GT(n.x, 0.5f);
+        EXPECT_TRUE(high.RayTest(out));
+        EXPECT_TRUE(high.RayTest(in));
+        EXPECT_FALSE(high.RayTest(CRay{P(-3, 5, 0.2f), P(1, 0, 0)}));
+        EXPECT_FALSE(high.RayCast(p, n, CRay{P(-3, 2.5f, 0.2f), P(-1, 0, 0)}));
+
+        // The frustum of a camera looking down -z from the origin.
+        const Matrix4 proj{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 10.0f / -9.0f, -1}, {0, 0, 10.0f / -9.0f, 0}}};
+        CFrustum f;
+        f.SetFromMatrix(proj, false, CFrustum::kDepthZeroToOne);
+        const CConvexHull seen = PlaceHull(data, P(0, 0, -5), 0.3f);
+        const CConvexHull behind = PlaceHull(data, P(0, 0, 5), 0.3f);
+        EXPECT_TRUE(f.TestHull(seen, true));
+        EXPECT_TRUE(f.TestHull(seen, false));
+        EXPECT_TRUE(f.IntersectsHull(seen));
+        EXPECT_FALSE(f.TestHull(behind, true));
+        EXPECT_FALSE(f.IntersectsHull(behind));
+        CBvhMesh inView = Ground(true, Placement(0.2f, 0, -1, -5));
+        inView.bounds = {P(3, 0, 3), P(-3, 0, -3)};
+        CBvhMesh outOfView = inView;
+        outOfView.matrix = Placement(0.2f, 0, -1, 8);
+        EXPECT_TRUE(f.TestMesh(inView, true));
+        EXPECT_TRUE(f.IntersectsMesh(inView));
+        EXPECT_FALSE(f.TestMesh(outOfView, true));
+        EXPECT_FALSE(f.IntersectsMesh(outOfView));
+    }
+    data->Release();
+    small->Release();
 }
 
 }  // namespace
