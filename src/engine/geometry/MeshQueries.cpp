@@ -94,17 +94,54 @@ void GetMeshTriangleFeatureId(std::uint64_t& id, const S_MESH_FEATURE_CONTACT& r
 
 namespace {
 
-// Penetration of a shape into the triangle thickened behind its face, by
-// the portal solver; the normal from the shape toward the prism.
 bool ThickPenetration(Vector4& a, Vector4& b, const CSupportShape& shape, const S_THICK_TRIANGLE& thick,
-                      Vector4* normal, CMprSolver& solver) {
+                      Vector4* normal) {
     const CSupportThickTriangle prism(&thick);
+    CMprSolver solver;
     solver.Begin(&shape, &prism);
     if (!solver.Penetrate(normal)) return false;
     a = withW(solver.pointA, 1.0f);
     b = withW(solver.pointB, 1.0f);
     return true;
 }
+
+}  // namespace
+
+#define VEXA_THICK_TRIANGLE(X, T, Adaptor)                                                             \
+    std::uint8_t Penetration##X##ThickTriangle(Vector4& a, Vector4& b, const T& s, const S_THICK_TRIANGLE& p, \
+                                               Vector4* n) {                                           \
+        const Adaptor shape(&s);                                                                       \
+        return ThickPenetration(a, b, shape, p, n) ? 1 : 0;                                            \
+    }
+VEXA_THICK_TRIANGLE(Box, COBB, CSupportBox)
+VEXA_THICK_TRIANGLE(Capsule, CCapsule, CSupportCapsule)
+VEXA_THICK_TRIANGLE(Cylinder, CCylinder, CSupportCylinder)
+VEXA_THICK_TRIANGLE(Sphere, CSphere, CSupportSphere)
+VEXA_THICK_TRIANGLE(Triangle, CTriangle, CSupportTriangle)
+#undef VEXA_THICK_TRIANGLE
+
+void SetHullPortalFeatureId(std::uint64_t& id, std::int32_t a, std::int32_t b, std::int32_t c) {
+    if (a == b || b < 0) return;
+    if (a == c || b == c || c < 0) {
+        feature::SetType(id, kFeatureEdge);
+        feature::SetIndex0(id, static_cast<std::uint32_t>(a));
+        feature::SetIndex1(id, static_cast<std::uint32_t>(b));
+        return;
+    }
+    std::int32_t f[3] = {a, b, c};
+    if (b < a && b < c) {
+        f[0] = b, f[1] = c, f[2] = a;
+    } else if (c < a && c < b) {
+        f[0] = c, f[1] = a, f[2] = b;
+    }
+    feature::SetType(id, kFeatureHullFace);
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 8 + 16 * i;
+        id = (id & ~(0xFFFFull << shift)) | (static_cast<std::uint64_t>(f[i] & 0xFFFF) << shift);
+    }
+}
+
+namespace {
 
 // ---- Per-shape operations in the mesh frame ----------------------------------
 
@@ -150,9 +187,8 @@ struct Ops<COBB> {
     static void Support(Vector4& o, const COBB& s, const Vector4& d) { s.Support(o, d); }
     static void Closest(Vector4& o, const COBB& s, const Vector4& p) { s.ClosestPoint(o, p); }
     static void Bounds(const COBB& s, CAABB& b) { s.GetBounds(b); }
-    static bool ThickPen(Vector4& a, Vector4& b, const COBB& s, const S_THICK_TRIANGLE& t, CMprSolver& m) {
-        const CSupportBox x(&s);
-        return ThickPenetration(a, b, x, t, nullptr, m);
+    static bool ThickPen(Vector4& a, Vector4& b, const COBB& s, const S_THICK_TRIANGLE& t) {
+        return PenetrationBoxThickTriangle(a, b, s, t, nullptr) != 0;
     }
     static void FeatureId(std::uint64_t& id, const COBB& s, const Vector4& p, const Vector4& d) {
         GetBoxFeatureId(id, s, p, d);
@@ -180,9 +216,8 @@ struct Ops<CSphere> {
     static void Support(Vector4& o, const CSphere& s, const Vector4& d) { s.Support(o, d); }
     static void Closest(Vector4& o, const CSphere& s, const Vector4& p) { s.ClosestPoint(o, p); }
     static void Bounds(const CSphere& s, CAABB& b) { s.GetBounds(b); }
-    static bool ThickPen(Vector4& a, Vector4& b, const CSphere& s, const S_THICK_TRIANGLE& t, CMprSolver& m) {
-        const CSupportSphere x(&s);
-        return ThickPenetration(a, b, x, t, nullptr, m);
+    static bool ThickPen(Vector4& a, Vector4& b, const CSphere& s, const S_THICK_TRIANGLE& t) {
+        return PenetrationSphereThickTriangle(a, b, s, t, nullptr) != 0;
     }
     static void FeatureId(std::uint64_t& id, const CSphere&, const Vector4&, const Vector4&) {
         GetSphereFeatureId(id);
@@ -212,9 +247,8 @@ struct Ops<CCylinder> {
     static void Support(Vector4& o, const CCylinder& s, const Vector4& d) { s.Support(o, d); }
     static void Closest(Vector4& o, const CCylinder& s, const Vector4& p) { s.ClosestPoint(o, p); }
     static void Bounds(const CCylinder& s, CAABB& b) { s.GetBounds(b); }
-    static bool ThickPen(Vector4& a, Vector4& b, const CCylinder& s, const S_THICK_TRIANGLE& t, CMprSolver& m) {
-        const CSupportCylinder x(&s);
-        return ThickPenetration(a, b, x, t, nullptr, m);
+    static bool ThickPen(Vector4& a, Vector4& b, const CCylinder& s, const S_THICK_TRIANGLE& t) {
+        return PenetrationCylinderThickTriangle(a, b, s, t, nullptr) != 0;
     }
     static void FeatureId(std::uint64_t& id, const CCylinder& s, const Vector4& p, const Vector4& d) {
         GetCylinderFeatureId(id, s, p, d);
@@ -242,9 +276,8 @@ struct Ops<CCapsule> {
     static void Support(Vector4& o, const CCapsule& s, const Vector4& d) { s.Support(o, d); }
     static void Closest(Vector4& o, const CCapsule& s, const Vector4& p) { s.ClosestPoint(o, p); }
     static void Bounds(const CCapsule& s, CAABB& b) { s.GetBounds(b); }
-    static bool ThickPen(Vector4& a, Vector4& b, const CCapsule& s, const S_THICK_TRIANGLE& t, CMprSolver& m) {
-        const CSupportCapsule x(&s);
-        return ThickPenetration(a, b, x, t, nullptr, m);
+    static bool ThickPen(Vector4& a, Vector4& b, const CCapsule& s, const S_THICK_TRIANGLE& t) {
+        return PenetrationCapsuleThickTriangle(a, b, s, t, nullptr) != 0;
     }
     static void FeatureId(std::uint64_t& id, const CCapsule& s, const Vector4& p, const Vector4& d) {
         GetCapsuleFeatureId(id, s, p, d);
@@ -272,9 +305,8 @@ struct Ops<CTriangle> {
     static void Support(Vector4& o, const CTriangle& s, const Vector4& d) { s.Support(o, d); }
     static void Closest(Vector4& o, const CTriangle& s, const Vector4& p) { s.ClosestPoint(o, p); }
     static void Bounds(const CTriangle& s, CAABB& b) { s.GetBounds(b); }
-    static bool ThickPen(Vector4& a, Vector4& b, const CTriangle& s, const S_THICK_TRIANGLE& t, CMprSolver& m) {
-        const CSupportTriangle x(&s);
-        return ThickPenetration(a, b, x, t, nullptr, m);
+    static bool ThickPen(Vector4& a, Vector4& b, const CTriangle& s, const S_THICK_TRIANGLE& t) {
+        return PenetrationTriangleThickTriangle(a, b, s, t, nullptr) != 0;
     }
     static void FeatureId(std::uint64_t& id, const CTriangle&, const Vector4&, const Vector4&) {
         GetTriangleFeatureId(id);
@@ -668,29 +700,6 @@ void SortMeshContactRefs(S_MESH_CONTACT_REF* e, int n) {
     }
 }
 
-// The rebuilt hull feature of a face contact from the portal's hull
-// vertices (a, b, c) = those of portal vertices 1, 3 and 2.
-void HullPortalFeature(std::uint64_t& id, std::int32_t a, std::int32_t b, std::int32_t c) {
-    if (a == b || b < 0) return;
-    if (a == c || b == c || c < 0) {
-        feature::SetType(id, kFeatureEdge);
-        feature::SetIndex0(id, static_cast<std::uint32_t>(a));
-        feature::SetIndex1(id, static_cast<std::uint32_t>(b));
-        return;
-    }
-    std::int32_t f[3] = {a, b, c};
-    if (b < a && b < c) {
-        f[0] = b, f[1] = c, f[2] = a;
-    } else if (c < a && c < b) {
-        f[0] = c, f[1] = a, f[2] = b;
-    }
-    feature::SetType(id, kFeatureHullFace);
-    for (int i = 0; i < 3; ++i) {
-        const int shift = 8 + 16 * i;
-        id = (id & ~(0xFFFFull << shift)) | (static_cast<std::uint64_t>(f[i] & 0xFFFF) << shift);
-    }
-}
-
 template <class T>
 struct CMeshFeatureCollector {
     T shape;
@@ -712,9 +721,8 @@ struct CMeshFeatureCollector {
         if (!Ops<T>::PenTri(a, b, shape, t)) return false;
         if (close3(normalize3(sub(a, b)), t.plane, kEps)) {
             const S_THICK_TRIANGLE thick = Thick(t, thickness);
-            CMprSolver solver;
             Vector4 pa, pb;
-            if (Ops<T>::ThickPen(pa, pb, shape, thick, solver)) {
+            if (Ops<T>::ThickPen(pa, pb, shape, thick)) {
                 a = pa;
                 b = pb;
             }
@@ -755,7 +763,7 @@ bool CMeshFeatureCollector<CConvexHull>::FirstTest(Vector4& a, Vector4& b, std::
         if (solver.Penetrate(nullptr)) {
             a = withW(solver.pointA, 1.0f);
             b = withW(solver.pointB, 1.0f);
-            HullPortalFeature(shapeId, solver.idA[1], solver.idA[3], solver.idA[2]);
+            SetHullPortalFeatureId(shapeId, solver.idA[1], solver.idA[3], solver.idA[2]);
         }
     }
     return true;

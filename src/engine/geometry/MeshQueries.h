@@ -18,6 +18,7 @@ namespace vexa {
 struct S_CONTACT;
 struct S_MESH_FEATURE_CONTACT;
 struct S_BVH_NODE;
+struct S_THICK_TRIANGLE;
 
 // One penetrated triangle, in the mesh frame: the triangle as read (winding
 // and plane already flipped for a flipped mesh), a point on the shape and a
@@ -55,6 +56,26 @@ void SortChildVisits(S_BVH_CHILD_VISIT* entries, int n);
 // off its plane, vertex 2, edge 1, else face 0); bits the rules do not name
 // keep the caller's value.
 void GetMeshTriangleFeatureId(std::uint64_t& id, const S_MESH_FEATURE_CONTACT& record, const Vector4& point);
+
+// Penetration into a triangle thickened into a prism behind its face, by
+// the portal solver: 1 with a point on each (w 1) and, when asked, the
+// normal from the shape toward the prism; 0 leaves the outputs untouched.
+#define VEXA_THICK_TRIANGLE(X, T)                                                                      \
+    std::uint8_t Penetration##X##ThickTriangle(Vector4& onShape, Vector4& onPrism, const T& shape,    \
+                                               const S_THICK_TRIANGLE& prism, Vector4* normal);
+VEXA_THICK_TRIANGLE(Box, COBB)
+VEXA_THICK_TRIANGLE(Capsule, CCapsule)
+VEXA_THICK_TRIANGLE(Cylinder, CCylinder)
+VEXA_THICK_TRIANGLE(Sphere, CSphere)
+VEXA_THICK_TRIANGLE(Triangle, CTriangle)
+#undef VEXA_THICK_TRIANGLE
+
+// A hull's feature id of a face contact, rebuilt from the hull vertex
+// numbers behind the portal's vertices 1, 3 and 2 (a, b, c): unchanged when
+// a = b or b < 0; an edge (a, b) when c repeats one or is below 0; else the
+// face of the three, rotated so that the smallest comes first. Only the
+// type byte and the fields written change.
+void SetHullPortalFeatureId(std::uint64_t& id, std::int32_t a, std::int32_t b, std::int32_t c);
 
 #define VEXA_MESH_PAIR3(X, T)                                                                          \
     bool Overlap##X##Mesh(const T& shape, const CBvhMesh& mesh);                                      \

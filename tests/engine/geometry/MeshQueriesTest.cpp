@@ -9,6 +9,7 @@
 #include "engine/geometry/BoxPairs.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CFrustum.h"
+#include "engine/geometry/CMprSolver.h"
 #include "engine/geometry/CBvhMesh.h"
 #include "engine/geometry/CapsulePairs.h"
 #include "engine/geometry/Contact.h"
@@ -578,6 +579,81 @@ TEST_F(MeshQueriesTest, HullsAgainstTheMeshRaysAndTheFrustum) {
     }
     data->Release();
     small->Release();
+}
+
+TEST_F(MeshQueriesTest, HullPortalFeatureRebuild) {
+    const std::uint64_t base = 0xABC0000000000000ull | feature::Make(kFeatureVertex, 3);
+    struct Case {
+        std::int32_t a, b, c;
+        std::uint64_t expected;
+    };
+    auto face = [&](std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+        return (base & ~0x00FFFFFFFFFFFFFFull) | kFeatureHullFace | (x << 8) | (y << 24) | (z << 40);
+    };
+    auto edge = [&](std::uint32_t x, std::uint32_t y) {
+        std::uint64_t id = base;
+        feature::SetType(id, kFeatureEdge);
+        feature::SetIndex0(id, x);
+        feature::SetIndex1(id, y);
+        return id;
+    };
+    const Case cases[] = {
+        {9, 4, 7, face(4, 7, 9)}, {2, 5, 8, face(2, 5, 8)}, {6, 8, 1, face(1, 6, 8)},
+        {5, 5, 2, base},          {5, -1, 2, base},         {5, 6, 5, edge(5, 6)},
+        {5, 6, -1, edge(5, 6)},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t id = base;
+        SetHullPortalFeatureId(id, c.a, c.b, c.c);
+        EXPECT_EQ(id, c.expected) << c.a << " " << c.b << " " << c.c;
+    }
+}
+
+TEST_F(MeshQueriesTest, ThickTrianglePenetration) {
+    S_THICK_TRIANGLE prism{};
+    prism.triangle.Set(P(-2, 0, -2), P(0, 0, 2), P(2, 0, -2), P(0, 1, 0));
+    prism.triangle.CalcPlane();
+    ASSERT_GT(prism.triangle.plane.y, 0.0f);
+    prism.thickness = 1.0f;
+    Vector4 a, b, n;
+    // Sunk 0.1 from the front: pushed back out along the face.
+    const CSphere sunk{P(0, 0.4f, 0), 0.5f};
+    ASSERT_EQ(PenetrationSphereThickTriangle(a, b, sunk, prism, &n), 1u);
+    EXPECT_TRUE(Near3(n, P(0, -1, 0), 1e-3f));
+    EXPECT_NEAR(a.y - b.y, -0.1f, 1e-3f);
+    EXPECT_EQ(a.w, 1.0f);
+    // Below the prism's back: apart, outputs untouched.
+    a = P(7, 7, 7);
+    EXPECT_EQ(PenetrationSphereThickTriangle(a, b, CSphere{P(0, -3, 0), 0.5f}, prism, &n), 0u);
+    EXPECT_TRUE(Near3(a, P(7, 7, 7), 0.0f));
+    COBB box{};
+    box.center = P(0, 0.3f, 0);
+    box.axis[0] = P(1, 0, 0);
+    box.axis[1] = P(0, 1, 0);
+    box.axis[2] = P(0, 0, 1);
+    box.extents = P(0.2f, 0.4f, 0.2f);
+    ASSERT_EQ(PenetrationBoxThickTriangle(a, b, box, prism, &n), 1u);
+    EXPECT_NEAR(geom::dot3(geom::sub(a, b), n), 0.1f, 1e-3f);
+    EXPECT_EQ(PenetrationCapsuleThickTriangle(a, b, Capsule(P(0, 0.8f, 0), P(0, 1, 0), 0.5f, 0.4f), prism, &n), 1u);
+    EXPECT_EQ(PenetrationCylinderThickTriangle(a, b, CCylinder{P(0, 0.8f, 0), P(0, 1, 0), 0.5f, 0.4f}, prism, &n),
+              0u);
+}
+
+TEST_F(MeshQueriesTest, ContactSetKeepsTheLaterOfEqualDepthsAndCutsVertexIds) {
+    // The same ground triangle twice (its own vertices each time): a sphere
+    // sunk into it gives two records of equal depth; the later is output.
+    MeshBuilder b;
+    for (int i = 0; i < 2; ++i) b.Triangle(P(-2, 0, -2), P(0, 0, 2), P(2, 0, -2));
+    const CBvhMesh mesh = owner.Make(b.Bytes(1, 100));
+    S_CONTACT c{};
+    ASSERT_EQ(ContactsSphereMesh(c, CSphere{P(0.1f, 0.4f, 0), 0.5f}, mesh), 1u);
+    EXPECT_EQ(feature::Type(c.featureB), kFeatureFace);
+    EXPECT_EQ(feature::FaceNumber(c.featureB), 1u);
+    EXPECT_NEAR(c.normal.y, -1.0f, 1e-4f);
+    // A capsule standing on its end: a vertex id cut to 22 bits.
+    ASSERT_EQ(ContactsCapsuleMesh(c, Capsule(P(0.1f, 0.9f, 0), P(0, 1, 0), 0.5f, 0.5f), mesh), 1u);
+    if (feature::Type(c.featureA) == kFeatureVertex) EXPECT_EQ(c.featureA >> 22, 0u);
+    EXPECT_EQ(c.featureB >> 37, 0u);
 }
 
 }  // namespace
