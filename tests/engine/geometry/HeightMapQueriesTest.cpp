@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "GeometryTestUtil.h"
+#include "MeshFixture.h"
 #include "engine/geometry/CHeightMap.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/HeightMapQueries.h"
@@ -270,6 +271,45 @@ TEST_F(HeightMapQueriesTest, RayCasts) {
     EXPECT_TRUE(map.RayCast(p, n, near, &enough));
     // Pointing up from above the ground.
     EXPECT_FALSE(map.RayCast(p, n, CRay{P(3.4f, h + 1, 2.2f), P(0, 1, 0)}, nullptr));
+}
+
+TEST_F(HeightMapQueriesTest, MeshAgainstTheHeightMap) {
+    MapPtr res = Load();
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(4.2f, 4.3f);
+    // A sloping sheet that cuts the ground when placed at its height.
+    geomtest::MeshBuilder b;
+    const Vector4 q0 = P(-0.5f, -0.2f, -0.5f), q1 = P(0.5f, -0.2f, -0.5f), q2 = P(0.5f, 0.2f, 0.5f),
+                  q3 = P(-0.5f, 0.2f, 0.5f);
+    b.Triangle(q0, q2, q1);
+    b.Triangle(q0, q3, q2);
+    geomtest::MeshOwner owner(heap);
+    CBvhMesh mesh = owner.Make(b.Bytes(2, 2));
+    Matrix4 m = Matrix4::identity();
+    m.setRotationY(0.3f);
+    m.m[3][0] = 4.2f;
+    m.m[3][1] = h;
+    m.m[3][2] = 4.3f;
+    mesh.matrix = m;
+    Vector4 a, c, n;
+    EXPECT_TRUE(OverlapMeshHeightMap(mesh, map));
+    EXPECT_FALSE(ClosestPointsMeshHeightMap(a, c, mesh, map));
+    ASSERT_TRUE(PenetrationMeshHeightMap(a, c, mesh, map, &n));
+    EXPECT_GE(c.y - a.y, 0.2f - 1e-4f);  // the low edge lies 0.2 under the ground
+    EXPECT_GT(n.y, 0.0f);
+    S_CONTACT records[4] = {};
+    EXPECT_EQ(ContactsMeshHeightMap(records[0], mesh, map), 0u);
+    S_CONTACT_SET set{};
+    EXPECT_EQ(TestContacts(set, kShapeBvhMesh, &mesh, kShapeHeightMap, &map), 0);
+    EXPECT_TRUE(TestOverlap(kShapeHeightMap, &map, kShapeBvhMesh, &mesh));
+
+    mesh.matrix.m[3][1] = h + 1.0f;
+    EXPECT_FALSE(OverlapMeshHeightMap(mesh, map));
+    ASSERT_TRUE(ClosestPointsMeshHeightMap(a, c, mesh, map));
+    EXPECT_NEAR(a.y - c.y, 0.8f, 1e-4f);
+    EXPECT_FALSE(PenetrationMeshHeightMap(a, c, mesh, map, &n));
+    for (CBvhResource* r : owner.owned) r->Release();
+    owner.owned.clear();
 }
 
 }  // namespace
