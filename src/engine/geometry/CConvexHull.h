@@ -13,6 +13,7 @@
 namespace vexa {
 
 class IMemoryAllocator;
+struct CBvhMesh;
 
 // 1 to 3 points of a face, an edge or a vertex.
 struct S_SUPPORT_SET {
@@ -105,6 +106,10 @@ struct CConvexHull {
     bool RayCast(Vector4& point, Vector4& normal, const CRay& ray) const;
     // A ray starting inside always hits.
     bool RayTest(const CRay& ray) const;
+    // The hull carried into a mesh's own frame: its matrix times the inverse
+    // of the mesh matrix; bounds, scale and data kept. Untouched (false)
+    // when the mesh matrix has no inverse.
+    static bool IntoMeshFrame(const CBvhMesh& mesh, CConvexHull& out, const CConvexHull& in);
     // The copy gets its own clone of the source's data (null when the clone
     // fails or the source has none).
     static void Copy(const CConvexHull& source, CConvexHull& out);

@@ -171,7 +171,7 @@ COBB RecordBox(const Matrix4& m, const CAABB& local) {
     return box;
 }
 
-Vector4 Position(const Matrix4& m) { return V(m.m[3][0], m.m[3][1], m.m[3][2], 0.0f); }
+Vector4 RecordPosition(const Matrix4& m) { return V(m.m[3][0], m.m[3][1], m.m[3][2], 0.0f); }
 
 }  // namespace
 
@@ -182,7 +182,7 @@ bool CFrustum::TestMesh(const CBvhMesh& s, bool exact) const {
     Vector4 c[8];
     GetCorners(c);
     if (FaceTrianglesTouchMesh(c, s)) return true;
-    return InsideAll(*this, Position(s.matrix));
+    return InsideAll(*this, RecordPosition(s.matrix));
 }
 
 bool CFrustum::TestHull(const CConvexHull& s, bool exact) const {
@@ -192,7 +192,7 @@ bool CFrustum::TestHull(const CConvexHull& s, bool exact) const {
     Vector4 c[8];
     GetCorners(c);
     if (FaceTrianglesTouchHull(c, s)) return true;
-    return InsideAll(*this, Position(s.matrix));
+    return InsideAll(*this, RecordPosition(s.matrix));
 }
 
 bool CFrustum::TestCapsule(const CCapsule& s, bool exact) const {

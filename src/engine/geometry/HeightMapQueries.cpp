@@ -22,7 +22,7 @@ using namespace geom;
 
 namespace {
 
-const Vector4 kDown = {0.0f, -1.0f, 0.0f, 0.0f};
+const Vector4 kGroundDown = {0.0f, -1.0f, 0.0f, 0.0f};
 
 Vector4 Row3(const Matrix4& m) { return V(m.m[3][0], m.m[3][1], m.m[3][2], 0.0f); }
 void ClearRow3(Matrix4& m) {
@@ -44,7 +44,7 @@ struct CentredGround {
 
 template <>
 struct Ground<COBB> : CentredGround<COBB> {
-    static void Lowest(S_FEATURE_POINTS& f, const COBB& s) { s.GetFaceInDirection(f, kDown); }
+    static void Lowest(S_FEATURE_POINTS& f, const COBB& s) { s.GetFaceInDirection(f, kGroundDown); }
     static bool PlaneOverlap(const COBB& s, const Vector4& p) { return OverlapBoxPlane(s, p); }
     static bool OverlapTri(const COBB& s, const CTriangle& t) { return OverlapBoxTriangle(s, t); }
     static bool ClosestTri(Vector4& a, Vector4& b, const COBB& s, const CTriangle& t) {
@@ -57,7 +57,7 @@ struct Ground<COBB> : CentredGround<COBB> {
 
 template <>
 struct Ground<CSphere> : CentredGround<CSphere> {
-    static void Lowest(S_FEATURE_POINTS& f, const CSphere& s) { s.GetFeatureInDirection(f, kDown); }
+    static void Lowest(S_FEATURE_POINTS& f, const CSphere& s) { s.GetFeatureInDirection(f, kGroundDown); }
     static bool PlaneOverlap(const CSphere& s, const Vector4& p) { return OverlapSpherePlane(s, p); }
     static bool OverlapTri(const CSphere& s, const CTriangle& t) { return OverlapSphereTriangle(s, t); }
     static bool ClosestTri(Vector4& a, Vector4& b, const CSphere& s, const CTriangle& t) {
@@ -70,7 +70,7 @@ struct Ground<CSphere> : CentredGround<CSphere> {
 
 template <>
 struct Ground<CCylinder> : CentredGround<CCylinder> {
-    static void Lowest(S_FEATURE_POINTS& f, const CCylinder& s) { s.GetSupportFeature(f, kDown); }
+    static void Lowest(S_FEATURE_POINTS& f, const CCylinder& s) { s.GetSupportFeature(f, kGroundDown); }
     static bool PlaneOverlap(const CCylinder& s, const Vector4& p) { return OverlapCylinderPlane(s, p); }
     static bool OverlapTri(const CCylinder& s, const CTriangle& t) { return OverlapCylinderTriangle(s, t); }
     static bool ClosestTri(Vector4& a, Vector4& b, const CCylinder& s, const CTriangle& t) {
@@ -83,7 +83,7 @@ struct Ground<CCylinder> : CentredGround<CCylinder> {
 
 template <>
 struct Ground<CCapsule> : CentredGround<CCapsule> {
-    static void Lowest(S_FEATURE_POINTS& f, const CCapsule& s) { s.GetFeatureInDirection(f, kDown); }
+    static void Lowest(S_FEATURE_POINTS& f, const CCapsule& s) { s.GetFeatureInDirection(f, kGroundDown); }
     static bool PlaneOverlap(const CCapsule& s, const Vector4& p) { return OverlapCapsulePlane(s, p); }
     static bool OverlapTri(const CCapsule& s, const CTriangle& t) { return OverlapCapsuleTriangle(s, t); }
     static bool ClosestTri(Vector4& a, Vector4& b, const CCapsule& s, const CTriangle& t) {
@@ -120,7 +120,7 @@ struct Ground<CConvexHull> {
     static void Move(CConvexHull& s, const Vector4&) { ClearRow3(s.matrix); }
     static void Lowest(S_FEATURE_POINTS& f, const CConvexHull& s) {
         S_SUPPORT_SET set{};
-        s.GetSupportFeature(set, kDown, nullptr);
+        s.GetSupportFeature(set, kGroundDown, nullptr);
         f.count = set.count > 4 ? 4 : set.count;
         for (std::uint64_t i = 0; i < f.count; ++i) f.points[i] = set.points[i];
     }
@@ -141,7 +141,7 @@ struct Ground<CBvhMesh> {
     static void Lowest(S_FEATURE_POINTS& f, const CBvhMesh& s) {
         Vector4 point;
         CTriangle t;
-        s.GetSupportTriangle(point, t, kDown);
+        s.GetSupportTriangle(point, t, kGroundDown);
         for (int i = 0; i < 3; ++i) f.points[i] = meshtree::ToWorld(t.p[i], s.matrix);
         f.count = 3;
     }
@@ -162,7 +162,7 @@ struct Ground<CAABB> {
         s.max = add(s.max, withW(t, 0.0f));
         s.min = add(s.min, withW(t, 0.0f));
     }
-    static void Lowest(S_FEATURE_POINTS& f, const CAABB& s) { s.GetFaceInDirection(f, kDown); }
+    static void Lowest(S_FEATURE_POINTS& f, const CAABB& s) { s.GetFaceInDirection(f, kGroundDown); }
     static bool PlaneOverlap(const CAABB& s, const Vector4& p) { return OverlapAABBPlane(s, p); }
     static bool OverlapTri(const CAABB& s, const CTriangle& t) { return OverlapAABBTriangle(s, t); }
     static bool ClosestTri(Vector4& a, Vector4& b, const CAABB& s, const CTriangle& t) {
@@ -340,7 +340,7 @@ bool ProbePoint(S_CONTACT& c, const CHeightMapResource& res, const Vector4& p, s
 }
 
 bool ProbeSphere(S_CONTACT& c, const CHeightMapResource& res, const Vector4& centre, float r, std::uint64_t index) {
-    const Vector4 s = madd(centre, kDown, r);
+    const Vector4 s = madd(centre, kGroundDown, r);
     S_HEIGHTMAP_PROBE probe{};
     probe.x = s.x;
     probe.z = s.z;
@@ -374,7 +374,7 @@ std::uint64_t ProbePoints(S_CONTACT* c, const CHeightMapResource& res, const S_F
 
 // Bits 8-21 of a builder's id for a point, seen from the shape's centre.
 template <class Builder>
-std::uint64_t IndexOf(Builder&& build, const Vector4& centre, const Vector4& p) {
+std::uint64_t BuilderIndexOf(Builder&& build, const Vector4& centre, const Vector4& p) {
     std::uint64_t id = 0;
     build(id, withW(normalize3(sub(p, centre)), 0.0f));
     return feature::Index0(id);
@@ -415,9 +415,9 @@ VEXA_HEIGHTMAP_ENTRIES(Segment, CSegment)
 std::uint64_t ContactsBoxHeightMap(S_CONTACT& out, const COBB& s, const CHeightMap& map) {
     if (!map.resource) return 0;
     S_FEATURE_POINTS f = NoPoints();
-    s.GetFaceInDirection(f, kDown);
+    s.GetFaceInDirection(f, kGroundDown);
     return ProbePoints(&out, *map.resource, f, [&](std::uint64_t i) {
-        return IndexOf([&](std::uint64_t& id, const Vector4& d) { GetBoxFeatureId(id, s, f.points[i], d); },
+        return BuilderIndexOf([&](std::uint64_t& id, const Vector4& d) { GetBoxFeatureId(id, s, f.points[i], d); },
                        s.center, f.points[i]);
     });
 }
@@ -430,9 +430,9 @@ std::uint64_t ContactsSphereHeightMap(S_CONTACT& out, const CSphere& s, const CH
 std::uint64_t ContactsCylinderHeightMap(S_CONTACT& out, const CCylinder& s, const CHeightMap& map) {
     if (!map.resource) return 0;
     S_FEATURE_POINTS f = NoPoints();
-    s.GetSupportFeature(f, kDown);
+    s.GetSupportFeature(f, kGroundDown);
     return ProbePoints(&out, *map.resource, f, [&](std::uint64_t i) {
-        return IndexOf([&](std::uint64_t& id, const Vector4& d) { GetCylinderFeatureId(id, s, f.points[i], d); },
+        return BuilderIndexOf([&](std::uint64_t& id, const Vector4& d) { GetCylinderFeatureId(id, s, f.points[i], d); },
                        s.center, f.points[i]);
     });
 }

@@ -156,11 +156,6 @@ bool Inverse(Matrix4& inv, const Matrix4& m) {
     return true;
 }
 
-void IntoMeshFrame(CConvexHull& out, const CConvexHull& in, const Matrix4& inv) {
-    out = in;
-    MatrixMultiply(&out.matrix, &in.matrix, &inv);
-}
-
 float Max3(float a, float b, float c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
 
 template <class T>
@@ -386,10 +381,7 @@ bool CarryIn(T& local, const T& world, const CBvhMesh& mesh) {
 }
 template <>
 bool CarryIn<CConvexHull>(CConvexHull& local, const CConvexHull& world, const CBvhMesh& mesh) {
-    Matrix4 inv;
-    if (!Inverse(inv, mesh.matrix)) return false;
-    IntoMeshFrame(local, world, inv);
-    return true;
+    return CConvexHull::IntoMeshFrame(mesh, local, world);
 }
 bool LocalBoxFromAABB(COBB& out, const CAABB& box, const CBvhMesh& mesh) {
     Matrix4 inv;
@@ -843,6 +835,14 @@ std::uint64_t ContactsIn(S_CONTACT& out, const T& world, const CBvhMesh& mesh) {
 }  // namespace
 
 // ---- Entries -----------------------------------------------------------------------------
+
+bool CConvexHull::IntoMeshFrame(const CBvhMesh& mesh, CConvexHull& out, const CConvexHull& in) {
+    Matrix4 inv;
+    if (!Inverse(inv, mesh.matrix)) return false;
+    out = in;
+    MatrixMultiply(&out.matrix, &in.matrix, &inv);
+    return true;
+}
 
 #define VEXA_MESH_ENTRIES3(X, T)                                                                       \
     bool Overlap##X##Mesh(const T& s, const CBvhMesh& mesh) { return OverlapIn(s, mesh); }           \

@@ -21,12 +21,12 @@ using geomtest::Near3;
 using geomtest::P;
 using testsupport::HeightMapImage;
 
-struct Release {
+struct ReleaseGroundMap {
     void operator()(CHeightMapResource* r) const { r->Release(); }
 };
-using MapPtr = std::unique_ptr<CHeightMapResource, Release>;
+using GroundMapPtr = std::unique_ptr<CHeightMapResource, ReleaseGroundMap>;
 
-COBB Box(const Vector4& c, const Vector4& ext) {
+COBB GroundBox(const Vector4& c, const Vector4& ext) {
     COBB b{};
     b.center = c;
     b.axis[0] = P(1, 0, 0);
@@ -39,7 +39,7 @@ COBB Box(const Vector4& c, const Vector4& ext) {
 class HeightMapQueriesTest : public ::testing::Test {
 protected:
     // 8 x 8 cells of size 1; flat at 5, or rising by `slope` per unit of x.
-    MapPtr Load(float slope = 0.0f) {
+    GroundMapPtr Load(float slope = 0.0f) {
         HeightMapImage image;
         image.width = image.height = 8;
         image.minimum = 0.0f;
@@ -47,14 +47,14 @@ protected:
         for (int z = 0; z <= 8; ++z)
             for (int x = 0; x <= 8; ++x) image.heights.push_back(2.0f + slope * static_cast<float>(x));
         const auto bytes = testsupport::writeHeightMap(image);
-        return MapPtr(CHeightMapResource::CreateFromMemory(bytes.data(), bytes.size(), &heap));
+        return GroundMapPtr(CHeightMapResource::CreateFromMemory(bytes.data(), bytes.size(), &heap));
     }
     void TearDown() override { EXPECT_EQ(heap.live, 0); }
     testsupport::TestAllocator heap;
 };
 
 TEST_F(HeightMapQueriesTest, SphereAboveAndInFlatGround) {
-    MapPtr res = Load();
+    GroundMapPtr res = Load();
     ASSERT_TRUE(res);
     const CHeightMap map(res.get());
     const float h = res->GetHeight(3.3f, 4.6f);
@@ -102,11 +102,11 @@ TEST_F(HeightMapQueriesTest, SphereAboveAndInFlatGround) {
 }
 
 TEST_F(HeightMapQueriesTest, BoxesOnFlatGround) {
-    MapPtr res = Load();
+    GroundMapPtr res = Load();
     const CHeightMap map(res.get());
     const float h = res->GetHeight(4.2f, 4.2f);
     // Lying 0.1 deep: four corners probed, one record kept.
-    const COBB deep = Box(P(4.2f, h + 0.4f, 4.2f), P(0.5f, 0.5f, 0.5f));
+    const COBB deep = GroundBox(P(4.2f, h + 0.4f, 4.2f), P(0.5f, 0.5f, 0.5f));
     S_CONTACT c[4] = {};
     ASSERT_EQ(ContactsBoxHeightMap(c[0], deep, map), 1u);
     EXPECT_TRUE(Near3(c[0].normal, P(0, -1, 0), 1e-5f));
@@ -121,7 +121,7 @@ TEST_F(HeightMapQueriesTest, BoxesOnFlatGround) {
     EXPECT_TRUE(OverlapBoxHeightMap(deep, map));
 
     // Bottom face exactly at the ground: nothing strictly below.
-    const COBB resting = Box(P(4.2f, h + 0.5f, 4.2f), P(0.5f, 0.5f, 0.5f));
+    const COBB resting = GroundBox(P(4.2f, h + 0.5f, 4.2f), P(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(ContactsBoxHeightMap(c[0], resting, map), 0u);
     EXPECT_FALSE(PenetrationBoxHeightMap(a, b, resting, map, &n));
 
@@ -136,7 +136,7 @@ TEST_F(HeightMapQueriesTest, BoxesOnFlatGround) {
 }
 
 TEST_F(HeightMapQueriesTest, SlopedGroundProbeUsesThePerpendicularFoot) {
-    MapPtr res = Load(0.5f);
+    GroundMapPtr res = Load(0.5f);
     const CHeightMap map(res.get());
     const float h = res->GetHeight(4.3f, 4.3f);
     const CSphere sunk{P(4.3f, h + 0.3f, 4.3f), 0.5f};
@@ -156,14 +156,14 @@ TEST_F(HeightMapQueriesTest, SlopedGroundProbeUsesThePerpendicularFoot) {
     EXPECT_TRUE(Near3(c[0].normal, geom::neg3(ground), 1e-3f));
 
     // A box corner probe: |pointB - pointA| = vertical depth x n.y.
-    const COBB box = Box(P(4.3f, h + 0.4f, 4.3f), P(0.1f, 0.5f, 0.1f));
+    const COBB box = GroundBox(P(4.3f, h + 0.4f, 4.3f), P(0.1f, 0.5f, 0.1f));
     ASSERT_EQ(ContactsBoxHeightMap(c[0], box, map), 1u);
     const float hc = res->GetHeight(c[0].pointA.x, c[0].pointA.z);
     EXPECT_NEAR(geom::len3(geom::sub(c[0].pointB, c[0].pointA)), (hc - c[0].pointA.y) * ground.y, 1e-3f);
 }
 
 TEST_F(HeightMapQueriesTest, CapsuleAndTriangleRecords) {
-    MapPtr res = Load();
+    GroundMapPtr res = Load();
     const CHeightMap map(res.get());
     const float h = res->GetHeight(4, 4);
     S_CONTACT c[4] = {};
@@ -194,7 +194,7 @@ TEST_F(HeightMapQueriesTest, CapsuleAndTriangleRecords) {
 }
 
 TEST_F(HeightMapQueriesTest, ShapesBeyondTheEdgeMeetTheBorderCells) {
-    MapPtr res = Load();
+    GroundMapPtr res = Load();
     const CHeightMap map(res.get());
     const float h = res->GetHeight(0.5f, 4);
     // Lower than the border ground, two units beyond x = 0.
@@ -213,7 +213,7 @@ TEST_F(HeightMapQueriesTest, ShapesBeyondTheEdgeMeetTheBorderCells) {
 }
 
 TEST_F(HeightMapQueriesTest, CapsuleSweeps) {
-    MapPtr res = Load();
+    GroundMapPtr res = Load();
     const CHeightMap map(res.get());
     const float h = res->GetHeight(4.3f, 4.4f);
     float t = 0.0f;
@@ -242,7 +242,7 @@ TEST_F(HeightMapQueriesTest, CapsuleSweeps) {
 }
 
 TEST_F(HeightMapQueriesTest, RayCasts) {
-    MapPtr res = Load(0.25f);
+    GroundMapPtr res = Load(0.25f);
     const CHeightMap map(res.get());
     const float h = res->GetHeight(3.4f, 2.2f);
     Vector4 p, n;
@@ -274,7 +274,7 @@ TEST_F(HeightMapQueriesTest, RayCasts) {
 }
 
 TEST_F(HeightMapQueriesTest, MeshAgainstTheHeightMap) {
-    MapPtr res = Load();
+    GroundMapPtr res = Load();
     const CHeightMap map(res.get());
     const float h = res->GetHeight(4.2f, 4.3f);
     // A sloping sheet that cuts the ground when placed at its height.

@@ -53,7 +53,7 @@ Vector4 Dir(const Vector4& d, const Matrix4& m) {
 }
 
 CSphere Sphere(const Vector4& c, float r) { return CSphere{geom::withW(c, 0.0f), r}; }
-COBB Box(const Vector4& c, const Vector4& ext) {
+COBB UprightBox(const Vector4& c, const Vector4& ext) {
     COBB b{};
     b.center = c;
     b.axis[0] = P(1, 0, 0);
@@ -103,7 +103,7 @@ TEST_F(MeshQueriesTest, ContactSlotsKeepTheLastInSlot63AndCapacityIsNeverExceede
     for (bool tree : {false, true}) {
         const CBvhMesh mesh = Ground(tree, Placement(0.3f, 1, 2, 3));
         const COBB box = [&] {
-            COBB b = Box(P(0, -0.1f, 0), P(3.5f, 0.2f, 3.5f));
+            COBB b = UprightBox(P(0, -0.1f, 0), P(3.5f, 0.2f, 3.5f));
             b.center = Point(b.center, mesh.matrix);
             for (Vector4& ax : b.axis) ax = Dir(ax, mesh.matrix);
             return b;
@@ -197,7 +197,7 @@ TEST_F(MeshQueriesTest, ShapeOutsideTheRootBoxAndUninvertibleMeshes) {
 TEST_F(MeshQueriesTest, BoxLyingOnTheGroundResolvesByDepth) {
     const Matrix4 m = Placement(-0.4f, 3, 1, 2);
     const CBvhMesh mesh = Ground(true, m);
-    COBB box = Box(Point(P(0.25f, 0.45f, 0.25f), m), P(0.5f, 0.5f, 0.5f));
+    COBB box = UprightBox(Point(P(0.25f, 0.45f, 0.25f), m), P(0.5f, 0.5f, 0.5f));
     for (Vector4& ax : box.axis) ax = Dir(ax, m);
     Vector4 a, b, n;
     ASSERT_TRUE(PenetrationBoxMesh(a, b, box, mesh, &n));
@@ -316,7 +316,7 @@ TEST_F(MeshQueriesTest, AnswersAgreeWithTheTrianglesAndFollowRigidMotion) {
 TEST_F(MeshQueriesTest, EveryShapeKindAnswersAgainstTheMesh) {
     const CBvhMesh mesh = Ground(true, Placement(0.2f, 0, 1, 0));
     // Each shape sunk a little below y = 1, and the same lifted by 2.
-    const COBB box = Box(P(0.1f, 1.3f, 0.2f), P(0.4f, 0.4f, 0.4f));
+    const COBB box = UprightBox(P(0.1f, 1.3f, 0.2f), P(0.4f, 0.4f, 0.4f));
     const CCylinder cyl{P(0.1f, 1.4f, 0.2f), P(0, 1, 0), 0.5f, 0.4f};
     const CCapsule cap = Capsule(P(0.1f, 1.8f, 0.2f), P(0, 1, 0), 0.5f, 0.4f);
     CTriangle tri{};
@@ -654,6 +654,22 @@ TEST_F(MeshQueriesTest, ContactSetKeepsTheLaterOfEqualDepthsAndCutsVertexIds) {
     ASSERT_EQ(ContactsCapsuleMesh(c, Capsule(P(0.1f, 0.9f, 0), P(0, 1, 0), 0.5f, 0.5f), mesh), 1u);
     if (feature::Type(c.featureA) == kFeatureVertex) EXPECT_EQ(c.featureA >> 22, 0u);
     EXPECT_EQ(c.featureB >> 37, 0u);
+}
+
+TEST_F(MeshQueriesTest, CapsuleSweepReportsTheTimeReachedAfterFiveSteps) {
+    // A wall whose edge stands along y at x = 5, z = 0; a capsule passing it
+    // 0.0001 inside its radius closes in ever more slowly: after five steps
+    // it reports t = 0.49757 although it first touches at 0.4990.
+    MeshBuilder b;
+    b.Triangle(P(5, -5, 0), P(5, 5, 0), P(5, 0, -10));
+    const CBvhMesh mesh = owner.Make(b.Bytes(1, 10));
+    const CCapsule c = Capsule(P(0, 0, 0.4999f), P(0, 1, 0), 1.0f, 0.5f);
+    float t = 0.0f;
+    Vector4 n;
+    ASSERT_TRUE(mesh.SweepCapsule(t, n, c, P(10, 0, 0)));
+    EXPECT_NEAR(t, 0.49757f, 2e-4f);
+    EXPECT_LT(n.x, 0.0f);
+    EXPECT_GT(n.z, 0.9f);
 }
 
 }  // namespace
