@@ -231,7 +231,7 @@ int GatherHeightMapTriangles(const S_HEIGHTMAP_QUERY<T>& q, CTriangle out[18], c
 }
 
 template <class T>
-bool OverlapIn(const T& s, const CHeightMap& map) {
+bool GroundOverlap(const T& s, const CHeightMap& map) {
     if (!map.resource) return false;
     S_HEIGHTMAP_QUERY<T> q;
     SetHeightMapQuery(q, s, map);
@@ -243,7 +243,7 @@ bool OverlapIn(const T& s, const CHeightMap& map) {
 }
 
 template <class T>
-bool ClosestIn(Vector4& onShape, Vector4& onGround, const T& s, const CHeightMap& map) {
+bool GroundClosest(Vector4& onShape, Vector4& onGround, const T& s, const CHeightMap& map) {
     if (!map.resource) return false;
     S_HEIGHTMAP_QUERY<T> q;
     SetHeightMapQuery(q, s, map);
@@ -267,7 +267,7 @@ bool ClosestIn(Vector4& onShape, Vector4& onGround, const T& s, const CHeightMap
 }
 
 template <class T>
-bool PenetrationIn(Vector4& onShape, Vector4& onGround, const T& s, const CHeightMap& map, Vector4* normal) {
+bool GroundPenetration(Vector4& onShape, Vector4& onGround, const T& s, const CHeightMap& map, Vector4* normal) {
     if (!map.resource) return false;
     const CHeightMapResource& res = *map.resource;
     S_FEATURE_POINTS f = NoPoints();
@@ -385,21 +385,21 @@ std::uint64_t BuilderIndexOf(Builder&& build, const Vector4& centre, const Vecto
 // ---- Entries -----------------------------------------------------------------------------
 
 #define VEXA_HEIGHTMAP_ENTRIES(X, T)                                                                   \
-    bool Overlap##X##HeightMap(const T& s, const CHeightMap& map) { return OverlapIn(s, map); }      \
+    bool Overlap##X##HeightMap(const T& s, const CHeightMap& map) { return GroundOverlap(s, map); }      \
     bool Penetration##X##HeightMap(Vector4& a, Vector4& b, const T& s, const CHeightMap& map, Vector4* n) { \
-        return PenetrationIn(a, b, s, map, n);                                                        \
+        return GroundPenetration(a, b, s, map, n);                                                        \
     }                                                                                                  \
     bool ClosestPoints##X##HeightMap(Vector4& a, Vector4& b, const T& s, const CHeightMap& map) {      \
-        return ClosestIn(a, b, s, map);                                                               \
+        return GroundClosest(a, b, s, map);                                                               \
     }                                                                                                  \
-    bool OverlapHeightMap##X(const CHeightMap& map, const T& s) { return OverlapIn(s, map); }        \
+    bool OverlapHeightMap##X(const CHeightMap& map, const T& s) { return GroundOverlap(s, map); }        \
     bool PenetrationHeightMap##X(Vector4& b, Vector4& a, const CHeightMap& map, const T& s, Vector4* n) { \
-        if (!PenetrationIn(a, b, s, map, n)) return false;                                            \
+        if (!GroundPenetration(a, b, s, map, n)) return false;                                            \
         if (n) *n = neg3(*n);                                                                          \
         return true;                                                                                   \
     }                                                                                                  \
     bool ClosestPointsHeightMap##X(Vector4& b, Vector4& a, const CHeightMap& map, const T& s) {        \
-        return ClosestIn(a, b, s, map);                                                               \
+        return GroundClosest(a, b, s, map);                                                               \
     }
 VEXA_HEIGHTMAP_ENTRIES(Box, COBB)
 VEXA_HEIGHTMAP_ENTRIES(Sphere, CSphere)

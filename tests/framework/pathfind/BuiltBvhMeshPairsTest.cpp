@@ -19,7 +19,7 @@ namespace {
 
 using namespace vexa;
 
-struct GrowingAllocator : testsupport::TestAllocator {
+struct PairsAllocator : testsupport::TestAllocator {
     void* Realloc(void* block, std::uint64_t size, const AllocInfo*) override {
         if (!block) ++live;
         return std::realloc(block, size < 16 ? 16 : size);
@@ -44,7 +44,7 @@ TEST(BuiltBvhMeshPairsTest, PairEntriesMatchAScanOfTheTriangles) {
                 idx.push_back(static_cast<std::uint32_t>(pos.size() / 4 - 1));
             }
         }
-        GrowingAllocator heap;
+        PairsAllocator heap;
         CBvhResource* tree = pfu::CreateBvh(&heap, pos.data(), pos.size() / 4, idx.data(), idx.size(), 4, 1);
         ASSERT_NE(tree, nullptr);
         Matrix4 m = Matrix4::identity();
