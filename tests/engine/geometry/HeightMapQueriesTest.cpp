@@ -312,4 +312,33 @@ TEST_F(HeightMapQueriesTest, MeshAgainstTheHeightMap) {
     owner.owned.clear();
 }
 
+TEST_F(HeightMapQueriesTest, AMovedMapAnswersInWorldCoordinates) {
+    GroundMapPtr res = Load(0.25f);
+    CHeightMap map(res.get());
+    map.SetPosition(P(100, 20, -50));  // the map's middle (4, 5, 4) goes there
+    S_HEIGHTMAP_PROBE probe{};
+    probe.x = 97.3f;
+    probe.z = -48.6f;
+    ASSERT_TRUE(res->Probe(probe));
+    const float h = probe.height;
+    EXPECT_GT(h, 10.0f);
+    Vector4 a, b, n;
+    const CSphere sunk{P(97.3f, h + 0.5f, -48.6f), 1.0f};
+    ASSERT_TRUE(PenetrationSphereHeightMap(a, b, sunk, map, &n));
+    EXPECT_NEAR(a.y, h - 0.5f, 1e-3f);
+    EXPECT_TRUE(OverlapSphereHeightMap(sunk, map));
+    const CSphere above{P(97.3f, h + 2.0f, -48.6f), 0.5f};
+    ASSERT_TRUE(ClosestPointsSphereHeightMap(a, b, above, map));
+    EXPECT_NEAR(b.x, 97.3f, 0.5f);
+    EXPECT_GT(a.y - b.y, 1.0f);
+    EXPECT_LT(a.y - b.y, 1.5f);
+    S_CONTACT c[4] = {};
+    ASSERT_EQ(ContactsSphereHeightMap(c[0], sunk, map), 1u);
+    ASSERT_TRUE(map.RayCast(a, n, CRay{P(97.3f, h + 5, -48.6f), P(0, -1, 0)}, nullptr));
+    EXPECT_NEAR(a.y, h, 1e-3f);
+    float t;
+    ASSERT_TRUE(map.SweepCapsule(t, n, CCapsule{P(97.3f, h + 1.8f, -48.6f), P(0, 1, 0), 0.5f, 0.3f}, P(0, -2, 0)));
+    EXPECT_NEAR(t, 0.5f, 0.02f);
+}
+
 }  // namespace
