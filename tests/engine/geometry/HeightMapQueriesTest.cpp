@@ -5,12 +5,14 @@
 
 #include "GeometryTestUtil.h"
 #include "MeshFixture.h"
+#include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CHeightMap.h"
 #include "engine/geometry/Contact.h"
 #include "engine/geometry/HeightMapQueries.h"
 #include "engine/geometry/RayCast.h"
 #include "engine/geometry/ShapeQueryTables.h"
 #include "engine/geometry/VectorOps.h"
+#include "support/ConvexHullWriter.h"
 #include "support/HeightMapWriter.h"
 #include "support/TestAllocator.h"
 
@@ -339,6 +341,82 @@ TEST_F(HeightMapQueriesTest, AMovedMapAnswersInWorldCoordinates) {
     float t;
     ASSERT_TRUE(map.SweepCapsule(t, n, CCapsule{P(97.3f, h + 1.8f, -48.6f), P(0, 1, 0), 0.5f, 0.3f}, P(0, -2, 0)));
     EXPECT_NEAR(t, 0.5f, 0.02f);
+}
+
+// Every convex kind against a ground mesh and a height map through the
+// tables: sunk into the ground they overlap, penetrate, have no closest
+// points and one contact; lifted far above, the reverse.
+TEST_F(HeightMapQueriesTest, ConvexKindsAgainstGroundThroughTheTables) {
+    GroundMapPtr res = Load();
+    const CHeightMap map(res.get());
+    const float h = res->GetHeight(4, 4);
+    geomtest::MeshBuilder mb;
+    mb.Ground(8, 1.0f, 0.0f, 0.0f, h);
+    geomtest::MeshOwner owner(heap);
+    const CBvhMesh mesh = owner.Make(mb.Bytes(4, 4));
+    const auto hullBytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f), false);
+    CConvexHullResource* data = CConvexHullResource::Create(hullBytes.data(), hullBytes.size(), &heap);
+    ASSERT_NE(data, nullptr);
+    struct Shapes {
+        COBB box{};
+        CSphere sphere{};
+        CCylinder cyl{};
+        CCapsule cap{};
+        CTriangle tri{};
+        CConvexHull hull{};
+        const void* at(std::uint32_t k) const {
+            const void* all[6] = {&box, &sphere, &cyl, &cap, &tri, &hull};
+            return all[k];
+        }
+    };
+    const auto make = [&](float dy) {
+        Shapes s;
+        // Each sunk about 0.1.
+        s.box = GroundBox(P(4, h + 0.4f + dy, 4, 1), P(0.5f, 0.5f, 0.5f));
+        s.sphere = {P(4.1f, h + 0.4f + dy, 4, 1), 0.5f};
+        s.cyl = {P(4, h + 0.4f + dy, 4.1f, 1), P(0, 1, 0), 0.5f, 0.4f};
+        s.cap = {P(4.1f, h + 0.2f + dy, 4, 1), P(1, 0, 0), 0.5f, 0.3f};
+        s.tri.p[0] = P(3.5f, h - 0.1f + dy, 3.5f);
+        s.tri.p[1] = P(3.5f, h + 0.2f + dy, 4.5f);
+        s.tri.p[2] = P(4.5f, h + 0.1f + dy, 4.0f);
+        s.tri.CalcPlane();
+        Matrix4 m = Matrix4::identity();
+        m.m[3][0] = 4.1f;
+        m.m[3][1] = h + 0.4f + dy;
+        m.m[3][2] = 4.0f;
+        s.hull = {m, {}, 1.0f, data};
+        data->GetVertexBounds(s.hull.localBounds);
+        return s;
+    };
+    const Shapes sunk = make(0.0f), lifted = make(10.0f);
+    const void* grounds[2] = {&mesh, &map};
+    for (std::uint32_t g = 0; g < 2; ++g)
+        for (std::uint32_t k = 0; k < 6; ++k) {
+            const std::uint32_t kg = g == 0 ? kShapeBvhMesh : kShapeHeightMap;
+            SCOPED_TRACE(testing::Message() << k << " against " << kg);
+            Vector4 pa, pb, n;
+            S_CONTACT_SET set{};
+            EXPECT_TRUE(TestOverlap(k, sunk.at(k), kg, grounds[g]));
+            ASSERT_TRUE(TestPenetration(pa, pb, k, sunk.at(k), kg, grounds[g], &n));
+            EXPECT_NEAR(geom::len3(n), 1.0f, 1e-4f);
+            EXPECT_LT(pa.y, pb.y + 1e-4f);  // the shape's point lies under the ground's
+            EXPECT_FALSE(TestClosestPoints(pa, pb, k, sunk.at(k), kg, grounds[g]));
+            // Two crossing triangles leave their witness points on or above
+            // the mesh's face, which the mesh contact set skips: no contact.
+            const bool crossing = k == kShapeTriangle && g == 0;
+            EXPECT_EQ(TestContacts(set, k, sunk.at(k), kg, grounds[g]), crossing ? 0 : 1);
+            if (!crossing) EXPECT_LT(set.contacts[0].normal.y, -0.5f);  // from the shape into the ground
+
+            EXPECT_FALSE(TestOverlap(k, lifted.at(k), kg, grounds[g]));
+            EXPECT_FALSE(TestPenetration(pa, pb, k, lifted.at(k), kg, grounds[g], &n));
+            ASSERT_TRUE(TestClosestPoints(pa, pb, k, lifted.at(k), kg, grounds[g]));
+            EXPECT_GT(pa.y - pb.y, 9.0f);
+            EXPECT_EQ(pa.w, 1.0f);
+            EXPECT_EQ(TestContacts(set, k, lifted.at(k), kg, grounds[g]), 0);
+        }
+    data->Release();
+    for (CBvhResource* r : owner.owned) r->Release();
+    owner.owned.clear();
 }
 
 }  // namespace
