@@ -252,4 +252,19 @@ TEST(FrustumShapes, CapsulesSpheresAndPlanes) {
     EXPECT_FALSE(CFrustum::IntersectsCylinder(CCylinder{P(0, 0, 5), P(0, 1, 0), 1, 1}, f));
 }
 
+TEST(FrustumShapes, ASphereBeyondBothPlanesOfOnePairIsKept) {
+    // A degenerate frustum whose left and right planes cross (x >= 1 and
+    // x <= -1): a sphere reaching both has no edge to measure against and is
+    // kept, so a degenerate camera culls nothing.
+    CFrustum f{};
+    f.planes[CFrustum::kLeft] = P(-1, 0, 0, 1);
+    f.planes[CFrustum::kRight] = P(1, 0, 0, 1);
+    f.planes[CFrustum::kBottom] = P(0, -1, 0, -10);
+    f.planes[CFrustum::kTop] = P(0, 1, 0, -10);
+    f.planes[CFrustum::kNear] = P(0, 0, 1, -10);
+    f.planes[CFrustum::kFar] = P(0, 0, -1, -10);
+    EXPECT_TRUE(f.TestSphere(CSphere{P(0, 0, 0), 1.5f}));
+    EXPECT_FALSE(f.TestSphere(CSphere{P(0, 0, 0), 0.5f}));  // reaches neither
+}
+
 }  // namespace
