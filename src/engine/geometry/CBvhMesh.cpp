@@ -6,6 +6,7 @@
 #include "engine/collision/CBvhResource.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/Contact.h"
+#include "engine/geometry/MeshTree.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/ModelMatrix.h"
 #include "engine/math/Quaternion.h"
@@ -14,24 +15,11 @@ namespace vexa {
 
 using namespace geom;
 
-namespace {
-
-Vector4 Load(const float* f) { return V(f[0], f[1], f[2], f[3]); }
-
-CAABB NodeBox(const S_BVH_NODE& n) { return {Load(n.max), Load(n.min)}; }
-
-Vector4 ToWorld(const Vector4& p, const Matrix4& m) {
-    Vector4 r = withW(p, 1.0f);
-    return r.transform(r, m);
-}
-
-const S_BVH_NODE* Child(const S_BVH_NODE* n, std::uint32_t c) { return n + n->childOffset + c; }
-
-std::uint32_t ChildCount(const S_BVH_NODE& n) {
-    return n.childCount > kBvhMaxChildren ? kBvhMaxChildren : n.childCount;
-}
-
-}  // namespace
+using meshtree::Child;
+using meshtree::ChildCount;
+using meshtree::Load;
+using meshtree::NodeBox;
+using meshtree::ToWorld;
 
 void CBvhMesh::GetTriangle(const CBvhResource& resource, CTriangle& out, const std::uint16_t* idx,
                            std::uint8_t flip) {

@@ -13,6 +13,9 @@ namespace vexa {
 
 class CBvhResource;
 struct S_BVH_NODE;
+struct S_MESH_CONTACT;
+struct S_RAY_OPTIONS;
+struct CConvexHull;
 
 struct CBvhMesh {
     Matrix4 matrix;
@@ -44,6 +47,36 @@ struct CBvhMesh {
     // The point is taken in the mesh's own frame.
     bool ContainsPoint(const Vector4& p) const;
     void GetClosestPoint(Vector4& out, const Vector4& p) const;
+
+    // Every triangle the world shape penetrates, up to `capacity` of the
+    // first collected (the collection itself keeps at most 64), carried to
+    // world space; the number written.
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CAABB& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const COBB& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CCapsule& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CCylinder& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CConvexHull& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CSegment& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CSphere& s,
+                                              std::uint64_t capacity);
+    static std::uint64_t CollectShapeContacts(const CBvhMesh& mesh, S_MESH_CONTACT* out, const CTriangle& s,
+                                              std::uint64_t capacity);
+    // Up to 15 push-out planes of a world capsule: the unit world direction
+    // from the contact toward the capsule's core, minus the depth in w.
+    std::uint64_t GetCapsuleContactPlanes(Vector4* planes, const CCapsule& capsule) const;
+    // First time in [0, 1] at which the capsule moving by `motion` (world)
+    // touches the mesh, with the world normal there (pointing back at the
+    // capsule); time 1 when nothing is hit.
+    bool SweepCapsule(float& time, Vector4& normal, const CCapsule& capsule, const Vector4& motion) const;
+    // Nearest hit of a world ray (options may be null: no culling).
+    bool RayCast(Vector4& point, Vector4& normal, const CRay& ray, const S_RAY_OPTIONS* options) const;
+    bool RayTest(const CRay& ray, const S_RAY_OPTIONS* options) const;
 };
 
 // Support search entry: unresolved (node set, key = the box's support) or

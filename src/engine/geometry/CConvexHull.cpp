@@ -9,6 +9,7 @@
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/geometry/ImageRead.h"
 #include "engine/geometry/Contact.h"
+#include "engine/geometry/RayCast.h"
 #include "engine/geometry/VectorOps.h"
 #include "engine/math/MathLibrary.h"
 #include "engine/math/ModelMatrix.h"
@@ -555,6 +556,53 @@ void CConvexHull::GetPointFeatureId(std::uint64_t& out, const Vector4& point, co
     }
     out = w.result;
     if (hint) *hint = w.hint;
+}
+
+// ---- ray casts -------------------------------------------------------------------
+
+bool CConvexHullResource::IntersectRayFaces(Vector4& point, Vector4& normal, const CRay& ray, bool inside) const {
+    for (std::uint32_t f = 0; f < FaceCount(); ++f) {
+        std::uint16_t idx[3];
+        Face(f, idx);
+        CTriangle t;
+        for (int k = 0; k < 3; ++k) t.p[k] = withW(Vertex(idx[k]), 0.0f);
+        t.CalcPlane();
+        if ((dot3(t.plane, ray.direction) > 0.0f) != inside) continue;
+        Vector4 p;
+        if (!IntersectRayTriangle(p, t, ray)) continue;
+        point = withW(p, 1.0f);
+        normal = withW(t.plane, 0.0f);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+CRay HullFrameRay(const CConvexHull& hull, const CRay& ray) {
+    Matrix4 inv = Matrix4::identity();
+    inv.setInverseAffine(hull.matrix);
+    CRay local = ray;
+    local.Transform(inv);
+    return local;
+}
+
+}  // namespace
+
+bool CConvexHull::RayCast(Vector4& point, Vector4& normal, const CRay& ray) const {
+    const bool inside = ContainsPoint(ray.origin);
+    Vector4 p, n;
+    if (!data->IntersectRayFaces(p, n, HullFrameRay(*this, ray), inside)) return false;
+    point = p.transform(p, matrix);
+    n = n.transform(n, matrix);
+    normal = withW(normalize3(n), 0.0f);
+    return true;
+}
+
+bool CConvexHull::RayTest(const CRay& ray) const {
+    if (ContainsPoint(ray.origin)) return true;
+    Vector4 p, n;
+    return data->IntersectRayFaces(p, n, HullFrameRay(*this, ray), false);
 }
 
 }  // namespace vexa

@@ -13,6 +13,7 @@
 namespace vexa {
 
 class IMemoryAllocator;
+struct CBvhMesh;
 
 // 1 to 3 points of a face, an edge or a vertex.
 struct S_SUPPORT_SET {
@@ -56,6 +57,9 @@ public:
     void GetSupportVertex(Vector4& out, const Vector4& localDir, std::uint32_t* number) const;
     bool ContainsPoint(const Vector4& local) const;
     // Nearest point of the face triangles; keeps the face number.
+    // The first face (in face order) turned the asked way that the hull-frame
+    // ray hits: toward the ray when `inside` is false, away from it when true.
+    bool IntersectRayFaces(Vector4& point, Vector4& normal, const CRay& ray, bool inside) const;
     void NearestFacePoint(Vector4& out, float& distSq, std::uint32_t& face, const Vector4& local) const;
 
     IMemoryAllocator* allocator = nullptr;
@@ -97,6 +101,15 @@ struct CConvexHull {
     // the nearest face.
     void GetPointFeatureId(std::uint64_t& out, const Vector4& point, const Vector4& direction,
                            std::uint64_t* hint) const;
+    // From outside the entry point on a face turned toward the ray; from
+    // inside the exit point on a face turned away. Point w 1, normal w 0.
+    bool RayCast(Vector4& point, Vector4& normal, const CRay& ray) const;
+    // A ray starting inside always hits.
+    bool RayTest(const CRay& ray) const;
+    // The hull carried into a mesh's own frame: its matrix times the inverse
+    // of the mesh matrix; bounds, scale and data kept. Untouched (false)
+    // when the mesh matrix has no inverse.
+    static bool IntoMeshFrame(const CBvhMesh& mesh, CConvexHull& out, const CConvexHull& in);
     // The copy gets its own clone of the source's data (null when the clone
     // fails or the source has none).
     static void Copy(const CConvexHull& source, CConvexHull& out);

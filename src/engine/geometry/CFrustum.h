@@ -9,6 +9,11 @@
 struct Matrix4;
 
 namespace vexa {
+struct CConvexHull;
+struct CBvhMesh;
+}  // namespace vexa
+
+namespace vexa {
 
 class CFrustum {
 public:
@@ -41,6 +46,55 @@ public:
     static bool IntersectsAABB(const CAABB& box, const CFrustum& frustum) {
         return frustum.IntersectsAABB(box);
     }
+
+    // Fast tests: false only when the shape lies wholly beyond one plane
+    // (planes visited left, right, near, bottom, top, far); a shape near an
+    // edge or corner may pass although it lies outside.
+    bool IntersectsBox(const COBB& s) const;
+    bool IntersectsSphere(const CSphere& s) const;
+    bool IntersectsCylinder(const CCylinder& s) const;
+    bool IntersectsCapsule(const CCapsule& s) const;
+    bool IntersectsTriangle(const CTriangle& s) const;
+    bool IntersectsSegment(const CSegment& s) const;
+    bool IntersectsHull(const CConvexHull& s) const;
+    bool IntersectsMesh(const CBvhMesh& s) const;
+    // Corners strictly on both sides of the plane.
+    bool IntersectsPlane(const Vector4& plane) const;
+    static bool IntersectsBox(const COBB& s, const CFrustum& f) { return f.IntersectsBox(s); }
+    static bool IntersectsSphere(const CSphere& s, const CFrustum& f) { return f.IntersectsSphere(s); }
+    static bool IntersectsCylinder(const CCylinder& s, const CFrustum& f) { return f.IntersectsCylinder(s); }
+    static bool IntersectsCapsule(const CCapsule& s, const CFrustum& f) { return f.IntersectsCapsule(s); }
+    static bool IntersectsTriangle(const CTriangle& s, const CFrustum& f) { return f.IntersectsTriangle(s); }
+    static bool IntersectsSegment(const CSegment& s, const CFrustum& f) { return f.IntersectsSegment(s); }
+    static bool IntersectsHull(const CConvexHull& s, const CFrustum& f) { return f.IntersectsHull(s); }
+    static bool IntersectsMesh(const CBvhMesh& s, const CFrustum& f) { return f.IntersectsMesh(s); }
+    static bool IntersectsPlane(const Vector4& plane, const CFrustum& f) { return f.IntersectsPlane(plane); }
+
+    // Exact tests: the plane stage, the shape's own separating directions,
+    // then, when `exact` is set, the frustum's twelve surface triangles
+    // against the shape and a containment test; without `exact` a shape
+    // that passes the cheap stages counts as touching.
+    bool TestAABB(const CAABB& s, bool exact) const;
+    bool TestBox(const COBB& s, bool exact) const;
+    bool TestCapsule(const CCapsule& s, bool exact) const;
+    bool TestHull(const CConvexHull& s, bool exact) const;
+    bool TestMesh(const CBvhMesh& s, bool exact) const;
+    // Two planes of one pair (a degenerate frustum only) accept the sphere.
+    bool TestSphere(const CSphere& s) const;
+    static bool TestAABB(const CAABB& s, const CFrustum& f, bool exact) { return f.TestAABB(s, exact); }
+    static bool TestBox(const COBB& s, const CFrustum& f, bool exact) { return f.TestBox(s, exact); }
+    static bool TestCapsule(const CCapsule& s, const CFrustum& f, bool exact) { return f.TestCapsule(s, exact); }
+    static bool TestHull(const CConvexHull& s, const CFrustum& f, bool exact) { return f.TestHull(s, exact); }
+    static bool TestMesh(const CBvhMesh& s, const CFrustum& f, bool exact) { return f.TestMesh(s, exact); }
+    static bool TestSphere(const CSphere& s, const CFrustum& f) { return f.TestSphere(s); }
+
+    // The twelve surface triangles of the frustum of these corners against
+    // a shape: true at the first that touches it.
+    static bool FaceTrianglesTouchAABB(const Vector4 corners[8], const CAABB& s);
+    static bool FaceTrianglesTouchBox(const Vector4 corners[8], const COBB& s);
+    static bool FaceTrianglesTouchCapsule(const Vector4 corners[8], const CCapsule& s);
+    static bool FaceTrianglesTouchHull(const Vector4 corners[8], const CConvexHull& s);
+    static bool FaceTrianglesTouchMesh(const Vector4 corners[8], const CBvhMesh& s);
 
     Vector4 planes[6];
     std::uint8_t signs[6][3];

@@ -17,6 +17,7 @@ namespace vexa {
 
 class IInputStream;
 class IMemoryAllocator;
+struct S_RAY_OPTIONS;
 
 // Ground under a point: normal, height and triangle (x and z are inputs).
 struct S_HEIGHTMAP_PROBE {
@@ -113,6 +114,16 @@ public:
     void GetCellTriangles(CTriangle out[2], std::uint32_t x, std::uint32_t z) const;
     void GetCellTriangle(CTriangle& out, std::uint32_t x, std::uint32_t z, bool second) const;
 
+    // Capsule swept by `motion` against the 3 x 3 window cells around its
+    // start: t (set to 1 first) takes the earliest impact, the normal the
+    // ground's push back at the capsule. True on an impact.
+    bool SweepCapsule(float& t, Vector4& normal, const CCapsule& capsule, const Vector4& motion) const;
+    // A ray in the grid frame (world plus the offsets), clipped to the
+    // map's bounds grown by 1 up and down and to `maxLength` (0 or below:
+    // unlimited), marched cell by cell. The hit point comes back in world.
+    bool IntersectRay(Vector4& point, Vector4& normal, const Vector4& origin, const Vector4& direction,
+                      float maxLength) const;
+    bool TestRay(const Vector4& origin, const Vector4& direction, float maxLength) const;
     // Locates the cursor at a world point (every cursor query starts here).
     void Locate(S_HEIGHTMAP_CURSOR& cursor, float px, float pz) const;
     float CursorHeight(const S_HEIGHTMAP_CURSOR& cursor) const;
@@ -154,6 +165,10 @@ public:
     // current range, nothing changed.
     bool SetVertexHeight(std::int64_t x, std::int64_t z, float h);
     void SetHeightRange(float maximum, float minimum);
+    bool SweepCapsule(float& t, Vector4& normal, const CCapsule& capsule, const Vector4& motion) const;
+    // Options may be null (no length limit).
+    bool RayCast(Vector4& point, Vector4& normal, const CRay& ray, const S_RAY_OPTIONS* options) const;
+    bool RayTest(const CRay& ray, const S_RAY_OPTIONS* options) const;
 
     CHeightMapResource* resource = nullptr;
     float copy[7] = {};

@@ -7,6 +7,8 @@
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CapsulePairs.h"
 #include "engine/geometry/Contact.h"
+#include "engine/geometry/HeightMapQueries.h"
+#include "engine/geometry/MeshQueries.h"
 #include "engine/geometry/MprPairTests.h"
 #include "engine/geometry/SegmentBox.h"
 #include "engine/geometry/ShapePlane.h"
@@ -54,34 +56,34 @@ const S_PAIR_ENTRY kPairTable[kPairCount] = {
     {K(0, 3), VEXA_PAIR4(Box, Capsule, COBB, CCapsule)},
     {K(0, 4), VEXA_PAIR4(Box, Triangle, COBB, CTriangle)},
     {K(0, 5), VEXA_PAIR4(Box, Hull, COBB, CConvexHull)},
-    {K(0, 6), nullptr, nullptr, nullptr, nullptr},
-    {K(0, 7), nullptr, nullptr, nullptr, nullptr},
+    {K(0, 6), VEXA_PAIR4(Box, Mesh, COBB, CBvhMesh)},
+    {K(0, 7), VEXA_PAIR4(Box, HeightMap, COBB, CHeightMap)},
     {K(1, 1), VEXA_PAIR4(Sphere, Sphere, CSphere, CSphere)},
     {K(1, 2), VEXA_PAIR4(Sphere, Cylinder, CSphere, CCylinder)},
     {K(1, 3), VEXA_PAIR4(Sphere, Capsule, CSphere, CCapsule)},
     {K(1, 4), VEXA_PAIR4(Sphere, Triangle, CSphere, CTriangle)},
     {K(1, 5), VEXA_PAIR4(Sphere, Hull, CSphere, CConvexHull)},
-    {K(1, 6), nullptr, nullptr, nullptr, nullptr},
-    {K(1, 7), nullptr, nullptr, nullptr, nullptr},
+    {K(1, 6), VEXA_PAIR4(Sphere, Mesh, CSphere, CBvhMesh)},
+    {K(1, 7), VEXA_PAIR4(Sphere, HeightMap, CSphere, CHeightMap)},
     {K(2, 2), VEXA_PAIR4(Cylinder, Cylinder, CCylinder, CCylinder)},
     {K(2, 3), VEXA_PAIR4(Cylinder, Capsule, CCylinder, CCapsule)},
     {K(2, 4), VEXA_PAIR4(Cylinder, Triangle, CCylinder, CTriangle)},
     {K(2, 5), VEXA_PAIR4(Cylinder, Hull, CCylinder, CConvexHull)},
-    {K(2, 6), nullptr, nullptr, nullptr, nullptr},
-    {K(2, 7), nullptr, nullptr, nullptr, nullptr},
+    {K(2, 6), VEXA_PAIR4(Cylinder, Mesh, CCylinder, CBvhMesh)},
+    {K(2, 7), VEXA_PAIR4(Cylinder, HeightMap, CCylinder, CHeightMap)},
     {K(3, 3), VEXA_PAIR4(Capsule, Capsule, CCapsule, CCapsule)},
     {K(3, 4), VEXA_PAIR4(Capsule, Triangle, CCapsule, CTriangle)},
     {K(3, 5), VEXA_PAIR4(Capsule, Hull, CCapsule, CConvexHull)},
-    {K(3, 6), nullptr, nullptr, nullptr, nullptr},
-    {K(3, 7), nullptr, nullptr, nullptr, nullptr},
+    {K(3, 6), VEXA_PAIR4(Capsule, Mesh, CCapsule, CBvhMesh)},
+    {K(3, 7), VEXA_PAIR4(Capsule, HeightMap, CCapsule, CHeightMap)},
     {K(4, 4), VEXA_PAIR4(Triangle, Triangle, CTriangle, CTriangle)},
     {K(4, 5), VEXA_PAIR4(Triangle, Hull, CTriangle, CConvexHull)},
-    {K(4, 6), nullptr, nullptr, nullptr, nullptr},
-    {K(4, 7), nullptr, nullptr, nullptr, nullptr},
+    {K(4, 6), VEXA_PAIR4(Triangle, Mesh, CTriangle, CBvhMesh)},
+    {K(4, 7), VEXA_PAIR4(Triangle, HeightMap, CTriangle, CHeightMap)},
     {K(5, 5), VEXA_PAIR4(Hull, Hull, CConvexHull, CConvexHull)},
-    {K(5, 6), nullptr, nullptr, nullptr, nullptr},
-    {K(5, 7), nullptr, nullptr, nullptr, nullptr},
-    {K(6, 7), nullptr, nullptr, nullptr, nullptr},
+    {K(5, 6), VEXA_PAIR4(Hull, Mesh, CConvexHull, CBvhMesh)},
+    {K(5, 7), VEXA_PAIR4(Hull, HeightMap, CConvexHull, CHeightMap)},
+    {K(6, 7), VEXA_PAIR4(Mesh, HeightMap, CBvhMesh, CHeightMap)},
 };
 
 #undef VEXA_PAIR3
@@ -311,6 +313,12 @@ void MapLocalBounds(CAABB& out, const void* s) { Of<CHeightMap>(s).GetLocalBound
 void MapBoundingBox(COBB& out, const void* s) { Of<CHeightMap>(s).GetBoundingOBB(out); }
 void MapScale(void* s, const Vector4& v) { Of<CHeightMap>(s).Scale(v); }
 void TriangleLocalBounds(CAABB& out, const void* s) { Of<CTriangle>(s).GetBounds(out); }
+bool MeshRayCast(Vector4& point, Vector4& normal, const void* s, const CRay& ray) {
+    return Of<CBvhMesh>(s).RayCast(point, normal, ray, nullptr);
+}
+bool MapRayCast(Vector4& point, Vector4& normal, const void* s, const CRay& ray) {
+    return Of<CHeightMap>(s).RayCast(point, normal, ray, nullptr);
+}
 
 }  // namespace
 
@@ -326,11 +334,11 @@ const S_KIND_OPERATIONS kKindOperations[8] = {
     {nullptr, nullptr, nullptr, TriangleScale, TriangleLocalBounds, TriangleBoundingBox, TriangleScale,
      RotationOf<CTriangle>, ContainsOf<CTriangle>, WorldBoundsOf<CTriangle>, RayCastOf<CTriangle>},
     {nullptr, nullptr, HullHalfSize, nullptr, HullLocalBounds, HullBoundingBox, HullScale, RotationOf<CConvexHull>,
-     ContainsOf<CConvexHull>, HullWorldBounds, nullptr},
+     ContainsOf<CConvexHull>, HullWorldBounds, RayCastOf<CConvexHull>},
     {nullptr, nullptr, MeshHalfSize, nullptr, MeshLocalBounds, MeshBoundingBox, MeshScale, RotationOf<CBvhMesh>,
-     ContainsOf<CBvhMesh>, MeshWorldBounds, nullptr},
+     ContainsOf<CBvhMesh>, MeshWorldBounds, MeshRayCast},
     {MapCenter, MapSetPosition, nullptr, nullptr, MapLocalBounds, MapBoundingBox, MapScale, nullptr,
-     ContainsOf<CHeightMap>, WorldBoundsOf<CHeightMap>, nullptr},
+     ContainsOf<CHeightMap>, WorldBoundsOf<CHeightMap>, MapRayCast},
 };
 
 }  // namespace vexa

@@ -40,8 +40,9 @@ inline constexpr std::uint32_t PairKey(std::uint32_t k0, std::uint32_t k1) {
     return k0 > k1 ? (k0 << 16) | k1 : (k1 << 16) | k0;
 }
 
-// The 34 pairs in key order. A null slot (the mesh and height-map pairs
-// until their tests are registered) answers false or no contacts.
+// The 34 pairs in key order; every slot is filled (the mesh against the
+// height map writes no contacts). A table given by a caller may leave a
+// slot null: it answers false or no contacts.
 extern const S_PAIR_ENTRY kPairTable[kPairCount];
 // Index of the key in the table, or -1 (mesh-mesh, height map-height map).
 int FindPair(std::uint32_t key);
