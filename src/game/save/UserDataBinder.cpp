@@ -17,15 +17,19 @@
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFeeding.h"
 #include "game/save/UserDataFriend.h"
 #include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataLambRoast.h"
 #include "game/save/UserDataLibrary.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMixLv.h"
 #include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataMoney.h"
+#include "game/save/UserDataParty.h"
+#include "game/save/UserDataQuest.h"
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
@@ -48,7 +52,9 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataPlayGo>(l);
     add<UserDataDLC>(l);
     add<UserDataEvent>(l);
+    add<UserDataKnowledge>(l);
     add<UserDataMoney>(l);
+    add<UserDataParty>(l);
     add<UserDataFMap>(l);
     add<UserDataFriend>(l);
     add<UserDataLibrary>(l);
@@ -65,12 +71,14 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataDLCBgm>(l);
     add<UserDataMixRecipe>(l);
     add<UserDataAchievement>(l);
+    add<UserDataQuest>(l);
     add<UserDataCollectData>(l);
     add<UserDataCostume>(l);
     add<UserDataRuin>(l);
     add<UserDataSecretBase>(l);
     add<UserDataBattleScore>(l);
     add<UserDataLambRoast>(l);
+    add<UserDataFeeding>(l);
     add<UserDataWeaponSkin>(l);
     add<UserDataRecord>(l);
     add<UserDataAlchemyTree>(l);

@@ -15,6 +15,7 @@
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFeeding.h"
 #include "game/save/UserDataFriend.h"
 #include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
@@ -77,6 +78,7 @@ constexpr Step kSteps[] = {
     {"collectData", &UserDataCollectData::initialize, kAlways},
     {"battlescore", &UserDataBattleScore::initialize, kAlways},
     {"lambRoast", &UserDataLambRoast::initialize, kAlways},
+    {"Feeding", &UserDataFeeding::initialize, kAlways},
     {"weaponskin", &UserDataWeaponSkin::initialize, kAlways},
     {"record", &UserDataRecord::initialize, kAlways},
     {"AlchemyTree", &UserDataAlchemyTree::clear, kAlways},
