@@ -33,10 +33,12 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/store/AchievementNotice.h"
 
 namespace {
 
 constexpr const char* kFile = "UserDataBinder";
+void (*g_memoReset)() = nullptr;
 constexpr std::uint32_t kFirstChunk = UserDataChunkIO::kImageHeaderSize;
 
 template <class T>
@@ -91,6 +93,8 @@ UserDataBinder::BlockList UserDataBinder::createSystemBlocks() {
     add<SystemDataOption>(l);
     return l;
 }
+
+void UserDataBinder::setMemoReset(void (*reset)()) { g_memoReset = reset; }
 
 UserDataBinder::UserDataBinder() { registerChunks(); }
 
@@ -249,8 +253,11 @@ std::int32_t UserDataBinder::loadAfterUser() {
         vexa::ReportWarning(kFile, __LINE__, "UserDataBinder::loadAfterUser");
         return r;
     }
+    AchievementNotice::clearAll();
+    UserDataKnowledge::convertVersion();
     // The tools' effects are not saved: they follow the loaded equipment.
     UserDataExploreEquip::recalcExploreEffects();
+    if (g_memoReset) g_memoReset();
     return kLoaded;
 }
 

@@ -30,6 +30,7 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/store/Trophy.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ bool runs(When when, bool resetPlayClock) {
 
 void UserDataManager::setupStorage() {
     UserDataItem::setup();
+    Trophy::listenToItemKnowledge();
     FieldSaveQueries queries;
     queries.getEventExecFlag = [](std::int32_t event) { return UserDataEvent::getExecFlag(event) != 0; };
     queries.isNoticeSeen = [](std::uint32_t notice) {
@@ -112,6 +114,7 @@ void UserDataManager::setupStorage() {
 }
 
 void UserDataManager::releaseStorage() {
+    UserDataKnowledge::setItemKnownListener(nullptr);
     setFieldSaveQueries(nullptr);
     UserDataFMap::releaseLists();
 }
