@@ -1,5 +1,5 @@
 // The chunks of the info, bonus, record, ruin, synthesis, statistics,
-// library, equipment, party, quest, feeding and knowledge blocks: each block looks for its chunk in the input
+// library, equipment, party, quest, feeding, knowledge and shop blocks: each block looks for its chunk in the input
 // and loads it, then its accessors run over what it read.
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void resetAll() {
     UserDataQuest::initialize();
     UserDataFeeding::initialize();
     UserDataKnowledge::initialize();
+    UserDataShop::initialize();
 }
 
 }  // namespace
@@ -80,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadFrom<UserDataQuest>(bytes);
     loadFrom<UserDataFeeding>(bytes);
     loadFrom<UserDataKnowledge>(bytes);
+    loadFrom<UserDataShop>(bytes);
+    for (std::int32_t goods = 0; goods < UserDataShop::kGoodsCount; ++goods)
+        (void)UserDataShop::isRandomItemEmpty(UserDataShop::getItemData(goods)->randomSlot);
     std::vector<Party*> squad;
     UserDataParty::getSquadList(squad);
     std::int32_t tags[UserDataParty::kSquadSlots];
@@ -117,7 +122,7 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
         chunkOf<UserDataCollectData>(), chunkOf<UserDataLibrary>(),    chunkOf<UserDataExploreEquip>(),
         chunkOf<UserDataLambRoast>(),   chunkOf<UserDataSecretBase>(), chunkOf<UserDataCostume>(),
         chunkOf<UserDataParty>(),       chunkOf<UserDataQuest>(),      chunkOf<UserDataFeeding>(),
-        chunkOf<UserDataKnowledge>()};
+        chunkOf<UserDataKnowledge>(),   chunkOf<UserDataShop>()};
     resetAll();
     return seeds;
 }

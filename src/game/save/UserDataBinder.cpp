@@ -33,6 +33,7 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
 #include "game/store/AchievementNotice.h"
 
 namespace {
@@ -71,6 +72,7 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataBonus>(l);
     add<UserDataSystem>(l);
     add<UserDataDLCBgm>(l);
+    add<UserDataShop>(l);
     add<UserDataMixRecipe>(l);
     add<UserDataAchievement>(l);
     add<UserDataQuest>(l);

@@ -30,6 +30,7 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
 #include "game/store/Trophy.h"
 
 namespace {
@@ -66,6 +67,7 @@ constexpr Step kSteps[] = {
     {"mix_recipe", &UserDataMixRecipe::initialize, kAlways},
     {"mix_lv", &UserDataMixLv::setMaxLv, kAlways},
     {"explore_equip", &UserDataExploreEquip::initialize, kAlways},
+    {"shop", &UserDataShop::initialize, kAlways},
     {"system", &UserDataSystem::initialize, kAlways},
     {"dlcbgm", &UserDataDLCBgm::initialize, kAlways},
     {"achievement", &UserDataAchievement::initialize, kAlways},

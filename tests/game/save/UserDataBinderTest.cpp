@@ -44,6 +44,7 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/NativePath.h"
@@ -135,6 +136,8 @@ void play() {
     UserDataKnowledge::setMonsterKnowledge(7, 2);
     const ItemUnit nut(12);
     UserDataFeeding::feed({&nut}, {1, 2, 3});
+    UserDataShop::setShopTally(18, 77);
+    UserDataShop::setDevelopFixRewardFlag(5, true);
 }
 
 class BinderTest : public ::testing::Test {
@@ -195,6 +198,8 @@ TEST_F(BinderTest, CollectResetParseCollectIsByteIdentical) {
     EXPECT_EQ(UserDataKnowledge::fieldMapLevel(352), 5);
     EXPECT_EQ(UserDataKnowledge::monsterLevel(7), 2);
     EXPECT_EQ(UserDataFeeding::getGrowth(2), 23);
+    EXPECT_EQ(UserDataShop::getShopTally(18), 77u);
+    EXPECT_TRUE(UserDataShop::getDevelopFixRewardFlag(5));
     ASSERT_TRUE(binder.collectUserData());
     EXPECT_EQ(contents(binder.userImage()), first);
 }
@@ -422,7 +427,7 @@ TEST(UserDataManagerTest, InitialisationOrderAndFlags) {
     // The order of the starting states, as far as the blocks exist.
     const char* order[] = {"bonus", "event", "knowledge", "item", "money", "fieldmap", "friend", "library", "time",
                            "fieldmap_effect", "event_check", "date", "global", "mix_recipe", "mix_lv",
-                           "explore_equip", "system", "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "info",
+                           "explore_equip", "shop", "system", "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "info",
                            "costume", "secret_base", "ruin", "collectData", "battlescore", "lambRoast",
                            "Feeding", "weaponskin", "record", "AlchemyTree", "info_again"};
     for (std::size_t i = 1; i < std::size(order); ++i)
