@@ -426,3 +426,15 @@ std::uint32_t UserDataShop::calcItemUnitPrice(const ItemUnit& item) {
     const double price = q * q * 0.5 + double(item.getBasePrice());
     return std::uint32_t(std::clamp(price, 0.0, 99999.0));
 }
+
+void UserDataShop::getDevelopData(DevelopData& out) {
+    std::memcpy(out.category, g.category, sizeof g.category);
+    std::memcpy(out.product, g.product, sizeof g.product);
+    std::memcpy(out.fixReward, g.fixReward, sizeof g.fixReward);
+}
+
+void UserDataShop::setDevelopData(const DevelopData& data) {
+    std::memcpy(g.category, data.category, sizeof g.category);
+    std::memcpy(g.product, data.product, sizeof g.product);
+    std::memcpy(g.fixReward, data.fixReward, sizeof g.fixReward);
+}

@@ -99,6 +99,15 @@ public:
         std::int32_t remaining = -1;
     };
 
+    // The development data alone, kept across a takeover.
+    struct DevelopData {
+        DevelopCategoryData category[kCategoryCount];
+        std::uint8_t product[kProductCount];
+        std::uint32_t fixReward[(kFixRewardCount + 31) / 32];
+    };
+    static void getDevelopData(DevelopData& out);
+    static void setDevelopData(const DevelopData& data);
+
     const char* getChunkName() const override { return kChunkName; }
     bool save(SaveStream& stream) override;
     bool load(SaveStream& stream) override;
