@@ -113,9 +113,22 @@ void UserDataManager::setupStorage() {
     };
     queries.hasPastAppData = [] { return SystemData::getHasPastAppDataFlag(); };
     setFieldSaveQueries(&queries);
+
+    // The day change steps the save blocks' own daily state; the field and
+    // the quests add theirs to these.
+    UserDataDate::Hooks hooks = UserDataDate::getHooks();
+    hooks.shopPassDays = &UserDataShop::passDays;
+    hooks.feedingPassDay = &UserDataFeeding::passDay;
+    hooks.fieldMapDays = &UserDataFMap::updateDate;
+    UserDataDate::setHooks(&hooks);
 }
 
 void UserDataManager::releaseStorage() {
+    UserDataDate::Hooks hooks = UserDataDate::getHooks();
+    hooks.shopPassDays = nullptr;
+    hooks.feedingPassDay = nullptr;
+    hooks.fieldMapDays = nullptr;
+    UserDataDate::setHooks(&hooks);
     UserDataKnowledge::setItemKnownListener(nullptr);
     setFieldSaveQueries(nullptr);
     UserDataFMap::releaseLists();

@@ -512,4 +512,19 @@ TEST(UserDataManagerTest, TheFieldTablesAskTheSaveData) {
     UserDataFMap::setDispNotice(4, false);
 }
 
+// A day passing steps the shops' products and the daily field reward once
+// the save data is set up, and nothing after it is released.
+TEST(UserDataManagerTest, TheDayChangeReachesTheSaveBlocks) {
+    UserDataShop::initialize();
+    UserDataManager::setupStorage();
+    UserDataShop::setAddProductState(9, UserDataShop::kProductAdded);
+    UserDataDate::dayPassed(1, false, false, 0);
+    EXPECT_EQ(UserDataShop::getAddProductState(9), UserDataShop::kProductAvailable);
+    UserDataManager::releaseStorage();
+    UserDataShop::setAddProductState(9, UserDataShop::kProductAdded);
+    UserDataDate::dayPassed(1, false, false, 0);
+    EXPECT_EQ(UserDataShop::getAddProductState(9), UserDataShop::kProductAdded);
+    UserDataShop::initialize();
+}
+
 }  // namespace
