@@ -532,6 +532,68 @@ std::uint32_t UserDataQuest::getClearedDlvOnBoardNum(std::int32_t quest) {
     return c ? *c : 0;
 }
 
+namespace {
+// The list kind 0..3 of a link's kind code 2..5; -1 otherwise.
+std::int32_t kindOfCode(std::uint32_t code) { return code >= 2 && code <= 5 ? std::int32_t(code) - 2 : -1; }
+
+bool npcLinks(std::uint32_t npc, std::vector<Q::NpcQuestLink>& links) {
+    if (npc > Q::kNpcMax || !g_services.npcQuestLinks || !g_services.npcQuestLinks(npc, links)) return false;
+    if (links.size() > Q::kNpcLinkMax) links.resize(Q::kNpcLinkMax);
+    return true;
+}
+}  // namespace
+
+void UserDataQuest::getAppearQuestSaveData(std::vector<QuestPair>& out, std::uint32_t npc, bool acceptable,
+                                           bool taken) {
+    std::vector<NpcQuestLink> links;
+    if (!npcLinks(npc, links)) return;
+    std::vector<QuestPair> produced;
+    for (const NpcQuestLink& link : links) {
+        for (int q = 0; q < 2; ++q) {
+            const std::uint32_t code = link.kindCode[q];
+            if (code == 6) {
+                assertion("UserDataQuest::getAppearQuestSaveData");
+                continue;
+            }
+            const std::int32_t kind = kindOfCode(code);
+            if (kind < 0) continue;
+            const std::int32_t state = getQuestState(kind, std::int32_t(link.questNo[q]));
+            if (!((acceptable && state == 1) || (taken && (state == 2 || state == 3)))) continue;
+            const QuestPair pair{link.questNo[q], std::uint32_t(kind)};
+            const bool seen = std::any_of(produced.begin(), produced.end(), [&](const QuestPair& p) {
+                return p.questNo == pair.questNo && p.kind == pair.kind;
+            });
+            if (seen) continue;
+            produced.push_back(pair);
+            out.push_back(pair);
+        }
+    }
+    if (produced.size() >= 257) assertion("UserDataQuest::getAppearQuestSaveData");
+}
+
+std::int32_t UserDataQuest::getNpcQuestMark(std::uint32_t npc) {
+    std::vector<NpcQuestLink> links;
+    if (!npcLinks(npc, links)) return -1;
+    bool acceptable = false;
+    bool underWay = false;
+    for (const NpcQuestLink& link : links) {
+        for (int q = 0; q < 2; ++q) {
+            const std::uint32_t code = link.kindCode[q];
+            std::int32_t state = 0;
+            if (code == 6)
+                state = getQuestState(kKindSpontaneous, std::int32_t(link.questNo[q]));
+            else if (kindOfCode(code) >= 0)
+                state = getQuestState(kindOfCode(code), std::int32_t(link.questNo[q]));
+            else
+                continue;
+            if (state == 3) return 3;
+            acceptable = acceptable || state == 1;
+            underWay = underWay || state == 2;
+        }
+    }
+    return acceptable ? 1 : underWay ? 2 : -1;
+}
+
 void UserDataQuest::getDispMemoQuestSaveData(std::vector<QuestPair>& out, const std::int32_t (&highest)[4]) {
     std::size_t produced = 0;
     for (std::int32_t kind = 0; kind < 4; ++kind) {

@@ -80,8 +80,19 @@ public:
         std::uint32_t sources[5] = {kNone, kNone, kNone, kNone, kNone};
         std::int32_t threshold[3] = {};  // levels 1..3
     };
+    // One quest link of an NPC: two quests, each a kind code (2 battle,
+    // 3 delivery, 4 talk, 5 several-people talk, 6 spontaneous; 0 or
+    // 0xFFFFFFFF none) and a number.
+    struct NpcQuestLink {
+        std::uint32_t kindCode[2];
+        std::uint32_t questNo[2];
+    };
+    static constexpr std::uint32_t kNpcMax = 647;
+    static constexpr std::size_t kNpcLinkMax = 10;
     // The quest system's parts this block calls; each may be left empty.
     struct Services {
+        // The NPC's quest links (at most ten are used); false without data.
+        bool (*npcQuestLinks)(std::uint32_t npc, std::vector<NpcQuestLink>& out) = nullptr;
         std::uint32_t (*possessItemNum)(std::uint32_t questNo) = nullptr;
         std::uint32_t (*possessItemNumOnBoard)(const QuestBoardData& record) = nullptr;
         void (*updateReputationLv)() = nullptr;
@@ -174,6 +185,15 @@ public:
     static std::uint32_t getReceiveDlvOnBoardNum(std::int32_t quest);
     static std::uint32_t getClearedBtlOnBoardNum(std::int32_t quest);
     static std::uint32_t getClearedDlvOnBoardNum(std::int32_t quest);
+
+    // ---- NPCs -------------------------------------------------------------------
+    // Appends, once each, the NPC's quests that are acceptable (state 1)
+    // and/or under way (states 2, 3) when asked for.
+    static void getAppearQuestSaveData(std::vector<QuestPair>& out, std::uint32_t npc, bool acceptable,
+                                       bool taken);
+    // 3 when any of the NPC's quests is at state 3, else 1 for state 1,
+    // else 2 for state 2; -1 none.
+    static std::int32_t getNpcQuestMark(std::uint32_t npc);
 
     // ---- To-do memo -------------------------------------------------------------
     // Quests taken or cleared, battle, delivery, talk and several-people

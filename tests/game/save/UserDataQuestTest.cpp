@@ -104,7 +104,9 @@ TEST_F(QuestBlockTest, ChunkRoundTripsAndMissingFieldsKeepTheReset) {
 }
 
 TEST_F(QuestBlockTest, TakenListsFillFreeEntriesAndStopWhenFull) {
-    Q::setServices({[](std::uint32_t quest) { return quest * 2; }, nullptr, nullptr, nullptr});
+    Q::Services services;
+    services.possessItemNum = [](std::uint32_t quest) { return quest * 2; };
+    Q::setServices(services);
     for (std::int32_t n = 0; n < Q::kReceivedCount; ++n) Q::addReceivedQuestSaveData(n % 4, n);
     const Q::ReceivedQuestData delivery = *Q::getReceivedQuestSaveData(1);
     EXPECT_EQ(delivery.possessNum, 2u) << "a delivery quest counts the items held";
@@ -150,6 +152,37 @@ TEST_F(QuestBlockTest, BoardRecordsAndTheirCopies) {
 
     Q::addReceiveBtlOnBoard(32, 1);  // past the counters: asserted, nothing written
     EXPECT_EQ(Q::getReceiveBtlOnBoardNum(32), 0u);
+}
+
+TEST_F(QuestBlockTest, NpcQuestsAndMarks) {
+    Q::Services services;
+    services.npcQuestLinks = [](std::uint32_t npc, std::vector<Q::NpcQuestLink>& out) {
+        if (npc != 5) return false;
+        out = {{{2, 3}, {10, 11}}, {{4, 0xFFFFFFFFu}, {12, 0}}, {{2, 6}, {10, 7}}};
+        return true;
+    };
+    Q::setServices(services);
+    Q::setQuestState(Q::kKindBattle, 10, 1);
+    Q::setQuestState(Q::kKindDelivery, 11, 2);
+    Q::setQuestState(Q::kKindTalk, 12, 1);
+    std::vector<Q::QuestPair> list;
+    Q::getAppearQuestSaveData(list, 5, true, false);
+    ASSERT_EQ(list.size(), 2u) << "the battle quest linked twice counts once";
+    EXPECT_EQ(list[0].questNo, 10u);
+    EXPECT_EQ(list[1].kind, std::uint32_t(Q::kKindTalk));
+    list.clear();
+    Q::getAppearQuestSaveData(list, 5, false, true);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, std::uint32_t(Q::kKindDelivery));
+    list.clear();
+    Q::getAppearQuestSaveData(list, 648, true, true);
+    EXPECT_TRUE(list.empty());
+
+    EXPECT_EQ(Q::getNpcQuestMark(5), 1);
+    Q::setQuestState(Q::kKindSpontaneous, 7, 3);
+    EXPECT_EQ(Q::getNpcQuestMark(5), 3) << "state 3 ranks first even after a state-1 quest";
+    EXPECT_EQ(Q::getNpcQuestMark(6), -1);
+    EXPECT_EQ(Q::getNpcQuestMark(0xFFFFFFFFu), -1);
 }
 
 TEST_F(QuestBlockTest, ReputationGainsFloorsAndShownAreas) {
