@@ -1,13 +1,17 @@
 #include "game/save/UserDataKnowledge.h"
 
+#include <algorithm>
 #include <array>
 
+#include "engine/core/Assert.h"
+#include "engine/core/DebugPrint.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
 #include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataMixRecipe.h"
 
 namespace {
 
@@ -151,7 +155,59 @@ bool UserDataKnowledge::setBookKnowledge(std::int32_t n, std::int32_t lv, bool f
     return true;
 }
 bool UserDataKnowledge::setRecipeKnowledge(std::int32_t t, std::int32_t lv, bool force) {
-    return raise(g_recipe, t, lv, force);
+    if (static_cast<std::uint32_t>(t) >= g_recipe.size()) {
+        vexa::DebugPrint("UserDataKnowledge:setRecipeKnowledge error %d\n", int(t));
+        vexa::ReportAssertion("UserDataKnowledge", __LINE__, "UserDataKnowledge::setRecipeKnowledge");
+        return false;
+    }
+    if (g_recipe[std::size_t(t)] >= lv && !force) {
+        vexa::DebugPrint("UserDataKnowledge::setRecipeKnowledge not rewrite %d %d %d\n", int(t),
+                         int(g_recipe[std::size_t(t)]), int(lv));
+        return false;
+    }
+    g_recipe[std::size_t(t)] = lv;
+    // A mastered recipe shows every effect it can give.
+    if (lv >= kItemLevelMax) {
+        if (const ITEM_RECIPE_DATA* r = ItemXml::getRecipeData(t)) {
+            for (std::int32_t group = 0; group < 4; ++group) {
+                for (std::int32_t slot = 0; slot < 6; ++slot) {
+                    const std::uint32_t effect = r->effect[group][slot];
+                    if (effect < g_effect.size() && g_effect[effect] < kItemLevelMax) g_effect[effect] = kItemLevelMax;
+                    UserDataMixRecipe::setRecipeEffectOpenFlag(t, group, slot, true);
+                }
+                const std::uint32_t extra = r->massEffect[group];
+                if (extra < g_effect.size() && g_effect[extra] < kItemLevelMax) g_effect[extra] = kItemLevelMax;
+                UserDataMixRecipe::setRecipeEffectOpenFlag(t, group, UserDataMixRecipe::kExtraSlot, true);
+            }
+        }
+    }
+    return true;
+}
+
+bool UserDataKnowledge::setRecipeKnowledgeByItem(std::int32_t itemTag, std::int32_t level, bool force) {
+    const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(itemTag);
+    return recipe >= 0 && setRecipeKnowledge(recipe, level, force);
+}
+
+std::int32_t UserDataKnowledge::getItemMixKnowledge(std::int32_t itemTag) {
+    if (static_cast<std::uint32_t>(itemTag) >= g_item.size()) {
+        vexa::ReportAssertion("UserDataKnowledge", __LINE__, "UserDataKnowledge::getItemMixKnowledge");
+        return 0;
+    }
+    const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(itemTag);
+    return recipe >= 0 && static_cast<std::uint32_t>(recipe) < g_recipe.size() ? g_recipe[std::size_t(recipe)] : 0;
+}
+
+std::int32_t UserDataKnowledge::countMasteredItems() {
+    return std::int32_t(std::count_if(g_item.begin(), g_item.end(), [](std::int32_t v) { return v >= kItemLevelMax; }));
+}
+
+std::int32_t UserDataKnowledge::countKnownMonsters(std::int32_t level) {
+    return std::int32_t(std::count_if(g_monster.begin(), g_monster.end(), [&](std::int32_t v) { return v >= level; }));
+}
+
+std::int32_t UserDataKnowledge::countKnownRecipes() {
+    return std::int32_t(std::count_if(g_recipe.begin(), g_recipe.end(), [](std::int32_t v) { return v >= kKnownLevel; }));
 }
 
 void UserDataKnowledge::setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level) {

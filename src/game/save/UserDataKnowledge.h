@@ -56,7 +56,16 @@ public:
     static bool setEffectKnowledge(std::int32_t effTag, std::int32_t level, bool force = false);
     static bool setEvEffectKnowledge(std::int32_t evEffTag, std::int32_t level, bool force = false);
     static bool setBookKnowledge(std::int32_t bookNo, std::int32_t level, bool force = false);
+    // A recipe mastered (level 10) reveals its effects: each rises to level
+    // 10 and is marked open in the recipe's effect bits.
     static bool setRecipeKnowledge(std::int32_t recipeTag, std::int32_t level, bool force = false);
+    // The recipe that makes the item; false without one.
+    static bool setRecipeKnowledgeByItem(std::int32_t itemTag, std::int32_t level, bool force = false);
+    // The knowledge of the recipe that makes the item (0 without one).
+    static std::int32_t getItemMixKnowledge(std::int32_t itemTag);
+    static std::int32_t countMasteredItems();
+    static std::int32_t countKnownMonsters(std::int32_t level);
+    static std::int32_t countKnownRecipes();
     static bool setFieldMapKnowledge(std::int32_t map, std::int32_t level, bool force = false);
     static bool setMonsterKnowledge(std::int32_t monster, std::int32_t level, bool force = false);
 

@@ -10,6 +10,7 @@
 #include "../item/ItemTestFixture.h"
 #include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataRecord.h"
 #include "game/store/Trophy.h"
 #include "support/SaveImageWriter.h"
@@ -111,6 +112,34 @@ TEST_F(KnowledgeBlockTest, FirstVersionSavesLearnTheItemsOfEventsThatRan) {
         EXPECT_EQ(K::itemLevel(680), c.expect680) << c.name;
         EXPECT_EQ(K::getVersion(), 2) << c.name;
     }
+}
+
+// A recipe of item 20 whose first material gives effects 1..6 and whose
+// group extra is effect 9.
+TEST_F(KnowledgeBlockTest, AMasteredRecipeRevealsItsEffects) {
+    itemwriter::Row head = {{"ItemTag", "ITEM_GEN_0020"}, {"HasData", "1"}, {"MatTag", "ITEM_GEN_0010"},
+                            {"NeedNum", "1"}, {"MassEffect", "ITEM_EFF_GEN_0009"}};
+    for (int e = 0; e < 6; ++e) head.push_back({"AddEff" + std::to_string(e), "ITEM_EFF_GEN_000" + std::to_string(e + 1)});
+    std::vector<itemwriter::Row> rows = {head, {}, {}, {}};
+    while (rows.size() < 426 + 3) rows.push_back({});
+    tables.table[ItemXml::kSlotRecipe] = rows;
+    ASSERT_TRUE(load());
+    ASSERT_EQ(ItemXml::getRecipeTagByItemTag(20), 0);
+
+    EXPECT_TRUE(K::setRecipeKnowledgeByItem(20, 3));
+    EXPECT_EQ(K::getItemMixKnowledge(20), 3);
+    EXPECT_EQ(K::effectLevel(4), 0) << "known is not mastered";
+    EXPECT_TRUE(K::setRecipeKnowledge(0, 10));
+    EXPECT_EQ(K::effectLevel(4), 10);
+    EXPECT_EQ(K::effectLevel(9), 10);
+    EXPECT_TRUE(UserDataMixRecipe::getRecipeEffectOpenFlag(0, 0, 3));
+    EXPECT_TRUE(UserDataMixRecipe::getRecipeEffectOpenFlag(0, 0, UserDataMixRecipe::kExtraSlot));
+    capture.clear();
+    EXPECT_FALSE(K::setRecipeKnowledge(0, 10)) << "the second time changes nothing";
+    EXPECT_NE(capture.text().find("not rewrite 0 10 10"), std::string::npos);
+    EXPECT_FALSE(K::setRecipeKnowledgeByItem(21, 3)) << "no recipe makes item 21";
+    EXPECT_EQ(K::countKnownRecipes(), 1);
+    UserDataMixRecipe::initialize();
 }
 
 TEST_F(KnowledgeBlockTest, AnItemBecomingKnownUnlocksTheAchievementsItCompletes) {
