@@ -6,11 +6,15 @@
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
 #include "game/save/UserDataEvent.h"
+#include "game/shop/ShopDevelop.h"
+#include "game/store/Trophy.h"
 
 namespace {
 
 using S = UserDataShop;
 constexpr const char* kFile = "Src\\UserDataShop";
+constexpr std::int32_t kMaxedDevelopAchievement = 42;
+constexpr std::int32_t kDevelopCountFlag = 33;
 
 static_assert(sizeof(S::ItemData) == 8);
 static_assert(sizeof(S::RandomItemData) == 48);
@@ -32,6 +36,12 @@ ShopData g;
 S::Table g_table;
 S::ShopItemList g_lists[S::kShopCount];
 S::ReplenishSlot g_replenish[S::kReplenishSlots];
+
+// Development editing (not saved).
+bool g_editing = false;
+S::DevelopCategoryData g_backup[S::kCategoryCount];
+std::uint16_t g_developCount[S::kFixRewardCount];
+std::uint32_t g_accumulated[S::kCategoryCount];
 std::int32_t g_week = 0;
 
 void assertion(const char* function) { vexa::ReportAssertion(kFile, 0, function); }
@@ -115,7 +125,7 @@ void rebuildBonuses(S::DevelopCategoryData& c) {
     c.level = level;
     if (level == 0) return;
     c.level = std::uint16_t(std::min<std::int32_t>(level, std::max(g_table.maxLevel, 0)));
-    while (c.nextMilestone <= S::kMilestoneCount) {
+    while (c.nextMilestone < S::kMilestoneCount) {
         const S::Milestone& m = g_table.milestones[c.nextMilestone - 1];
         if (c.level < m.threshold) break;
         applyMilestone(c, m, 1);
@@ -239,6 +249,7 @@ void UserDataShop::initialize() {
         slot.remaining = -1;
     }
     g_week = 0;
+    g_editing = false;
     setupShopItemList();
     offerGoods();
     advanceReplenishWeek(0);
@@ -373,6 +384,138 @@ void UserDataShop::setDevelopFixRewardFlag(std::int32_t item, bool on) {
         g.fixReward[item / 32] |= 1u << (item % 32);
     else
         g.fixReward[item / 32] &= ~(1u << (item % 32));
+}
+
+namespace {
+
+const S::DevelopRecord* developRecord(const ItemUnit& item) {
+    const std::int32_t tag = item.getItemTag();
+    return tag >= 0 && std::size_t(tag) < g_table.develop.size() && tag < S::kFixRewardCount
+               ? &g_table.develop[std::size_t(tag)]
+               : nullptr;
+}
+
+bool editing(const char* function, const char* message) {
+    if (g_editing) return true;
+    vexa::ReportAssertion(kFile, 0, function);
+    vexa::ReportWarning(kFile, 0, function);
+    vexa::DebugPrint("%s\n", message);
+    return false;
+}
+
+std::int32_t levelOf(std::uint32_t accumulated) {
+    return std::int32_t(std::min<std::uint32_t>(accumulated, std::uint32_t(std::max(g_table.maxLevel, 0))));
+}
+
+}  // namespace
+
+void UserDataShop::beginOperateDevelopData() {
+    if (g_editing) {
+        vexa::ReportAssertion(kFile, 0, "UserDataShop::beginOperateDevelopData");
+        vexa::DebugPrint("Already operable develop data!\n");
+    }
+    g_editing = true;
+    std::memcpy(g_backup, g.category, sizeof g_backup);
+    for (std::int32_t item = 0; item < kFixRewardCount; ++item)
+        g_developCount[item] = getDevelopFixRewardFlag(item) ? 1 : 0;
+    for (std::int32_t c = 0; c < kCategoryCount; ++c) g_accumulated[c] = g.category[c].level;
+}
+
+bool UserDataShop::isOperatingDevelopData() { return g_editing; }
+
+void UserDataShop::develop(const ItemUnit& item, DevelopResult* result) {
+    if (!editing("UserDataShop::develop", "Inoperable develop data!")) return;
+    const DevelopRecord* r = developRecord(item);
+    if (!r) return;
+    const std::int32_t tag = item.getItemTag();
+    const bool product = inRange(r->product, kProductCount);
+    const bool stock = inRange(r->stockCategory, kCategoryCount);
+    if (product || stock) {
+        if (g_developCount[tag] == 0) {
+            setDevelopFixRewardFlag(tag, true);
+            if (product) {
+                g.product[r->product] = kProductAdded;
+                if (result) result->product = r->product;
+            } else {
+                g.category[r->stockCategory].stockBonus =
+                    std::uint8_t(g.category[r->stockCategory].stockBonus + r->stockAmount);
+                if (result) result->stockCategory = r->stockCategory;
+            }
+        }
+        ++g_developCount[tag];
+    }
+    const std::int32_t points = calcDevelopPoint(&item);
+    if (points < 1) return;
+    for (std::int32_t category : r->category) {
+        if (!inRange(category, kCategoryCount)) continue;
+        DevelopCategoryData& c = g.category[category];
+        g_accumulated[category] += std::uint32_t(points);
+        c.level = std::uint16_t(levelOf(g_accumulated[category]));
+        while (c.nextMilestone >= 1 && c.nextMilestone < kMilestoneCount) {
+            const Milestone& m = g_table.milestones[c.nextMilestone - 1];
+            if (c.level < m.threshold) break;
+            applyMilestone(c, m, 1);
+            if (result) (m.kind == 0 ? result->qualityReward : result->effectReward) = true;
+            ++c.nextMilestone;
+        }
+    }
+}
+
+void UserDataShop::undevelop(const ItemUnit& item) {
+    if (!editing("UserDataShop::undevelop", "Inoperable develop data!")) return;
+    const DevelopRecord* r = developRecord(item);
+    if (!r) return;
+    const std::int32_t tag = item.getItemTag();
+    const bool product = inRange(r->product, kProductCount);
+    const bool stock = inRange(r->stockCategory, kCategoryCount);
+    if (product || stock) {
+        if (g_developCount[tag] < 1) {
+            vexa::ReportAssertion(kFile, 0, "UserDataShop::undevelop");
+        } else if (--g_developCount[tag] == 0) {
+            setDevelopFixRewardFlag(tag, false);
+            if (product) {
+                g.product[r->product] = kProductNone;
+            } else {
+                DevelopCategoryData& c = g.category[r->stockCategory];
+                if (c.stockBonus < r->stockAmount) vexa::ReportAssertion(kFile, 0, "UserDataShop::undevelop");
+                c.stockBonus = std::uint8_t(std::max(0, c.stockBonus - r->stockAmount));
+            }
+        }
+    }
+    const std::int32_t points = calcDevelopPoint(&item);
+    if (points < 1) return;
+    for (std::int32_t category : r->category) {
+        if (!inRange(category, kCategoryCount)) continue;
+        DevelopCategoryData& c = g.category[category];
+        g_accumulated[category] -= std::min(g_accumulated[category], std::uint32_t(points));
+        c.level = std::uint16_t(levelOf(g_accumulated[category]));
+        while (c.nextMilestone > 1 && c.nextMilestone <= kMilestoneCount) {
+            const Milestone& m = g_table.milestones[c.nextMilestone - 2];
+            if (c.level >= m.threshold) break;
+            applyMilestone(c, m, -1);
+            --c.nextMilestone;
+        }
+    }
+}
+
+void UserDataShop::endOperateDevelopData(bool cancel) {
+    if (!g_editing) {
+        vexa::ReportAssertion(kFile, 0, "UserDataShop::endOperateDevelopData");
+        vexa::DebugPrint("Already inoperable develop data!\n");
+        return;
+    }
+    g_editing = false;
+    if (cancel) {
+        std::memcpy(g.category, g_backup, sizeof g_backup);
+        return;
+    }
+    bool maxed = false;
+    for (DevelopCategoryData& c : g.category) {
+        if (c.level > g_table.maxLevel) c.level = std::uint16_t(std::max(g_table.maxLevel, 0));
+        maxed = maxed || (g_table.maxLevel > 0 && c.level == g_table.maxLevel);
+    }
+    if (maxed) Trophy::unlock(kMaxedDevelopAchievement);
+    UserDataEvent::addEventFlag(kDevelopCountFlag, 1);
 }
 
 void UserDataShop::passDays(std::int32_t days) {

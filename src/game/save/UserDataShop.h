@@ -88,7 +88,21 @@ public:
         std::int32_t kind = 0;  // 0 quality, 1 rank, 2 effect level, 3 effect count
         std::int32_t amount = 0;
     };
+    // What developing an item does (by item tag).
+    struct DevelopRecord {
+        std::int32_t product = -1;        // product added on its first development
+        std::int32_t stockCategory = -1;  // or a category whose stock bonus grows
+        std::int32_t stockAmount = 0;
+        std::int32_t category[2] = {-1, -1};  // categories its points go to
+    };
+    struct DevelopResult {
+        std::int32_t product = -1;
+        std::int32_t stockCategory = -1;
+        bool qualityReward = false;
+        bool effectReward = false;
+    };
     struct Table {
+        std::vector<DevelopRecord> develop;  // by item tag
         std::vector<GoodsRow> goods;  // at most 818 rows are used
         Milestone milestones[kMilestoneCount];
         std::int32_t maxLevel = 0;
@@ -138,6 +152,16 @@ public:
     static void setAddProductState(std::int32_t product, std::uint8_t state);
     static bool getDevelopFixRewardFlag(std::int32_t item);
     static void setDevelopFixRewardFlag(std::int32_t item, bool on);
+
+    // Development editing: begin backs the categories up, develop and
+    // undevelop apply or take back one item's development (points from the
+    // item's development value), end keeps the result or, cancelled,
+    // restores the backup.
+    static void beginOperateDevelopData();
+    static void develop(const ItemUnit& item, DevelopResult* result);
+    static void undevelop(const ItemUnit& item);
+    static void endOperateDevelopData(bool cancel);
+    static bool isOperatingDevelopData();
 
     // Products added this time become available when days pass; the
     // replenish week moves on.

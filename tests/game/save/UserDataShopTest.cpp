@@ -7,7 +7,12 @@
 
 #include <vector>
 
+#include <cstring>
+
 #include "game/item/ItemXml.h"
+#include "game/save/UserDataRecord.h"
+#include "game/shop/ShopDevelop.h"
+#include "game/store/Trophy.h"
 #include "game/save/UserDataEvent.h"
 #include "support/SaveImageWriter.h"
 
@@ -169,6 +174,75 @@ TEST_F(ShopBlockTest, ReplenishSlotsAndWeeks) {
     EXPECT_EQ(S::getAddProductState(4), S::kProductAvailable);
     EXPECT_EQ(S::getItemState(2), S::kOffered) << "its product became available";
     EXPECT_EQ(S::getShopInfoFlag(2, 1), 1) << "the shop has new goods";
+}
+
+bool sameCategory(const S::DevelopCategoryData& a, const S::DevelopCategoryData& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(ShopBlockTest, DevelopmentAppliesAndTakesBackMilestones) {
+    S::Table t = sampleTable();
+    t.develop.resize(908);
+    t.develop[30] = {5, -1, 0, {3, -1}};  // adds product 5, points to category 3
+    t.develop[31] = {-1, 3, 2, {3, 4}};   // raises category 3's stock bonus by 2
+    S::setTable(t);
+    S::initialize();
+    UserDataRecord::initialize();
+    UserDataEvent::clear();
+    ItemUnit herb(30);
+    herb.setLevel(25);
+    ItemUnit ore(31);
+    ore.setLevel(25);
+    const std::int32_t points = calcDevelopPoint(&herb);
+    ASSERT_GE(points, 10);
+    const S::DevelopCategoryData before = *S::getDevelopCategoryData(3);
+
+    S::beginOperateDevelopData();
+    S::DevelopResult result;
+    S::develop(herb, &result);
+    EXPECT_EQ(result.product, 5);
+    EXPECT_EQ(S::getAddProductState(5), S::kProductAdded);
+    EXPECT_TRUE(S::getDevelopFixRewardFlag(30));
+    const S::DevelopCategoryData& c = *S::getDevelopCategoryData(3);
+    EXPECT_EQ(c.level, std::min(points, 50));
+    EXPECT_TRUE(result.qualityReward) << "the first milestone (10) is a quality reward";
+    EXPECT_GE(c.nextMilestone, 2);
+    S::develop(ore, &result);
+    EXPECT_EQ(result.stockCategory, 3);
+    EXPECT_EQ(c.stockBonus, 2);
+    S::develop(ore, nullptr);
+    EXPECT_EQ(c.stockBonus, 2) << "only the first development gives the stock bonus";
+
+    // Taking every development back restores the exact record; the index
+    // never drops below 1.
+    S::undevelop(ore);
+    S::undevelop(ore);
+    S::undevelop(herb);
+    EXPECT_TRUE(sameCategory(c, before));
+    EXPECT_EQ(S::getAddProductState(5), S::kProductNone);
+    EXPECT_FALSE(S::getDevelopFixRewardFlag(31));
+    S::undevelop(herb);  // below zero: reported, nothing moves
+    EXPECT_EQ(c.nextMilestone, 1);
+
+    // Cancelling restores the categories even from the maximum level.
+    for (int k = 0; k < 6; ++k) S::develop(herb, nullptr);
+    EXPECT_EQ(c.level, 50);
+    S::endOperateDevelopData(true);
+    EXPECT_TRUE(sameCategory(c, before));
+    EXPECT_FALSE(Trophy::isUnlocked(42));
+    EXPECT_EQ(UserDataEvent::getEventFlag(33), 0);
+
+    S::beginOperateDevelopData();
+    for (int k = 0; k < 6; ++k) S::develop(herb, nullptr);
+    S::endOperateDevelopData(false);
+    EXPECT_EQ(c.level, 50);
+    EXPECT_TRUE(Trophy::isUnlocked(42)) << "a category at the maximum";
+    EXPECT_EQ(UserDataEvent::getEventFlag(33), 1);
+    EXPECT_FALSE(S::isOperatingDevelopData());
+    S::develop(herb, nullptr);  // outside editing: refused
+    EXPECT_EQ(c.level, 50);
+    Trophy::takeReported();
+    UserDataRecord::initialize();
 }
 
 }  // namespace
