@@ -147,9 +147,13 @@ bool UserDataKnowledge::setBookKnowledge(std::int32_t n, std::int32_t lv, bool f
     if (lv >= kKnownLevel) {
         if (const ITEM_BOOK_DATA* book = ItemXml::getBookDataByIndex(n)) {
             // Entries of 908 or more are empty.
-            for (std::uint32_t item : book->itemTag)
-                if (item < std::uint32_t(itemdata::kItemCount) && itemLevel(std::int32_t(item)) < 1)
-                    setItemKnowledge(std::int32_t(item), 1);
+            for (std::uint32_t item : book->itemTag) {
+                if (item >= std::uint32_t(itemdata::kItemCount)) continue;
+                if (itemLevel(std::int32_t(item)) < 1) setItemKnowledge(std::int32_t(item), 1);
+                // A read book teaches the recipes of its items.
+                const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(std::int32_t(item));
+                if (recipe >= 0) setRecipeKnowledge(recipe, kKnownLevel);
+            }
         }
     }
     return true;

@@ -142,6 +142,21 @@ TEST_F(KnowledgeBlockTest, AMasteredRecipeRevealsItsEffects) {
     UserDataMixRecipe::initialize();
 }
 
+TEST_F(KnowledgeBlockTest, AReadBookTeachesItsItemsAndTheirRecipes) {
+    std::vector<itemwriter::Row> rows = {{{"ItemTag", "ITEM_GEN_0020"}, {"HasData", "1"}, {"MatTag", "ITEM_GEN_0010"}},
+                                         {}, {}, {}};
+    while (rows.size() < 426 + 3) rows.push_back({});
+    tables.table[ItemXml::kSlotRecipe] = rows;
+    tables.table[ItemXml::kSlotBook][2] = {{"bookTag", "ITEM_GEN_0005"}, {"itemTag_0", "ITEM_GEN_0020"}};
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(K::setBookKnowledge(2, 2));
+    EXPECT_EQ(K::itemLevel(20), 0) << "level 2 sets only the book";
+    EXPECT_EQ(K::recipeLevel(0), 0);
+    EXPECT_TRUE(K::setBookKnowledge(2, 3));
+    EXPECT_EQ(K::itemLevel(20), 1);
+    EXPECT_EQ(K::recipeLevel(0), 3);
+}
+
 TEST_F(KnowledgeBlockTest, AnItemBecomingKnownUnlocksTheAchievementsItCompletes) {
     // Two field tools (achievement 29 asks for every one) and an add-on tool
     // that is not asked for.
