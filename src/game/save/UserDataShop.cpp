@@ -139,19 +139,9 @@ bool productReady(const S::GoodsRow& r) {
     return r.product < 0 || (inRange(r.product, S::kProductCount) && g.product[r.product] == S::kProductAvailable);
 }
 
-// The goods states move on for goods now on offer (no restock).
+// The goods states move on for goods now on offer, without restocking.
 void offerGoods() {
-    for (std::int32_t goods = 0; goods < S::kGoodsCount; ++goods) {
-        const S::GoodsRow* r = row(goods);
-        if (!r || !withinWindow(*r) || !productReady(*r)) continue;
-        S::ItemData& d = g.goods[goods];
-        if (d.state == S::kNotOffered) {
-            d.state = S::kOffered;
-            if (inRange(r->shop, S::kShopCount)) g.info[r->shop].flag[1] = 1;
-        } else if (d.state == S::kNew) {
-            d.state = S::kOffered;
-        }
-    }
+    for (std::int32_t shop = 0; shop < S::kShopCount; ++shop) S::updateShopStock(shop, 0);
 }
 
 // Stored goods slot values are checked: a slot past the records names none.
@@ -518,11 +508,40 @@ void UserDataShop::endOperateDevelopData(bool cancel) {
     UserDataEvent::addEventFlag(kDevelopCountFlag, 1);
 }
 
+void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
+    const ShopItemList* list = getItemList(shop);
+    if (!list) return;
+    for (std::int32_t k = 0; k < list->count; ++k) {
+        const std::int32_t goods = list->goods[k];
+        const GoodsRow* r = row(goods);
+        if (!r || !withinWindow(*r) || !productReady(*r)) continue;
+        ItemData& d = g.goods[goods];
+        const DevelopCategoryData* c = categoryOf(*r);
+        if (days > 0 && c) d.quality = std::uint16_t(r->baseQuality + c->qualityBonus);
+        if (r->restock) {
+            if (d.state == kNotOffered) {
+                d.state = kNew;
+                g.info[shop].flag[2] = 1;
+            }
+            if (days > 0 && d.randomSlot == kNoRandomItem) {
+                const std::int32_t stock = std::clamp(r->initialStock + (c ? c->stockBonus : 0), -128, 127);
+                if (stock > d.stock) g.info[shop].flag[3] = 1;
+                d.stock = std::int8_t(stock);
+            }
+        } else if (d.state == kNotOffered) {
+            d.state = kOffered;
+            g.info[shop].flag[1] = 1;
+        } else if (d.state == kNew) {
+            d.state = kOffered;
+        }
+    }
+}
+
 void UserDataShop::passDays(std::int32_t days) {
     if (days > 0)
         for (std::uint8_t& p : g.product)
             if (p == kProductAdded) p = kProductAvailable;
-    offerGoods();
+    for (std::int32_t shop = 0; shop < kShopCount; ++shop) updateShopStock(shop, days);
     advanceReplenishWeek(days);
 }
 

@@ -82,6 +82,7 @@ public:
         std::int32_t randomTable = -1;  // its random-item slot; -1 none
         std::uint16_t ownSlot = kNoRandomItem;
         std::int32_t baseQuality = 0;
+        bool restock = false;  // offered as new and restocked each day
     };
     struct Milestone {
         std::int32_t threshold = 0;
@@ -163,8 +164,12 @@ public:
     static void endOperateDevelopData(bool cancel);
     static bool isOperatingDevelopData();
 
-    // Products added this time become available when days pass; the
-    // replenish week moves on.
+    // The shop's goods on offer move on; with days passed their quality
+    // follows their category and restocking goods without random items
+    // get their stock back.
+    static void updateShopStock(std::int32_t shop, std::int32_t days);
+    // Products added this time become available when days pass; every
+    // shop's stock is updated and the replenish week moves on.
     static void passDays(std::int32_t days);
 
     static std::int32_t getReplenishSlotNum();

@@ -245,4 +245,22 @@ TEST_F(ShopBlockTest, DevelopmentAppliesAndTakesBackMilestones) {
     UserDataRecord::initialize();
 }
 
+TEST_F(ShopBlockTest, RestockingGoodsComeBackEachDay) {
+    S::Table t = sampleTable();
+    t.goods[0].restock = true;  // shop 2, category 3
+    S::setTable(t);
+    S::initialize();
+    EXPECT_EQ(S::getItemState(0), S::kNew) << "restocking goods are offered as new";
+    S::sellStock(0, 4);
+    S::getDevelopCategoryData(3)->stockBonus = 2;
+    S::getDevelopCategoryData(3)->qualityBonus = 6;
+    S::updateShopStock(2, 0);
+    EXPECT_EQ(S::getStock(0), 1) << "no day passed";
+    S::passDays(1);
+    EXPECT_EQ(S::getStock(0), 7) << "initial stock plus the category's bonus";
+    EXPECT_EQ(S::getShopInfoFlag(2, 3), 1) << "restocked";
+    EXPECT_EQ(S::getItemQuality(0), 46);
+    EXPECT_EQ(S::getItemState(0), S::kNew);
+}
+
 }  // namespace
