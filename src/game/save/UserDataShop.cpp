@@ -1,10 +1,19 @@
 #include "game/save/UserDataShop.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
+#include "engine/core/Random.h"
+#include "game/item/ItemBox.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemList.h"
+#include "game/item/ItemXml.h"
+#include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataEvent.h"
 #include "game/shop/ShopDevelop.h"
 #include "game/store/Trophy.h"
@@ -43,6 +52,29 @@ S::DevelopCategoryData g_backup[S::kCategoryCount];
 std::uint16_t g_developCount[S::kFixRewardCount];
 std::uint32_t g_accumulated[S::kCategoryCount];
 std::int32_t g_week = 0;
+bool g_displayToggle = false;
+S::RandomSource g_random;
+std::vector<std::array<std::int32_t, S::kPhantomDisplaySize>> g_phantom;
+constexpr std::int32_t kPhantomDisplayLimit = 256;
+
+int drawRange(int lo, int hi) {
+    if (g_random.range) return g_random.range(std::min(lo, hi), std::max(lo, hi));
+    return randRange(lo, hi);
+}
+
+bool drawPercent(int p) { return g_random.percent ? g_random.percent(p) : randPercent(p); }
+
+std::uint32_t shuffleSeed() {
+    if (g_random.shuffleSeed) return g_random.shuffleSeed();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+template <typename T>
+void shuffle(std::vector<T>& v) {
+    std::mt19937 gen(shuffleSeed());
+    std::shuffle(v.begin(), v.end(), gen);
+}
 
 void assertion(const char* function) { vexa::ReportAssertion(kFile, 0, function); }
 
@@ -149,6 +181,41 @@ void checkGoods(S::ItemData& d) {
     if (d.randomSlot != S::kNoRandomItem && d.randomSlot >= S::kRandomItemCount) d.randomSlot = S::kNoRandomItem;
 }
 
+// The random-item slot a goods row names now.
+std::uint16_t rowSlot(const S::GoodsRow& r) {
+    if (inRange(r.randomTable, S::kRandomItemCount)) return std::uint16_t(r.randomTable);
+    return inRange(r.ownSlot, S::kRandomItemCount) ? r.ownSlot : S::kNoRandomItem;
+}
+
+std::vector<const S::RandomCandidate*> candidatesOf(std::int32_t slot) {
+    std::vector<const S::RandomCandidate*> out;
+    for (const S::RandomCandidate& c : g_table.candidates)
+        if (c.slot == slot) out.push_back(&c);
+    return out;
+}
+
+const S::RandomCandidate* chooseCandidate(std::int32_t slot) {
+    const std::vector<const S::RandomCandidate*> list = candidatesOf(slot);
+    if (list.empty()) return nullptr;
+    return list[std::size_t(std::clamp(drawRange(0, int(list.size()) - 1), 0, int(list.size()) - 1))];
+}
+
+// The goods' slot is emptied and rolled again from one of its candidates;
+// the goods takes the candidate's stock.
+void updateRandomItem(std::int32_t goods) {
+    S::ItemData& d = g.goods[goods];
+    if (d.randomSlot == S::kNoRandomItem || d.randomSlot >= S::kRandomItemCount) return;
+    S::RandomItemData& rec = g.random[d.randomSlot];
+    emptyRandom(rec);
+    const S::RandomCandidate* c = chooseCandidate(d.randomSlot);
+    if (!c) return;
+    const S::GoodsRow* r = row(goods);
+    const S::DevelopCategoryData* cat = r ? categoryOf(*r) : nullptr;
+    d.stock = std::int8_t(std::clamp(c->stock + (cat ? cat->stockBonus : 0), -128, 127));
+    S::rollRandomItem(*c, rec);
+    d.state = S::kRolled;
+}
+
 struct InitOnStart {
     InitOnStart() { UserDataShop::initialize(); }
 } g_initOnStart;
@@ -212,16 +279,26 @@ bool UserDataShop::load(SaveStream& s) {
     if (version < 3)
         for (DevelopCategoryData& c : g.category) rebuildBonuses(c);
 
+    // Goods the save did not hold roll their random items from the row.
+    for (std::uint32_t k = goodsStored; k < std::uint32_t(kGoodsCount); ++k) updateRandomItem(std::int32_t(k));
+    fillEmptyRandomItems();
+
     if (goodsStored < std::uint32_t(kGoodsCount)) {
         offerGoods();
         advanceReplenishWeek(0);
     }
+    updateAllPhantomShopDisplayDataIndex();
     return true;
 }
 
 void UserDataShop::setTable(const Table& table) {
     g_table = table;
     if (g_table.goods.size() > std::size_t(kGoodsCount)) g_table.goods.resize(std::size_t(kGoodsCount));
+    std::int32_t displays = 0;
+    for (std::int32_t d : g_table.phantomDisplay)
+        if (d >= 0 && d < kPhantomDisplayLimit) displays = std::max(displays, d + 1);
+    g_phantom.assign(std::size_t(displays), {});
+    for (auto& display : g_phantom) display.fill(-1);
 }
 
 void UserDataShop::initialize() {
@@ -233,16 +310,25 @@ void UserDataShop::initialize() {
     std::memset(g.fixReward, 0, sizeof g.fixReward);
     std::memset(g.info, 0, sizeof g.info);
     for (RandomItemData& r : g.random) emptyRandom(r);
-    for (std::int32_t goods = 0; goods < kGoodsCount; ++goods) g.goods[goods] = defaultGoods(goods);
+    for (std::int32_t goods = 0; goods < kGoodsCount; ++goods) {
+        g.goods[goods] = defaultGoods(goods);
+        updateRandomItem(goods);
+    }
     for (ReplenishSlot& slot : g_replenish) {
         slot.item.clear();
         slot.remaining = -1;
     }
     g_week = 0;
+    g_displayToggle = false;
     g_editing = false;
+    for (auto& display : g_phantom) display.fill(-1);
     setupShopItemList();
     offerGoods();
     advanceReplenishWeek(0);
+    for (std::int32_t shop = 0; shop < kShopCount; ++shop) {
+        updateRandomItemDisplay(shop);
+        updatePhantomShopDisplayDataIndex(shop);
+    }
 }
 
 const UserDataShop::ShopItemList* UserDataShop::getItemList(std::int32_t shop) {
@@ -518,6 +604,11 @@ void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
         ItemData& d = g.goods[goods];
         const DevelopCategoryData* c = categoryOf(*r);
         if (days > 0 && c) d.quality = std::uint16_t(r->baseQuality + c->qualityBonus);
+        const std::uint16_t slot = rowSlot(*r);
+        if (slot != d.randomSlot) {
+            d.randomSlot = slot;
+            updateRandomItem(goods);
+        }
         if (r->restock) {
             if (d.state == kNotOffered) {
                 d.state = kNew;
@@ -527,6 +618,8 @@ void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
                 const std::int32_t stock = std::clamp(r->initialStock + (c ? c->stockBonus : 0), -128, 127);
                 if (stock > d.stock) g.info[shop].flag[3] = 1;
                 d.stock = std::int8_t(stock);
+            } else if (days > 0) {
+                updateRandomItem(goods);
             }
         } else if (d.state == kNotOffered) {
             d.state = kOffered;
@@ -534,6 +627,10 @@ void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
         } else if (d.state == kNew) {
             d.state = kOffered;
         }
+    }
+    if (days > 0) {
+        updateRandomItemDisplay(shop);
+        updatePhantomShopDisplayDataIndex(shop);
     }
 }
 
@@ -599,4 +696,182 @@ void UserDataShop::setDevelopData(const DevelopData& data) {
     std::memcpy(g.category, data.category, sizeof g.category);
     std::memcpy(g.product, data.product, sizeof g.product);
     std::memcpy(g.fixReward, data.fixReward, sizeof g.fixReward);
+}
+
+void UserDataShop::setRandomSource(const RandomSource& source) { g_random = source; }
+
+void UserDataShop::rollRandomItem(const RandomCandidate& c, RandomItemData& out) {
+    const DevelopCategoryData* cat = inRange(c.category, kCategoryCount) ? &g.category[c.category] : nullptr;
+    emptyRandom(out);
+    out.quality = std::uint16_t(drawRange(c.qualityMin, c.qualityMax) + (cat ? cat->qualityBonus : 0));
+    const std::int32_t effectCount =
+        std::min(drawRange(c.effectCountMin, c.effectCountMax) + (cat ? cat->effectCountBonus : 0), 3);
+    const std::int32_t extraRank = cat ? cat->rankBonus : 0;
+    const std::int32_t levelBonus = cat ? cat->effectLevelBonus : 0;
+    out.itemTag = std::uint32_t(c.itemTag);
+    out.word = c.word;
+    for (auto& e : out.effect) e = {kNone, 1};
+
+    std::int32_t filled = 0;
+    for (const auto& fixed : c.fixedEffect) {
+        if (fixed.id < 0 || filled >= 3) continue;
+        out.effect[filled++] = {std::uint32_t(fixed.id), std::uint32_t(fixed.level + levelBonus)};
+    }
+
+    // Drawn potentials: never one already on the record.
+    auto drawFrom = [&](std::int32_t rankLo, std::int32_t rankHi) {
+        std::vector<std::int32_t> list;
+        ItemList::listupPotential(list, c.itemTag, rankLo, rankHi, true, -1);
+        while (filled < effectCount && !list.empty()) {
+            const std::size_t k = std::size_t(std::clamp(drawRange(0, int(list.size()) - 1), 0, int(list.size()) - 1));
+            const std::int32_t pot = list[k];
+            list.erase(list.begin() + std::ptrdiff_t(k));
+            if (std::any_of(std::begin(out.effect), std::end(out.effect),
+                            [&](const auto& e) { return e.id == std::uint32_t(pot); }))
+                continue;
+            std::int32_t level = 1;
+            const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(pot);
+            if (ItemXml::isLevelPotential(p))
+                level = std::min(drawRange(c.levelMin, c.levelMax) + levelBonus, std::int32_t(p->max_level));
+            out.effect[filled++] = {std::uint32_t(pot), std::uint32_t(level)};
+        }
+    };
+    if (extraRank > 0) {
+        drawFrom(c.rankMin + extraRank, c.rankMax + extraRank);
+        drawFrom(c.rankMin, c.rankMin + extraRank - 1);
+    } else {
+        drawFrom(c.rankMin, c.rankMax);
+    }
+
+    for (std::int32_t k = 0; k < 4; ++k)
+        out.trait[k] = drawPercent(c.trait[k].chance) && c.trait[k].tag >= 0 ? std::uint32_t(c.trait[k].tag) : kNone;
+}
+
+void UserDataShop::fillEmptyRandomItems() {
+    for (std::int32_t slot = 0; slot < kRandomItemCount; ++slot) {
+        if (!isEmptyRandom(g.random[slot])) continue;
+        if (const RandomCandidate* c = chooseCandidate(slot)) rollRandomItem(*c, g.random[slot]);
+    }
+}
+
+void UserDataShop::updateRandomItemDisplay(std::int32_t shop) {
+    const ShopItemList* list = getItemList(shop);
+    if (!list) return;
+    std::vector<std::int32_t> preferred, others;
+    for (std::int32_t k = 0; k < list->count; ++k) {
+        const std::int32_t goods = list->goods[k];
+        if (!inRange(goods, kGoodsCount)) continue;
+        ItemData& d = g.goods[goods];
+        // Goods without random items keep their 0xFF mark.
+        if (d.shown != 0xFF) d.shown = 0;
+        const GoodsRow* r = row(goods);
+        if (!r || !inRange(r->randomTable, kRandomDisplayTables) || !withinWindow(*r)) continue;
+        if (isRandomItemEmpty(d.randomSlot) || !productReady(*r) || d.stock < 1) continue;
+        (r->preferred ? preferred : others).push_back(goods);
+    }
+    if (preferred.size() > std::size_t(kRandomDisplayMax))
+        shuffle(preferred);
+    else if (preferred.size() + others.size() > std::size_t(kRandomDisplayMax))
+        shuffle(others);
+    std::int32_t shown = 0;
+    for (const std::vector<std::int32_t>* v : {&preferred, &others})
+        for (std::int32_t goods : *v)
+            if (shown < kRandomDisplayMax) {
+                g.goods[goods].shown = 1;
+                ++shown;
+            }
+}
+
+void UserDataShop::updatePhantomShopDisplayDataIndex(std::int32_t shop) {
+    if (!inRange(shop, kShopCount) || std::size_t(shop) >= g_table.phantomDisplay.size()) return;
+    const std::int32_t display = g_table.phantomDisplay[std::size_t(shop)];
+    if (!inRange(display, std::int32_t(g_phantom.size()))) return;
+    auto& entries = g_phantom[std::size_t(display)];
+    entries.fill(-1);
+    std::vector<std::int32_t> goods;
+    const ShopItemList& list = g_lists[shop];
+    for (std::int32_t k = 0; k < list.count; ++k) {
+        const std::int32_t n = list.goods[k];
+        if (!inRange(n, kGoodsCount)) {
+            assertion("UserDataShop::updatePhantomShopDisplayDataIndex");
+            continue;
+        }
+        const GoodsRow* r = row(n);
+        if (r && r->randomTable < 0) goods.push_back(n);
+    }
+    if (goods.size() > std::size_t(kPhantomDisplaySize)) {
+        shuffle(goods);
+        goods.resize(std::size_t(kPhantomDisplaySize));
+    }
+    std::copy(goods.begin(), goods.end(), entries.begin());
+}
+
+void UserDataShop::updateAllPhantomShopDisplayDataIndex() {
+    for (std::int32_t shop = 0; shop < kShopCount; ++shop) updatePhantomShopDisplayDataIndex(shop);
+}
+
+const std::int32_t* UserDataShop::getPhantomShopDisplay(std::int32_t shop) {
+    if (!inRange(shop, kShopCount) || std::size_t(shop) >= g_table.phantomDisplay.size()) return nullptr;
+    const std::int32_t display = g_table.phantomDisplay[std::size_t(shop)];
+    return inRange(display, std::int32_t(g_phantom.size())) ? g_phantom[std::size_t(display)].data() : nullptr;
+}
+
+void UserDataShop::getReplenishItemList(std::vector<SaleItem>& out, std::int32_t shop) {
+    const ShopItemList* list = getItemList(shop);
+    std::int32_t index = list ? list->count : 0;
+    const std::int32_t slots = getReplenishSlotNum();
+    for (std::int32_t k = 0; k < slots; ++k) {
+        const ItemUnit& item = g_replenish[k].item;
+        if (item.getItemTag() < 0) continue;
+        SaleItem sale;
+        sale.item = item;
+        sale.price = calcItemUnitPrice(item);
+        sale.held = itembox::basket().getItemNum(item.getItemTag()) + itembox::container().getItemNum(item.getItemTag());
+        sale.kind = kReplenishSaleKind;
+        sale.index = index++;
+        out.push_back(sale);
+    }
+}
+
+void UserDataShop::setDisplayToggle(bool on) { g_displayToggle = on; }
+bool UserDataShop::getDisplayToggle() { return g_displayToggle; }
+
+namespace {
+
+// Items keep no use count: an equipped tool is always full, so it asks
+// for no refill (maximum 0 means nothing to refill).
+struct UseCounts {
+    std::int32_t max = 0;
+    std::int32_t uses = 0;
+};
+UseCounts useCounts(const ItemUnit&) { return {}; }
+
+template <typename F>
+void forEachEquippedTool(F f) {
+    for (std::int32_t k = 0; k < UserDataExploreEquip::kExploreSlots; ++k)
+        if (const ItemUnit* u = UserDataExploreEquip::getExploreEquipItem(k); u && u->getItemTag() >= 0) f(*u);
+    for (std::int32_t k = 0; k < UserDataExploreEquip::kAdventureSlots; ++k)
+        if (const ItemUnit* u = UserDataExploreEquip::getAdventureEquipItem(k); u && u->getItemTag() >= 0) f(*u);
+}
+
+}  // namespace
+
+std::uint32_t UserDataShop::calcExploreEquipRefillPrice() {
+    std::uint64_t sum = 0;
+    forEachEquippedTool([&](const ItemUnit& item) {
+        const UseCounts n = useCounts(item);
+        if (n.max <= 0 || n.uses >= n.max) return;
+        sum += std::uint64_t(n.max - std::max(n.uses, 0)) * calcItemUnitPrice(item) / std::uint64_t(n.max);
+    });
+    return std::uint32_t(std::min<std::uint64_t>(sum, 0xFFFFFFFFu));
+}
+
+bool UserDataShop::isExploreEquipRefillNeeded() {
+    if (!g_displayToggle) return false;
+    bool needed = false;
+    forEachEquippedTool([&](const ItemUnit& item) {
+        const UseCounts n = useCounts(item);
+        needed = needed || n.uses < n.max;
+    });
+    return needed;
 }

@@ -83,6 +83,27 @@ public:
         std::uint16_t ownSlot = kNoRandomItem;
         std::int32_t baseQuality = 0;
         bool restock = false;  // offered as new and restocked each day
+        bool preferred = false;  // shown before the others among the random goods
+    };
+    // One random item a random-item slot may sell; ranges are inclusive.
+    struct RandomCandidate {
+        std::int32_t slot = -1;
+        std::int32_t itemTag = -1;
+        std::uint16_t word = 0;  // copied into the rolled record
+        std::int32_t stock = 0;
+        std::int32_t category = -1;  // development category, -1 none
+        std::int32_t qualityMin = 0, qualityMax = 0;
+        std::int32_t effectCountMin = 0, effectCountMax = 0;
+        std::int32_t rankMin = 0, rankMax = 0;    // potential grades drawn from
+        std::int32_t levelMin = 1, levelMax = 1;  // levels of drawn potentials
+        struct {
+            std::int32_t id = -1;
+            std::int32_t level = 0;
+        } fixedEffect[3];
+        struct {
+            std::int32_t tag = -1;
+            std::int32_t chance = 0;  // percent
+        } trait[4];
     };
     struct Milestone {
         std::int32_t threshold = 0;
@@ -108,7 +129,31 @@ public:
         Milestone milestones[kMilestoneCount];
         std::int32_t maxLevel = 0;
         std::vector<std::int32_t> shopGroup;  // group of each shop
+        std::vector<RandomCandidate> candidates;
+        std::vector<std::int32_t> phantomDisplay;  // phantom-shop display of each shop, -1 none
     };
+    static constexpr std::int32_t kPhantomDisplaySize = 10;
+    static constexpr std::int32_t kRandomDisplayMax = 9;
+    static constexpr std::int32_t kRandomDisplayTables = 18;  // tables 0..17 take part in the display
+
+    // Where the rolls and the display shuffles draw from. Empty entries use
+    // the program's generator and a shuffle seed from the time of day.
+    struct RandomSource {
+        int (*range)(int lo, int hi) = nullptr;  // uniform in lo..hi
+        bool (*percent)(int p) = nullptr;        // true with p percent
+        std::uint32_t (*shuffleSeed)() = nullptr;
+    };
+    static void setRandomSource(const RandomSource& source);
+
+    // A replenish slot offered for sale.
+    struct SaleItem {
+        ItemUnit item;
+        std::uint32_t price = 0;
+        std::int32_t held = 0;  // in the basket and the container
+        std::int32_t kind = 0;
+        std::int32_t index = 0;  // position in the shop's sale list
+    };
+    static constexpr std::int32_t kReplenishSaleKind = 4;
     struct ReplenishSlot {
         ItemUnit item;
         std::int32_t remaining = -1;
@@ -180,4 +225,26 @@ public:
     static void subReplenishStock(std::int32_t slot, std::int32_t count);
     static void advanceReplenishWeek(std::int32_t days);
     static std::uint32_t calcItemUnitPrice(const ItemUnit& item);
+    // The replenish slots in sale form, numbered after the shop's own goods.
+    static void getReplenishItemList(std::vector<SaleItem>& out, std::int32_t shop);
+
+    // Rolls a record from a candidate: quality, fixed and drawn potentials
+    // (with the bonuses of the candidate's category) and traits.
+    static void rollRandomItem(const RandomCandidate& candidate, RandomItemData& out);
+    // Records left empty (after a load) are rolled from their candidates.
+    static void fillEmptyRandomItems();
+    // Up to nine random goods on display, preferred goods first.
+    static void updateRandomItemDisplay(std::int32_t shop);
+    // Up to ten goods without random items for the shop's phantom display.
+    static void updatePhantomShopDisplayDataIndex(std::int32_t shop);
+    static void updateAllPhantomShopDisplayDataIndex();
+    // The shop's phantom display (kPhantomDisplaySize goods, -1 none); null
+    // for a shop without one.
+    static const std::int32_t* getPhantomShopDisplay(std::int32_t shop);
+
+    // Set by the shop screens while they show the refill offer.
+    static void setDisplayToggle(bool on);
+    static bool getDisplayToggle();
+    static std::uint32_t calcExploreEquipRefillPrice();
+    static bool isExploreEquipRefillNeeded();
 };

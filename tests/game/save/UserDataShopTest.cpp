@@ -148,7 +148,9 @@ TEST_F(ShopBlockTest, OlderVersionsAndShortFields) {
         EXPECT_EQ(S::isRandomItemEmpty(0), c.expectZeroRandomEmpty) << c.name;
         EXPECT_TRUE(S::isRandomItemEmpty(2)) << c.name << ": records past the stored ones are empty";
         EXPECT_EQ(S::getStock(1), 7) << c.name;
-        EXPECT_EQ(S::getItemData(1)->randomSlot, S::kNoRandomItem) << c.name << ": a damaged slot names none";
+        // A slot past the records names none; with goods missing from the
+        // save, goods on offer take their slot from the row again.
+        EXPECT_EQ(S::getItemData(1)->randomSlot, 7) << c.name << ": a damaged slot is refreshed from its row";
         EXPECT_EQ(S::getStock(3), 2) << c.name << ": goods past the stored ones start from their row";
         EXPECT_EQ(S::getItemData(3)->randomSlot, 12) << c.name;
     }
