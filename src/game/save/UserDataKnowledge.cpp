@@ -12,6 +12,8 @@
 #include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataMixRecipe.h"
+#include "game/store/AchievementManager.h"
+#include "game/data/field/FMDataFieldMapXml.h"
 
 namespace {
 
@@ -25,6 +27,29 @@ std::array<std::int32_t, itemdata::kRecipeCount> g_recipe{};
 std::array<std::int32_t, UserDataKnowledge::kFieldMapCount> g_fieldMap{};
 std::array<std::int32_t, UserDataKnowledge::kMonsterCount> g_monster{};
 std::int16_t g_version = UserDataKnowledge::kVersion;
+UserDataKnowledge::Services g_services;
+constexpr std::int32_t kAreaCount = 51;
+constexpr std::int32_t kRecipeGroups = 4;
+constexpr std::int32_t kRecipeSlots = 6;
+
+void updateQuests() {
+    if (g_services.updateQuestState) g_services.updateQuestState();
+}
+
+void notifyAchievements(AchievementManager::Notice notice) { AchievementManager::getInstance()->notify(notice); }
+
+// The effect entries of the recipe that makes the item: 4 x 6 and the four
+// extra ones.
+template <typename F>
+void forEachRecipeEffect(std::int32_t itemTag, F f) {
+    const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(itemTag);
+    const ITEM_RECIPE_DATA* r = recipe >= 0 ? ItemXml::getRecipeData(recipe) : nullptr;
+    if (!r) return;
+    for (std::int32_t group = 0; group < kRecipeGroups; ++group) {
+        for (std::int32_t slot = 0; slot < kRecipeSlots; ++slot) f(r->effect[group][slot]);
+        f(r->massEffect[group]);
+    }
+}
 
 // The stored arrays in save order.
 struct Field {
@@ -120,11 +145,27 @@ std::int32_t UserDataKnowledge::fieldMapLevel(std::int32_t t) { return get(g_fie
 std::int32_t UserDataKnowledge::monsterLevel(std::int32_t t) { return get(g_monster, t); }
 
 bool UserDataKnowledge::setFieldMapKnowledge(std::int32_t t, std::int32_t lv, bool force) {
-    return raise(g_fieldMap, t, lv, force);
+    if (static_cast<std::uint32_t>(t) >= g_fieldMap.size()) {
+        vexa::DebugPrint("UserDataKnowledge::setFieldMapKnowledge error %d\n", int(t));
+        vexa::ReportAssertion("UserDataKnowledge", __LINE__, "UserDataKnowledge::setFieldMapKnowledge");
+        return false;
+    }
+    if (!raise(g_fieldMap, t, lv, force)) return false;
+    updateQuests();
+    return true;
 }
 bool UserDataKnowledge::setMonsterKnowledge(std::int32_t t, std::int32_t lv, bool force) {
-    return raise(g_monster, t, lv, force);
+    if (static_cast<std::uint32_t>(t) >= g_monster.size()) {
+        vexa::DebugPrint("UserDataKnowledge::setMonsterKnowledge error %d\n", int(t));
+        vexa::ReportAssertion("UserDataKnowledge", __LINE__, "UserDataKnowledge::setMonsterKnowledge");
+        return false;
+    }
+    const bool changed = raise(g_monster, t, lv, force);
+    notifyAchievements(AchievementManager::Notice::kMonsterKnowledge);
+    return changed;
 }
+
+void UserDataKnowledge::setServices(const Services& services) { g_services = services; }
 
 void UserDataKnowledge::setItemKnownListener(ItemKnownListener listener) { g_itemKnown = listener; }
 
@@ -185,6 +226,8 @@ bool UserDataKnowledge::setRecipeKnowledge(std::int32_t t, std::int32_t lv, bool
             }
         }
     }
+    updateQuests();
+    notifyAchievements(AchievementManager::Notice::kRecipeKnowledge);
     return true;
 }
 
@@ -219,6 +262,71 @@ void UserDataKnowledge::setItemUnitKnowledge(const ItemUnit& unit, std::int32_t 
     for (std::uint32_t i = 0; i < 4; ++i) setEffectKnowledge(unit.getEff(i), level);
     for (std::uint32_t s = 0; s < 3; ++s) setPotentialKnowledge(unit.getPotentialTag(s, true), level);
     setEvEffectKnowledge(unit.getEvEff(), level);
+    updateQuests();
+    notifyAchievements(AchievementManager::Notice::kItemKnowledge);
+}
+
+std::int32_t UserDataKnowledge::countKnownItems(std::int32_t level) {
+    std::int32_t count = 0;
+    for (std::int32_t item = 0; item < std::int32_t(g_item.size()); ++item) {
+        if (g_item[std::size_t(item)] < level) continue;
+        const ITEM_DATA* d = ItemXml::getItemData(item);
+        if (!d || d->useTag > 1) continue;
+        if (g_services.itemExists && !g_services.itemExists(item)) continue;
+        ++count;
+    }
+    return count;
+}
+
+std::int32_t UserDataKnowledge::getCategoryKnowledge(std::int32_t category) {
+    std::int32_t best = 0;
+    for (std::int32_t item = 0; item < std::int32_t(g_item.size()) && best < kItemLevelMax; ++item) {
+        const ITEM_DATA* d = ItemXml::getItemData(item);
+        if (!d || std::find(std::begin(d->cat), std::end(d->cat), std::uint32_t(category)) == std::end(d->cat)) continue;
+        best = std::max(best, g_item[std::size_t(item)]);
+    }
+    return best;
+}
+
+std::int32_t UserDataKnowledge::getFieldAreaKnowledge(std::int32_t area) {
+    if (static_cast<std::uint32_t>(area) >= std::uint32_t(kAreaCount)) {
+        vexa::DebugPrint("UserDataKnowledge::getFieldMapAreaKnowledge error %d\n", int(area));
+        return 0;
+    }
+    const FMDataFieldMapXml* maps = FMDataFieldMapXml::peekInstance();
+    if (!maps) return 0;
+    std::int32_t best = 0;
+    for (std::int32_t map = 0; map < kFieldMapCount; ++map) {
+        const FMDataFieldMapXml::FieldMapInfo2* info = maps->getFieldMapInfo2(map);
+        if (info && info->area == area) best = std::max(best, g_fieldMap[std::size_t(map)]);
+    }
+    return best;
+}
+
+void UserDataKnowledge::revealRecipeEvEffects(const ItemUnit& unit) {
+    const bool third = g_services.thirdEvEffectFlag && g_services.thirdEvEffectFlag();
+    forEachRecipeEffect(unit.getItemTag(), [&](std::uint32_t effect) {
+        if (effect >= g_effect.size()) return;
+        const std::array<std::uint32_t, 3>* links = ItemXml::getAppearEvEffect(std::int32_t(effect));
+        if (!links) return;
+        for (std::size_t k = 0; k < links->size(); ++k) {
+            if (k == 2 && !third) break;
+            const std::uint32_t ev = (*links)[k];
+            if (ev < g_evEffect.size() && g_evEffect[ev] < kItemLevelMax) g_evEffect[ev] = kItemLevelMax;
+        }
+    });
+}
+
+void UserDataKnowledge::revealForgeEffects(const ItemUnit& unit) {
+    if (!g_services.forgeEffect) return;
+    forEachRecipeEffect(unit.getItemTag(), [&](std::uint32_t effect) {
+        if (effect >= g_effect.size()) return;
+        for (std::int32_t table = 0; table < 3; ++table) {
+            const std::int32_t forged = g_services.forgeEffect(std::int32_t(effect), table);
+            if (forged >= 0 && std::size_t(forged) < g_effect.size() && g_effect[std::size_t(forged)] < kItemLevelMax)
+                g_effect[std::size_t(forged)] = kItemLevelMax;
+        }
+    });
 }
 
 void UserDataKnowledge::setBookKnowledgeFromItem(std::int32_t itemTag) {

@@ -25,6 +25,19 @@ public:
     using ItemKnownListener = void (*)(std::int32_t itemTag);
     static void setItemKnownListener(ItemKnownListener listener);
 
+    // The neighbours this block asks or tells; each may be left empty.
+    struct Services {
+        // The quests re-evaluated after knowledge rose.
+        void (*updateQuestState)() = nullptr;
+        // Whether the third ev-effect of an effect link counts (synthesis).
+        bool (*thirdEvEffectFlag)() = nullptr;
+        // The effect a weapon forge table (0..2) maps an effect to; -1 none.
+        std::int32_t (*forgeEffect)(std::int32_t effectTag, std::int32_t table) = nullptr;
+        // Whether the item's encyclopedia entry exists; all exist when empty.
+        bool (*itemExists)(std::int32_t itemTag) = nullptr;
+    };
+    static void setServices(const Services& services);
+
     const char* getChunkName() const override { return kChunkName; }
     bool save(SaveStream& stream) override;
     // Reads the levels, then rebuilds the new-recipe marks from them.
@@ -64,6 +77,16 @@ public:
     // The knowledge of the recipe that makes the item (0 without one).
     static std::int32_t getItemMixKnowledge(std::int32_t itemTag);
     static std::int32_t countMasteredItems();
+    // Items at or above the level that exist and are of item kind 0 or 1.
+    static std::int32_t countKnownItems(std::int32_t level);
+    // The highest knowledge of the items in the category (stops at 10).
+    static std::int32_t getCategoryKnowledge(std::int32_t category);
+    // The highest knowledge of the field maps of the area (0..50).
+    static std::int32_t getFieldAreaKnowledge(std::int32_t area);
+    // The ev-effects the recipe of the unit's item can give become known.
+    static void revealRecipeEvEffects(const ItemUnit& unit);
+    // The effects the weapon forge maps the recipe's effects to become known.
+    static void revealForgeEffects(const ItemUnit& unit);
     static std::int32_t countKnownMonsters(std::int32_t level);
     static std::int32_t countKnownRecipes();
     static bool setFieldMapKnowledge(std::int32_t map, std::int32_t level, bool force = false);
