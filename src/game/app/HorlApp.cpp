@@ -16,6 +16,7 @@
 #include "game/data/XmlLoader.h"
 #include "game/input/KeyAssignManager.h"
 #include "game/save/SaveDataBackend.h"
+#include "game/save/AutoSaveManager.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
@@ -88,7 +89,9 @@ int HorlApp::appInitialize() {
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
-    noteMissing("init", "ButtonHelp, AutoSaveManager");
+    noteMissing("init", "ButtonHelp");
+    autoSaveManager_ = new AutoSaveManager;
+    autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
     gameSpeed_ = new GameSpeed;
@@ -182,6 +185,8 @@ int HorlApp::appTerminate() {
     keyAssignManager_ = nullptr;
     delete saveLoadManager_;
     saveLoadManager_ = nullptr;
+    delete autoSaveManager_;
+    autoSaveManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
     delete installUtil_;

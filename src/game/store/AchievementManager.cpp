@@ -20,3 +20,19 @@ Achievement* AchievementManager::getAchievement(std::int32_t index) {
     if (index < 0 || index >= kAchievementCount) return nullptr;
     return &m_items[std::size_t(index)];
 }
+
+void AchievementManager::notify(Notice notice) {
+    const int k = static_cast<int>(notice);
+    if (k < 0 || k >= static_cast<int>(Notice::kCount)) return;
+    ++m_noticeCount[k];
+    for (Achievement& a : m_items) a.refresh();
+}
+
+std::int32_t AchievementManager::getNoticeCount(Notice notice) const {
+    const int k = static_cast<int>(notice);
+    return k >= 0 && k < static_cast<int>(Notice::kCount) ? m_noticeCount[k] : 0;
+}
+
+void AchievementManager::clearNoticeCounts() {
+    for (std::int32_t& n : m_noticeCount) n = 0;
+}

@@ -32,7 +32,16 @@ public:
     // Null outside 0..390.
     Achievement* getAchievement(std::int32_t index);
 
+    // What the knowledge block reports as it rises; the achievements that
+    // count knowledge recompute their progress.
+    enum class Notice { kItemKnowledge, kRecipeKnowledge, kMonsterKnowledge, kCount };
+    void notify(Notice notice);
+    // How often each notice came (for the screens that show fresh progress).
+    std::int32_t getNoticeCount(Notice notice) const;
+    void clearNoticeCounts();
+
 private:
     AchievementManager();
     std::vector<Achievement> m_items;
+    std::int32_t m_noticeCount[static_cast<int>(Notice::kCount)] = {};
 };
