@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/FrameworkFixture.h"
 #include "framework/core/MemoryAllocatorCallBack.h"
@@ -143,8 +144,10 @@ TEST(GlobalNew, NewHandlerGetsAChanceBeforeTheThrow) {
 // default heap stay readable after the teardown.
 int g_releases;
 bool g_registeredAtRelease;
+std::vector<void*> g_released;  // freed by the test once nothing may reach them
 void* keepAllocate(std::uint64_t size) { return std::malloc(size); }
-void keepRelease(void*) {
+void keepRelease(void* block) {
+    g_released.push_back(block);
     ++g_releases;
     g_registeredAtRelease |= brisal::getOperatorNewHeap() != nullptr;
 }
@@ -189,6 +192,8 @@ TEST(GlobalNew, FailedStartMovesNewBackBeforeTheHeapsGo) {
     EXPECT_FALSE(reinterpret_cast<const unsigned char*>(after) >= start &&
                  reinterpret_cast<const unsigned char*>(after) < start + userHeap->getSize());
     delete after;
+    for (void* block : g_released) std::free(block);
+    g_released.clear();
 }
 
 }  // namespace
