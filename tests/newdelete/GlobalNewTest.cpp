@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "framework/core/FrameworkFixture.h"
 #include "framework/core/MemoryAllocatorCallBack.h"
@@ -144,10 +143,13 @@ TEST(GlobalNew, NewHandlerGetsAChanceBeforeTheThrow) {
 // default heap stay readable after the teardown.
 int g_releases;
 bool g_registeredAtRelease;
-std::vector<void*> g_released;  // freed by the test once nothing may reach them
+// The blocks stay reachable from here, so the leak checker knows they are
+// kept on purpose. A fixed table: the release runs while the heaps go, where
+// nothing may allocate.
+void* g_released[64];
 void* keepAllocate(std::uint64_t size) { return std::malloc(size); }
 void keepRelease(void* block) {
-    g_released.push_back(block);
+    if (g_releases < 64) g_released[g_releases] = block;
     ++g_releases;
     g_registeredAtRelease |= brisal::getOperatorNewHeap() != nullptr;
 }
@@ -192,8 +194,6 @@ TEST(GlobalNew, FailedStartMovesNewBackBeforeTheHeapsGo) {
     EXPECT_FALSE(reinterpret_cast<const unsigned char*>(after) >= start &&
                  reinterpret_cast<const unsigned char*>(after) < start + userHeap->getSize());
     delete after;
-    for (void* block : g_released) std::free(block);
-    g_released.clear();
 }
 
 }  // namespace
