@@ -143,8 +143,13 @@ TEST(GlobalNew, NewHandlerGetsAChanceBeforeTheThrow) {
 // default heap stay readable after the teardown.
 int g_releases;
 bool g_registeredAtRelease;
+// The blocks stay reachable from here, so the leak checker knows they are
+// kept on purpose. A fixed table: the release runs while the heaps go, where
+// nothing may allocate.
+void* g_released[64];
 void* keepAllocate(std::uint64_t size) { return std::malloc(size); }
-void keepRelease(void*) {
+void keepRelease(void* block) {
+    if (g_releases < 64) g_released[g_releases] = block;
     ++g_releases;
     g_registeredAtRelease |= brisal::getOperatorNewHeap() != nullptr;
 }

@@ -38,7 +38,9 @@ TEST_F(DisplayTest, ModeListInTwoCallsAndInjectedFailures) {
     ASSERT_EQ(platform::createDisplayFactory(&f), platform::S_OK);
     platform::DisplayAdapter* a = nullptr;
     ASSERT_EQ(f->enumAdapters(0, &a), platform::S_OK);
+    a->release();
     EXPECT_NE(f->enumAdapters(1, &a), platform::S_OK);
+    EXPECT_EQ(a, nullptr);
     ASSERT_EQ(f->enumAdapters(0, &a), platform::S_OK);
     platform::DisplayOutput* o = nullptr;
     ASSERT_EQ(a->enumOutputs(0, &o), platform::S_OK);

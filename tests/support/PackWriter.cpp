@@ -9,7 +9,7 @@ namespace testsupport {
 
 namespace {
 
-void putU32(std::uint8_t* p, std::uint32_t v) {
+void packWriterPutU32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -56,8 +56,8 @@ PackWriter::Entry& PackWriter::add(const std::string& name, const std::string& d
 std::vector<std::uint8_t> PackWriter::build() const {
     const std::size_t n = entries_.size();
     std::vector<std::uint8_t> out(kHeaderSize + kEntrySize * n, 0);
-    putU32(&out[kCountOffset], storedCount_ ? *storedCount_ : static_cast<std::uint32_t>(n));
-    putU32(&out[kFlagsOffset], scrambleData_ ? kFlagScrambled : 0);
+    packWriterPutU32(&out[kCountOffset], storedCount_ ? *storedCount_ : static_cast<std::uint32_t>(n));
+    packWriterPutU32(&out[kFlagsOffset], scrambleData_ ? kFlagScrambled : 0);
 
     std::uint64_t dataOffset = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> PackWriter::build() const {
             std::memcpy(rec, e.name.data(), std::min(e.name.size(), kNameSize - 1));
         }
         scramble(rec, kNameSize, e.key);
-        putU32(rec + kLengthOffset,
+        packWriterPutU32(rec + kLengthOffset,
                e.storedLength ? *e.storedLength : static_cast<std::uint32_t>(e.data.size()));
         std::memcpy(rec + kKeyOffset, e.key.data(), kKeySize);
         putU64(rec + kDataOffsetOffset, e.storedOffset ? *e.storedOffset : dataOffset);

@@ -8,7 +8,7 @@ namespace testsupport {
 
 namespace {
 
-void putU32(std::string& out, std::uint32_t v) {
+void resourceContainerWriterPutU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
@@ -38,16 +38,16 @@ std::uint32_t ResourceContainerWriter::dataSize() const {
 
 std::string ResourceContainerWriter::build() const {
     std::string out;
-    putU32(out, kMagic);
-    putU32(out, version_);
-    putU32(out, dataSize());                  // A: data section size
-    putU32(out, kHeaderSize);                 // B
-    putU32(out, dataOffset() - kHeaderSize);  // C: B + C is the data offset
-    putU32(out, claimed_ ? claimedCount_ : static_cast<std::uint32_t>(entries_.size()));
-    putU32(out, 0);
+    resourceContainerWriterPutU32(out, kMagic);
+    resourceContainerWriterPutU32(out, version_);
+    resourceContainerWriterPutU32(out, dataSize());                  // A: data section size
+    resourceContainerWriterPutU32(out, kHeaderSize);                 // B
+    resourceContainerWriterPutU32(out, dataOffset() - kHeaderSize);  // C: B + C is the data offset
+    resourceContainerWriterPutU32(out, claimed_ ? claimedCount_ : static_cast<std::uint32_t>(entries_.size()));
+    resourceContainerWriterPutU32(out, 0);
     for (const Entry& e : entries_) {
-        putU32(out, e.firstWord);
-        putU32(out, static_cast<std::uint32_t>(e.data.size()));
+        resourceContainerWriterPutU32(out, e.firstWord);
+        resourceContainerWriterPutU32(out, static_cast<std::uint32_t>(e.data.size()));
         std::string name = e.name.substr(0, nameSize() - 1);
         name.resize(nameSize(), '\0');
         out += name;

@@ -14,7 +14,7 @@ namespace {
 
 const AllocInfo kBtInfo{kAllocTagBehaviorTree, 0, nullptr};
 
-bool readAll(IInputStream* stream, void* dst, std::uint64_t n) {
+bool behaviorTreeManagerReadAll(IInputStream* stream, void* dst, std::uint64_t n) {
     std::uint64_t done = 0;
     while (done < n) {
         const std::uint64_t got = stream->Read(dst, done, n - done);
@@ -24,9 +24,9 @@ bool readAll(IInputStream* stream, void* dst, std::uint64_t n) {
     return true;
 }
 
-bool readU32(IInputStream* stream, std::uint32_t* out) {
+bool behaviorTreeManagerReadU32(IInputStream* stream, std::uint32_t* out) {
     std::uint8_t b[4];
-    if (!readAll(stream, b, 4)) return false;
+    if (!behaviorTreeManagerReadAll(stream, b, 4)) return false;
     *out = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
     return true;
 }
@@ -243,10 +243,10 @@ void CBehaviorTreeManager::unload(CBehaviorTreeRootNode* root) {
 
 CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeBlock(IInputStream* stream) {
     std::uint8_t head[16];
-    if (!readAll(stream, head, sizeof head) || std::memcmp(head, "WVBT", 4) != 0) return nullptr;
+    if (!behaviorTreeManagerReadAll(stream, head, sizeof head) || std::memcmp(head, "WVBT", 4) != 0) return nullptr;
     const std::uint32_t treeId = le32(head + 8);
     std::uint32_t word;
-    if (!readU32(stream, &word)) return nullptr;
+    if (!behaviorTreeManagerReadU32(stream, &word)) return nullptr;
     const std::int32_t nodeCount = static_cast<std::int32_t>(word);
     if (nodeCount <= 0) return nullptr;
 
@@ -278,24 +278,24 @@ CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeBlock(IInputStream* stream)
     for (std::int32_t i = 0; i < nodeCount && ok; ++i) {
         ok = false;
         std::uint32_t flags, classId, parentWord, childCount, paramWord;
-        if (!readU32(stream, &flags) || !readU32(stream, &classId)) break;
-        if ((flags & 4) && !readU32(stream, &nodeId)) break;
-        if (!readU32(stream, &parentWord) || !readU32(stream, &childCount) || !readU32(stream, &paramWord)) break;
+        if (!behaviorTreeManagerReadU32(stream, &flags) || !behaviorTreeManagerReadU32(stream, &classId)) break;
+        if ((flags & 4) && !behaviorTreeManagerReadU32(stream, &nodeId)) break;
+        if (!behaviorTreeManagerReadU32(stream, &parentWord) || !behaviorTreeManagerReadU32(stream, &childCount) || !behaviorTreeManagerReadU32(stream, &paramWord)) break;
         const std::int32_t parent = static_cast<std::int32_t>(parentWord);
         const std::int32_t n = static_cast<std::int32_t>(paramWord);
         if (n < 0) break;
         const std::int32_t kept = n < kMaxParams ? n : kMaxParams;
         std::uint8_t raw[kMaxParams * 4];
-        if (!readAll(stream, raw, std::uint64_t(kept) * 4)) break;
+        if (!behaviorTreeManagerReadAll(stream, raw, std::uint64_t(kept) * 4)) break;
         for (std::int32_t k = 0; k < kept; ++k) params[k] = le32(raw + 4 * k);
         bool skipped = true;
-        for (std::int32_t k = kept; k < n && skipped; ++k) skipped = readAll(stream, raw, 4);
+        for (std::int32_t k = kept; k < n && skipped; ++k) skipped = behaviorTreeManagerReadAll(stream, raw, 4);
         if (!skipped) break;
         const char* nodeName = nullptr;
         if (flags & 2) {
             std::uint32_t length;
-            if (!readU32(stream, &length) || length > static_cast<std::uint32_t>(kMaxName)) break;
-            if (!readAll(stream, name, length)) break;
+            if (!behaviorTreeManagerReadU32(stream, &length) || length > static_cast<std::uint32_t>(kMaxName)) break;
+            if (!behaviorTreeManagerReadAll(stream, name, length)) break;
             name[length] = 0;
             nodeName = name;
         }
@@ -387,10 +387,10 @@ CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeBlock(IInputStream* stream)
 
 CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeFile(IInputStream* stream) {
     std::uint8_t head[32];
-    if (!readAll(stream, head, sizeof head) || le32(head) != magic("TB1G")) return nullptr;
+    if (!behaviorTreeManagerReadAll(stream, head, sizeof head) || le32(head) != magic("TB1G")) return nullptr;
     const std::uint32_t chunks = le32(head + 16);
     std::uint8_t version[24];
-    if (!readAll(stream, version, sizeof version) || le32(version) != magic("IZSG") ||
+    if (!behaviorTreeManagerReadAll(stream, version, sizeof version) || le32(version) != magic("IZSG") ||
         le32(version + 4) < magic("0000"))
         return nullptr;
     CBehaviorTreeBlackboard board;
@@ -398,7 +398,7 @@ CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeFile(IInputStream* stream) 
     bool ok = true;
     for (std::uint32_t c = 1; c < chunks && ok; ++c) {
         std::uint8_t chunk[16];
-        if (!readAll(stream, chunk, sizeof chunk)) {
+        if (!behaviorTreeManagerReadAll(stream, chunk, sizeof chunk)) {
             ok = false;
             break;
         }

@@ -13,7 +13,7 @@ namespace vexa {
 
 namespace {
 
-const AllocInfo kBtInfo{kAllocTagBehaviorTree, 0, nullptr};
+const AllocInfo kBehaviorTreeSystemBtInfo{kAllocTagBehaviorTree, 0, nullptr};
 std::atomic<bool> g_initialized{false};
 
 }  // namespace
@@ -87,7 +87,7 @@ bool CBehaviorTreeSystem::SetScratchSize(std::int32_t n) {
     }
     scratchSize = 0;
     if (n / 2 <= 0) return false;
-    for (char*& buffer : scratch) buffer = static_cast<char*>(textAllocator->Alloc(std::uint64_t(n / 2), &kBtInfo));
+    for (char*& buffer : scratch) buffer = static_cast<char*>(textAllocator->Alloc(std::uint64_t(n / 2), &kBehaviorTreeSystemBtInfo));
     if (!scratch[0] || !scratch[1]) {
         for (char*& buffer : scratch) {
             if (buffer) textAllocator->Free(buffer);
@@ -142,7 +142,7 @@ void CBehaviorTreeSystem::leave() {
 
 void* CBehaviorTreeSystem::Alloc(std::uint64_t size) {
     enter();
-    void* p = mainAllocator ? mainAllocator->Alloc(size, &kBtInfo) : nullptr;
+    void* p = mainAllocator ? mainAllocator->Alloc(size, &kBehaviorTreeSystemBtInfo) : nullptr;
     leave();
     return p;
 }
@@ -155,7 +155,7 @@ void* CBehaviorTreeSystem::AllocZero(std::uint64_t size) {
 
 void* CBehaviorTreeSystem::Realloc(void* block, std::uint64_t size) {
     enter();
-    void* p = mainAllocator ? mainAllocator->Realloc(block, size, &kBtInfo) : nullptr;
+    void* p = mainAllocator ? mainAllocator->Realloc(block, size, &kBehaviorTreeSystemBtInfo) : nullptr;
     leave();
     return p;
 }
@@ -169,7 +169,7 @@ void CBehaviorTreeSystem::Free(void* block) {
 
 void* CBehaviorTreeSystem::SecondAlloc(std::uint64_t size) {
     enter();
-    void* p = secondAllocator ? secondAllocator->Alloc(size, &kBtInfo) : nullptr;
+    void* p = secondAllocator ? secondAllocator->Alloc(size, &kBehaviorTreeSystemBtInfo) : nullptr;
     leave();
     return p;
 }
@@ -181,16 +181,16 @@ void CBehaviorTreeSystem::SecondFree(void* block) {
     leave();
 }
 
-void* CBehaviorTreeSystem::FixedAlloc(std::uint64_t size) { return fixed.Alloc(size, &kBtInfo); }
+void* CBehaviorTreeSystem::FixedAlloc(std::uint64_t size) { return fixed.Alloc(size, &kBehaviorTreeSystemBtInfo); }
 
 void* CBehaviorTreeSystem::FixedAllocZero(std::uint64_t size) {
-    void* p = fixed.Alloc(size, &kBtInfo);
+    void* p = fixed.Alloc(size, &kBehaviorTreeSystemBtInfo);
     if (p) std::memset(p, 0, size);
     return p;
 }
 
 void* CBehaviorTreeSystem::FixedRealloc(void* block, std::uint64_t size) {
-    return fixed.Realloc(block, size, &kBtInfo);
+    return fixed.Realloc(block, size, &kBehaviorTreeSystemBtInfo);
 }
 
 void CBehaviorTreeSystem::FixedFree(void* block) { fixed.Free(block); }

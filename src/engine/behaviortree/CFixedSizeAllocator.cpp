@@ -9,7 +9,7 @@ namespace vexa {
 
 namespace {
 
-const AllocInfo kBtInfo{kAllocTagBehaviorTree, 0, nullptr};
+const AllocInfo kFixedSizeAllocatorBtInfo{kAllocTagBehaviorTree, 0, nullptr};
 
 constexpr std::uint64_t kHeader = sizeof(S_FIXED_SIZE_BLOCK_HEADER);
 
@@ -114,11 +114,11 @@ bool CFixedSizeAllocator::Initialize(const S_FIXED_SIZE_POOL_DESC* descs, std::i
             return false;
     }
     backing = backingAllocator;
-    pools = static_cast<CFixedSizePool**>(backing->AllocZero(sizeof(CFixedSizePool*) * count, &kBtInfo));
+    pools = static_cast<CFixedSizePool**>(backing->AllocZero(sizeof(CFixedSizePool*) * count, &kFixedSizeAllocatorBtInfo));
     if (!pools) return false;
     poolCount = count;
     for (std::int32_t i = 0; i < count; ++i) {
-        void* p = backing->AllocZero(sizeof(CFixedSizePool), &kBtInfo);
+        void* p = backing->AllocZero(sizeof(CFixedSizePool), &kFixedSizeAllocatorBtInfo);
         if (!p) {
             releasePools();
             return false;
@@ -127,7 +127,7 @@ bool CFixedSizeAllocator::Initialize(const S_FIXED_SIZE_POOL_DESC* descs, std::i
     }
     for (std::int32_t i = 0; i < count; ++i) {
         const S_FIXED_SIZE_POOL_DESC& d = descs[i];
-        void* memory = backing->Alloc(CFixedSizePool::MemorySize(d), &kBtInfo);
+        void* memory = backing->Alloc(CFixedSizePool::MemorySize(d), &kFixedSizeAllocatorBtInfo);
         if (!memory || !pools[i]->Init(memory, d.blockSize, static_cast<std::uint64_t>(d.blockCount), d.alignShift)) {
             if (memory) backing->Free(memory);
             releasePools();
@@ -171,7 +171,7 @@ void* CFixedSizeAllocator::allocUnlocked(std::uint64_t size, std::uint64_t align
     // The header sits right before the payload, so a fall-back block can
     // promise no more than the header's own alignment.
     if (alignment > kHeader) return nullptr;
-    void* raw = alignment ? backing->Align(size + kHeader, kHeader, &kBtInfo) : backing->Alloc(size + kHeader, &kBtInfo);
+    void* raw = alignment ? backing->Align(size + kHeader, kHeader, &kFixedSizeAllocatorBtInfo) : backing->Alloc(size + kHeader, &kFixedSizeAllocatorBtInfo);
     if (!raw) return nullptr;
     auto* h = static_cast<S_FIXED_SIZE_BLOCK_HEADER*>(raw);
     h->size = size;

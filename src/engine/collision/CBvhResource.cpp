@@ -65,10 +65,10 @@ std::uint64_t CBvhResource::ImageSize() const {
 
 namespace {
 
-constexpr std::uint16_t kAllocTagCollision = 28;
+constexpr std::uint16_t kBvhResourceAllocTagCollision = 28;
 
 CBvhResource* PlaceCopy(const void* image, std::uint64_t bytes, IMemoryAllocator* allocator) {
-    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    const AllocInfo info{kBvhResourceAllocTagCollision, 0, nullptr};
     void* memory = allocator->Align(CBvhResource::kBlockOffset + bytes, 16, &info);
     if (!memory) return nullptr;
     std::memset(memory, 0, CBvhResource::kBlockOffset);

@@ -89,14 +89,17 @@ void CBlockHeap::Initialize(void* memory, std::uint64_t size, int alignShift, in
     totalSize_ = 0;
     if (!memory_) return;
     std::uintptr_t m = reinterpret_cast<std::uintptr_t>(memory_);
-    std::uintptr_t first = roundUp(m + static_cast<std::uint64_t>(binCount_) * sizeof(Header*), align_);
+    // The list heads are pointers: a block that starts off a pointer boundary
+    // keeps them at the next one.
+    std::uintptr_t heads = roundUp(m, alignof(Header*));
+    std::uintptr_t first = roundUp(heads + static_cast<std::uint64_t>(binCount_) * sizeof(Header*), align_);
     // A block that cannot hold the list heads and one block of one unit
     // would leave a negative area; such a heap has no memory.
     if (size < (first - m) + headerSize_ + align_) {
         memory_ = nullptr;
         return;
     }
-    bins_ = reinterpret_cast<Header**>(memory_);
+    bins_ = reinterpret_cast<Header**>(heads);
     first_ = reinterpret_cast<std::uint8_t*>(first);
     totalSize_ = (size - (first - m)) & ~(align_ - 1);
     end_ = first_ + totalSize_;

@@ -10,7 +10,7 @@
 namespace vexa {
 
 namespace {
-uint64_t AlignUp(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
+uint64_t FsBlockCacheAlignUp(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
 }  // namespace
 
 struct CFsBlockCache::Entry {
@@ -26,23 +26,23 @@ struct CFsBlockCache::Entry {
 };
 
 uint64_t CFsBlockCache::RequiredMemory(uint32_t configuredBytes) {
-    return AlignUp(configuredBytes, 64) + AlignUp(sizeof(CFsBlockCache), 64) + 64;
+    return FsBlockCacheAlignUp(configuredBytes, 64) + FsBlockCacheAlignUp(sizeof(CFsBlockCache), 64) + 64;
 }
 
 CFsBlockCache* CFsBlockCache::Create(void* memory, uint64_t memoryBytes, uint32_t configuredBytes) {
-    const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(memory), 64);
-    const uint64_t head = AlignUp(sizeof(CFsBlockCache), 64);
+    const uintptr_t start = FsBlockCacheAlignUp(reinterpret_cast<uintptr_t>(memory), 64);
+    const uint64_t head = FsBlockCacheAlignUp(sizeof(CFsBlockCache), 64);
     const uint64_t used = (start - reinterpret_cast<uintptr_t>(memory)) + head;
     if (memoryBytes <= used) return nullptr;
-    const uint64_t avail = std::min<uint64_t>(AlignUp(configuredBytes, 64), memoryBytes - used);
-    const uint32_t block = static_cast<uint32_t>(AlignUp(kBlockSize, 64));
+    const uint64_t avail = std::min<uint64_t>(FsBlockCacheAlignUp(configuredBytes, 64), memoryBytes - used);
+    const uint32_t block = static_cast<uint32_t>(FsBlockCacheAlignUp(kBlockSize, 64));
     uint64_t count = avail / (block + sizeof(Entry));
-    while (count > 0 && AlignUp(count * sizeof(Entry), 64) + count * block > avail) --count;
+    while (count > 0 && FsBlockCacheAlignUp(count * sizeof(Entry), 64) + count * block > avail) --count;
     if (count == 0) return nullptr;
     auto* c = new (reinterpret_cast<void*>(start)) CFsBlockCache();
     uint8_t* p = reinterpret_cast<uint8_t*>(start) + head;
     c->entries_ = reinterpret_cast<Entry*>(p);
-    c->data_ = p + AlignUp(count * sizeof(Entry), 64);
+    c->data_ = p + FsBlockCacheAlignUp(count * sizeof(Entry), 64);
     c->blockSize_ = block;
     c->count_ = static_cast<uint32_t>(count);
     c->scanDepth_ = std::clamp<int32_t>(static_cast<int32_t>(count / 5), 1, 128);

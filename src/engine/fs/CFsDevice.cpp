@@ -13,7 +13,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 const char* const kThreadNames[3] = {"VexaFsThread_Disc", "VexaFsThread_Hdd", "VexaFsThread_Nw"};
 
-uint32_t DriveKindOf(uint32_t device) {
+uint32_t FsDeviceDriveKindOf(uint32_t device) {
     return device == 0 ? FS_DRIVE_OPTICAL : device == 1 ? FS_DRIVE_LOCAL : FS_DRIVE_NETWORK;
 }
 
@@ -419,7 +419,7 @@ int32_t CFsDevice::StepFindFirst(CFsHandle* h) {
     S_FILE_INFO* info = h->info;
     std::memset(info, 0, sizeof(*info));
     info->kind = fe.directory ? 2 : 1;
-    info->driveKind = DriveKindOf(index);
+    info->driveKind = FsDeviceDriveKindOf(index);
     info->size = fe.size;
     info->created = ToFileDate(fe.times.created);
     info->written = ToFileDate(fe.times.written);
@@ -452,7 +452,7 @@ int32_t CFsDevice::StepFindNext(CFsHandle* h) {
     S_FILE_INFO* info = h->info;
     std::memset(info, 0, sizeof(*info));
     info->kind = fe.directory ? 2 : 1;
-    info->driveKind = DriveKindOf(index);
+    info->driveKind = FsDeviceDriveKindOf(index);
     info->size = fe.size;
     info->created = ToFileDate(fe.times.created);
     info->written = ToFileDate(fe.times.written);

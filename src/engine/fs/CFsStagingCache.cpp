@@ -12,7 +12,7 @@
 namespace vexa {
 
 namespace {
-uint64_t AlignUp(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
+uint64_t FsStagingCacheAlignUp(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
 enum : uint32_t { kSpare = 0, kFreeRange = 1, kCached = 2 };
 }  // namespace
 
@@ -30,14 +30,14 @@ struct CFsStagingCache::Entry {
 };
 
 uint64_t CFsStagingCache::RequiredMemory(uint32_t entryCount) {
-    return AlignUp(sizeof(CFsStagingCache), 64) + AlignUp(uint64_t{entryCount} * sizeof(Entry), 64) + 64;
+    return FsStagingCacheAlignUp(sizeof(CFsStagingCache), 64) + FsStagingCacheAlignUp(uint64_t{entryCount} * sizeof(Entry), 64) + 64;
 }
 
 CFsStagingCache* CFsStagingCache::Create(void* memory, CFileSystem* owner, uint32_t entryCount) {
-    const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(memory), 64);
+    const uintptr_t start = FsStagingCacheAlignUp(reinterpret_cast<uintptr_t>(memory), 64);
     auto* c = new (reinterpret_cast<void*>(start)) CFsStagingCache();
     c->owner_ = owner;
-    c->entries_ = reinterpret_cast<Entry*>(start + AlignUp(sizeof(CFsStagingCache), 64));
+    c->entries_ = reinterpret_cast<Entry*>(start + FsStagingCacheAlignUp(sizeof(CFsStagingCache), 64));
     c->entryCount_ = entryCount;
     for (uint32_t i = 0; i < entryCount; ++i) new (&c->entries_[i]) Entry();
     c->enabled_ = true;

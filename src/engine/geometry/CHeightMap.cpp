@@ -121,13 +121,34 @@ CHeightMapResource* CHeightMapResource::CreateFromStream(IInputStream* stream, I
     const std::uint64_t total = CheckHeader(header, kHeaderSize);
     allocator = orDefault(allocator);
     if (total == 0 || !allocator) return nullptr;
-    void* block = allocBlock(allocator, total);
+    // The stream cannot tell its length, so the header's size (up to 4 GB) is
+    // trusted only as far as bytes arrive: the block grows with the data.
+    constexpr std::uint64_t kFirstImage = 64 * 1024;
+    std::uint64_t capacity = total < kFirstImage ? total : kFirstImage;
+    void* block = allocBlock(allocator, capacity);
     if (!block) return nullptr;
-    auto* image = static_cast<std::uint8_t*>(block) + sizeof(CHeightMapResource);
-    std::memcpy(image, header, kHeaderSize);
-    if (stream->Read(image + kHeaderSize, 0, total - kHeaderSize) != total - kHeaderSize) {
-        allocator->Free(block);
-        return nullptr;
+    const auto image = [](void* b) { return static_cast<std::uint8_t*>(b) + sizeof(CHeightMapResource); };
+    std::memcpy(image(block), header, kHeaderSize);
+    std::uint64_t filled = kHeaderSize;
+    while (filled < total) {
+        if (filled == capacity) {
+            const std::uint64_t grown = capacity > total / 2 ? total : capacity * 2;
+            void* bigger = allocBlock(allocator, grown);
+            if (!bigger) {
+                allocator->Free(block);
+                return nullptr;
+            }
+            std::memcpy(image(bigger), image(block), filled);
+            allocator->Free(block);
+            block = bigger;
+            capacity = grown;
+        }
+        const std::uint64_t got = stream->Read(image(block) + filled, 0, capacity - filled);
+        if (got == 0) {
+            allocator->Free(block);
+            return nullptr;
+        }
+        filled += got;
     }
     return Init(block, allocator);
 }

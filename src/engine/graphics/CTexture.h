@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/CResource.h"
+#include "engine/graphics/BufferLock.h"
 #include "engine/graphics/CTextureBody.h"
 
 namespace platform {
@@ -19,8 +20,9 @@ namespace vexa {
 class CGraphicsDevice;
 class CRenderSurface;
 
-// Lock modes: the staging copy's CPU access and map follow the mode.
-enum TextureLockMode : uint32_t { kLockRead = 0, kLockWrite = 1, kLockReadWrite = 2, kLockWriteDiscard = 3 };
+// Lock modes (kLockRead .. kLockWriteDiscard, shared with the buffers): the
+// staging copy's CPU access and map follow the mode.
+using TextureLockMode = LockMode;
 
 class CTexture : public CResource {
 public:

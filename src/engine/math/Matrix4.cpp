@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kMatrix4HalfPi = 1.5707964f;
 constexpr float kNearZero = 1.1920929e-5f;
 constexpr float kGimbalLow = 0.9999881f;
 constexpr float kGimbalHigh = 1.0000119f;
@@ -16,7 +16,7 @@ constexpr float kSmallXArguments = 0.0011920929f;
 
 // atan2 that answers +-pi/2 by the sign of y when x is near 0.
 float atan2NearZero(float y, float x) {
-    if (std::fabs(x) <= kNearZero) return y < 0.0f ? -kHalfPi : kHalfPi;
+    if (std::fabs(x) <= kNearZero) return y < 0.0f ? -kMatrix4HalfPi : kMatrix4HalfPi;
     return std::atan2(y, x);
 }
 
@@ -68,7 +68,7 @@ Vector3 Matrix4::getEulerXYZ(const Matrix4& m) {
     Vector3 r;
     const float asy = std::fabs(sy);
     if (asy >= kGimbalLow && asy <= kGimbalHigh) {
-        r.y = sy >= 0.0f ? kHalfPi : -kHalfPi;
+        r.y = sy >= 0.0f ? kMatrix4HalfPi : -kMatrix4HalfPi;
         r.z = 0.0f;
         r.x = atan2NearZero(-m.m[2][1], m.m[1][1]);
         return r;

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr float kNearZero = 1.1920929e-5f;
+constexpr float kQuaternionNearZero = 1.1920929e-5f;
 constexpr float kOppositeLimit = -0.9988079f;
 
-bool nearZero(float v) { return v >= -kNearZero && v <= kNearZero; }
+bool nearZero(float v) { return v >= -kQuaternionNearZero && v <= kQuaternionNearZero; }
 
 Vector3 cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -8,8 +8,8 @@
 #include "engine/math/Matrix4.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kVectorPi = 3.1415927f;
+constexpr float kVectorHalfPi = 1.5707964f;
 constexpr float kDotLimit = 0.999999f;
 }  // namespace
 
@@ -24,8 +24,8 @@ float Vector3::calcAngleY(const Vector3& a, const Vector3& b, float fallback) {
     const float dx = b.x - a.x;
     const float dz = b.z - a.z;
     if (dx == 0.0f && dz == 0.0f) return fallback;
-    if (dx == 0.0f) return dz > 0.0f ? -kHalfPi : kHalfPi;
-    if (dz == 0.0f) return dx > 0.0f ? 0.0f : kPi;
+    if (dx == 0.0f) return dz > 0.0f ? -kVectorHalfPi : kVectorHalfPi;
+    if (dz == 0.0f) return dx > 0.0f ? 0.0f : kVectorPi;
     return std::atan2(-dz, dx);
 }
 

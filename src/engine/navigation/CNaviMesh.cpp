@@ -17,13 +17,13 @@ namespace {
 
 const AllocInfo kNaviAllocInfo{kAllocTagNavi, 0, nullptr};
 
-IMemoryAllocator* orDefault(IMemoryAllocator* allocator) {
+IMemoryAllocator* naviMeshOrDefault(IMemoryAllocator* allocator) {
     if (allocator) return allocator;
     CSystem* system = CSystem::Get();
     return system ? system->GetAllocator() : nullptr;
 }
 
-bool readAll(IInputStream* stream, void* dst, std::uint64_t n) {
+bool naviMeshReadAll(IInputStream* stream, void* dst, std::uint64_t n) {
     std::uint64_t done = 0;
     while (done < n) {
         const std::uint64_t got = stream->Read(dst, done, n - done);
@@ -38,7 +38,7 @@ bool readAll(IInputStream* stream, void* dst, std::uint64_t n) {
 void* CNaviMesh::ReadData(IInputStream* stream, IMemoryAllocator* allocator, std::uint64_t* size) {
     if (!stream || !allocator) return nullptr;
     S_NAVI_HEADER header;
-    if (!readAll(stream, &header, sizeof header)) return nullptr;
+    if (!naviMeshReadAll(stream, &header, sizeof header)) return nullptr;
     const std::uint64_t total = header.totalSize;
     if (total < kNaviHeaderSize) return nullptr;
     // The stream cannot tell its length, so the header's total is trusted only
@@ -77,7 +77,7 @@ void* CNaviMesh::ReadData(IInputStream* stream, IMemoryAllocator* allocator, std
 
 CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI_MESH_PARAM* params,
                                    IMemoryAllocator* allocator) {
-    allocator = orDefault(allocator);
+    allocator = naviMeshOrDefault(allocator);
     if (!block || !allocator) return nullptr;
     if (const char* fault = CNaviMeshData::Validate(block, size)) {
         DebugPrint("navigation mesh rejected: %s\n", fault);
@@ -141,7 +141,7 @@ CNaviMeshHandle* CNaviMesh::Create(void* block, std::uint64_t size, const S_NAVI
 
 CNaviMeshHandle* CNaviMesh::Load(IInputStream* stream, const S_NAVI_MESH_PARAM* params,
                                  IMemoryAllocator* allocator) {
-    allocator = orDefault(allocator);
+    allocator = naviMeshOrDefault(allocator);
     std::uint64_t size = 0;
     void* block = ReadData(stream, allocator, &size);
     if (!block) {

@@ -28,7 +28,7 @@ float heightOn(const CNaviMesh* mesh, std::uint16_t p, float x, float z) {
     return validPolygon(mesh, p) ? mesh->GetData().GetHeight(p, x, z) : FLT_MAX;
 }
 
-bool stepToward(float p[2], const float t[2], float step) {
+bool naviPathCurvesStepToward(float p[2], const float t[2], float step) {
     S_NAVI_VERTEX at{p[0], p[1]};
     const bool arrived = StepToward(&at, {t[0], t[1]}, step);
     p[0] = at.x, p[1] = at.z;
@@ -78,7 +78,7 @@ std::int32_t CNaviPathFollower::FollowCurve(float position[2], float step) {
     float c[2];
     curve->GetCurrentPoint(c);
     if (dist(c, position) > step) {
-        stepToward(position, c, step);
+        naviPathCurvesStepToward(position, c, step);
         return kOnPath;
     }
     position[0] = c[0], position[1] = c[1];
@@ -138,7 +138,7 @@ std::int32_t CNaviPathFollower::MoveTowardOnSmoothedPath(float position[2], std:
     S_NAVI_PATH_POINT* next = smoothedPoint->next;
     const float target[2] = {next->x, next->z};
     float moved[2] = {position[0], position[1]};
-    if (!stepToward(moved, target, step)) {
+    if (!naviPathCurvesStepToward(moved, target, step)) {
         position[0] = moved[0], position[1] = moved[1];
         return kOnPath;
     }
@@ -202,7 +202,7 @@ std::int32_t CNaviPathFollower::MoveAlongWalker(float position[2], std::int8_t* 
     }
     float c[2];
     walker->GetCurrentPoint(c);
-    if (!stepToward(position, c, step)) return kOnPath;
+    if (!naviPathCurvesStepToward(position, c, step)) return kOnPath;
     walker->NextStep();
     const float np[2] = {next->x, next->z};
     if (dist(position, np) <= radius) {

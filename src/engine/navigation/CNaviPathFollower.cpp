@@ -18,23 +18,23 @@ const float kZero[4] = {0, 0, 0, 0};
 
 // Path points carry polygons the mesh gave them; still, a point is read
 // against the mesh only when its polygon lies inside it.
-bool validPolygon(const CNaviMesh* mesh, std::uint16_t p) {
+bool naviPathFollowerValidPolygon(const CNaviMesh* mesh, std::uint16_t p) {
     return mesh && p != 0xFFFF && mesh->GetData().GetHeader() && p < mesh->GetData().GetHeader()->polygonCount;
 }
 
-float heightOn(const CNaviMesh* mesh, std::uint16_t p, float x, float z) {
-    return validPolygon(mesh, p) ? mesh->GetData().GetHeight(p, x, z) : FLT_MAX;
+float naviPathFollowerHeightOn(const CNaviMesh* mesh, std::uint16_t p, float x, float z) {
+    return naviPathFollowerValidPolygon(mesh, p) ? mesh->GetData().GetHeight(p, x, z) : FLT_MAX;
 }
 
 // The height rule: first point on its own polygon, last point on the one
 // before it, others the mean of both planes that exist.
 float heightAt(const CNaviMesh* mesh, const S_NAVI_PATH_POINT* pt, std::uint16_t previousPolygon) {
-    if (!pt->previous) return heightOn(mesh, pt->polygon, pt->x, pt->z);
-    if (!pt->next) return heightOn(mesh, previousPolygon, pt->x, pt->z);
+    if (!pt->previous) return naviPathFollowerHeightOn(mesh, pt->polygon, pt->x, pt->z);
+    if (!pt->next) return naviPathFollowerHeightOn(mesh, previousPolygon, pt->x, pt->z);
     float sum = 0;
     int n = 0;
     for (std::uint16_t p : {previousPolygon, pt->polygon})
-        if (validPolygon(mesh, p)) {
+        if (naviPathFollowerValidPolygon(mesh, p)) {
             sum += mesh->GetData().GetHeight(p, pt->x, pt->z);
             ++n;
         }
@@ -173,7 +173,7 @@ std::int32_t CNaviPathFollower::AdvanceByPolygon(float out[2], std::uint16_t* po
 
 std::int32_t CNaviPathFollower::GetPointInHand3D(float out[4], std::uint16_t* polygon) const {
     if (!path || !point || !path->owner) return kNoPath;
-    if (out) to3D(out, point, heightOn(path->owner, point->polygon, point->x, point->z));
+    if (out) to3D(out, point, naviPathFollowerHeightOn(path->owner, point->polygon, point->x, point->z));
     if (polygon) *polygon = point->polygon;
     if (!point->next) return kLastPoint;
     if (point->edge != 0xFFFF && !path->owner->IsEdgeUsableInto(point->edge, point->polygon)) return kEdgeRefused;
@@ -246,7 +246,7 @@ std::int32_t CNaviPathFollower::MoveAlong(float position[2], std::int8_t* layer,
 
 bool CNaviPathFollower::PeekObstacle(const CNaviObstacle* obstacle, std::int32_t k) const {
     const S_NAVI_PATH_POINT* p = GetPointOffset(k);
-    if (!p || !path || !validPolygon(path->owner, p->polygon)) return false;
+    if (!p || !path || !naviPathFollowerValidPolygon(path->owner, p->polygon)) return false;
     return path->owner->IsObstacleOnPolygon(obstacle, p->polygon);
 }
 
@@ -284,7 +284,7 @@ std::int32_t peekSide(const CNaviPathFollower& f, float start[2], float end[2], 
     const S_NAVI_PATH_POINT* p = f.GetPointOffset(k);
     if (!path || !path->owner || !p) return -1;
     if (layer) *layer = static_cast<std::int8_t>(p->layer);
-    if (validPolygon(path->owner, p->polygon)) {
+    if (naviPathFollowerValidPolygon(path->owner, p->polygon)) {
         S_NAVI_VERTEX u{}, v{};
         if (find(path->owner->GetData(), &u, &v, p)) {
             if (start) start[0] = u.x, start[1] = u.z;
@@ -322,7 +322,7 @@ bool CNaviPathFollower::IsInPointPolygon(const float position[2], std::int32_t l
 
 std::int32_t CNaviPathFollower::PeekPolygonVertexCount(std::int32_t k) const {
     const S_NAVI_PATH_POINT* p = GetPointOffset(k);
-    if (!p || !path || !validPolygon(path->owner, p->polygon)) return 0;
+    if (!p || !path || !naviPathFollowerValidPolygon(path->owner, p->polygon)) return 0;
     return path->owner->GetData().GetPolygon(p->polygon).vertexCount;
 }
 
@@ -338,7 +338,7 @@ void CNaviPathFollower::PeekPolygonVertices(float (*out)[2], std::int32_t k) con
 
 std::int32_t CNaviPathFollower::PeekAttributeIndex(std::int32_t k) const {
     const S_NAVI_PATH_POINT* p = GetPointOffset(k);
-    if (!p || !path || !validPolygon(path->owner, p->polygon)) return -1;
+    if (!p || !path || !naviPathFollowerValidPolygon(path->owner, p->polygon)) return -1;
     const CNaviMeshData& d = path->owner->GetData();
     const S_NAVI_REGION* r = d.GetRegion(d.GetPolygon(p->polygon).region);
     return r && r->attribute != 0xFFFF ? r->attribute : -1;

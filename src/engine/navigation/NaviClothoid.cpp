@@ -14,7 +14,7 @@ namespace vexa {
 namespace {
 
 const AllocInfo kClothoidInfo{kAllocTagNavi, 0, nullptr};
-constexpr float kPi = 3.14159265358979f;
+constexpr float kNaviClothoidPi = 3.14159265358979f;
 
 struct Vec {
     float x, z;
@@ -39,8 +39,8 @@ float cosMoment(float angle, float b, float c, int k) {
 }
 
 float wrap(float a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a <= -kPi) a += 2 * kPi;
+    while (a > kNaviClothoidPi) a -= 2 * kNaviClothoidPi;
+    while (a <= -kNaviClothoidPi) a += 2 * kNaviClothoidPi;
     return a;
 }
 

@@ -18,7 +18,7 @@ const S_NAVI_HEADER& header(const CNaviMeshHandle* h) { return *data(h).GetHeade
 
 std::int32_t widen(std::uint16_t v) { return v == kNaviNone ? -1 : v; }
 
-bool validPolygon(const CNaviMeshHandle* h, std::int32_t p) { return p >= 0 && p < header(h).polygonCount; }
+bool naviMeshQueryValidPolygon(const CNaviMeshHandle* h, std::int32_t p) { return p >= 0 && p < header(h).polygonCount; }
 bool validEdge(const CNaviMeshHandle* h, std::int32_t e) { return e >= 0 && e < header(h).edgeCount; }
 bool validLayer(const CNaviMeshHandle* h, std::int32_t l) { return l >= 0 && l < data(h).GetLayerCount(); }
 
@@ -127,7 +127,7 @@ bool FindPolygonWithHeight(const CNaviMeshHandle* h, const float position[2], st
 bool FindPolygonWithHint(const CNaviMeshHandle* h, const float position[2], std::int32_t layer, std::int32_t hint,
                          std::int32_t* polygon, float* height) {
     std::int32_t found = -1;
-    if (hint != -1 && hint != kNaviNone && validPolygon(h, hint) &&
+    if (hint != -1 && hint != kNaviNone && naviMeshQueryValidPolygon(h, hint) &&
         data(h).IsInsidePolygon(hint, position[0], position[1])) {
         found = hint;
         if (height) *height = data(h).GetHeight(hint, position[0], position[1]);
@@ -141,16 +141,16 @@ bool FindPolygonWithHint(const CNaviMeshHandle* h, const float position[2], std:
 }
 
 std::int32_t GetPolygonVertexCount(const CNaviMeshHandle* h, std::int32_t polygon) {
-    return validPolygon(h, polygon) ? static_cast<std::int8_t>(data(h).GetPolygon(polygon).vertexCount & 0xFF) : 0;
+    return naviMeshQueryValidPolygon(h, polygon) ? static_cast<std::int8_t>(data(h).GetPolygon(polygon).vertexCount & 0xFF) : 0;
 }
 
 const float* GetPolygonVertex(const CNaviMeshHandle* h, std::int32_t polygon, std::int32_t k) {
-    if (!validPolygon(h, polygon) || k < 0 || k >= data(h).GetPolygon(polygon).vertexCount) return nullptr;
+    if (!naviMeshQueryValidPolygon(h, polygon) || k < 0 || k >= data(h).GetPolygon(polygon).vertexCount) return nullptr;
     return &data(h).GetPolygonVertex(polygon, k).x;
 }
 
 void GetPolygonSide(const CNaviMeshHandle* h, std::int32_t polygon, std::int32_t side, float a[2], float b[2]) {
-    if (!validPolygon(h, polygon)) return;
+    if (!naviMeshQueryValidPolygon(h, polygon)) return;
     const std::int32_t n = data(h).GetPolygon(polygon).vertexCount;
     if (side < 0 || side >= n) return;
     const S_NAVI_VERTEX& u = data(h).GetPolygonVertex(polygon, side);
@@ -159,7 +159,7 @@ void GetPolygonSide(const CNaviMeshHandle* h, std::int32_t polygon, std::int32_t
 }
 
 std::int32_t GetPolygonNeighbour(const CNaviMeshHandle* h, std::int32_t polygon, std::int32_t side) {
-    if (!validPolygon(h, polygon) || side < 0 || side >= data(h).GetPolygon(polygon).vertexCount) return -1;
+    if (!naviMeshQueryValidPolygon(h, polygon) || side < 0 || side >= data(h).GetPolygon(polygon).vertexCount) return -1;
     return widen(data(h).GetNeighbour(polygon, side));
 }
 
@@ -173,7 +173,7 @@ std::int32_t GetPolygonLayer(const CNaviMeshHandle* h, std::int32_t polygon) {
 }
 
 bool GetPolygonHeight(const CNaviMeshHandle* h, std::int32_t polygon, const float position[2], float* height) {
-    const float value = validPolygon(h, polygon) ? data(h).GetHeight(polygon, position[0], position[1]) : FLT_MAX;
+    const float value = naviMeshQueryValidPolygon(h, polygon) ? data(h).GetHeight(polygon, position[0], position[1]) : FLT_MAX;
     if (height) *height = value;
     return value != FLT_MAX;
 }
@@ -187,7 +187,7 @@ bool GetPolygonNormalAt(const CNaviMeshHandle* h, const float position[2], std::
 }
 
 std::int32_t GetPolygonAttributeIndex(const CNaviMeshHandle* h, std::int32_t polygon) {
-    if (!validPolygon(h, polygon)) return -1;
+    if (!naviMeshQueryValidPolygon(h, polygon)) return -1;
     const S_NAVI_REGION* r = data(h).GetRegion(data(h).GetPolygon(polygon).region);
     return r ? widen(r->attribute) : -1;
 }
@@ -279,7 +279,7 @@ bool edgeEnds3D(const CNaviMeshHandle* h, std::int32_t edge, float a[4], float b
                 bool needPolygon) {
     if (!validEdge(h, edge)) return false;
     const S_NAVI_EDGE& e = data(h).GetEdge(edge);
-    const bool has = validPolygon(h, e.polygon[0]);
+    const bool has = naviMeshQueryValidPolygon(h, e.polygon[0]);
     if (needPolygon && !has) return false;
     const S_NAVI_VERTEX& u = data(h).GetVertex(e.vertex[0]);
     const S_NAVI_VERTEX& v = data(h).GetVertex(e.vertex[1]);
@@ -331,7 +331,7 @@ namespace {
 // The k-th link edge of the polygon's region touching the polygon, or with
 // k < 0 their number.
 std::int32_t polygonEdge(const CNaviMeshHandle* h, std::int32_t polygon, std::int32_t k) {
-    if (!validPolygon(h, polygon)) return -1;
+    if (!naviMeshQueryValidPolygon(h, polygon)) return -1;
     const S_NAVI_REGION* r = data(h).GetRegion(data(h).GetPolygon(polygon).region);
     if (!r) return -1;
     std::int32_t found = 0;
@@ -419,7 +419,7 @@ float UpdateRequests(CNaviMeshHandle* h, float seconds, std::int32_t expansions)
 }
 
 bool VisitPolygon(const CNaviMeshHandle* h, std::int32_t polygon, CNaviMeshData::PolygonVisitor visit, void* user) {
-    if (validPolygon(h, polygon)) data(h).VisitPolygon(polygon, visit, user);
+    if (naviMeshQueryValidPolygon(h, polygon)) data(h).VisitPolygon(polygon, visit, user);
     return true;
 }
 

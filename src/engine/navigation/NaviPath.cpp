@@ -114,7 +114,7 @@ float segmentDistance2(float px, float pz, float ax, float az, float bx, float b
 }
 
 // The side of polygon p nearest to (x, z): its two ends.
-bool closestSide(const CNaviMeshData& data, std::uint16_t p, float x, float z, float left[2], float right[2]) {
+bool naviPathClosestSide(const CNaviMeshData& data, std::uint16_t p, float x, float z, float left[2], float right[2]) {
     if (!data.GetHeader() || p >= data.GetHeader()->polygonCount) return false;
     const std::int32_t n = data.GetPolygon(p).vertexCount;
     float best = 3.4028235e38f;
@@ -166,7 +166,7 @@ S_NAVI_PATH* CNaviMesh::StraightenRun(const S_NAVI_PATH* run, float radius) {
         portal.layer = p->layer;
         portal.polygon = p->polygon;
         portal.edge = p->edge;
-        if (i > 0 && i + 1 < n && p->polygon != 0xFFFF) closestSide(data, p->polygon, p->x, p->z, portal.left, portal.right);
+        if (i > 0 && i + 1 < n && p->polygon != 0xFFFF) naviPathClosestSide(data, p->polygon, p->x, p->z, portal.left, portal.right);
     }
     const std::uint32_t count = i;
     bool ok = AppendPoint(result, portals[0].left[0], portals[0].left[1], portals[0].layer, portals[0].polygon,

@@ -5,7 +5,7 @@
 namespace brisal {
 
 namespace {
-bool g_started = false;
+bool g_collisionSceneStarted = false;
 
 void place(vexa::CCollisionObject& object, const Vector4& position, const Vector3& angles,
            std::uint32_t collisionType) {
@@ -15,9 +15,9 @@ void place(vexa::CCollisionObject& object, const Vector4& position, const Vector
 }
 }  // namespace
 
-void QVCollisionScene::startUp() { g_started = true; }
-void QVCollisionScene::end() { g_started = false; }
-bool QVCollisionScene::isStarted() { return g_started; }
+void QVCollisionScene::startUp() { g_collisionSceneStarted = true; }
+void QVCollisionScene::end() { g_collisionSceneStarted = false; }
+bool QVCollisionScene::isStarted() { return g_collisionSceneStarted; }
 
 QVCollisionObject::QVCollisionObject(vexa::CCollisionObject* engineObject) : engine(engineObject) {}
 

@@ -28,7 +28,7 @@ void crtRelease(void* block) { std::free(block); }
 const QVHeapBlockSource kCrtSource{&crtAllocate, &crtRelease};
 QVHeapBlockSource frameworkSource = kCrtSource;
 
-vexa::IMemoryAllocator* systemAllocator() {
+vexa::IMemoryAllocator* memorySetupSystemAllocator() {
     vexa::CSystem* s = vexa::CSystem::Get();
     return s ? s->GetAllocator() : nullptr;
 }
@@ -95,7 +95,7 @@ void registerMemoryAllocatorCallBack() {
 }
 
 QVHeapMgr* createHeapManager() {
-    vexa::IMemoryAllocator* sys = systemAllocator();
+    vexa::IMemoryAllocator* sys = memorySetupSystemAllocator();
     if (!sys) return nullptr;
     QVHeapMgr* m = vexa::NewObject<QVHeapMgr>(sys, vexa::kAllocTagMemorySystem);
     if (m) m->createHeaps();
@@ -105,7 +105,7 @@ QVHeapMgr* createHeapManager() {
 void destroyHeapManager(QVHeapMgr* manager) {
     if (!manager) return;
     manager->releaseHeaps();
-    vexa::DeleteObject(systemAllocator(), manager);
+    vexa::DeleteObject(memorySetupSystemAllocator(), manager);
 }
 
 bool createCustomMemoryAllocator(QVHeapMgr& m, const QVHeapBlockSource& source) {

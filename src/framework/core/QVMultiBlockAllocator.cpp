@@ -10,7 +10,7 @@ namespace brisal {
 
 namespace {
 
-vexa::IMemoryAllocator* systemAllocator() {
+vexa::IMemoryAllocator* multiBlockAllocatorSystemAllocator() {
     vexa::CSystem* s = vexa::CSystem::Get();
     return s ? s->GetAllocator() : nullptr;
 }
@@ -20,7 +20,7 @@ vexa::IMemoryAllocator* systemAllocator() {
 QVMultiBlockAllocator::~QVMultiBlockAllocator() { releaseTables(); }
 
 void QVMultiBlockAllocator::releaseTables() {
-    vexa::IMemoryAllocator* sys = systemAllocator();
+    vexa::IMemoryAllocator* sys = multiBlockAllocatorSystemAllocator();
     if (sys) {
         sys->Free(allocators);
         sys->Free(thresholds);
@@ -33,7 +33,7 @@ void QVMultiBlockAllocator::releaseTables() {
 void QVMultiBlockAllocator::setup(int n, QVBlockAllocator* const* children, const std::uint64_t* bounds) {
     releaseTables();
     if (n < 1 || !children || !bounds) return;
-    vexa::IMemoryAllocator* sys = systemAllocator();
+    vexa::IMemoryAllocator* sys = multiBlockAllocatorSystemAllocator();
     if (!sys) return;
     const vexa::AllocInfo info{vexa::kAllocTagMemorySystem, 0, nullptr};
     allocators = static_cast<QVBlockAllocator**>(sys->Alloc(sizeof(QVBlockAllocator*) * n, &info));

@@ -11,7 +11,7 @@
 namespace brisal {
 
 namespace {
-constexpr std::uint32_t kPriority = 2;
+constexpr std::uint32_t kFileFindPriority = 2;
 constexpr std::uint32_t kKindDirectory = 2;
 }  // namespace
 
@@ -46,7 +46,7 @@ bool QVFileDirectory::open(const char* folder, const char* pattern) {
     if (!searchPath.empty() && searchPath.back() != '/' && searchPath.back() != '\\') searchPath += '/';
     searchPath += pattern ? pattern : "";
     info = {};
-    result = fs ? fs->FindFirst(searchPath.c_str(), 0, kPriority, &info, &handle) : vexa::FS_ERR_NOT_RUNNING;
+    result = fs ? fs->FindFirst(searchPath.c_str(), 0, kFileFindPriority, &info, &handle) : vexa::FS_ERR_NOT_RUNNING;
     if (result != vexa::FS_OK) handle = 0;
     return result == vexa::FS_OK;
 }
@@ -95,7 +95,7 @@ bool QVFileManager::findFile(const char* pattern, std::vector<std::string>& list
     findPackFileWildcard(pattern, list);
     if (list.empty()) {
         QVFileFind find;
-        if (find.FindFirst(pattern, 0, kPriority) != vexa::FS_OK) return false;
+        if (find.FindFirst(pattern, 0, kFileFindPriority) != vexa::FS_OK) return false;
         do {
             if (!find.IsDirectory()) list.emplace_back(find.GetFilePath());
         } while (find.FindNext() == vexa::FS_OK);
@@ -107,7 +107,7 @@ bool QVFileManager::findFile(const char* pattern, std::vector<std::string>& list
 bool QVFileManager::hasFile(const char* pattern) {
     if (!pattern) return false;
     QVFileFind find;
-    if (find.FindFirst(pattern, 0, kPriority) != vexa::FS_OK) return false;
+    if (find.FindFirst(pattern, 0, kFileFindPriority) != vexa::FS_OK) return false;
     do {
         if (!find.IsDirectory()) return true;
     } while (find.FindNext() == vexa::FS_OK);

@@ -30,7 +30,7 @@ enum TableState : int {
     kReleased,
 };
 
-std::atomic<Table*> g_table{nullptr};
+std::atomic<Table*> g_curveDataTable{nullptr};
 std::atomic<int> g_state{kNoTableYet};
 std::atomic<int32_t> g_count{0};
 
@@ -56,7 +56,7 @@ void setFloat(tinyxml2::XMLElement* e, const char* name, float value) {
     e->SetAttribute(name, text);
 }
 
-void readEntry(const tinyxml2::XMLElement* linker, QVCurveData::LinkerData& entry, const char* path) {
+void curveDataReadEntry(const tinyxml2::XMLElement* linker, QVCurveData::LinkerData& entry, const char* path) {
     entry.initData = floatAttribute(linker, "initData");
     entry.num = intAttribute(linker, "num");
     entry.bLoop = intAttribute(linker, "bLoop");
@@ -102,7 +102,7 @@ bool loadInto(Table& table, const char* path) {
                                "NOT FOUND <%s>(%s)\n", kLinkerTag, path)) {
             continue;
         }
-        readEntry(linker, table.entries[static_cast<std::size_t>(index)], path);
+        curveDataReadEntry(linker, table.entries[static_cast<std::size_t>(index)], path);
     }
     return true;
 }
@@ -112,18 +112,18 @@ bool loadInto(Table& table, const char* path) {
 bool QVCurveData::initialize(const char* path, int32_t count) {
     g_count.store(count);
     g_state.store(kNoTableYet);
-    delete g_table.exchange(nullptr);
+    delete g_curveDataTable.exchange(nullptr);
     // Curves asked for meanwhile wait: the table is published whole, after
     // its file has been read.
     auto* table = new Table;
     loadInto(*table, path);
-    g_table.store(table);
+    g_curveDataTable.store(table);
     g_state.store(kPublished);
     return true;
 }
 
 bool QVCurveData::load(const char* path) {
-    Table* table = g_table.load();
+    Table* table = g_curveDataTable.load();
     if (table == nullptr) {
         Table scratch;
         return loadInto(scratch, path);
@@ -136,7 +136,7 @@ bool QVCurveData::save(const char* path) {
     doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"SHIFT-JIS\""));
     tinyxml2::XMLElement* root = doc.NewElement("root");
     doc.InsertEndChild(root);
-    const Table* table = g_table.load();
+    const Table* table = g_curveDataTable.load();
     const int32_t count = g_count.load();
     for (int32_t i = 0; i < count; ++i) {
         LinkerData entry{};
@@ -169,7 +169,7 @@ const QVCurveData::LinkerData* QVCurveData::getCurve(int32_t index) {
         if (state == kReleased) return nullptr;
         platform::sleepMs(1);
     }
-    const Table* table = g_table.load();
+    const Table* table = g_curveDataTable.load();
     if (table == nullptr || index < 0 || static_cast<std::size_t>(index) >= table->entries.size())
         return nullptr;
     return &table->entries[static_cast<std::size_t>(index)];
@@ -179,7 +179,7 @@ bool QVCurveData::release() {
     // After a release requests answer null instead of waiting for a table
     // that will not come.
     g_state.store(kReleased);
-    delete g_table.exchange(nullptr);
+    delete g_curveDataTable.exchange(nullptr);
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace brisal {
 namespace {
 
 constexpr std::uint32_t kOpenModeRead = 1;
-constexpr std::uint32_t kOpenPriority = 2;
+constexpr std::uint32_t kResourceInputStreamOpenPriority = 2;
 // Entries reserved up front for a compressed container's table.
 constexpr std::uint64_t kCompressedEntryReserve = 256;
 
@@ -32,7 +32,7 @@ public:
 NoDecompressor gNoDecompressor;
 std::atomic<IResourceDecompressor*> gDecompressor{nullptr};
 
-std::uint32_t readU32(const std::uint8_t* p) {
+std::uint32_t resourceInputStreamReadU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -43,7 +43,7 @@ std::int32_t checkOpen(const char* path) {
     vexa::CFileSystem* fs = system ? system->GetFileSystem() : nullptr;
     if (!fs) return vexa::FS_ERR_NOT_RUNNING;
     std::uint64_t handle = 0;
-    const std::int32_t result = fs->Open(path, vexa::FS_MODE_READ, kOpenPriority, &handle, nullptr);
+    const std::int32_t result = fs->Open(path, vexa::FS_MODE_READ, kResourceInputStreamOpenPriority, &handle, nullptr);
     if (result == vexa::FS_OK && handle) fs->Close(&handle);
     return result;
 }
@@ -86,7 +86,7 @@ bool QVResourceInputStream::Open(const char* path, QVResourceNode* node,
     // number of tries, or once the manager ends or the application quits,
     // the load ends as not openable.
     std::uint32_t attempt = 0;
-    while (memoryStream->Open(path, kOpenModeRead | openFlags, kOpenPriority, nullptr) == 0) {
+    while (memoryStream->Open(path, kOpenModeRead | openFlags, kResourceInputStreamOpenPriority, nullptr) == 0) {
         vexa::DebugPrint("FileOpenError=%d\n", static_cast<int>(checkOpen(path)));
         if (++attempt >= QVResourceManager::kOpenAttempts || QVResourceManager::isEnding() ||
             QVResourceManager::isApplicationQuitting()) {
@@ -99,7 +99,7 @@ bool QVResourceInputStream::Open(const char* path, QVResourceNode* node,
     if (node->container) {
         std::uint8_t head[8];
         if (memoryStream->Read(head, 0, sizeof(head)) == sizeof(head) &&
-            readU32(head) == kResourceContainerMagic && readU32(head + 4) <= 1) {
+            resourceInputStreamReadU32(head) == kResourceContainerMagic && resourceInputStreamReadU32(head + 4) <= 1) {
             node->compressed = 0;
         }
         memoryStream->SetPosition(0);
@@ -123,7 +123,7 @@ bool QVResourceInputStream::Open(const char* path, QVResourceNode* node,
         if (!readFully(source, header, sizeof(header))) {
             vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceInputStream::Open");
         }
-        for (int i = 0; i < 7; ++i) node->header[i] = readU32(header + 4 * i);
+        for (int i = 0; i < 7; ++i) node->header[i] = resourceInputStreamReadU32(header + 4 * i);
         const std::uint32_t version = node->header[1];
         const std::uint32_t count = node->header[5];
         const std::uint32_t entrySize = version == 0 ? kResourceEntrySizeV0 : kResourceEntrySize;
@@ -146,8 +146,8 @@ bool QVResourceInputStream::Open(const char* path, QVResourceNode* node,
                 break;
             }
             QVResourceNode::Entry entry{};
-            entry.firstWord = readU32(raw);
-            entry.size = readU32(raw + 4);
+            entry.firstWord = resourceInputStreamReadU32(raw);
+            entry.size = resourceInputStreamReadU32(raw + 4);
             std::memcpy(entry.name, raw + 8, entrySize - 8);
             node->entries.push_back(entry);
         }

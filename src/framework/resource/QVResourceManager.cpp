@@ -60,7 +60,7 @@ struct S_IO_RSC_LOAD_CHANNEL {
     std::deque<S_IO_RSC_REQUEST*> queue;
 };
 
-struct ManagerState {
+struct ResourceManagerManagerState {
     vexa::IMemoryAllocator* allocator = nullptr;
     std::unique_ptr<std::unordered_map<std::string, QVResourceNode>> table;
     vexa::CCriticalSection* systemLock = nullptr;
@@ -72,8 +72,8 @@ struct ManagerState {
     bool workers = false;
 };
 
-ManagerState& state() {
-    static ManagerState* s = new ManagerState();  // lives to process end: workers may outlast statics
+ResourceManagerManagerState& state() {
+    static ResourceManagerManagerState* s = new ResourceManagerManagerState();  // lives to process end: workers may outlast statics
     return *s;
 }
 
@@ -87,7 +87,7 @@ public:
     ManagerLock& operator=(const ManagerLock&) = delete;
 };
 
-std::uint32_t nextRequestId(ManagerState& s) {
+std::uint32_t nextRequestId(ResourceManagerManagerState& s) {
     if (s.requestCounter >= kRequestIdWrap) {
         s.requestCounter = kRequestIdRestart;
     } else {
@@ -104,7 +104,7 @@ const char* baseName(const char* path) {
     return name;
 }
 
-void freeRequest(ManagerState& s, S_IO_RSC_REQUEST* request) {
+void freeRequest(ResourceManagerManagerState& s, S_IO_RSC_REQUEST* request) {
     if (request->userData) s.allocator->Free(request->userData);
     request->userData = nullptr;
     if (request->compressedReader) getResourceDecompressor()->destroy(request->compressedReader);
@@ -115,7 +115,7 @@ void freeRequest(ManagerState& s, S_IO_RSC_REQUEST* request) {
 
 // One request from the front of the channel's queue: opened, created, and
 // its node's final state stored. False when the queue was empty.
-bool serveOne(ManagerState& s, S_IO_RSC_LOAD_CHANNEL& channel) {
+bool serveOne(ResourceManagerManagerState& s, S_IO_RSC_LOAD_CHANNEL& channel) {
     S_IO_RSC_REQUEST* request = nullptr;
     {
         ManagerLock lock;
@@ -185,7 +185,7 @@ bool serveOne(ManagerState& s, S_IO_RSC_LOAD_CHANNEL& channel) {
 }
 
 std::uint32_t channelWorker(vexa::CThread*, void* argument) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     S_IO_RSC_LOAD_CHANNEL& channel = *static_cast<S_IO_RSC_LOAD_CHANNEL*>(argument);
     channel.workerState.store(1);
     for (;;) {
@@ -219,7 +219,7 @@ bool QVResourceManager::isApplicationQuitting() {
 }
 
 void QVResourceManager::lock() {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (s.systemLock) {
         s.systemLock->Enter();
     } else {
@@ -228,7 +228,7 @@ void QVResourceManager::lock() {
 }
 
 void QVResourceManager::unlock() {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (s.systemLock) {
         s.systemLock->Leave();
     } else {
@@ -248,7 +248,7 @@ std::uint32_t QVResourceManager::getPending(std::uint32_t channel) {
 
 bool QVResourceManager::initialize(vexa::IMemoryAllocator* allocator, std::uint32_t basePriority,
                                    std::uint32_t capacity, bool startWorkers) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     s.allocator = allocator;
     if (!allocator || !allocator->IsThreadSafe()) {
         vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceManager::initialize");
@@ -301,7 +301,7 @@ bool QVResourceManager::initialize(vexa::IMemoryAllocator* allocator, std::uint3
 }
 
 void QVResourceManager::end() {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (!s.initialized.load()) return;
     {
         ManagerLock lock;
@@ -349,7 +349,7 @@ void QVResourceManager::end() {
 QVResourceNode* QVResourceManager::enqCreateResource(const char* path, std::uint32_t channel,
                                                      CreateCallback callback, const void* userData,
                                                      std::uint32_t userSize, std::uint8_t cacheFlag) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (channel >= kChannelCount) {
         vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceManager::enqCreateResource");
         return nullptr;
@@ -415,7 +415,7 @@ QVResourceNode* QVResourceManager::enqCreateResource(const char* path, std::uint
 
 QVResourceNode* QVResourceManager::insertResource(const char* name, std::uint64_t size,
                                                   vexa::CResource* object, std::uint32_t channel) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (!object) {
         vexa::ReportSuperAssertion(__FILE__, __LINE__, "brisal::QVResourceManager::insertResource",
                                    "insertErr>%s\n", name ? name : "");
@@ -443,7 +443,7 @@ QVResourceNode* QVResourceManager::insertResource(const char* name, std::uint64_
 }
 
 QVResourceNode* QVResourceManager::findResource(const char* name) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (!name) return nullptr;
     ManagerLock lock;
     if (!s.initialized.load() || s.ending.load()) return nullptr;
@@ -454,7 +454,7 @@ QVResourceNode* QVResourceManager::findResource(const char* name) {
 }
 
 bool QVResourceManager::cancel(QVResourceNode* node) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (!node) {
         vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceManager::cancel");
         return false;
@@ -483,7 +483,7 @@ bool QVResourceManager::cancel(QVResourceNode* node) {
 }
 
 void QVResourceManager::removeNode(QVResourceNode* node) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (!node) {
         vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceManager::removeNode");
         return;
@@ -500,7 +500,7 @@ void QVResourceManager::removeNode(QVResourceNode* node) {
 }
 
 bool QVResourceManager::kickBusyChannel() {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     for (S_IO_RSC_LOAD_CHANNEL& channel : s.channels) {
         ManagerLock lock;
         if (channel.pending.load() != 0) {
@@ -512,7 +512,7 @@ bool QVResourceManager::kickBusyChannel() {
 }
 
 void QVResourceManager::waitAllChannels() {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     while (!kickBusyChannel()) {
         if (s.ending.load()) return;
         if (!s.workers) {
@@ -524,7 +524,7 @@ void QVResourceManager::waitAllChannels() {
 }
 
 std::uint32_t QVResourceManager::serviceChannel(std::uint32_t channel) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (channel >= kChannelCount || !s.initialized.load() || s.workers) return 0;
     std::uint32_t served = 0;
     while (serveOne(s, s.channels[channel])) ++served;
@@ -538,7 +538,7 @@ void QVResourceManager::dump() {
 }
 
 void QVResourceManager::collectNodeInfo(std::vector<S_IO_RSC_INFO>* out) {
-    ManagerState& s = state();
+    ResourceManagerManagerState& s = state();
     if (!out) return;
     ManagerLock lock;
     if (!s.table) return;

@@ -12,12 +12,12 @@ namespace brisal {
 
 namespace {
 
-class ManagerLock {
+class ResourceNodeManagerLock {
 public:
-    ManagerLock() { QVResourceManager::lock(); }
-    ~ManagerLock() { QVResourceManager::unlock(); }
-    ManagerLock(const ManagerLock&) = delete;
-    ManagerLock& operator=(const ManagerLock&) = delete;
+    ResourceNodeManagerLock() { QVResourceManager::lock(); }
+    ~ResourceNodeManagerLock() { QVResourceManager::unlock(); }
+    ResourceNodeManagerLock(const ResourceNodeManagerLock&) = delete;
+    ResourceNodeManagerLock& operator=(const ResourceNodeManagerLock&) = delete;
 };
 
 }  // namespace
@@ -28,7 +28,7 @@ QVResourceNode::QVResourceNode(const std::string& nodeName, std::uint32_t nodeCh
 QVResourceNode::~QVResourceNode() = default;
 
 void QVResourceNode::addRef() {
-    ManagerLock lock;
+    ResourceNodeManagerLock lock;
     ++refCount;
 }
 
@@ -39,7 +39,7 @@ void QVResourceNode::dropData(const char* logFormat) {
 }
 
 std::uint32_t QVResourceNode::Release() {
-    ManagerLock lock;
+    ResourceNodeManagerLock lock;
     if (refCount == 0) {
         vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceNode::Release");
         return 0;
@@ -67,7 +67,7 @@ std::uint32_t QVResourceNode::Release() {
 }
 
 std::uint32_t QVResourceNode::releaseNoRemove(bool force) {
-    ManagerLock lock;
+    ResourceNodeManagerLock lock;
     if (refCount == 0) {
         vexa::ReportAssertion(__FILE__, __LINE__, "brisal::QVResourceNode::releaseNoRemove");
     } else {

@@ -13,7 +13,7 @@ constexpr std::uint32_t kDefaultHeap = 3;
 constexpr std::uint32_t kRiverFixedSize = (20 + 29) * 4 + 4;
 
 template <class T>
-bool readList(QVSectionReader& reader, std::vector<T>& out, const char* what) {
+bool resourceSurfaceReadList(QVSectionReader& reader, std::vector<T>& out, const char* what) {
     std::uint32_t count = 0;
     if (!reader.readU32(count, what)) return false;
     const std::int32_t signedCount = static_cast<std::int32_t>(count);
@@ -86,10 +86,10 @@ QVResourceGrass* QVResourceGrass::CreateGrass(vexa::IInputStream* stream, vexa::
     if (!grass) return finishOrDrop<QVResourceGrass>(reader, nullptr, false);
     grass->allocator = allocator;
     bool ok = reader.readU32(grass->head, "grass head") && reader.read(grass->values, 20, "grass values") &&
-              readList(reader, grass->params, "grass parameters") &&
-              readList(reader, grass->types, "grass types") &&
-              readList(reader, grass->entries, "grass type entries") &&
-              readList(reader, grass->cells, "grass cells");
+              resourceSurfaceReadList(reader, grass->params, "grass parameters") &&
+              resourceSurfaceReadList(reader, grass->types, "grass types") &&
+              resourceSurfaceReadList(reader, grass->entries, "grass type entries") &&
+              resourceSurfaceReadList(reader, grass->cells, "grass cells");
     return finishOrDrop(reader, grass, ok);
 }
 

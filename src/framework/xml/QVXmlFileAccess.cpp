@@ -19,7 +19,7 @@ namespace {
 
 // Writing a new file: created, or cut to zero length when it exists.
 constexpr std::uint32_t kSaveOpenMode = vexa::FS_MODE_WRITE | vexa::FS_MODE_CREATE;
-constexpr std::uint32_t kFilePriority = 2;
+constexpr std::uint32_t kXmlFileAccessFilePriority = 2;
 
 class EngineFileWriter final : public IXmlFileWriter {
 public:
@@ -44,7 +44,7 @@ class ProgramFileAccess final : public IXmlFileAccess {
 public:
     bool readWholeFile(const std::string& path, std::vector<char>* out) override {
         QVBufferedFileInputStreamMemory stream;
-        if (stream.Open(path.c_str(), 0, kFilePriority, nullptr) == 0) return false;
+        if (stream.Open(path.c_str(), 0, kXmlFileAccessFilePriority, nullptr) == 0) return false;
         out->resize(stream.size);
         if (stream.size) std::memcpy(out->data(), stream.buffer, stream.size);
         stream.Close();
@@ -55,7 +55,7 @@ public:
         vexa::CFileSystem* fs = system ? system->GetFileSystem() : nullptr;
         if (!fs) return nullptr;
         std::uint64_t handle = 0;
-        if (fs->Open(path.c_str(), kSaveOpenMode, kFilePriority, &handle, nullptr) != vexa::FS_OK ||
+        if (fs->Open(path.c_str(), kSaveOpenMode, kXmlFileAccessFilePriority, &handle, nullptr) != vexa::FS_OK ||
             !handle) {
             return nullptr;
         }

@@ -13,7 +13,7 @@ struct LabelCache {
 LabelCache g_buttons[InputStrID::kButtonCount];
 LabelCache g_sticks[2];
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kInputStrIDNone = 0xFFFFFFFFu;
 
 // The cache entry of a physical button; buttons outside the table share a
 // scratch entry so a bad number never writes outside it.
@@ -74,7 +74,7 @@ void InputStrID::setButtonLabel(int button, std::uint32_t labelId) {
 
 void InputStrID::refreshLabelCache() {
     auto refresh = [](LabelCache& entry) {
-        if (entry.id == 0) entry.id = kNone;
+        if (entry.id == 0) entry.id = kInputStrIDNone;
         entry.text = TextData::getStr(entry.id);
     };
     for (LabelCache& entry : g_buttons) refresh(entry);

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr std::uint32_t kNone = PadConStrID::kNoStrID;
+constexpr std::uint32_t kPadConStrIDNone = PadConStrID::kNoStrID;
 constexpr int kFlagHorizontal = 11;
 constexpr int kFlagVertical = 10;
 constexpr int kSlotCount = brisal::QVPadController::kLabelSlotCount;
 
-void clearIds(std::uint32_t (&ids)[kSlotCount]) { std::fill(std::begin(ids), std::end(ids), kNone); }
+void clearIds(std::uint32_t (&ids)[kSlotCount]) { std::fill(std::begin(ids), std::end(ids), kPadConStrIDNone); }
 
 // The label of a flag change: looked up when the id is new for the slot; when
 // nothing changes at all the answer is the flag's state and no call is made.
@@ -20,7 +20,7 @@ bool enableStrID(brisal::QVPadController& pad, std::uint32_t (&ids)[kSlotCount],
                  std::uint8_t enable, std::uint32_t labelId) {
     const int slot = brisal::QVPadController::getLabelSlot(flag);
     std::string label;
-    if (slot >= 0 && labelId != kNone) {
+    if (slot >= 0 && labelId != kPadConStrIDNone) {
         if (ids[slot] != labelId) {
             ids[slot] = labelId;
             label = TextData::getStr(labelId);
@@ -29,7 +29,7 @@ bool enableStrID(brisal::QVPadController& pad, std::uint32_t (&ids)[kSlotCount],
             label = pad.getFlagLabel(flag);
         }
     } else if (slot >= 0) {
-        ids[slot] = kNone;
+        ids[slot] = kPadConStrIDNone;
     }
     pad.setFlag(flag, enable != 0, label.c_str(), false);
     return pad.isFlag(flag);
@@ -41,8 +41,8 @@ void strID(brisal::QVPadController& pad, std::uint32_t (&ids)[kSlotCount], int f
         pad.setFlagLabel(flag, "", false);
         return;
     }
-    if (labelId == kNone) {
-        ids[slot] = kNone;
+    if (labelId == kPadConStrIDNone) {
+        ids[slot] = kPadConStrIDNone;
         pad.setFlagLabel(flag, "", false);
         return;
     }
@@ -57,8 +57,8 @@ std::string pairLabel(brisal::QVPadController& pad, std::uint32_t (&ids)[kSlotCo
                       int flag10Mode, std::uint32_t labelId, bool always) {
     const int a = brisal::QVPadController::getLabelSlot(kFlagHorizontal);
     const int b = brisal::QVPadController::getLabelSlot(kFlagVertical);
-    if (labelId == kNone) {
-        ids[a] = ids[b] = kNone;
+    if (labelId == kPadConStrIDNone) {
+        ids[a] = ids[b] = kPadConStrIDNone;
         return "";
     }
     if (ids[a] == labelId && ids[b] == labelId) return pad.getFlagLabel(kFlagHorizontal);
@@ -74,7 +74,7 @@ void buttonPairStrID(brisal::QVPadController& pad, std::uint32_t (&ids)[kSlotCou
 }
 
 std::uint32_t slotId(const std::uint32_t (&ids)[kSlotCount], int slot) {
-    return slot >= 0 && slot < kSlotCount ? ids[slot] : kNone;
+    return slot >= 0 && slot < kSlotCount ? ids[slot] : kPadConStrIDNone;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace TextData {
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kTextDataNone = 0xFFFFFFFFu;
 
 const TextDataXml& table() { return *TextDataXml::createInstance(); }
 
@@ -22,7 +22,7 @@ void replacePlaceholder(std::string& text, const char* form, int index, const st
 // Starts a formatting call: the format text, or false when there is none.
 bool begin(std::uint32_t formatId, std::string& destination, std::string& work) {
     destination.clear();
-    if (formatId == kNone) return false;
+    if (formatId == kTextDataNone) return false;
     work = getStr(formatId);
     return true;
 }
@@ -34,18 +34,18 @@ const char* getStr(std::uint32_t id) { return table().getText(id); }
 void getStrCopy(std::uint32_t id, std::string& destination) { table().copyText(id, destination); }
 
 bool isEqualStr(std::uint32_t id, const char* text) {
-    if (id == kNone || !text || !*text) return false;
+    if (id == kTextDataNone || !text || !*text) return false;
     return std::strcmp(getStr(id), text) == 0;
 }
 
 bool isEqualStrID(std::uint32_t a, std::uint32_t b) {
     if (a == b) return true;
-    if (a == kNone || b == kNone) return false;
+    if (a == kTextDataNone || b == kTextDataNone) return false;
     return std::strcmp(getStr(a), getStr(b)) == 0;
 }
 
 bool containStr(std::uint32_t id, const char* text) {
-    if (id == kNone || !text || !*text) return false;
+    if (id == kTextDataNone || !text || !*text) return false;
     return std::strstr(text, getStr(id)) != nullptr;
 }
 

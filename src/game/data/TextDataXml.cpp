@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<TextDataXml*> g_instance{nullptr};
+std::atomic<TextDataXml*> g_textDataXmlInstance{nullptr};
 
 const char kEmptyText[] = "";
 
@@ -25,21 +25,21 @@ TextDataXml::TextDataXml() = default;
 TextDataXml::~TextDataXml() = default;
 
 TextDataXml* TextDataXml::createInstance() {
-    TextDataXml* existing = g_instance.load();
+    TextDataXml* existing = g_textDataXmlInstance.load();
     if (existing) return existing;
     auto* created = new TextDataXml;
     created->clear();
     // Two threads asking first keep the one instance that won.
-    if (!g_instance.compare_exchange_strong(existing, created)) {
+    if (!g_textDataXmlInstance.compare_exchange_strong(existing, created)) {
         delete created;
         return existing;
     }
     return created;
 }
 
-TextDataXml* TextDataXml::getInstance() { return g_instance.load(); }
+TextDataXml* TextDataXml::getInstance() { return g_textDataXmlInstance.load(); }
 
-void TextDataXml::destroyInstance() { delete g_instance.exchange(nullptr); }
+void TextDataXml::destroyInstance() { delete g_textDataXmlInstance.exchange(nullptr); }
 
 void TextDataXml::registerLoadStep() {
     XmlLoader::registerStep(

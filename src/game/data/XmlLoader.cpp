@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -36,7 +37,14 @@ ParseQueue g_queue;
 
 bool runJob(XmlLoader::parseArg::base* job) {
     auto* target = static_cast<XmlLoader::parseArg::base*>(job);
-    const bool ok = target->parse();
+    bool ok = false;
+    try {
+        ok = target->parse();
+    } catch (const std::bad_alloc&) {
+        // A table that asks for more memory than there is fails to load; the
+        // parse thread and the jobs behind it go on.
+        vexa::DebugPrint("XmlLoader :: queued parse ran out of memory\n");
+    }
     delete job;
     if (!ok) {
         g_queue.failures.fetch_add(1);
@@ -201,7 +209,7 @@ constexpr std::array<const char*, XmlLoader::kReleaseCount> kReleaseNames = {
 
 constexpr std::array<int, 12> kQueuedSteps = {5, 8, 10, 12, 14, 22, 25, 30, 37, 40, 44, 45};
 
-bool inRange(int i, int n) { return i >= 0 && i < n; }
+bool xmlLoaderInRange(int i, int n) { return i >= 0 && i < n; }
 
 StepEntry stepAt(int i) {
     std::lock_guard<std::mutex> guard(g_registryLock);
@@ -292,13 +300,13 @@ std::uint32_t XmlLoader::parseThreadMain(vexa::CThread*, void*) {
 // ---- registry
 
 void XmlLoader::registerStep(int step, StepFunc load, StepFunc reload) {
-    if (!VEXA_ASSERT(inRange(step, kBootStepCount))) return;
+    if (!VEXA_ASSERT(xmlLoaderInRange(step, kBootStepCount))) return;
     std::lock_guard<std::mutex> guard(g_registryLock);
     g_steps[step] = {load, reload ? reload : load};
 }
 
 void XmlLoader::registerRelease(int slot, ReleaseFunc release) {
-    if (!VEXA_ASSERT(inRange(slot, kReleaseCount))) return;
+    if (!VEXA_ASSERT(xmlLoaderInRange(slot, kReleaseCount))) return;
     std::lock_guard<std::mutex> guard(g_registryLock);
     g_releases[slot] = release;
 }
@@ -310,10 +318,10 @@ void XmlLoader::clearRegistry() {
     installBuiltInSteps();
 }
 
-const char* XmlLoader::getStepName(int step) { return inRange(step, kBootStepCount) ? kStepNames[step] : ""; }
+const char* XmlLoader::getStepName(int step) { return xmlLoaderInRange(step, kBootStepCount) ? kStepNames[step] : ""; }
 
 const char* XmlLoader::getReleaseName(int slot) {
-    return inRange(slot, kReleaseCount) ? kReleaseNames[slot] : "";
+    return xmlLoaderInRange(slot, kReleaseCount) ? kReleaseNames[slot] : "";
 }
 
 bool XmlLoader::isQueuedStep(int step) {
@@ -322,7 +330,7 @@ bool XmlLoader::isQueuedStep(int step) {
     return false;
 }
 
-bool XmlLoader::hasStep(int step) { return inRange(step, kBootStepCount) && stepAt(step).load != nullptr; }
+bool XmlLoader::hasStep(int step) { return xmlLoaderInRange(step, kBootStepCount) && stepAt(step).load != nullptr; }
 
 void XmlLoader::setQuitCheck(QuitCheck check) { g_quitCheck = check ? check : &frameworkQuitRequested; }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kNone = KeyAssignManager::kNone;
+constexpr uint32_t kKeyAssignManagerNone = KeyAssignManager::kNone;
 
 struct TagInfo {
     const char* name;
@@ -31,37 +31,37 @@ constexpr TagInfo kTags[KeyAssignManager::kTagCount] = {
     {"KEY_ASSIGN_BASIC_CURSOR_LEFT", {26, 5, 12}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_CURSOR_DOWN", {44, 5, 15}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_CURSOR_RIGHT", {29, 5, 13}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_CHANGE_TAB_LEFT", {42, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_CHANGE_TAB_RIGHT", {43, 5, kNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_CHANGE_TAB_LEFT", {42, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_CHANGE_TAB_RIGHT", {43, 5, kKeyAssignManagerNone}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_TABLE_OF_CONTENS", {65, 5, 10}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_ZOOM_IN", {106, 3, 5}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_ZOOM_OUT", {106, 4, 8}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_EXPANSION", {66, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_WINDOW_MODE", {8, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_LIST_SCROLL_UP", {106, 3, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_LIST_SCROLL_DOWN", {106, 4, kNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_EXPANSION", {66, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_WINDOW_MODE", {8, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_LIST_SCROLL_UP", {106, 3, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_LIST_SCROLL_DOWN", {106, 4, kKeyAssignManagerNone}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_MAINMENU_MMANUAL", {38, 5, 10}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_MOVIE_SKIP", {63, 0, 11}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_EVENT", {63, 5, 10}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_PHOTO_MODE_UP", {48, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_PHOTO_MODE_LEFT", {26, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_PHOTO_MODE_DOWN", {44, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_PHOTO_MODE_RIGHT", {29, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_CAMERA_MOVE", {106, 1, kNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_PHOTO_MODE_UP", {48, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_PHOTO_MODE_LEFT", {26, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_PHOTO_MODE_DOWN", {44, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_PHOTO_MODE_RIGHT", {29, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_CAMERA_MOVE", {106, 1, kKeyAssignManagerNone}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_PHOTO_MODE_LB", {42, 5, 4}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_PHOTO_MODE_RB", {43, 5, 7}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_PHOTO_MODE_CAMERA_RESET", {37, 5, 6}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_PHOTO_MODE_CHANGE_UI", {65, 5, 11}, 0, 0, 0},
     {"KEY_ASSIGN_BASIC_MAINMENU_TODO_MEMO", {31, 5, 11}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_UP", {21, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_LEFT", {19, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_DOWN", {20, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_RIGHT", {18, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_BASIC_BACK_MAINMENU", {65, 5, kNone}, 0, 0, 0},
-    {"KEY_ASSIGN_FIELD_MOVE_UP", {48, 5, kNone}, 1, 1, 0},
-    {"KEY_ASSIGN_FIELD_MOVE_LEFT", {26, 5, kNone}, 1, 1, 0},
-    {"KEY_ASSIGN_FIELD_MOVE_DOWN", {44, 5, kNone}, 1, 1, 0},
-    {"KEY_ASSIGN_FIELD_MOVE_RIGHT", {29, 5, kNone}, 1, 1, 0},
+    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_UP", {21, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_LEFT", {19, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_DOWN", {20, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_ANALOGSTICK_R_RIGHT", {18, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_BASIC_BACK_MAINMENU", {65, 5, kKeyAssignManagerNone}, 0, 0, 0},
+    {"KEY_ASSIGN_FIELD_MOVE_UP", {48, 5, kKeyAssignManagerNone}, 1, 1, 0},
+    {"KEY_ASSIGN_FIELD_MOVE_LEFT", {26, 5, kKeyAssignManagerNone}, 1, 1, 0},
+    {"KEY_ASSIGN_FIELD_MOVE_DOWN", {44, 5, kKeyAssignManagerNone}, 1, 1, 0},
+    {"KEY_ASSIGN_FIELD_MOVE_RIGHT", {29, 5, kKeyAssignManagerNone}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_ZOOM_IN", {106, 3, 5}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_ZOOM_OUT", {106, 4, 8}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_DASH", {99, 5, 7}, 1, 1, 0},
@@ -73,21 +73,21 @@ constexpr TagInfo kTags[KeyAssignManager::kTagCount] = {
     {"KEY_ASSIGN_FIELD_MAP", {28, 5, 15}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_COLLECT_EQUIP", {106, 1, 4}, 1, 1, 0},
     {"KEY_ASSIGN_FIEDL_WORLDMAP", {38, 5, 10}, 1, 1, 0},
-    {"KEY_ASSIGN_FIELD_REASONING_MEMO", {39, 5, kNone}, 1, 1, 0},
+    {"KEY_ASSIGN_FIELD_REASONING_MEMO", {39, 5, kKeyAssignManagerNone}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_TODO_MEMO", {31, 5, 11}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_RIDE", {43, 5, 6}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_DIVE_UP", {106, 1, 18}, 1, 1, 0},
     {"KEY_ASSIGN_FIELD_DIVE_DOWN", {106, 0, 0}, 1, 1, 0},
-    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_UP", {48, 5, kNone}, 2, 1, (1u << 1) | (1u << 2)},
-    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_LEFT", {26, 5, kNone}, 2, 1, (1u << 1) | (1u << 2)},
-    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_DOWN", {44, 5, kNone}, 2, 1, (1u << 1) | (1u << 2)},
-    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_RIGHT", {29, 5, kNone}, 2, 1, (1u << 1) | (1u << 2)},
+    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_UP", {48, 5, kKeyAssignManagerNone}, 2, 1, (1u << 1) | (1u << 2)},
+    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_LEFT", {26, 5, kKeyAssignManagerNone}, 2, 1, (1u << 1) | (1u << 2)},
+    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_DOWN", {44, 5, kKeyAssignManagerNone}, 2, 1, (1u << 1) | (1u << 2)},
+    {"KEY_ASSIGN_FIELD_IN_MAP_MOVE_RIGHT", {29, 5, kKeyAssignManagerNone}, 2, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_FIELD_IN_MAP_ZOOM_IN", {106, 3, 5}, 2, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_FIELD_IN_MAP_ZOOM_OUT", {106, 4, 8}, 2, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_FIELD_IN_WORLDMAP_BASE", {27, 5, 11}, 3, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_FIELD_IN_WORLDMAP_REASONING_MEMO", {39, 5, 10}, 3, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_BATTLE_SKILL_HOLD", {66, 5, 7}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_SKILL_CHANGE", {106, 5, kNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_SKILL_CHANGE", {106, 5, kKeyAssignManagerNone}, 4, 1, 0},
     {"KEY_ASSIGN_BATTLE_GUARD", {48, 5, 3}, 4, 1, 0},
     {"KEY_ASSIGN_BATTLE_ATTACK", {30, 5, 2}, 4, 1, 0},
     {"KEY_ASSIGN_BATTLE_ITEM", {44, 5, 0}, 4, 1, 0},
@@ -99,17 +99,17 @@ constexpr TagInfo kTags[KeyAssignManager::kTagCount] = {
     {"KEY_ASSIGN_BATTLE_MODE_CHANGE_DOWN", {28, 5, 15}, 4, 1, 0},
     {"KEY_ASSIGN_BATTLE_TARGET_CHANGE_L", {26, 5, 12}, 4, 1, 0},
     {"KEY_ASSIGN_BATTLE_TARGET_CHANGE_R", {31, 5, 13}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_1", {52, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_2", {53, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_3", {54, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_4", {55, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_POSE", {63, kNone, 10}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_CAMERA_UP", {21, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_CAMERA_LEFT", {19, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_CAMERA_DOWN", {20, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_CAMERA_RIGHT", {18, 5, kNone}, 4, 1, 0},
-    {"KEY_ASSIGN_BATTLE_GUARD_MOUSE", {106, 1, kNone}, 4, 0, 0},
-    {"KEY_ASSIGN_BATTLE_ATTACK_MOUSE", {106, 0, kNone}, 4, 0, 0},
+    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_1", {52, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_2", {53, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_3", {54, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_BUTTON_HELP_4", {55, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_POSE", {63, kKeyAssignManagerNone, 10}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_CAMERA_UP", {21, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_CAMERA_LEFT", {19, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_CAMERA_DOWN", {20, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_CAMERA_RIGHT", {18, 5, kKeyAssignManagerNone}, 4, 1, 0},
+    {"KEY_ASSIGN_BATTLE_GUARD_MOUSE", {106, 1, kKeyAssignManagerNone}, 4, 0, 0},
+    {"KEY_ASSIGN_BATTLE_ATTACK_MOUSE", {106, 0, kKeyAssignManagerNone}, 4, 0, 0},
     {"KEY_ASSIGN_BATTLE_IN_POSE_CHARA_CHANGE_L", {42, 5, 4}, 5, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_BATTLE_IN_POSE_CHARA_CHANGE_R", {43, 5, 7}, 5, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_BATTLE_IN_POSE_INFO_CHAGE_L", {65, 5, 5}, 5, 1, (1u << 1) | (1u << 2)},
@@ -127,8 +127,8 @@ constexpr TagInfo kTags[KeyAssignManager::kTagCount] = {
     {"KEY_ASSIGN_MIX_AUTO", {99, 5, 7}, 7, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_MIX_ESSENCE", {31, 5, 3}, 7, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_MIX_DISP_CHNAGE", {42, 5, 0}, 7, 1, (1u << 1) | (1u << 2)},
-    {"KEY_ASSIGN_MIX_ITEM_SELECT_LIST_SCROLL_UP", {106, 3, kNone}, 8, 1, (1u << 1) | (1u << 2)},
-    {"KEY_ASSIGN_MIX_ITEM_SELECT_LIST_SCROLL_DOWN", {106, 4, kNone}, 8, 1, (1u << 1) | (1u << 2)},
+    {"KEY_ASSIGN_MIX_ITEM_SELECT_LIST_SCROLL_UP", {106, 3, kKeyAssignManagerNone}, 8, 1, (1u << 1) | (1u << 2)},
+    {"KEY_ASSIGN_MIX_ITEM_SELECT_LIST_SCROLL_DOWN", {106, 4, kKeyAssignManagerNone}, 8, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_MIX_ITEM_SELECT_REVERSE", {30, 5, 11}, 8, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_MIX_ITEM_SELECT_MULTIPLE_SELECTION", {106, 2, 7}, 8, 1, (1u << 1) | (1u << 2)},
     {"KEY_ASSIGN_QUICK_MENU_GRAPHIC_OPTION_INIT", {31, 2, 0}, 9, 0, 0},
@@ -270,12 +270,12 @@ void KeyAssignManager::clearStickKeyAssign() {
 void KeyAssignManager::clearRightStickKeyAssign() { clearSlots(kRightSlots); }
 
 uint32_t KeyAssignManager::getKeyAssignCode(uint32_t tag, uint32_t device) const {
-    if (!tagOk(tag) || device >= kDeviceCount) return kNone;
+    if (!tagOk(tag) || device >= kDeviceCount) return kKeyAssignManagerNone;
     return field(g_present[tag], device);
 }
 
 uint32_t KeyAssignManager::getDefaultKeyAssignCode(uint32_t tag, uint32_t device) {
-    if (!tagOk(tag) || device >= kDeviceCount) return kNone;
+    if (!tagOk(tag) || device >= kDeviceCount) return kKeyAssignManagerNone;
     return field(kTags[tag].defaults, device);
 }
 
@@ -294,10 +294,10 @@ bool KeyAssignManager::isValidCode(uint32_t device, uint32_t code) {
 
 uint32_t KeyAssignManager::getValidKeyAssignCode(uint32_t tag, uint32_t device) const {
     const uint32_t code = getKeyAssignCode(tag, device);
-    return isValidCode(device, code) ? code : kNone;
+    return isValidCode(device, code) ? code : kKeyAssignManagerNone;
 }
 
-uint32_t KeyAssignManager::getKeyAssignGroup(uint32_t tag) { return tagOk(tag) ? kTags[tag].group : kNone; }
+uint32_t KeyAssignManager::getKeyAssignGroup(uint32_t tag) { return tagOk(tag) ? kTags[tag].group : kKeyAssignManagerNone; }
 
 const char* KeyAssignManager::getKeyAssignTagName(uint32_t tag) {
     return tagOk(tag) ? kTags[tag].name : nullptr;

@@ -17,7 +17,7 @@ constexpr std::uint32_t textId(std::uint32_t category, std::uint32_t entry) {
     {                                                           \
         textId(0x68, (i) + 1), (i), { hp, 0.0f, atk, def, spd } \
     }
-const CategoryData kCategories[itemdata::kCategoryCount] = {
+const CategoryData kItemIncCategories[itemdata::kCategoryCount] = {
     CAT(0, 0.7f, 0.2f, 0.5f, 0.1f),  CAT(1, 0.5f, 0.1f, 0.7f, 0.2f),  CAT(2, 0.2f, 0.7f, 0.1f, 0.5f),
     CAT(3, 0.1f, 0.5f, 0.2f, 0.7f),  CAT(4, 1.1f, 0.0f, 0.2f, 0.2f),  CAT(5, 0.1f, 1.0f, 0.2f, 0.2f),
     CAT(6, 0.6f, 0.6f, 0.5f, 0.5f),  CAT(7, 0.2f, 0.2f, 0.0f, 1.1f),  CAT(8, 0.7f, 0.0f, 0.8f, 0.0f),
@@ -59,37 +59,37 @@ void outOfRange(std::int32_t i, std::int32_t range) {
                              i, range);
 }
 
-bool inRange(std::int32_t i, std::int32_t n) {
+bool itemIncInRange(std::int32_t i, std::int32_t n) {
     return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(n);
 }
 
 }  // namespace
 
 const CategoryData& GetCategoryData(std::int32_t i) {
-    if (inRange(i, itemdata::kCategoryCount)) return kCategories[i];
+    if (itemIncInRange(i, itemdata::kCategoryCount)) return kItemIncCategories[i];
     outOfRange(i, itemdata::kCategoryCount);
     return kBlankCategory;
 }
 const CategoryData* GetCategoryDataOrNull(std::int32_t i) {
-    return inRange(i, itemdata::kCategoryCount) ? &kCategories[i] : nullptr;
+    return itemIncInRange(i, itemdata::kCategoryCount) ? &kItemIncCategories[i] : nullptr;
 }
 std::int32_t GetCategoryStrID(std::int32_t i) {
-    return inRange(i, itemdata::kCategoryCount) ? std::int32_t(kCategories[i].nameID) : -1;
+    return itemIncInRange(i, itemdata::kCategoryCount) ? std::int32_t(kItemIncCategories[i].nameID) : -1;
 }
-const CategoryData* GetCategoryDataTop() { return kCategories; }
+const CategoryData* GetCategoryDataTop() { return kItemIncCategories; }
 std::int32_t GetCategoryNum() { return itemdata::kCategoryCount; }
 
 const KindData& GetKindData(std::int32_t k) {
-    if (inRange(k, kKindCount)) return kKinds[k];
+    if (itemIncInRange(k, kKindCount)) return kKinds[k];
     outOfRange(k, kKindCount);
     return kBlankKind;
 }
 std::int32_t GetKindStrID(std::int32_t k) {
-    return inRange(k, kKindCount) ? std::int32_t(kKinds[k].nameID) : -1;
+    return itemIncInRange(k, kKindCount) ? std::int32_t(kKinds[k].nameID) : -1;
 }
 
 const EffectChangeData& GetEffectChangeData(std::int32_t i) {
-    if (inRange(i, 1)) return kEffectChange[i];
+    if (itemIncInRange(i, 1)) return kEffectChange[i];
     outOfRange(i, 1);
     return kBlankEffectChange;
 }
@@ -101,7 +101,7 @@ const EffectChangeData* FindEffectChange(std::int32_t itemTag, std::int32_t useS
 }
 
 const PotentialChangeData& GetPotentialChangeData(std::int32_t i) {
-    if (inRange(i, 2)) return kPotentialChange[i];
+    if (itemIncInRange(i, 2)) return kPotentialChange[i];
     outOfRange(i, 2);
     return kBlankPotentialChange;
 }
@@ -282,11 +282,11 @@ void getEquipParamSubTagList(std::int32_t p, std::vector<std::int32_t>& out) {
 namespace ItemInc {
 
 namespace {
-bool validSlot(std::int32_t slot) { return static_cast<std::uint32_t>(slot) < 4; }
+bool itemIncValidSlot(std::int32_t slot) { return static_cast<std::uint32_t>(slot) < 4; }
 }  // namespace
 
 bool EffectGroupHasEffect(const ITEM_RECIPE_DATA& r, std::int32_t group) {
-    if (!validSlot(group)) return false;
+    if (!itemIncValidSlot(group)) return false;
     for (std::uint32_t e : r.effect[group])
         if (e < std::uint32_t(itemdata::kEffectCount)) return true;
     return false;
@@ -299,19 +299,19 @@ std::int32_t CountEffectGroups(const ITEM_RECIPE_DATA& r) {
 }
 
 std::int32_t GetMaterialCategory(const ITEM_RECIPE_DATA& r, std::int32_t slot) {
-    if (!validSlot(slot) || !r.material[slot].IsCategory) return -1;
+    if (!itemIncValidSlot(slot) || !r.material[slot].IsCategory) return -1;
     const std::uint32_t c = r.material[slot].tag;
     return c < std::uint32_t(itemdata::kCategoryCount) ? std::int32_t(c) : -1;
 }
 
 std::int32_t GetMaterialItem(const ITEM_RECIPE_DATA& r, std::int32_t slot) {
-    if (!validSlot(slot) || r.material[slot].IsCategory) return -1;
+    if (!itemIncValidSlot(slot) || r.material[slot].IsCategory) return -1;
     const std::uint32_t t = r.material[slot].tag;
     return t < std::uint32_t(itemdata::kItemCount) ? std::int32_t(t) : -1;
 }
 
 bool IsMaterialValid(const ITEM_RECIPE_DATA& r, std::int32_t slot) {
-    if (!validSlot(slot)) return false;
+    if (!itemIncValidSlot(slot)) return false;
     return r.material[slot].IsCategory ? GetMaterialCategory(r, slot) >= 0 : GetMaterialItem(r, slot) >= 0;
 }
 

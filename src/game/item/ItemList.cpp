@@ -33,14 +33,14 @@ static_assert([] {
     return true;
 }(), "act property rows name acts 0..546 and flags 0..19");
 
-bool inRange(std::int32_t v, std::int32_t n) {
+bool itemListInRange(std::int32_t v, std::int32_t n) {
     return static_cast<std::uint32_t>(v) < static_cast<std::uint32_t>(n);
 }
 
 }  // namespace
 
 bool Act::isActProperty(std::int32_t act, std::int32_t flag) {
-    if (!inRange(act, kActCount) || !inRange(flag, kActPropertyFlags)) return false;
+    if (!itemListInRange(act, kActCount) || !itemListInRange(flag, kActPropertyFlags)) return false;
     return (actPropertyFlags(act) >> flag & 1u) != 0;
 }
 
@@ -49,7 +49,7 @@ namespace ItemList {
 std::int32_t getName(std::int32_t itemTag) {
     const ITEM_DATA* d = ItemXml::getItemData(itemTag);
     if (!d) {
-        if (!inRange(itemTag, itemdata::kItemCount))
+        if (!itemListInRange(itemTag, itemdata::kItemCount))
             vexa::ReportWarning(__FILE__, __LINE__, "ItemList::getName");
         return -1;
     }
@@ -103,7 +103,7 @@ std::int32_t getUseTag(std::int32_t itemTag) {
 std::int32_t getItemLevel(std::int32_t itemTag) {
     const ITEM_DATA* d = ItemXml::getItemData(itemTag);
     if (!d) {
-        if (!inRange(itemTag, itemdata::kItemCount))
+        if (!itemListInRange(itemTag, itemdata::kItemCount))
             vexa::ReportWarning(__FILE__, __LINE__, "ItemList::getItemLevel");
         return -1;
     }
@@ -117,7 +117,7 @@ std::int32_t getPrice(std::int32_t itemTag) {
 
 std::int32_t getCategory(std::int32_t itemTag, std::int32_t n) {
     const ITEM_DATA* d = ItemXml::getItemData(itemTag);
-    if (!d || !inRange(n, 4)) return -1;
+    if (!d || !itemListInRange(n, 4)) return -1;
     return std::int32_t(d->cat[n]);
 }
 
@@ -146,7 +146,7 @@ void getDamage(std::int32_t itemTag, std::int32_t& min, std::int32_t& max) {
 
 bool canEquip(std::int32_t itemTag, std::int32_t charaIndex) {
     const ITEM_DATA* d = ItemXml::getItemData(itemTag);
-    if (!d || d->useTag != std::uint32_t(itemdata::kUseEquip) || !inRange(charaIndex, 10)) return false;
+    if (!d || d->useTag != std::uint32_t(itemdata::kUseEquip) || !itemListInRange(charaIndex, 10)) return false;
     return d->pc[charaIndex] != 0;
 }
 
@@ -192,7 +192,7 @@ std::int32_t getCoolTime(std::int32_t itemTag) {
 }
 
 std::int32_t getBookNo(std::int32_t itemTag) {
-    if (!inRange(itemTag, itemdata::kItemCount)) return -1;
+    if (!itemListInRange(itemTag, itemdata::kItemCount)) return -1;
     for (std::int32_t b = 0; b < itemdata::kBookCount; ++b) {
         const ITEM_BOOK_DATA* d = ItemXml::getBookDataByIndex(b);
         if (!d) break;
@@ -227,7 +227,7 @@ std::int32_t getImageNo(std::int32_t kind) {
         vexa::ReportAssertion(__FILE__, __LINE__, "ItemList::getImageNo");
         return -1;
     }
-    if (!inRange(kind, 16)) {
+    if (!itemListInRange(kind, 16)) {
         vexa::ReportSuperAssertion(__FILE__, __LINE__, "ItemList::getImageNo",
                                    "!!! FATAL_ERROR : ArgumentException !!!\n");
         return -1;

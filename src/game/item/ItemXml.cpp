@@ -18,7 +18,7 @@ namespace {
 using brisal::QVXmlLoader;
 using convertTagName::getStrId;
 
-ItemXml* g_instance = nullptr;
+ItemXml* g_itemXmlInstance = nullptr;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -34,7 +34,7 @@ struct ItemRow {
     bool pc[10] = {};
 };
 
-struct StatusRow {
+struct ItemXmlStatusRow {
     std::string eff[3], pot[3];
 };
 
@@ -90,15 +90,15 @@ const char* const ItemXml::kFiles[kSlotCount] = {
 };
 
 ItemXml* ItemXml::createInstance() {
-    if (!g_instance) g_instance = new ItemXml();
-    return g_instance;
+    if (!g_itemXmlInstance) g_itemXmlInstance = new ItemXml();
+    return g_itemXmlInstance;
 }
 
-ItemXml* ItemXml::peekInstance() { return g_instance; }
+ItemXml* ItemXml::peekInstance() { return g_itemXmlInstance; }
 
 void ItemXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_itemXmlInstance;
+    g_itemXmlInstance = nullptr;
 }
 
 void ItemXml::registerLoadStep() {
@@ -195,11 +195,11 @@ void ItemXml::declareColumns(int slot) {
         case kSlotStatus:
             for (int n = 0; n < 3; ++n) {
                 std::snprintf(name, sizeof name, "eff_%d", n);
-                l.addColumn(S, offsetof(StatusRow, eff) + sizeof(std::string) * std::size_t(n), name);
+                l.addColumn(S, offsetof(ItemXmlStatusRow, eff) + sizeof(std::string) * std::size_t(n), name);
             }
             for (int n = 0; n < 3; ++n) {
                 std::snprintf(name, sizeof name, "pot_%d", n);
-                l.addColumn(S, offsetof(StatusRow, pot) + sizeof(std::string) * std::size_t(n), name);
+                l.addColumn(S, offsetof(ItemXmlStatusRow, pot) + sizeof(std::string) * std::size_t(n), name);
             }
             break;
         case kSlotRecipe: {
@@ -362,7 +362,7 @@ namespace {
 // Parses a slot's buffer into rows and releases the loader (bytes and
 // columns). The rows are empty when the XML is broken.
 template <class Row>
-bool takeRows(FileXmlLoader& loader, std::vector<Row>& rows) {
+bool itemXmlTakeRows(FileXmlLoader& loader, std::vector<Row>& rows) {
     const bool ok = loader.parseBuffer<Row>(rows);
     loader.reset();
     return ok;
@@ -372,7 +372,7 @@ bool takeRows(FileXmlLoader& loader, std::vector<Row>& rows) {
 
 bool ItemXml::parseItemData() {
     std::vector<ItemRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotItemData], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotItemData], rows);
     itemData.clear();
     itemData.reserve(rows.size());
     for (const ItemRow& r : rows) {
@@ -414,11 +414,11 @@ bool ItemXml::parseItemData() {
 }
 
 bool ItemXml::parseStatusData() {
-    std::vector<StatusRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotStatus], rows);
+    std::vector<ItemXmlStatusRow> rows;
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotStatus], rows);
     statusData.clear();
     statusData.reserve(rows.size());
-    for (const StatusRow& r : rows) {
+    for (const ItemXmlStatusRow& r : rows) {
         ITEM_STATUS_DATA d{};
         for (int n = 0; n < 3; ++n) {
             d.eff[n] = u32(convertTagName::convertItemEff(r.eff[n].c_str()));
@@ -432,7 +432,7 @@ bool ItemXml::parseStatusData() {
 
 bool ItemXml::parseUseData() {
     std::vector<UseRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotUse], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotUse], rows);
     useData.clear();
     useData.reserve(rows.size());
     for (const UseRow& r : rows) {
@@ -451,7 +451,7 @@ bool ItemXml::parseUseData() {
 
 bool ItemXml::parseBookData() {
     std::vector<BookRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotBook], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotBook], rows);
     bookData.clear();
     bookData.reserve(rows.size());
     for (const BookRow& r : rows) {
@@ -466,7 +466,7 @@ bool ItemXml::parseBookData() {
 
 bool ItemXml::parseEffectData() {
     std::vector<EffectRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotEffect], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotEffect], rows);
     effectData.clear();
     effectData.reserve(rows.size());
     for (const EffectRow& r : rows) {
@@ -492,7 +492,7 @@ bool ItemXml::parseEffectData() {
 
 bool ItemXml::parseEvEffectData() {
     std::vector<EvEffectRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotEvEffect], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotEvEffect], rows);
     evEffectData.clear();
     evEffectData.reserve(rows.size());
     for (const EvEffectRow& r : rows) {
@@ -507,7 +507,7 @@ bool ItemXml::parseEvEffectData() {
 
 bool ItemXml::parseAppearEvEffectData() {
     std::vector<AppearRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotAppearEvEffect], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotAppearEvEffect], rows);
     appearEvEffect.clear();
     appearEvEffect.reserve(std::size_t(float(rows.size()) / appearEvEffect.max_load_factor() + 0.5f));
     for (const AppearRow& r : rows) {
@@ -523,7 +523,7 @@ bool ItemXml::parseAppearEvEffectData() {
 
 bool ItemXml::parsePotentialData() {
     std::vector<PotentialRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotPotential], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotPotential], rows);
     potentialData.clear();
     potentialData.reserve(rows.size());
     // Column order puts core before etc; the record keeps class order.
@@ -556,7 +556,7 @@ bool ItemXml::parsePotentialData() {
 
 bool ItemXml::parseEssenceRecipeData() {
     std::vector<EssenceRow> rows;
-    const bool ok = takeRows(*loaders_[kSlotEssenceRecipe], rows);
+    const bool ok = itemXmlTakeRows(*loaders_[kSlotEssenceRecipe], rows);
     essenceRecipeData.clear();
     essenceRecipeData.reserve(rows.size());
     for (const EssenceRow& r : rows) {

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kItemXmlRecipeNone = 0xFFFFFFFFu;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // Kept only while parsing. Material rows a short file does not reach keep
 // "no extension" so that a cut-off group starts no chain.
 struct Build {
-    std::uint32_t evExtendMat[4] = {kNone, kNone, kNone, kNone};
-    std::uint32_t evExtendRecipe[4] = {kNone, kNone, kNone, kNone};
+    std::uint32_t evExtendMat[4] = {kItemXmlRecipeNone, kItemXmlRecipeNone, kItemXmlRecipeNone, kItemXmlRecipeNone};
+    std::uint32_t evExtendRecipe[4] = {kItemXmlRecipeNone, kItemXmlRecipeNone, kItemXmlRecipeNone, kItemXmlRecipeNone};
     std::int32_t evLv[4][6] = {};
     bool isEvExtended = false;
 };
@@ -55,7 +55,7 @@ bool ItemXml::parseRecipeData() {
             if (head.IsEvExtended) {
                 rec.MakeNum = 0;
                 rec.Hour = 0;
-                for (auto& m : rec.massEffect) m = kNone;
+                for (auto& m : rec.massEffect) m = kItemXmlRecipeNone;
             } else {
                 // A file that ends inside the group stops at its last row;
                 // the slots it does not reach keep their defaults.
@@ -64,7 +64,7 @@ bool ItemXml::parseRecipeData() {
                     const ItemRecipeRow& r = rows[row + m];
                     ITEM_RECIPE_MATERIAL& mat = rec.material[m];
                     if (r.MatTag.empty()) {
-                        mat.tag = kNone;
+                        mat.tag = kItemXmlRecipeNone;
                         mat.NeedNum = 0;
                     } else {
                         mat.IsCategory = r.IsCategory;
@@ -113,14 +113,14 @@ bool ItemXml::parseRecipeData() {
                 for (int m = 0; m < 4; ++m) n.material[m] = recipeData[r].material[m];
                 for (int m = 0; m < 4; ++m)
                     for (int e = 0; e < 6; ++e)
-                        n.effect[m][e] = b.evLv[m][e] > level ? kNone : recipeData[r].effect[m][e];
+                        n.effect[m][e] = b.evLv[m][e] > level ? kItemXmlRecipeNone : recipeData[r].effect[m][e];
             }
             cur = next;
             ++level;
         }
         for (int m = 0; m < 4; ++m)
             for (int e = 0; e < 6; ++e)
-                if (b.evLv[m][e] > 0) recipeData[r].effect[m][e] = kNone;
+                if (b.evLv[m][e] > 0) recipeData[r].effect[m][e] = kItemXmlRecipeNone;
     }
     if (recipeData.size() != expected) vexa::ReportAssertion(__FILE__, __LINE__, "ItemXml::parseRecipeData");
     return ok;
@@ -198,7 +198,7 @@ void ItemXml::resetSourceRecipeTag(const Mix::FieldDataTable& fields) {
             }
         if (found >= x->recipeData.size() || found >= std::size_t(itemdata::kRecipeCount)) continue;
         const ITEM_RECIPE_DATA& rec = x->recipeData[found];
-        if (!rec.HasData || rec.sourceRecipe != kNone) continue;
+        if (!rec.HasData || rec.sourceRecipe != kItemXmlRecipeNone) continue;
         RecipeTraverser visitor(lists, std::uint32_t(found));
         Mix::FieldData::Traverse(&field, visitor);
     }

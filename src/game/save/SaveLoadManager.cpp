@@ -102,11 +102,18 @@ int SaveLoadManager::start(Kind kind) {
     m_running.store(true);
     observe();
     auto body = [this, kind]() -> std::uint32_t {
-        switch (kind) {
-            case Kind::Delete: deleteThread(); break;
-            case Kind::Exist: existThread(); break;
-            case Kind::Load: loadThread(); break;
-            case Kind::Save: saveThread(); break;
+        try {
+            switch (kind) {
+                case Kind::Delete: deleteThread(); break;
+                case Kind::Exist: existThread(); break;
+                case Kind::Load: loadThread(); break;
+                case Kind::Save: saveThread(); break;
+            }
+        } catch (const std::bad_alloc&) {
+            // Out of memory is that request's failure, never the end of the
+            // process through an exception leaving the worker.
+            static constexpr std::int32_t failed[] = {kDeleteFailed, kExistFailed, kLoadFailed, kSaveFailed};
+            m_status.store(failed[int(kind)]);
         }
         observe();
         m_running.store(false);

@@ -297,12 +297,14 @@ TEST_F(BtNodes, CompositeChildArrayAndFreshContext) {
 
     CBehaviorTreeRootNode* root = load(writeTreeFile(oneNode(kBtClassSequential, {0, 1, 0}, 2)));
     CBehaviorTreeContext* context = root->CreateContext();
-    for (int i = 0; i < 2; ++i) {
-        auto* d = static_cast<CBehaviorTreeDefaultData*>(context->GetDataAt(i));
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->current, -1);
-        EXPECT_EQ(d->next, -1);
-    }
+    // The root keeps the default data, the sequential node its own kind.
+    auto* rootData = dynamic_cast<CBehaviorTreeDefaultData*>(context->GetDataAt(0));
+    ASSERT_NE(rootData, nullptr);
+    EXPECT_EQ(rootData->current, -1);
+    EXPECT_EQ(rootData->next, -1);
+    ASSERT_NE(context->GetDataAt(1), nullptr);
+    EXPECT_EQ(dynamic_cast<CBehaviorTreeDefaultData*>(context->GetDataAt(1)), nullptr);
+    EXPECT_EQ(context->GetDataAt(1)->GetCurrentIndex(), -1);
     EXPECT_EQ(context->GetDataAt(2), nullptr);  // leaves keep no data
     EXPECT_EQ(context->GetBlackboard(), nullptr);  // the tree has none
     EXPECT_EQ(root->FindNodeIndex(root->GetNode(2)), 2);

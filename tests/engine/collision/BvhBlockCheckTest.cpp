@@ -11,7 +11,7 @@ using namespace vexa;
 
 // A hand-made "HVB_" block: nodes, index triples and positions, with the
 // planes (one per triangle) appended after the block when asked.
-struct Block {
+struct BvhBlock {
     std::vector<S_BVH_NODE> nodes;
     std::vector<std::uint16_t> indices;
     std::uint32_t positions = 3;
@@ -46,16 +46,16 @@ S_BVH_NODE Leaf(std::uint32_t first, std::uint32_t count) { return {{1, 1, 1, 0}
 S_BVH_NODE Inner(std::uint32_t offset, std::uint32_t children) { return {{1, 1, 1, 0}, {0, 0, 0, 0}, children, offset, 0, 0}; }
 
 // A root with two leaves over two triangles.
-Block TwoLeaves() {
-    Block b;
+BvhBlock TwoLeaves() {
+    BvhBlock b;
     b.nodes = {Inner(1, 2), Leaf(0, 1), Leaf(1, 1)};
     b.indices = {0, 1, 2, 2, 1, 0};
     return b;
 }
 
 // A chain of `length` nodes, each the only child of the one before.
-Block Chain(int length) {
-    Block b;
+BvhBlock Chain(int length) {
+    BvhBlock b;
     for (int i = 0; i + 1 < length; ++i) b.nodes.push_back(Inner(1, 1));
     b.nodes.push_back(Leaf(0, 1));
     b.indices = {0, 1, 2};
@@ -65,7 +65,7 @@ Block Chain(int length) {
 TEST(BvhBlockCheckTest, GoodBlocksPass) {
     const auto good = TwoLeaves().Bytes();
     EXPECT_TRUE(CBvhResource::CheckBlock(good.data(), good.size()));
-    Block withPlanes = TwoLeaves();
+    BvhBlock withPlanes = TwoLeaves();
     withPlanes.planes = true;
     const auto planes = withPlanes.Bytes();
     EXPECT_TRUE(CBvhResource::CheckBlock(planes.data(), planes.size()));
@@ -78,21 +78,21 @@ TEST(BvhBlockCheckTest, GoodBlocksPass) {
 TEST(BvhBlockCheckTest, ForgedBlocksFail) {
     struct Case {
         const char* name;
-        Block block;
+        BvhBlock block;
     };
     std::vector<Case> cases;
     {
-        Block b = TwoLeaves();
+        BvhBlock b = TwoLeaves();
         b.nodes[0] = Inner(0, 1);  // its own child
         cases.push_back({"child pointing to itself", b});
     }
     {
-        Block b = TwoLeaves();
+        BvhBlock b = TwoLeaves();
         b.indices[4] = 3;  // three positions: 0..2
         cases.push_back({"index past the vertices", b});
     }
     {
-        Block b;
+        BvhBlock b;
         b.nodes = {Inner(1, 9)};
         for (int i = 0; i < 9; ++i) b.nodes.push_back(Leaf(0, 1));
         b.indices = {0, 1, 2};
@@ -100,17 +100,17 @@ TEST(BvhBlockCheckTest, ForgedBlocksFail) {
     }
     cases.push_back({"depth 65", Chain(65)});
     {
-        Block b = TwoLeaves();
+        BvhBlock b = TwoLeaves();
         b.nodes[0] = Inner(2, 2);  // second child past the array
         cases.push_back({"child past the node array", b});
     }
     {
-        Block b = TwoLeaves();
+        BvhBlock b = TwoLeaves();
         b.nodes[2] = Leaf(1, 2);
         cases.push_back({"leaf past the triangles", b});
     }
     {
-        Block b = TwoLeaves();
+        BvhBlock b = TwoLeaves();
         b.nodes[2] = Leaf(0xFFFFFFFFu, 2);  // first + count wraps
         cases.push_back({"leaf range wrapping", b});
     }
@@ -121,7 +121,7 @@ TEST(BvhBlockCheckTest, ForgedBlocksFail) {
 }
 
 TEST(BvhBlockCheckTest, HeaderOffsetsAndSizes) {
-    const Block b = TwoLeaves();
+    const BvhBlock b = TwoLeaves();
     const auto good = b.Bytes();
     S_BVH_HEADER h;
     std::memcpy(&h, good.data(), sizeof h);

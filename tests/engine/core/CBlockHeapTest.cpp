@@ -18,14 +18,14 @@ using heaptest::tagged;
 
 constexpr std::uint64_t kHeader = 32;
 
-struct Heap {
-    explicit Heap(std::size_t n) : block(n) { heap.Initialize(block.data, n, 4, 4, 16); }
+struct BlockHeapHeap {
+    explicit BlockHeapHeap(std::size_t n) : block(n) { heap.Initialize(block.data, n, 4, 4, 16); }
     Block block;
     vexa::CBlockHeap heap;
 };
 
 TEST(CBlockHeap, FreshHeapIsOneFreeBlockAfterTheListHeads) {
-    Heap h(4096);
+    BlockHeapHeap h(4096);
     EXPECT_EQ(h.heap.GetTotalSize(), 4096u - 128u);
     EXPECT_EQ(h.heap.GetMaxFreeBlockSize(), 4096u - 128u - kHeader);
     EXPECT_EQ(h.heap.GetUsedSize(), 0u);
@@ -42,7 +42,7 @@ TEST(CBlockHeap, FreshHeapIsOneFreeBlockAfterTheListHeads) {
 }
 
 TEST(CBlockHeap, SmallRequestsRoundToTheAlignmentUnit) {
-    Heap h(4096);
+    BlockHeapHeap h(4096);
     const vexa::AllocInfo info = tagged(7);
     for (std::uint64_t request : {0ull, 1ull, 16ull, 17ull}) {
         std::uint64_t before = h.heap.GetUsedSize();
@@ -66,7 +66,7 @@ TEST(CBlockHeap, BlockUpToOneHeaderLargerIsTakenWholeLargerOnesAreSplit) {
         bool takenWhole;
     } cases[] = {{64, true}, {48, true}, {32, true}, {16, false}};
     for (const Case& c : cases) {
-        Heap h(4096);
+        BlockHeapHeap h(4096);
         const vexa::AllocInfo info = tagged(1);
         void* a = h.heap.Alloc(16, &info);
         void* hole = h.heap.Alloc(64, &info);
@@ -86,7 +86,7 @@ TEST(CBlockHeap, BlockUpToOneHeaderLargerIsTakenWholeLargerOnesAreSplit) {
 TEST(CBlockHeap, FreeingThreeNeighboursInAnyOrderLeavesOneBlock) {
     std::array<int, 3> order{0, 1, 2};
     do {
-        Heap h(4096);
+        BlockHeapHeap h(4096);
         const vexa::AllocInfo info = tagged(1);
         const std::uint64_t maxFree = h.heap.GetMaxFreeBlockSize();
         void* p[3];
@@ -105,7 +105,7 @@ TEST(CBlockHeap, FreeingThreeNeighboursInAnyOrderLeavesOneBlock) {
 }
 
 TEST(CBlockHeap, TopListFallsToTheHighestNonEmptyAndRisesOnALargeFree) {
-    Heap h(8192);
+    BlockHeapHeap h(8192);
     const vexa::AllocInfo info = tagged(1);
     void* small1 = h.heap.Alloc(48, &info);
     void* keep1 = h.heap.Alloc(16, &info);
@@ -129,7 +129,7 @@ TEST(CBlockHeap, TopListFallsToTheHighestNonEmptyAndRisesOnALargeFree) {
 
 TEST(CBlockHeap, AlignedRequestsKeepTheGapAsAFreeBlockWhenItHoldsAHeader) {
     for (std::uint64_t alignment : {32ull, 64ull, 256ull, 4096ull}) {
-        Heap h(65536);
+        BlockHeapHeap h(65536);
         const vexa::AllocInfo info = tagged(3);
         void* p = h.heap.Align(100, alignment, &info);
         ASSERT_NE(p, nullptr) << alignment;
@@ -149,7 +149,7 @@ TEST(CBlockHeap, AlignedRequestsKeepTheGapAsAFreeBlockWhenItHoldsAHeader) {
 }
 
 TEST(CBlockHeap, AlignmentGapSmallerThanAHeaderMovesOnOneStep) {
-    Heap h(65536);
+    BlockHeapHeap h(65536);
     const vexa::AllocInfo info = tagged(1);
     // The block is 64-aligned; headers start at +128. Three blocks leave the
     // free tail's usable area at +336, 16 past a multiple of 64.
@@ -173,7 +173,7 @@ TEST(CBlockHeap, AlignmentGapSmallerThanAHeaderMovesOnOneStep) {
 }
 
 TEST(CBlockHeap, ReallocKeepsLargeEnoughBlocksAndMovesOthersWithTheirContent) {
-    Heap h(8192);
+    BlockHeapHeap h(8192);
     const vexa::AllocInfo a = tagged(1), b = tagged(2);
     auto* p = static_cast<std::uint8_t*>(h.heap.Alloc(100, &a));
     for (int i = 0; i < 112; ++i) p[i] = static_cast<std::uint8_t>(i);
@@ -194,7 +194,7 @@ TEST(CBlockHeap, ReallocKeepsLargeEnoughBlocksAndMovesOthersWithTheirContent) {
 }
 
 TEST(CBlockHeap, RealignMovesMisalignedBlocksCopyingTheSmallerSize) {
-    Heap h(16384);
+    BlockHeapHeap h(16384);
     const vexa::AllocInfo info = tagged(1);
     auto* p = static_cast<std::uint8_t*>(h.heap.Alloc(200, &info));
     std::memset(p, 0x5A, 208);
@@ -210,7 +210,7 @@ TEST(CBlockHeap, RealignMovesMisalignedBlocksCopyingTheSmallerSize) {
 }
 
 TEST(CBlockHeap, FailuresReportToTheCallbackAndLeaveTheHeapUnchanged) {
-    Heap h(2048);
+    BlockHeapHeap h(2048);
     RecordingCallBack cb;
     const vexa::AllocInfo info = tagged(49);
     void* p = h.heap.Alloc(64, &info);
@@ -234,7 +234,7 @@ TEST(CBlockHeap, FailuresReportToTheCallbackAndLeaveTheHeapUnchanged) {
 }
 
 TEST(CBlockHeap, ExhaustedZeroAllocWritesNothing) {
-    Heap h(1024);
+    BlockHeapHeap h(1024);
     const vexa::AllocInfo info = tagged(1);
     void* all = h.heap.Alloc(h.heap.GetMaxFreeBlockSize(), &info);
     ASSERT_NE(all, nullptr);
@@ -245,7 +245,7 @@ TEST(CBlockHeap, ExhaustedZeroAllocWritesNothing) {
 }
 
 TEST(CBlockHeap, UsedSizeByTagCountsOnlyLiveBlocksOfThatTag) {
-    Heap h(8192);
+    BlockHeapHeap h(8192);
     const vexa::AllocInfo t1 = tagged(1), t48 = tagged(48);
     void* a = h.heap.Alloc(10, &t1);
     void* b = h.heap.Alloc(100, &t48);
@@ -261,7 +261,7 @@ TEST(CBlockHeap, UsedSizeByTagCountsOnlyLiveBlocksOfThatTag) {
 }
 
 TEST(CBlockHeap, PeakFollowsUseUntilReset) {
-    Heap h(8192);
+    BlockHeapHeap h(8192);
     const vexa::AllocInfo info = tagged(1);
     void* a = h.heap.Alloc(1000, &info);
     h.heap.Free(a);
@@ -273,7 +273,7 @@ TEST(CBlockHeap, PeakFollowsUseUntilReset) {
 }
 
 TEST(CBlockHeap, DetachedOrEmptyHeapFailsEverythingAndAnswersZero) {
-    Heap h(4096);
+    BlockHeapHeap h(4096);
     RecordingCallBack cb;
     const vexa::AllocInfo info = tagged(1);
     void* p = h.heap.Alloc(16, &info);
@@ -304,7 +304,7 @@ TEST(CBlockHeap, DetachedOrEmptyHeapFailsEverythingAndAnswersZero) {
 }
 
 TEST(CBlockHeap, ResetDropsEveryBlock) {
-    Heap h(4096);
+    BlockHeapHeap h(4096);
     const vexa::AllocInfo info = tagged(1);
     for (int i = 0; i < 10; ++i) h.heap.Alloc(50, &info);
     h.heap.Reset();
@@ -314,7 +314,7 @@ TEST(CBlockHeap, ResetDropsEveryBlock) {
 }
 
 TEST(CBlockHeap, IsOwnerCoversTheBlockArea) {
-    Heap h(4096);
+    BlockHeapHeap h(4096);
     EXPECT_FALSE(h.heap.IsOwner(nullptr));
     EXPECT_FALSE(h.heap.IsOwner(h.block.data));  // list heads lie before the area
     EXPECT_TRUE(h.heap.IsOwner(h.block.data + 128));
@@ -325,7 +325,7 @@ TEST(CBlockHeap, IsOwnerCoversTheBlockArea) {
 // Random traffic: blocks never overlap, keep their bytes, and once all are
 // freed the heap is one block again.
 TEST(CBlockHeap, RandomTrafficKeepsBlocksApartAndCoalescesFully) {
-    Heap h(1 << 20);
+    BlockHeapHeap h(1 << 20);
     const vexa::AllocInfo info = tagged(9);
     std::mt19937 rng(1234);
     std::map<std::uint8_t*, std::pair<std::uint64_t, std::uint8_t>> live;

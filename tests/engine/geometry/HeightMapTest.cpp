@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "GeometryTestUtil.h"
@@ -87,6 +88,37 @@ TEST_F(HeightMapTest, LoadersCheckTheHeaderSizeAndImage) {
             EXPECT_FLOAT_EQ(fromMemory->extentZ, 1.0f);
             EXPECT_EQ(fromMemory->GetRefCount(), 1);
         }
+    }
+    // A 48-byte stream whose header states a 32766 x 32766 grid (4 GB) is
+    // refused without ever asking for the stated size.
+    {
+        auto forged = testsupport::writeHeightMap(flat(1, 1));
+        const std::uint16_t side = 32766;
+        const std::uint32_t stated = (32767u * 32767u) * 4u + 32u;
+        std::memcpy(forged.data() + 16, &side, 2);
+        std::memcpy(forged.data() + 18, &side, 2);
+        std::memcpy(forged.data() + 12, &stated, 4);
+        ASSERT_EQ(CHeightMapResource::CheckHeader(forged.data(), forged.size()), stated);
+        heap.largestSize = 0;
+        CMemoryInputStream stream;
+        stream.Open(forged.data(), 0, forged.size());
+        EXPECT_EQ(CHeightMapResource::CreateFromStream(&stream, &heap), nullptr);
+        EXPECT_LE(heap.largestSize, 1u << 20);
+    }
+    // A true image larger than the first block arrives whole through the
+    // growing block.
+    {
+        HeightMapImage big = flat(200, 150);
+        for (std::size_t i = 0; i < big.heights.size(); ++i) big.heights[i] = float(i % 97) / 10.0f;
+        const auto bytes = testsupport::writeHeightMap(big);
+        ASSERT_GT(bytes.size(), 64u * 1024u);
+        CMemoryInputStream stream;
+        stream.Open(bytes.data(), 0, bytes.size());
+        MapPtr fromStream(CHeightMapResource::CreateFromStream(&stream, &heap));
+        MapPtr fromMemory(CHeightMapResource::CreateFromMemory(bytes.data(), bytes.size(), &heap));
+        ASSERT_TRUE(fromStream && fromMemory);
+        EXPECT_EQ(std::memcmp(fromStream->GetSamples(), fromMemory->GetSamples(), 201u * 151u * 4u), 0);
+        EXPECT_EQ(fromStream->GetVertexHeight(200, 150), fromMemory->GetVertexHeight(200, 150));
     }
     // The allocation is refused: null, nothing leaked.
     heap.refuse = true;

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMathLibraryPi = 3.14159265f;
 
-void expectMat(const Matrix4& a, const Matrix4& b, float tol = 1e-5f) {
+void mathLibraryExpectMat(const Matrix4& a, const Matrix4& b, float tol = 1e-5f) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(a(r, c), b(r, c), tol) << "(" << r << ", " << c << ")";
 }
@@ -24,10 +24,10 @@ TEST(MathLibrary, MultiplyAppliesTheLeftMatrixFirst) {
     Matrix4 out;
     ASSERT_EQ(vexa::MatrixMultiply(&out, &a, &b), &out);
     // Hand product a * b.
-    expectMat(out, Matrix4{{{-2, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 2, 0}, {-4, 3, 10, 1}}}, 0);
+    mathLibraryExpectMat(out, Matrix4{{{-2, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 2, 0}, {-4, 3, 10, 1}}}, 0);
     Matrix4 alias = a;
     vexa::MatrixMultiply(&alias, &alias, &b);
-    expectMat(alias, out, 0);
+    mathLibraryExpectMat(alias, out, 0);
 }
 
 TEST(MathLibrary, InverseUndoesAMatrixAndRefusesASingularOne) {
@@ -43,20 +43,20 @@ TEST(MathLibrary, InverseUndoesAMatrixAndRefusesASingularOne) {
     float det = 0;
     ASSERT_NE(vexa::MatrixInverse(&inv, &det, &m), nullptr);
     vexa::MatrixMultiply(&product, &m, &inv);
-    expectMat(product, Matrix4::identity(), 1e-4f);
+    mathLibraryExpectMat(product, Matrix4::identity(), 1e-4f);
 
     const Matrix4 scale{{{2, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 0.5f, 0}, {1, 2, 3, 1}}};
     ASSERT_NE(vexa::MatrixInverse(&inv, &det, &scale), nullptr);
     EXPECT_FLOAT_EQ(det, 4);
-    expectMat(inv, Matrix4{{{0.5f, 0, 0, 0}, {0, 0.25f, 0, 0}, {0, 0, 2, 0}, {-0.5f, -0.5f, -6, 1}}});
+    mathLibraryExpectMat(inv, Matrix4{{{0.5f, 0, 0, 0}, {0, 0.25f, 0, 0}, {0, 0, 2, 0}, {-0.5f, -0.5f, -6, 1}}});
     ASSERT_NE(vexa::MatrixInverse(&inv, nullptr, &inv), nullptr);  // in place, no determinant
-    expectMat(inv, scale);
+    mathLibraryExpectMat(inv, scale);
 
     const Matrix4 singular{{{1, 2, 3, 0}, {2, 4, 6, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     Matrix4 untouched = Matrix4::identity();
     det = 99;
     EXPECT_EQ(vexa::MatrixInverse(&untouched, &det, &singular), nullptr);
-    expectMat(untouched, Matrix4::identity(), 0);
+    mathLibraryExpectMat(untouched, Matrix4::identity(), 0);
     EXPECT_EQ(det, 99);
 }
 
@@ -64,7 +64,7 @@ TEST(MathLibrary, LookAtRHPutsWhatIsSeenOnNegativeZ) {
     const Vector3 eye{0, 0, 5}, at{0, 0, 0}, up{0, 1, 0};
     Matrix4 view;
     vexa::MatrixLookAtRH(&view, &eye, &at, &up);
-    expectMat(view, Matrix4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -5, 1}}});
+    mathLibraryExpectMat(view, Matrix4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -5, 1}}});
 
     // From +X looking at the origin: the target lies straight ahead, world
     // +Y stays up and world -Z is on the right.
@@ -85,10 +85,10 @@ TEST(MathLibrary, RotationAxisMatchesTheAxisRotations) {
     Matrix4 a, y;
     const Vector3 axisY{0, 5, 0};  // normalised by the function
     vexa::MatrixRotationAxis(&a, &axisY, 0.7f);
-    expectMat(a, y.setRotationY(0.7f), 1e-4f);
+    mathLibraryExpectMat(a, y.setRotationY(0.7f), 1e-4f);
     const Vector3 axisZ{0, 0, 1};
-    vexa::MatrixRotationAxis(&a, &axisZ, kPi / 2);
-    expectMat(a, Matrix4{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    vexa::MatrixRotationAxis(&a, &axisZ, kMathLibraryPi / 2);
+    mathLibraryExpectMat(a, Matrix4{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
     // The axis itself does not move.
     const Vector3 axis{1, 2, 2};
     vexa::MatrixRotationAxis(&a, &axis, 1.3f);

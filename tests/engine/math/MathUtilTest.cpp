@@ -6,7 +6,7 @@
 #include "engine/math/MathUtil.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kMathUtilPi = 3.14159265f;
 }
 
 TEST(MathUtil, FastSineAndCosineAreExactAtZeroAndCloseElsewhere) {
@@ -21,12 +21,12 @@ TEST(MathUtil, FastSineAndCosineAreExactAtZeroAndCloseElsewhere) {
     struct Case {
         float a, sin, cos;
     } cases[] = {
-        {kPi / 6, 0.5f, 0.8660254f},       {kPi / 4, 0.7071068f, 0.7071068f},
-        {kPi / 3, 0.8660254f, 0.5f},       {kPi / 2, 1.0f, 0.0f},
-        {2 * kPi / 3, 0.8660254f, -0.5f},  {kPi, 0.0f, -1.0f},
-        {4 * kPi / 3, -0.8660254f, -0.5f}, {3 * kPi / 2, -1.0f, 0.0f},
+        {kMathUtilPi / 6, 0.5f, 0.8660254f},       {kMathUtilPi / 4, 0.7071068f, 0.7071068f},
+        {kMathUtilPi / 3, 0.8660254f, 0.5f},       {kMathUtilPi / 2, 1.0f, 0.0f},
+        {2 * kMathUtilPi / 3, 0.8660254f, -0.5f},  {kMathUtilPi, 0.0f, -1.0f},
+        {4 * kMathUtilPi / 3, -0.8660254f, -0.5f}, {3 * kMathUtilPi / 2, -1.0f, 0.0f},
         {0.6683185f, 0.6196f, 0.7849f},    {0.9083185f, 0.7885f, 0.6150f},
-        {-kPi / 6, -0.5f, 0.8660254f},     {20.0f, 0.9129453f, 0.4080821f},
+        {-kMathUtilPi / 6, -0.5f, 0.8660254f},     {20.0f, 0.9129453f, 0.4080821f},
     };
     for (const Case& k : cases) {
         EXPECT_NEAR(MathUtil::fastSin(k.a), k.sin, 1e-4) << k.a;

@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTol = 2e-4f;
+constexpr float kMatrixVectorPi = 3.14159265f;
+constexpr float kMatrixVectorTol = 2e-4f;
 
 void expectVec(const Vector4& v, float x, float y, float z, float w, const char* what) {
-    EXPECT_NEAR(v.x, x, kTol) << what;
-    EXPECT_NEAR(v.y, y, kTol) << what;
-    EXPECT_NEAR(v.z, z, kTol) << what;
-    EXPECT_NEAR(v.w, w, kTol) << what;
+    EXPECT_NEAR(v.x, x, kMatrixVectorTol) << what;
+    EXPECT_NEAR(v.y, y, kMatrixVectorTol) << what;
+    EXPECT_NEAR(v.z, z, kMatrixVectorTol) << what;
+    EXPECT_NEAR(v.w, w, kMatrixVectorTol) << what;
 }
 
-void expectMat(const Matrix4& a, const Matrix4& b, float tol = kTol) {
+void matrixVectorExpectMat(const Matrix4& a, const Matrix4& b, float tol = kMatrixVectorTol) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(a(r, c), b(r, c), tol) << "(" << r << ", " << c << ")";
 }
@@ -39,17 +39,17 @@ TEST(Matrix4, RotationsTurnRowVectorsLeftHandedWithYUp) {
         Vector4 in, out;
     } cases[] = {
         // +X turns towards -Z about Y; +Y stays.
-        {"Y +90", m.setRotationY(kPi / 2), {1, 0, 0, 1}, {0, 0, -1, 1}},
-        {"Y +90 z", m.setRotationY(kPi / 2), {0, 0, 1, 0}, {1, 0, 0, 0}},
-        {"Y 180", m.setRotationY(kPi), {1, 2, 3, 1}, {-1, 2, -3, 1}},
+        {"Y +90", m.setRotationY(kMatrixVectorPi / 2), {1, 0, 0, 1}, {0, 0, -1, 1}},
+        {"Y +90 z", m.setRotationY(kMatrixVectorPi / 2), {0, 0, 1, 0}, {1, 0, 0, 0}},
+        {"Y 180", m.setRotationY(kMatrixVectorPi), {1, 2, 3, 1}, {-1, 2, -3, 1}},
         // +X turns towards +Y about Z.
-        {"Z +90", m.setRotateZ(kPi / 2), {1, 0, 0, 0}, {0, 1, 0, 0}},
+        {"Z +90", m.setRotateZ(kMatrixVectorPi / 2), {1, 0, 0, 0}, {0, 1, 0, 0}},
         // X first: +Y goes to +Z about X.
-        {"XYZ x", m.setRotationXYZ(kPi / 2, 0, 0), {0, 1, 0, 0}, {0, 0, 1, 0}},
+        {"XYZ x", m.setRotationXYZ(kMatrixVectorPi / 2, 0, 0), {0, 1, 0, 0}, {0, 0, 1, 0}},
         // X then Y: +Y -> +Z -> +X.
-        {"XYZ xy", m.setRotationXYZ(kPi / 2, kPi / 2, 0), {0, 1, 0, 0}, {1, 0, 0, 0}},
+        {"XYZ xy", m.setRotationXYZ(kMatrixVectorPi / 2, kMatrixVectorPi / 2, 0), {0, 1, 0, 0}, {1, 0, 0, 0}},
         // X then Y then Z: +Y -> +Z -> +X -> +Y.
-        {"XYZ xyz", m.setRotationXYZ(kPi / 2, kPi / 2, kPi / 2), {0, 1, 0, 0}, {0, 1, 0, 0}},
+        {"XYZ xyz", m.setRotationXYZ(kMatrixVectorPi / 2, kMatrixVectorPi / 2, kMatrixVectorPi / 2), {0, 1, 0, 0}, {0, 1, 0, 0}},
     };
     for (const Case& c : cases) expectVec(mul(c.in, c.m), c.out.x, c.out.y, c.out.z, c.out.w, c.what);
 }
@@ -77,8 +77,8 @@ TEST(Matrix4, EulerAnglesComeBackFromRotationXYZ) {
         {0, 0, 0, 0, 0, 0},
         {3.0f, -1.5f, -3.0f, 3.0f, -1.5f, -3.0f},
         // Gimbal lock: z folds into x (x - z for y = +pi/2, x + z for -pi/2).
-        {0.3f, kPi / 2, 0.4f, -0.1f, kPi / 2, 0},
-        {0.3f, -kPi / 2, 0.4f, 0.7f, -kPi / 2, 0},
+        {0.3f, kMatrixVectorPi / 2, 0.4f, -0.1f, kMatrixVectorPi / 2, 0},
+        {0.3f, -kMatrixVectorPi / 2, 0.4f, 0.7f, -kMatrixVectorPi / 2, 0},
     };
     for (const Case& c : cases) {
         Matrix4 m;
@@ -88,31 +88,31 @@ TEST(Matrix4, EulerAnglesComeBackFromRotationXYZ) {
         EXPECT_NEAR(e.y, c.ey, 1e-3) << c.x << " " << c.y << " " << c.z;
         EXPECT_NEAR(e.z, c.ez, 1e-3) << c.x << " " << c.y << " " << c.z;
         Matrix4 back;
-        expectMat(back.setRotationXYZ(e.x, e.y, e.z), m, 1e-3f);
+        matrixVectorExpectMat(back.setRotationXYZ(e.x, e.y, e.z), m, 1e-3f);
     }
     // Just off the lock the x arguments are rebuilt from z and column 0.
     Matrix4 m;
     m.setRotationXYZ(0.5f, 1.54f, 0.2f);
     const Vector3 e = Matrix4::getEulerXYZ(m);
     Matrix4 back;
-    expectMat(back.setRotationXYZ(e.x, e.y, e.z), m, 2e-3f);
+    matrixVectorExpectMat(back.setRotationXYZ(e.x, e.y, e.z), m, 2e-3f);
 }
 
 TEST(Matrix4, QuaternionRotationAndTranslation) {
     Matrix4 q, y;
     const float h = std::sqrt(0.5f);
-    expectMat(q.setRotateQuaternion({0, h, 0, h}), y.setRotationY(kPi / 2));
-    expectMat(q.setRotateQuaternion({0, 0, 0, 1}), Matrix4::identity(), 0);
+    matrixVectorExpectMat(q.setRotateQuaternion({0, h, 0, h}), y.setRotationY(kMatrixVectorPi / 2));
+    matrixVectorExpectMat(q.setRotateQuaternion({0, 0, 0, 1}), Matrix4::identity(), 0);
     // Hand-computed: half turn about X.
-    expectMat(q.setRotateQuaternion({1, 0, 0, 0}),
+    matrixVectorExpectMat(q.setRotateQuaternion({1, 0, 0, 0}),
               Matrix4{{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}}});
 
     Matrix4 m{{{1, 2, 3, 4}, {0, 1, 0, 0}, {0, 0, 1, 0}, {7, 8, 9, 1}}};
     Matrix4 out;
     out.mulTranslation(m, {1, 2, 3});
-    expectMat(out, Matrix4{{{5, 10, 15, 4}, {0, 1, 0, 0}, {0, 0, 1, 0}, {8, 10, 12, 1}}}, 0);
+    matrixVectorExpectMat(out, Matrix4{{{5, 10, 15, 4}, {0, 1, 0, 0}, {0, 0, 1, 0}, {8, 10, 12, 1}}}, 0);
     m.mulTranslation(m, {1, 2, 3});
-    expectMat(m, out, 0);
+    matrixVectorExpectMat(m, out, 0);
 }
 
 TEST(Vector4, TransformRotateYAndNaN) {
@@ -123,7 +123,7 @@ TEST(Vector4, TransformRotateYAndNaN) {
     expectVec(v, 51, 58, 65, 72, "transform in place");
 
     Vector4 r;
-    expectVec(r.rotateY({1, 2, 3, 4}, kPi / 2), 3, 2, -1, 4, "rotateY");
+    expectVec(r.rotateY({1, 2, 3, 4}, kMatrixVectorPi / 2), 3, 2, -1, 4, "rotateY");
     Matrix4 ry;
     const Vector4 p{0.3f, -1, 2, 0};
     const Vector4 viaMatrix = mul(p, ry.setRotationY(0.8f));
@@ -147,10 +147,10 @@ TEST(Vector3, DotClampAndHeading) {
         Vector3 a, b;
         float angle;
     } cases[] = {
-        {{1, 5, 1}, {1, -3, 4}, -kPi / 2},  // straight along +z
-        {{1, 0, 1}, {1, 0, -4}, kPi / 2},   // along -z
-        {{0, 0, 0}, {2, 0, 0}, 0},         {{0, 0, 0}, {-2, 0, 0}, kPi},
-        {{0, 0, 0}, {1, 0, 1}, -kPi / 4},  {{0, 0, 0}, {-1, 0, -1}, 3 * kPi / 4},
+        {{1, 5, 1}, {1, -3, 4}, -kMatrixVectorPi / 2},  // straight along +z
+        {{1, 0, 1}, {1, 0, -4}, kMatrixVectorPi / 2},   // along -z
+        {{0, 0, 0}, {2, 0, 0}, 0},         {{0, 0, 0}, {-2, 0, 0}, kMatrixVectorPi},
+        {{0, 0, 0}, {1, 0, 1}, -kMatrixVectorPi / 4},  {{0, 0, 0}, {-1, 0, -1}, 3 * kMatrixVectorPi / 4},
         {{2, 0, 3}, {2, 9, 3}, 42.0f},  // same x and z: the fallback
     };
     for (const Case& c : cases) EXPECT_NEAR(Vector3::calcAngleY(c.a, c.b, 42.0f), c.angle, 1e-6) << c.angle;

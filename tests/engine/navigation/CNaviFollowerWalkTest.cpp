@@ -12,7 +12,7 @@
 
 namespace {
 
-using Follower = vexa::CNaviPathFollower;
+using NaviFollowerWalkFollower = vexa::CNaviPathFollower;
 
 class NaviWalk : public navitest::NaviMeshTest {
 protected:
@@ -46,10 +46,10 @@ protected:
     vexa::CNaviMesh* mesh = nullptr;
 };
 
-constexpr std::uint16_t kNone = 0xFFFF;
+constexpr std::uint16_t kNaviFollowerWalkNone = 0xFFFF;
 
 TEST_F(NaviWalk, StepWithAvoidanceResults) {
-    vexa::S_NAVI_PATH* path = makePath({{12, 5, 1, kNone}, {18, 5, 1, kNone}, {25, 5, 2, kNone}});
+    vexa::S_NAVI_PATH* path = makePath({{12, 5, 1, kNaviFollowerWalkNone}, {18, 5, 1, kNaviFollowerWalkNone}, {25, 5, 2, kNaviFollowerWalkNone}});
     const float agent[2] = {12, 5};
     vexa::S_NAVI_MOVE_STEP s = stepRecord(agent, path->first, 0, false);
     mesh->StepWithAvoidance(&s);
@@ -109,30 +109,30 @@ TEST_F(NaviWalk, StepWithAvoidanceResults) {
 }
 
 TEST_F(NaviWalk, MoveAlongStatuses) {
-    Follower follower;
+    NaviFollowerWalkFollower follower;
     follower.Init(0.5f, false, nullptr);
     float p[2] = {5, 5};
     std::int8_t layer = 0;
-    EXPECT_EQ(follower.MoveAlong(p, &layer, 3, false), Follower::kNoPath);
+    EXPECT_EQ(follower.MoveAlong(p, &layer, 3, false), NaviFollowerWalkFollower::kNoPath);
 
-    follower.SetPath(makePath({{5, 5, 0, kNone}, {15, 5, 1, 0}, {25, 5, 2, kNone}}));
+    follower.SetPath(makePath({{5, 5, 0, kNaviFollowerWalkNone}, {15, 5, 1, 0}, {25, 5, 2, kNaviFollowerWalkNone}}));
     std::int8_t other = 1;
-    EXPECT_EQ(follower.MoveAlong(p, &other, 3, false), Follower::kNoPath);
-    EXPECT_EQ(follower.MoveAlong(p, &layer, 3, false), Follower::kOnPath);
+    EXPECT_EQ(follower.MoveAlong(p, &other, 3, false), NaviFollowerWalkFollower::kNoPath);
+    EXPECT_EQ(follower.MoveAlong(p, &layer, 3, false), NaviFollowerWalkFollower::kOnPath);
     EXPECT_FLOAT_EQ(p[0], 8.0f);
     mesh->GetEdgeState(0)->closed = 1;
-    EXPECT_EQ(follower.MoveAlong(p, &layer, 7, false), Follower::kEdgeRefused);
+    EXPECT_EQ(follower.MoveAlong(p, &layer, 7, false), NaviFollowerWalkFollower::kEdgeRefused);
     EXPECT_FLOAT_EQ(p[0], 8.0f);
     mesh->GetEdgeState(0)->closed = 0;
-    EXPECT_EQ(follower.MoveAlong(p, &layer, 7, false), Follower::kOnPath);
+    EXPECT_EQ(follower.MoveAlong(p, &layer, 7, false), NaviFollowerWalkFollower::kOnPath);
     EXPECT_EQ(follower.GetPoint(), follower.GetPath()->first->next);
-    EXPECT_EQ(follower.MoveAlong(p, &layer, 100, false), Follower::kLastPoint);
+    EXPECT_EQ(follower.MoveAlong(p, &layer, 100, false), NaviFollowerWalkFollower::kLastPoint);
     EXPECT_EQ(p[0], 25.0f);
 
     // A searched path jumps over a point without polygon.
-    follower.SetPath(makePath({{5, 5, kNone, kNone}, {15, 5, 1, 0}, {25, 5, 2, kNone}}));
+    follower.SetPath(makePath({{5, 5, kNaviFollowerWalkNone, kNaviFollowerWalkNone}, {15, 5, 1, 0}, {25, 5, 2, kNaviFollowerWalkNone}}));
     p[0] = 5, p[1] = 5;
-    EXPECT_EQ(follower.MoveAlong(p, &layer, 1, false), Follower::kOffMesh);
+    EXPECT_EQ(follower.MoveAlong(p, &layer, 1, false), NaviFollowerWalkFollower::kOffMesh);
     EXPECT_EQ(p[0], 15.0f);
 
     // The obstacle peek looks at the polygon of the point at the offset.
@@ -147,11 +147,11 @@ TEST_F(NaviWalk, MoveAlongStatuses) {
 }
 
 TEST_F(NaviWalk, RefineAndStraighten) {
-    Follower follower;
+    NaviFollowerWalkFollower follower;
     follower.Init(0.5f, false, nullptr);
     // From room A through the lower corridor: the line from the agent to the
     // point after the next crosses the portal at x = 10.
-    follower.SetPath(makePath({{5, 8, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}));
+    follower.SetPath(makePath({{5, 8, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}));
     const float onPoint[2] = {5, 8};
     EXPECT_EQ(follower.RefineNext(onPoint), 1);
     vexa::S_NAVI_PATH_POINT* n = follower.GetPath()->first->next;
@@ -163,35 +163,35 @@ TEST_F(NaviWalk, RefineAndStraighten) {
     EXPECT_EQ(n->polygon, 1);
 
     // Straighten: the same pull for every point of the rest.
-    follower.SetPath(makePath({{5, 8, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}));
+    follower.SetPath(makePath({{5, 8, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}));
     follower.Straighten(1);
     EXPECT_FLOAT_EQ(follower.GetPath()->first->next->x, 10.0f);
     EXPECT_GT(follower.GetPath()->first->next->z, 7.5f);
     EXPECT_EQ(follower.GetPoint(), follower.GetPath()->first);
 
     // Points in one polygon have no portal between them: nothing moves.
-    follower.SetPath(makePath({{12, 2, 1, kNone}, {15, 8, 1, kNone}, {18, 2, 1, kNone}}));
+    follower.SetPath(makePath({{12, 2, 1, kNaviFollowerWalkNone}, {15, 8, 1, kNaviFollowerWalkNone}, {18, 2, 1, kNaviFollowerWalkNone}}));
     follower.Straighten(2);
     EXPECT_EQ(follower.GetPath()->first->next->z, 8.0f);
 
     // Rounding needs a portal of at least twice the radius.
     follower.Init(6.0f, false, nullptr);
     follower.smoothBeforeStraighten = 1;
-    follower.SetPath(makePath({{5, 28, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}));
+    follower.SetPath(makePath({{5, 28, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}));
     follower.StraightenRounded(1);
     EXPECT_EQ(follower.GetPath()->first->next->z, 2.0f);
     follower.Init(0.5f, false, nullptr);
     follower.smoothBeforeStraighten = 1;
-    follower.SetPath(makePath({{5, 28, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}));
+    follower.SetPath(makePath({{5, 28, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}));
     follower.StraightenRounded(1);
     EXPECT_FLOAT_EQ(follower.GetPath()->first->next->z, 9.5f);  // the upper end pulled in by r
     follower.Clear();
 }
 
 TEST_F(NaviWalk, SmoothPullsCornersAndKeepsThePathWithoutPool) {
-    Follower follower;
+    NaviFollowerWalkFollower follower;
     follower.Init(0.5f, false, nullptr);
-    follower.SetPath(makePath({{5, 28, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}));
+    follower.SetPath(makePath({{5, 28, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}));
     ASSERT_TRUE(follower.Smooth(1.0f));
     // The corner of the portal nearest the line from (5, 28) to (25, 8) is
     // (10, 10); the point is pulled to within 1 of it.
@@ -209,10 +209,10 @@ TEST_F(NaviWalk, SmoothPullsCornersAndKeepsThePathWithoutPool) {
 }
 
 TEST_F(NaviWalk, AlignJoinedEdges) {
-    Follower follower;
+    NaviFollowerWalkFollower follower;
     follower.Init(0.5f, false, nullptr);
     auto joined = [&] {
-        return makePath({{5, 2, 0, kNone}, {9, 5, kNone, 0}, {11, 5, 1, 0}, {18, 8, 1, kNone}});
+        return makePath({{5, 2, 0, kNaviFollowerWalkNone}, {9, 5, kNaviFollowerWalkNone, 0}, {11, 5, 1, 0}, {18, 8, 1, kNaviFollowerWalkNone}});
     };
     follower.SetPath(joined());
     int calls = 0;
@@ -242,7 +242,7 @@ TEST_F(NaviWalk, AlignJoinedEdges) {
 }
 
 TEST_F(NaviWalk, ResynchroniseTakesTheFirstPointSeenAcrossASide) {
-    Follower follower;
+    NaviFollowerWalkFollower follower;
     follower.Init(0.5f, false, nullptr);
     float position[2] = {5, 5};
     EXPECT_FALSE(follower.Resynchronise(position, 0));  // no path
@@ -256,13 +256,13 @@ TEST_F(NaviWalk, ResynchroniseTakesTheFirstPointSeenAcrossASide) {
     };
     const Case cases[] = {
         // (5, 8) lies in the agent's own polygon: no side between them.
-        {"ahead, skipping a point in the same polygon", {{5, 8, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}, 0,
+        {"ahead, skipping a point in the same polygon", {{5, 8, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}, 0,
          {5, 5}, 1, {10, 2}},
-        {"off the mesh, back onto the lower corridor", {{5, 8, 0, kNone}, {10, 2, 1, 0}, {25, 8, 2, kNone}}, 1,
+        {"off the mesh, back onto the lower corridor", {{5, 8, 0, kNaviFollowerWalkNone}, {10, 2, 1, 0}, {25, 8, 2, kNaviFollowerWalkNone}}, 1,
          {15, 15}, 1, {15.0f - 5.0f * 5.0f / 13.0f, 10}},
-        {"nothing ahead: the first point from the start", {{15, 5, 1, kNone}, {3, 3, 0, kNone}}, 1, {5, 5}, 0,
+        {"nothing ahead: the first point from the start", {{15, 5, 1, kNaviFollowerWalkNone}, {3, 3, 0, kNaviFollowerWalkNone}}, 1, {5, 5}, 0,
          {10, 5}},
-        {"nothing at all: the point in hand stays", {{3, 3, 0, kNone}, {6, 6, 0, kNone}, {2, 8, 0, kNone}}, 1,
+        {"nothing at all: the point in hand stays", {{3, 3, 0, kNaviFollowerWalkNone}, {6, 6, 0, kNaviFollowerWalkNone}, {2, 8, 0, kNaviFollowerWalkNone}}, 1,
          {5, 5}, 1, {5, 5}},
     };
     for (const Case& c : cases) {
@@ -294,12 +294,12 @@ TEST_F(NaviWalk, HeightBetweenFollowsTheWalk) {
     desc.layers[0].polygons[4].height = 6.0f;
     mesh = load(desc, 16);
     ASSERT_NE(mesh, nullptr);
-    Follower follower;
+    NaviFollowerWalkFollower follower;
     follower.Init(0.5f, false, nullptr);
     std::uint16_t polygon = 0;
     const float a[2] = {5, 5}, intoCorridor[2] = {15, 5};
     EXPECT_EQ(follower.HeightBetween(a, &polygon, intoCorridor, 1), 0.0f);  // no smoothed path
-    follower.SetPath(makePath({{5, 5, 0, kNone}, {10, 5, 1, 0}, {25, 5, 2, kNone}}));
+    follower.SetPath(makePath({{5, 5, 0, kNaviFollowerWalkNone}, {10, 5, 1, 0}, {25, 5, 2, kNaviFollowerWalkNone}}));
     follower.EnsureSmoothedPath(0.5f);
     struct Case {
         const char* what;
@@ -311,8 +311,8 @@ TEST_F(NaviWalk, HeightBetweenFollowsTheWalk) {
     const Case cases[] = {
         {"walk reaches the next polygon: the mean", {15, 5}, 0, 1, 2.0f, 1},
         {"wall between: the height on the own plane", {25, 25}, 0, 4, 0.0f, 0},
-        {"no polygon ahead: the own plane", {15, 15}, 0, kNone, 0.0f, 0},
-        {"no own polygon", {15, 5}, kNone, 1, vexa::CNaviMesh::kUnreachable, kNone},
+        {"no polygon ahead: the own plane", {15, 15}, 0, kNaviFollowerWalkNone, 0.0f, 0},
+        {"no own polygon", {15, 5}, kNaviFollowerWalkNone, 1, vexa::CNaviMesh::kUnreachable, kNaviFollowerWalkNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

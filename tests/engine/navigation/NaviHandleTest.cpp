@@ -19,8 +19,8 @@ namespace nq = vexa::navi;
 using NaviHandle = navitest::NaviMeshTest;
 using navitest::corridors;
 
-const float kStart[2] = {5, 15};
-const float kGoal[2] = {35, 15};
+const float kNaviHandleStart[2] = {5, 15};
+const float kNaviHandleGoal[2] = {35, 15};
 
 TEST(NaviHandleSystem, LoadWithoutSystemOrAllocatorLoadsNothing) {
     ASSERT_EQ(vexa::CSystem::Get(), nullptr);
@@ -131,7 +131,7 @@ TEST_F(NaviHandle, PassageHookAndClearanceModeDecideTheAgentsWidth) {
         vexa::CNaviPathFollower follower;
         follower.radius = 3.0f;
         follower.user = &log;
-        EXPECT_EQ(nq::FindPath(handle, &follower, kStart, 0, kGoal, 0), c.found);
+        EXPECT_EQ(nq::FindPath(handle, &follower, kNaviHandleStart, 0, kNaviHandleGoal, 0), c.found);
         EXPECT_EQ(log.passCalls > 0, c.hook);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(NaviHandle, SpatialHookSeesHeightsAndSteersTheSearch) {
         log.spatialPenalty = penalty;
         vexa::CNaviPathFollower follower;
         follower.user = &log;
-        ASSERT_TRUE(nq::FindPath(handle, &follower, kStart, 0, kGoal, 0));
+        ASSERT_TRUE(nq::FindPath(handle, &follower, kNaviHandleStart, 0, kNaviHandleGoal, 0));
         ASSERT_NE(follower.GetPath(), nullptr);
         const vexa::S_NAVI_PATH_POINT* second = follower.GetPath()->first->next;
         // Edge 0 leads into the lower corridor, edge 1 into the upper.
@@ -167,7 +167,7 @@ TEST_F(NaviHandle, PlanarHookSeesTheRegionsBehindAroundAndBeyond) {
     HookLog log;
     vexa::CNaviPathFollower follower;
     follower.user = &log;
-    ASSERT_TRUE(nq::FindPath(handle, &follower, kStart, 0, kGoal, 0));
+    ASSERT_TRUE(nq::FindPath(handle, &follower, kNaviHandleStart, 0, kNaviHandleGoal, 0));
     // The last: from the lower corridor's portal across room B toward the
     // upper corridor, tried before the goal closes.
     const std::set<std::vector<int>> expected = {{-1, 0, 1}, {-1, 0, 2}, {0, 1, 3}, {0, 2, 3}, {1, 3, 2}};
@@ -196,7 +196,7 @@ TEST_F(NaviHandle, StepHooksAskedOnJoinsOnlyWhenTheFlagIsSet) {
         HookLog log;
         vexa::CNaviPathFollower follower;
         follower.user = &log;
-        ASSERT_TRUE(nq::FindPath(handle, &follower, kStart, 0, kGoal, 0));
+        ASSERT_TRUE(nq::FindPath(handle, &follower, kNaviHandleStart, 0, kNaviHandleGoal, 0));
         EXPECT_GT(log.planarCalls, 0);
         EXPECT_EQ(log.regionlessCalls > 0, flag != 0);
     }

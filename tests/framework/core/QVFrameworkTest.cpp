@@ -36,6 +36,9 @@ protected:
     void TearDown() override {
         fw_.holdLoad = false;  // the shut-down waits for appLoad
         if (started_) fw_.terminateGameThread();
+        // The system object is the process's one: left alive, the next test's
+        // CreateInBuffer would hand it out again, with this test's mounts.
+        if (fw_.system) fw_.terminate();
     }
     void start() {
         ASSERT_EQ(fw_.initialize(0, 0), 0);
@@ -265,6 +268,7 @@ TEST_P(CreateDeviceTest, TriesModesInOrderUntilOneWorks) {
     EXPECT_EQ(fw.deviceSettings->deviceMode, GetParam().chosen);
     EXPECT_EQ(fw.deviceSettings->secondaryMode, GetParam().chosen <= 5 ? 0 : 77);
     EXPECT_EQ(fw.device->cachedCullMode(), vexa::kCullNone);
+    fw.terminate();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CreateDeviceTest,

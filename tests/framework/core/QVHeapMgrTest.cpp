@@ -240,17 +240,17 @@ struct ReleaseLog {
     bool newRegistered = false;
     bool containersSet = false;
 };
-ReleaseLog* g_log;
+ReleaseLog* g_heapMgrLog;
 
 TEST(QVMemorySetup, TeardownMovesNewAndContainersBackFirstThenFreesInOrder) {
     ReleaseLog log;
-    g_log = &log;
+    g_heapMgrLog = &log;
     brisal::QVHeapBlockSource source{
         [](std::uint64_t size) { return std::malloc(size); },
         [](void* b) {
-            g_log->blocks.push_back(b);
-            g_log->newRegistered |= brisal::getOperatorNewHeap() != nullptr;
-            g_log->containersSet |=
+            g_heapMgrLog->blocks.push_back(b);
+            g_heapMgrLog->newRegistered |= brisal::getOperatorNewHeap() != nullptr;
+            g_heapMgrLog->containersSet |=
                 vexa::CSTLMemoryAllocatorAgent<vexa::IMemoryAllocator>::GetAllocator() != nullptr;
             std::free(b);
         }};

@@ -16,7 +16,7 @@ struct Block {
     std::uint8_t* data;
 };
 
-bool allBytes(const void* p, std::size_t n, std::uint8_t v) {
+bool singleBlockAllocatorAllBytes(const void* p, std::size_t n, std::uint8_t v) {
     auto* b = static_cast<const std::uint8_t*>(p);
     return std::all_of(b, b + n, [v](std::uint8_t x) { return x == v; });
 }
@@ -30,25 +30,25 @@ TEST(QVSingleBlockAllocator, FillsFreshAllocatedAndFreedMemory) {
     EXPECT_EQ(a.getSize(), 8192u);
     EXPECT_EQ(a.getMemory(), block.data);
     // Everything past the list heads and the first header is fresh memory.
-    EXPECT_TRUE(allBytes(block.data + 160, 8192 - 160, brisal::kHeapFillFresh));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(block.data + 160, 8192 - 160, brisal::kHeapFillFresh));
 
     void* p = a.Alloc(40, &kInfo);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(allBytes(p, 40, brisal::kHeapFillAllocated));
-    EXPECT_TRUE(allBytes(static_cast<std::uint8_t*>(p) + 40, 8, brisal::kHeapFillFresh));  // rounding slack
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(p, 40, brisal::kHeapFillAllocated));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(static_cast<std::uint8_t*>(p) + 40, 8, brisal::kHeapFillFresh));  // rounding slack
     void* q = a.Align(24, 128, &kInfo);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(q) % 128, 0u);
-    EXPECT_TRUE(allBytes(q, 24, brisal::kHeapFillAllocated));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(q, 24, brisal::kHeapFillAllocated));
     void* z = a.AllocZero(33, &kInfo);
-    EXPECT_TRUE(allBytes(z, 33, 0));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(z, 33, 0));
     void* r = a.Realign(nullptr, 20, 64, &kInfo);  // null block goes through Align: filled
-    EXPECT_TRUE(allBytes(r, 20, brisal::kHeapFillAllocated));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(r, 20, brisal::kHeapFillAllocated));
 
     a.Free(p);
     // The freed block's usable bytes are 0xCD (its header words are reused
     // by the heap for the list links, the body is not).
-    EXPECT_TRUE(allBytes(p, 48, brisal::kHeapFillFreed));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(p, 48, brisal::kHeapFillFreed));
     a.Free(nullptr);
 }
 
@@ -66,7 +66,7 @@ TEST(QVSingleBlockAllocator, FreeOutsideTheBlockAssertsAndChangesNothing) {
     EXPECT_EQ(pieces[1], "ASSERTION -> \n");
     EXPECT_EQ(pieces[2], "QVSingleBlockAllocator(145): in brisal::QVSingleBlockAllocator::Free()");
     EXPECT_EQ(a.GetUsedSize(), used);
-    EXPECT_TRUE(allBytes(other.data + 64, 1, other.data[64]));
+    EXPECT_TRUE(singleBlockAllocatorAllBytes(other.data + 64, 1, other.data[64]));
     a.Free(p);
     EXPECT_EQ(a.GetUsedSize(), 0u);
 }

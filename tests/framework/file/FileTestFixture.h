@@ -22,6 +22,9 @@ namespace filetest {
 class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A system object an earlier test left alive would be handed out
+        // again, with that test's mount points.
+        ASSERT_EQ(vexa::CSystem::Get(), nullptr) << "an earlier test left the engine system object alive";
         char tmpl[] = "/tmp/qvfileXXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root = tmpl;

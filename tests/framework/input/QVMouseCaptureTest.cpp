@@ -15,7 +15,7 @@ using brisal::QVMouseCapture;
 
 namespace {
 
-intptr_t plainProc(platform::WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+intptr_t mouseCapturePlainProc(platform::WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {
     return platform::defWindowProc(w, msg, wp, lp);
 }
 
@@ -51,7 +51,7 @@ class QVMouseCaptureTest : public testing::Test {
 protected:
     void SetUp() override {
         platform::resetWindowSystem();
-        ASSERT_TRUE(platform::registerWindowClass({"MouseCaptureTest", 0, plainProc}));
+        ASSERT_TRUE(platform::registerWindowClass({"MouseCaptureTest", 0, mouseCapturePlainProc}));
         window = platform::createWindow(0, "MouseCaptureTest", "", 0, 0, 0, 1920, 1080, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         mouseId = input.plugMouse();
@@ -107,7 +107,7 @@ TEST(QVMouseCaptureDefaultHost, FullScreenWindowScalesAgainstRenderAndMonitorSiz
     desktop.monitors.push_back({{0, 0, 3840, 2160}, {0, 0, 3840, 2120}, true});
     desktop.monitors.push_back({{3840, 0, 3840 + 1280, 1024}, {3840, 0, 3840 + 1280, 1024}, false});
     platform::configureDesktop(desktop);
-    ASSERT_TRUE(platform::registerWindowClass({"MouseCaptureHost", 0, plainProc}));
+    ASSERT_TRUE(platform::registerWindowClass({"MouseCaptureHost", 0, mouseCapturePlainProc}));
     platform::WindowHandle window =
         platform::createWindow(0, "MouseCaptureHost", "", 0, 0, 0, 3840, 2160, nullptr, nullptr);
     ASSERT_NE(window, nullptr);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace vexa;
 
-struct GrowingAllocator : testsupport::TestAllocator {
+struct BuiltBvhMeshQueriesGrowingAllocator : testsupport::TestAllocator {
     void* Realloc(void* block, std::uint64_t size, const AllocInfo*) override {
         if (!block) ++live;
         return std::realloc(block, size < 16 ? 16 : size);
@@ -37,7 +37,7 @@ TEST(BuiltBvhMeshQueriesTest, WalksMatchABruteForceScan) {
                 idx.push_back(static_cast<std::uint32_t>(pos.size() / 4 - 1));
             }
         }
-        GrowingAllocator heap;
+        BuiltBvhMeshQueriesGrowingAllocator heap;
         CBvhResource* tree = pfu::CreateBvh(&heap, pos.data(), pos.size() / 4, idx.data(), idx.size(), 4, 1);
         ASSERT_NE(tree, nullptr);
         Matrix4 m = Matrix4::identity();

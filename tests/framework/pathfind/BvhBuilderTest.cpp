@@ -16,7 +16,7 @@ namespace {
 
 // malloc-backed allocator that counts live blocks by tag and can fail the
 // n-th request.
-class CountingAllocator : public vexa::IMemoryAllocator {
+class BvhCountingAllocator : public vexa::IMemoryAllocator {
 public:
     int failAt = -1;  // request number that fails; -1 none
     int requests = 0;
@@ -60,7 +60,7 @@ struct Mesh {
     std::uint64_t vertexCount() const { return positions.size() / 4; }
 };
 
-vexa::CBvhResource* build(CountingAllocator& alloc, const Mesh& m, std::uint64_t maxChildren = 8) {
+vexa::CBvhResource* build(BvhCountingAllocator& alloc, const Mesh& m, std::uint64_t maxChildren = 8) {
     return pfu::CreateBvh(&alloc, m.positions.data(), m.vertexCount(), m.indices.data(), m.indices.size(),
                              maxChildren, 1);
 }
@@ -113,7 +113,7 @@ void checkTree(const vexa::CBvhResource* tree, const Mesh& m) {
 TEST(CreateBvh, EightTrianglesMakeOneLeafWithTheBlockLayout) {
     Mesh m;
     for (int i = 0; i < 8; ++i) m.triangle(float(i * 10), 0, float(i % 3) * 7);
-    CountingAllocator alloc;
+    BvhCountingAllocator alloc;
     vexa::CBvhResource* tree = build(alloc, m);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetRefCount(), 1);
@@ -149,7 +149,7 @@ TEST(CreateBvh, NineTrianglesOnOppositeSidesSplit) {
     };
     for (int i = 0; i < 5; ++i) add(-100.0f + float(i));
     for (int i = 0; i < 4; ++i) add(100.0f + float(i));
-    CountingAllocator alloc;
+    BvhCountingAllocator alloc;
     vexa::CBvhResource* tree = build(alloc, m);
     ASSERT_NE(tree, nullptr);
     const auto* nodes = tree->GetNodes();
@@ -169,7 +169,7 @@ TEST(CreateBvh, OneWallPlaneStillGetsThickBoxes) {
         const auto a = m.add(float(i), 0, 5), b = m.add(float(i + 1), 0, 5), c = m.add(float(i), 2, 5);
         m.indices.insert(m.indices.end(), {a, b, c});
     }
-    CountingAllocator alloc;
+    BvhCountingAllocator alloc;
     vexa::CBvhResource* tree = build(alloc, m);
     ASSERT_NE(tree, nullptr);
     const auto* nodes = tree->GetNodes();
@@ -189,7 +189,7 @@ TEST(CreateBvh, OneWallPlaneStillGetsThickBoxes) {
 TEST(CreateBvh, TrianglesThatAllFallIntoOnePartMakeALeaf) {
     Mesh m;
     for (int i = 0; i < 30; ++i) m.triangle(0.0f, 0.0f, 0.0f, 1.0f);
-    CountingAllocator alloc;
+    BvhCountingAllocator alloc;
     vexa::CBvhResource* tree = build(alloc, m);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetHeader()->nodeCount, 1u);
@@ -204,7 +204,7 @@ TEST(CreateBvh, RandomSoupKeepsTheTreeInvariants) {
         Mesh m;
         for (int i = 0; i < 600; ++i)
             m.triangle(u(rng), u(rng) * 0.2f, u(rng), 1.0f + std::abs(u(rng)) * 0.05f);
-        CountingAllocator alloc;
+        BvhCountingAllocator alloc;
         vexa::CBvhResource* tree = build(alloc, m, maxChildren);
         ASSERT_NE(tree, nullptr);
         for (std::uint32_t n = 0; n < tree->GetHeader()->nodeCount; ++n)
@@ -216,7 +216,7 @@ TEST(CreateBvh, RandomSoupKeepsTheTreeInvariants) {
 }
 
 TEST(CreateBvh, DataThatDoesNotFitSixteenBitsIsRefused) {
-    CountingAllocator alloc;
+    BvhCountingAllocator alloc;
     Mesh big;
     big.positions.assign(4 * 65537, 0.0f);
     big.indices = {0, 1, 65536};
@@ -251,7 +251,7 @@ TEST(CreateBvh, DataThatDoesNotFitSixteenBitsIsRefused) {
 TEST(CreateBvh, EveryFailedAllocationFreesWhatWasTaken) {
     Mesh m;
     for (int i = 0; i < 50; ++i) m.triangle(float(i * 3), float(i % 5), float(i % 7));
-    CountingAllocator probe;
+    BvhCountingAllocator probe;
     vexa::CBvhResource* whole = build(probe, m);
     ASSERT_NE(whole, nullptr);
     const int requests = probe.requests;
@@ -259,7 +259,7 @@ TEST(CreateBvh, EveryFailedAllocationFreesWhatWasTaken) {
     EXPECT_GE(requests, 2 + 8 + 1 + 1);  // positions, indices, 8 lists, nodes, block
 
     for (int k = 0; k < requests; ++k) {
-        CountingAllocator alloc;
+        BvhCountingAllocator alloc;
         alloc.failAt = k;
         EXPECT_EQ(build(alloc, m), nullptr) << k;
         EXPECT_TRUE(alloc.live.empty()) << k;
@@ -267,7 +267,7 @@ TEST(CreateBvh, EveryFailedAllocationFreesWhatWasTaken) {
 }
 
 TEST(BvhBuilder, DestructorFreesExactlyTheSetBuffers) {
-    CountingAllocator alloc;
+    BvhCountingAllocator alloc;
     const vexa::AllocInfo info{28, 0, nullptr};
     {
         pfu::BvhBuilder c;

@@ -19,7 +19,7 @@
 
 namespace {
 
-class MallocAllocator : public vexa::IMemoryAllocator {
+class PathFinderUtilsMallocAllocator : public vexa::IMemoryAllocator {
 public:
     int live = 0;
     void* Alloc(std::uint64_t size, const vexa::AllocInfo* info) override { return Align(size, 16, info); }
@@ -76,7 +76,7 @@ int triangles(const vexa::CBvhResource* tree) {
 }
 
 TEST(CreateWall, CollectsWallSidesPerKindWithHeightsAndWinding) {
-    MallocAllocator alloc;
+    PathFinderUtilsMallocAllocator alloc;
     vexa::CNaviMeshHandle* mesh = makeMesh(navitest::writeNaviMesh(walledMesh()), alloc);
     ASSERT_NE(mesh, nullptr);
     vexa::CBvhResource* walls[4] = {};
@@ -129,7 +129,7 @@ TEST(CreateWall, CollectsWallSidesPerKindWithHeightsAndWinding) {
 
 TEST(CreateWall, FlipReversesTheWinding) {
     for (int flip : {0, 1}) {
-        MallocAllocator alloc;
+        PathFinderUtilsMallocAllocator alloc;
         navitest::MeshDesc desc;
         navitest::Layer l;
         l.vertices = {{10, 10}, {20, 10}, {20, 20}};
@@ -167,7 +167,7 @@ TEST(CreateWall, FlipReversesTheWinding) {
 }
 
 TEST(CreateWall, CoincidentEndsReportAndStopTheLayer) {
-    MallocAllocator alloc;
+    PathFinderUtilsMallocAllocator alloc;
     navitest::MeshDesc desc;
     navitest::Layer l;
     // Polygon 0 (group 1) is sound; polygon 1 (group 2) repeats a corner;

@@ -11,7 +11,7 @@
 
 namespace {
 
-void releaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::CNaviMeshHandle::Release(mesh); }
+void pathTrackerReleaseHandle(vexa::CNaviMeshHandle* mesh) { vexa::CNaviMeshHandle::Release(mesh); }
 
 class PathTracker : public navitest::NaviMeshTest {
 protected:
@@ -20,7 +20,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_NE(load(navitest::corridors()), nullptr);
         finder.naviMesh = handle;
-        finder.releaseNaviMesh = &releaseHandle;
+        finder.releaseNaviMesh = &pathTrackerReleaseHandle;
         handle = nullptr;  // the finder releases it
     }
     void TearDown() override {

@@ -27,6 +27,7 @@ struct Parsed {
     }
     ~Parsed() {
         for (auto& item : items) std::free(item.data);
+        vexa::CCompressedInputStream::SetInlineWorkersForTest(false);  // the process's setting
     }
     heapmgrtest::FrameworkMemory memory;
     std::vector<std::uint8_t> stored;

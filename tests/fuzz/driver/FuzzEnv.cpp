@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/CResource.h"
 #include "engine/core/CSystem.h"
 #include "engine/fs/CFileSystem.h"
 #include "engine/fs/FileSystemTypes.h"
@@ -45,7 +46,13 @@ struct Env {
         // "RES:" is the file manager's own mount of <root>/data/x64.
         ok = brisal::QVResourceManager::initialize(system->GetAllocator(), 5, 64, false);
     }
+    // The managers and the system object keep threads and outside
+    // allocations whose only owners live in the block: they are taken down
+    // before the block goes.
     ~Env() {
+        if (ok) brisal::QVResourceManager::end();
+        if (system && system->GetFileSystem()) brisal::QVFileManager::end();
+        if (system) vexa::CResource::LockedRelease(system);
         std::error_code ec;
         if (!root.empty()) std::filesystem::remove_all(root, ec);
     }

@@ -10,15 +10,15 @@ namespace {
 
 using namespace convertTagName;
 
-struct CaptureDiag {
+struct ConvertTagNameCaptureDiag {
     static std::string& text() {
         static std::string t;
         return t;
     }
     static void sink(const char* s) { text() += s; }
     gamediag::Sink previous;
-    CaptureDiag() : previous(gamediag::setSink(&sink)) { text().clear(); }
-    ~CaptureDiag() { gamediag::setSink(previous); }
+    ConvertTagNameCaptureDiag() : previous(gamediag::setSink(&sink)) { text().clear(); }
+    ~ConvertTagNameCaptureDiag() { gamediag::setSink(previous); }
 };
 
 // Stored indexes depend on every list's size.
@@ -310,7 +310,7 @@ TEST(TagLookups, ExactMatchOnly) {
 }
 
 TEST(TagLookups, NullAndEmptyTags) {
-    CaptureDiag diag;
+    ConvertTagNameCaptureDiag diag;
     for (auto lookup :
          {convertEvent, convertSe, convertItem, convertParam, convertPartyParam, convertAutoRecog}) {
         EXPECT_EQ(lookup(nullptr), -1);
@@ -343,7 +343,7 @@ TEST(TagLookups, ReverseLookups) {
 }
 
 TEST(TagAutoRecog, NumbersFollowAtoi) {
-    CaptureDiag diag;
+    ConvertTagNameCaptureDiag diag;
     EXPECT_EQ(convertAutoRecog("0"), 0);
     EXPECT_EQ(convertAutoRecog("-1"), -1);
     EXPECT_EQ(convertAutoRecog("42abc"), 42);
@@ -353,7 +353,7 @@ TEST(TagAutoRecog, NumbersFollowAtoi) {
 }
 
 TEST(TagAutoRecog, FamiliesByLeadingPart) {
-    CaptureDiag diag;
+    ConvertTagNameCaptureDiag diag;
     EXPECT_EQ(convertAutoRecog("ITEM_CATEGORY_LIQUID"), convertItemCategory("ITEM_CATEGORY_LIQUID"));
     EXPECT_EQ(convertAutoRecog("ITEM_KIND_MATERIAL"), 0);  // item kinds, not items
     EXPECT_EQ(convertAutoRecog("ITEM_TREASURE_NONE"), 1122);
@@ -379,7 +379,7 @@ TEST(TagAutoRecog, FamiliesByLeadingPart) {
 
 TEST(TagAutoRecog, UnrecognisedTagsAreReported) {
     for (const char* tag : {"SE_BAL_001_HIT01", "STR_TITLE", "+1", " EVENT_AA01_010", "event_aa01_010"}) {
-        CaptureDiag diag;
+        ConvertTagNameCaptureDiag diag;
         EXPECT_EQ(convertAutoRecog(tag), -1) << tag;
         EXPECT_NE(diag.text().find("SUPER ASSERTION -> "), std::string::npos) << tag;
         EXPECT_NE(diag.text().find("convertTagName::convertAutoRecog"), std::string::npos);

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 void quiet(const char*) {}
 
 // Files held in memory, standing in for the program's file layer.
-class MemoryReader : public FileIO::IReader {
+class FileIOMemoryReader : public FileIO::IReader {
 public:
     std::map<std::string, Bytes> files;
     std::uint32_t shortBy = 0;  // simulates a short read
@@ -37,7 +37,7 @@ public:
 
 class FileIOTest : public ::testing::Test {
 protected:
-    MemoryReader reader;
+    FileIOMemoryReader reader;
     FileIO::IReader* previous = nullptr;
     gamediag::Sink previousSink = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,38 @@ TEST_F(XmlLoaderBootTest, ReleaseRunsInOrderOnceForEachExistingOwner) {
     g_rec.releases.clear();
     EXPECT_TRUE(XmlLoader::releaseAll());
     EXPECT_TRUE(g_rec.releases.empty());
+}
+
+// A table that runs out of memory on the parse thread fails to load; the
+// thread lives on and parses the jobs queued behind it.
+struct ParseJob : XmlLoader::parseArg::base {
+    explicit ParseJob(bool exhausted, std::atomic<int>* parsed) : exhausted(exhausted), parsed(parsed) {}
+    bool parse() override {
+        if (exhausted) throw std::bad_alloc();
+        parsed->fetch_add(1);
+        return true;
+    }
+    bool exhausted;
+    std::atomic<int>* parsed;
+};
+
+TEST_F(XmlLoaderBootTest, AParseThatRunsOutOfMemoryFailsAndTheThreadGoesOn) {
+    XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
+    XmlLoader::startParseQueue();
+    ASSERT_TRUE(XmlLoader::isParseQueueRunning());
+    std::atomic<int> parsed{0};
+    XmlLoader::pushParseJob(new ParseJob(false, &parsed));
+    XmlLoader::pushParseJob(new ParseJob(true, &parsed));
+    XmlLoader::pushParseJob(new ParseJob(false, &parsed));
+    EXPECT_FALSE(XmlLoader::endParseQueue());
+    EXPECT_EQ(parsed.load(), 2);
+    EXPECT_NE(capture.text().find("XmlLoader :: queued parse ran out of memory\n"), std::string::npos);
+
+    // The next run starts clean.
+    XmlLoader::startParseQueue();
+    XmlLoader::pushParseJob(new ParseJob(false, &parsed));
+    EXPECT_TRUE(XmlLoader::endParseQueue());
+    EXPECT_EQ(parsed.load(), 3);
 }
 
 TEST(XmlLoaderNames, ListsKeepTheirOrder) {

@@ -11,7 +11,7 @@ namespace {
 
 using itemtest::ItemTest;
 
-constexpr int kPriced = 1, kWeapon = 2, kFree = 3, kImportant = 4, kCore = 5;
+constexpr int kPriced = 1, kListWeapon = 2, kListFree = 3, kImportant = 4, kCore = 5;
 
 class ItemListTest : public ItemTest {
 protected:
@@ -22,13 +22,13 @@ protected:
                           {"price", "100"},
                           {"cat_0", "ITEM_CATEGORY_ORE"},
                           {"cat_2", "ITEM_CATEGORY_SAND"}};
-        items[kWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"},
+        items[kListWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"},
                           {"useTag", "ITEM_USE_EQUIP"},
                           {"element", "10"},
                           {"lv", "1"},
                           {"cat_0", "ITEM_CATEGORY_WEAPON"},
                           {"price", "10"}};
-        items[kFree] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "0"}};
+        items[kListFree] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "0"}};
         items[kImportant] = {{"kindTag", "ITEM_KIND_IMPORTANT"}};
         items[kCore] = {{"kindTag", "ITEM_KIND_CORE"}};
         auto& pots = tables.table[ItemXml::kSlotPotential];
@@ -64,14 +64,14 @@ TEST_F(ItemListTest, PriceOfAUnit) {
     ItemUnit high(kPriced);
     high.setQuality(999, true);
     EXPECT_EQ(ItemList::calcPrice(high), 199);
-    ItemUnit free(kFree);
+    ItemUnit free(kListFree);
     free.setPotentialDirect(0, 2, 1);
     EXPECT_EQ(ItemList::calcPrice(free), 0);
 }
 
 TEST_F(ItemListTest, DuplicationCost) {
     ASSERT_TRUE(load());
-    ItemUnit w(kWeapon);
+    ItemUnit w(kListWeapon);
     w.setQuality(0, true);
     EXPECT_EQ(ItemList::calcDuplicateCost(w), 200);  // (1 + 3) x 10 x 5
     EXPECT_EQ(ItemList::calcDuplicateCost(ItemUnit(kPriced)), 1);
@@ -109,12 +109,12 @@ TEST_F(ItemListTest, ItemClasses) {
 
 TEST_F(ItemListTest, InheritanceFollowsTheClassFlags) {
     ASSERT_TRUE(load());
-    EXPECT_TRUE(ItemData::isInherit(3, kWeapon));
-    EXPECT_FALSE(ItemData::isInherit(4, kWeapon));
+    EXPECT_TRUE(ItemData::isInherit(3, kListWeapon));
+    EXPECT_FALSE(ItemData::isInherit(4, kListWeapon));
     EXPECT_TRUE(ItemData::isInherit(4, kPriced));
     EXPECT_TRUE(ItemData::isInherit(5, kCore));
     EXPECT_FALSE(ItemData::isInherit(5, kImportant));  // important items carry no traits
-    EXPECT_FALSE(ItemData::isInherit(341, kWeapon));
+    EXPECT_FALSE(ItemData::isInherit(341, kListWeapon));
     EXPECT_FALSE(ItemData::isInherit(3, 908));
 }
 
@@ -136,9 +136,9 @@ TEST_F(ItemListTest, SubValues) {
 TEST_F(ItemListTest, PotentialListings) {
     ASSERT_TRUE(load());
     std::vector<std::int32_t> out = {99};
-    ItemList::listupPotential(out, kWeapon, -5, 300, false, -1);
+    ItemList::listupPotential(out, kListWeapon, -5, 300, false, -1);
     EXPECT_EQ(out, (std::vector<std::int32_t>{4, 5}));  // grade -6 is below 0
-    ItemList::listupPotential(out, kWeapon, 0, 255, true, -1);
+    ItemList::listupPotential(out, kListWeapon, 0, 255, true, -1);
     EXPECT_EQ(out, (std::vector<std::int32_t>{5}));
     UserDataKnowledge::setPotentialKnowledge(4, 1);
     ItemList::listupPotential(out, -1, 0, 255, true, 1);
@@ -153,14 +153,14 @@ TEST_F(ItemListTest, CombiningPotentialsEnds) {
     using List = std::vector<std::pair<std::int32_t, std::int32_t>>;
     // Without two traits 340 nothing combines.
     List one = {{340, 4}, {3, 2}};
-    ItemList::checkPotentialTagChange(one, kWeapon);
+    ItemList::checkPotentialTagChange(one, kListWeapon);
     EXPECT_EQ(one, (List{{340, 4}, {3, 2}}));
     // {340, 340} needs two distinct entries; each combination consumes two.
     List two = {{340, 4}, {3, 2}, {340, 7}};
-    ItemList::checkPotentialTagChange(two, kWeapon);
+    ItemList::checkPotentialTagChange(two, kListWeapon);
     EXPECT_EQ(two, (List{{3, 2}, {340, 5}}));
     List three = {{340, 2}, {340, 4}, {340, 6}};
-    ItemList::checkPotentialTagChange(three, kWeapon);
+    ItemList::checkPotentialTagChange(three, kListWeapon);
     ASSERT_EQ(three.size(), 1u);
     EXPECT_EQ(three[0].first, 340);
     EXPECT_EQ(three[0].second, 4);  // (3 + 6) / 2 after (2 + 4) / 2

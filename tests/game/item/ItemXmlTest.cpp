@@ -13,7 +13,7 @@ using itemtest::ItemTest;
 using itemwriter::ItemTables;
 using itemwriter::Row;
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kItemXmlNone = 0xFFFFFFFFu;
 
 class ItemXmlTest : public ItemTest {
 protected:
@@ -34,7 +34,7 @@ TEST_F(ItemXmlTest, ItemRecordsAndTheirBounds) {
     EXPECT_EQ(last->lv, -3);
     EXPECT_EQ(last->elemValue, std::int8_t(300 & 0xFF));
     EXPECT_EQ(last->cat[0], 43u);
-    EXPECT_EQ(last->cat[1], kNone);  // unknown tag
+    EXPECT_EQ(last->cat[1], kItemXmlNone);  // unknown tag
     EXPECT_EQ(last->pc[9], 1);
     EXPECT_EQ(ItemXml::getItemData(908), nullptr);
     EXPECT_EQ(ItemXml::getItemData(-1), nullptr);
@@ -59,7 +59,7 @@ TEST_F(ItemXmlTest, StatusUseAndBookLookups) {
     ASSERT_TRUE(load());
     const ITEM_STATUS_DATA* s = ItemXml::getStatusData(3);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->eff[0], kNone);
+    EXPECT_EQ(s->eff[0], kItemXmlNone);
     EXPECT_EQ(s->eff[1], 2401u);
     EXPECT_TRUE(ItemXml::isStatusEffect(12));
     EXPECT_FALSE(ItemXml::isStatusEffect(13));
@@ -143,7 +143,7 @@ TEST_F(ItemXmlTest, AppearanceMapKeepsTheLaterRowAndListsEachMatch) {
     const auto* v = ItemXml::getAppearEvEffect(4);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ((*v)[0], 2u);
-    EXPECT_EQ((*v)[1], kNone);
+    EXPECT_EQ((*v)[1], kItemXmlNone);
     EXPECT_EQ(ItemXml::findAppearEvEffectSources(2), (std::vector<std::int32_t>{4, 4}));
     EXPECT_TRUE(ItemXml::findAppearEvEffectSources(0).empty());
     EXPECT_EQ(ItemXml::getAppearEvEffect(5), nullptr);
@@ -207,9 +207,9 @@ TEST_F(RecipeTest, GroupsAndChains) {
     EXPECT_EQ(base->material[0].tag, 10u);
     EXPECT_EQ(base->material[1].tag, 9u);
     EXPECT_EQ(base->material[1].IsCategory, 1);
-    EXPECT_EQ(base->material[2].tag, kNone);  // unknown item keeps its count
+    EXPECT_EQ(base->material[2].tag, kItemXmlNone);  // unknown item keeps its count
     EXPECT_EQ(base->material[2].NeedNum, 5u);
-    EXPECT_EQ(base->material[3].tag, kNone);
+    EXPECT_EQ(base->material[3].tag, kItemXmlNone);
     EXPECT_EQ(base->material[3].NeedNum, 0u);
     EXPECT_EQ(base->massEffect[0], 9u);
 
@@ -218,14 +218,14 @@ TEST_F(RecipeTest, GroupsAndChains) {
     EXPECT_EQ(x->sourceRecipe, 0u);
     EXPECT_EQ(x->evExtendRecipe, 2u);
     EXPECT_EQ(y->sourceRecipe, 1u);
-    EXPECT_EQ(y->evExtendRecipe, kNone);
+    EXPECT_EQ(y->evExtendRecipe, kItemXmlNone);
     EXPECT_EQ(x->MakeNum, 0u);
-    EXPECT_EQ(x->massEffect[0], kNone);
+    EXPECT_EQ(x->massEffect[0], kItemXmlNone);
     EXPECT_EQ(x->material[1].tag, 9u);
     // Effects of row 0 unlock at levels 0, 1, 2, 3, 0, 0.
-    const std::uint32_t baseEff[6] = {1, kNone, kNone, kNone, 5, 6};
-    const std::uint32_t xEff[6] = {1, 2, kNone, kNone, 5, 6};
-    const std::uint32_t yEff[6] = {1, 2, 3, kNone, 5, 6};
+    const std::uint32_t baseEff[6] = {1, kItemXmlNone, kItemXmlNone, kItemXmlNone, 5, 6};
+    const std::uint32_t xEff[6] = {1, 2, kItemXmlNone, kItemXmlNone, 5, 6};
+    const std::uint32_t yEff[6] = {1, 2, 3, kItemXmlNone, 5, 6};
     for (int e = 0; e < 6; ++e) {
         EXPECT_EQ(base->effect[0][e], baseEff[e]) << e;
         EXPECT_EQ(x->effect[0][e], xEff[e]) << e;
@@ -264,8 +264,8 @@ TEST_F(RecipeTest, FileEndingInsideAGroupStopsAtItsLastRow) {
     const ITEM_RECIPE_DATA& partial = xml().recipeData[425];
     EXPECT_EQ(partial.material[0].tag, 41u);
     EXPECT_EQ(partial.material[1].tag, 42u);
-    EXPECT_EQ(partial.material[2].tag, kNone);
-    EXPECT_EQ(partial.material[3].NeedNum, kNone);
+    EXPECT_EQ(partial.material[2].tag, kItemXmlNone);
+    EXPECT_EQ(partial.material[3].NeedNum, kItemXmlNone);
     EXPECT_EQ(partial.evExtendRecipe, 3u);  // row 0's link still counts
 }
 

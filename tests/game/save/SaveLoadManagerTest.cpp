@@ -67,7 +67,7 @@ protected:
     void setImage(PushBackArray& a, const Bytes& b) {
         a.reserve(std::uint32_t(b.size()));
         a.resize(std::uint32_t(b.size()), 0);
-        std::memcpy(a.data, b.data(), b.size());
+        if (!b.empty()) std::memcpy(a.data, b.data(), b.size());
     }
     std::int32_t save(const char* entry, const Bytes& plain) {
         PushBackArray a;
@@ -82,7 +82,7 @@ protected:
         PushBackArray a;
         a.reserve(4096);
         a.resize(4096, 0);
-        std::memcpy(a.data, prefill.data(), prefill.size());
+        if (!prefill.empty()) std::memcpy(a.data, prefill.data(), prefill.size());
         manager.Load(entry, &a);
         manager.join();
         *status = manager.getStatus();

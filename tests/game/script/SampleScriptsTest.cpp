@@ -13,7 +13,7 @@
 namespace {
 
 // The sample data folder of the repository.
-std::string sampleRoot() {
+std::string sampleScriptsSampleRoot() {
     return testsupport::sampleDataRoot().string();
 }
 
@@ -24,7 +24,7 @@ TEST(SampleScripts, BootScriptsCompileRunAndAnswerCalls) {
     vexa::CSystem* system = vexa::CSystem::CreateInBuffer(block, kBlock, &desc);
     ASSERT_NE(system, nullptr);
     platform::DebugCapture capture;
-    brisal::QVFileManager::addMountPoint(platform::toProgramPath(sampleRoot()).c_str(), "ROOT:");
+    brisal::QVFileManager::addMountPoint(platform::toProgramPath(sampleScriptsSampleRoot()).c_str(), "ROOT:");
     {
         nspSQ::ScriptCore core;
         core.initialize();

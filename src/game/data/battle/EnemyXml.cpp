@@ -13,7 +13,7 @@ namespace {
 using brisal::QVXmlLoader;
 using namespace convertTagName;
 
-EnemyXml* g_instance = nullptr;
+EnemyXml* g_enemyXmlInstance = nullptr;
 
 // Adds `count` columns named by `format` with d = 0.., `stride` bytes apart.
 void addNumbered(FileXmlLoader& l, std::uint32_t type, std::size_t offset, std::size_t stride, const char* format,
@@ -129,16 +129,16 @@ const char* const EnemyXml::kFiles[kFileCount] = {
     "Saves/enemy/drop_mist_data.xml"};
 
 void EnemyXml::createInstance() {
-    if (!g_instance) g_instance = new EnemyXml();
+    if (!g_enemyXmlInstance) g_enemyXmlInstance = new EnemyXml();
 }
 EnemyXml* EnemyXml::getInstance() {
     createInstance();
-    return g_instance;
+    return g_enemyXmlInstance;
 }
-EnemyXml* EnemyXml::peekInstance() { return g_instance; }
+EnemyXml* EnemyXml::peekInstance() { return g_enemyXmlInstance; }
 void EnemyXml::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_enemyXmlInstance;
+    g_enemyXmlInstance = nullptr;
 }
 
 void EnemyXml::registerLoadStep() {

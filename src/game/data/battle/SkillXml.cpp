@@ -14,7 +14,7 @@ namespace {
 using brisal::QVXmlLoader;
 using namespace convertTagName;
 
-SkillXml* g_instance = nullptr;
+SkillXml* g_skillXmlInstance = nullptr;
 constexpr auto S = QVXmlLoader::kColumnString;
 
 struct ActText {
@@ -46,7 +46,7 @@ void addActColumns(FileXmlLoader& l, std::size_t base, int n, bool attFirst) {
     add(offsetof(ActText, max1), "param_max_%d_1");
 }
 
-struct SkillRow {
+struct SkillXmlSkillRow {
     std::string target, distance, range, se, hitCheck, nameId, comment;
     std::int32_t wt = 0, charge = 0, cost = 0, breakValue = 0, knockback = 0;
     float addCc = 0;
@@ -61,7 +61,7 @@ struct ActListRow {
     ActText acts[5];
 };
 
-struct StatusRow {
+struct SkillXmlStatusRow {
     std::string status, group;
     std::int32_t second = -1;
     bool permanence = false;
@@ -82,7 +82,7 @@ struct StatusTimeRow {
 
 // Reads one encoded file into rows; false leaves the table as it was.
 template <class Row>
-bool readRows(const char* path, void (*columns)(FileXmlLoader&), std::vector<Row>& rows) {
+bool skillXmlReadRows(const char* path, void (*columns)(FileXmlLoader&), std::vector<Row>& rows) {
     FileXmlLoader loader;
     loader.reset();
     columns(loader);
@@ -100,15 +100,15 @@ const T* at(const std::vector<T>& v, std::int32_t i) {
 
 SkillXml* SkillXml::getInstance() {
     createInstance();
-    return g_instance;
+    return g_skillXmlInstance;
 }
 void SkillXml::createInstance() {
-    if (!g_instance) g_instance = new SkillXml();
+    if (!g_skillXmlInstance) g_skillXmlInstance = new SkillXml();
 }
-SkillXml* SkillXml::peekInstance() { return g_instance; }
+SkillXml* SkillXml::peekInstance() { return g_skillXmlInstance; }
 void SkillXml::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_skillXmlInstance;
+    g_skillXmlInstance = nullptr;
 }
 
 void SkillXml::registerLoadStep() {
@@ -122,35 +122,35 @@ bool SkillXml::loadAll() {
 }
 
 bool SkillXml::loadSkillData() {
-    std::vector<SkillRow> rows;
-    const bool read = readRows<SkillRow>(kSkillPath, [](FileXmlLoader& l) {
+    std::vector<SkillXmlSkillRow> rows;
+    const bool read = skillXmlReadRows<SkillXmlSkillRow>(kSkillPath, [](FileXmlLoader& l) {
         constexpr auto I = QVXmlLoader::kColumnInt;
-        l.addColumn(S, offsetof(SkillRow, target), "target");
-        l.addColumn(S, offsetof(SkillRow, distance), "distance");
-        l.addColumn(S, offsetof(SkillRow, range), "range");
-        l.addColumn(S, offsetof(SkillRow, se), "se");
-        l.addColumn(S, offsetof(SkillRow, hitCheck), "hit_check");
-        l.addColumn(S, offsetof(SkillRow, nameId), "name_id");
-        l.addColumn(S, offsetof(SkillRow, comment), "comment");
-        l.addColumn(I, offsetof(SkillRow, wt), "wt");
-        l.addColumn(I, offsetof(SkillRow, charge), "charge");
-        l.addColumn(I, offsetof(SkillRow, cost), "cost");
-        l.addColumn(I, offsetof(SkillRow, breakValue), "break");
-        l.addColumn(I, offsetof(SkillRow, knockback), "knockback");
-        l.addColumn(QVXmlLoader::kColumnFloat, offsetof(SkillRow, addCc), "add_cc");
-        l.addColumn(QVXmlLoader::kColumnBool, offsetof(SkillRow, shared), "shared");
-        l.addColumn(I, offsetof(SkillRow, icon), "icon");
-        l.addColumn(QVXmlLoader::kColumnBool, offsetof(SkillRow, common), "common");
-        l.addColumn(S, offsetof(SkillRow, macro), "macro");
-        l.addColumn(S, offsetof(SkillRow, baseAtt), "base_att");
-        l.addColumn(S, offsetof(SkillRow, tlvAddAct), "tlv_add_act");
-        for (int n = 0; n < 2; ++n) addActColumns(l, offsetof(SkillRow, acts) + sizeof(ActText) * std::size_t(n), n, false);
+        l.addColumn(S, offsetof(SkillXmlSkillRow, target), "target");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, distance), "distance");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, range), "range");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, se), "se");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, hitCheck), "hit_check");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, nameId), "name_id");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, comment), "comment");
+        l.addColumn(I, offsetof(SkillXmlSkillRow, wt), "wt");
+        l.addColumn(I, offsetof(SkillXmlSkillRow, charge), "charge");
+        l.addColumn(I, offsetof(SkillXmlSkillRow, cost), "cost");
+        l.addColumn(I, offsetof(SkillXmlSkillRow, breakValue), "break");
+        l.addColumn(I, offsetof(SkillXmlSkillRow, knockback), "knockback");
+        l.addColumn(QVXmlLoader::kColumnFloat, offsetof(SkillXmlSkillRow, addCc), "add_cc");
+        l.addColumn(QVXmlLoader::kColumnBool, offsetof(SkillXmlSkillRow, shared), "shared");
+        l.addColumn(I, offsetof(SkillXmlSkillRow, icon), "icon");
+        l.addColumn(QVXmlLoader::kColumnBool, offsetof(SkillXmlSkillRow, common), "common");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, macro), "macro");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, baseAtt), "base_att");
+        l.addColumn(S, offsetof(SkillXmlSkillRow, tlvAddAct), "tlv_add_act");
+        for (int n = 0; n < 2; ++n) addActColumns(l, offsetof(SkillXmlSkillRow, acts) + sizeof(ActText) * std::size_t(n), n, false);
     }, rows);
     if (!read) return false;
     skills.clear();
     skills.resize(rows.size(), SkillData{});
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SkillRow& r = rows[i];
+        const SkillXmlSkillRow& r = rows[i];
         SkillData& d = skills[i];
         d.nameStrId = getStrId(r.nameId.c_str());
         d.target = convertSkillTarget(r.target.c_str());
@@ -178,7 +178,7 @@ bool SkillXml::loadSkillData() {
 
 bool SkillXml::loadActListData() {
     std::vector<ActListRow> rows;
-    const bool read = readRows<ActListRow>(kActListPath, [](FileXmlLoader& l) {
+    const bool read = skillXmlReadRows<ActListRow>(kActListPath, [](FileXmlLoader& l) {
         for (int n = 0; n < 5; ++n) addActColumns(l, offsetof(ActListRow, acts) + sizeof(ActText) * std::size_t(n), n, true);
     }, rows);
     if (!read) return false;
@@ -189,24 +189,24 @@ bool SkillXml::loadActListData() {
 }
 
 bool SkillXml::loadStatusData() {
-    std::vector<StatusRow> rows;
-    const bool read = readRows<StatusRow>(kStatusPath, [](FileXmlLoader& l) {
-        l.addColumn(S, offsetof(StatusRow, status), "status_tag");
-        l.addColumn(S, offsetof(StatusRow, group), "group_tag");
-        l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(StatusRow, second), "second");
-        l.addColumn(QVXmlLoader::kColumnBool, offsetof(StatusRow, permanence), "permanence");
-        l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(StatusRow, timing), "timing");
-        l.addColumn(QVXmlLoader::kColumnInt, offsetof(StatusRow, prm1), "prm1");
-        l.addColumn(QVXmlLoader::kColumnInt, offsetof(StatusRow, prm2), "prm2");
-        l.addColumn(S, offsetof(StatusRow, icon), "icon_tag");
-        l.addColumn(S, offsetof(StatusRow, buffText), "buff_text");
-        l.addColumn(S, offsetof(StatusRow, buffName), "buff_name");
+    std::vector<SkillXmlStatusRow> rows;
+    const bool read = skillXmlReadRows<SkillXmlStatusRow>(kStatusPath, [](FileXmlLoader& l) {
+        l.addColumn(S, offsetof(SkillXmlStatusRow, status), "status_tag");
+        l.addColumn(S, offsetof(SkillXmlStatusRow, group), "group_tag");
+        l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(SkillXmlStatusRow, second), "second");
+        l.addColumn(QVXmlLoader::kColumnBool, offsetof(SkillXmlStatusRow, permanence), "permanence");
+        l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(SkillXmlStatusRow, timing), "timing");
+        l.addColumn(QVXmlLoader::kColumnInt, offsetof(SkillXmlStatusRow, prm1), "prm1");
+        l.addColumn(QVXmlLoader::kColumnInt, offsetof(SkillXmlStatusRow, prm2), "prm2");
+        l.addColumn(S, offsetof(SkillXmlStatusRow, icon), "icon_tag");
+        l.addColumn(S, offsetof(SkillXmlStatusRow, buffText), "buff_text");
+        l.addColumn(S, offsetof(SkillXmlStatusRow, buffName), "buff_name");
     }, rows);
     if (!read) return false;
     statuses.assign(kStatusCount, StatusData{});
     std::int32_t active = -1;
     int k = 0;
-    for (const StatusRow& row : rows) {
+    for (const SkillXmlStatusRow& row : rows) {
         const std::int32_t s = convertBtlSt(row.status.c_str());
         if (static_cast<std::uint32_t>(s) < kStatusCount) {
             active = s;
@@ -236,7 +236,7 @@ bool SkillXml::loadStatusData() {
 
 bool SkillXml::loadTacticsLvAddActData() {
     std::vector<TacticsRow> rows;
-    const bool read = readRows<TacticsRow>(kTacticsPath, [](FileXmlLoader& l) {
+    const bool read = skillXmlReadRows<TacticsRow>(kTacticsPath, [](FileXmlLoader& l) {
         l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(TacticsRow, startTlv), "start_tlv");
         l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(TacticsRow, endTlv), "end_tlv");
         for (int n = 0; n < 5; ++n) addActColumns(l, offsetof(TacticsRow, acts) + sizeof(ActText) * std::size_t(n), n, true);
@@ -253,7 +253,7 @@ bool SkillXml::loadTacticsLvAddActData() {
 
 bool SkillXml::loadSkillStatusTimeData() {
     std::vector<StatusTimeRow> rows;
-    const bool read = readRows<StatusTimeRow>(kStatusTimePath, [](FileXmlLoader& l) {
+    const bool read = skillXmlReadRows<StatusTimeRow>(kStatusTimePath, [](FileXmlLoader& l) {
         l.addColumn(S, offsetof(StatusTimeRow, skill), "skill_tag");
         for (int n = 0; n < 3; ++n) {
             char name[32];

@@ -18,7 +18,7 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-TobsActionTable* g_instance = nullptr;
+TobsActionTable* g_tobsActionTableInstance = nullptr;
 
 std::int32_t intAttr(const XMLElement* e, const char* name, std::int32_t absent) {
     const char* t = e->Attribute(name);
@@ -138,13 +138,13 @@ bool TobsActionXmlLoader::getActionDatasBuffer(const void* text, std::size_t siz
 }
 
 TobsActionTable* TobsActionTable::getInstance() {
-    if (!g_instance) g_instance = new TobsActionTable();
-    return g_instance;
+    if (!g_tobsActionTableInstance) g_tobsActionTableInstance = new TobsActionTable();
+    return g_tobsActionTableInstance;
 }
-TobsActionTable* TobsActionTable::peekInstance() { return g_instance; }
+TobsActionTable* TobsActionTable::peekInstance() { return g_tobsActionTableInstance; }
 void TobsActionTable::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_tobsActionTableInstance;
+    g_tobsActionTableInstance = nullptr;
 }
 
 void TobsActionTable::registerLoadStep() {

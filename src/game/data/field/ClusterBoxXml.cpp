@@ -6,7 +6,7 @@
 
 namespace {
 
-ClusterBoxXml* g_instance = nullptr;
+ClusterBoxXml* g_clusterBoxXmlInstance = nullptr;
 constexpr std::size_t kPathBufferSize = 256;
 
 Vector4 readVector(const tinyxml2::XMLElement* element, const char* name) {
@@ -18,13 +18,13 @@ Vector4 readVector(const tinyxml2::XMLElement* element, const char* name) {
 }  // namespace
 
 ClusterBoxXml* ClusterBoxXml::getInstance() {
-    if (!g_instance) g_instance = new ClusterBoxXml();
-    return g_instance;
+    if (!g_clusterBoxXmlInstance) g_clusterBoxXmlInstance = new ClusterBoxXml();
+    return g_clusterBoxXmlInstance;
 }
 
 void ClusterBoxXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_clusterBoxXmlInstance;
+    g_clusterBoxXmlInstance = nullptr;
 }
 
 bool ClusterBoxXml::load(const char* name) {

@@ -32,7 +32,7 @@ struct CondRow {
 
 // The parameter columns in declaration order; each float column fills one
 // float of the row.
-struct ParamRow {
+struct FMDataAmbientEffectXmlParamRow {
     std::int32_t effectNo = 0;
     float color[4] = {};
     std::int32_t onGround = 0;
@@ -95,21 +95,21 @@ bool FMDataAmbientEffectXml::readCondData() {
 bool FMDataAmbientEffectXml::readParamData() {
     FileXmlLoader& l = *paramLoader;
     l.reset();
-    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(ParamRow, effectNo), "effectNo");
-    addFloats(l, offsetof(ParamRow, color), {"colorR", "colorG", "colorB", "colorA"});
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(ParamRow, onGround), "onGroundFlg");
-    addFloats(l, offsetof(ParamRow, scale), {"scaleX", "scaleY", "scaleZ"});
-    addFloats(l, offsetof(ParamRow, interval), {"interval", "eLife", "pLife", "offsetY"});
-    addFloats(l, offsetof(ParamRow, rot), {"rotX", "rotY", "rotZ"});
-    addFloats(l, offsetof(ParamRow, speed), {"speed", "deflectionScale"});
-    addFloats(l, offsetof(ParamRow, randOfsScale), {"randOfs_scaleX", "randOfs_scaleY", "randOfs_scaleZ"});
-    addFloats(l, offsetof(ParamRow, randOfsInterval),
+    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(FMDataAmbientEffectXmlParamRow, effectNo), "effectNo");
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, color), {"colorR", "colorG", "colorB", "colorA"});
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(FMDataAmbientEffectXmlParamRow, onGround), "onGroundFlg");
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, scale), {"scaleX", "scaleY", "scaleZ"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, interval), {"interval", "eLife", "pLife", "offsetY"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, rot), {"rotX", "rotY", "rotZ"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, speed), {"speed", "deflectionScale"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, randOfsScale), {"randOfs_scaleX", "randOfs_scaleY", "randOfs_scaleZ"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, randOfsInterval),
               {"randOfs_interval", "randOfs_eLife", "randOfs_pLife", "randOfs_offsetY"});
-    addFloats(l, offsetof(ParamRow, randOfsRot), {"randOfs_rotX", "randOfs_rotY", "randOfs_rotZ"});
-    addFloats(l, offsetof(ParamRow, randOfsSpeed), {"randOfs_speed"});
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(ParamRow, windEffect), "windEffectFlg");
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(ParamRow, windFallEffect), "windFallEffectFlg");
-    addFloats(l, offsetof(ParamRow, windFallSpeed), {"windFallSpeed", "windPowerThreshold"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, randOfsRot), {"randOfs_rotX", "randOfs_rotY", "randOfs_rotZ"});
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, randOfsSpeed), {"randOfs_speed"});
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(FMDataAmbientEffectXmlParamRow, windEffect), "windEffectFlg");
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(FMDataAmbientEffectXmlParamRow, windFallEffect), "windFallEffectFlg");
+    addFloats(l, offsetof(FMDataAmbientEffectXmlParamRow, windFallSpeed), {"windFallSpeed", "windPowerThreshold"});
     return l.readFileV(kParamPath);
 }
 
@@ -145,11 +145,11 @@ void FMDataAmbientEffectXml::parseCondData() {
 }
 
 void FMDataAmbientEffectXml::parseParamData() {
-    std::vector<ParamRow> rows;
-    paramLoader->parseBuffer<ParamRow>(rows);
+    std::vector<FMDataAmbientEffectXmlParamRow> rows;
+    paramLoader->parseBuffer<FMDataAmbientEffectXmlParamRow>(rows);
     paramLoader->release();
     paramDatas.clear();
-    for (const ParamRow& r : rows) {
+    for (const FMDataAmbientEffectXmlParamRow& r : rows) {
         ParamData d{};
         d.effectNo = r.effectNo;
         for (int i = 0; i < 4; ++i) d.color[i] = r.color[i];

@@ -15,7 +15,7 @@
 
 namespace {
 
-FMDataEnemyXml* g_instance = nullptr;
+FMDataEnemyXml* g_fmDataEnemyXmlInstance = nullptr;
 FMDataEnemyManager::SkyIndexQuery g_skyQuery = nullptr;
 
 constexpr std::int32_t kTimeCount = 5;
@@ -28,7 +28,7 @@ const char* text(const tinyxml2::XMLElement* e, const char* name) {
     const char* t = e->Attribute(name);
     return t ? t : "";
 }
-std::int32_t intAttr(const tinyxml2::XMLElement* e, const char* name) { return std::atoi(text(e, name)); }
+std::int32_t fmDataEnemyXmlIntAttr(const tinyxml2::XMLElement* e, const char* name) { return std::atoi(text(e, name)); }
 float floatAttr(const tinyxml2::XMLElement* e, const char* name) { return float(std::atof(text(e, name))); }
 std::int32_t prefixed(const tinyxml2::XMLElement* e, const char* name, const char* prefix,
                       std::int32_t (*lookup)(const char*)) {
@@ -40,11 +40,11 @@ EnemySymbolData readEnemySymbol(const tinyxml2::XMLElement* e) {
     EnemySymbolData d;
     d.chara = prefixed(e, "CharaTag", "CHARA_", &convertChara);
     d.sizeRate = floatAttr(e, "SizeRate");
-    d.boss = intAttr(e, "bossFlg") == 1;
+    d.boss = fmDataEnemyXmlIntAttr(e, "bossFlg") == 1;
     d.outSpeed = floatAttr(e, "Out_spd");
     d.inSpeed = floatAttr(e, "In_spd");
     d.waitTime = floatAttr(e, "WaitTime");
-    d.waitMotion = intAttr(e, "waitMotion");
+    d.waitMotion = fmDataEnemyXmlIntAttr(e, "waitMotion");
     d.patrolRange = floatAttr(e, "patrol_range");
     d.chaseRange = floatAttr(e, "chase_range");
     d.thinkWait = prefixed(e, "ai_wait", "FM_ENEMY_THINK_", &convertFmEnemyThink);
@@ -53,7 +53,7 @@ EnemySymbolData readEnemySymbol(const tinyxml2::XMLElement* e) {
     d.thinkEscape = prefixed(e, "ai_escape", "FM_ENEMY_THINK_", &convertFmEnemyThink);
     d.viewRound = floatAttr(e, "view_round");
     d.viewAngle = floatAttr(e, "view_angle");
-    d.escapeLevel = intAttr(e, "escape_lv");
+    d.escapeLevel = fmDataEnemyXmlIntAttr(e, "escape_lv");
     return d;
 }
 
@@ -80,13 +80,13 @@ SymbolGroupData readPlacement(const tinyxml2::XMLElement* e) {
     d.position[0] = floatAttr(e, "gx");
     d.position[1] = floatAttr(e, "gy");
     d.position[2] = floatAttr(e, "gz");
-    d.rate = intAttr(e, "nRate");
-    d.gimmickId = intAttr(e, "gimmick_id");
+    d.rate = fmDataEnemyXmlIntAttr(e, "nRate");
+    d.gimmickId = fmDataEnemyXmlIntAttr(e, "gimmick_id");
     d.heading = floatAttr(e, "rad");
     for (int i = 0; i < kTimeCount; ++i)
-        if (intAttr(e, kTimeAttributes[i]) == 1) d.timeFlags |= 1u << i;
+        if (fmDataEnemyXmlIntAttr(e, kTimeAttributes[i]) == 1) d.timeFlags |= 1u << i;
     for (int i = 0; i < kWeatherCount; ++i)
-        if (intAttr(e, kWeatherAttributes[i]) == 1) d.weatherFlags |= 1u << i;
+        if (fmDataEnemyXmlIntAttr(e, kWeatherAttributes[i]) == 1) d.weatherFlags |= 1u << i;
     return d;
 }
 
@@ -158,13 +158,13 @@ void FMDataEnemyManager::getEncountGroupList(std::int32_t fieldMap, std::vector<
 // ---- FMDataEnemyXml
 
 FMDataEnemyXml* FMDataEnemyXml::createInstance() {
-    if (!g_instance) g_instance = new FMDataEnemyXml();
-    return g_instance;
+    if (!g_fmDataEnemyXmlInstance) g_fmDataEnemyXmlInstance = new FMDataEnemyXml();
+    return g_fmDataEnemyXmlInstance;
 }
-FMDataEnemyXml* FMDataEnemyXml::getInstance() { return g_instance; }
+FMDataEnemyXml* FMDataEnemyXml::getInstance() { return g_fmDataEnemyXmlInstance; }
 void FMDataEnemyXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmDataEnemyXmlInstance;
+    g_fmDataEnemyXmlInstance = nullptr;
 }
 
 void FMDataEnemyXml::registerLoadStep() {

@@ -15,7 +15,7 @@ namespace {
 
 using brisal::QVXmlLoader;
 
-FMDataEnlivenNpcXml* g_instance = nullptr;
+FMDataEnlivenNpcXml* g_fmDataEnlivenNpcXmlInstance = nullptr;
 
 using fmswitch::kSkyColumns;
 using fmswitch::kTimeColumns;
@@ -39,13 +39,13 @@ std::int32_t convertThink(const std::string& text) {
 }  // namespace
 
 FMDataEnlivenNpcXml* FMDataEnlivenNpcXml::getInstance() {
-    if (!g_instance) g_instance = new FMDataEnlivenNpcXml();
-    return g_instance;
+    if (!g_fmDataEnlivenNpcXmlInstance) g_fmDataEnlivenNpcXmlInstance = new FMDataEnlivenNpcXml();
+    return g_fmDataEnlivenNpcXmlInstance;
 }
 
 void FMDataEnlivenNpcXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmDataEnlivenNpcXmlInstance;
+    g_fmDataEnlivenNpcXmlInstance = nullptr;
 }
 
 void FMDataEnlivenNpcXml::registerLoadStep() {

@@ -14,10 +14,10 @@ namespace {
 
 using brisal::QVXmlLoader;
 
-FMDataFieldMapXml* g_instance = nullptr;
+FMDataFieldMapXml* g_fmDataFieldMapXmlInstance = nullptr;
 
 // Switch columns of these tables count as set only at -1.
-constexpr std::int32_t kSwitchOn = -1;
+constexpr std::int32_t kFMDataFieldMapXmlSwitchOn = -1;
 
 struct InfoRow {
     std::string fieldMapNameStrID;
@@ -95,15 +95,15 @@ void takeRows(FileXmlLoader* loader, std::vector<Row>& rows) {
 }  // namespace
 
 FMDataFieldMapXml* FMDataFieldMapXml::getInstance() {
-    if (!g_instance) g_instance = new FMDataFieldMapXml();
-    return g_instance;
+    if (!g_fmDataFieldMapXmlInstance) g_fmDataFieldMapXmlInstance = new FMDataFieldMapXml();
+    return g_fmDataFieldMapXmlInstance;
 }
 
-FMDataFieldMapXml* FMDataFieldMapXml::peekInstance() { return g_instance; }
+FMDataFieldMapXml* FMDataFieldMapXml::peekInstance() { return g_fmDataFieldMapXmlInstance; }
 
 void FMDataFieldMapXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmDataFieldMapXmlInstance;
+    g_fmDataFieldMapXmlInstance = nullptr;
 }
 
 void FMDataFieldMapXml::registerLoadStep() {
@@ -210,7 +210,7 @@ void FMDataFieldMapXml::parseFieldMapInfo() {
                              &info.nxConsoleVeryLow,
                              &info.nxHandheldLowResolution,
                              &info.omitLensFlare};
-        for (int i = 0; i < 8; ++i) *switches[i] = r.switches[i] == kSwitchOn;
+        for (int i = 0; i < 8; ++i) *switches[i] = r.switches[i] == kFMDataFieldMapXmlSwitchOn;
         info.mmSnapSize = static_cast<float>(r.mmSnapSize);
         info.mmOffsetX = static_cast<float>(r.mmOffsetX);
         info.mmOffsetY = static_cast<float>(r.mmOffsetY);
@@ -230,13 +230,13 @@ void FMDataFieldMapXml::parseFieldMapInfo2() {
         info.area = convertStrToFieldArea(r.areaTag);
         info.mainBGM = convertStrToSoundBGMTag(r.mainBGM);
         info.nightBGM = convertStrToSoundBGMTag(r.nightBGM);
-        info.crossFade = r.crossFade == kSwitchOn;
+        info.crossFade = r.crossFade == kFMDataFieldMapXmlSwitchOn;
         info.defaultFootStep = convertStrToFootStep(r.defaultFootStep);
         info.btlField = convertStrToBtlField(r.btlField);
         info.cameraEffNo = r.cameraEffNo;
         info.cameraEffIntensity = r.cameraEffIntensity;
-        info.tweet = r.tweet == kSwitchOn;
-        info.isRuin = r.isRuin == kSwitchOn;
+        info.tweet = r.tweet == kFMDataFieldMapXmlSwitchOn;
+        info.isRuin = r.isRuin == kFMDataFieldMapXmlSwitchOn;
         info.quaMin = static_cast<std::int16_t>(r.quaMin);
         info.quaMax = static_cast<std::int16_t>(r.quaMax);
         info.numMin = static_cast<std::int8_t>(r.numMin);

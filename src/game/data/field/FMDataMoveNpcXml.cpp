@@ -14,7 +14,7 @@ namespace {
 
 using brisal::QVXmlLoader;
 
-FMDataMoveNpcXml* g_instance = nullptr;
+FMDataMoveNpcXml* g_fmDataMoveNpcXmlInstance = nullptr;
 
 using fmswitch::kSkyColumns;
 using fmswitch::kTimeColumns;
@@ -34,13 +34,13 @@ void reportParse(int line) { gamediag::assertion("FMDataMoveNpcXml", line, kPars
 }  // namespace
 
 FMDataMoveNpcXml* FMDataMoveNpcXml::getInstance() {
-    if (!g_instance) g_instance = new FMDataMoveNpcXml();
-    return g_instance;
+    if (!g_fmDataMoveNpcXmlInstance) g_fmDataMoveNpcXmlInstance = new FMDataMoveNpcXml();
+    return g_fmDataMoveNpcXmlInstance;
 }
 
 void FMDataMoveNpcXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmDataMoveNpcXmlInstance;
+    g_fmDataMoveNpcXmlInstance = nullptr;
 }
 
 void FMDataMoveNpcXml::registerLoadStep() {

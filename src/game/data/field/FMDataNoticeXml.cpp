@@ -14,9 +14,9 @@ namespace {
 
 using brisal::QVXmlLoader;
 
-FMDataNoticeXml* g_instance = nullptr;
+FMDataNoticeXml* g_fmDataNoticeXmlInstance = nullptr;
 
-constexpr std::int32_t kPatchCount = 23;
+constexpr std::int32_t kFMDataNoticeXmlPatchCount = 23;
 constexpr std::int32_t kDlcCount = 106;
 constexpr std::int32_t kSaveOn = 1;
 
@@ -31,13 +31,13 @@ struct Row {
 }  // namespace
 
 FMDataNoticeXml* FMDataNoticeXml::getInstance() {
-    if (!g_instance) g_instance = new FMDataNoticeXml();
-    return g_instance;
+    if (!g_fmDataNoticeXmlInstance) g_fmDataNoticeXmlInstance = new FMDataNoticeXml();
+    return g_fmDataNoticeXmlInstance;
 }
 
 void FMDataNoticeXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmDataNoticeXmlInstance;
+    g_fmDataNoticeXmlInstance = nullptr;
 }
 
 void FMDataNoticeXml::registerLoadStep() {
@@ -96,7 +96,7 @@ bool FMDataNoticeXml::isNoticeAvailable(std::uint32_t n) const {
     if (n >= kNoticeCount || n >= notices.size()) return false;
     if (fieldNoticeSeen(n)) return false;
     const NoticeData& d = notices[n];
-    const bool hasPatch = d.patch >= 0 && d.patch < kPatchCount;
+    const bool hasPatch = d.patch >= 0 && d.patch < kFMDataNoticeXmlPatchCount;
     const bool hasDlc = d.dlc >= 0 && d.dlc < kDlcCount;
     if (!hasPatch && !hasDlc && !d.save) return false;
     if (hasPatch && !fieldPatchApplied(static_cast<std::uint32_t>(d.patch))) return false;

@@ -6,23 +6,23 @@
 
 namespace {
 
-FMGimmickMapTable* g_instance = nullptr;
+FMGimmickMapTable* g_fmGimmickMapTableInstance = nullptr;
 std::atomic<FMGimmickMapTable::Loader> g_loader{nullptr};
 
 constexpr std::size_t kInitialBuckets = 8;
 
-bool inRange(std::int32_t fieldMap) { return fieldMap >= 0 && fieldMap < FMGimmickMapTable::kFieldMapCount; }
+bool fmGimmickMapTableInRange(std::int32_t fieldMap) { return fieldMap >= 0 && fieldMap < FMGimmickMapTable::kFieldMapCount; }
 
 }  // namespace
 
 FMGimmickMapTable* FMGimmickMapTable::getInstance() {
-    if (!g_instance) g_instance = new FMGimmickMapTable();
-    return g_instance;
+    if (!g_fmGimmickMapTableInstance) g_fmGimmickMapTableInstance = new FMGimmickMapTable();
+    return g_fmGimmickMapTableInstance;
 }
 
 void FMGimmickMapTable::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmGimmickMapTableInstance;
+    g_fmGimmickMapTableInstance = nullptr;
 }
 
 FMGimmickMapTable::Loader FMGimmickMapTable::setLoader(Loader loader) { return g_loader.exchange(loader); }
@@ -47,7 +47,7 @@ std::string FMGimmickMapTable::pathOf(std::int32_t fieldMap) {
 }
 
 void FMGimmickMapTable::load(std::int32_t fieldMap, bool force) {
-    if (!inRange(fieldMap)) return;
+    if (!fmGimmickMapTableInRange(fieldMap)) return;
     if (!force && loaded[fieldMap]) return;
     loaded[fieldMap] = true;
     entries[fieldMap].clear();
@@ -62,7 +62,7 @@ void FMGimmickMapTable::load(std::int32_t fieldMap, bool force) {
 }
 
 const FMGimmickMapTable::Records* FMGimmickMapTable::find(std::int32_t fieldMap) const {
-    if (!inRange(fieldMap) || !loaded[fieldMap]) return nullptr;
+    if (!fmGimmickMapTableInRange(fieldMap) || !loaded[fieldMap]) return nullptr;
     const auto it = entries.find(fieldMap);
     return it == entries.end() ? nullptr : &it->second;
 }

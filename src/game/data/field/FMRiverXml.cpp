@@ -11,7 +11,7 @@
 
 namespace {
 
-FMRiverXml* g_instance = nullptr;
+FMRiverXml* g_fmRiverXmlInstance = nullptr;
 constexpr std::size_t kEmptyBuckets = 8;
 
 struct Row {
@@ -26,13 +26,13 @@ struct Row {
 }  // namespace
 
 FMRiverXml* FMRiverXml::getInstance() {
-    if (!g_instance) g_instance = new FMRiverXml();
-    return g_instance;
+    if (!g_fmRiverXmlInstance) g_fmRiverXmlInstance = new FMRiverXml();
+    return g_fmRiverXmlInstance;
 }
-FMRiverXml* FMRiverXml::peekInstance() { return g_instance; }
+FMRiverXml* FMRiverXml::peekInstance() { return g_fmRiverXmlInstance; }
 void FMRiverXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmRiverXmlInstance;
+    g_fmRiverXmlInstance = nullptr;
 }
 
 void FMRiverXml::registerLoadStep() {

@@ -6,17 +6,17 @@
 #include "game/data/XmlLoader.h"
 
 namespace {
-FMSkyDefaultXml* g_instance = nullptr;
+FMSkyDefaultXml* g_fmSkyDefaultXmlInstance = nullptr;
 }
 
 FMSkyDefaultXml* FMSkyDefaultXml::getInstance() {
-    if (!g_instance) g_instance = new FMSkyDefaultXml();
-    return g_instance;
+    if (!g_fmSkyDefaultXmlInstance) g_fmSkyDefaultXmlInstance = new FMSkyDefaultXml();
+    return g_fmSkyDefaultXmlInstance;
 }
-FMSkyDefaultXml* FMSkyDefaultXml::peekInstance() { return g_instance; }
+FMSkyDefaultXml* FMSkyDefaultXml::peekInstance() { return g_fmSkyDefaultXmlInstance; }
 void FMSkyDefaultXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fmSkyDefaultXmlInstance;
+    g_fmSkyDefaultXmlInstance = nullptr;
 }
 
 void FMSkyDefaultXml::registerLoadStep() {

@@ -7,9 +7,9 @@
 namespace fmswitch {
 
 namespace {
-constexpr std::int32_t kSwitchOn = 1;
+constexpr std::int32_t kFMSwitchColumnsSwitchOn = 1;
 
-void addNumbered(FileXmlLoader& loader, const char* prefix, std::size_t offset, int count) {
+void fmSwitchColumnsAddNumbered(FileXmlLoader& loader, const char* prefix, std::size_t offset, int count) {
     char name[20];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "%s%d", prefix, i + 1);
@@ -19,14 +19,14 @@ void addNumbered(FileXmlLoader& loader, const char* prefix, std::size_t offset, 
 }  // namespace
 
 void addColumns(FileXmlLoader& loader, std::size_t timeOffset, std::size_t skyOffset) {
-    addNumbered(loader, "time", timeOffset, kTimeColumns);
-    addNumbered(loader, "sky", skyOffset, kSkyColumns);
+    fmSwitchColumnsAddNumbered(loader, "time", timeOffset, kTimeColumns);
+    fmSwitchColumnsAddNumbered(loader, "sky", skyOffset, kSkyColumns);
 }
 
 std::uint32_t mask(const std::int32_t* values, int count) {
     std::uint32_t m = 0;
     for (int i = 0; i < count; ++i)
-        if (values[i] == kSwitchOn) m |= 1u << i;
+        if (values[i] == kFMSwitchColumnsSwitchOn) m |= 1u << i;
     return m;
 }
 

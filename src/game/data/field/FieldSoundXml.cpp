@@ -12,27 +12,27 @@ namespace {
 
 using brisal::QVXmlLoader;
 
-FieldSoundXml* g_instance = nullptr;
+FieldSoundXml* g_fieldSoundXmlInstance = nullptr;
 constexpr std::uint32_t kFieldMapCount = 353;
-constexpr std::uint32_t kWeatherCount = 6;
+constexpr std::uint32_t kFieldSoundXmlWeatherCount = 6;
 constexpr std::uint32_t kHourCount = 24;
 
 struct EnvRow {
     std::string fieldMap;
     std::string se;
     std::int32_t volume[kHourCount] = {};
-    bool weather[kWeatherCount] = {};
+    bool weather[kFieldSoundXmlWeatherCount] = {};
 };
 
 struct StageRow {
     std::string fieldMap;
     std::int32_t id = -1;
     bool hour[kHourCount] = {};
-    bool weather[kWeatherCount] = {};
+    bool weather[kFieldSoundXmlWeatherCount] = {};
 };
 
 // The numbered attribute names of one loader must outlive the column table.
-void addNumbered(FileXmlLoader& loader, std::uint32_t type, std::size_t offset, std::size_t stride,
+void fieldSoundXmlAddNumbered(FileXmlLoader& loader, std::uint32_t type, std::size_t offset, std::size_t stride,
                  const char* format, int count) {
     for (int d = 0; d < count; ++d) {
         char name[32];
@@ -44,13 +44,13 @@ void addNumbered(FileXmlLoader& loader, std::uint32_t type, std::size_t offset, 
 }  // namespace
 
 FieldSoundXml* FieldSoundXml::getInstance() {
-    if (!g_instance) g_instance = new FieldSoundXml();
-    return g_instance;
+    if (!g_fieldSoundXmlInstance) g_fieldSoundXmlInstance = new FieldSoundXml();
+    return g_fieldSoundXmlInstance;
 }
-FieldSoundXml* FieldSoundXml::peekInstance() { return g_instance; }
+FieldSoundXml* FieldSoundXml::peekInstance() { return g_fieldSoundXmlInstance; }
 void FieldSoundXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_fieldSoundXmlInstance;
+    g_fieldSoundXmlInstance = nullptr;
 }
 
 void FieldSoundXml::registerLoadStep() {
@@ -74,8 +74,8 @@ bool FieldSoundXml::registerEnvSoundColumns() {
     l.reset();
     l.addColumn(QVXmlLoader::kColumnString, offsetof(EnvRow, fieldMap), "fieldmap_tag");
     l.addColumn(QVXmlLoader::kColumnString, offsetof(EnvRow, se), "se_tag");
-    addNumbered(l, QVXmlLoader::kColumnInt, offsetof(EnvRow, volume), sizeof(std::int32_t), "hour%d", kHourCount);
-    addNumbered(l, QVXmlLoader::kColumnBool, offsetof(EnvRow, weather), sizeof(bool), "weather%d", kWeatherCount);
+    fieldSoundXmlAddNumbered(l, QVXmlLoader::kColumnInt, offsetof(EnvRow, volume), sizeof(std::int32_t), "hour%d", kHourCount);
+    fieldSoundXmlAddNumbered(l, QVXmlLoader::kColumnBool, offsetof(EnvRow, weather), sizeof(bool), "weather%d", kFieldSoundXmlWeatherCount);
     return l.readFileV(kEnvPath);
 }
 
@@ -84,8 +84,8 @@ bool FieldSoundXml::registerStageSoundColumns() {
     l.reset();
     l.addColumn(QVXmlLoader::kColumnString, offsetof(StageRow, fieldMap), "fieldmap_tag");
     l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(StageRow, id), "id");
-    addNumbered(l, QVXmlLoader::kColumnBool, offsetof(StageRow, hour), sizeof(bool), "hour%d", kHourCount);
-    addNumbered(l, QVXmlLoader::kColumnBool, offsetof(StageRow, weather), sizeof(bool), "weather%d", kWeatherCount);
+    fieldSoundXmlAddNumbered(l, QVXmlLoader::kColumnBool, offsetof(StageRow, hour), sizeof(bool), "hour%d", kHourCount);
+    fieldSoundXmlAddNumbered(l, QVXmlLoader::kColumnBool, offsetof(StageRow, weather), sizeof(bool), "weather%d", kFieldSoundXmlWeatherCount);
     return l.readFileV(kStagePath);
 }
 
@@ -100,7 +100,7 @@ bool FieldSoundXml::parseEnvSound() {
         d.se = convertTagName::convertSe(r.se.c_str());
         if (d.fieldMap == -1 || d.se == -1) continue;
         for (std::uint32_t h = 0; h < kHourCount; ++h) d.volume[h] = r.volume[h];
-        for (std::uint32_t w = 0; w < kWeatherCount; ++w) d.weather[w] = r.weather[w] ? 1 : 0;
+        for (std::uint32_t w = 0; w < kFieldSoundXmlWeatherCount; ++w) d.weather[w] = r.weather[w] ? 1 : 0;
         envSounds.push_back(d);
     }
     return true;
@@ -117,7 +117,7 @@ bool FieldSoundXml::parseStageSound() {
         d.id = r.id;
         if (d.fieldMap == -1 || d.id == -1) continue;
         for (std::uint32_t h = 0; h < kHourCount; ++h) d.hour[h] = r.hour[h] ? 1 : 0;
-        for (std::uint32_t w = 0; w < kWeatherCount; ++w) d.weather[w] = r.weather[w] ? 1 : 0;
+        for (std::uint32_t w = 0; w < kFieldSoundXmlWeatherCount; ++w) d.weather[w] = r.weather[w] ? 1 : 0;
         stageSounds.push_back(d);
     }
     return true;
@@ -125,7 +125,7 @@ bool FieldSoundXml::parseStageSound() {
 
 void FieldSoundXml::getEnvSoundList(std::uint32_t fieldMap, std::uint32_t weather, std::uint32_t hour,
                                     std::vector<FieldEnvSoundPlay>& out) const {
-    if (fieldMap >= kFieldMapCount || weather >= kWeatherCount || hour >= kHourCount) return;
+    if (fieldMap >= kFieldMapCount || weather >= kFieldSoundXmlWeatherCount || hour >= kHourCount) return;
     for (const FieldEnvSoundData& d : envSounds) {
         if (d.fieldMap != std::int32_t(fieldMap) || !d.weather[weather] || d.se == -1) continue;
         const float volume = float(d.volume[hour]);

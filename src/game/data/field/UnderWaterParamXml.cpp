@@ -10,7 +10,7 @@
 
 namespace {
 
-UnderWaterParamXml* g_instance = nullptr;
+UnderWaterParamXml* g_underWaterParamXmlInstance = nullptr;
 
 std::int32_t intAttribute(const tinyxml2::XMLElement* e, const char* name) {
     const char* text = e->Attribute(name);
@@ -30,13 +30,13 @@ bool boolAttribute(const tinyxml2::XMLElement* e, const char* name) {
 }  // namespace
 
 UnderWaterParamXml* UnderWaterParamXml::getInstance() {
-    if (!g_instance) g_instance = new UnderWaterParamXml();
-    return g_instance;
+    if (!g_underWaterParamXmlInstance) g_underWaterParamXmlInstance = new UnderWaterParamXml();
+    return g_underWaterParamXmlInstance;
 }
-UnderWaterParamXml* UnderWaterParamXml::peekInstance() { return g_instance; }
+UnderWaterParamXml* UnderWaterParamXml::peekInstance() { return g_underWaterParamXmlInstance; }
 void UnderWaterParamXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_underWaterParamXmlInstance;
+    g_underWaterParamXmlInstance = nullptr;
 }
 
 void UnderWaterParamXml::registerLoadStep() {

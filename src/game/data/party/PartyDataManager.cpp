@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int32_t kEquipQuality = 30;
 
-bool validSlot(std::int32_t slot) {
+bool partyDataManagerValidSlot(std::int32_t slot) {
     return static_cast<std::uint32_t>(slot) < std::uint32_t(PartyXml::kSlotCount);
 }
 
@@ -22,26 +22,26 @@ const PartyData kDefaultPartyData{};
 }  // namespace
 
 const PartyData* PartyDataManager::getPartyData(std::int32_t slot) {
-    if (!validSlot(slot)) return &kDefaultPartyData;
+    if (!partyDataManagerValidSlot(slot)) return &kDefaultPartyData;
     const PartyData* d = xml().getPartyData(slot);
     return d ? d : &kDefaultPartyData;
 }
 
 std::int32_t PartyDataManager::getPartyCharaTag(std::int32_t slot) {
-    return validSlot(slot) ? getPartyData(slot)->chara : -1;
+    return partyDataManagerValidSlot(slot) ? getPartyData(slot)->chara : -1;
 }
 std::int32_t PartyDataManager::getGenderTag(std::int32_t slot) {
-    return validSlot(slot) ? getPartyData(slot)->gender : -1;
+    return partyDataManagerValidSlot(slot) ? getPartyData(slot)->gender : -1;
 }
 std::int32_t PartyDataManager::getPartyRangeTag(std::int32_t slot) {
-    return validSlot(slot) ? getPartyData(slot)->partyRange : -1;
+    return partyDataManagerValidSlot(slot) ? getPartyData(slot)->partyRange : -1;
 }
 bool PartyDataManager::isAlchemist(std::int32_t slot) {
-    return validSlot(slot) && getPartyData(slot)->alchemist;
+    return partyDataManagerValidSlot(slot) && getPartyData(slot)->alchemist;
 }
 
 const char* PartyDataManager::getPartyTagName(std::int32_t slot) {
-    if (!validSlot(slot) || slot >= convertTagName::lists::Party.count) return "MissingNumber";
+    if (!partyDataManagerValidSlot(slot) || slot >= convertTagName::lists::Party.count) return "MissingNumber";
     return convertTagName::lists::Party.names[slot];
 }
 
@@ -59,29 +59,29 @@ std::int32_t PartyDataManager::getPartyTagFromChara(std::int32_t chara) {
 }
 
 std::int32_t PartyDataManager::getBaseParam(std::int32_t slot, std::int32_t level, std::int32_t id) {
-    if (!validSlot(slot) || level < 1 || level > PartyParamData::kLevels || id < 2 || id > 7) return 0;
+    if (!partyDataManagerValidSlot(slot) || level < 1 || level > PartyParamData::kLevels || id < 2 || id > 7) return 0;
     const PartyParamData* p = xml().getPartyParam(slot);
     return p ? p->value[level - 1][id - 2] : 0;
 }
 
 const PartyReactionData* PartyDataManager::getReactionList(std::int32_t slot) {
     static const PartyReactionData kEmpty[1] = {{{-1, 0, 0, 0}}};
-    if (!validSlot(slot) || slot <= 1) return kEmpty;
+    if (!partyDataManagerValidSlot(slot) || slot <= 1) return kEmpty;
     return nullptr;
 }
 
 const PartySkillData* PartyDataManager::getSkillData(std::int32_t slot, std::int32_t n) {
-    if (!validSlot(slot)) return nullptr;
+    if (!partyDataManagerValidSlot(slot)) return nullptr;
     const auto& list = xml().partySkill[std::size_t(slot)];
     return static_cast<std::uint32_t>(n) < list.size() ? &list[std::size_t(n)] : nullptr;
 }
 
 std::int32_t PartyDataManager::getSkillNum(std::int32_t slot) {
-    return validSlot(slot) ? std::int32_t(xml().partySkill[std::size_t(slot)].size()) : 0;
+    return partyDataManagerValidSlot(slot) ? std::int32_t(xml().partySkill[std::size_t(slot)].size()) : 0;
 }
 
 void PartyDataManager::getSkillTagList(std::int32_t slot, std::vector<std::int32_t>& out) {
-    if (!validSlot(slot)) return;
+    if (!partyDataManagerValidSlot(slot)) return;
     for (const PartySkillData& d : xml().partySkill[std::size_t(slot)]) out.push_back(d.skill);
 }
 
@@ -94,7 +94,7 @@ std::int32_t PartyDataManager::calcSkillLevel(std::int32_t slot, std::int32_t n)
     const PartySkillData* d = getSkillData(slot, n);
     if (!d) return 0;
     const std::int32_t o = d->original;
-    if (o == -1 || !validSlot(slot)) return 0;
+    if (o == -1 || !partyDataManagerValidSlot(slot)) return 0;
     const auto& list = xml().partySkill[std::size_t(slot)];
     std::int32_t c = 0;
     for (std::int32_t i = 0; i < std::int32_t(list.size()); ++i) {
@@ -176,13 +176,13 @@ const PartyChainSkillData* PartyDataManager::getChainSkill(std::int32_t slot) {
 
 void PartyDataManager::getActionOrderDataList(std::int32_t slot,
                                               std::vector<const PartyActionOrderData*>& out) {
-    if (!validSlot(slot)) return;
+    if (!partyDataManagerValidSlot(slot)) return;
     out.clear();
     for (const PartyActionOrderData& d : xml().actionOrder[std::size_t(slot)]) out.push_back(&d);
 }
 
 bool PartyDataManager::isActionOrderSkill(std::int32_t slot, std::int32_t skillNo) {
-    if (!validSlot(slot) || skillNo < 0) return false;
+    if (!partyDataManagerValidSlot(slot) || skillNo < 0) return false;
     for (const PartyActionOrderData& d : xml().actionOrder[std::size_t(slot)])
         if (d.skillNo == skillNo) return true;
     return false;
@@ -196,11 +196,11 @@ const CoreChargeData* PartyDataManager::getCoreChargeData(std::int32_t n) {
     return xml().getCoreChargeData(n);
 }
 std::int32_t PartyDataManager::getCoreChargeMax(std::int32_t slot, std::int32_t n) {
-    const CoreChargeData* d = validSlot(slot) ? xml().getCoreChargeData(n) : nullptr;
+    const CoreChargeData* d = partyDataManagerValidSlot(slot) ? xml().getCoreChargeData(n) : nullptr;
     return d ? d->slot[slot].ccMax : 0;
 }
 std::int32_t PartyDataManager::getCoreChargeInit(std::int32_t slot, std::int32_t n) {
-    const CoreChargeData* d = validSlot(slot) ? xml().getCoreChargeData(n) : nullptr;
+    const CoreChargeData* d = partyDataManagerValidSlot(slot) ? xml().getCoreChargeData(n) : nullptr;
     return d ? d->slot[slot].ccInit : 0;
 }
 const CoreLevelData* PartyDataManager::getCoreLevelData(std::int32_t n) { return xml().getCoreLevelData(n); }
@@ -227,7 +227,7 @@ const CoreDriveCondData* PartyDataManager::getCoreDriveCondDataByDrive(std::int3
 }
 
 void PartyDataManager::setPartyData(std::int32_t slot, Party& m) {
-    if (!validSlot(slot)) {
+    if (!partyDataManagerValidSlot(slot)) {
         vexa::DebugPrint("PartyDataManager::setPartyData error PARTY_TAG is out of range\n");
         return;
     }

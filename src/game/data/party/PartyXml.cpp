@@ -19,7 +19,7 @@ constexpr auto D = QVXmlLoader::kColumnIntDefault;
 constexpr auto B = QVXmlLoader::kColumnBool;
 constexpr auto F = QVXmlLoader::kColumnFloat;
 
-PartyXml* g_instance = nullptr;
+PartyXml* g_partyXmlInstance = nullptr;
 
 const char* fmt(char (&buf)[32], const char* format, int a) {
     std::snprintf(buf, sizeof buf, format, a);
@@ -42,10 +42,10 @@ struct DataRow {
 struct SpRow {
     std::int32_t param[16] = {};
 };
-struct ParamRow {
+struct PartyXmlParamRow {
     std::int32_t v[6][10] = {};
 };
-struct SkillRow {
+struct PartyXmlSkillRow {
     std::string charaTag, skillTag;
     bool special = false;
     std::int32_t lv = 0, endLv = 0, original = -1, next = -1, tacticsS = -1, tacticsE = -1;
@@ -66,7 +66,7 @@ struct OrderRow {
     std::int32_t rate[10][3] = {};
     std::string cond[10][3];
 };
-struct CondRow {
+struct PartyXmlCondRow {
     std::string comment, prm[3], condTag[3];
 };
 struct CoreLevelRow {
@@ -94,7 +94,7 @@ void limitReached(const char* step) { vexa::ReportAssertion(__FILE__, __LINE__, 
 // Reads the file, parses it into rows and frees the loader. False with no
 // rows when the file cannot be read (*read false) or does not parse.
 template <class Row>
-bool readRows(FileXmlLoader& l, const char* path, std::vector<Row>& rows, bool& read) {
+bool partyXmlReadRows(FileXmlLoader& l, const char* path, std::vector<Row>& rows, bool& read) {
     read = l.readFile(path, PartyXml::kSizeHint);
     if (!read) {
         l.reset();
@@ -125,16 +125,16 @@ const char* const PartyXml::kFiles[kFileCount] = {
 
 PartyXml* PartyXml::getInstance() {
     createInstance();
-    return g_instance;
+    return g_partyXmlInstance;
 }
 void PartyXml::createInstance() {
-    if (!g_instance) g_instance = new PartyXml();
+    if (!g_partyXmlInstance) g_partyXmlInstance = new PartyXml();
 }
 void PartyXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_partyXmlInstance;
+    g_partyXmlInstance = nullptr;
 }
-PartyXml* PartyXml::peekInstance() { return g_instance; }
+PartyXml* PartyXml::peekInstance() { return g_partyXmlInstance; }
 
 void PartyXml::registerLoadStep() {
     XmlLoader::registerStep(XmlLoader::kStepParty, [] { return getInstance()->loadAll(); });
@@ -175,7 +175,7 @@ bool PartyXml::loadStep(int index) {
             for (int k = 0; k < 8; ++k)
                 l.addColumn(S, offsetof(DataRow, att) + kStr * k, fmt(b, "att_%02d", k));
             std::vector<DataRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             partyData.assign(kSlotCount, PartyData{});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -203,7 +203,7 @@ bool PartyXml::loadStep(int index) {
             for (int k = 0; k < 16; ++k)
                 l.addColumn(I, offsetof(SpRow, param) + 4 * k, fmt(b, "param%02d", k));
             std::vector<SpRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 if (i >= partyData.size()) {
@@ -217,10 +217,10 @@ bool PartyXml::loadStep(int index) {
         case 2: {
             for (int k = 0; k < 6; ++k)
                 for (int c = 0; c < 10; ++c)
-                    l.addColumn(I, offsetof(ParamRow, v) + 4 * std::size_t(k * 10 + c),
+                    l.addColumn(I, offsetof(PartyXmlParamRow, v) + 4 * std::size_t(k * 10 + c),
                                 fmt2(b, "param%d%02d", k, c));
-            std::vector<ParamRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            std::vector<PartyXmlParamRow> rows;
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             PartyParamData blank;
             for (auto& row : blank.value)
@@ -234,24 +234,24 @@ bool PartyXml::loadStep(int index) {
             return ok;
         }
         case 3: {
-            l.addColumn(S, offsetof(SkillRow, charaTag), "charaTag");
-            l.addColumn(S, offsetof(SkillRow, skillTag), "skillTag");
-            l.addColumn(B, offsetof(SkillRow, special), "special");
-            l.addColumn(I, offsetof(SkillRow, lv), "lv");
-            l.addColumn(I, offsetof(SkillRow, endLv), "endLv");
-            l.addColumn(D, offsetof(SkillRow, original), "original");
-            l.addColumn(D, offsetof(SkillRow, next), "next_index");
-            l.addColumn(D, offsetof(SkillRow, tacticsS), "tactics_s");
-            l.addColumn(D, offsetof(SkillRow, tacticsE), "tactics_e");
-            l.addColumn(S, offsetof(SkillRow, startEv), "startEv");
-            l.addColumn(S, offsetof(SkillRow, endEv), "endEv");
-            l.addColumn(D, offsetof(SkillRow, disp), "dispSequence");
-            std::vector<SkillRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            l.addColumn(S, offsetof(PartyXmlSkillRow, charaTag), "charaTag");
+            l.addColumn(S, offsetof(PartyXmlSkillRow, skillTag), "skillTag");
+            l.addColumn(B, offsetof(PartyXmlSkillRow, special), "special");
+            l.addColumn(I, offsetof(PartyXmlSkillRow, lv), "lv");
+            l.addColumn(I, offsetof(PartyXmlSkillRow, endLv), "endLv");
+            l.addColumn(D, offsetof(PartyXmlSkillRow, original), "original");
+            l.addColumn(D, offsetof(PartyXmlSkillRow, next), "next_index");
+            l.addColumn(D, offsetof(PartyXmlSkillRow, tacticsS), "tactics_s");
+            l.addColumn(D, offsetof(PartyXmlSkillRow, tacticsE), "tactics_e");
+            l.addColumn(S, offsetof(PartyXmlSkillRow, startEv), "startEv");
+            l.addColumn(S, offsetof(PartyXmlSkillRow, endEv), "endEv");
+            l.addColumn(D, offsetof(PartyXmlSkillRow, disp), "dispSequence");
+            std::vector<PartyXmlSkillRow> rows;
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             for (auto& list : partySkill) list.clear();
             std::int32_t slot = -1;
-            for (const SkillRow& r : rows) {
+            for (const PartyXmlSkillRow& r : rows) {
                 const std::int32_t chara = convertTagName::convertChara(r.charaTag.c_str());
                 if (chara != -1) slot = Party::getPartyIndex(chara);
                 if (slot < 0 || slot >= kSlotCount) continue;
@@ -279,7 +279,7 @@ bool PartyXml::loadStep(int index) {
             l.addColumn(S, offsetof(ExtraRow, dead), "change_skill_dead");
             l.addColumn(I, offsetof(ExtraRow, enableTactics), "enableTactics");
             std::vector<ExtraRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             extraSkill.assign(kSlotCount, PartyExtraSkillData{});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -304,7 +304,7 @@ bool PartyXml::loadStep(int index) {
                 l.addColumn(S, offsetof(ChainRow, strID) + kStr * k, fmt(b, "strID%d", k));
             }
             std::vector<ChainRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             chainSkill.assign(kSlotCount, PartyChainSkillData{});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -335,7 +335,7 @@ bool PartyXml::loadStep(int index) {
                                 fmt2(b, "orderCondTag%d%d", g, j));
                 }
             std::vector<OrderRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             for (auto& list : actionOrder) list.clear();
             std::int32_t slot = -1;
@@ -359,13 +359,13 @@ bool PartyXml::loadStep(int index) {
             return ok;
         }
         case 7: {
-            l.addColumn(S, offsetof(CondRow, comment), "comment");
+            l.addColumn(S, offsetof(PartyXmlCondRow, comment), "comment");
             for (int k = 0; k < 3; ++k) {
-                l.addColumn(S, offsetof(CondRow, prm) + kStr * k, fmt(b, "prm%02d", k));
-                l.addColumn(S, offsetof(CondRow, condTag) + kStr * k, fmt(b, "cond_tag%02d", k));
+                l.addColumn(S, offsetof(PartyXmlCondRow, prm) + kStr * k, fmt(b, "prm%02d", k));
+                l.addColumn(S, offsetof(PartyXmlCondRow, condTag) + kStr * k, fmt(b, "cond_tag%02d", k));
             }
-            std::vector<CondRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            std::vector<PartyXmlCondRow> rows;
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             actionOrderCond.assign(kCondCount, PartyActionOrderCondData{});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -387,7 +387,7 @@ bool PartyXml::loadStep(int index) {
             l.addColumn(F, offsetof(CoreLevelRow, damageRate), "damage_rate");
             l.addColumn(I, offsetof(CoreLevelRow, coreShard), "core_shard");
             std::vector<CoreLevelRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             coreLevel.clear();
             for (const CoreLevelRow& r : rows) coreLevel.push_back({r.ccBonus, r.damageRate, r.coreShard});
@@ -402,7 +402,7 @@ bool PartyXml::loadStep(int index) {
                             fmt(b, "core_shard_%02d", c));
             }
             std::vector<CoreChargeRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             coreCharge.clear();
             for (const CoreChargeRow& r : rows) {
@@ -418,7 +418,7 @@ bool PartyXml::loadStep(int index) {
             l.addColumn(S, offsetof(CoreDriveRow, cond), "core_drive_cond_tag");
             l.addColumn(S, offsetof(CoreDriveRow, event), "event_tag");
             std::vector<CoreDriveRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             coreDrive.assign(kCoreDriveCount, CoreDriveData{});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -439,7 +439,7 @@ bool PartyXml::loadStep(int index) {
             for (int k = 0; k < 4; ++k)
                 l.addColumn(S, offsetof(CoreDriveCondRow, prm) + kStr * k, fmt(b, "cond_prm_%02d", k));
             std::vector<CoreDriveCondRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             coreDriveCond.assign(kCoreDriveCount, CoreDriveCondData{});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -463,7 +463,7 @@ bool PartyXml::loadStep(int index) {
             for (int k = 0; k < 7; ++k)
                 l.addColumn(I, offsetof(CoreCrystalRow, v) + 4 * std::size_t(k), kCols[k]);
             std::vector<CoreCrystalRow> rows;
-            ok = readRows(l, kFiles[index], rows, read);
+            ok = partyXmlReadRows(l, kFiles[index], rows, read);
             if (!read) return false;
             coreCrystal.assign(kSlotCount, CoreCrystalParam{});
             std::int32_t slot = -1;

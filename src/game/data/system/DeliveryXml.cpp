@@ -8,7 +8,7 @@
 
 namespace {
 
-DeliveryXml* g_instance = nullptr;
+DeliveryXml* g_deliveryXmlInstance = nullptr;
 
 struct Row {
     std::string item;
@@ -22,13 +22,13 @@ struct Row {
 }  // namespace
 
 DeliveryXml* DeliveryXml::getInstance() {
-    if (!g_instance) g_instance = new DeliveryXml();
-    return g_instance;
+    if (!g_deliveryXmlInstance) g_deliveryXmlInstance = new DeliveryXml();
+    return g_deliveryXmlInstance;
 }
-DeliveryXml* DeliveryXml::peekInstance() { return g_instance; }
+DeliveryXml* DeliveryXml::peekInstance() { return g_deliveryXmlInstance; }
 void DeliveryXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_deliveryXmlInstance;
+    g_deliveryXmlInstance = nullptr;
 }
 
 void DeliveryXml::registerLoadStep() {

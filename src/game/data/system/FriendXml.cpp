@@ -11,7 +11,7 @@
 
 namespace {
 
-FriendXml* g_instance = nullptr;
+FriendXml* g_friendXmlInstance = nullptr;
 
 struct Row {
     std::string friendTag;
@@ -25,14 +25,14 @@ struct Row {
 }  // namespace
 
 FriendXml* FriendXml::getInstance() {
-    if (!g_instance) g_instance = new FriendXml();
-    return g_instance;
+    if (!g_friendXmlInstance) g_friendXmlInstance = new FriendXml();
+    return g_friendXmlInstance;
 }
-FriendXml* FriendXml::peekInstance() { return g_instance; }
+FriendXml* FriendXml::peekInstance() { return g_friendXmlInstance; }
 void FriendXml::deleteInstance() {
-    if (g_instance) g_instance->release();
-    delete g_instance;
-    g_instance = nullptr;
+    if (g_friendXmlInstance) g_friendXmlInstance->release();
+    delete g_friendXmlInstance;
+    g_friendXmlInstance = nullptr;
 }
 
 void FriendXml::registerLoadStep() {

@@ -9,7 +9,7 @@
 
 namespace {
 
-SystemMessageXml* g_instance = nullptr;
+SystemMessageXml* g_systemMessageXmlInstance = nullptr;
 
 struct Row {
     std::string chara;
@@ -23,13 +23,13 @@ struct Row {
 }  // namespace
 
 SystemMessageXml* SystemMessageXml::createInstance() {
-    if (!g_instance) g_instance = new SystemMessageXml();
-    return g_instance;
+    if (!g_systemMessageXmlInstance) g_systemMessageXmlInstance = new SystemMessageXml();
+    return g_systemMessageXmlInstance;
 }
-SystemMessageXml* SystemMessageXml::getInstance() { return g_instance; }
+SystemMessageXml* SystemMessageXml::getInstance() { return g_systemMessageXmlInstance; }
 void SystemMessageXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_systemMessageXmlInstance;
+    g_systemMessageXmlInstance = nullptr;
 }
 
 void SystemMessageXml::registerLoadStep() {

@@ -53,16 +53,16 @@ TEST_F(FMDataNpcManagerTest, KeysGoToTheBucketOfTheirLowBitsAndTheMapDoublesPast
     EXPECT_EQ(map.bucket_count(), 8u);
 }
 
-std::string g_log;
+std::string g_fmDataNpcManagerLog;
 
 TEST_F(FMDataNpcManagerTest, AFailedAllocationIsReportedAndLeavesNoInstance) {
     FMDataNpcManager::setAllocatorForTest([](std::size_t) -> void* { return nullptr; });
-    g_log.clear();
-    gamediag::Sink previous = gamediag::setSink([](const char* text) { g_log += text; });
+    g_fmDataNpcManagerLog.clear();
+    gamediag::Sink previous = gamediag::setSink([](const char* text) { g_fmDataNpcManagerLog += text; });
     EXPECT_FALSE(FMDataNpcManager::createInstance());
     gamediag::setSink(previous);
     EXPECT_EQ(FMDataNpcManager::s_instance, nullptr);
-    EXPECT_NE(g_log.find("FMDataNpcManager::createInstance"), std::string::npos) << g_log;
+    EXPECT_NE(g_fmDataNpcManagerLog.find("FMDataNpcManager::createInstance"), std::string::npos) << g_fmDataNpcManagerLog;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ public:
         auto it = files.find(path);
         if (it == files.end()) return false;
         const std::uint32_t n = std::min<std::uint32_t>(count, std::uint32_t(it->second.size()));
-        std::memcpy(destination, it->second.data(), n);
+        if (n) std::memcpy(destination, it->second.data(), n);
         *readCount = n;
         return true;
     }
