@@ -1,0 +1,184 @@
+// Events run frame by frame through the game-mode manager.
+#include <algorithm>
+
+#include "game/event/EventFixture.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/event/ReservedMacroManager.h"
+#include "support/EventFileWriter.h"
+
+namespace {
+
+using namespace eventfixture;
+
+constexpr uint32_t kEnd = kEventMacroEnd;
+constexpr uint32_t kFlagSet = 0x75000065u;
+constexpr uint32_t kFlagAdd = 0x75000066u;
+
+TEST_F(EventRun, ForwardedCommandsRunBesideTheEventAndItsWaitBlocksIt) {
+    events().pushEvent(makeEvent({{kCharaMove, 2, kCharaWait, kFlagSet, 5, 9, kMark, 1, kEnd}}), 1);
+    modes.animate(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"move 2", "moved"}));
+    EXPECT_EQ(UserDataEvent::getEventFlag(5), 0);  // the wait holds the event
+    const int more = runUntilIdle();
+    EXPECT_EQ(more, 2);
+    EXPECT_EQ(UserDataEvent::getEventFlag(5), 9);
+    EXPECT_EQ(log.back(), "mark 1");
+}
+
+TEST_F(EventRun, ATimedWaitEndsTheEventInTheFrameItRunsOut) {
+    events().pushEvent(makeEvent({{0x70000001u, 10, kEnd}}), 1);
+    for (int i = 0; i < 3; ++i) modes.animate(0.02f);
+    EXPECT_TRUE(events().isEventExec());
+    modes.animate(0.02f);
+    EXPECT_FALSE(events().isEventExec());
+}
+
+TEST_F(EventRun, AWaitPumpedAtFrameTimeZeroLeavesTheFrame) {
+    events().pushEvent(makeEvent({{0x70000001u, 10, kEnd}}), 1);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(modes.animate(0.0f));
+    EXPECT_TRUE(events().isEventExec());
+    EXPECT_EQ(capture.text().find("event pump limit"), std::string::npos);
+    EXPECT_EQ(runUntilIdle(0.05f), 2);
+}
+
+TEST_F(EventRun, LabelsJumpsAndCalls) {
+    const std::vector<uint32_t> main{kFlagSet, 1, 1,  0x7500005Eu, 20, kFlagSet, 1, 99,
+                                     0x7500005Cu, 20, 0x77000001u, 1, kFlagAdd, 1, 10,
+                                     0x75000008u, 1,  kFlagAdd,    1, 1000, 0x75000009u,
+                                     0x75000009u, kFlagAdd, 1, 100, kEnd};
+    const std::vector<uint32_t> called{kFlagAdd, 1, 5, kEnd};
+    events().pushEvent(makeEvent({main, called}), 1);
+    runUntilIdle();
+    // set 1, skip 99, call adds 5, add 10, jump to the second automatic
+    // label past 1000, add 100.
+    EXPECT_EQ(UserDataEvent::getEventFlag(1), 116);
+}
+
+TEST_F(EventRun, ParameterJumpsCompareAsTheirWordsSay) {
+    struct Case {
+        uint32_t word;
+        uint32_t param;
+        int32_t value;
+        int32_t expected;  // 1 = base, 2 = base + 1
+    };
+    const Case cases[] = {{0x75000062u, 4, 4, 1}, {0x75000062u, 4, 5, 1}, {0x75000062u, 4, 3, 2},
+                          {0x75000063u, 4, 4, 1}, {0x75000063u, 4, 5, 2}};
+    for (const Case& c : cases) {
+        UserDataEvent::setEventFlag(2, 0);
+        Event* e = makeEvent({{c.word, 40, 3, uint32_t(c.value), 0x7500005Eu, 50, 0x7500005Cu, 40, kFlagSet, 2, 1,
+                               0x7500005Eu, 50, 0x7500005Cu, 41, kFlagSet, 2, 2, 0x7500005Cu, 50, kEnd}});
+        e->getData().setParam(3, c.param);
+        events().pushEvent(e, 1);
+        runUntilIdle();
+        EXPECT_EQ(UserDataEvent::getEventFlag(2), c.expected) << std::hex << c.word << std::dec << " " << c.value;
+    }
+}
+
+TEST_F(EventRun, AJumpToAMissingLabelContinuesAndMissingOperandsReadZero) {
+    events().pushEvent(makeEvent({{0x7500005Eu, 77, kFlagSet, 3, 4, 0x7500005Eu, kEnd}}), 1);
+    EXPECT_EQ(runUntilIdle(), 1);
+    EXPECT_EQ(UserDataEvent::getEventFlag(3), 4);
+    EXPECT_NE(capture.text().find("Event::eventMacroExecSet"), std::string::npos);
+}
+
+TEST_F(EventRun, CallsNestOnlyToTheEntryCap) {
+    events().pushEvent(makeEvent({{kFlagAdd, 6, 1, 0x77000001u, 0, kEnd}}), 1);
+    EXPECT_EQ(runUntilIdle(), 1);
+    EXPECT_EQ(UserDataEvent::getEventFlag(6), int32_t(Event::kMaxEntryDepth));
+    EXPECT_NE(capture.text().find("entry stack full"), std::string::npos);
+}
+
+TEST_F(EventRun, OpeningProcessRunsFirstAndClosingProcessLast) {
+    testsupport::EpdFile epd;
+    epd.events = {{{kMark, 998, kEnd}, {kMark, 999, kEnd}, {}, {kMark, 3, kEnd}}};
+    const auto table = testsupport::writeEpd(epd);
+    ASSERT_TRUE(EventProcessData::parse(table.data(), table.size()));
+    testsupport::EbdFile ebd;
+    ebd.sequences.push_back({{}, "", "", {kMark, 0, kEnd}, {}});
+    files.put(MLSetting::convertPath("ROOT:Event/event/AA01/EVENT_AA01_010.ebd"), testsupport::writeEbd(ebd));
+
+    EXPECT_TRUE(events().pushEventNo(0, 1));
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"mark 998", "mark 0", "mark 999"}));
+    EXPECT_EQ(UserDataEvent::getExecFlag(0), 1);
+
+    // The closing number picks another list; no closing skips it.
+    log.clear();
+    ebd.sequences[0].commands = {0x75000067u, 3, kMark, 0, kEnd};
+    files.put(MLSetting::convertPath("ROOT:Event/event/AA01/EVENT_AA01_010.ebd"), testsupport::writeEbd(ebd));
+    events().pushEventNo(0, 1);
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"mark 998", "mark 0", "mark 3"}));
+    log.clear();
+    ebd.sequences[0].commands = {0x7500006Au, kMark, 0, kEnd};
+    files.put(MLSetting::convertPath("ROOT:Event/event/AA01/EVENT_AA01_010.ebd"), testsupport::writeEbd(ebd));
+    events().pushEventNo(0, 1);
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"mark 998", "mark 0"}));
+    EXPECT_EQ(UserDataEvent::getExecFlag(0), 0);
+}
+
+TEST_F(EventRun, MissingFilesQueueNumberedEventsButRefuseFileEvents) {
+    EXPECT_FALSE(events().pushEventNo(0, 1));
+    EXPECT_EQ(events().getEventCount(), 1u);
+    EXPECT_EQ(runUntilIdle(), 1);
+    EXPECT_FALSE(events().pushEventFile(-1, "skill/SKILL_X_1.ebd", 0));
+    EXPECT_FALSE(events().pushEventPart(0));
+    EXPECT_EQ(events().getEventCount(), 0u);
+    testsupport::EbdFile ebd;
+    ebd.sequences.push_back({{}, "", "", {kMark, 7, kEnd}, {}});
+    files.put(MLSetting::convertPath("ROOT:Event/parts/BSP_TEST2.ebd"), testsupport::writeEbd(ebd));
+    EXPECT_TRUE(events().pushEventPart(1));
+    runUntilIdle();
+    EXPECT_EQ(log, std::vector<std::string>{"mark 7"});
+}
+
+TEST_F(EventRun, StartModesPlaceEventsAndBadModesReleaseThem) {
+    auto marked = [this](uint32_t n) { return makeEvent({{kMark, n, kEnd}}); };
+    events().pushEvent(marked(1), 0);
+    events().pushEvent(marked(2), 0);
+    events().pushEvent(marked(3), 2);  // before the last
+    events().pushEvent(marked(4), 1);  // at the front
+    EXPECT_FALSE(events().pushEvent(marked(5), 3));
+    EXPECT_EQ(events().getEventCount(), 4u);
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"mark 4", "mark 1", "mark 3", "mark 2"}));
+}
+
+TEST_F(EventRun, StateCommandsReachTheSaveData) {
+    events().pushEvent(makeEvent({{0x77100001u, 50, 0x77100002u, 20, 0x77130001u, 3, 0x77130003u, 0, 1,
+                                   0x77120001u, 12, kEnd}}),
+                       1);
+    runUntilIdle();
+    EXPECT_EQ(UserDataMoney::getMoney(), 230);
+    EXPECT_EQ(UserDataEvent::getEventFlag(150), 3);
+    EXPECT_EQ(UserDataEvent::getEventFlag(0), 2);
+    EXPECT_EQ(UserDataEvent::getExecFlag(12), 1);
+    events().pushEvent(makeEvent({{0x77100003u, uint32_t(-5), kEnd}}), 1);
+    runUntilIdle();
+    EXPECT_EQ(UserDataMoney::getMoney(), 0);
+}
+
+TEST_F(EventRun, AReservedMacroFiresWhenItsModeCloses) {
+    events().pushEvent(makeEvent({{0x75600001u, 16, kEnd}}), 1);
+    runUntilIdle();
+    EXPECT_EQ(events().getReservedMacros().size(), 1u);
+    modes.requestPush(0, GAMEMODE_CREATE_DATA(16));
+    modes.animate(kFrame);
+    modes.animate(kFrame);
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "75300001 1") == log.end());
+    modes.requestPop(0);
+    modes.animate(kFrame);
+    modes.animate(kFrame);
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "75300001 1") != log.end());
+    EXPECT_EQ(events().getReservedMacros().size(), 0u);
+
+    ReservedMacroManager& r = events().getReservedMacros();
+    EXPECT_FALSE(r.reserve(0, {0x75600034u, 16}));
+    EXPECT_FALSE(r.reserve(1, {0x75600001u, 16}));
+    EXPECT_TRUE(r.reserve(0, {0x75600033u, 16}));
+    events().pushEventNo(0, 0);  // a numbered push drops reservations
+    EXPECT_EQ(r.size(), 0u);
+}
+
+}  // namespace
