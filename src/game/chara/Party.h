@@ -18,6 +18,7 @@ public:
     static void setEquipQuality(Party& member);
 
     std::int32_t chara = -1;
+    std::int32_t level = 1;
     std::int32_t param[kParamCount] = {};
     std::int32_t exp = 0;
     ItemUnit equip[kEquipCount];

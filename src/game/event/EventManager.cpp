@@ -8,6 +8,7 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/IGameMode.h"
+#include "game/event/EventCheck.h"
 #include "game/event/EventNames.h"
 #include "game/event/EventProcessData.h"
 #include "game/event/ReservedMacroManager.h"
@@ -210,7 +211,14 @@ void EventManager::eventPop() {
     if (left > 0) return;
     firstState_ = false;
     secondState_ = true;
-    if (!(gEndHook && gEndHook(*this, poppedNo))) {
+    constexpr int32_t kEventEndGroup = 9;
+    const EventStartOption next = EventCheck::checkGroup(kEventEndGroup, {uint32_t(poppedNo)}, false, false);
+    bool started = false;
+    if (next.eventNo != -1)
+        started = pushEvent(next, kStartFront) || isEventExec();
+    else
+        started = gEndHook && gEndHook(*this, poppedNo);
+    if (!started) {
         if (owner_) owner_->eventEnd();
         removeEventGameModes();
     }

@@ -77,9 +77,9 @@ public:
 
     // Seams to later subsystems. The tag converter rewrites a command's
     // character tags in place (true when it changed it). The end hook runs
-    // when the list runs empty, with the popped event number: the
-    // end-of-event trigger check and the quest manager's follow-up events;
-    // it answers whether it started an event. The start hook tells the
+    // when the list runs empty and the end-of-event trigger check started
+    // nothing, with the popped event number: the quest manager's follow-up
+    // events; it answers whether it started an event. The start hook tells the
     // field and characters an event list began.
     using TagConverter = bool (*)(EventManager& manager, EventCommand& command);
     using EndHook = bool (*)(EventManager& manager, int32_t poppedEventNo);
