@@ -10,12 +10,21 @@ class Party {
 public:
     static constexpr std::int32_t kParamCount = 95;
     static constexpr std::int32_t kEquipCount = 8;
+    // Present and maximum hit and magic points among the parameters.
+    static constexpr std::int32_t kParamHp = 0;
+    static constexpr std::int32_t kParamMp = 1;
+    static constexpr std::int32_t kParamMaxHp = 2;
+    static constexpr std::int32_t kParamMaxMp = 3;
 
     // The first slot 0..9 whose party data names the character; -1 none.
     static std::int32_t getPartyIndex(std::int32_t chara);
     // floor(sum of the qualities of equipment slots 0..3 x 0.05 + 0.5), not
     // below 0.
     static void setEquipQuality(Party& member);
+
+    // Hit and magic points to their maximum; the held core charge to its
+    // maximum when asked.
+    void fullRecover(bool restoreCC);
 
     std::int32_t chara = -1;
     std::int32_t level = 1;

@@ -38,6 +38,11 @@ void UserDataParty::reset() {
     g_cc = 0;
 }
 
+UserDataParty::SquadData& UserDataParty::getSquadData() {
+    static SquadData data;
+    return data;
+}
+
 Party* UserDataParty::getParty(std::int32_t slot) {
     return validSlot(slot) ? &members()[std::size_t(slot)] : nullptr;
 }

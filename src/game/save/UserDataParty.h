@@ -28,4 +28,13 @@ public:
     static std::int32_t getCC();
     static std::int32_t getCCMax() { return kCCMax; }
     static void setCC(std::int32_t cc);
+
+    // The squad slots ("m_squad"), battle slots ("m_battleMember") and the
+    // steered battle slot ("m_btlControllerIndex") that Squad works on.
+    struct SquadData {
+        std::int32_t squad[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+        std::int32_t battleMember[4] = {0, -1, -1, -1};
+        std::int32_t btlControllerIndex = 0;
+    };
+    static SquadData& getSquadData();
 };
