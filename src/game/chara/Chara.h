@@ -18,6 +18,16 @@ public:
     const Vector3& getWorldPosition() const { return worldPosition; }
     void setWorldPosition(const Vector3& p) { worldPosition = p; }
 
+    // A point of the model (attach points, nodes) in world space; without a
+    // model every point is the character's position.
+    virtual Vector4 getPosOffset(std::int32_t point) const {
+        return Vector4{worldPosition.x, worldPosition.y, worldPosition.z, 0.0f};
+    }
+    // Angles about x, y and z; an attached character turns with its parent.
+    const Vector4& getRotation() const { return rotation; }
+    void setRotation(const Vector4& r) { rotation = r; }
+    const Vector4& getEffectiveRotation() const { return attachParent ? attachParent->rotation : rotation; }
+
     // Plays a motion at once (with its motion sound).
     virtual void playMotion(std::int32_t motion, std::int32_t sub, float blend);
     // Plays a motion through the character base record's motion list with an
@@ -44,6 +54,8 @@ public:
     // State the motion system and tests read back.
     std::int32_t charaId = -1;
     Vector3 worldPosition{0.0f, 0.0f, 0.0f};
+    Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    Chara* attachParent = nullptr;
     bool motionPlaying = false;
     bool motionEnded = false;
     std::int32_t playingMotion = -1;

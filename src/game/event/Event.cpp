@@ -6,6 +6,8 @@
 #include "engine/core/DebugPrint.h"
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeCreateData.h"
+#include "game/chara/Party.h"
+#include "game/chara/Squad.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/data/FileIO.h"
@@ -259,6 +261,41 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
     }
     case 0x75000069u: UserDataEvent::riseEvent(op(c, 1, -1), op(c, 2, 0) != 0, -1); return true;
     case 0x77120001u: UserDataEvent::riseEvent(op(c, 1, -1), op(c, 2, 1) != 0, -1); return true;
+    case 0x77110001u: case 0x77110002u: case 0x77110004u: case 0x77110005u: case 0x77110006u:
+    case 0x77110007u: {
+        // Join or leave, for 0x77110004..07 only after (or before) an event.
+        bool join = w == 0x77110001u || w == 0x77110004u || w == 0x77110006u;
+        size_t tagAt = 1;
+        if (w >= 0x77110004u) {
+            const bool executed = UserDataEvent::getExecFlag(op(c, 1, -1)) != 0;
+            if (executed != (w <= 0x77110005u)) return true;
+            tagAt = 2;
+        }
+        const int32_t member = Party::getPartyIndex(op(c, tagAt, -1));
+        if (join) {
+            Squad::join(member);
+            Squad::addBattleMember(member);
+        } else {
+            Squad::removeBattleMember(member);
+            Squad::leave(member);
+        }
+        return true;
+    }
+    case 0x77110003u: case 0x7500007Du: {
+        Squad::clearBattleSlotsExceptFirst();
+        const int32_t leader = Squad::getLeader();
+        for (int32_t member : Squad::getMembers())
+            if (member != leader) Squad::addBattleMember(member);
+        return true;
+    }
+    case 0x75000079u: case 0x7500007Au: {
+        const int32_t member = required(c, 1);
+        if (w == 0x75000079u)
+            Squad::join(member);
+        else
+            Squad::leave(member);
+        return true;
+    }
     case 0x75000040u: case 0x77100001u: UserDataMoney::addMoney(op(c, 1, 0)); return true;
     case 0x77100002u: UserDataMoney::addMoney(-op(c, 1, 0)); return true;
     case 0x77100003u:
