@@ -8,6 +8,8 @@
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/chara/Party.h"
 #include "game/chara/Squad.h"
+#include "game/data/party/ExpTable.h"
+#include "game/save/UserDataParty.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/data/FileIO.h"
@@ -294,6 +296,46 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
             Squad::join(member);
         else
             Squad::leave(member);
+        return true;
+    }
+    case 0x7500008Au: case 0x7500008Bu: case 0x7500008Cu: {
+        Party* p = UserDataParty::getPartyByCharaTag(op(c, 1, -1));
+        if (!p) return true;
+        if (w == 0x7500008Au) {
+            p->param[Party::kParamHp] = std::clamp(op(c, 2, 999), 1, std::max(1, p->param[Party::kParamMaxHp]));
+        } else if (w == 0x7500008Bu) {
+            p->addHp(op(c, 2, 999));
+        } else {
+            p->addBonusParam(op(c, 2, 0), op(c, 3, 0));
+        }
+        return true;
+    }
+    case 0x77110008u: case 0x77110009u: case 0x7711000Au: {
+        Party* p = UserDataParty::getPartyByCharaTag(op(c, 1, -1));
+        int32_t base = -1, n = 0;
+        if (w == 0x77110008u) {
+            n = op(c, 2, 0);
+            base = p && n >= 1 ? p->level : -1;
+        } else if (w == 0x77110009u) {
+            const Party* other = UserDataParty::getPartyByCharaTag(op(c, 2, -1));
+            n = op(c, 3, 0);
+            base = other && n >= 1 ? other->level : -1;
+        } else {
+            const Party* leader = UserDataParty::getPartyByCharaTag(0);
+            n = op(c, 2, 0);
+            base = leader ? leader->level : -1;
+        }
+        if (p && base >= 0) {
+            p->level = std::clamp(base + n, 1, int32_t(ExpTable::kCharaLevelMax));
+            p->exp = ExpTable::getPartyExp(p->level);
+        }
+        return true;
+    }
+    case 0x77160001u: {
+        if (Party* leader = UserDataParty::getPartyByCharaTag(0)) leader->fullRecover(true);
+        std::vector<Party*> joined;
+        UserDataParty::getJoinedPartyList(joined);
+        for (Party* p : joined) p->fullRecover(true);
         return true;
     }
     case 0x75000040u: case 0x77100001u: UserDataMoney::addMoney(op(c, 1, 0)); return true;

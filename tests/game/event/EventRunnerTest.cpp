@@ -3,7 +3,13 @@
 
 #include "game/event/EventFixture.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/chara/Party.h"
+#include "game/chara/Squad.h"
+#include "game/data/party/ExpTable.h"
+#include "game/data/party/PartyXml.h"
 #include "game/event/ReservedMacroManager.h"
+#include "game/save/UserDataParty.h"
+#include "support/ItemTableWriter.h"
 #include "support/EventFileWriter.h"
 
 namespace {
@@ -179,6 +185,40 @@ TEST_F(EventRun, AReservedMacroFiresWhenItsModeCloses) {
     EXPECT_TRUE(r.reserve(0, {0x75600033u, 16}));
     events().pushEventNo(0, 0);  // a numbered push drops reservations
     EXPECT_EQ(r.size(), 0u);
+}
+
+TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
+    PartyXml::deleteInstance();
+    const std::vector<itemwriter::Row> parties = {
+        {{"charaTag", "CHARA_KNIGHT"}}, {{"charaTag", "CHARA_HUNTER"}}, {{"charaTag", "CHARA_ALCHEMIST"}}};
+    for (int i = 0; i < PartyXml::kFileCount; ++i)
+        files.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                  itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+    ASSERT_TRUE(PartyXml::getInstance()->loadAll());
+    UserDataParty::reset();
+    UserDataParty::getSquadData() = UserDataParty::SquadData();
+    UserDataParty::getParty(2)->level = 30;  // the leader (character 0)
+    constexpr uint32_t kHunter = 2;
+    events().pushEvent(makeEvent({{0x77110001u, kHunter, 0x77110008u, kHunter, 4, 0x7500008Cu, kHunter, 33, 7,
+                                   0x7500008Cu, kHunter, 38, 7, 0x7711000Au, 1, 2, kEnd}}),
+                       1);
+    runUntilIdle();
+    EXPECT_TRUE(Squad::isInSquad(1));
+    EXPECT_NE(Squad::getBattleSlot(1), -1);
+    const Party* hunter = UserDataParty::getParty(1);
+    EXPECT_EQ(hunter->level, 5);
+    EXPECT_EQ(hunter->exp, ExpTable::getPartyExp(5));
+    EXPECT_EQ(hunter->param[33], 7);
+    EXPECT_EQ(hunter->param[38], 0);
+    EXPECT_EQ(UserDataParty::getParty(0)->level, 32);  // the leader's level + 2
+
+    events().pushEvent(makeEvent({{0x77110002u, kHunter, kEnd}}), 1);
+    runUntilIdle();
+    EXPECT_FALSE(Squad::isInSquad(1));
+    EXPECT_EQ(Squad::getBattleSlot(1), -1);
+    UserDataParty::getSquadData() = UserDataParty::SquadData();
+    UserDataParty::reset();
+    PartyXml::deleteInstance();
 }
 
 }  // namespace
