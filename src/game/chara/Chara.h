@@ -4,14 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "engine/math/Vector.h"
 
+class EventExecChara;
+
 class Chara {
 public:
-    Chara() = default;
-    virtual ~Chara() = default;
+    Chara();
+    virtual ~Chara();
+    Chara(const Chara&) = delete;
+    Chara& operator=(const Chara&) = delete;
+
+    // The event command executor; the second one while the battle has a
+    // command run at once for the character (its own queue).
+    EventExecChara& getEventExec();
+    void setUseSecondExec(bool on) { useSecondExec = on; }
 
     std::int32_t getCharaId() const { return charaId; }
     void setCharaId(std::int32_t id) { charaId = id; }
@@ -73,4 +83,11 @@ public:
     std::int32_t playCount = 0;
     std::int32_t randomMotionRequests = 0;
     std::set<std::int32_t> motionList;
+    // The id commands address the character by while field ids stand in for
+    // character tags; -1 none.
+    std::int32_t fieldId = -1;
+    bool useSecondExec = false;
+
+private:
+    std::unique_ptr<EventExecChara> execs[2];
 };
