@@ -222,3 +222,64 @@ TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace eventfixture;
+
+TEST(EventProcessTable, LookupsAndListsThatDoNotFitTheBuffer) {
+    platform::DebugCapture capture;
+    testsupport::EpdFile epd;
+    epd.events = {{}, {{}, {}}, {}, {}, {}, {{0x75000065u, 1, 1, kEventMacroEnd}, {}, {0x75000066u, 1, 1, kEventMacroEnd}}};
+    auto bytes = testsupport::writeEpd(epd);
+    ASSERT_TRUE(EventProcessData::parse(bytes.data(), bytes.size()));
+    EXPECT_EQ(EventProcessData::find(1, 0), nullptr);  // empty sub-entries are absent
+    uint32_t out[8] = {};
+    EventProcessData::getProcessSequence(5, 1, out, 8);
+    EXPECT_EQ(out[0], kEventMacroEnd);
+    EXPECT_EQ(capture.text().find("getProcessSequence"), std::string::npos);
+    // Sub-ids are compared with the count of stored entries, not the largest.
+    EventProcessData::getProcessSequence(5, 2, out, 8);
+    EXPECT_EQ(out[0], 0x75000066u);
+    EXPECT_NE(capture.text().find("EventProcessData::getProcessSequence"), std::string::npos);
+
+    epd.events = {{std::vector<uint32_t>(EventProcessData::kMaxWords + 1, 0x75000004u)}};
+    bytes = testsupport::writeEpd(epd);
+    EXPECT_FALSE(EventProcessData::parse(bytes.data(), bytes.size()));
+    epd.events = {{{0x75000004u, kEventMacroEnd}}};
+    bytes = testsupport::writeEpd(epd);
+    testsupport::patchEventWord(bytes, 8, 0x20000000);  // the list's word count
+    EXPECT_FALSE(EventProcessData::parse(bytes.data(), bytes.size()));
+    EventProcessData::destroy();
+}
+
+// Adds 1000 to every flag-add amount it meets, and counts the commands.
+int gConverted = 0;
+bool bumpFlagAdds(EventManager&, EventCommand& command) {
+    ++gConverted;
+    if (command[0] != 0x75000066u || command.size() < 3) return false;
+    command[2] += 1000;
+    return true;
+}
+
+TEST_F(EventRun, TagConversionFollowsNestedCallsOnce) {
+    gConverted = 0;
+    EventManager::setTagConverter(bumpFlagAdds);
+    // 0 calls 1, 1 calls 2, 2 calls itself and 1 again.
+    events().pushEvent(makeEvent({{0x75000066u, 1, 1, 0x77000001u, 1, kEnd},
+                                  {0x75000066u, 1, 2, 0x77000001u, 2, kEnd},
+                                  {0x75000066u, 1, 3, 0x77000001u, 2, 0x77000001u, 1, kEnd}}),
+                       1);
+    EventManager::setTagConverter(nullptr);
+    EXPECT_EQ(gConverted, 7);
+    EXPECT_TRUE(events().isEventExec());
+    // Sequence 2 was converted once although it is reached twice; its calls
+    // are cut here so that the event ends.
+    std::vector<uint32_t>& two = events().getFrontEvent()->getData().findSequence(2)->commandListForEdit();
+    EXPECT_EQ(two[2], 1003u);
+    two = {two[0], two[1], two[2], kEnd};
+    runUntilIdle();
+    EXPECT_EQ(UserDataEvent::getEventFlag(1), 1001 + 1002 + 1003);
+}
+
+}  // namespace
