@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "game/chara/Chara.h"
 #include "game/event/EventStruct.h"
 #include "game/event/ObjAccessHelper.h"
+#include "game/input/PadVibration.h"
+#include "game/sound/EventSoundService.h"
 
 namespace {
 
@@ -144,6 +147,53 @@ bool EventExecChara::eventMacroExecSet(const EventCommand& c) {
         return true;
     }
     case 0x24: return true;
+    case 0x32: case 0x33: {
+        int32_t rgba[4] = {0, 0, 0, 0};
+        for (int32_t& v : rgba) getEventSequenceData(c, cursor, v);
+        float time = 0.0f;
+        int32_t curve = 0;
+        if ((c[0] & 0xFFFu) == 0x33) {
+            getEventSequenceData(c, cursor, time);
+            getEventSequenceData(c, cursor, curve);
+        }
+        chara_->setColor(rgba[0] / 128.0f, rgba[1] / 128.0f, rgba[2] / 128.0f, rgba[3] / 128.0f, time, curve);
+        return true;
+    }
+    case 0x37: {
+        int32_t show = 0;
+        getEventSequenceData(c, cursor, show);
+        chara_->setVisible(show != 0, chara_->visibleChannel);
+        return true;
+    }
+    case 0x79: case 0x7A: case 0x7B: case 0x7D: {
+        IEventSoundService* sound = EventSound::getService();
+        if (!sound) return true;
+        const uint32_t op = c[0] & 0xFFFu;
+        if (op == 0x79) {
+            sound->playVoice(eventOperand(c, 2, -1), 0);
+        } else if (op == 0x7A) {
+            int32_t ids[5];
+            int32_t n = 0;
+            for (size_t k = 0; k < 5; ++k)
+                if (eventOperand(c, 2 + k, -1) >= 0) ids[n++] = eventOperand(c, 2 + k, -1);
+            if (n > 0) sound->playVoice(ids[randMod(n)], 0);
+        } else if (op == 0x7B) {
+            sound->stopVoice(0);
+        } else {
+            sound->stopSE(eventOperand(c, 2, -1));
+        }
+        return true;
+    }
+    case 0xA2: {
+        int32_t left = 0, right = 0, pad = 0;
+        float time = 0.0f;
+        getEventSequenceData(c, cursor, left);
+        getEventSequenceData(c, cursor, right);
+        getEventSequenceData(c, cursor, pad);
+        getEventSequenceData(c, cursor, time);
+        PadVibration::setPadVibration(left * 0.01f, right * 0.01f, pad, time);
+        return true;
+    }
     case 0x27: {
         float speed = 0.0f;
         getEventSequenceData(c, cursor, speed);

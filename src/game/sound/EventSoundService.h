@@ -32,6 +32,8 @@ public:
     virtual void stopBGM(int32_t channel, float fade) = 0;
     virtual void fadeBGM(int32_t channel, float volume, float time) = 0;
     virtual void playVoice(int32_t id, int32_t channel) = 0;
+    // Channel 0 stops every voice.
+    virtual void stopVoice(int32_t channel) {}
 };
 
 namespace EventSound {

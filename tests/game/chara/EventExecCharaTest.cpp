@@ -5,6 +5,7 @@
 
 #include "game/chara/Chara.h"
 #include "game/chara/EventExecChara.h"
+#include "game/input/PadVibration.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -63,6 +64,40 @@ TEST_F(EventExecCharaTest, TimedWaitsMotionsAndTheQueueClear) {
     chara.setUseSecondExec(true);
     EXPECT_NE(&chara.getEventExec(), &x);
     chara.setUseSecondExec(false);
+}
+
+}  // namespace
+
+namespace {
+
+struct Vibration {
+    float left, right, time;
+    int pad;
+};
+Vibration gVibration{};
+bool recordVibration(float l, float r, std::int32_t pad, float t) {
+    gVibration = {l, r, t, pad};
+    return true;
+}
+
+TEST(EventExecCharaAppearance, ColourVisibilityAndPadVibration) {
+    Chara chara;
+    chara.setCharaId(3);
+    EventExecChara& x = chara.getEventExec();
+    x.execEventMacro(0.0f, {0x73000032u, 3, 128, 64, 0, 128});
+    EXPECT_FLOAT_EQ(chara.color[1], 0.5f);
+    x.execEventMacro(0.0f, {0x73000033u, 3, 0, 0, 0, 0, 150, 2});
+    EXPECT_FLOAT_EQ(chara.colorTime, 1.5f);
+    EXPECT_FLOAT_EQ(chara.colorTarget[3], 0.0f);
+    x.execEventMacro(0.0f, {0x73000037u, 3, 0});
+    EXPECT_FALSE(chara.visible);
+    PadVibration::setHook(recordVibration);
+    x.execEventMacro(0.0f, {0x730000A2u, 3, 50, 100, 1, 25});
+    PadVibration::setHook(nullptr);
+    EXPECT_FLOAT_EQ(gVibration.left, 0.5f);
+    EXPECT_FLOAT_EQ(gVibration.right, 1.0f);
+    EXPECT_EQ(gVibration.pad, 1);
+    EXPECT_FLOAT_EQ(gVibration.time, 0.25f);
 }
 
 }  // namespace
