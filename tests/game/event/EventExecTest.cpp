@@ -2,7 +2,9 @@
 // targets.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "game/event/EventExec.h"
 #include "game/event/EventStruct.h"
@@ -116,6 +118,28 @@ TEST(EventExec, TheDeepestTargetGetsTheFirstChanceAndTheChainSharesOneQueue) {
     EXPECT_EQ(middle.log, (std::vector<std::string>{"middle.start 20"}));
     EXPECT_TRUE(outer.log.empty());
     EXPECT_TRUE(outer.getQueue().isEmpty());
+}
+
+TEST(EventExec, CommandsPushedFromOtherThreadsAreAllStarted) {
+    RecordingExec x("x");
+    std::atomic<bool> go{false};
+    std::vector<std::thread> pushers;
+    for (uint32_t t = 0; t < 4; ++t)
+        pushers.emplace_back([&x, &go, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (uint32_t i = 0; i < 200; ++i) x.pushEventMacro({kInstant, t * 1000 + i});
+        });
+    go = true;
+    size_t started = 0;
+    while (started < 800) {
+        x.updateEventMacro(0.0f);
+        started = x.log.size();
+        if (started < 800) std::this_thread::yield();
+    }
+    for (std::thread& t : pushers) t.join();
+    x.updateEventMacro(0.0f);
+    EXPECT_EQ(x.log.size(), 800u);
+    EXPECT_TRUE(x.getQueue().isEmpty());
 }
 
 TEST(EventMacroResult, InitialRecordAnswersNo) {
