@@ -61,7 +61,8 @@ EventBytes writeEcd(const std::vector<EcdRecord>& records) {
     EventBytes out;
     put(out, std::uint32_t(records.size()));
     for (const EcdRecord& r : records) {
-        for (std::uint32_t w : {r.id, std::uint32_t(r.priority), r.repeatable, r.fieldFlag, r.needsFlag1, 0u, 0u, 0u})
+        for (std::uint32_t w :
+             {r.id, std::uint32_t(r.priority), r.repeatable, r.fieldFlag, r.needsFlag1, 0u, 0u, 0u})
             put(out, w);
         for (std::int32_t w : r.start) put(out, std::uint32_t(w));
         for (std::int32_t w : r.end) put(out, std::uint32_t(w));
@@ -82,7 +83,8 @@ EventBytes writeEpd(const EpdFile& file) {
 }
 
 void patchEventWord(EventBytes& bytes, std::size_t offset, std::int32_t value) {
-    for (int i = 0; i < 4 && offset + i < bytes.size(); ++i) bytes[offset + i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    for (int i = 0; i < 4 && offset + i < bytes.size(); ++i)
+        bytes[offset + i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
 }
 
 }  // namespace testsupport

@@ -23,11 +23,26 @@ bool isCharaWord(uint32_t w) { return w >= 0x73000000u && w <= 0x73000102u; }
 
 bool isWaiting(uint32_t w) {
     switch (w & 0xFFFu) {
-    case 0x01: case 0x06: case 0x07: case 0x08: case 0x13: case 0x24: case 0x2A: case 0x34: case 0x40:
-    case 0x46: case 0x47: case 0x49: case 0x4A: case 0x4B: case 0x5C: case 0xD2: case 0xE9:
-        return isCharaWord(w);
-    default:
-        return false;
+        case 0x01:
+        case 0x06:
+        case 0x07:
+        case 0x08:
+        case 0x13:
+        case 0x24:
+        case 0x2A:
+        case 0x34:
+        case 0x40:
+        case 0x46:
+        case 0x47:
+        case 0x49:
+        case 0x4A:
+        case 0x4B:
+        case 0x5C:
+        case 0xD2:
+        case 0xE9:
+            return isCharaWord(w);
+        default:
+            return false;
     }
 }
 
@@ -44,7 +59,9 @@ Vector4 degrees(const EventCommand& c, int32_t& cursor) {
 void EventExecChara::setReplacedTags(bool on) { gReplacedTags = on; }
 bool EventExecChara::isReplacedTags() { return gReplacedTags; }
 
-int32_t EventExecChara::addressingId() const { return gReplacedTags ? chara_->fieldId : chara_->getCharaId(); }
+int32_t EventExecChara::addressingId() const {
+    return gReplacedTags ? chara_->fieldId : chara_->getCharaId();
+}
 
 bool EventExecChara::isEventMacro(const EventCommand& c) {
     if (c.empty()) return false;
@@ -81,7 +98,8 @@ bool EventExecChara::eventMacroIntercept(const EventCommand& c) {
         return true;
     }
     if (c[0] == 0x71000005u || c[0] == 0x71000006u) {
-        chara_->setRotation(Vector4{float(eventOperand(c, 8, 0)) * kDegree, float(eventOperand(c, 9, 0)) * kDegree,
+        chara_->setRotation(Vector4{float(eventOperand(c, 8, 0)) * kDegree,
+                                    float(eventOperand(c, 9, 0)) * kDegree,
                                     float(eventOperand(c, 10, 0)) * kDegree, 0.0f});
         const int32_t motion = eventOperand(c, 11, 0);
         if (motion < 153) {
@@ -104,115 +122,130 @@ bool EventExecChara::eventMacroExecSet(const EventCommand& c) {
     if (!isCharaWord(c[0])) return false;
     int32_t cursor = 2;
     switch (c[0] & 0xFFFu) {
-    case 0x01: {
-        float seconds = 0.0f;
-        getEventSequenceData(c, cursor, seconds);
-        getQueue().startWait(seconds);
-        return true;
-    }
-    case 0x02: {
-        const Vector4 p = ObjAccessHelper::getEventPos(c, cursor);
-        chara_->setWorldPosition(Vector3{p.x, p.y, p.z});
-        return true;
-    }
-    case 0x0D: chara_->setRotation(degrees(c, cursor)); return true;
-    case 0x0E: {
-        const Vector4 p = ObjAccessHelper::getEventPos(c, cursor);
-        const Vector3& at = chara_->getWorldPosition();
-        chara_->setRotation(Vector4{0.0f, std::atan2(p.x - at.x, p.z - at.z), 0.0f, 0.0f});
-        return true;
-    }
-    case 0x1A: case 0x1B: {
-        const Vector4 r = ObjAccessHelper::getEventRot(c, cursor, (c[0] & 0xFFFu) == 0x1B);
-        Vector4 now = chara_->getRotation();
-        if ((c[0] & 0xFFFu) == 0x1A)
-            now.y = r.y;
-        else
-            now = r;
-        chara_->setRotation(now);
-        return true;
-    }
-    case 0x22: case 0x23: case 0x28: case 0x29: {
-        const bool looped = (c[0] & 0xFFFu) >= 0x28;
-        int32_t motion = 0, division = -1, blendFrames = 0, loop = 0;
-        getEventSequenceData(c, cursor, motion);
-        if (!looped) getEventSequenceData(c, cursor, division);
-        getEventSequenceData(c, cursor, blendFrames);
-        if (looped) getEventSequenceData(c, cursor, loop);
-        const int32_t variant = eventOperand(c, size_t(cursor), -1);
-        const float blend = float(blendFrames) / 100.0f / 60.0f;
-        if (looped || variant >= 0 || !chara_->setMotionBlend(motion, division, blend))
-            chara_->playMotion(motion, variant, blend);
-        if (looped) chara_->setLoop(loop != 0);
-        return true;
-    }
-    case 0x24: return true;
-    case 0x32: case 0x33: {
-        int32_t rgba[4] = {0, 0, 0, 0};
-        for (int32_t& v : rgba) getEventSequenceData(c, cursor, v);
-        float time = 0.0f;
-        int32_t curve = 0;
-        if ((c[0] & 0xFFFu) == 0x33) {
+        case 0x01: {
+            float seconds = 0.0f;
+            getEventSequenceData(c, cursor, seconds);
+            getQueue().startWait(seconds);
+            return true;
+        }
+        case 0x02: {
+            const Vector4 p = ObjAccessHelper::getEventPos(c, cursor);
+            chara_->setWorldPosition(Vector3{p.x, p.y, p.z});
+            return true;
+        }
+        case 0x0D:
+            chara_->setRotation(degrees(c, cursor));
+            return true;
+        case 0x0E: {
+            const Vector4 p = ObjAccessHelper::getEventPos(c, cursor);
+            const Vector3& at = chara_->getWorldPosition();
+            chara_->setRotation(Vector4{0.0f, std::atan2(p.x - at.x, p.z - at.z), 0.0f, 0.0f});
+            return true;
+        }
+        case 0x1A:
+        case 0x1B: {
+            const Vector4 r = ObjAccessHelper::getEventRot(c, cursor, (c[0] & 0xFFFu) == 0x1B);
+            Vector4 now = chara_->getRotation();
+            if ((c[0] & 0xFFFu) == 0x1A)
+                now.y = r.y;
+            else
+                now = r;
+            chara_->setRotation(now);
+            return true;
+        }
+        case 0x22:
+        case 0x23:
+        case 0x28:
+        case 0x29: {
+            const bool looped = (c[0] & 0xFFFu) >= 0x28;
+            int32_t motion = 0, division = -1, blendFrames = 0, loop = 0;
+            getEventSequenceData(c, cursor, motion);
+            if (!looped) getEventSequenceData(c, cursor, division);
+            getEventSequenceData(c, cursor, blendFrames);
+            if (looped) getEventSequenceData(c, cursor, loop);
+            const int32_t variant = eventOperand(c, size_t(cursor), -1);
+            const float blend = float(blendFrames) / 100.0f / 60.0f;
+            if (looped || variant >= 0 || !chara_->setMotionBlend(motion, division, blend))
+                chara_->playMotion(motion, variant, blend);
+            if (looped) chara_->setLoop(loop != 0);
+            return true;
+        }
+        case 0x24:
+            return true;
+        case 0x32:
+        case 0x33: {
+            int32_t rgba[4] = {0, 0, 0, 0};
+            for (int32_t& v : rgba) getEventSequenceData(c, cursor, v);
+            float time = 0.0f;
+            int32_t curve = 0;
+            if ((c[0] & 0xFFFu) == 0x33) {
+                getEventSequenceData(c, cursor, time);
+                getEventSequenceData(c, cursor, curve);
+            }
+            chara_->setColor(rgba[0] / 128.0f, rgba[1] / 128.0f, rgba[2] / 128.0f, rgba[3] / 128.0f, time,
+                             curve);
+            return true;
+        }
+        case 0x37: {
+            int32_t show = 0;
+            getEventSequenceData(c, cursor, show);
+            chara_->setVisible(show != 0, chara_->visibleChannel);
+            return true;
+        }
+        case 0x79:
+        case 0x7A:
+        case 0x7B:
+        case 0x7D: {
+            IEventSoundService* sound = EventSound::getService();
+            if (!sound) return true;
+            const uint32_t op = c[0] & 0xFFFu;
+            if (op == 0x79) {
+                sound->playVoice(eventOperand(c, 2, -1), 0);
+            } else if (op == 0x7A) {
+                int32_t ids[5];
+                int32_t n = 0;
+                for (size_t k = 0; k < 5; ++k)
+                    if (eventOperand(c, 2 + k, -1) >= 0) ids[n++] = eventOperand(c, 2 + k, -1);
+                if (n > 0) sound->playVoice(ids[randMod(n)], 0);
+            } else if (op == 0x7B) {
+                sound->stopVoice(0);
+            } else {
+                sound->stopSE(eventOperand(c, 2, -1));
+            }
+            return true;
+        }
+        case 0xA2: {
+            int32_t left = 0, right = 0, pad = 0;
+            float time = 0.0f;
+            getEventSequenceData(c, cursor, left);
+            getEventSequenceData(c, cursor, right);
+            getEventSequenceData(c, cursor, pad);
             getEventSequenceData(c, cursor, time);
-            getEventSequenceData(c, cursor, curve);
+            PadVibration::setPadVibration(left * 0.01f, right * 0.01f, pad, time);
+            return true;
         }
-        chara_->setColor(rgba[0] / 128.0f, rgba[1] / 128.0f, rgba[2] / 128.0f, rgba[3] / 128.0f, time, curve);
-        return true;
-    }
-    case 0x37: {
-        int32_t show = 0;
-        getEventSequenceData(c, cursor, show);
-        chara_->setVisible(show != 0, chara_->visibleChannel);
-        return true;
-    }
-    case 0x79: case 0x7A: case 0x7B: case 0x7D: {
-        IEventSoundService* sound = EventSound::getService();
-        if (!sound) return true;
-        const uint32_t op = c[0] & 0xFFFu;
-        if (op == 0x79) {
-            sound->playVoice(eventOperand(c, 2, -1), 0);
-        } else if (op == 0x7A) {
-            int32_t ids[5];
-            int32_t n = 0;
-            for (size_t k = 0; k < 5; ++k)
-                if (eventOperand(c, 2 + k, -1) >= 0) ids[n++] = eventOperand(c, 2 + k, -1);
-            if (n > 0) sound->playVoice(ids[randMod(n)], 0);
-        } else if (op == 0x7B) {
-            sound->stopVoice(0);
-        } else {
-            sound->stopSE(eventOperand(c, 2, -1));
+        case 0x27: {
+            float speed = 0.0f;
+            getEventSequenceData(c, cursor, speed);
+            chara_->setMotionSpeed(speed > 0.0f ? speed : 0.1f);
+            return true;
         }
-        return true;
-    }
-    case 0xA2: {
-        int32_t left = 0, right = 0, pad = 0;
-        float time = 0.0f;
-        getEventSequenceData(c, cursor, left);
-        getEventSequenceData(c, cursor, right);
-        getEventSequenceData(c, cursor, pad);
-        getEventSequenceData(c, cursor, time);
-        PadVibration::setPadVibration(left * 0.01f, right * 0.01f, pad, time);
-        return true;
-    }
-    case 0x27: {
-        float speed = 0.0f;
-        getEventSequenceData(c, cursor, speed);
-        chara_->setMotionSpeed(speed > 0.0f ? speed : 0.1f);
-        return true;
-    }
-    default:
-        // Appearance, effect, attachment and sound commands are the model
-        // and effect layers' to carry out once they exist.
-        return isWaiting(c[0]) || (c[0] & 0xFFFu) <= 0x102u;
+        default:
+            // Appearance, effect, attachment and sound commands are the model
+            // and effect layers' to carry out once they exist.
+            return isWaiting(c[0]) || (c[0] & 0xFFFu) <= 0x102u;
     }
 }
 
 bool EventExecChara::eventMacroExecWait(float dt, const EventCommand& c) {
     if (c.empty()) return true;
     switch (c[0] & 0xFFFu) {
-    case 0x01: return !isCharaWord(c[0]) || getQueue().tickWait(dt);
-    case 0x24: return !isCharaWord(c[0]) || chara_->isMotionFinish();
-    default: return true;
+        case 0x01:
+            return !isCharaWord(c[0]) || getQueue().tickWait(dt);
+        case 0x24:
+            return !isCharaWord(c[0]) || chara_->isMotionFinish();
+        default:
+            return true;
     }
 }
 

@@ -28,7 +28,8 @@ void pack(const std::bitset<N>& set, std::vector<std::uint8_t>& out) {
 // clear); bits above N in the last byte are ignored. The byte count the set
 // takes goes to `bytesTaken` when asked for.
 template <std::size_t N>
-void read(const std::uint8_t* bytes, std::size_t count, std::bitset<N>& set, std::size_t* bytesTaken = nullptr) {
+void read(const std::uint8_t* bytes, std::size_t count, std::bitset<N>& set,
+          std::size_t* bytesTaken = nullptr) {
     set.reset();
     const std::size_t n = count < byteCount(N) ? count : byteCount(N);
     for (std::size_t b = 0; b < n; ++b)

@@ -185,7 +185,9 @@ void clearBattleSlotsExceptFirst() {
     for (std::int32_t s = 1; s < kBattleSlots; ++s) data().battleMember[s] = -1;
 }
 
-std::int32_t getBattleMember(std::int32_t slot) { return validBattleSlot(slot) ? data().battleMember[slot] : -1; }
+std::int32_t getBattleMember(std::int32_t slot) {
+    return validBattleSlot(slot) ? data().battleMember[slot] : -1;
+}
 
 std::int32_t getBattleSlot(std::int32_t member) {
     if (!validMember(member)) return -1;
@@ -263,7 +265,8 @@ std::int32_t getAverageLevel() {
 
 void reviveFainted() {
     for (Party* p : getOccupiedPartyRecords())
-        if (p->param[Party::kParamHp] < 1) p->param[Party::kParamHp] = std::min(1, p->param[Party::kParamMaxHp]);
+        if (p->param[Party::kParamHp] < 1)
+            p->param[Party::kParamHp] = std::min(1, p->param[Party::kParamMaxHp]);
 }
 
 void fullRecoverAll() {

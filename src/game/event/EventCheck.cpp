@@ -44,11 +44,13 @@ void buildIndex() {
             gIndex[-1].push_back(entry(0));
             continue;
         }
-        for (size_t j = 0; j < r.lists.size(); ++j) gIndex[getTriggerGroupOfList(r.lists[j])].push_back(entry(int32_t(j)));
+        for (size_t j = 0; j < r.lists.size(); ++j)
+            gIndex[getTriggerGroupOfList(r.lists[j])].push_back(entry(int32_t(j)));
     }
     for (auto& group : gIndex)
-        std::stable_sort(group.second.begin(), group.second.end(),
-                         [](const EventStartOption& a, const EventStartOption& b) { return a.priority > b.priority; });
+        std::stable_sort(
+            group.second.begin(), group.second.end(),
+            [](const EventStartOption& a, const EventStartOption& b) { return a.priority > b.priority; });
     std::fill(gMarks.begin(), gMarks.end(), 1);
 }
 
@@ -182,7 +184,8 @@ EventStartOption pushChosen(const EventStartOption& chosen, bool push) {
 }
 }  // namespace
 
-EventStartOption checkGroup(int32_t group, const std::vector<uint32_t>& params, bool push, bool skipWhileEventRuns) {
+EventStartOption checkGroup(int32_t group, const std::vector<uint32_t>& params, bool push,
+                            bool skipWhileEventRuns) {
     EventCheckParameter param;
     param.group = group;
     param.params = params;

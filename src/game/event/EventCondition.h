@@ -61,8 +61,8 @@ bool checkEventConditionDataOne(const EventCheckParameter& param, const uint32_t
                                 int32_t eventNo, bool relaxed);
 bool checkEventCondition(const EventCheckParameter& param, const uint32_t* condition, int32_t length,
                          int32_t eventNo, bool relaxed);
-bool checkEventConditionList(const EventCheckParameter& param, const std::vector<uint32_t>& list, int32_t eventNo,
-                             bool relaxed = false);
+bool checkEventConditionList(const EventCheckParameter& param, const std::vector<uint32_t>& list,
+                             int32_t eventNo, bool relaxed = false);
 
 // The centre of the last passing circle or sphere test.
 Vector4 getEventLastHitArea();

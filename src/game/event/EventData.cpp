@@ -33,7 +33,8 @@ bool EventData::takeCommand(EventCommand& out, bool advance) {
 }
 
 void EventData::restartTop() {
-    if (EventSequenceData* top = entries_.empty() ? nullptr : findSequence(entries_.back())) top->setCursor(0);
+    if (EventSequenceData* top = entries_.empty() ? nullptr : findSequence(entries_.back()))
+        top->setCursor(0);
 }
 
 bool EventData::jumpTop(int32_t label) {

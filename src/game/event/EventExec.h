@@ -76,7 +76,8 @@ public:
     EventQueue& ownQueue() { return queue_; }
 
 private:
-    bool targetStep(EventExec* target, EventQueue& queue, const EventCommand& command, bool& finished, float dt);
+    bool targetStep(EventExec* target, EventQueue& queue, const EventCommand& command, bool& finished,
+                    float dt);
 
     EventQueue queue_;
     EventExec* target_ = nullptr;

@@ -136,7 +136,8 @@ bool parseEventMessage(const uint8_t* data, size_t size, std::vector<BalloonData
 std::string eventSequencePath(const char* name) {
     std::string path = MLSetting::convertPath((std::string(kEventRoot) + (name ? name : "")).c_str());
     if (FileIO::getOpenError(path.c_str()) != 0) {
-        static const char* const kLanguageFolders[] = {"event_EN", "event_TC", "event_SC", "event_KR", "event_FR"};
+        static const char* const kLanguageFolders[] = {"event_EN", "event_TC", "event_SC", "event_KR",
+                                                       "event_FR"};
         for (const char* folder : kLanguageFolders) {
             const size_t at = path.find(folder);
             if (at != std::string::npos) {

@@ -11,13 +11,13 @@ namespace {
 // The area codes in the order of the mission tables.
 const char* const kAreas[kMissionCount] = {
     "AA01", "MM01", "MM02", "MM03A", "MM03B", "MM04", "MM05", "MM06A", "MM06B", "MM06C", "MM07", "MM08",
-    "MS01", "MS02", "MS03", "MS04", "MS05", "MS06", "MS07", "QC01", "QC02", "QC03", "QC04", "QC05",
-    "QC06", "QC07", "QC08", "QC09", "QC10", "QC11", "QC12", "QN01", "QN02", "QN03", "QN04", "QN05",
-    "QN06", "QN07", "SS01", "TT01", "XF01", "XF02", "XF03", "XF04", "XF05", "XF06", "XG01", "XG02",
-    "XG03", "XG04", "XG05", "XG06", "XQ01", "XQ02", "XQ03", "XQ04", "XQ05", "XQ06", "XS01", "XS02",
-    "XS03", "XS04", "XS05", "XS06", "XS07", "XS08", "XS09", "XS10", "XX01", "XX02", "XX03", "XX04",
-    "XX05", "XX06", "ZZ01", "ZZ02", "ZZ03", "ZZ04", "XC01", "XC02", "XC03", "XC04", "XC05", "XC06",
-    "XC07", "XC08", "XC09", "XC10", "XC11"};
+    "MS01", "MS02", "MS03", "MS04",  "MS05",  "MS06", "MS07", "QC01",  "QC02",  "QC03",  "QC04", "QC05",
+    "QC06", "QC07", "QC08", "QC09",  "QC10",  "QC11", "QC12", "QN01",  "QN02",  "QN03",  "QN04", "QN05",
+    "QN06", "QN07", "SS01", "TT01",  "XF01",  "XF02", "XF03", "XF04",  "XF05",  "XF06",  "XG01", "XG02",
+    "XG03", "XG04", "XG05", "XG06",  "XQ01",  "XQ02", "XQ03", "XQ04",  "XQ05",  "XQ06",  "XS01", "XS02",
+    "XS03", "XS04", "XS05", "XS06",  "XS07",  "XS08", "XS09", "XS10",  "XX01",  "XX02",  "XX03", "XX04",
+    "XX05", "XX06", "ZZ01", "ZZ02",  "ZZ03",  "ZZ04", "XC01", "XC02",  "XC03",  "XC04",  "XC05", "XC06",
+    "XC07", "XC08", "XC09", "XC10",  "XC11"};
 
 const char* const kParts[kPartCount] = {"BSP_TEST",
                                         "BSP_TEST2",
@@ -61,7 +61,8 @@ bool splitTag(const char* tag, std::string& area, std::string& digits) {
 }  // namespace
 
 const char* getEventTag(int32_t eventNo) {
-    if (eventNo < 0 || eventNo >= kEventCount || eventNo >= convertTagName::lists::Event.count) return nullptr;
+    if (eventNo < 0 || eventNo >= kEventCount || eventNo >= convertTagName::lists::Event.count)
+        return nullptr;
     const char* tag = convertTagName::lists::Event.names[eventNo];
     return tag && *tag ? tag : nullptr;
 }

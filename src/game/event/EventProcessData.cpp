@@ -31,7 +31,8 @@ bool parse(const uint8_t* data, size_t size) {
             if (!in.fits(words, 4, "process word")) return false;
             if (words <= 0) continue;
             if (size_t(words) > kMaxWords) {
-                vexa::DebugPrint("EventProcessData: list %d/%d of %d words exceeds %zu\n", e, s, words, kMaxWords);
+                vexa::DebugPrint("EventProcessData: list %d/%d of %d words exceeds %zu\n", e, s, words,
+                                 kMaxWords);
                 return false;
             }
             std::vector<uint32_t>& list = gTable[e][s];

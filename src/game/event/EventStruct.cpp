@@ -29,7 +29,8 @@ void getEventSequenceData(const EventCommand& words, int32_t& cursor, float (&ou
 
 bool getEventSequencePos(const EventCommand& words, int32_t index, Vector4& out) {
     if (index < 0 || words.size() <= size_t(index) + 2) return false;
-    out = Vector4{float(int32_t(words[size_t(index)])) / 100.0f, float(int32_t(words[size_t(index) + 1])) / 100.0f,
+    out = Vector4{float(int32_t(words[size_t(index)])) / 100.0f,
+                  float(int32_t(words[size_t(index) + 1])) / 100.0f,
                   float(int32_t(words[size_t(index) + 2])) / 100.0f, 0.0f};
     return true;
 }
@@ -47,7 +48,8 @@ void makeEventCommand(EventCommand& out, const uint32_t* words, size_t count, bo
     for (size_t i = 0; i < count && words[i] != kEventMacroEnd; ++i) out.push_back(words[i]);
 }
 
-void EventSequenceData::setCommandList(const uint32_t* words, size_t available, int32_t count, bool clearFirst) {
+void EventSequenceData::setCommandList(const uint32_t* words, size_t available, int32_t count,
+                                       bool clearFirst) {
     if (clearFirst) {
         commands_.clear();
         cursor_ = 0;

@@ -19,8 +19,8 @@ struct UIScrollState {
 
 namespace UIScrollBarMath {
 
-void setup(UIScrollState& s, std::int32_t id, std::int32_t trackStart, std::int32_t trackEnd, std::int32_t totalLines,
-           std::int32_t dispLines, std::int32_t minHandleSize);
+void setup(UIScrollState& s, std::int32_t id, std::int32_t trackStart, std::int32_t trackEnd,
+           std::int32_t totalLines, std::int32_t dispLines, std::int32_t minHandleSize);
 // The computed size only when it reaches the minimum and `useSize` is set;
 // the minimum otherwise.
 void setupWithFlag(UIScrollState& s, std::int32_t id, std::int32_t trackStart, std::int32_t trackEnd,

@@ -23,8 +23,9 @@ protected:
                                                       {{"charaTag", "CHARA_HUNTER"}},
                                                       {{"charaTag", "CHARA_ALCHEMIST"}}};
         for (int i = 0; i < PartyXml::kFileCount; ++i)
-            reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
-                       itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+            reader.put(
+                std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
         ASSERT_TRUE(PartyXml::getInstance()->loadAll());
         UserDataParty::reset();
         UserDataParty::getSquadData() = UserDataParty::SquadData();
@@ -34,7 +35,9 @@ protected:
         UserDataParty::reset();
         PartyXml::deleteInstance();
     }
-    void setSquad(const Slots& slots) { std::copy(slots.begin(), slots.end(), UserDataParty::getSquadData().squad); }
+    void setSquad(const Slots& slots) {
+        std::copy(slots.begin(), slots.end(), UserDataParty::getSquadData().squad);
+    }
 
     tablefixture::MemoryReader reader;
     platform::DebugCapture capture;

@@ -24,7 +24,8 @@ protected:
         setEventConditionWorld(EventConditionWorld{});
     }
     void TearDown() override { setEventConditionWorld(EventConditionWorld{}); }
-    bool holds(const Words& list, int32_t group = -1, std::vector<uint32_t> params = {}, int32_t eventNo = 1) {
+    bool holds(const Words& list, int32_t group = -1, std::vector<uint32_t> params = {},
+               int32_t eventNo = 1) {
         EventCheckParameter p;
         p.group = group;
         p.params = std::move(params);
@@ -78,7 +79,7 @@ TEST_F(EventConditions, PlainKindsAgainstTheSaveData) {
 TEST_F(EventConditions, KnowledgeAndLevelsEdges) {
     UserDataKnowledge::clear();
     UserDataKnowledge::setItemKnowledge(5, 5, true);
-    EXPECT_TRUE(holds({0x7000002Eu, 5, 3}));   // 3 also accepts 5
+    EXPECT_TRUE(holds({0x7000002Eu, 5, 3}));  // 3 also accepts 5
     EXPECT_TRUE(holds({0x7000002Eu, 5, 5}));
     EXPECT_FALSE(holds({0x7000002Eu, 5, 4}));
     EXPECT_FALSE(holds({0x7000002Cu, 908, 0}));  // beyond the items reads -1
@@ -115,7 +116,11 @@ TEST_F(EventConditions, TriggersMatchTheOccasion) {
         {"circle ignores height", {0x70000063u, 4, 0, 0, 0, 1}, 2, {4}, true},
         {"sphere counts height", {0x70000064u, 4, 0, 0, 0, 1}, 2, {4}, false},
         {"map pair", {0x7000005Bu, 1, kEventArgAny, 0, kEventArgSpecial}, 0, {1, 7, 0, 4}, true},
-        {"map pair special on area 0", {0x7000005Bu, 1, kEventArgAny, 0, kEventArgSpecial}, 0, {1, 7, 0, 3}, false},
+        {"map pair special on area 0",
+         {0x7000005Bu, 1, kEventArgAny, 0, kEventArgSpecial},
+         0,
+         {1, 7, 0, 3},
+         false},
         {"quest count", {0x70000080u, 3}, 29, {4}, true},
         {"vantrel item return", {0x70000079u}, 22, {}, false},
     };
@@ -155,7 +160,8 @@ protected:
 
 TEST_F(EventChecks, TheHighestPriorityWinsAndEqualOnesShareTheDraw) {
     const Words talk{0x7000006Du, 5};
-    load({record(5, {{}, talk}), record(5, {{}, talk, talk}), record(4, {{}, talk}), record(6, {{0x7000001Eu, 9}, talk})});
+    load({record(5, {{}, talk}), record(5, {{}, talk, talk}), record(4, {{}, talk}),
+          record(6, {{0x7000001Eu, 9}, talk})});
     const auto* entries = EventCheck::getGroupEntries(10);
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ((*entries)[0].eventNo, 3);
@@ -242,9 +248,9 @@ TEST_F(EventChecks, ForgedCountsFailAndAnEndedEventTriggersTheNext) {
 
 TEST(EventCheckPrecheck, RelaxedModeAcceptsOccasions) {
     UserDataEvent::initialize();
-    const auto bytes = testsupport::writeEcd(
-        {{0, 1, 1, 0, 0, {0, 0, 0}, {0, 0, 0}, {{0x7000001Eu, 3}, {0x70000068u, 1}}},
-         {0, 1, 1, 0, 0, {0, 0, 0}, {0, 0, 0}, {{}, {0x7000006Cu, 0}}}});
+    const auto bytes =
+        testsupport::writeEcd({{0, 1, 1, 0, 0, {0, 0, 0}, {0, 0, 0}, {{0x7000001Eu, 3}, {0x70000068u, 1}}},
+                               {0, 1, 1, 0, 0, {0, 0, 0}, {0, 0, 0}, {{}, {0x7000006Cu, 0}}}});
     ASSERT_TRUE(EventCheck::parseTables(bytes.data(), bytes.size()));
     EXPECT_FALSE(EventCheck::precheckEvent(0));
     UserDataEvent::riseEvent(3, 1, 0);

@@ -21,7 +21,8 @@ constexpr uint32_t kForeign = 0x74000001u;
 // finishes at once; records every start.
 class RecordingExec : public EventExec {
 public:
-    explicit RecordingExec(std::string name, uint32_t handles = 0) : name_(std::move(name)), handles_(handles) {}
+    explicit RecordingExec(std::string name, uint32_t handles = 0)
+        : name_(std::move(name)), handles_(handles) {}
     std::vector<std::string> log;
     bool isEventMacro(const EventCommand& c) override { return c[0] == kTimed || c[0] == kInstant; }
     bool eventMacroIntercept(const EventCommand& c) override {

@@ -16,7 +16,8 @@ using testsupport::EbmFile;
 
 EbdFile twoSequences() {
     EbdFile f;
-    f.sequences.push_back(EbdSequence{{1, 2}, "main", "sub", {0x70000001u, 100, kEventMacroEnd, 0x70000002u}, {}});
+    f.sequences.push_back(
+        EbdSequence{{1, 2}, "main", "sub", {0x70000001u, 100, kEventMacroEnd, 0x70000002u}, {}});
     f.sequences.push_back(EbdSequence{{}, "", "", {0x75000065u, 3, 4, kEventMacroEnd}, {}});
     f.extraLists = {{0x75000066u, 1, kEventMacroEnd}, {0x75000067u, 2, kEventMacroEnd}};
     f.strings = {"alpha", "beta"};
@@ -147,7 +148,8 @@ TEST(EventMessageFile, ForgedLengthsFailAndMissingFilesAreReported) {
     EXPECT_TRUE(records.empty());
     // Event 0's message file comes from its tag.
     f.forgedTextLength.reset();
-    files.put(MLSetting::convertPath("ROOT:Event/event/AA01/EVENT_MESSAGE_AA01_010.ebm"), testsupport::writeEbm(f));
+    files.put(MLSetting::convertPath("ROOT:Event/event/AA01/EVENT_MESSAGE_AA01_010.ebm"),
+              testsupport::writeEbm(f));
     EXPECT_TRUE(fileReadEventMessage(0, records, motions));
     EXPECT_EQ(records.size(), 1u);
 }

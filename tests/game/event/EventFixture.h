@@ -55,13 +55,16 @@ private:
 
 class ProbeMode : public GameModeBase {
 public:
-    ProbeMode(GameModeManager* m, std::vector<std::string>* log) : GameModeBase(m, 0), log_(log) { exec.log = log; }
+    ProbeMode(GameModeManager* m, std::vector<std::string>* log) : GameModeBase(m, 0), log_(log) {
+        exec.log = log;
+    }
     bool eventMacroExecSet(float dt, const EventCommand& c) override {
         if (exec.execEventMacro(dt, c)) return true;
         // Executor control (the end-of-list notice) is not of interest here.
         if ((c[0] & 0xFFF00000u) == 0x75F00000u) return false;
-        log_->push_back(c[0] == kMark ? "mark " + std::to_string(eventOperand(c, 1, -1))
-                                      : hex(c[0]) + (c.size() > 1 ? " " + std::to_string(int32_t(c[1])) : ""));
+        log_->push_back(c[0] == kMark
+                            ? "mark " + std::to_string(eventOperand(c, 1, -1))
+                            : hex(c[0]) + (c.size() > 1 ? " " + std::to_string(int32_t(c[1])) : ""));
         return true;
     }
     bool pushEventMacro(const EventCommand& c) override { return eventMacroExecSet(0.0f, c); }

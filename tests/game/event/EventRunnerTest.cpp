@@ -1,16 +1,16 @@
 // Events run frame by frame through the game-mode manager.
 #include <algorithm>
 
-#include "game/event/EventFixture.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/chara/Party.h"
 #include "game/chara/Squad.h"
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyXml.h"
+#include "game/event/EventFixture.h"
 #include "game/event/ReservedMacroManager.h"
 #include "game/save/UserDataParty.h"
-#include "support/ItemTableWriter.h"
 #include "support/EventFileWriter.h"
+#include "support/ItemTableWriter.h"
 
 namespace {
 
@@ -48,10 +48,10 @@ TEST_F(EventRun, AWaitPumpedAtFrameTimeZeroLeavesTheFrame) {
 }
 
 TEST_F(EventRun, LabelsJumpsAndCalls) {
-    const std::vector<uint32_t> main{kFlagSet, 1, 1,  0x7500005Eu, 20, kFlagSet, 1, 99,
-                                     0x7500005Cu, 20, 0x77000001u, 1, kFlagAdd, 1, 10,
-                                     0x75000008u, 1,  kFlagAdd,    1, 1000, 0x75000009u,
-                                     0x75000009u, kFlagAdd, 1, 100, kEnd};
+    const std::vector<uint32_t> main{kFlagSet,    1,           1,  0x7500005Eu, 20,  kFlagSet, 1,
+                                     99,          0x7500005Cu, 20, 0x77000001u, 1,   kFlagAdd, 1,
+                                     10,          0x75000008u, 1,  kFlagAdd,    1,   1000,     0x75000009u,
+                                     0x75000009u, kFlagAdd,    1,  100,         kEnd};
     const std::vector<uint32_t> called{kFlagAdd, 1, 5, kEnd};
     events().pushEvent(makeEvent({main, called}), 1);
     runUntilIdle();
@@ -67,16 +67,23 @@ TEST_F(EventRun, ParameterJumpsCompareAsTheirWordsSay) {
         int32_t value;
         int32_t expected;  // 1 = base, 2 = base + 1
     };
-    const Case cases[] = {{0x75000062u, 4, 4, 1}, {0x75000062u, 4, 5, 1}, {0x75000062u, 4, 3, 2},
-                          {0x75000063u, 4, 4, 1}, {0x75000063u, 4, 5, 2}};
+    const Case cases[] = {{0x75000062u, 4, 4, 1},
+                          {0x75000062u, 4, 5, 1},
+                          {0x75000062u, 4, 3, 2},
+                          {0x75000063u, 4, 4, 1},
+                          {0x75000063u, 4, 5, 2}};
     for (const Case& c : cases) {
         UserDataEvent::setEventFlag(2, 0);
-        Event* e = makeEvent({{c.word, 40, 3, uint32_t(c.value), 0x7500005Eu, 50, 0x7500005Cu, 40, kFlagSet, 2, 1,
-                               0x7500005Eu, 50, 0x7500005Cu, 41, kFlagSet, 2, 2, 0x7500005Cu, 50, kEnd}});
+        Event* e = makeEvent({{c.word,   40,          3,  uint32_t(c.value), 0x7500005Eu,
+                               50,       0x7500005Cu, 40, kFlagSet,          2,
+                               1,        0x7500005Eu, 50, 0x7500005Cu,       41,
+                               kFlagSet, 2,           2,  0x7500005Cu,       50,
+                               kEnd}});
         e->getData().setParam(3, c.param);
         events().pushEvent(e, 1);
         runUntilIdle();
-        EXPECT_EQ(UserDataEvent::getEventFlag(2), c.expected) << std::hex << c.word << std::dec << " " << c.value;
+        EXPECT_EQ(UserDataEvent::getEventFlag(2), c.expected)
+            << std::hex << c.word << std::dec << " " << c.value;
     }
 }
 
@@ -192,8 +199,9 @@ TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
     const std::vector<itemwriter::Row> parties = {
         {{"charaTag", "CHARA_KNIGHT"}}, {{"charaTag", "CHARA_HUNTER"}}, {{"charaTag", "CHARA_ALCHEMIST"}}};
     for (int i = 0; i < PartyXml::kFileCount; ++i)
-        files.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
-                  itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+        files.put(
+            std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+            itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
     ASSERT_TRUE(PartyXml::getInstance()->loadAll());
     UserDataParty::reset();
     UserDataParty::getSquadData() = UserDataParty::SquadData();
@@ -230,7 +238,9 @@ using namespace eventfixture;
 TEST(EventProcessTable, LookupsAndListsThatDoNotFitTheBuffer) {
     platform::DebugCapture capture;
     testsupport::EpdFile epd;
-    epd.events = {{}, {{}, {}}, {}, {}, {}, {{0x75000065u, 1, 1, kEventMacroEnd}, {}, {0x75000066u, 1, 1, kEventMacroEnd}}};
+    epd.events = {{}, {{}, {}},
+                  {}, {},
+                  {}, {{0x75000065u, 1, 1, kEventMacroEnd}, {}, {0x75000066u, 1, 1, kEventMacroEnd}}};
     auto bytes = testsupport::writeEpd(epd);
     ASSERT_TRUE(EventProcessData::parse(bytes.data(), bytes.size()));
     EXPECT_EQ(EventProcessData::find(1, 0), nullptr);  // empty sub-entries are absent

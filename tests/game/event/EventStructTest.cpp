@@ -18,7 +18,8 @@ std::vector<EventCommand> allCommands(EventSequenceData& s) {
 TEST(EventSequenceData, CommandsEndAtTheNextCommandWordIncludingTheTableTerminator) {
     EventSequenceData s;
     // An operand that looks like a command word starts a command of its own.
-    s.setCommandList({0x70000001u, 150, 0x75000065u, 0x70000002u, 7, 0x7F000001u, 3, kEventMacroEnd, 99}, -1, true);
+    s.setCommandList({0x70000001u, 150, 0x75000065u, 0x70000002u, 7, 0x7F000001u, 3, kEventMacroEnd, 99}, -1,
+                     true);
     const std::vector<EventCommand> expected{
         {0x70000001u, 150}, {0x75000065u}, {0x70000002u, 7}, {0x7F000001u, 3}, {kEventMacroEnd}};
     EXPECT_EQ(allCommands(s), expected);
