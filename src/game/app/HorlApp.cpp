@@ -18,6 +18,7 @@
 #include "game/event/EventProcessData.h"
 #include "game/input/KeyAssignManager.h"
 #include "game/save/SaveDataBackend.h"
+#include "game/save/AutoSaveManager.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
@@ -90,7 +91,9 @@ int HorlApp::appInitialize() {
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
-    noteMissing("init", "ButtonHelp, AutoSaveManager");
+    noteMissing("init", "ButtonHelp");
+    autoSaveManager_ = new AutoSaveManager;
+    autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
     gameSpeed_ = new GameSpeed;
@@ -192,6 +195,8 @@ int HorlApp::appTerminate() {
     keyAssignManager_ = nullptr;
     delete saveLoadManager_;
     saveLoadManager_ = nullptr;
+    delete autoSaveManager_;
+    autoSaveManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
     delete installUtil_;

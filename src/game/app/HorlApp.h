@@ -18,6 +18,7 @@ class QVSequenceManager;
 class InstallUtil;
 class KeyAssignManager;
 class ObjectRegistry;
+class AutoSaveManager;
 class SaveLoadManager;
 class ScreenCapture;
 namespace nspSQ {
@@ -99,6 +100,7 @@ private:
     GameSpeed* gameSpeed_ = nullptr;
     KeyAssignManager* keyAssignManager_ = nullptr;
     SaveLoadManager* saveLoadManager_ = nullptr;
+    AutoSaveManager* autoSaveManager_ = nullptr;
     bool gameTimeStopped_ = false;
     std::atomic<bool> commonUiLoaded_{false};
     // Set by the game thread once the boot sequence has reached its ready

@@ -1,14 +1,30 @@
 #include "game/save/SaveDataInfo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Assert.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/chara/Party.h"
+#include "game/save/SaveLoadMisc.h"
+#include "game/save/UserDataAlchemyTree.h"
+#include "game/save/UserDataDate.h"
+#include "game/save/UserDataEvent.h"
 #include "game/save/UserDataInfo.h"
+#include "game/save/UserDataMoney.h"
+#include "game/save/UserDataParty.h"
 #include "platform/SystemTime.h"
 
 namespace SaveData {
+
+namespace {
+// The tree bonus shown on a slot, and the event that makes it known.
+constexpr int kSlotSkillBonus = 2;
+constexpr std::int32_t kSkillBonusEvent = 245;
+}  // namespace
 
 SaveDataInfo::SaveDataInfo(const char* entryName, const void* block, std::uint32_t size) {
     SetName(entryName);
@@ -96,6 +112,41 @@ void SaveDataInfo::clearForSetup() {
     put64(0, kBlockVersion);
     put32(40, std::uint32_t(UserDataInfo::getMajor()));
     put32(44, std::uint32_t(UserDataInfo::getMinor()));
+}
+
+void SaveDataInfo::SetupUserData(bool autoSave) {
+    clearForSetup();
+    put64(48, platform::systemTimeAsFileTime());
+    put32(56, SaveLoadMisc::GetChapterMessageStrID());
+    put32(60, UserDataTime::getPlayTime());
+    put32(64, std::uint32_t(UserDataMoney::getMoney()));
+    // Before the tree's bonus is announced the slot shows it as a negative value.
+    std::int32_t bonus = UserDataAlchemyTree::getSkillBonus(kSlotSkillBonus);
+    if (UserDataEvent::getExecFlag(kSkillBonusEvent) == 0) bonus = -std::abs(bonus);
+    params[68] = std::uint8_t(std::int8_t(std::clamp(bonus, -128, 127)));
+    params[69] = autoSave ? 2 : 0;
+    put32(72, std::uint32_t(UserDataMoney::getGoldCoin()));
+    const std::uint32_t progress = std::uint32_t(UserDataEvent::getEventFlag(1));
+    params[76] = progress != 0 && progress != 0xFFFFFFFFu ? 1 : 0;
+
+    std::vector<std::int32_t> squad;
+    for (std::int32_t place = 0; place < UserDataParty::kSquadSlots; ++place) {
+        const std::int32_t slot = UserDataParty::getSquadSlot(place);
+        if (slot >= 0) squad.push_back(slot);
+    }
+    std::sort(squad.begin(), squad.end());
+    for (int place = 0; place < kPartyPlaces; ++place) {
+        std::uint8_t tag = 0xFF;
+        std::uint8_t level = 0xFF;
+        if (std::size_t(place) < squad.size()) {
+            const std::int32_t slot = squad[std::size_t(place)];
+            const std::int32_t index = Party::getPartyIndex(UserDataParty::getParty(slot)->chara);
+            tag = index >= 0 && index <= 9 ? std::uint8_t(index) : 0xFF;
+            level = std::uint8_t(UserDataParty::getLevel(slot));
+        }
+        params[77 + 2 * place] = tag;
+        params[78 + 2 * place] = level;
+    }
 }
 
 void SaveDataInfo::SetupSystemData() {

@@ -42,6 +42,9 @@ public:
     // 6, year/month/day otherwise, then the hour padded with a space.
     void GetDateString(std::string& out) const;
 
+    // Fills the parameters from the running game; kind and name are left to
+    // the caller. The auto-save marks its records.
+    void SetupUserData(bool autoSave);
     // The system-data record: block version, program version, "SystemData".
     void SetupSystemData();
 

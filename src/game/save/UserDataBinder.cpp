@@ -17,22 +17,29 @@
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFeeding.h"
 #include "game/save/UserDataFriend.h"
 #include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataLambRoast.h"
 #include "game/save/UserDataLibrary.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMixLv.h"
 #include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataMoney.h"
+#include "game/save/UserDataParty.h"
+#include "game/save/UserDataQuest.h"
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
+#include "game/store/AchievementNotice.h"
 
 namespace {
 
 constexpr const char* kFile = "UserDataBinder";
+void (*g_memoReset)() = nullptr;
 constexpr std::uint32_t kFirstChunk = UserDataChunkIO::kImageHeaderSize;
 
 template <class T>
@@ -48,7 +55,9 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataPlayGo>(l);
     add<UserDataDLC>(l);
     add<UserDataEvent>(l);
+    add<UserDataKnowledge>(l);
     add<UserDataMoney>(l);
+    add<UserDataParty>(l);
     add<UserDataFMap>(l);
     add<UserDataFriend>(l);
     add<UserDataLibrary>(l);
@@ -63,14 +72,17 @@ UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     add<UserDataBonus>(l);
     add<UserDataSystem>(l);
     add<UserDataDLCBgm>(l);
+    add<UserDataShop>(l);
     add<UserDataMixRecipe>(l);
     add<UserDataAchievement>(l);
+    add<UserDataQuest>(l);
     add<UserDataCollectData>(l);
     add<UserDataCostume>(l);
     add<UserDataRuin>(l);
     add<UserDataSecretBase>(l);
     add<UserDataBattleScore>(l);
     add<UserDataLambRoast>(l);
+    add<UserDataFeeding>(l);
     add<UserDataWeaponSkin>(l);
     add<UserDataRecord>(l);
     add<UserDataAlchemyTree>(l);
@@ -83,6 +95,8 @@ UserDataBinder::BlockList UserDataBinder::createSystemBlocks() {
     add<SystemDataOption>(l);
     return l;
 }
+
+void UserDataBinder::setMemoReset(void (*reset)()) { g_memoReset = reset; }
 
 UserDataBinder::UserDataBinder() { registerChunks(); }
 
@@ -241,8 +255,11 @@ std::int32_t UserDataBinder::loadAfterUser() {
         vexa::ReportWarning(kFile, __LINE__, "UserDataBinder::loadAfterUser");
         return r;
     }
+    AchievementNotice::clearAll();
+    UserDataKnowledge::convertVersion();
     // The tools' effects are not saved: they follow the loaded equipment.
     UserDataExploreEquip::recalcExploreEffects();
+    if (g_memoReset) g_memoReset();
     return kLoaded;
 }
 

@@ -56,7 +56,13 @@ public:
     std::int32_t parseUserData();
     std::int32_t parseSystemData();
     // The parse plus the post-load steps.
+    // After a successful parse: the achievement notices cleared, the
+    // knowledge brought to its present version, the tools' effects
+    // recomputed and the main menu's to-do memo reset.
     std::int32_t loadAfterUser();
+    // What resets the to-do memo's stored value (the main menu's; none by
+    // default).
+    static void setMemoReset(void (*reset)());
     std::int32_t loadAfterSystem();
 
     PushBackArray& userImage() { return m_userImage; }

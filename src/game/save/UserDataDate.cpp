@@ -159,6 +159,7 @@ void UserDataDate::initialize() {
 }
 
 void UserDataDate::setHooks(const Hooks* hooks) { g_hooks = hooks ? *hooks : Hooks{}; }
+const UserDataDate::Hooks& UserDataDate::getHooks() { return g_hooks; }
 
 bool UserDataTime::save(SaveStream& s) {
     update();

@@ -70,6 +70,8 @@ public:
         void (*gimmickUpdateTime)() = nullptr;
     };
     static void setHooks(const Hooks* hooks);
+    // The installed hooks, so that a neighbour adds its own to the others.
+    static const Hooks& getHooks();
 };
 
 class UserDataTime : public UserDataBase {

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "game/item/ItemBox.h"
+#include "game/item/ItemData.h"
 #include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
 #include "game/save/UserDataFields.h"
 #include "game/save/UserDataItem.h"
 
@@ -181,6 +183,38 @@ void UserDataExploreEquip::removeUsedUpItems() {
     for (std::int32_t i = 0; i < kAdventureSlots; ++i)
         if (adventureUnits()[i].getItemTag() != -1 && adventureUnits()[i].getNum() < 1)
             adventureUnits()[i].clear();
+}
+
+std::int32_t UserDataExploreEquip::getUsableAdventureItemList(std::int32_t chara, std::vector<ItemBoxUnit>& out) {
+    std::int32_t count = 0;
+    for (std::int32_t slot = 0; slot < kAdventureSlots; ++slot) {
+        ItemUnit& unit = adventureUnits()[slot];
+        if (unit.getItemTag() < 0 || unit.getNum() < 1 || !unit.hasUseData()) continue;
+        const ITEM_DATA* d = ItemXml::getItemData(unit.getItemTag());
+        if (!d || chara < 0 || chara >= std::int32_t(sizeof d->pc) || !d->pc[chara]) continue;
+        out.emplace_back(ITEM_BOX_ADVENTURE_EQUIP, slot, &unit);
+        ++count;
+    }
+    return count;
+}
+
+void UserDataExploreEquip::removeEquippedItem(const ItemBoxUnit& entry) {
+    if (!entry.unit) return;
+    const ITEM_DATA* d = ItemXml::getItemData(entry.unit->getItemTag());
+    if (!d) return;
+    const std::uint32_t kind = d->kindTag;
+    if (kind != 2 && kind != 6 && kind != 8 && kind != 9 && kind != 10) return;
+    ItemUnit* slot = nullptr;
+    if (entry.boxKind == ITEM_BOX_EXPLORE_EQUIP)
+        slot = getExploreEquipItem(entry.index);
+    else if (entry.boxKind == ITEM_BOX_ADVENTURE_EQUIP)
+        slot = getAdventureEquipItem(entry.index);
+    if (slot && slot->getID() == entry.unit->getID()) {
+        if (entry.boxKind == ITEM_BOX_ADVENTURE_EQUIP)
+            setAdventureEquipItem(nullptr, entry.index);
+        else
+            slot->clear();
+    }
 }
 
 void UserDataExploreEquip::recalcExploreEffects() {

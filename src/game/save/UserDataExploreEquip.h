@@ -9,6 +9,7 @@
 #include "game/save/UserDataBase.h"
 
 class ItemUnit;
+class ItemBoxUnit;
 
 class UserDataExploreEquip : public UserDataBase {
 public:
@@ -47,6 +48,12 @@ public:
     static void getExploreEquipItemListNonEmpty(std::vector<ItemUnit*>& out);
     static void getAdventureEquipItemList(std::vector<ItemUnit*>& out);
     static void removeUsedUpItems();
+    // Adventure tools the character may use now (uses left, use data, the
+    // item allowing the character), as box entries; returns how many.
+    static std::int32_t getUsableAdventureItemList(std::int32_t chara, std::vector<ItemBoxUnit>& out);
+    // Clears the equipped slot an entry of the exploration or adventure box
+    // names, when it still holds the same unit.
+    static void removeEquippedItem(const ItemBoxUnit& entry);
 
     static void recalcExploreEffects();
     static void resetExploreEffects();

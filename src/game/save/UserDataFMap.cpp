@@ -6,6 +6,7 @@
 
 #include "engine/core/Assert.h"
 #include "game/data/ConvertTagName.h"
+#include "game/save/UserDataQuest.h"
 
 namespace {
 
@@ -176,6 +177,29 @@ void UserDataFMap::setRewardFlag(std::int32_t n, bool on) {
 }
 bool UserDataFMap::getRewardFlag(std::int32_t n) { return n == 0 && getBit(g_reward, 0); }
 
+void UserDataFMap::recieveReward(std::int32_t n) {
+    if (n != 0 || getBit(g_reward, 0)) return;
+    RewardData reward;
+    if (!g_tables.rewardData || !g_tables.rewardData(n, &reward)) return;
+    if (reward.first != 0) {
+        vexa::ReportAssertion(kFile, 410, "UserDataFMap::recieveReward");
+        return;
+    }
+    for (std::int32_t source = 0; source < 7; ++source)
+        if (reward.reputation[source] != 0) UserDataQuest::addReputationPoint(source, reward.reputation[source]);
+    if (reward.type == 1 || reward.type == 2)
+        setBit(g_reward, 0, true);
+    else
+        vexa::ReportAssertion(kFile, 425, "UserDataFMap::recieveReward");
+}
+
+bool UserDataFMap::isAllLandmarkFound(std::int32_t map) {
+    if (!g_tables.landmarkMap) return false;
+    for (std::int32_t n = 0; n < kLandmarkCount; ++n)
+        if (g_tables.landmarkMap(n) == map && !getLandmarkFlag(n)) return false;
+    return true;
+}
+
 void UserDataFMap::updateDate(std::int32_t days) {
     if (days < 1) return;
     const std::int32_t type = g_tables.rewardType ? g_tables.rewardType(0) : 2;
@@ -303,6 +327,11 @@ const UserDataFMapEffect::Animation* UserDataFMapEffect::getAnimation(std::int32
 }
 
 void UserDataFMapEffect::setDefaults(Defaults defaults) { g_defaults = defaults; }
+
+void UserDataFMapEffect::getDefault(std::uint8_t out[3], std::int32_t n) {
+    out[0] = out[1] = out[2] = 0;
+    if (g_defaults && static_cast<std::uint32_t>(n) < std::uint32_t(kEffectCount)) g_defaults(n, out);
+}
 
 void UserDataFMapEffect::initialize() {
     std::memset(g_visible, 0, sizeof g_visible);

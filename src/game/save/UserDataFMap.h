@@ -49,6 +49,11 @@ public:
     // Only reward 0 exists.
     static void setRewardFlag(std::int32_t n, bool on);
     static bool getRewardFlag(std::int32_t n);
+    // Grants reward 0 unless already received: its reputation points, then
+    // the received flag for a daily (1) or one-time (2) reward.
+    static void recieveReward(std::int32_t n);
+    // Every landmark of the map found.
+    static bool isAllLandmarkFound(std::int32_t map);
     // A new day makes a daily reward (type 1) available again.
     static void updateDate(std::int32_t days);
     static void setDispNotice(std::int32_t n, bool on);
@@ -71,9 +76,18 @@ public:
 
     // What the field tables tell this block (null: no table): the reward's
     // type (1 daily, 2 once) and whether a notice is available.
+    struct RewardData {
+        std::uint32_t first = 0;  // must be 0 for a reward that is granted
+        std::int32_t type = 0;
+        std::int32_t reputation[7] = {};  // points per reputation source
+    };
     struct Tables {
         std::int32_t (*rewardType)(std::int32_t reward) = nullptr;
         bool (*noticeAvailable)(std::int32_t notice) = nullptr;
+        // The reward record; false when the table has none.
+        bool (*rewardData)(std::int32_t reward, RewardData* out) = nullptr;
+        // The map a landmark belongs to; -1 none.
+        std::int32_t (*landmarkMap)(std::int32_t landmark) = nullptr;
     };
     static void setTables(const Tables* tables);
 
@@ -121,5 +135,7 @@ public:
     // The three default bytes of an effect (null: all 0).
     using Defaults = void (*)(std::int32_t effect, std::uint8_t out[3]);
     static void setDefaults(Defaults defaults);
+    // The table's three default bytes of effect n (0 without an entry).
+    static void getDefault(std::uint8_t out[3], std::int32_t n);
     static void initialize();
 };

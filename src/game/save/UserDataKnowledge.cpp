@@ -1,11 +1,17 @@
 #include "game/save/UserDataKnowledge.h"
 
+#include <algorithm>
 #include <array>
 
+#include "engine/core/Assert.h"
+#include "engine/core/DebugPrint.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
+#include "game/mix/NewRecipeNotice.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataMixRecipe.h"
 
 namespace {
 
@@ -16,6 +22,34 @@ std::array<std::int32_t, itemdata::kEvEffectCount> g_evEffect{};
 std::array<std::int32_t, itemdata::kBookCount> g_book{};
 UserDataKnowledge::ItemKnownListener g_itemKnown = nullptr;
 std::array<std::int32_t, itemdata::kRecipeCount> g_recipe{};
+std::array<std::int32_t, UserDataKnowledge::kFieldMapCount> g_fieldMap{};
+std::array<std::int32_t, UserDataKnowledge::kMonsterCount> g_monster{};
+std::int16_t g_version = UserDataKnowledge::kVersion;
+
+// The stored arrays in save order.
+struct Field {
+    const char* key;
+    std::int32_t* data;
+    std::uint32_t count;
+};
+const Field kFields[] = {
+    {"item", g_item.data(), std::uint32_t(g_item.size())},
+    {"recipe", g_recipe.data(), std::uint32_t(g_recipe.size())},
+    {"book", g_book.data(), std::uint32_t(g_book.size())},
+    {"fieldMap", g_fieldMap.data(), std::uint32_t(g_fieldMap.size())},
+    {"monster", g_monster.data(), std::uint32_t(g_monster.size())},
+    {"potential", g_potential.data(), std::uint32_t(g_potential.size())},
+    {"eff", g_effect.data(), std::uint32_t(g_effect.size())},
+    {"evEff", g_evEffect.data(), std::uint32_t(g_evEffect.size())},
+};
+
+// Items added after the first version, with the event that brings them.
+struct AddedItems {
+    std::int32_t first;
+    std::int32_t last;
+    std::int32_t event;
+};
+constexpr AddedItems kAddedItems[] = {{674, 677, 258}, {678, 680, 277}};
 
 template <std::size_t N>
 std::int32_t get(const std::array<std::int32_t, N>& a, std::int32_t i) {
@@ -33,7 +67,41 @@ bool raise(std::array<std::int32_t, N>& a, std::int32_t i, std::int32_t level, b
 
 }  // namespace
 
+bool UserDataKnowledge::save(SaveStream& s) {
+    const std::int16_t version = kVersion;
+    bool ok = s.saveDataV("ver", &version, 2, 2);
+    for (const Field& f : kFields) ok = s.saveDataV(f.key, f.data, f.count * 4, 4) && ok;
+    return ok;
+}
+
+bool UserDataKnowledge::load(SaveStream& s) {
+    g_version = 0;
+    s.loadDataV("ver", &g_version, 2, 2);
+    for (const Field& f : kFields) {
+        s.rewindToChunkContent();
+        s.loadDataV(f.key, f.data, f.count * 4, 4);
+    }
+    NewRecipeNotice::getInstance()->initialize();
+    return true;
+}
+
+void UserDataKnowledge::convertVersion() {
+    if (g_version < 2) {
+        for (const AddedItems& added : kAddedItems) {
+            if (UserDataEvent::getExecFlag(added.event) == 0) continue;
+            for (std::int32_t item = added.first; item <= added.last; ++item)
+                if (g_item[std::size_t(item)] < 1) g_item[std::size_t(item)] = 1;
+        }
+    }
+    g_version = kVersion;
+}
+
+std::int16_t UserDataKnowledge::getVersion() { return g_version; }
+
 void UserDataKnowledge::clear() {
+    g_version = kVersion;
+    g_fieldMap.fill(0);
+    g_monster.fill(0);
     g_item.fill(0);
     g_potential.fill(0);
     g_effect.fill(0);
@@ -48,6 +116,15 @@ std::int32_t UserDataKnowledge::effectLevel(std::int32_t t) { return get(g_effec
 std::int32_t UserDataKnowledge::evEffectLevel(std::int32_t t) { return get(g_evEffect, t); }
 std::int32_t UserDataKnowledge::bookLevel(std::int32_t n) { return get(g_book, n); }
 std::int32_t UserDataKnowledge::recipeLevel(std::int32_t t) { return get(g_recipe, t); }
+std::int32_t UserDataKnowledge::fieldMapLevel(std::int32_t t) { return get(g_fieldMap, t); }
+std::int32_t UserDataKnowledge::monsterLevel(std::int32_t t) { return get(g_monster, t); }
+
+bool UserDataKnowledge::setFieldMapKnowledge(std::int32_t t, std::int32_t lv, bool force) {
+    return raise(g_fieldMap, t, lv, force);
+}
+bool UserDataKnowledge::setMonsterKnowledge(std::int32_t t, std::int32_t lv, bool force) {
+    return raise(g_monster, t, lv, force);
+}
 
 void UserDataKnowledge::setItemKnownListener(ItemKnownListener listener) { g_itemKnown = listener; }
 
@@ -70,15 +147,71 @@ bool UserDataKnowledge::setBookKnowledge(std::int32_t n, std::int32_t lv, bool f
     if (lv >= kKnownLevel) {
         if (const ITEM_BOOK_DATA* book = ItemXml::getBookDataByIndex(n)) {
             // Entries of 908 or more are empty.
-            for (std::uint32_t item : book->itemTag)
-                if (item < std::uint32_t(itemdata::kItemCount) && itemLevel(std::int32_t(item)) < 1)
-                    setItemKnowledge(std::int32_t(item), 1);
+            for (std::uint32_t item : book->itemTag) {
+                if (item >= std::uint32_t(itemdata::kItemCount)) continue;
+                if (itemLevel(std::int32_t(item)) < 1) setItemKnowledge(std::int32_t(item), 1);
+                // A read book teaches the recipes of its items.
+                const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(std::int32_t(item));
+                if (recipe >= 0) setRecipeKnowledge(recipe, kKnownLevel);
+            }
         }
     }
     return true;
 }
 bool UserDataKnowledge::setRecipeKnowledge(std::int32_t t, std::int32_t lv, bool force) {
-    return raise(g_recipe, t, lv, force);
+    if (static_cast<std::uint32_t>(t) >= g_recipe.size()) {
+        vexa::DebugPrint("UserDataKnowledge:setRecipeKnowledge error %d\n", int(t));
+        vexa::ReportAssertion("UserDataKnowledge", __LINE__, "UserDataKnowledge::setRecipeKnowledge");
+        return false;
+    }
+    if (g_recipe[std::size_t(t)] >= lv && !force) {
+        vexa::DebugPrint("UserDataKnowledge::setRecipeKnowledge not rewrite %d %d %d\n", int(t),
+                         int(g_recipe[std::size_t(t)]), int(lv));
+        return false;
+    }
+    g_recipe[std::size_t(t)] = lv;
+    // A mastered recipe shows every effect it can give.
+    if (lv >= kItemLevelMax) {
+        if (const ITEM_RECIPE_DATA* r = ItemXml::getRecipeData(t)) {
+            for (std::int32_t group = 0; group < 4; ++group) {
+                for (std::int32_t slot = 0; slot < 6; ++slot) {
+                    const std::uint32_t effect = r->effect[group][slot];
+                    if (effect < g_effect.size() && g_effect[effect] < kItemLevelMax) g_effect[effect] = kItemLevelMax;
+                    UserDataMixRecipe::setRecipeEffectOpenFlag(t, group, slot, true);
+                }
+                const std::uint32_t extra = r->massEffect[group];
+                if (extra < g_effect.size() && g_effect[extra] < kItemLevelMax) g_effect[extra] = kItemLevelMax;
+                UserDataMixRecipe::setRecipeEffectOpenFlag(t, group, UserDataMixRecipe::kExtraSlot, true);
+            }
+        }
+    }
+    return true;
+}
+
+bool UserDataKnowledge::setRecipeKnowledgeByItem(std::int32_t itemTag, std::int32_t level, bool force) {
+    const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(itemTag);
+    return recipe >= 0 && setRecipeKnowledge(recipe, level, force);
+}
+
+std::int32_t UserDataKnowledge::getItemMixKnowledge(std::int32_t itemTag) {
+    if (static_cast<std::uint32_t>(itemTag) >= g_item.size()) {
+        vexa::ReportAssertion("UserDataKnowledge", __LINE__, "UserDataKnowledge::getItemMixKnowledge");
+        return 0;
+    }
+    const std::int32_t recipe = ItemXml::getRecipeTagByItemTag(itemTag);
+    return recipe >= 0 && static_cast<std::uint32_t>(recipe) < g_recipe.size() ? g_recipe[std::size_t(recipe)] : 0;
+}
+
+std::int32_t UserDataKnowledge::countMasteredItems() {
+    return std::int32_t(std::count_if(g_item.begin(), g_item.end(), [](std::int32_t v) { return v >= kItemLevelMax; }));
+}
+
+std::int32_t UserDataKnowledge::countKnownMonsters(std::int32_t level) {
+    return std::int32_t(std::count_if(g_monster.begin(), g_monster.end(), [&](std::int32_t v) { return v >= level; }));
+}
+
+std::int32_t UserDataKnowledge::countKnownRecipes() {
+    return std::int32_t(std::count_if(g_recipe.begin(), g_recipe.end(), [](std::int32_t v) { return v >= kKnownLevel; }));
 }
 
 void UserDataKnowledge::setItemUnitKnowledge(const ItemUnit& unit, std::int32_t level) {

@@ -15,6 +15,7 @@
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataFeeding.h"
 #include "game/save/UserDataFriend.h"
 #include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
@@ -29,6 +30,8 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
+#include "game/store/Trophy.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ constexpr Step kSteps[] = {
     {"mix_recipe", &UserDataMixRecipe::initialize, kAlways},
     {"mix_lv", &UserDataMixLv::setMaxLv, kAlways},
     {"explore_equip", &UserDataExploreEquip::initialize, kAlways},
+    {"shop", &UserDataShop::initialize, kAlways},
     {"system", &UserDataSystem::initialize, kAlways},
     {"dlcbgm", &UserDataDLCBgm::initialize, kAlways},
     {"achievement", &UserDataAchievement::initialize, kAlways},
@@ -77,6 +81,7 @@ constexpr Step kSteps[] = {
     {"collectData", &UserDataCollectData::initialize, kAlways},
     {"battlescore", &UserDataBattleScore::initialize, kAlways},
     {"lambRoast", &UserDataLambRoast::initialize, kAlways},
+    {"Feeding", &UserDataFeeding::initialize, kAlways},
     {"weaponskin", &UserDataWeaponSkin::initialize, kAlways},
     {"record", &UserDataRecord::initialize, kAlways},
     {"AlchemyTree", &UserDataAlchemyTree::clear, kAlways},
@@ -100,6 +105,7 @@ bool runs(When when, bool resetPlayClock) {
 
 void UserDataManager::setupStorage() {
     UserDataItem::setup();
+    Trophy::listenToItemKnowledge();
     FieldSaveQueries queries;
     queries.getEventExecFlag = [](std::int32_t event) { return UserDataEvent::getExecFlag(event) != 0; };
     queries.isNoticeSeen = [](std::uint32_t notice) {
@@ -107,9 +113,23 @@ void UserDataManager::setupStorage() {
     };
     queries.hasPastAppData = [] { return SystemData::getHasPastAppDataFlag(); };
     setFieldSaveQueries(&queries);
+
+    // The day change steps the save blocks' own daily state; the field and
+    // the quests add theirs to these.
+    UserDataDate::Hooks hooks = UserDataDate::getHooks();
+    hooks.shopPassDays = &UserDataShop::passDays;
+    hooks.feedingPassDay = &UserDataFeeding::passDay;
+    hooks.fieldMapDays = &UserDataFMap::updateDate;
+    UserDataDate::setHooks(&hooks);
 }
 
 void UserDataManager::releaseStorage() {
+    UserDataDate::Hooks hooks = UserDataDate::getHooks();
+    hooks.shopPassDays = nullptr;
+    hooks.feedingPassDay = nullptr;
+    hooks.fieldMapDays = nullptr;
+    UserDataDate::setHooks(&hooks);
+    UserDataKnowledge::setItemKnownListener(nullptr);
     setFieldSaveQueries(nullptr);
     UserDataFMap::releaseLists();
 }

@@ -14,6 +14,13 @@ public:
     // 0..48 are ignored.
     static void unlock(std::int32_t id);
 
+    // The item achievements (27, 28, 29, 38), checked when an item becomes
+    // known: each not yet unlocked is unlocked once every item it asks for
+    // is known (level 3).
+    static void checkItemAchievements();
+    // Lets the knowledge block run the check above.
+    static void listenToItemKnowledge();
+
     // The ids reported to the platform so far, in order (the store layer
     // takes them when it sends them on).
     static std::vector<std::int32_t> takeReported();

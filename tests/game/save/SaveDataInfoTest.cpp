@@ -6,8 +6,16 @@
 #include <string>
 
 #include "framework/multilang/MLSetting.h"
+#include "game/chara/Party.h"
 #include "game/save/SaveDataInfo.h"
+#include "game/save/SaveLoadMisc.h"
+#include "game/save/UserDataAlchemyTree.h"
+#include "game/save/UserDataDate.h"
+#include "game/save/UserDataEvent.h"
 #include "game/save/UserDataInfo.h"
+#include "game/save/UserDataMoney.h"
+#include "game/save/UserDataParty.h"
+#include "platform/Clock.h"
 #include "platform/SystemTime.h"
 
 namespace {
@@ -94,6 +102,65 @@ TEST_F(SaveDataInfoTest, PartyPlacesAndSystemRecord) {
     EXPECT_EQ(info.params[44], 5);
     EXPECT_EQ(info.params[77], 0);  // everything else 0
     EXPECT_EQ(info.GetMoney(), 0u);
+}
+
+// The record a save writes, from the running game: the squad in party slot
+// order, the tree bonus hidden until its event, the auto-save mark.
+TEST_F(SaveDataInfoTest, SetupUserDataSummarisesTheGame) {
+    UserDataEvent::clear();
+    UserDataParty::reset();
+    UserDataAlchemyTree::resetData();
+    UserDataInfo::setVersion(2, 1);
+    UserDataMoney::setMoney(4567);
+    UserDataMoney::setGoldCoin(8);
+    UserDataTime::setPlaySeconds(3725);
+    UserDataEvent::setEventFlag(1, int(SaveLoadMisc::kChapterProgress));
+    UserDataAlchemyTree::addSkillBonus(2, 3);
+    platform::setSystemTimeOverride(133000000000000000ull);
+    platform::ManualClock clock;
+    platform::installClock(&clock);
+    UserDataTime::setPlaySeconds(3725);
+    UserDataParty::getParty(7)->chara = 999;
+    UserDataParty::getParty(2)->chara = 999;
+    UserDataParty::setLevel(7, 31);
+    UserDataParty::setLevel(2, 12);
+    UserDataParty::setSquadSlot(0, 7);
+    UserDataParty::setSquadSlot(4, 2);
+
+    struct Case {
+        bool autoSave;
+        bool bonusAnnounced;
+        int kind;
+        int bonus;
+    };
+    for (const Case& c : {Case{false, false, 0, -3}, Case{true, true, 2, 3}}) {
+        UserDataEvent::setExecFlag(245, c.bonusAnnounced ? 1 : 0);
+        SaveDataInfo info;
+        info.SetName("GameData03");
+        info.SetupUserData(c.autoSave);
+        EXPECT_EQ(info.GetSaveKind(), c.kind);
+        EXPECT_EQ(info.GetSkillBonus(), c.bonus);
+        EXPECT_EQ(info.GetMoney(), 4567u);
+        EXPECT_EQ(info.GetGoldCoin(), 8u);
+        EXPECT_EQ(info.GetPlayTime(), 3725u);
+        EXPECT_EQ(info.GetDate(), 133000000000000000ull);
+        EXPECT_EQ(info.GetChapterMessageStrID(), SaveLoadMisc::kChapterMessageId);
+        EXPECT_TRUE(info.HasProgress());
+        EXPECT_EQ(info.params[40], 2);
+        EXPECT_EQ(info.GetPartyLv(0), 12) << "party slot 2 comes first";
+        EXPECT_EQ(info.GetPartyLv(1), 31);
+        EXPECT_EQ(info.GetPartyTag(0), -1) << "a character outside the party table";
+        EXPECT_EQ(info.GetPartyLv(2), -1);
+        EXPECT_FALSE(info.HasName()) << "the setup clears the name";
+    }
+    platform::clearSystemTimeOverride();
+    UserDataTime::initialize();
+    platform::installClock(nullptr);
+    UserDataEvent::clear();
+    UserDataParty::reset();
+    UserDataAlchemyTree::resetData();
+    UserDataMoney::initialize();
+    UserDataTime::initialize();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/chara/Party.h"
 #include "game/data/field/FieldSaveQueries.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
@@ -28,6 +29,10 @@
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataExploreEquip.h"
+#include "game/save/UserDataFeeding.h"
+#include "game/save/UserDataKnowledge.h"
+#include "game/save/UserDataParty.h"
+#include "game/save/UserDataQuest.h"
 #include "game/save/UserDataFMap.h"
 #include "game/save/UserDataInfo.h"
 #include "game/save/UserDataItem.h"
@@ -39,6 +44,7 @@
 #include "game/save/UserDataRecord.h"
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
+#include "game/save/UserDataShop.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/NativePath.h"
@@ -121,6 +127,17 @@ void play() {
     UserDataExploreEquip::setExploreEquipItem(&previous, &other, 3);
     const ItemUnit tool(361);
     UserDataExploreEquip::setAdventureEquipItem(&tool, 2);
+    UserDataParty::setSquadSlot(2, 5);
+    UserDataParty::addCoreShard(44);
+    UserDataParty::getParty(5)->exp = 4321;
+    UserDataQuest::addReceivedQuestSaveData(UserDataQuest::kKindTalk, 17);
+    UserDataQuest::setQuestState(UserDataQuest::kKindSpontaneous, 3, 2);
+    UserDataKnowledge::setFieldMapKnowledge(352, 5);
+    UserDataKnowledge::setMonsterKnowledge(7, 2);
+    const ItemUnit nut(12);
+    UserDataFeeding::feed({&nut}, {1, 2, 3});
+    UserDataShop::setShopTally(18, 77);
+    UserDataShop::setDevelopFixRewardFlag(5, true);
 }
 
 class BinderTest : public ::testing::Test {
@@ -128,9 +145,11 @@ protected:
     void SetUp() override {
         platform::installClock(&clock);
         UserDataManager::initialize(true);
+        UserDataParty::reset();
     }
     void TearDown() override {
         UserDataManager::initialize(true);
+        UserDataParty::reset();
         ItemXml::deleteInstance();
         platform::installClock(nullptr);
     }
@@ -155,6 +174,7 @@ TEST_F(BinderTest, CollectResetParseCollectIsByteIdentical) {
     EXPECT_EQ(contents(binder.userImage()), first) << "collecting twice gives the same image";
 
     UserDataManager::initialize(true);
+    UserDataParty::reset();  // the party starts afresh only under the application's switch
     EXPECT_EQ(UserDataMoney::getMoney(), 200);
     ASSERT_EQ(binder.loadAfterUser(), 0);
     EXPECT_EQ(UserDataMoney::getMoney(), 12345);
@@ -170,6 +190,16 @@ TEST_F(BinderTest, CollectResetParseCollectIsByteIdentical) {
     EXPECT_EQ(UserDataSecretBase::getHousingType(2), 4u);
     EXPECT_EQ(UserDataExploreEquip::getExploreEquipItem(3)->getItemTag(), 12);
     EXPECT_EQ(UserDataExploreEquip::effects().flags, 1u << 1) << "the tools' effects follow the loaded slots";
+    EXPECT_EQ(UserDataParty::getSquadSlot(2), 5);
+    EXPECT_EQ(UserDataParty::getCoreShard(), 44u);
+    EXPECT_EQ(UserDataParty::getParty(5)->exp, 4321);
+    EXPECT_TRUE(UserDataQuest::isReceivedQuest(UserDataQuest::kKindTalk, 17));
+    EXPECT_EQ(UserDataQuest::getQuestState(UserDataQuest::kKindSpontaneous, 3), 2);
+    EXPECT_EQ(UserDataKnowledge::fieldMapLevel(352), 5);
+    EXPECT_EQ(UserDataKnowledge::monsterLevel(7), 2);
+    EXPECT_EQ(UserDataFeeding::getGrowth(2), 23);
+    EXPECT_EQ(UserDataShop::getShopTally(18), 77u);
+    EXPECT_TRUE(UserDataShop::getDevelopFixRewardFlag(5));
     ASSERT_TRUE(binder.collectUserData());
     EXPECT_EQ(contents(binder.userImage()), first);
 }
@@ -397,9 +427,9 @@ TEST(UserDataManagerTest, InitialisationOrderAndFlags) {
     // The order of the starting states, as far as the blocks exist.
     const char* order[] = {"bonus", "event", "knowledge", "item", "money", "fieldmap", "friend", "library", "time",
                            "fieldmap_effect", "event_check", "date", "global", "mix_recipe", "mix_lv",
-                           "explore_equip", "system", "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "info",
+                           "explore_equip", "shop", "system", "dlcbgm", "achievement", "quest", "dlc", "PlayGo", "info",
                            "costume", "secret_base", "ruin", "collectData", "battlescore", "lambRoast",
-                           "weaponskin", "record", "AlchemyTree", "info_again"};
+                           "Feeding", "weaponskin", "record", "AlchemyTree", "info_again"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(position(all, order[i - 1]), position(all, order[i])) << order[i - 1] << " before " << order[i];
     EXPECT_EQ(position(all, "party"), std::ptrdiff_t(all.size())) << "party only under the application switch";
@@ -480,6 +510,21 @@ TEST(UserDataManagerTest, TheFieldTablesAskTheSaveData) {
     EXPECT_FALSE(fieldEventExecFlag(12)) << "withdrawn at the end";
     UserDataEvent::setExecFlag(12, 0);
     UserDataFMap::setDispNotice(4, false);
+}
+
+// A day passing steps the shops' products and the daily field reward once
+// the save data is set up, and nothing after it is released.
+TEST(UserDataManagerTest, TheDayChangeReachesTheSaveBlocks) {
+    UserDataShop::initialize();
+    UserDataManager::setupStorage();
+    UserDataShop::setAddProductState(9, UserDataShop::kProductAdded);
+    UserDataDate::dayPassed(1, false, false, 0);
+    EXPECT_EQ(UserDataShop::getAddProductState(9), UserDataShop::kProductAvailable);
+    UserDataManager::releaseStorage();
+    UserDataShop::setAddProductState(9, UserDataShop::kProductAdded);
+    UserDataDate::dayPassed(1, false, false, 0);
+    EXPECT_EQ(UserDataShop::getAddProductState(9), UserDataShop::kProductAdded);
+    UserDataShop::initialize();
 }
 
 }  // namespace

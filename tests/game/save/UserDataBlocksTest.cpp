@@ -20,6 +20,7 @@
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataFMap.h"
+#include "game/save/UserDataQuest.h"
 #include "game/save/UserDataFriend.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
@@ -614,6 +615,40 @@ TEST_F(BlocksTest, FieldMapGimmicksFlagsAndEffects) {
     EXPECT_TRUE(UserDataFMap::getRewardFlag(0));
     UserDataFMap::updateDate(1);
     EXPECT_FALSE(UserDataFMap::getRewardFlag(0));
+
+    // Claiming: the reputation points, then the received flag; a record
+    // that may not be granted changes nothing.
+    static UserDataFMap::RewardData reward;
+    reward = {};
+    reward.type = 1;
+    reward.reputation[3] = 7;
+    tables.rewardData = [](std::int32_t, UserDataFMap::RewardData* out) {
+        *out = reward;
+        return true;
+    };
+    tables.landmarkMap = [](std::int32_t landmark) { return landmark < 3 ? 12 : 40; };
+    UserDataFMap::setTables(&tables);
+    UserDataQuest::initialize();
+    UserDataQuest::setReputationAreas({});
+    reward.first = 1;
+    UserDataFMap::recieveReward(0);
+    EXPECT_FALSE(UserDataFMap::getRewardFlag(0));
+    reward.first = 0;
+    UserDataFMap::recieveReward(0);
+    EXPECT_TRUE(UserDataFMap::getRewardFlag(0));
+    EXPECT_EQ(UserDataQuest::getReputationPoint(3), 7);
+    UserDataFMap::recieveReward(0);
+    EXPECT_EQ(UserDataQuest::getReputationPoint(3), 7) << "received once per day";
+    UserDataQuest::initialize();
+
+    // Landmarks of a map: all its own found, others do not count.
+    UserDataFMap::initialize();
+    UserDataFMap::setLandmarkFlag(0, true);
+    UserDataFMap::setLandmarkFlag(1, true);
+    EXPECT_FALSE(UserDataFMap::isAllLandmarkFound(12));
+    UserDataFMap::setLandmarkFlag(2, true);
+    EXPECT_TRUE(UserDataFMap::isAllLandmarkFound(12));
+    EXPECT_FALSE(UserDataFMap::isAllLandmarkFound(40));
     UserDataFMap::setTables(nullptr);
 
     // A forged count larger than the group holds reads only what is there.
@@ -636,6 +671,11 @@ TEST_F(BlocksTest, FieldMapGimmicksFlagsAndEffects) {
     const std::size_t record = 4 + sizeof("fieldmap_effect") + 4 + sizeof("m_visibleData") + 4;
     EXPECT_EQ(Bytes(effects.begin() + long(record), effects.begin() + long(record) + 8),
               (Bytes{9, 2, 3, 0, 1, 2, 3, 4}));
+    std::uint8_t defaults[3];
+    UserDataFMapEffect::getDefault(defaults, 5);
+    EXPECT_EQ(defaults[2], 3);
+    UserDataFMapEffect::getDefault(defaults, 130);
+    EXPECT_EQ(defaults[0], 0) << "past the effects";
     UserDataFMapEffect::setDefaults(nullptr);
     UserDataFMapEffect::initialize();
     ASSERT_TRUE(reload<UserDataFMapEffect>(effects));
