@@ -12,25 +12,31 @@ namespace Squad {
 
 namespace {
 
-UserDataParty::SquadData& data() { return UserDataParty::getSquadData(); }
+std::int32_t squadAt(std::int32_t slot) { return UserDataParty::getSquadSlot(slot); }
+void setSquadAt(std::int32_t slot, std::int32_t member) { UserDataParty::setSquadSlot(slot, member); }
+std::int32_t battleAt(std::int32_t slot) { return UserDataParty::getBattleMember(slot); }
+void setBattleAt(std::int32_t slot, std::int32_t member) { UserDataParty::setBattleMember(slot, member); }
 bool validMember(std::int32_t m) { return m >= 0 && m < kMembers; }
 bool validSlot(std::int32_t s) { return s >= 0 && s < kSquadSlots; }
 bool validBattleSlot(std::int32_t s) { return s >= 0 && s < kBattleSlots; }
+// The first squad slot holding the value (-1 finds a free slot); -1 none.
+std::int32_t getSquadSlotOf(std::int32_t value) {
+    for (std::int32_t i = 0; i < kSquadSlots; ++i)
+        if (squadAt(i) == value) return i;
+    return -1;
+}
 
 }  // namespace
 
 std::int32_t getLeader() { return Party::getPartyIndex(0); }
 
-bool isInSquad(std::int32_t member) {
-    if (!validMember(member)) return false;
-    return std::find(std::begin(data().squad), std::end(data().squad), member) != std::end(data().squad);
-}
+bool isInSquad(std::int32_t member) { return validMember(member) && UserDataParty::isInSquad(member); }
 
 bool join(std::int32_t member) {
     if (!validMember(member) || countSquad() >= kSquadSlots || isInSquad(member)) return false;
-    std::int32_t* slot = std::find(std::begin(data().squad), std::end(data().squad), -1);
-    if (slot == std::end(data().squad)) return false;
-    *slot = member;
+    const std::int32_t slot = getSquadSlotOf(-1);
+    if (slot < 0) return false;
+    setSquadAt(slot, member);
     UserDataParty::setJoined(member, true);
     if (Party* p = UserDataParty::getParty(member))
         for (const ItemUnit& unit : p->equip)
@@ -39,11 +45,10 @@ bool join(std::int32_t member) {
 }
 
 void pack() {
-    std::int32_t* s = data().squad;
     for (std::int32_t i = 0; i + 1 < kSquadSlots; ++i)
-        if (s[i] == -1) {
-            s[i] = s[i + 1];
-            s[i + 1] = -1;
+        if (squadAt(i) == -1) {
+            setSquadAt(i, squadAt(i + 1));
+            setSquadAt(i + 1, -1);
         }
 }
 
@@ -51,7 +56,7 @@ bool leave(std::int32_t member) {
     if (!validMember(member) || member == getLeader()) return false;
     const std::int32_t slot = getSquadSlot(member);
     if (slot < 0) return false;
-    data().squad[slot] = -1;
+    setSquadAt(slot, -1);
     UserDataParty::setJoined(member, false);
     pack();
     return true;
@@ -59,8 +64,8 @@ bool leave(std::int32_t member) {
 
 bool resetToLeader() {
     const std::int32_t leader = getLeader();
-    for (std::int32_t& s : data().squad)
-        if (s != leader) s = -1;
+    for (std::int32_t i = 0; i < kSquadSlots; ++i)
+        if (squadAt(i) != leader) setSquadAt(i, -1);
     return true;
 }
 
@@ -69,27 +74,27 @@ void replaceParty(std::int32_t a, std::int32_t b) {
         vexa::DebugPrint("SUPER WARNING -> Squad(329) Squad::replaceParty SQUAD INDEX IS RANGE OUT\n");
         return;
     }
-    std::swap(data().squad[a], data().squad[b]);
+    const std::int32_t held = squadAt(a);
+    setSquadAt(a, squadAt(b));
+    setSquadAt(b, held);
 }
 
-std::int32_t getSquadMember(std::int32_t slot) { return validSlot(slot) ? data().squad[slot] : -1; }
+std::int32_t getSquadMember(std::int32_t slot) { return validSlot(slot) ? squadAt(slot) : -1; }
 
 std::int32_t getNthMember(std::int32_t n) {
-    for (std::int32_t s : data().squad)
-        if (s != -1 && n-- == 0) return s;
+    for (std::int32_t i = 0; i < kSquadSlots; ++i)
+        if (squadAt(i) != -1 && n-- == 0) return squadAt(i);
     return -1;
 }
 
 std::int32_t getSquadSlot(std::int32_t member) {
-    if (!validMember(member)) return -1;
-    for (std::int32_t i = 0; i < kSquadSlots; ++i)
-        if (data().squad[i] == member) return i;
-    return -1;
+    return validMember(member) ? getSquadSlotOf(member) : -1;
 }
 
 std::int32_t countSquad() {
-    return std::int32_t(std::count_if(std::begin(data().squad), std::end(data().squad),
-                                      [](std::int32_t s) { return s != -1; }));
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < kSquadSlots; ++i) count += squadAt(i) != -1;
+    return count;
 }
 
 bool canJoin(std::int32_t member, std::int32_t count) {
@@ -99,8 +104,8 @@ bool canJoin(std::int32_t member, std::int32_t count) {
 
 std::vector<std::int32_t> getMembers() {
     std::vector<std::int32_t> out;
-    for (std::int32_t s : data().squad)
-        if (s != -1) out.push_back(s);
+    for (std::int32_t i = 0; i < kSquadSlots; ++i)
+        if (squadAt(i) != -1) out.push_back(squadAt(i));
     return out;
 }
 
@@ -112,7 +117,7 @@ std::vector<std::int32_t> getMembersWithoutLeader() {
 
 std::array<std::int32_t, kSquadSlots> getSlots() {
     std::array<std::int32_t, kSquadSlots> out;
-    std::copy(std::begin(data().squad), std::end(data().squad), out.begin());
+    for (std::int32_t i = 0; i < kSquadSlots; ++i) out[std::size_t(i)] = squadAt(i);
     return out;
 }
 
@@ -143,9 +148,9 @@ std::vector<std::int32_t> getMembersInOrder() {
 
 bool addBattleMember(std::int32_t member) {
     if (!validMember(member) || isBattleFull() || getBattleSlot(member) != -1) return false;
-    for (std::int32_t& b : data().battleMember)
-        if (b == -1) {
-            b = member;
+    for (std::int32_t s = 0; s < kBattleSlots; ++s)
+        if (battleAt(s) == -1) {
+            setBattleAt(s, member);
             return true;
         }
     return false;
@@ -154,7 +159,7 @@ bool addBattleMember(std::int32_t member) {
 bool setBattleMember(std::int32_t member, std::int32_t slot) {
     if (!validMember(member) || !validBattleSlot(slot)) return false;
     if (getBattleSlot(member) != -1 || isBattleFull()) return false;
-    data().battleMember[slot] = member;
+    setBattleAt(slot, member);
     return true;
 }
 
@@ -166,13 +171,15 @@ bool setBattleMemberFromSquad(std::int32_t squadSlot, std::int32_t slot) {
 bool swapBattleSlots(std::int32_t a, std::int32_t b) {
     if (!validBattleSlot(a) || !validBattleSlot(b)) return false;
     if ((a < 3) != (b < 3)) return false;
-    std::swap(data().battleMember[a], data().battleMember[b]);
+    const std::int32_t held = battleAt(a);
+    setBattleAt(a, battleAt(b));
+    setBattleAt(b, held);
     return true;
 }
 
 bool clearBattleSlot(std::int32_t slot) {
     if (!validBattleSlot(slot)) return false;
-    data().battleMember[slot] = -1;
+    setBattleAt(slot, -1);
     return true;
 }
 
@@ -182,44 +189,45 @@ bool removeBattleMember(std::int32_t member) {
 }
 
 void clearBattleSlotsExceptFirst() {
-    for (std::int32_t s = 1; s < kBattleSlots; ++s) data().battleMember[s] = -1;
+    for (std::int32_t s = 1; s < kBattleSlots; ++s) setBattleAt(s, -1);
 }
 
 std::int32_t getBattleMember(std::int32_t slot) {
-    return validBattleSlot(slot) ? data().battleMember[slot] : -1;
+    return validBattleSlot(slot) ? battleAt(slot) : -1;
 }
 
 std::int32_t getBattleSlot(std::int32_t member) {
     if (!validMember(member)) return -1;
     for (std::int32_t s = 0; s < kBattleSlots; ++s)
-        if (data().battleMember[s] == member) return s;
+        if (battleAt(s) == member) return s;
     return -1;
 }
 
 std::int32_t countBattleMembers() {
-    return std::int32_t(std::count_if(std::begin(data().battleMember), std::end(data().battleMember),
-                                      [](std::int32_t b) { return b != -1; }));
+    std::int32_t count = 0;
+    for (std::int32_t s = 0; s < kBattleSlots; ++s) count += battleAt(s) != -1;
+    return count;
 }
 
 bool isBattleFull() { return countBattleMembers() == kBattleSlots; }
 
 std::vector<std::int32_t> getBattleMembers() {
     std::vector<std::int32_t> out;
-    for (std::int32_t b : data().battleMember)
-        if (b != -1) out.push_back(b);
+    for (std::int32_t s = 0; s < kBattleSlots; ++s)
+        if (battleAt(s) != -1) out.push_back(battleAt(s));
     return out;
 }
 
 std::array<std::int32_t, kBattleSlots> getBattleSlots() {
     std::array<std::int32_t, kBattleSlots> out;
-    std::copy(std::begin(data().battleMember), std::end(data().battleMember), out.begin());
+    for (std::int32_t s = 0; s < kBattleSlots; ++s) out[std::size_t(s)] = battleAt(s);
     return out;
 }
 
 std::array<Party*, kBattleSlots> getBattlePartyRecords() {
     std::array<Party*, kBattleSlots> out{};
     for (std::int32_t s = 0; s < kBattleSlots; ++s)
-        out[s] = data().battleMember[s] == -1 ? nullptr : UserDataParty::getParty(data().battleMember[s]);
+        out[std::size_t(s)] = battleAt(s) == -1 ? nullptr : UserDataParty::getParty(battleAt(s));
     return out;
 }
 
@@ -236,17 +244,17 @@ bool isExistBattleSlot(std::int32_t slot) {
         vexa::ReportAssertion("Squad", 587, "Squad::isExistBattleMember");
         return false;
     }
-    return data().battleMember[slot] != -1;
+    return battleAt(slot) != -1;
 }
 
-std::int32_t getControllerIndex() { return data().btlControllerIndex; }
-void setControllerIndex(std::int32_t value) { data().btlControllerIndex = value; }
+std::int32_t getControllerIndex() { return std::int32_t(UserDataParty::getBattleController()); }
+void setControllerIndex(std::int32_t value) { UserDataParty::setBattleController(std::uint32_t(value)); }
 
-std::int32_t getControlledMember() { return getBattleMember(data().btlControllerIndex); }
+std::int32_t getControlledMember() { return getBattleMember(getControllerIndex()); }
 
 void setControllerByMember(std::int32_t member) {
     const std::int32_t slot = getBattleSlot(member);
-    if (slot != -1) data().btlControllerIndex = slot;
+    if (slot != -1) UserDataParty::setBattleController(std::uint32_t(slot));
 }
 
 std::int32_t getAverageLevel() {

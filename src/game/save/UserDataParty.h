@@ -75,6 +75,8 @@ public:
     static void setBattleControllerByIndex(std::int32_t slot);
     static void setBattleControllerByTag(std::int32_t chara);
     static std::uint32_t getBattleController();
+    // The controlled battle place as given (a place out of 0..3 steers nobody).
+    static void setBattleController(std::uint32_t place);
 
     // Joined flags kept aside by event commands (not saved).
     static void takeJoinedSnapshot();
@@ -91,21 +93,11 @@ public:
     static float getSpeedFactor();
     static void setSpeedFactor(float factor);
 
-    // The stored member words the record does not carry itself: the level
-    // (second word of a member) and six reserved words kept as read.
+    // The member's level (the record's own, second word of a stored member).
     static std::int32_t getLevel(std::int32_t slot);
     static void setLevel(std::int32_t slot, std::int32_t level);
 
     static std::int32_t getCC();
     static std::int32_t getCCMax() { return kCCMax; }
     static void setCC(std::int32_t cc);
-
-    // The squad slots ("m_squad"), battle slots ("m_battleMember") and the
-    // steered battle slot ("m_btlControllerIndex") that Squad works on.
-    struct SquadData {
-        std::int32_t squad[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-        std::int32_t battleMember[4] = {0, -1, -1, -1};
-        std::int32_t btlControllerIndex = 0;
-    };
-    static SquadData& getSquadData();
 };

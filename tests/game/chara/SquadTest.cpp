@@ -28,15 +28,13 @@ protected:
                 itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
         ASSERT_TRUE(PartyXml::getInstance()->loadAll());
         UserDataParty::reset();
-        UserDataParty::getSquadData() = UserDataParty::SquadData();
     }
     void TearDown() override {
-        UserDataParty::getSquadData() = UserDataParty::SquadData();
         UserDataParty::reset();
         PartyXml::deleteInstance();
     }
     void setSquad(const Slots& slots) {
-        std::copy(slots.begin(), slots.end(), UserDataParty::getSquadData().squad);
+        for (std::int32_t i = 0; i < Squad::kSquadSlots; ++i) UserDataParty::setSquadSlot(i, slots[std::size_t(i)]);
     }
 
     tablefixture::MemoryReader reader;
@@ -112,6 +110,35 @@ TEST_F(SquadTest, LevelsAndRecovery) {
     Squad::fullRecoverAll();
     EXPECT_EQ(UserDataParty::getParty(1)->param[Party::kParamHp], 50);
     EXPECT_EQ(UserDataParty::getCC(), UserDataParty::getCCMax());
+}
+
+TEST_F(SquadTest, SquadChangesAreWhatThePartySaveDataKeeps) {
+    ASSERT_TRUE(Squad::join(2));
+    ASSERT_TRUE(Squad::join(5));
+    ASSERT_TRUE(Squad::addBattleMember(5));
+    Squad::setControllerByMember(5);
+    UserDataParty::getParty(5)->level = 23;
+    // The squad and the save data's own accessors see one storage.
+    EXPECT_EQ(UserDataParty::getSquadSlot(1), 5);
+    EXPECT_TRUE(UserDataParty::isInSquad(5));
+    EXPECT_EQ(UserDataParty::getBattleMember(1), 5);
+    EXPECT_EQ(UserDataParty::getBattleController(), 1u);
+    EXPECT_EQ(UserDataParty::getLevel(5), 23);
+
+    UserDataParty block;
+    SaveStream out;
+    UserDataBase::openEntry(out, UserDataParty::kChunkName);
+    block.save(out);
+    UserDataBase::closeEntry(out);
+    UserDataParty::reset();
+    EXPECT_FALSE(Squad::isInSquad(5));
+    SaveStream in(out.data);
+    ASSERT_TRUE(UserDataBase::findEntry(in, UserDataParty::kChunkName));
+    ASSERT_TRUE(block.load(in));
+    EXPECT_EQ(Squad::getSlots(), (Slots{2, 5, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(Squad::getBattleSlots(), (std::array<std::int32_t, 4>{0, 5, -1, -1}));
+    EXPECT_EQ(Squad::getControlledMember(), 5);
+    EXPECT_EQ(UserDataParty::getParty(5)->level, 23);
 }
 
 TEST(ExpTableNames, PartyAndSynthesisLookups) {

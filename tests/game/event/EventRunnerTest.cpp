@@ -204,7 +204,6 @@ TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
             itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
     ASSERT_TRUE(PartyXml::getInstance()->loadAll());
     UserDataParty::reset();
-    UserDataParty::getSquadData() = UserDataParty::SquadData();
     UserDataParty::getParty(2)->level = 30;  // the leader (character 0)
     constexpr uint32_t kHunter = 2;
     events().pushEvent(makeEvent({{0x77110001u, kHunter, 0x77110008u, kHunter, 4, 0x7500008Cu, kHunter, 33, 7,
@@ -224,7 +223,6 @@ TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
     runUntilIdle();
     EXPECT_FALSE(Squad::isInSquad(1));
     EXPECT_EQ(Squad::getBattleSlot(1), -1);
-    UserDataParty::getSquadData() = UserDataParty::SquadData();
     UserDataParty::reset();
     PartyXml::deleteInstance();
 }
