@@ -15,16 +15,23 @@
 #include "game/event/EventFile.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventProcessData.h"
+#include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataItem.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataMoney.h"
 #include "game/save/UserDataParty.h"
+#include "game/save/UserDataQuest.h"
 #include "game/sound/EventSoundService.h"
 
 namespace {
 
 Event::DecideHook gDecideHook = nullptr;
+
+// The party records' state flags as 0x7500007B kept them, for 0x7500007C;
+// kept across events, since the two often sit in different ones.
+bool gRememberedStateFlags[UserDataParty::kMemberCount] = {};
 
 bool decidePressed() { return gDecideHook && gDecideHook(); }
 
@@ -358,13 +365,41 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
             return true;
         }
         case 0x77110003u:
-        case 0x7500007Du: {
+        case 0x7500007Du:
+        case 0x7500007Cu: {
             Squad::clearBattleSlotsExceptFirst();
             const int32_t leader = Squad::getLeader();
             for (int32_t member : Squad::getMembers())
                 if (member != leader) Squad::addBattleMember(member);
+            if (w == 0x7500007Cu)
+                for (int32_t slot = 0; slot < UserDataParty::kMemberCount; ++slot) {
+                    Party* p = UserDataParty::getParty(slot);
+                    const bool kept = gRememberedStateFlags[slot];
+                    if (p->stateFlag == kept || (!kept && p->chara == 0)) continue;
+                    p->setStateFlag(kept);
+                }
             return true;
         }
+        case 0x7500007Bu:
+            for (int32_t slot = 0; slot < UserDataParty::kMemberCount; ++slot)
+                gRememberedStateFlags[slot] = UserDataParty::getParty(slot)->stateFlag;
+            return true;
+        case 0x77140001u:
+            UserDataKnowledge::setItemKnowledge(op(c, 1, -1), op(c, 2, 0));
+            return true;
+        case 0x77140002u:
+            UserDataKnowledge::setBookKnowledge(op(c, 1, -1), op(c, 2, 0));
+            return true;
+        case 0x77140003u:
+            UserDataKnowledge::setFieldMapKnowledge(op(c, 1, -1), op(c, 2, 0));
+            return true;
+        case 0x77140005u:
+            UserDataKnowledge::setRecipeKnowledge(op(c, 1, -1), op(c, 2, 0));
+            NewRecipeNotice::getInstance()->update(false);
+            return true;
+        case 0x77150001u:
+            UserDataQuest::addReputationPoint(op(c, 1, 0), op(c, 2, 0));
+            return true;
         case 0x75000079u:
         case 0x7500007Au: {
             const int32_t member = required(c, 1);

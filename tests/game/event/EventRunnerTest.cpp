@@ -8,7 +8,10 @@
 #include "game/data/party/PartyXml.h"
 #include "game/event/EventFixture.h"
 #include "game/event/ReservedMacroManager.h"
+#include "game/mix/NewRecipeNotice.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataParty.h"
+#include "game/save/UserDataQuest.h"
 #include "support/EventFileWriter.h"
 #include "support/ItemTableWriter.h"
 
@@ -192,6 +195,51 @@ TEST_F(EventRun, AReservedMacroFiresWhenItsModeCloses) {
     EXPECT_TRUE(r.reserve(0, {0x75600033u, 16}));
     events().pushEventNo(0, 0);  // a numbered push drops reservations
     EXPECT_EQ(r.size(), 0u);
+}
+
+TEST_F(EventRun, KnowledgeAndReputationCommandsReachTheSaveData) {
+    UserDataKnowledge::clear();
+    UserDataQuest::initialize();
+    NewRecipeNotice::getInstance()->initialize();
+    struct Case {
+        uint32_t word, target, value;
+        int32_t (*read)(int32_t);
+    };
+    const Case cases[] = {
+        {0x77140001u, 12, 3, UserDataKnowledge::itemLevel},
+        {0x77140002u, 4, 2, UserDataKnowledge::bookLevel},
+        {0x77140003u, 30, 1, UserDataKnowledge::fieldMapLevel},
+        {0x77140005u, 7, 3, UserDataKnowledge::recipeLevel},
+        {0x77150001u, 2, 40, UserDataQuest::getReputationPoint},
+    };
+    for (const Case& k : cases) {
+        events().pushEvent(makeEvent({{k.word, k.target, k.value, kEnd}}), 1);
+        runUntilIdle();
+        EXPECT_EQ(k.read(int32_t(k.target)), int32_t(k.value)) << std::hex << k.word;
+    }
+    // The learned recipe is announced as new.
+    EXPECT_EQ(NewRecipeNotice::getInstance()->getMark(7), NewRecipeNotice::kNew);
+    UserDataKnowledge::clear();
+    UserDataQuest::initialize();
+    NewRecipeNotice::getInstance()->initialize();
+}
+
+TEST_F(EventRun, StateFlagsAreRememberedAndRestored) {
+    UserDataParty::reset();
+    UserDataParty::getParty(2)->chara = 0;  // the protagonist's record
+    const bool before[4] = {true, false, false, true};
+    const bool changed[4] = {false, true, true, true};
+    // The protagonist keeps a flag switched on since; every other record
+    // gets back what was remembered.
+    const bool after[4] = {true, false, true, true};
+    for (int32_t slot = 0; slot < 4; ++slot) UserDataParty::getParty(slot)->stateFlag = before[slot];
+    events().pushEvent(makeEvent({{0x7500007Bu, kEnd}}), 1);
+    runUntilIdle();
+    for (int32_t slot = 0; slot < 4; ++slot) UserDataParty::getParty(slot)->stateFlag = changed[slot];
+    events().pushEvent(makeEvent({{0x7500007Cu, kEnd}}), 1);
+    runUntilIdle();
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(UserDataParty::getParty(slot)->stateFlag, after[slot]) << slot;
+    UserDataParty::reset();
 }
 
 TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
