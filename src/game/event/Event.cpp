@@ -15,6 +15,7 @@
 #include "game/event/EventFile.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventProcessData.h"
+#include "game/item/ItemBox.h"
 #include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
@@ -466,6 +467,41 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
             return true;
         case 0x75000093u:
             UserDataItem::addMixGem(op(c, 1, 0));
+            return true;
+        case 0x77100005u: {
+            const int32_t kind = op(c, 1, -1);
+            int32_t count = op(c, 2, 0);
+            if (kind < 0 || kind > 907) vexa::ReportAssertion("Event", __LINE__, "Event::eventMacroExecSet");
+            ItemContainer& box = itembox::container();
+            std::vector<ItemBoxUnit> found;
+            box.listupItem(kind, found);
+            std::vector<ItemUnit> held;
+            int32_t total = 0;
+            for (const ItemBoxUnit& e : found)
+                if (const ItemUnit* u = box.getUnit(e)) {
+                    held.push_back(*u);
+                    total += u->getNum();
+                }
+            if (total < count) vexa::ReportAssertion("Event", __LINE__, "Event::eventMacroExecSet");
+            // Removed by value: a removal closes the gap and moves the
+            // places of the entries after it.
+            for (const ItemUnit& u : held) {
+                if (count <= 0) break;
+                if (u.getNum() <= count) {
+                    count -= u.getNum();
+                    box.delUnit(u);
+                } else {
+                    const int32_t left = u.getNum() - count;
+                    box.forEach([&](ItemUnit& live) {
+                        if (live.getItemTag() == kind && live.getID() == u.getID()) live.setNum(left);
+                    });
+                    count = 0;
+                }
+            }
+            return true;
+        }
+        case 0x77160006u:
+            itembox::basket().setLimitSize(200);
             return true;
         case 0x77160012u:
             UserDataDate::advanceTime(0, op(c, 1, 0), 0, 5);

@@ -8,7 +8,9 @@
 #include "game/data/party/PartyXml.h"
 #include "game/event/EventFixture.h"
 #include "game/event/ReservedMacroManager.h"
+#include "game/item/ItemBox.h"
 #include "game/mix/NewRecipeNotice.h"
+#include "platform/DebugOutput.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataParty.h"
 #include "game/save/UserDataQuest.h"
@@ -240,6 +242,33 @@ TEST_F(EventRun, StateFlagsAreRememberedAndRestored) {
     runUntilIdle();
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(UserDataParty::getParty(slot)->stateFlag, after[slot]) << slot;
     UserDataParty::reset();
+}
+
+TEST_F(EventRun, ItemsOfAKindLeaveTheContainerFirstCountFirst) {
+    ItemContainer& box = itembox::container();
+    struct Case {
+        int32_t remove, left;
+        bool warned;
+    } cases[] = {{1, 3, false}, {2, 2, false}, {3, 1, false}, {4, 0, false}, {9, 0, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.remove);
+        box.reset();
+        // Three units of item 6 (the middle one a stack of two) around one of item 7.
+        ItemUnit* units = box.units();
+        units[0] = ItemUnit(6);
+        units[1] = ItemUnit(7);
+        units[2] = ItemUnit(6);
+        units[2].setNum(2);
+        units[3] = ItemUnit(6);
+        for (int i = 0; i < 4; ++i) units[i].setID(int16_t(100 + i));
+        platform::DebugCapture capture;
+        events().pushEvent(makeEvent({{0x77100005u, 6, uint32_t(k.remove), kEnd}}), 1);
+        runUntilIdle();
+        EXPECT_EQ(box.getItemNum(6), k.left);
+        EXPECT_EQ(box.getItemNum(7), 1);
+        EXPECT_EQ(capture.text().find("Event::eventMacroExecSet") != std::string::npos, k.warned);
+    }
+    box.reset();
 }
 
 TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
