@@ -6,6 +6,7 @@
 #include "engine/core/DebugPrint.h"
 #include "game/app/DataDate.h"
 #include "game/chara/Party.h"
+#include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataContent.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
@@ -14,6 +15,7 @@
 #include "game/save/UserDataMixLv.h"
 #include "game/save/UserDataMoney.h"
 #include "game/save/UserDataParty.h"
+#include "game/save/UserDataShop.h"
 
 namespace {
 
@@ -416,6 +418,45 @@ bool plainOne(const uint32_t* c, int32_t length, int32_t eventNo, const EventChe
             if (kind == 0x7000002Eu) return k == b || (b == 3 && k == 5);
             return compare(int(kind - 0x7000002Cu), k, b);
         }
+        case 0x7000002Fu:
+        case 0x70000030u:
+        case 0x70000031u: {
+            const int32_t m = UserDataKnowledge::getItemMixKnowledge(a);
+            if (kind == 0x70000030u) {
+                const int32_t k = a >= 0 && a <= 907 ? UserDataKnowledge::itemLevel(a) : -1;
+                return m <= b || (b == 3 && k <= 5);
+            }
+            return compare(int(kind - 0x7000002Fu), m, b);
+        }
+        case 0x70000032u:
+        case 0x70000033u:
+        case 0x70000034u:
+            return compare(int(kind - 0x70000032u), a >= 0 && a <= 352 ? UserDataKnowledge::fieldMapLevel(a) : -1,
+                           b);
+        case 0x70000038u:
+        case 0x70000039u:
+        case 0x7000003Au:
+            return compare(int(kind - 0x70000038u), a >= 0 && a <= 139 ? UserDataKnowledge::monsterLevel(a) : -1,
+                           b);
+        case 0x70000046u: {
+            const Party* p = record(c[1]);
+            if (!p) return false;
+            for (const ItemUnit& unit : p->equip)
+                if (unit.getItemTag() == b) return true;
+            return false;
+        }
+        case 0x7000004Eu: {
+            int32_t mastered = 0;
+            for (int32_t r = 0; r < NewRecipeNotice::kRecipeCount; ++r)
+                mastered += UserDataKnowledge::recipeLevel(r) >= 10;
+            return mastered >= a;
+        }
+        case 0x70000059u:
+            // The level read is the category record's first byte.
+            for (int32_t cat = 0; cat < UserDataShop::kCategoryCount; ++cat)
+                if (const UserDataShop::DevelopCategoryData* d = UserDataShop::getDevelopCategoryData(cat))
+                    if (int32_t(*reinterpret_cast<const uint8_t*>(d)) >= a) return true;
+            return false;
         case 0x7000003Bu:
         case 0x7000003Cu:
         case 0x7000003Du: {

@@ -4,11 +4,16 @@
 #include <map>
 
 #include "engine/core/Random.h"
+#include "game/chara/Party.h"
 #include "game/event/EventCheck.h"
 #include "game/event/EventFixture.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataParty.h"
+#include "game/save/UserDataShop.h"
+#include "game/data/TableFixture.h"
+#include "game/data/party/PartyXml.h"
+#include "support/ItemTableWriter.h"
 #include "support/EventFileWriter.h"
 
 namespace {
@@ -88,6 +93,55 @@ TEST_F(EventConditions, KnowledgeAndLevelsEdges) {
     UserDataParty::reset();
     EXPECT_FALSE(holds({0x70000015u, 7, 1}));
     EXPECT_FALSE(holds({0x7000001Au, 7, 8}));
+}
+
+TEST_F(EventConditions, KnowledgeEquipmentAndShopKinds) {
+    UserDataKnowledge::clear();
+    UserDataShop::initialize();
+    UserDataKnowledge::setFieldMapKnowledge(30, 2, true);
+    UserDataKnowledge::setMonsterKnowledge(139, 4, true);
+    for (int32_t r : {3, 9}) UserDataKnowledge::setRecipeKnowledge(r, 10, true);
+    UserDataKnowledge::setRecipeKnowledge(11, 9, true);
+    *reinterpret_cast<uint8_t*>(UserDataShop::getDevelopCategoryData(44)) = 6;
+    // Character 0 (the alchemist) is party member 2 and wears item 77.
+    PartyXml::deleteInstance();
+    tablefixture::MemoryReader reader;
+    for (int i = 0; i < PartyXml::kFileCount; ++i)
+        reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                   itemwriter::encode(itemwriter::xmlTable(
+                       i == 0 ? std::vector<itemwriter::Row>{{{"charaTag", "CHARA_KNIGHT"}},
+                                                             {{"charaTag", "CHARA_HUNTER"}},
+                                                             {{"charaTag", "CHARA_ALCHEMIST"}}}
+                              : std::vector<itemwriter::Row>{})));
+    ASSERT_TRUE(PartyXml::getInstance()->loadAll());
+    UserDataParty::reset();
+    UserDataParty::getParty(2)->equip[5] = ItemUnit(77);
+
+    struct Case {
+        const char* name;
+        Words list;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"map at least", {0x70000032u, 30, 2}, true},
+        {"map at most", {0x70000033u, 30, 1}, false},
+        {"map equal", {0x70000034u, 30, 2}, true},
+        {"map beyond the maps reads -1", {0x70000033u, 353, uint32_t(-1)}, true},
+        {"enemy equal", {0x7000003Au, 139, 4}, true},
+        {"enemy beyond the monsters reads -1", {0x7000003Au, 140, uint32_t(-1)}, true},
+        {"equipment worn", {0x70000046u, 0, 77}, true},
+        {"equipment not worn", {0x70000046u, 0, 78}, false},
+        {"equipment without a party record", {0x70000046u, 9, 77}, false},
+        {"mastered recipes at least 2", {0x7000004Eu, 2}, true},
+        {"mastered recipes at least 3", {0x7000004Eu, 3}, false},
+        {"a development category at 6", {0x70000059u, 6}, true},
+        {"no development category at 7", {0x70000059u, 7}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(holds(c.list), c.expected) << c.name;
+    UserDataParty::reset();
+    PartyXml::deleteInstance();
+    UserDataShop::initialize();
+    UserDataKnowledge::clear();
 }
 
 TEST_F(EventConditions, TriggersMatchTheOccasion) {
