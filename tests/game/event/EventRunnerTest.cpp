@@ -244,7 +244,7 @@ TEST_F(EventRun, StateFlagsAreRememberedAndRestored) {
     UserDataParty::reset();
 }
 
-TEST_F(EventRun, ItemsOfAKindLeaveTheContainerFirstCountFirst) {
+TEST_F(EventRun, ItemCommandsOnTheContainerAndTheBasket) {
     ItemContainer& box = itembox::container();
     struct Case {
         int32_t remove, left;
@@ -269,6 +269,11 @@ TEST_F(EventRun, ItemsOfAKindLeaveTheContainerFirstCountFirst) {
         EXPECT_EQ(capture.text().find("Event::eventMacroExecSet") != std::string::npos, k.warned);
     }
     box.reset();
+
+    itembox::basket().setLimitSize(10);
+    events().pushEvent(makeEvent({{0x77160006u, kEnd}}), 1);
+    runUntilIdle();
+    EXPECT_EQ(itembox::basket().getLimitSize(), 200);
 }
 
 TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
