@@ -14,6 +14,8 @@
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
+#include "game/event/EventCheck.h"
+#include "game/event/EventProcessData.h"
 #include "game/input/KeyAssignManager.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/AutoSaveManager.h"
@@ -162,7 +164,15 @@ int HorlApp::appLoad() {
         }
         platform::sleepMs(1);
     }
-    if (!endRequest()) noteMissing("load", "camera shake, event check data, event process data");
+    if (!endRequest()) noteMissing("load", "camera shake");
+    if (!endRequest()) {
+        // Missing tables leave empty ones: no event starts by itself and no
+        // event carries process words.
+        EventCheck::createTables();
+        EventCheck::loadTables();
+        EventProcessData::create();
+        EventProcessData::load();
+    }
     if (!endRequest() && scriptCore_) scriptCore_->bootScripts();
     if (!endRequest()) noteMissing("load", "party records, achievements, quest board");
     if (!endRequest()) noteMissing("load", "DLCBgm");
@@ -192,6 +202,8 @@ int HorlApp::appTerminate() {
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();
+    EventCheck::destroyTables();
+    EventProcessData::destroy();
     UserDataManager::releaseStorage();
     delete objectRegistry_;
     objectRegistry_ = nullptr;

@@ -16,20 +16,14 @@ public:
         GameModeManager* m = GameModeManager::getActive();
         EventManager* events = m ? m->getEventManager() : nullptr;
         if (!events) return;
-        auto* event = new Event(EventStartOption());
+        auto* event = new Event(EventStartOption(), events);
         event->setCommandList(0, std::vector<std::uint32_t>(words, words + count));
         event->pushEntry(0);
         events->pushEvent(event, static_cast<std::int32_t>(startMode));
     }
     void execCommandListNow(const std::uint32_t* words, std::size_t count, float time,
                             bool immediate) override {
-        GameModeManager* m = GameModeManager::getActive();
-        if (!m) return;
-        Event event{EventStartOption()};
-        event.setCommandList(0, std::vector<std::uint32_t>(words, words + count));
-        event.pushEntry(0);
-        while (const std::uint32_t* command = event.nextCommand())
-            m->eventMacroExecCommand(command, time, immediate);
+        if (GameModeManager* m = GameModeManager::getActive()) m->eventMacroExecCommand(words, count, time, immediate);
     }
 };
 

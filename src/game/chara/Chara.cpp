@@ -1,5 +1,16 @@
 #include "game/chara/Chara.h"
 
+#include "game/chara/EventExecChara.h"
+
+Chara::Chara() {
+    execs[0] = std::make_unique<EventExecChara>(this);
+    execs[1] = std::make_unique<EventExecChara>(this);
+}
+
+Chara::~Chara() = default;
+
+EventExecChara& Chara::getEventExec() { return *execs[useSecondExec ? 1 : 0]; }
+
 void Chara::playMotion(std::int32_t motion, std::int32_t sub, float blend) {
     motionPlaying = true;
     motionEnded = false;

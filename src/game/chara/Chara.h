@@ -4,19 +4,39 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "engine/math/Vector.h"
 
+class EventExecChara;
+
 class Chara {
 public:
-    Chara() = default;
-    virtual ~Chara() = default;
+    Chara();
+    virtual ~Chara();
+    Chara(const Chara&) = delete;
+    Chara& operator=(const Chara&) = delete;
+
+    // The event command executor; the second one while the battle has a
+    // command run at once for the character (its own queue).
+    EventExecChara& getEventExec();
+    void setUseSecondExec(bool on) { useSecondExec = on; }
 
     std::int32_t getCharaId() const { return charaId; }
     void setCharaId(std::int32_t id) { charaId = id; }
     const Vector3& getWorldPosition() const { return worldPosition; }
     void setWorldPosition(const Vector3& p) { worldPosition = p; }
+
+    // A point of the model (attach points, nodes) in world space; without a
+    // model every point is the character's position.
+    virtual Vector4 getPosOffset(std::int32_t point) const {
+        return Vector4{worldPosition.x, worldPosition.y, worldPosition.z, 0.0f};
+    }
+    // Angles about x, y and z; an attached character turns with its parent.
+    const Vector4& getRotation() const { return rotation; }
+    void setRotation(const Vector4& r) { rotation = r; }
+    const Vector4& getEffectiveRotation() const { return attachParent ? attachParent->rotation : rotation; }
 
     // Plays a motion at once (with its motion sound).
     virtual void playMotion(std::int32_t motion, std::int32_t sub, float blend);
@@ -44,6 +64,8 @@ public:
     // State the motion system and tests read back.
     std::int32_t charaId = -1;
     Vector3 worldPosition{0.0f, 0.0f, 0.0f};
+    Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    Chara* attachParent = nullptr;
     bool motionPlaying = false;
     bool motionEnded = false;
     std::int32_t playingMotion = -1;
@@ -61,4 +83,11 @@ public:
     std::int32_t playCount = 0;
     std::int32_t randomMotionRequests = 0;
     std::set<std::int32_t> motionList;
+    // The id commands address the character by while field ids stand in for
+    // character tags; -1 none.
+    std::int32_t fieldId = -1;
+    bool useSecondExec = false;
+
+private:
+    std::unique_ptr<EventExecChara> execs[2];
 };

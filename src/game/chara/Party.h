@@ -10,6 +10,16 @@ class Party {
 public:
     static constexpr std::int32_t kParamCount = 95;
     static constexpr std::int32_t kEquipCount = 8;
+    // Parameter layout: present HP and MP, 31 base values from 2, their
+    // bonus values from 33 and their totals from 64 (max HP, max MP, ...).
+    static constexpr std::int32_t kParamHp = 0;
+    static constexpr std::int32_t kParamMp = 1;
+    static constexpr std::int32_t kParamBase = 2;
+    static constexpr std::int32_t kParamBonus = 33;
+    static constexpr std::int32_t kParamTotal = 64;
+    static constexpr std::int32_t kParamMaxHp = kParamTotal;
+    static constexpr std::int32_t kParamMaxMp = kParamTotal + 1;
+    static constexpr std::int32_t kCoreLevelMax = 5;
 
     // The first slot 0..9 whose party data names the character; -1 none.
     static std::int32_t getPartyIndex(std::int32_t chara);
@@ -17,7 +27,39 @@ public:
     // below 0.
     static void setEquipQuality(Party& member);
 
+    // Hit and magic points to their maximum; the held core charge to its
+    // maximum when asked.
+    void fullRecover(bool restoreCC);
+
+    // Experience within 0 .. the level-100 threshold (and the ceiling).
+    void addExp(std::int32_t n);
+    // Present HP within 1 .. max HP; present MP within 0 .. max MP.
+    void addHp(std::int32_t n);
+    void addMp(std::int32_t n);
+    // Indices 0..94; others are ignored.
+    void addParam(std::int32_t index, std::int32_t n);
+    // Only the bonus values of parameters 0..4 (indices 33..37).
+    void addBonusParam(std::int32_t index, std::int32_t n);
+    // At most one level per call; true when the level rose. A negative
+    // balance lowers the level, but never below 0.
+    bool addCoreChargeShard(std::int32_t n);
+    bool addCoreElementShard(std::int32_t slot, std::int32_t n);
+    // Switching on also raises the change notice.
+    void setStateFlag(bool on);
+    std::int32_t getCounter() const { return counter; }
+
+    // Equipment rules of the parameter recalculation over totals 2, 3, 4
+    // (indices 66..68) and max HP / max MP.
+    void applyAveragingRule();
+    void applyTransferRule(std::int32_t percent, std::int32_t selector);
+    void applyBlendRule(std::int32_t v);
+
+    // Shards needed from a core level to the next; the party tables give it.
+    using ShardRequirement = std::int32_t (*)(std::int32_t level);
+    static void setShardRequirements(ShardRequirement charge, ShardRequirement element);
+
     std::int32_t chara = -1;
+    std::int32_t level = 1;
     std::int32_t param[kParamCount] = {};
     std::int32_t exp = 0;
     ItemUnit equip[kEquipCount];
@@ -29,4 +71,7 @@ public:
     std::int32_t coreElementSlot = 0;
     std::int32_t coreElementTag[2] = {-1, -1};
     std::int32_t coreDrive = -1;
+    bool stateFlag = false;
+    bool changeNotice = false;
+    std::int32_t counter = 0;
 };

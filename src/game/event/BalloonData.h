@@ -1,15 +1,34 @@
 #pragma once
-// One speech-balloon message record as event commands and requests carry it.
+// One speech-balloon message record as message files, event commands and
+// requests carry it.
 #include <cstdint>
 #include <string>
 
 struct BalloonData {
-    int32_t mode = -1;
-    int32_t chara = -1;
-    // Name index in [2], voice number in [5], frame style in [6], text id in [7].
-    int32_t ids[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::string text;
-    uint8_t flags[5] = {0, 0, 0, 0, 0};
+    // Text ids from here up mean `text` already holds the literal text.
+    static constexpr int32_t kLiteralTextId = 0x7FFF0000;
+    // What message files store: literal text.
+    static constexpr int32_t kFileTextId = 0x7FFF0002;
 
-    void initialize() { *this = BalloonData(); }
+    int32_t mode = -1;
+    int32_t charaId = -1;
+    int32_t extra = -1;
+    int32_t anchorId = -1;
+    int32_t nameId = -1;
+    int32_t motionId = -1;
+    int32_t faceId = -1;
+    int32_t voiceId = -1;
+    int32_t frameKind = -1;
+    int32_t textId = -1;
+    std::string text;
+    int32_t lookTarget = -1;
+    int32_t historyIndex = 0;
+    uint8_t flag = 0;
+
+    // Resets the words; the text and look-at target stay.
+    void initialize() {
+        mode = charaId = extra = anchorId = nameId = motionId = faceId = voiceId = frameKind = textId = -1;
+        historyIndex = 0;
+        flag = 0;
+    }
 };

@@ -1,76 +1,104 @@
 #pragma once
-// The event list of a game-mode manager: events are queued, the running one
-// hands its commands to the manager's pump, and the manager is told when
-// events start, are added, removed and end.
+// The events of one game-mode manager. Events are built from event numbers,
+// start options, file names and part numbers, loaded and queued with a start
+// mode; the front one runs. When it ends it is popped, and once the list
+// runs empty the field gets control back or the next story event starts.
+// Pushes may come from other threads (under the lock); popping and the
+// per-frame steps run on the game-mode manager's thread.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
-#include <mutex>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "framework/core/QVSpinLock.h"
+#include "game/event/Event.h"
+
 class GameModeManager;
-struct EventMacroResult;
+class ReservedMacroManager;
 
-struct EventStartOption {
-    int32_t id = -1;
-    int32_t count = 1;
-    uint32_t flags = 1;
-};
-
-// The 16-byte id of an event to create.
-struct EventId {
-    int32_t words[4] = {-1, -1, -1, -1};
-};
-
-class Event {
+// Sees every command of an event before it is queued (battle performances
+// learn what they will need).
+class EventCommandObserver {
 public:
-    explicit Event(const EventStartOption& option = EventStartOption());
-    virtual ~Event();
-
-    // Stores the command words of an entry (commands back to back, each ending
-    // with the end marker; a list cut short is closed with one).
-    void setCommandList(uint32_t entry, const std::vector<uint32_t>& words);
-    void pushEntry(uint32_t entry);
-    // The next command of the queued entries, or null when none is left.
-    const uint32_t* nextCommand();
-    bool hasCommands() const;
-    int32_t getEventNumber() const { return option_.id; }
-    // The event's own executor; true when it took the command.
-    virtual bool execCommand(const uint32_t* command) { return false; }
-
-private:
-    EventStartOption option_;
-    std::map<uint32_t, std::vector<uint32_t>> lists_;
-    std::deque<uint32_t> entries_;
-    size_t position_ = 0;
+    virtual ~EventCommandObserver() = default;
+    virtual void observe(const EventCommand& command) = 0;
 };
 
 class EventManager {
 public:
+    // Start modes: at the end, at the front, before the last event.
+    enum StartMode : int32_t { kStartBack = 0, kStartFront = 1, kStartBeforeLast = 2 };
+
     explicit EventManager(GameModeManager* owner);
     ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
-    // Takes ownership of the event.
-    void pushEvent(Event* event, int32_t startMode);
-    // Builds an event from its id; false until event data can be read.
-    bool createEvent(const EventId& id, int32_t startMode);
+    // The numbered push: false when the event's sequence file could not be
+    // read (the event is queued all the same and ends at once).
+    bool pushEvent(const EventStartOption& option, int32_t startMode);
+    bool pushEventNo(int32_t eventNo, int32_t startMode);
+    bool pushEventNoList(int32_t eventNo, int32_t listNo, int32_t startMode);
+    // Takes ownership of an event built by the caller; it is released when
+    // the start mode is not 0..2.
+    bool pushEvent(Event* event, int32_t startMode);
+    bool pushEventFile(int32_t eventNo, const char* fileName, int32_t startMode);
+    bool pushEventPart(int32_t part);
+
+    void eventPop();
+    // True when the frame's event work is settled.
+    bool update(float dt);
+    bool takeCommand(EventCommand& out);
+    bool execFront(float dt, const EventCommand& command);
+    void updateFront(float dt);
+    bool queryFront(const EventCommand& command, EventMacroResult& result);
+
     bool isEventExec() const;
-    // Whether the newest queued event carries an event number.
     bool isLastEventNumbered() const;
-    const uint32_t* getNextCommand();
-    bool execCommand(const uint32_t* command);
-    bool query(const uint32_t* command, EventMacroResult* result);
-    void update(float dt);
-    bool isDone() const;
-    void clearPending() {}
-    size_t eventCount() const;
+    bool isFrontEventNumbered() const;
+    int32_t getLastEventNo() const;
+    Event* getFrontEvent() const;
+    uint32_t getEventCount() const;
+    size_t eventCount() const { return getEventCount(); }
+
+    void setObserver(EventCommandObserver* observer);
+    bool reserveMacro(uint32_t kind, const EventCommand& command);
+    ReservedMacroManager& getReservedMacros() { return *reserved_; }
+    void prepareGameMode(uint32_t type);
+    void removeEventGameModes();
+    void addPlayedSound(int32_t id) { playedSounds_.push_back(id); }
+    void stopPlayedSounds();
+    const std::vector<int32_t>& getPlayedSounds() const { return playedSounds_; }
+    GameModeManager* getOwner() const { return owner_; }
+
+    static EventManager* getActive();
+
+    // Seams to later subsystems. The tag converter rewrites a command's
+    // character tags in place (true when it changed it). The end hook runs
+    // when the list runs empty and the end-of-event trigger check started
+    // nothing, with the popped event number: the quest manager's follow-up
+    // events; it answers whether it started an event. The start hook tells the
+    // field and characters an event list began.
+    using TagConverter = bool (*)(EventManager& manager, EventCommand& command);
+    using EndHook = bool (*)(EventManager& manager, int32_t poppedEventNo);
+    static void setTagConverter(TagConverter converter);
+    static void setEndHook(EndHook hook);
 
 private:
+    Event* makeFileEvent(int32_t eventNo, const char* fileName, bool* read);
+    void prepare(Event* event);
+    void convertTags(Event* event);
+    void observe(Event* event);
+    bool insert(Event* event, int32_t startMode);
+
     GameModeManager* owner_;
-    mutable std::mutex lock_;
+    mutable brisal::QVSpinLock lock_{-1, 0};
+    std::vector<int32_t> playedSounds_;
     std::deque<Event*> events_;
-    bool started_ = false;
+    std::unique_ptr<EventCommandObserver> observer_;
+    std::unique_ptr<ReservedMacroManager> reserved_;
+    bool firstState_ = false;
+    bool secondState_ = true;
 };

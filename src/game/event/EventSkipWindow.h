@@ -3,6 +3,8 @@
 // commands; the window itself is drawn by the UI kit once that exists.
 #include <cstdint>
 
+#include "game/event/EventMacro.h"
+
 class EventManager;
 
 class EventSkipWindow {
@@ -12,7 +14,7 @@ public:
     void handleInputs(float dt) {}
     void render() {}
     // True when the command goes through to the event's executors.
-    bool filter(const uint32_t* command) { return !skipping_; }
+    bool filter(const EventCommand& command) { return !skipping_; }
     bool isSkipping() const { return skipping_; }
 
 private:

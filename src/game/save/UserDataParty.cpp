@@ -12,7 +12,6 @@ namespace {
 // Member words the record does not model, stored at their places so that a
 // load followed by a save gives the same bytes.
 struct MemberExtra {
-    std::int32_t level = 1;
     std::int32_t reserved[6] = {};
 };
 
@@ -101,7 +100,7 @@ void saveMember(SaveStream& s, std::int32_t slot) {
     const Party& m = st.members[std::size_t(slot)];
     const MemberExtra& x = st.extra[std::size_t(slot)];
     s.beginChunk("Party");
-    const std::int32_t head[3] = {m.chara, x.level, m.exp};
+    const std::int32_t head[3] = {m.chara, m.level, m.exp};
     s.writeData(head, sizeof head, 4);
     s.writeDataV(m.param, sizeof m.param, 4);
     std::uint8_t equip[kEquipBytes];
@@ -129,7 +128,7 @@ void loadMember(SaveStream& s, std::int32_t slot, std::uint16_t version) {
     std::int32_t head[3] = {-1, 1, 0};
     s.readData(head, sizeof head, 4);
     m.chara = head[0];
-    x.level = head[1];
+    m.level = head[1];
     m.exp = head[2];
     s.loadDataV(m.param, sizeof m.param, 4);
     std::uint8_t equip[kEquipBytes] = {};
@@ -343,6 +342,7 @@ void UserDataParty::setBattleControllerByTag(std::int32_t chara) {
 }
 
 std::uint32_t UserDataParty::getBattleController() { return state().controller; }
+void UserDataParty::setBattleController(std::uint32_t place) { state().controller = place; }
 
 void UserDataParty::takeJoinedSnapshot() { state().snapshot = state().joined; }
 
@@ -371,10 +371,10 @@ float UserDataParty::getSpeedFactor() { return state().speed; }
 void UserDataParty::setSpeedFactor(float factor) { state().speed = factor; }
 
 std::int32_t UserDataParty::getLevel(std::int32_t slot) {
-    return validSlot(slot) ? state().extra[std::size_t(slot)].level : 0;
+    return validSlot(slot) ? state().members[std::size_t(slot)].level : 0;
 }
 void UserDataParty::setLevel(std::int32_t slot, std::int32_t level) {
-    if (validSlot(slot)) state().extra[std::size_t(slot)].level = level;
+    if (validSlot(slot)) state().members[std::size_t(slot)].level = level;
 }
 
 std::int32_t UserDataParty::getCC() { return state().cc; }

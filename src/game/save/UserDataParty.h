@@ -75,6 +75,8 @@ public:
     static void setBattleControllerByIndex(std::int32_t slot);
     static void setBattleControllerByTag(std::int32_t chara);
     static std::uint32_t getBattleController();
+    // The controlled battle place as given (a place out of 0..3 steers nobody).
+    static void setBattleController(std::uint32_t place);
 
     // Joined flags kept aside by event commands (not saved).
     static void takeJoinedSnapshot();
@@ -91,8 +93,7 @@ public:
     static float getSpeedFactor();
     static void setSpeedFactor(float factor);
 
-    // The stored member words the record does not carry itself: the level
-    // (second word of a member) and six reserved words kept as read.
+    // The member's level (the record's own, second word of a stored member).
     static std::int32_t getLevel(std::int32_t slot);
     static void setLevel(std::int32_t slot, std::int32_t level);
 

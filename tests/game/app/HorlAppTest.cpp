@@ -180,12 +180,12 @@ TEST(SequenceBoot, StaysInItsFirstStateUntilTheSecondInitialisation) {
 }
 
 TEST(GameModeUtil, AnswersNothingWithoutAManager) {
-    const uint32_t command[] = {0x75000001u, 0x7f000000u};
+    const EventCommand command{0x75000001u};
     EXPECT_EQ(GameModeUtil::findGameMode(0), nullptr);
     EXPECT_FALSE(GameModeUtil::isEventRunning());
     EXPECT_FALSE(GameModeUtil::waitEventCommand(command));
     EXPECT_FALSE(GameModeUtil::pushEventCommand(command));
-    EXPECT_FALSE(GameModeUtil::execEventCommand(command).answered);
+    EXPECT_FALSE(GameModeUtil::execEventCommand(command).answer);
     const float pos[3] = {1, 2, 3};
     EXPECT_EQ(GameModeUtil::getTargetScreenPos({1, 2}, pos, 0), (GameModeUtil::ScreenPos{0, 0, 0, 0}));
     const float offset[4] = {0, 0, 0, 0};

@@ -16,6 +16,7 @@
 #include "game/effect/PostEffectManager.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventSkipWindow.h"
+#include "game/event/EventStruct.h"
 
 namespace {
 
@@ -351,8 +352,7 @@ void GameModeManager::handleInputs(float dt) {
 bool GameModeManager::runPumpUntilDone(float dt) {
     for (int pass = 0; pass < kMaxEventPumpPasses; ++pass) {
         eventMacroUpdate(dt);
-        eventManager_->update(dt);
-        if (eventManager_->isDone()) return true;
+        if (eventManager_->update(dt)) return true;
     }
     vexa::DebugPrint("GameModeManager::animate event pump limit %d\n", kMaxEventPumpPasses);
     return false;
@@ -465,15 +465,28 @@ bool GameModeManager::render() {
 // ---- events ----
 
 void GameModeManager::eventMacroUpdate(float dt) {
-    while (const uint32_t* command = eventManager_->getNextCommand()) {
+    EventCommand command;
+    while (eventManager_->takeCommand(command)) {
         if (!skipWindow_->filter(command)) continue;
-        if (!eventManager_->execCommand(command)) eventMacroExecSet(command, dt);
+        if (!eventManager_->execFront(dt, command)) eventMacroExecSet(command, dt);
     }
+    eventManager_->updateFront(dt);
 }
 
-bool GameModeManager::eventMacroExecSet(const uint32_t* command, float dt) {
-    if (postEffect_->eventMacroExecSet(command)) return true;
-    if (timeScale_->eventMacroExecSet(command)) return true;
+namespace {
+// The post-effect and time-scale receivers still read end-terminated words.
+std::vector<uint32_t> terminated(const EventCommand& command) {
+    std::vector<uint32_t> words(command);
+    words.push_back(kEventMacroEnd);
+    return words;
+}
+}  // namespace
+
+bool GameModeManager::eventMacroExecSet(const EventCommand& command, float dt) {
+    if (command.empty()) return false;
+    const std::vector<uint32_t> words = terminated(command);
+    if (postEffect_->eventMacroExecSet(words.data())) return true;
+    if (timeScale_->eventMacroExecSet(words.data())) return true;
     bool answer = false;
     for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
         const Stack* top = topStack(layer);
@@ -487,35 +500,34 @@ bool GameModeManager::eventMacroExecSet(const uint32_t* command, float dt) {
     return answer;
 }
 
-void GameModeManager::eventMacroExec(Event* event, float dt, bool immediate) {
-    if (!event) return;
-    while (const uint32_t* command = event->nextCommand()) {
-        if (immediate) {
-            eventMacroExecSet(command, dt);
-            continue;
-        }
-        eventMacroPush(command);
-    }
-}
-
-void GameModeManager::eventMacroExecCommand(const uint32_t* command, float dt, bool immediate) {
-    if (!command) return;
-    std::vector<uint32_t> words;
-    for (const uint32_t* w = command;; ++w) {
-        words.push_back(*w);
-        if (*w == kEventMacroEnd) break;
-    }
-    Event temporary;
-    temporary.setCommandList(0, words);
+void GameModeManager::eventMacroExecCommand(const uint32_t* words, size_t count, float dt, bool immediate) {
+    if (!words) return;
+    Event temporary(eventManager_.get());
+    EventCommand list;
+    makeEventCommand(list, words, count, true);
+    list.push_back(kEventMacroEnd);
+    temporary.setCommandList(0, list);
     temporary.pushEntry(0);
-    eventMacroExec(&temporary, dt, immediate);
+    EventSequenceData* sequence = temporary.getData().findSequence(0);
+    EventCommand command;
+    while (sequence && sequence->takeCommand(command, true)) {
+        if (command[0] == kEventMacroEnd) break;
+        if (immediate)
+            eventMacroExecSet(command, dt);
+        else
+            eventMacroPush(command);
+    }
 }
 
-bool GameModeManager::eventMacroExecWait(const uint32_t* command) {
+bool GameModeManager::eventMacroExecWait(const EventCommand& command) {
+    if (command.empty()) return false;
     bool finished = false;
-    if (postEffect_->eventMacroExecWait(command, &finished)) return finished;
+    const std::vector<uint32_t> words = terminated(command);
+    if (postEffect_->eventMacroExecWait(words.data(), &finished)) return finished;
     if (command[0] == kEventMacroWaitMovie && !findGameMode(kMovieType, 3)) return true;
-    if (command[0] == kEventMacroWaitTimeScale && !timeScale_->isActive(int32_t(command[1]))) return true;
+    if (command[0] == kEventMacroWaitTimeScale && command.size() > 1 &&
+        !timeScale_->isActive(int32_t(command[1])))
+        return true;
     for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
         const Stack* top = topStack(layer);
         if (!top) continue;
@@ -525,10 +537,11 @@ bool GameModeManager::eventMacroExecWait(const uint32_t* command) {
     return finished;
 }
 
-EventMacroResult GameModeManager::queryModeInfo(const uint32_t* command) {
+EventMacroResult GameModeManager::queryModeInfo(const EventCommand& command) {
     EventMacroResult result;
-    if (eventManager_->query(command, &result)) {
-        result.answered = true;
+    if (command.empty()) return result;
+    if (eventManager_->queryFront(command, result)) {
+        result.answer = true;
         return result;
     }
     for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
@@ -536,14 +549,15 @@ EventMacroResult GameModeManager::queryModeInfo(const uint32_t* command) {
         if (!top) continue;
         for (IGameMode* m : *top)
             if (m->eventMacroQuery(command, &result)) {
-                result.answered = true;
+                result.answer = true;
                 break;
             }
     }
     return result;
 }
 
-bool GameModeManager::eventMacroPush(const uint32_t* command) {
+bool GameModeManager::eventMacroPush(const EventCommand& command) {
+    if (command.empty()) return false;
     bool answer = false;
     for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
         const Stack* top = topStack(layer);
@@ -557,7 +571,7 @@ bool GameModeManager::eventMacroPush(const uint32_t* command) {
     return answer;
 }
 
-IGameMode* GameModeManager::findEventMacroTarget(const uint32_t* command) {
+IGameMode* GameModeManager::findEventMacroTarget(const EventCommand& command) {
     IGameMode* found = nullptr;
     for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
         const Stack* top = topStack(layer);

@@ -78,13 +78,21 @@ public:
     bool isFixedStepActive() const { return fixedStep_; }
     bool stepFixedStepCount();
 
-    bool eventMacroExecSet(const uint32_t* command, float dt);
-    void eventMacroExec(Event* event, float dt, bool immediate);
-    void eventMacroExecCommand(const uint32_t* command, float dt, bool immediate);
-    bool eventMacroExecWait(const uint32_t* command);
-    EventMacroResult queryModeInfo(const uint32_t* command);
-    bool eventMacroPush(const uint32_t* command);
-    IGameMode* findEventMacroTarget(const uint32_t* command);
+    // Offers a command to the manager's own receivers, then to the running
+    // modes, first taker per layer; true when one took it.
+    bool eventMacroExecSet(const EventCommand& command, float dt);
+    bool dispatchEventCommand(float dt, const EventCommand& command) { return eventMacroExecSet(command, dt); }
+    // Runs a command block (words up to the end marker among `count`) as a
+    // temporary event through the executors, dispatched at once or pushed.
+    void eventMacroExecCommand(const uint32_t* words, size_t count, float dt, bool immediate);
+    // Completion check: true when an executor reports the command done.
+    bool eventMacroExecWait(const EventCommand& command);
+    bool execEventCommandNow(const EventCommand& command) { return eventMacroExecWait(command); }
+    EventMacroResult queryModeInfo(const EventCommand& command);
+    bool eventMacroPush(const EventCommand& command);
+    IGameMode* findEventMacroTarget(const EventCommand& command);
+    // The first running mode of a type on a layer (all layers for 3 and up).
+    IGameMode* findMode(uint32_t type, uint32_t layer) const { return findGameMode(type, layer); }
     void updateUntilEventsDone(float dt);
     void eventMacroStep(float dt);
     void eventStart();

@@ -21,26 +21,28 @@ bool isEventRunning() {
     return m && m->getEventManager()->isEventExec();
 }
 
-bool startEvent(const EventId& eventId) {
+bool pushEvent(const EventStartOption& option) {
     GameModeManager* m = GameModeManager::getActive();
-    return m && m->getEventManager()->createEvent(eventId, 1);
+    return m && m->getEventManager()->pushEvent(option, EventManager::kStartFront);
 }
 
-void runEventCommand(const uint32_t* command, float dt, bool immediate) {
-    if (GameModeManager* m = GameModeManager::getActive()) m->eventMacroExecCommand(command, dt, immediate);
+void execEventMacroImmediate(const uint32_t* words, size_t count, float dt, bool immediate) {
+    if (GameModeManager* m = GameModeManager::getActive()) m->eventMacroExecCommand(words, count, dt, immediate);
 }
 
-bool waitEventCommand(const uint32_t* command) {
+bool isEventCommandDone(const EventCommand& command) {
     GameModeManager* m = GameModeManager::getActive();
     return m && m->eventMacroExecWait(command);
 }
 
-EventMacroResult execEventCommand(const uint32_t* command) {
+bool waitEventCommand(const EventCommand& command) { return isEventCommandDone(command); }
+
+EventMacroResult execEventCommand(const EventCommand& command) {
     GameModeManager* m = GameModeManager::getActive();
     return m ? m->queryModeInfo(command) : EventMacroResult();
 }
 
-bool pushEventCommand(const uint32_t* command) {
+bool pushEventCommand(const EventCommand& command) {
     GameModeManager* m = GameModeManager::getActive();
     return m && m->eventMacroPush(command);
 }
@@ -50,15 +52,14 @@ ScreenPos getTargetScreenPos(const std::vector<int32_t>& targetIds, const float 
     GameModeManager* m = GameModeManager::getActive();
     if (!m) return result;
     for (int32_t id : targetIds) {
-        const uint32_t query[7] = {kEventMacroQueryScreenPos,
-                                   uint32_t(id),
-                                   uint32_t(mode),
-                                   uint32_t(int32_t(position[0] * 100)),
-                                   uint32_t(int32_t(position[1] * 100)),
-                                   uint32_t(int32_t(position[2] * 100)),
-                                   kEventMacroEnd};
+        const EventCommand query{kEventMacroQueryScreenPos,
+                                 uint32_t(id),
+                                 uint32_t(mode),
+                                 uint32_t(int32_t(position[0] * 100)),
+                                 uint32_t(int32_t(position[1] * 100)),
+                                 uint32_t(int32_t(position[2] * 100))};
         const EventMacroResult answer = m->queryModeInfo(query);
-        if (answer.answered) return {answer.value[0], answer.value[1], answer.value[2], answer.value[3]};
+        if (answer.answer) return {answer.vector4[0], answer.vector4[1], answer.vector4[2], answer.vector4[3]};
     }
     return result;
 }

@@ -3,13 +3,14 @@
 // running modes and the event system, through the manager registered last.
 // Without a manager each does nothing and answers false, null or zeros.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "game/event/EventMacro.h"
 
 class IGameMode;
-struct EventId;
+struct EventStartOption;
 
 namespace GameModeUtil {
 
@@ -17,11 +18,16 @@ using ScreenPos = std::array<float, 4>;
 
 IGameMode* findGameMode(uint32_t type);
 bool isEventRunning();
-bool startEvent(const EventId& eventId);
-void runEventCommand(const uint32_t* command, float dt, bool immediate);
-bool waitEventCommand(const uint32_t* command);
-EventMacroResult execEventCommand(const uint32_t* command);
-bool pushEventCommand(const uint32_t* command);
+// Hands the option to the event manager with start mode 1.
+bool pushEvent(const EventStartOption& option);
+// Runs a block of command words (up to the end marker among `count`) at once
+// through the executors, or pushes each to the modes.
+void execEventMacroImmediate(const uint32_t* words, size_t count, float dt, bool immediate);
+// Completion check over the manager's executors.
+bool isEventCommandDone(const EventCommand& command);
+bool waitEventCommand(const EventCommand& command);
+EventMacroResult execEventCommand(const EventCommand& command);
+bool pushEventCommand(const EventCommand& command);
 // Asks the modes for the screen position of the first target that answers.
 ScreenPos getTargetScreenPos(const std::vector<int32_t>& targetIds, const float position[3], int32_t mode);
 // The projected position of a field character plus `offset`; zeros without a

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "game/app/mode/GameModeType.h"
+#include "game/event/EventMacro.h"
 
 class GameModeManager;
 class EventManager;
 class PostEffectManager;
 class TimeScaleControl;
 class GAMEMODE_CREATE_DATA;
-struct EventMacroResult;
 
 class IGameMode {
 public:
@@ -26,12 +26,14 @@ public:
     virtual bool animate(float dt) { return true; }
     virtual bool update(float dt) { return false; }
     virtual bool render() { return false; }
-    virtual bool pushEventMacro(const uint32_t* command) { return false; }
-    virtual bool eventMacroExecSet(float dt, const uint32_t* command) { return false; }
-    virtual bool isEventMacroTarget(const uint32_t* command) { return false; }
+    // Event operations: push (queue), dispatch (frame time), accept query,
+    // per-frame step, execute-now (completion check) and query.
+    virtual bool pushEventMacro(const EventCommand& command) { return false; }
+    virtual bool eventMacroExecSet(float dt, const EventCommand& command) { return false; }
+    virtual bool isEventMacroTarget(const EventCommand& command) { return false; }
     virtual void updateEventMacro(float dt) {}
-    virtual bool eventMacroExecWait(const uint32_t* command, bool* finished) { return false; }
-    virtual bool eventMacroQuery(const uint32_t* command, EventMacroResult* result) { return false; }
+    virtual bool eventMacroExecWait(const EventCommand& command, bool* finished) { return false; }
+    virtual bool eventMacroQuery(const EventCommand& command, EventMacroResult* result) { return false; }
     virtual void eventStart() {}
     virtual void eventEnd() {}
     virtual void eventPush(uint32_t eventCount) {}

@@ -17,4 +17,8 @@ public:
     static std::int32_t getCharaLevel(std::int32_t exp);
     static std::int32_t getAlchemistLevel(std::int32_t exp);
     static std::int32_t getExpMax() { return kExpMax; }
+    // The names the party records, battle results and synthesis level use.
+    static std::int32_t getPartyExp(std::int32_t level) { return getExp(0, level); }
+    static std::int32_t getPartyLvFromExp(std::int32_t exp) { return getCharaLevel(exp); }
+    static std::int32_t getMixLvFromExp(std::int32_t exp) { return getAlchemistLevel(exp); }
 };

@@ -237,6 +237,7 @@ void PartyDataManager::setPartyData(std::int32_t slot, Party& m) {
     for (int k = 0; k < 16; ++k) m.param[12 + k] = d.spParam[k];
     m.param[0] = m.param[2];
     m.param[1] = m.param[3];
+    if (d.lv > 0) m.level = d.lv;
     for (int k = 0; k < Party::kEquipCount; ++k) {
         m.equip[k] = ItemUnit(d.equip[k]);
         m.equip[k].setQuality(kEquipQuality, true);

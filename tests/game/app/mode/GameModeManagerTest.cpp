@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       m.requestPush(2, req(2));
                                       m.flushRequests();
                                       EventStartOption option;
-                                      option.id = 7;
+                                      option.eventNo = 7;
                                       auto* e = new Event(option);
                                       e->setCommandList(0, {0x75000001u, kEventMacroEnd});
                                       e->pushEntry(0);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       RecordingLog::get().execSet[2] = true;
                                   },
                                   [](GameModeManager& m) {
-                                      const uint32_t command[] = {0x75000001u, kEventMacroEnd};
+                                      const EventCommand command{0x75000001u};
                                       // The last mode asked (layer 2) refuses it.
                                       EXPECT_FALSE(m.eventMacroExecSet(command, 0));
                                   },
@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   [](GameModeManager& m) {
                                       auto* e = new Event();
-                                      e->setCommandList(0, {0x75000001u, kEventMacroEnd});
+                                      // A character command: the event leaves it to the modes.
+                                      e->setCommandList(0, {0x73000001u, kEventMacroEnd});
                                       e->pushEntry(0);
                                       m.getEventManager()->pushEvent(e, 1);
                                       m.animate(0.01f);

@@ -44,7 +44,7 @@ public:
         return false;
     }
     bool render() override { return log("render"), false; }
-    bool eventMacroExecSet(float, const uint32_t* command) override {
+    bool eventMacroExecSet(float, const EventCommand& command) override {
         log("execSet");
         auto& m = RecordingLog::get().execSet;
         auto it = m.find(getGameModeType());

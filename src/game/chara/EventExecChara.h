@@ -1,0 +1,34 @@
+// The executor of the character event commands (group 0x73) addressed to
+// one character: positions, rotations, motions and the waits on them. It
+// also answers the character query of object references.
+#pragma once
+
+#include <cstdint>
+
+#include "game/event/EventExec.h"
+
+class Chara;
+
+class EventExecChara : public EventExec {
+public:
+    explicit EventExecChara(Chara* chara) : chara_(chara) {}
+
+    // While set, word 1 of a command names the field id instead of the
+    // character id (scripts whose character tags were replaced).
+    static void setReplacedTags(bool on);
+    static bool isReplacedTags();
+
+    bool isEventMacro(const EventCommand& command) override;
+    bool eventMacroExecNow(const EventCommand& command, bool& done) override;
+    bool isEventQuery(const EventCommand& command, EventMacroResult& result) override;
+    bool eventMacroIntercept(const EventCommand& command) override;
+    bool eventMacroExecSet(const EventCommand& command) override;
+    bool eventMacroExecWait(float dt, const EventCommand& command) override;
+    bool eventQuery(const EventCommand& command, EventMacroResult& result) override;
+    bool isEventMacroEnd(const EventCommand& command) override;
+
+private:
+    int32_t addressingId() const;
+
+    Chara* chara_;
+};

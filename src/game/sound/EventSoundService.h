@@ -1,0 +1,43 @@
+#pragma once
+// What event commands ask of the sound front-end: sound effects with a
+// handle, music channels and voices. The sound system installs its service;
+// without one the commands do nothing.
+#include <cstdint>
+
+struct SERequest {
+    int32_t id = 0;
+    float volume = 1.0f;
+    float param = 64.0f;
+    float delay = 0.0f;
+    float pitch = 0.0f;
+};
+
+struct BGMRequest {
+    int32_t id = 0;
+    float volume = 0.0f;
+    float start = 0.0f;
+    int32_t channel = 0;
+    bool loop = true;
+    bool fadeIn = true;
+};
+
+class IEventSoundService {
+public:
+    virtual ~IEventSoundService() = default;
+    // The handle of the started effect.
+    virtual int32_t playSE(const SERequest& request) = 0;
+    virtual void stopSE(int32_t handle) = 0;
+    virtual void playBGM(const BGMRequest& request) = 0;
+    // Fade 0 stops at once.
+    virtual void stopBGM(int32_t channel, float fade) = 0;
+    virtual void fadeBGM(int32_t channel, float volume, float time) = 0;
+    virtual void playVoice(int32_t id, int32_t channel) = 0;
+    // Channel 0 stops every voice.
+    virtual void stopVoice(int32_t channel) {}
+};
+
+namespace EventSound {
+// Returns the previous service.
+IEventSoundService* setService(IEventSoundService* service);
+IEventSoundService* getService();
+}  // namespace EventSound
