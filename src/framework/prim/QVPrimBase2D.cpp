@@ -9,6 +9,7 @@
 #include "engine/graphics/CTexture.h"
 #include "engine/math/MathLibrary.h"
 #include "engine/shader/CShader.h"
+#include "framework/core/QVFramework.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVSharedVertexBuffer.h"
 
@@ -44,8 +45,16 @@ void UnpackColor(std::uint32_t c, float out[4]) {
 
 // ---- shared state -------------------------------------------------------------
 
-void QVPrimBase2D::startUpSystem() { g_started = true; }
-void QVPrimBase2D::endSystem() { g_started = false; }
+void QVPrimBase2D::startUpSystem() {
+    g_started = true;
+    QVFramework* fw = QVFramework::instance();
+    if (fw && fw->device) initializeShared(fw->device);
+}
+
+void QVPrimBase2D::endSystem() {
+    terminateShared();
+    g_started = false;
+}
 bool QVPrimBase2D::isSystemStarted() { return g_started; }
 
 void QVPrimBase2D::initializeShared(vexa::CGraphicsDevice* device) {

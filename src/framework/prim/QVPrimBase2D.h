@@ -47,6 +47,8 @@ public:
     virtual void getBounds(float position[4], float size[2]) const;
 
     // ---- the shared 2D state ----
+    // Framework start-up and teardown: the shared manager over the
+    // framework's device (when it has one).
     static void startUpSystem();
     static void endSystem();
     static bool isSystemStarted();

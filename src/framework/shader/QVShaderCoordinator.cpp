@@ -33,7 +33,11 @@ void QVShaderCoordinator::initialize() {
 
 void QVShaderCoordinator::setShaderCreator(ShaderCreator creator) { g_creator = creator; }
 
-bool QVShaderCoordinator::createShaders(const char* path) { return g_creator && g_creator(path); }
+bool QVShaderCoordinator::createShaders(const char* path) {
+    if (!g_creator || !g_creator(path)) return false;
+    setUp2DShaders();
+    return true;
+}
 
 void QVShaderCoordinator::addShader(std::int32_t type, vexa::CShader* shader) { g_table.push_back({type, shader}); }
 

@@ -28,6 +28,7 @@ public:
     static void initialize();
     // Builds the shaders of a shader table file (and the two outline shaders)
     // through the installed creator; false when it fails or none is installed.
+    // Then the 2D primitives get their four shaders by name.
     using ShaderCreator = bool (*)(const char* path);
     static void setShaderCreator(ShaderCreator creator);
     static bool createShaders(const char* path);
