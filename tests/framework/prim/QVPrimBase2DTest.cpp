@@ -1,5 +1,7 @@
 #include "Prim2DFixture.h"
 
+#include "platform/Sleep.h"
+
 namespace prim2d {
 namespace {
 
@@ -213,6 +215,27 @@ TEST_F(Prim2DTest, VertexEditsReachTheGpuOnlyThroughTheDirtyFlag) {
     EXPECT_EQ(brisal::QVPrimBase2D::sharedManager()->vertexTotal(), 0u);
     sprite.draw(dl_.get());  // no block: nothing
     dl_->Present();  // play while the primitives still exist
+}
+
+}  // namespace
+}  // namespace prim2d
+
+namespace prim2d {
+namespace {
+
+TEST_F(Prim2DTest, UploadGivesUpOnABufferThatStaysLocked) {
+    brisal::QVPrimSprite2D sprite;
+    const float pos[3] = {1, 1, 0}, size[2] = {2, 2};
+    sprite.setRect(pos, size);
+    int sleeps = 0;
+    platform::ScopedSleepHook hook([](std::uint32_t, void* n) { ++*static_cast<int*>(n); }, &sleeps);
+    platform::setGpuFault(platform::GpuFault::Map, platform::GPU_E_FAIL, 0, -1);
+    auto* block = const_cast<brisal::QVSharedVertexBuffer*>(sprite.block());
+    EXPECT_FALSE(brisal::QVPrimBase2D::sharedManager()->upload(block));
+    EXPECT_EQ(sleeps, brisal::QVSharedVertexBufferMgr::kLockTries);
+    platform::clearGpuFaults();
+    EXPECT_TRUE(brisal::QVPrimBase2D::sharedManager()->upload(block));
+    EXPECT_EQ(gpuVertices(sprite)[3].x, 3.0f);
 }
 
 }  // namespace
