@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/graphics/CTexture.h"
+#include "framework/shader/QVSharedVertexBuffer.h"
 
 namespace brisal {
 

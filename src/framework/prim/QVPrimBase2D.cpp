@@ -95,10 +95,7 @@ QVPrimBase2D::QVPrimBase2D() : transform(Matrix4::identity()) {}
 
 QVPrimBase2D::~QVPrimBase2D() { releaseVertices(); }
 
-QVPrimBase2D::Vertex* QVPrimBase2D::vertices() {
-    static_assert(sizeof(Vertex) == sizeof(QV2DVertex), "one vertex layout");
-    return block_ ? reinterpret_cast<Vertex*>(block_->vertices()) : nullptr;
-}
+QVPrimBase2D::Vertex* QVPrimBase2D::vertices() { return block_ ? block_->vertices() : nullptr; }
 
 void QVPrimBase2D::createVertices(std::uint32_t type, std::uint64_t count, vexa::CTexture* texture) {
     if (!g_manager) return;

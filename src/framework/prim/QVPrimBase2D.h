@@ -20,6 +20,7 @@ class CVertexDeclaration;
 
 namespace brisal {
 
+struct QV2DVertex;
 class QVSharedVertexBuffer;
 class QVSharedVertexBufferMgr;
 
@@ -106,12 +107,9 @@ public:
     float greyScaleRatio = 0.0f;
 
 protected:
-    // Packed colour of vertex i (the caller keeps i below the capacity).
-    struct Vertex {
-        float x, y, z, w;
-        std::uint32_t color;
-        float u, v;
-    };
+    using Vertex = QV2DVertex;
+    // The CPU copy of the block (null without one); the caller keeps
+    // indices below the capacity.
     Vertex* vertices();
     void markDirty() { dirty_ = 1; }
     void raiseUsed(std::uint64_t count) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/shader/QVSharedVertexBuffer.h"
+
 namespace brisal {
 
 namespace {
