@@ -1,0 +1,38 @@
+// Shader program files in every form, loaded as the engine loads them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/fs/CFileStreams.h"
+#include "engine/shader/CShaderProgram.h"
+#include "support/ShaderProgramWriter.h"
+#include "support/TestAllocator.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    testsupport::TestAllocator tables, code;
+    vexa::CMemoryInputStream stream;
+    stream.Open(data, 0, size);
+    if (vexa::CShaderProgram* program = vexa::CShaderProgram::Load(&stream, &tables, &code)) {
+        vexa::S_SHADER_PASS_ENTRY entry;
+        for (uint64_t i = 0; program->PassEntry(i, &entry); ++i) {
+            if (entry.samplerList) (void)program->Word(entry.samplerList);
+        }
+        program->Release();
+    }
+    return 0;
+}
+
+std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
+    using testsupport::ProgramForm;
+    std::vector<std::vector<uint8_t>> seeds;
+    for (ProgramForm form : {ProgramForm::S2G1000, ProgramForm::S2G2000, ProgramForm::S2G3000,
+                             ProgramForm::Library7110}) {
+        testsupport::ProgramDesc desc = testsupport::sampleProgram(form);
+        seeds.push_back(testsupport::writeShaderProgram(desc));
+        desc.hasMaterial = true;
+        desc.material.parameters.push_back({0, 7, 2, "mArray", std::vector<float>(32, 1.0f)});
+        desc.material.textures.push_back({1, 65, 0, 0, 2, "texExtra"});
+        seeds.push_back(testsupport::writeShaderProgram(desc));
+    }
+    return seeds;
+}
