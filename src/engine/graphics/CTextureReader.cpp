@@ -344,6 +344,8 @@ bool readTextureRecords(CGraphicsDevice* device, CTextureContainer* container, c
                         uint32_t flags, uint32_t* counter) {
     if (counter) *counter = 0;
     const bool load = (flags & kTextureReadLoad) != 0;
+    // A file without textures has no description array.
+    if (!container->Array()) return container->Count() == 0 && c.skip(header.extensionBytes);
     std::vector<uint8_t>& table = container->Array()->extensions;
     if (load) {
         std::vector<uint8_t> read;

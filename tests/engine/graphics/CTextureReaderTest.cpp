@@ -498,6 +498,15 @@ const MalformedCase kMalformed[] = {
 INSTANTIATE_TEST_SUITE_P(TextureFile, MalformedFiles, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TextureReaderTest, FileWithoutTexturesGivesAnEmptyContainer) {
+    G1tFile file;
+    testsupport::appendG1tExtension(file.extensions, 1, 0, {2});
+    CTextureContainer* c = read(testsupport::writeG1t(file));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Count(), 0u);
+    c->Release();
+}
+
 TEST_F(TextureReaderTest, FileSizeBoundsTheReads) {
     G1tTexture a = texture(0, 0, 2, 2, 1);
     testsupport::fillG1tPixels(a, 1);
