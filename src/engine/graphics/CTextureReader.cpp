@@ -226,6 +226,7 @@ bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Re
     const EngineFormatInfo info = GetEngineFormat(code);
     if (mips == 0 || !info.resource || info.bitsPerPixel == 0) return false;
     if (type != file.type || code != file.format) return false;  // not the file it was described from
+    body.ReleaseAll();  // loading the same container again replaces what it held
     const bool rounded = file.roundedLevels();
     const uint32_t slices = file.slices();
     if (slices == 0) return false;

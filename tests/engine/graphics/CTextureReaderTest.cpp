@@ -353,6 +353,13 @@ TEST_F(TextureReaderTest, DescribeOnlyThenLoadTheSameFile) {
     expectPixels(resource(c, 0), a, subsA, 1);
     expectPixels(resource(c, 1), b, subsB);
     EXPECT_EQ(total(vexa::DeviceUsage::StaticTexture), int64_t(c->recordedSize));
+    // Loading again replaces the textures; nothing is left behind or counted twice.
+    const uint64_t size = c->recordedSize;
+    stream.Open(bytes.data(), 0, bytes.size());
+    ASSERT_EQ(device_->LoadTextureData(c, &stream), c);
+    expectPixels(resource(c, 1), b, subsB);
+    EXPECT_EQ(c->recordedSize, size);
+    EXPECT_EQ(total(vexa::DeviceUsage::StaticTexture), int64_t(size));
     c->Release();
 }
 
