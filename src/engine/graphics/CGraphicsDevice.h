@@ -24,7 +24,9 @@ namespace vexa {
 
 class CTextureContainer;
 class IInputStream;
+struct S_TEXTURE_DESC;
 struct S_TEXTURE_FILE_HEADER;
+struct S_TEXTURE_LEVEL_DATA;
 class CDisplayList;
 class CRenderSurface;
 class CTexture;
@@ -441,6 +443,13 @@ public:
     CTextureContainer* LoadTextureData(CTextureContainer* container, IInputStream* stream,
                                        uint64_t fileSize = UINT64_MAX);
     bool ReadTextureFileHeader(IInputStream* stream, S_TEXTURE_FILE_HEADER* header);
+    // A 2D-array record's pixels (the stream just past its head and
+    // extended header) read as loading does, into `table` entries
+    // (counter + slice) x mips + level, so several files fill one array;
+    // the counter grows by the array size. No GPU resource is made.
+    bool ReadTextureArrayLevels(IInputStream* stream, const S_TEXTURE_DESC& desc,
+                                std::vector<S_TEXTURE_LEVEL_DATA>& table, const uint8_t recordHead[8],
+                                const uint8_t* extendedHeader, uint32_t extendedBytes, uint32_t* sliceCounter);
     CTextureContainer* CreateTextureContainer(uint32_t count, uint32_t descCount, uint32_t extensionBytes);
     CTextureContainer* CreateEmptyTextureContainer(uint32_t count);
     CTextureContainer* CreateSharedTextureContainer(CTextureContainer* container);

@@ -117,8 +117,7 @@ struct Record {
     bool roundedLevels() const { return type == kTexture2D || type == kTexture2DArray; }
 };
 
-bool readRecord(Cursor& c, uint32_t version, Record* r, uint64_t* headerLength) {
-    if (!c.read(r->bytes, 8)) return false;
+void parseHead(Record* r) {
     const uint8_t* b = r->bytes;
     r->type = b[0] & 15;
     r->mips = b[0] >> 4;
@@ -127,6 +126,12 @@ bool readRecord(Cursor& c, uint32_t version, Record* r, uint64_t* headerLength) 
     r->heightExp = b[2] >> 4;
     r->depthExp = b[3] & 15;
     r->extensionCount = b[3] >> 4;
+}
+
+bool readRecord(Cursor& c, uint32_t version, Record* r, uint64_t* headerLength) {
+    if (!c.read(r->bytes, 8)) return false;
+    parseHead(r);
+    const uint8_t* b = r->bytes;
     *headerLength = 8;
     if ((b[7] >> 4) == 0 || version < kVersion0600) return true;
     uint8_t fixed[12];
@@ -220,19 +225,18 @@ bool isCompressed(uint32_t code) { return IsBlockCompressedEngineFormat(code); }
 
 // The pixels of one texture: per subresource a buffer laid out as the GPU
 // reads it (whole blocks), filled from the file's own level sizes.
-bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Record& file) {
-    CTextureBody& body = d->body;
+// The pixels of the described levels, one buffer per subresource (slice x
+// mips + level) laid out as the GPU reads it (whole blocks), filled from the
+// file's own level sizes; the dropped levels are passed over first.
+bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, std::vector<S_TEXTURE_LEVEL_DATA>* out) {
+    const CTextureBody& body = d.body;
     const uint32_t code = body.Format(), mips = body.MipCount(), type = body.Kind();
     const EngineFormatInfo info = GetEngineFormat(code);
-    if (mips == 0 || !info.resource || info.bitsPerPixel == 0) return false;
-    if (type != file.type || code != file.format) return false;  // not the file it was described from
-    body.ReleaseAll();  // loading the same container again replaces what it held
     const bool rounded = file.roundedLevels();
     const uint32_t slices = file.slices();
-    if (slices == 0) return false;
+    if (slices == 0 || mips == 0 || !info.resource) return false;
 
-    // The dropped levels, from the file's full size.
-    for (uint32_t level = 0; level < d->droppedLevels; ++level) {
+    for (uint32_t level = 0; level < d.droppedLevels; ++level) {
         const uint32_t w = std::max(1u, file.baseWidth() >> level), h = std::max(1u, file.baseHeight() >> level);
         const uint32_t z = std::max(1u, file.baseDepth() >> level);
         const uint64_t bytes = TextureFileLevelBytes(code, w, h, rounded) * slices * z;
@@ -241,8 +245,7 @@ bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Re
 
     const uint32_t width = body.width, height = body.height;
     const uint32_t depth = type == kTextureVolume ? body.depth : 1;
-    std::vector<std::vector<uint8_t>> buffers(size_t(slices) * mips);
-    std::vector<platform::GpuInitialData> initial(buffers.size());
+    out->assign(size_t(slices) * mips, S_TEXTURE_LEVEL_DATA{});
     for (uint32_t level = 0; level < mips; ++level) {
         const uint32_t w = std::max(1u, width >> level), h = std::max(1u, height >> level);
         const uint32_t z = std::max(1u, depth >> level);
@@ -251,7 +254,8 @@ bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Re
         const uint64_t gpuBytes = rowPitch * platform::gpuBlockRows(info.resource, h);
         if (fileBytes * slices * z > kMaxLevelBytes || gpuBytes * slices * z > kMaxLevelBytes) return false;
         for (uint32_t slice = 0; slice < slices; ++slice) {
-            std::vector<uint8_t>& buffer = buffers[size_t(slice) * mips + level];
+            S_TEXTURE_LEVEL_DATA& entry = (*out)[size_t(slice) * mips + level];
+            std::vector<uint8_t>& buffer = entry.bytes;
             if (!c.append(buffer, fileBytes * z)) return false;
             if (fileBytes != gpuBytes) {
                 // Levels narrower than a block take fewer bytes in the file
@@ -263,9 +267,28 @@ bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Re
                     std::memcpy(padded.data() + s * gpuBytes, buffer.data() + s * fileBytes, size_t(keep));
                 buffer.swap(padded);
             }
-            initial[size_t(slice) * mips + level] = {buffer.data(), uint32_t(rowPitch), uint32_t(gpuBytes)};
+            entry.rowPitch = uint32_t(rowPitch);
+            entry.slicePitch = uint32_t(gpuBytes);
         }
     }
+    return true;
+}
+
+bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Record& file) {
+    CTextureBody& body = d->body;
+    const uint32_t code = body.Format(), mips = body.MipCount(), type = body.Kind();
+    const EngineFormatInfo info = GetEngineFormat(code);
+    if (mips == 0 || !info.resource || info.bitsPerPixel == 0) return false;
+    if (type != file.type || code != file.format) return false;  // not the file it was described from
+    body.ReleaseAll();  // loading the same container again replaces what it held
+    std::vector<S_TEXTURE_LEVEL_DATA> levels;
+    if (!readPixels(c, *d, file, &levels)) return false;
+    std::vector<platform::GpuInitialData> initial(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+        initial[i] = {levels[i].bytes.data(), levels[i].rowPitch, levels[i].slicePitch};
+    const uint32_t width = body.width, height = body.height;
+    const uint32_t depth = type == kTextureVolume ? body.depth : 1;
+    const uint32_t slices = file.slices();
 
     platform::GpuTextureDesc td;
     td.dimension = type == kTextureVolume ? platform::GpuTextureDimension::Texture3D
@@ -550,6 +573,40 @@ CTextureContainer* CGraphicsDevice::LoadTextureData(CTextureContainer* container
         return nullptr;
     }
     return container;
+}
+
+bool CGraphicsDevice::ReadTextureArrayLevels(IInputStream* stream, const S_TEXTURE_DESC& desc,
+                                             std::vector<S_TEXTURE_LEVEL_DATA>& table, const uint8_t recordHead[8],
+                                             const uint8_t* extendedHeader, uint32_t extendedBytes,
+                                             uint32_t* sliceCounter) {
+    if (!stream || !recordHead || !sliceCounter) return false;
+    Record record;
+    std::memcpy(record.bytes, recordHead, 8);
+    parseHead(&record);
+    if (extendedHeader && extendedBytes >= 12) {
+        record.extended = true;
+        record.extendedSize = std::min(le32(extendedHeader), extendedBytes);
+        std::memcpy(&record.lodBias, extendedHeader + 4, 4);
+        record.extendedFlags = le32(extendedHeader + 8);
+        if (record.extendedSize >= 16) record.hasWidth = true, record.width = le32(extendedHeader + 12);
+        if (record.extendedSize >= 20) record.hasHeight = true, record.height = le32(extendedHeader + 16);
+    }
+    if (record.type != kTexture2DArray || !plausible(record) || desc.body.Kind() != kTexture2DArray ||
+        desc.body.Format() != record.format)
+        return false;
+    S_TEXTURE_FILE_HEADER position;
+    Cursor c(stream, &position);
+    std::vector<S_TEXTURE_LEVEL_DATA> levels;
+    if (!readPixels(c, desc, record, &levels)) return false;
+    // Entry (counter + slice) x mips + level, so several files fill one array.
+    const uint32_t mips = desc.body.MipCount(), slices = record.slices();
+    const size_t need = (size_t(*sliceCounter) + slices) * mips;
+    if (table.size() < need) table.resize(need);
+    for (uint32_t slice = 0; slice < slices; ++slice)
+        for (uint32_t level = 0; level < mips; ++level)
+            table[(size_t(*sliceCounter) + slice) * mips + level] = std::move(levels[size_t(slice) * mips + level]);
+    *sliceCounter += slices;
+    return true;
 }
 
 }  // namespace vexa

@@ -34,6 +34,14 @@ struct S_TEXTURE_FILE_HEADER {
     uint64_t position = 0;          // bytes read so far
 };
 
+// One subresource's pixels as read from a file, laid out as the GPU reads
+// it.
+struct S_TEXTURE_LEVEL_DATA {
+    std::vector<uint8_t> bytes;
+    uint32_t rowPitch = 0;
+    uint32_t slicePitch = 0;
+};
+
 // One texture of a file. The body holds the resource, the views, the first
 // extension record, the size, the packed description and both sampling
 // words (`sampling` the first, `flags` the second).

@@ -363,6 +363,39 @@ TEST_F(TextureReaderTest, DescribeOnlyThenLoadTheSameFile) {
     c->Release();
 }
 
+// Two files' arrays fill one table, one after the other.
+TEST_F(TextureReaderTest, ArrayLevelsOfSeveralFilesFillOneTable) {
+    std::vector<vexa::S_TEXTURE_LEVEL_DATA> table;
+    uint32_t counter = 0;
+    const uint32_t sliceCounts[] = {3, 2};
+    for (uint32_t f = 0; f < 2; ++f) {
+        G1tTexture t = extended(texture(3, 8, 3, 2, 2), sliceCounts[f], 12);
+        const std::vector<G1tSubresource> subs = testsupport::fillG1tPixels(t, 10 + f);
+        G1tFile file;
+        file.textures = {t};
+        const std::vector<uint8_t> bytes = testsupport::writeG1t(file);
+        vexa::CMemoryInputStream stream;
+        stream.Open(bytes.data(), 0, bytes.size());
+        CTextureContainer* c = device_->CreateTextureDescsFromStream(&stream, 0, vexa::kNoExponentLimit);
+        ASSERT_NE(c, nullptr);
+        const size_t record = 28 + 4;  // header, one offset
+        stream.Open(bytes.data(), 0, bytes.size());
+        stream.Seek(record + 8 + 12);
+        ASSERT_TRUE(device_->ReadTextureArrayLevels(&stream, *c->Desc(0), table, bytes.data() + record,
+                                                    bytes.data() + record + 8, 12, &counter));
+        EXPECT_EQ(stream.GetPosition(), bytes.size());
+        for (const G1tSubresource& s : subs) {
+            const vexa::S_TEXTURE_LEVEL_DATA& e = table[(counter - sliceCounts[f] + s.slice) * 2 + s.level];
+            ASSERT_EQ(e.bytes.size(), s.bytes);
+            EXPECT_EQ(std::memcmp(e.bytes.data(), t.pixels.data() + s.offset, s.bytes), 0);
+            EXPECT_EQ(e.rowPitch, s.level == 0 ? 32u : 16u);
+        }
+        c->Release();
+    }
+    EXPECT_EQ(counter, 5u);
+    EXPECT_EQ(table.size(), 10u);
+}
+
 TEST_F(TextureReaderTest, DescribeOnlyRefusesOffsetsCloserThanARecordHead) {
     G1tTexture a = texture(0, 0, 1, 1, 1), b = texture(0, 0, 1, 1, 1);
     testsupport::fillG1tPixels(a, 1);
