@@ -59,7 +59,34 @@ bool gpuFormatInfo(uint32_t format, GpuFormatInfo* out) {
     GpuFormatInfo f;
     switch (format) {
         case R32G32B32A32_FLOAT:
+        case R32G32B32A32_TYPELESS:
             f.blockBytes = 16;
+            break;
+        case R16G16B16A16_TYPELESS:
+            f.blockBytes = 8;
+            break;
+        case R16G16_TYPELESS:
+        case R16G16_UNORM:
+        case B8G8R8X8_TYPELESS:
+        case B8G8R8X8_UNORM_SRGB:
+            f.blockBytes = 4;
+            break;
+        case R8G8_TYPELESS:
+        case R8G8_UINT:
+            f.blockBytes = 2;
+            break;
+        case BC1_TYPELESS:
+        case BC4_TYPELESS:
+            f.blockBytes = 8;
+            f.blockSize = 4;
+            break;
+        case BC2_TYPELESS:
+        case BC3_TYPELESS:
+        case BC5_TYPELESS:
+        case BC6H_TYPELESS:
+        case BC7_TYPELESS:
+            f.blockBytes = 16;
+            f.blockSize = 4;
             break;
         case R32G32B32_FLOAT:
             f.blockBytes = 12;
@@ -327,7 +354,11 @@ GpuViewDimension defaultDimension(const GpuResource* r) {
 bool isTypeless(uint32_t format) {
     using namespace gpufmt;
     return format == R8G8B8A8_TYPELESS || format == R32_TYPELESS || format == R24G8_TYPELESS ||
-           format == B8G8R8A8_TYPELESS || format == R16_TYPELESS;
+           format == B8G8R8A8_TYPELESS || format == R16_TYPELESS || format == R32G32B32A32_TYPELESS ||
+           format == R16G16B16A16_TYPELESS || format == R16G16_TYPELESS || format == R8G8_TYPELESS ||
+           format == BC1_TYPELESS || format == BC2_TYPELESS || format == BC3_TYPELESS || format == BC4_TYPELESS ||
+           format == BC5_TYPELESS || format == B8G8R8X8_TYPELESS || format == BC6H_TYPELESS ||
+           format == BC7_TYPELESS;
 }
 
 // Checks a view's description against its resource and fills the defaults.

@@ -106,6 +106,22 @@ constexpr uint32_t BC6H_UF16 = 95;
 constexpr uint32_t BC6H_SF16 = 96;
 constexpr uint32_t BC7_UNORM = 98;
 constexpr uint32_t BC7_UNORM_SRGB = 99;
+// Typeless resource formats of texture files; their views name a typed one.
+constexpr uint32_t R32G32B32A32_TYPELESS = 1;
+constexpr uint32_t R16G16B16A16_TYPELESS = 9;
+constexpr uint32_t R16G16_TYPELESS = 33;
+constexpr uint32_t R16G16_UNORM = 35;
+constexpr uint32_t R8G8_TYPELESS = 48;
+constexpr uint32_t R8G8_UINT = 50;
+constexpr uint32_t BC1_TYPELESS = 70;
+constexpr uint32_t BC2_TYPELESS = 73;
+constexpr uint32_t BC3_TYPELESS = 76;
+constexpr uint32_t BC4_TYPELESS = 79;
+constexpr uint32_t BC5_TYPELESS = 82;
+constexpr uint32_t B8G8R8X8_TYPELESS = 92;
+constexpr uint32_t B8G8R8X8_UNORM_SRGB = 93;
+constexpr uint32_t BC6H_TYPELESS = 94;
+constexpr uint32_t BC7_TYPELESS = 97;
 }  // namespace gpufmt
 
 struct GpuFormatInfo {

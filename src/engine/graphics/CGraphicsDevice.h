@@ -13,6 +13,7 @@ namespace platform {
 class GpuBuffer;
 class GpuDevice;
 class GpuObject;
+class GpuResource;
 class GpuSwapChain;
 class GpuTexture;
 class GpuView;
@@ -21,6 +22,11 @@ struct WindowObject;
 
 namespace vexa {
 
+class CTextureContainer;
+class IInputStream;
+struct S_TEXTURE_DESC;
+struct S_TEXTURE_FILE_HEADER;
+struct S_TEXTURE_LEVEL_DATA;
 class CDisplayList;
 class CRenderSurface;
 class CTexture;
@@ -421,6 +427,41 @@ public:
     void DestroyShader(CDeviceShader* shader);
     void DestroyInputSignature(CInputSignature* signature);
     SDeviceObjectState& ObjectState();
+
+    // ==== Texture files and the view forms they need ====
+    // Each reader takes a stream at the start of a ".g1t" file; `fileSize`
+    // bounds what the file may hold (UINT64_MAX: whatever the stream gives).
+    // Null for a refused or short file; nothing is left behind.
+    CTextureContainer* CreateTextureFromStream(IInputStream* stream, uint64_t fileSize = UINT64_MAX);
+    CTextureContainer* CreateTextureFromStreamEx(IInputStream* stream, uint32_t dropLevels, uint32_t maxExponent,
+                                                 uint64_t fileSize = UINT64_MAX);
+    // Descriptions only, no GPU resources.
+    CTextureContainer* CreateTextureDescsFromStream(IInputStream* stream, uint32_t dropLevels,
+                                                    uint32_t maxExponent, uint64_t fileSize = UINT64_MAX);
+    // Loads the pixels of the same file into a described container; on
+    // failure drops one reference of it and gives null.
+    CTextureContainer* LoadTextureData(CTextureContainer* container, IInputStream* stream,
+                                       uint64_t fileSize = UINT64_MAX);
+    bool ReadTextureFileHeader(IInputStream* stream, S_TEXTURE_FILE_HEADER* header);
+    // A 2D-array record's pixels (the stream just past its head and
+    // extended header) read as loading does, into `table` entries
+    // (counter + slice) x mips + level, so several files fill one array;
+    // the counter grows by the array size. No GPU resource is made.
+    bool ReadTextureArrayLevels(IInputStream* stream, const S_TEXTURE_DESC& desc,
+                                std::vector<S_TEXTURE_LEVEL_DATA>& table, const uint8_t recordHead[8],
+                                const uint8_t* extendedHeader, uint32_t extendedBytes, uint32_t* sliceCounter);
+    CTextureContainer* CreateTextureContainer(uint32_t count, uint32_t descCount, uint32_t extensionBytes);
+    CTextureContainer* CreateEmptyTextureContainer(uint32_t count);
+    CTextureContainer* CreateSharedTextureContainer(CTextureContainer* container);
+    // Shader views of an engine format code's linear or sRGB column; null
+    // (without a report) for a code without a format there.
+    platform::GpuView* CreateTextureView(platform::GpuResource* texture, uint32_t viewFormat, uint32_t firstLevel,
+                                         uint32_t levelCount, bool array);
+    platform::GpuView* CreateCubeView(platform::GpuResource* texture, uint32_t code, bool sRGB, uint32_t levels,
+                                      bool cubeArray);
+    platform::GpuView* CreateVolumeView(platform::GpuResource* texture, uint32_t code, bool sRGB, uint32_t levels);
+    platform::GpuView* CreateTextureUAV(platform::GpuResource* texture, uint32_t format, uint32_t level,
+                                        uint32_t arraySize);
 
 private:
     std::unique_ptr<SDeviceObjectState, SDeviceObjectStateDeleter> objectState_;

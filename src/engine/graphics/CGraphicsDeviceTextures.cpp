@@ -271,4 +271,80 @@ void CGraphicsDevice::DestroyTexture(CTexture* texture) {
     ::operator delete(texture);
 }
 
+// ---- shader views of arrays, cubes and volumes; unordered-access views ----
+
+namespace {
+
+const platform::GpuTextureDesc* textureDesc(platform::GpuResource* resource) {
+    if (!resource || resource->isBuffer()) return nullptr;
+    return &static_cast<platform::GpuTexture*>(resource)->desc();
+}
+
+}  // namespace
+
+platform::GpuView* CGraphicsDevice::CreateTextureView(platform::GpuResource* texture, uint32_t viewFormat,
+                                                      uint32_t firstLevel, uint32_t levelCount, bool array) {
+    const platform::GpuTextureDesc* t = textureDesc(texture);
+    if (!t || !viewFormat) return nullptr;
+    using Dim = platform::GpuViewDimension;
+    const bool multisampled = t->sampleCount > 1;
+    platform::GpuViewDesc d;
+    d.format = viewFormat;
+    d.dimension = multisampled ? (array ? Dim::Texture2DMSArray : Dim::Texture2DMS)
+                               : (array ? Dim::Texture2DArray : Dim::Texture2D);
+    d.firstLevel = multisampled ? 0 : firstLevel;
+    d.levelCount = multisampled ? 1 : levelCount;
+    d.sliceCount = array ? t->arraySize : 1;
+    platform::GpuView* view = nullptr;
+    const int32_t hr = gpu_->createShaderView(texture, &d, &view);
+    if (hr != platform::GPU_OK) ReportError(hr);
+    return view;
+}
+
+platform::GpuView* CGraphicsDevice::CreateCubeView(platform::GpuResource* texture, uint32_t code, bool sRGB,
+                                                   uint32_t levels, bool cubeArray) {
+    const platform::GpuTextureDesc* t = textureDesc(texture);
+    const EngineFormatInfo info = GetEngineFormat(code);
+    const uint32_t format = sRGB ? info.viewSrgb : info.view;
+    if (!t || !format) return nullptr;
+    platform::GpuViewDesc d;
+    d.format = format;
+    d.dimension = cubeArray ? platform::GpuViewDimension::TextureCubeArray : platform::GpuViewDimension::TextureCube;
+    d.levelCount = levels;
+    d.sliceCount = cubeArray ? t->arraySize / 6 : 1;
+    platform::GpuView* view = nullptr;
+    const int32_t hr = gpu_->createShaderView(texture, &d, &view);
+    if (hr != platform::GPU_OK) ReportError(hr);
+    return view;
+}
+
+platform::GpuView* CGraphicsDevice::CreateVolumeView(platform::GpuResource* texture, uint32_t code, bool sRGB,
+                                                     uint32_t levels) {
+    const EngineFormatInfo info = GetEngineFormat(code);
+    const uint32_t format = sRGB ? info.viewSrgb : info.view;
+    if (!textureDesc(texture) || !format) return nullptr;
+    platform::GpuViewDesc d;
+    d.format = format;
+    d.dimension = platform::GpuViewDimension::Texture3D;
+    d.levelCount = levels;
+    platform::GpuView* view = nullptr;
+    const int32_t hr = gpu_->createShaderView(texture, &d, &view);
+    if (hr != platform::GPU_OK) ReportError(hr);
+    return view;
+}
+
+platform::GpuView* CGraphicsDevice::CreateTextureUAV(platform::GpuResource* texture, uint32_t format,
+                                                     uint32_t level, uint32_t arraySize) {
+    if (!textureDesc(texture) || !format) return nullptr;
+    platform::GpuViewDesc d;
+    d.format = format;
+    d.dimension = arraySize > 1 ? platform::GpuViewDimension::Texture2DArray : platform::GpuViewDimension::Texture2D;
+    d.firstLevel = level;
+    d.sliceCount = std::max(1u, arraySize);
+    platform::GpuView* view = nullptr;
+    const int32_t hr = gpu_->createAccessView(texture, &d, &view);
+    if (hr != platform::GPU_OK) ReportError(hr);
+    return view;
+}
+
 }  // namespace vexa

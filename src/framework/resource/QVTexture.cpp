@@ -7,16 +7,20 @@
 
 namespace brisal {
 
-QVTexture* QVTexture::create(std::vector<vexa::CTexture*> images) {
+QVTexture* QVTexture::create(std::vector<vexa::CTexture*> images) { return create(std::move(images), nullptr); }
+
+QVTexture* QVTexture::create(std::vector<vexa::CTexture*> images, vexa::CResource* source) {
     void* memory = ::operator new(sizeof(QVTexture));
-    return new (memory) QVTexture(std::move(images));
+    return new (memory) QVTexture(std::move(images), source);
 }
 
-QVTexture::QVTexture(std::vector<vexa::CTexture*> images) : images_(std::move(images)) {}
+QVTexture::QVTexture(std::vector<vexa::CTexture*> images, vexa::CResource* source)
+    : images_(std::move(images)), source_(source) {}
 
 QVTexture::~QVTexture() {
     for (vexa::CTexture* image : images_)
         if (image) image->Release();
+    if (source_) source_->Release();
 }
 
 // CResource's delete does nothing: the memory goes back where create took it.

@@ -10,6 +10,7 @@
 #include "framework/resource/QVResourceOpl2.h"
 #include "framework/resource/QVResourceSurface.h"
 #include "framework/resource/QVResourceSwg.h"
+#include "framework/resource/QVTextureFileReader.h"
 
 namespace brisal {
 
@@ -53,6 +54,7 @@ void registerTypedResourceReaders() {
                       readSection<QVResourceRTRigParam, QVResourceRTRigParam::CreateRTRigParam>);
     setResourceReader(ResourceReaderKind::Swing, readSwing);
     setResourceReader(ResourceReaderKind::Placement, readPlacement);
+    registerTextureReader();
 }
 
 }  // namespace brisal
