@@ -1,9 +1,17 @@
 #include "engine/graphics/COcclusionCuller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "engine/fs/IInputStream.h"
+#include "engine/geometry/CBvhMesh.h"
+#include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/FrustumTriangle.h"
+#include "engine/geometry/ShapePlane.h"
+#include "engine/geometry/VectorOps.h"
+#include "engine/graphics/CCamera.h"
+#include "engine/math/MathLibrary.h"
 
 namespace vexa {
 namespace {
@@ -17,10 +25,109 @@ std::uint32_t readU32(const std::uint8_t* p) {
            std::uint32_t(p[3]) << 24;
 }
 
+float dot4(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+Vector4 point(const S_OCCLUDER& r, int i) { return {r.points[i][0], r.points[i][1], r.points[i][2], r.points[i][3]}; }
+
+// Through three points, normal along (b - a) x (c - a).
+Vector4 planeThrough(const Vector4& a, const Vector4& b, const Vector4& c) {
+    const Vector3 p0{a.x, a.y, a.z}, p1{b.x, b.y, b.z}, p2{c.x, c.y, c.z};
+    Vector4 out;
+    PlaneFromPoints(&out, &p0, &p1, &p2);
+    return out;
+}
+
+bool inUse(const Vector4& plane) { return plane.x != 0.0f || plane.y != 0.0f || plane.z != 0.0f; }
+
+std::uint8_t packCorners(int c0, int c1, int c2, int c3) {
+    return static_cast<std::uint8_t>(c0 | c1 << 2 | c2 << 4 | c3 << 6);
+}
+
+const Vector4 kOffPlane{0.0f, 0.0f, 0.0f, 3.402823466e38f};
+
+// Every point of the record strictly inside all five planes of the volume.
+bool holdsRecord(const S_OCCLUDER_VOLUME& v, const S_OCCLUDER& r) {
+    for (int k = 0; k < 4; ++k) {
+        const Vector4 p = point(r, k);
+        if (!(dot4(v.plane, p) > 0.0f)) return false;
+        for (const Vector4& e : v.edges)
+            if (!(dot4(e, p) > 0.0f)) return false;
+    }
+    return true;
+}
+
+// Reorders the edge planes so that E0 to E3 line up with the camera's screen
+// axes; the corner numbers follow their planes.
+void alignEdges(S_OCCLUDER_VOLUME& v, const Vector4 basis[4]) {
+    Vector4* E = v.edges;
+    float best = -100.0f;
+    int bestK = -1;
+    for (int k = 0; k < 4; ++k) {
+        const float score = geom::dot3(E[2], basis[(0 - k) & 3]) + geom::dot3(E[1], basis[(1 - k) & 3]) +
+                            geom::dot3(E[3], basis[(2 - k) & 3]) + geom::dot3(E[0], basis[(3 - k) & 3]);
+        if (score > best) {
+            best = score;
+            bestK = k;
+        }
+    }
+    if (bestK <= 0) return;
+    const Vector4 e[4] = {E[0], E[1], E[2], E[3]};
+    const int c[4] = {v.corner(0), v.corner(1), v.corner(2), v.corner(3)};
+    static const int kPlanes[4][4] = {{0, 1, 2, 3}, {3, 2, 0, 1}, {1, 0, 3, 2}, {2, 3, 1, 0}};
+    static const int kCorners[4][4] = {{0, 1, 2, 3}, {2, 0, 3, 1}, {3, 2, 1, 0}, {1, 3, 0, 2}};
+    for (int i = 0; i < 4; ++i) E[i] = e[kPlanes[bestK][i]];
+    v.corners = packCorners(c[kCorners[bestK][0]], c[kCorners[bestK][1]], c[kCorners[bestK][2]],
+                            c[kCorners[bestK][3]]);
+}
+
+// Edges whose both corners lie beyond the same side of the screen cannot
+// separate anything on screen from the occluder: drop them.
+void dropOffscreenEdges(S_OCCLUDER_VOLUME& v, const CFrustum& f) {
+    const S_OCCLUDER& r = *v.source;
+    auto beyond = [&](int plane, int k) { return dot4(f.planes[plane], point(r, v.corner(k))) >= 0.0f; };
+    const bool left = beyond(CFrustum::kLeft, 0) && beyond(CFrustum::kLeft, 2);
+    const bool right = beyond(CFrustum::kRight, 1) && beyond(CFrustum::kRight, 3);
+    const bool top = beyond(CFrustum::kTop, 0) && beyond(CFrustum::kTop, 1);
+    const bool bottom = beyond(CFrustum::kBottom, 2) && beyond(CFrustum::kBottom, 3);
+    Vector4* E = v.edges;
+    if (left && right) E[0] = E[1] = kOffPlane;
+    else if (left) E[0] = E[1];
+    else if (right) E[1] = E[0];
+    if (top && bottom) E[2] = E[3] = kOffPlane;
+    else if (top) E[2] = E[3];
+    else if (bottom) E[3] = E[2];
+}
+
+void supportOf(Vector4& out, const CAABB& s, const Vector4& d) { s.Support(out, d); }
+void supportOf(Vector4& out, const COBB& s, const Vector4& d) { s.Support(out, d); }
+void supportOf(Vector4& out, const CConvexHull& s, const Vector4& d) { s.GetSupportPoint(out, d, nullptr); }
+void supportOf(Vector4& out, const CBvhMesh& s, const Vector4& d) { s.GetSupportPoint(out, d); }
+void supportOf(Vector4& out, const CTriangle& s, const Vector4& d) { s.Support(out, d); }
+
+bool outsideOf(const CAABB& s, const Vector4& plane) { return OverlapAABBPlane(s, plane); }
+bool outsideOf(const COBB& s, const Vector4& plane) { return OverlapBoxPlane(s, plane); }
+bool outsideOf(const CConvexHull& s, const Vector4& plane) { return OverlapHullPlane(s, plane); }
+bool outsideOf(const CBvhMesh& s, const Vector4& plane) { return OverlapMeshPlane(s, plane); }
+bool outsideOf(const CTriangle& s, const Vector4& plane) { return OverlapTrianglePlane(s, plane); }
+
+// Distance in front of the camera of the shape's nearest point.
+template <class Shape>
+float depthOf(const Shape& shape, const Vector4& nearPlane) {
+    Vector4 q;
+    supportOf(q, shape, geom::V(nearPlane.x, nearPlane.y, nearPlane.z));
+    return -(geom::dot3(nearPlane, q) + nearPlane.w);
+}
+
+// Segment ends of a capsule or cylinder record.
+void endsOf(const Vector4& centre, const Vector4& axis, float halfHeight, Vector4& a, Vector4& b) {
+    a = geom::madd(centre, axis, halfHeight);
+    b = geom::madd(centre, axis, -halfHeight);
+}
+
 }  // namespace
 
 COcclusionCuller::COcclusionCuller(std::uint32_t capacity)
-    : records_(new S_OCCLUDER[capacity]()), capacity_(capacity) {
+    : records_(new S_OCCLUDER[capacity]()), volumes_(new S_OCCLUDER_VOLUME[capacity]()), capacity_(capacity) {
     Reset();
 }
 
@@ -36,6 +143,7 @@ void COcclusionCuller::Reset() {
     free_ = capacity_ ? &records_[0] : nullptr;
     used_ = nullptr;
     activeCount_ = 0;
+    volumeCount_ = 0;
     valid_ = 0;
 }
 
@@ -144,6 +252,152 @@ bool COcclusionCuller::SetOccluderQuad(std::uint32_t id, const float corners[16]
     if (std::memcmp(r->points, corners, sizeof r->points) != 0) valid_ = 0;
     std::memcpy(r->points, corners, sizeof r->points);
     return true;
+}
+
+bool COcclusionCuller::Update(const S_CAMERA& camera) {
+    CFrustum f{};
+    f.SetFromMatrix(camera.viewProjection, (camera.mode & CCamera::kModeSwapNearFar) != 0, CFrustum::kDepthZeroToOne);
+    if (valid_ && std::memcmp(f.planes, frustum_.planes, sizeof f.planes) == 0 &&
+        std::memcmp(f.signs, frustum_.signs, sizeof f.signs) == 0)
+        return true;
+    frustum_ = f;
+    const Vector4& nearPlane = frustum_.planes[CFrustum::kNear];
+
+    std::uint32_t n = 0;
+    for (const S_OCCLUDER* r = used_; r; r = Next(r)) {
+        if (!r->enabled) continue;
+        CTriangle t0, t1;
+        t0.p[0] = point(*r, 0), t0.p[1] = point(*r, 1), t0.p[2] = point(*r, 2);
+        t1.p[0] = point(*r, 2), t1.p[1] = point(*r, 3), t1.p[2] = point(*r, 0);
+        t0.CalcPlane();
+        t1.CalcPlane();
+        if (!FrustumIntersectsTriangle(frustum_, t0) && !FrustumIntersectsTriangle(frustum_, t1)) continue;
+        S_OCCLUDER_VOLUME& v = volumes_[n++];
+        v.plane = t0.plane;
+        v.source = r;
+        v.depth = 3.402823466e38f;
+        for (int k = 0; k < 4; ++k) v.depth = std::min(v.depth, -dot4(nearPlane, point(*r, k)));
+        v.hidden = 0;
+    }
+    S_OCCLUDER_VOLUME* const vols = volumes_.get();
+    std::stable_sort(vols, vols + n,
+                     [](const S_OCCLUDER_VOLUME& a, const S_OCCLUDER_VOLUME& b) { return a.depth < b.depth; });
+
+    const Vector4& e = camera.eye;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        S_OCCLUDER_VOLUME& v = vols[i];
+        const Vector4 p0 = point(*v.source, 0), p1 = point(*v.source, 1), p2 = point(*v.source, 2),
+                      p3 = point(*v.source, 3);
+        // The hidden side is always the one away from the eye.
+        if (dot4(v.plane, e) < 0.0f) {
+            v.edges[0] = planeThrough(e, p2, p3);
+            v.edges[1] = planeThrough(e, p0, p1);
+            v.edges[2] = planeThrough(e, p3, p0);
+            v.edges[3] = planeThrough(e, p1, p2);
+            v.corners = packCorners(3, 0, 2, 1);
+        } else {
+            v.plane = geom::mul(v.plane, -1.0f);
+            v.edges[0] = planeThrough(e, p1, p0);
+            v.edges[1] = planeThrough(e, p3, p2);
+            v.edges[2] = planeThrough(e, p0, p3);
+            v.edges[3] = planeThrough(e, p2, p1);
+            v.corners = packCorners(0, 3, 1, 2);
+        }
+    }
+
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (vols[i].hidden) continue;
+        for (std::uint32_t j = i + 1; j < n; ++j)
+            if (!vols[j].hidden && holdsRecord(vols[i], *vols[j].source)) vols[j].hidden = 1;
+    }
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (!vols[i].hidden) vols[kept++] = vols[i];
+    volumeCount_ = kept;
+
+    const Vector4 fwd = geom::normalize3(geom::V(camera.at.x - e.x, camera.at.y - e.y, camera.at.z - e.z));
+    const Vector4 side = geom::normalize3(geom::cross3(fwd, camera.up));
+    const Vector4 up = geom::cross3(side, fwd);
+    const Vector4 basis[4] = {geom::mul(up, -1.0f), geom::mul(side, -1.0f), up, side};
+    for (std::uint32_t i = 0; i < volumeCount_; ++i) {
+        alignEdges(vols[i], basis);
+        dropOffscreenEdges(vols[i], frustum_);
+    }
+    valid_ = 1;
+    return true;
+}
+
+template <class Inside>
+bool COcclusionCuller::Query(float shapeDepth, Inside inside) const {
+    if (!valid_ || volumeCount_ == 0) return false;
+    for (std::uint32_t i = 0; i < volumeCount_; ++i) {
+        const S_OCCLUDER_VOLUME& v = volumes_[i];
+        if (v.depth > shapeDepth) return false;
+        bool held = !inUse(v.plane) || inside(v.plane);
+        for (int k = 0; held && k < 4; ++k) held = !inUse(v.edges[k]) || inside(v.edges[k]);
+        if (held) return true;
+    }
+    return false;
+}
+
+template <class Shape>
+bool COcclusionCuller::QueryBySupport(const Shape& shape) const {
+    if (!valid_ || volumeCount_ == 0) return false;
+    return Query(depthOf(shape, frustum_.planes[CFrustum::kNear]),
+                 [&](const Vector4& plane) { return !outsideOf(shape, plane); });
+}
+
+bool COcclusionCuller::IsBoxOccluded(const CAABB& box) const { return QueryBySupport(box); }
+bool COcclusionCuller::IsOrientedBoxOccluded(const COBB& box) const { return QueryBySupport(box); }
+bool COcclusionCuller::IsHullOccluded(const CConvexHull& hull) const { return QueryBySupport(hull); }
+bool COcclusionCuller::IsMeshShapeOccluded(const CBvhMesh& mesh) const { return QueryBySupport(mesh); }
+bool COcclusionCuller::IsTriangleOccluded(const CTriangle& triangle) const { return QueryBySupport(triangle); }
+
+bool COcclusionCuller::IsSphereOccluded(const CSphere& sphere) const {
+    if (!valid_ || volumeCount_ == 0) return false;
+    const Vector4& n = frustum_.planes[CFrustum::kNear];
+    const float depth = -(geom::dot3(n, sphere.center) + sphere.radius + n.w);
+    return Query(depth, [&](const Vector4& p) { return geom::planeDist(p, sphere.center) > sphere.radius; });
+}
+
+bool COcclusionCuller::IsCapsuleOccluded(const CCapsule& capsule) const {
+    if (!valid_ || volumeCount_ == 0) return false;
+    Vector4 q;
+    const Vector4& n = frustum_.planes[CFrustum::kNear];
+    capsule.Support(q, geom::V(n.x, n.y, n.z));
+    Vector4 a, b;
+    endsOf(capsule.center, capsule.axis, capsule.halfHeight, a, b);
+    const float r = capsule.radius;
+    return Query(-(geom::dot3(n, q) + n.w),
+                 [&](const Vector4& p) { return geom::planeDist(p, a) > r && geom::planeDist(p, b) > r; });
+}
+
+bool COcclusionCuller::IsCylinderOccluded(const CCylinder& cylinder) const {
+    if (!valid_ || volumeCount_ == 0) return false;
+    Vector4 q;
+    const Vector4& n = frustum_.planes[CFrustum::kNear];
+    cylinder.Support(q, geom::V(n.x, n.y, n.z));
+    Vector4 a, b;
+    endsOf(cylinder.center, cylinder.axis, cylinder.halfHeight, a, b);
+    return Query(-(geom::dot3(n, q) + n.w), [&](const Vector4& p) {
+        const float c = geom::dot3(p, cylinder.axis);
+        // The disc's reach towards the plane: its radius times the sine of
+        // the angle between axis and normal.
+        const float reach = std::sqrt(std::max(0.0f, 1.0f - c * c)) * cylinder.radius;
+        return geom::planeDist(p, a) > reach && geom::planeDist(p, b) > reach;
+    });
+}
+
+bool COcclusionCuller::ArePointsOccluded(const Vector4* points, std::uint32_t count, float radius) const {
+    if (!valid_ || volumeCount_ == 0 || !points || count == 0) return false;
+    const Vector4& n = frustum_.planes[CFrustum::kNear];
+    float nearest = geom::dot3(n, points[0]);
+    for (std::uint32_t i = 1; i < count; ++i) nearest = std::max(nearest, geom::dot3(n, points[i]));
+    return Query(-(nearest + radius + n.w), [&](const Vector4& p) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (!(geom::planeDist(p, points[i]) > radius)) return false;
+        return true;
+    });
 }
 
 bool IsQuadPlanar(const float c[16]) {

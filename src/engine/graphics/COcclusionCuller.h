@@ -2,12 +2,21 @@
 // Occluder quads of a map, kept in one array of records linked into a used
 // and a free list by signed distances. Records of one occluder file form one
 // group whose id is the index of the record taken last.
+//
+// Update builds, once per frame and camera, one occluder volume per visible
+// occluder; afterwards the queries only read, so any number of threads may
+// ask them at once until the next Update or record change.
 #include <cstdint>
 #include <memory>
+
+#include "engine/geometry/CFrustum.h"
 
 namespace vexa {
 
 class IInputStream;
+struct S_CAMERA;
+struct CConvexHull;
+struct CBvhMesh;
 
 struct S_OCCLUDER {
     float points[4][4];
@@ -16,6 +25,20 @@ struct S_OCCLUDER {
     std::uint8_t enabled;
     std::int32_t next;  // distance in records; 0 ends the list
     std::int32_t prev;  // distance in records within the used list; 0 none
+};
+
+// The space an occluder hides from the eye: four edge planes through the eye
+// and the occluder's own plane, all pointing into the hidden space. A plane
+// whose normal is (0, 0, 0) is not in use.
+struct S_OCCLUDER_VOLUME {
+    Vector4 edges[4];
+    Vector4 plane;
+    const S_OCCLUDER* source;
+    float depth;            // nearest distance of the occluder in front of the camera
+    std::uint8_t corners;   // 2-bit point numbers: c0 = E0/E2, c1 = E1/E2, c2 = E0/E3, c3 = E1/E3
+    std::uint8_t hidden;
+
+    int corner(int k) const { return (corners >> (2 * k)) & 3; }
 };
 
 class COcclusionCuller {
@@ -37,19 +60,46 @@ public:
     bool SetOccluderQuad(std::uint32_t id, const float corners[16]);
     std::uint32_t IndexOf(const S_OCCLUDER* record) const;
 
+    // Rebuilds the volumes for the camera; returns at once when nothing
+    // changed since the last call and the camera's frustum is the same.
+    bool Update(const S_CAMERA& camera);
+
+    // True when the shape lies wholly inside one occluder's volume. No until
+    // the next Update after any change.
+    bool IsBoxOccluded(const CAABB& box) const;
+    bool IsOrientedBoxOccluded(const COBB& box) const;
+    bool IsHullOccluded(const CConvexHull& hull) const;
+    bool IsMeshShapeOccluded(const CBvhMesh& mesh) const;
+    bool IsCapsuleOccluded(const CCapsule& capsule) const;
+    bool IsCylinderOccluded(const CCylinder& cylinder) const;
+    bool IsSphereOccluded(const CSphere& sphere) const;
+    bool IsTriangleOccluded(const CTriangle& triangle) const;
+    // Every point grown by the radius (w of the points is taken as 1).
+    bool ArePointsOccluded(const Vector4* points, std::uint32_t count, float radius) const;
+
     std::uint32_t capacity() const { return capacity_; }
     std::uint32_t activeCount() const { return activeCount_; }
     bool valid() const { return valid_ != 0; }
     const S_OCCLUDER* usedHead() const { return used_; }
     static const S_OCCLUDER* Next(const S_OCCLUDER* r) { return r->next ? r + r->next : nullptr; }
+    std::uint32_t volumeCount() const { return volumeCount_; }
+    const S_OCCLUDER_VOLUME* volumes() const { return volumes_.get(); }
+    const CFrustum& frustum() const { return frustum_; }
 
 private:
     bool CheckId(std::uint32_t id) const;
     S_OCCLUDER* Take();
     // Frees r and answers the record that followed it in the used list.
     S_OCCLUDER* Free(S_OCCLUDER* r);
+    template <class Inside>
+    bool Query(float shapeDepth, Inside inside) const;
+    template <class Shape>
+    bool QueryBySupport(const Shape& shape) const;
 
     std::unique_ptr<S_OCCLUDER[]> records_;
+    std::unique_ptr<S_OCCLUDER_VOLUME[]> volumes_;
+    CFrustum frustum_{};
+    std::uint32_t volumeCount_ = 0;
     S_OCCLUDER* used_ = nullptr;
     S_OCCLUDER* free_ = nullptr;
     std::uint32_t capacity_ = 0;

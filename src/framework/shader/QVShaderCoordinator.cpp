@@ -1,6 +1,10 @@
 #include "framework/shader/QVShaderCoordinator.h"
 
+#include <map>
+#include <string>
+
 #include "framework/core/QVFramework.h"
+#include "framework/prim/QVPrimBase2D.h"
 
 namespace brisal {
 
@@ -16,6 +20,7 @@ std::vector<ShaderRow> g_table;
 vexa::CShader* g_outline = nullptr;
 vexa::CShader* g_outlineC = nullptr;
 QVShaderCoordinator::ShaderCreator g_creator = nullptr;
+std::map<std::string, vexa::CShader*, std::less<>> g_names;
 }  // namespace
 
 void QVShaderCoordinator::initialize() {
@@ -23,11 +28,16 @@ void QVShaderCoordinator::initialize() {
     g_table.reserve(kTableReserve);
     g_outline = nullptr;
     g_outlineC = nullptr;
+    g_names.clear();
 }
 
 void QVShaderCoordinator::setShaderCreator(ShaderCreator creator) { g_creator = creator; }
 
-bool QVShaderCoordinator::createShaders(const char* path) { return g_creator && g_creator(path); }
+bool QVShaderCoordinator::createShaders(const char* path) {
+    if (!g_creator || !g_creator(path)) return false;
+    setUp2DShaders();
+    return true;
+}
 
 void QVShaderCoordinator::addShader(std::int32_t type, vexa::CShader* shader) { g_table.push_back({type, shader}); }
 
@@ -48,6 +58,23 @@ void QVShaderCoordinator::getPhysicallyBasedShaders(std::vector<vexa::CShader*>&
 
 vexa::CShader* QVShaderCoordinator::getShader(std::int32_t index) {
     return index >= 0 && std::size_t(index) < g_table.size() ? g_table[std::size_t(index)].shader : nullptr;
+}
+
+vexa::CShader* QVShaderCoordinator::getShader(const char* name) {
+    if (!name) return nullptr;
+    const auto it = g_names.find(std::string_view(name));
+    return it == g_names.end() ? nullptr : it->second;
+}
+
+void QVShaderCoordinator::registerShaderName(const char* name, vexa::CShader* shader) {
+    if (name) g_names[name] = shader;
+}
+
+void QVShaderCoordinator::setUp2DShaders() {
+    vexa::CShader* shaders[QVPrimBase2D::kShaderCount];
+    for (int i = 0; i < QVPrimBase2D::kShaderCount; ++i) shaders[i] = getShader(QVPrimBase2D::kShaderNames[i]);
+    QVPrimBase2D::setShaders(shaders);
+    QVPrimBase2D::lookUpShaderParameters();
 }
 
 vexa::CShader* QVShaderCoordinator::getOutlineShader() { return g_outline; }

@@ -28,6 +28,7 @@ public:
     static void initialize();
     // Builds the shaders of a shader table file (and the two outline shaders)
     // through the installed creator; false when it fails or none is installed.
+    // Then the 2D primitives get their four shaders by name.
     using ShaderCreator = bool (*)(const char* path);
     static void setShaderCreator(ShaderCreator creator);
     static bool createShaders(const char* path);
@@ -41,6 +42,12 @@ public:
     static void getPhysicallyBasedShaders(std::vector<vexa::CShader*>& out);
     // The shader of a table row; null outside the table.
     static vexa::CShader* getShader(std::int32_t index);
+    // The shader registered under a name; null when none is (or no name).
+    static vexa::CShader* getShader(const char* name);
+    static void registerShaderName(const char* name, vexa::CShader* shader);
+    // Finds the four 2D shaders by name for the 2D primitives (null where
+    // absent) and has them look up their parameters.
+    static void setUp2DShaders();
     static vexa::CShader* getOutlineShader();
     static vexa::CShader* getOutlineCShader();
 };
