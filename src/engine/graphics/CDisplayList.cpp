@@ -94,6 +94,7 @@ void CDisplayList::Finalize() {
         }
     }
     exec_.reset();
+    ReleaseRetired();
     if (deferred_) {
         deferred_->release();
         deferred_ = nullptr;
@@ -241,6 +242,7 @@ void CDisplayList::Present() {
     if (buffer_.empty()) return;
     FlushCommands(true);
     ExecutePending(written_);
+    ReleaseRetired();
     ResetFrameState();
 }
 
@@ -320,7 +322,10 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
             std::atomic_ref<uint32_t>(w[1]).store(kWrapPlayed, std::memory_order_release);
             break;
         case Op::ListStart: c.ForgetAppliedState(); break;
-        default: PlayObjectCommand(c, w); break;  // others not built yet are passed over
+        default:
+            // Others not built yet are passed over.
+            if (!PlayFrameCommand(c, w)) PlayObjectCommand(c, w);
+            break;
         }
         w += length;
     }
@@ -463,6 +468,10 @@ bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurfa
                                    uint32_t(s.x), uint32_t(s.y), uint32_t(s.width), uint32_t(s.height)};
         std::copy(rects, rects + 8, r);
     }
+    // The executor empties the slots showing the new targets as it binds
+    // them; the recorder's slots must say the same.
+    for (uint32_t i = 0; i < count; ++i) UnbindTexture(chosen[i]->resource());
+    if (depth) UnbindTexture(depth->resource());
     OnClearRecorded(clearFlags);
     return true;
 }
@@ -470,6 +479,8 @@ bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurfa
 void CDisplayList::PopRenderTargets(uint32_t flags) {
     CRenderContext::PopRenderTargets(flags);
     Emit2(uint32_t(Op::PopRenderTargets), flags);
+    for (uint32_t i = 0; i < GetColorTargetCount(); ++i) UnbindTexture(TopColor(i)->resource());
+    if (CRenderSurface* depth = GetDepthTarget()) UnbindTexture(depth->resource());
 }
 
 void CDisplayList::Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {

@@ -22,6 +22,10 @@ struct WindowObject;
 namespace vexa {
 
 class CDisplayList;
+class CTextureBlock;
+class CTextureList;
+class IOutputStream;
+struct SRect;
 class CRenderSurface;
 class CTexture;
 class CQueryRings;
@@ -278,6 +282,39 @@ public:
     platform::GpuSwapChain* SwapChain() const;
     uint32_t MultisampleQuality(uint32_t index) const;
     float RefreshRate() const;
+
+    // ---- frames ----
+    // Pushes the frame's colour and depth targets as the base level of the
+    // target stack, cleared as asked (the framework passes flags 15 and
+    // depth 1.0). False without a display list or targets.
+    bool Begin(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
+    // Resolves an off-screen target into the back buffer, pops the base
+    // level, forgets every binding and hands the frame's commands over.
+    void End(uint32_t flags);
+    // Colour target i of the top level (null when absent).
+    CRenderSurface* GetRenderTarget(uint32_t index) const;
+    // Everything recorded so far is played first; then colour target i of
+    // the top level is written to the stream row by row, each row cut or
+    // padded with zeros to `rowBytes`. Returns rowBytes x height, 0 when
+    // the target is missing or cannot be read.
+    uint32_t ReadRenderTarget(IOutputStream* stream, uint32_t index, uint32_t rowBytes);
+    // A rectangle of the texture into colour target i of the top level, or
+    // into the back buffer; null rectangles are the whole of each.
+    void CopyToRenderTarget(uint32_t index, const SRect* destination, CTexture* texture, const SRect* source);
+    void CopyToBackBuffer(const SRect* destination, CTexture* texture, const SRect* source);
+
+    // ---- texture blocks and lists ----
+    // A block of `count` empty bodies followed by `extraBytes` of file data,
+    // linked into the device's block list; null when memory runs out.
+    CTextureBlock* CreateTextureBlock(uint32_t count, uint64_t extraBytes);
+    // A list of `count` empty entries over no block.
+    CTextureList* CreateTextureList(uint32_t count);
+    // A list of the block's bodies in order, holding a reference to the
+    // block; the bodies' bytes count in "S_Texture" while it lives.
+    CTextureList* CreateTextureListOver(CTextureBlock* block);
+    uint32_t TextureBlockCount() const;
+    void DestroyTextureBlock(CTextureBlock* block);
+    void DestroyTextureList(CTextureList* list);
 
     // ---- usage totals (every creation and destruction of device objects) ----
     void AddUsage(DeviceUsage usage, int64_t bytes);

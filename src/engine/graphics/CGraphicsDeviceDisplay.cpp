@@ -367,6 +367,10 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
     }
     if (!CreateDeviceObjects()) return false;
     if (!RestoreConstantBufferSizes()) return false;
+    CRenderSurface* backBufferSurface = d.backBuffer->Surface(0);
+    d.list->SetFrameTargets(d.colorTarget, d.depthTarget, backBufferSurface);
+    d.list->executor()->SetFrameTargets(d.colorTarget, d.depthTarget, backBufferSurface);
+    d.list->executor()->SetDefaultSamplerState(d.sampler);
     int32_t error = 0;
     if (!d.rings.Create(gpu_, gpu_->immediateContext(), d.working.querySetCount, lc.timestampCount,
                         lc.pipelineStatisticsCount, &error)) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/graphics/EngineFormat.h"
+#include "platform/GraphicsDevice.h"
+
 namespace vexa {
 
 CRenderSurface::CRenderSurface(platform::GpuView* view, uint32_t engineFormat)
@@ -19,5 +22,27 @@ CRenderSurface::CRenderSurface(platform::GpuView* view, uint32_t engineFormat)
 CRenderSurface::~CRenderSurface() = default;
 
 bool CRenderSurface::isDepth() const { return view_ && view_->kind() == platform::GpuKind::DepthView; }
+
+platform::GpuView* CRenderSurface::ShaderView(platform::GpuDevice* device, bool sRGB) {
+    if (shaderView_ && shaderViewSrgb_ == sRGB) return shaderView_.get();
+    if (!device || !view_ || isDepth()) return nullptr;
+    const platform::GpuViewDesc& target = view_->desc();
+    const EngineFormatInfo f = GetEngineFormat(engineFormat_);
+    platform::GpuViewDesc d;
+    d.format = sRGB && f.viewSrgb ? f.viewSrgb : f.view;
+    d.firstLevel = target.firstLevel;
+    d.levelCount = 1;
+    d.firstSlice = target.firstSlice;
+    d.sliceCount = arrayCount_;
+    d.dimension = arrayCount_ > 1 ? platform::GpuViewDimension::Texture2DArray
+                                  : (sampleShift_ ? platform::GpuViewDimension::Texture2DMS
+                                                  : platform::GpuViewDimension::Texture2D);
+    platform::GpuView* out = nullptr;
+    if (device->createShaderView(view_->resource(), &d, &out) != platform::GPU_OK) return nullptr;
+    shaderView_ = platform::GpuRef<platform::GpuView>(out);
+    out->release();
+    shaderViewSrgb_ = sRGB;
+    return out;
+}
 
 }  // namespace vexa

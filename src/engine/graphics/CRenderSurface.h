@@ -9,6 +9,10 @@
 #include "engine/graphics/RenderStateKeys.h"
 #include "platform/GraphicsDeviceObjects.h"
 
+namespace platform {
+class GpuDevice;
+}
+
 namespace vexa {
 
 class CRenderSurface {
@@ -33,11 +37,18 @@ public:
                sampleShift_ == o.sampleShift_;
     }
 
+    // A shader view of the surface's own level and slices, made on first
+    // use (and again when the colour space asked for changes); null when it
+    // cannot be made.
+    platform::GpuView* ShaderView(platform::GpuDevice* device, bool sRGB);
+
     SRect scissors[16];
     SRect viewports[16];
 
 private:
     platform::GpuRef<platform::GpuView> view_;
+    platform::GpuRef<platform::GpuView> shaderView_;
+    bool shaderViewSrgb_ = false;
     uint32_t engineFormat_;
     uint32_t width_ = 0, height_ = 0, arrayCount_ = 1, sampleShift_ = 0;
 };
