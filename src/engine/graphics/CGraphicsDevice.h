@@ -353,9 +353,10 @@ public:
     // Types: 0 2D, 1 cube, 2 volume, 3 2D array, 4 cube array.
     bool CheckTextureFormatSupport(uint32_t type, uint32_t format) const;
     bool IsTextureFormatSupported(uint32_t type, uint32_t format, uint32_t multisampleIndex, bool sRGB) const;
-    // A depth (or colour) target without shader access.
-    std::unique_ptr<CRenderSurface> CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
-                                                       uint32_t multisampleIndex);
+    // A depth (or colour) target without shader access, with one reference;
+    // its bytes count in "D_Texture" until its last release.
+    CRenderSurface* CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t multisampleIndex);
+    void DestroyRenderSurface(CRenderSurface* surface);
     // A texture's last reference went: its bytes leave the usage totals and
     // it is destroyed, after the frame's recorded commands have played when
     // any may still name it.

@@ -331,7 +331,7 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
         } else {
             d.depthSurface = CreateDepthSurface(uint32_t(disp.width), uint32_t(disp.height), uint32_t(disp.depthFormat), ms);
             if (!d.depthSurface) return false;
-            d.depthTarget = d.depthSurface.get();
+            d.depthTarget = d.depthSurface;
         }
     }
     if (!CreateFrameQueries(d.working.querySetCount)) return false;
@@ -412,7 +412,8 @@ void CGraphicsDevice::ReleaseDisplayResources() {
     // Targets still bound would keep the back buffer from being resized.
     if (gpu_) gpu_->immediateContext()->clearState();
     releaseRef(d.offscreen);
-    d.depthSurface.reset();
+    if (d.depthSurface) d.depthSurface->Release();
+    d.depthSurface = nullptr;
     releaseRef(d.depthTexture);
     releaseRef(d.backBuffer);
 }

@@ -29,7 +29,7 @@ struct CGraphicsDevice::Display {
     CTexture* backBuffer = nullptr;
     CTexture* offscreen = nullptr;
     CTexture* depthTexture = nullptr;
-    std::unique_ptr<CRenderSurface> depthSurface;  // a depth target without shader access
+    CRenderSurface* depthSurface = nullptr;  // a depth target without shader access, counted
     CRenderSurface* colorTarget = nullptr;         // owned by one of the textures above
     CRenderSurface* depthTarget = nullptr;
     platform::GpuSamplerState* sampler = nullptr;

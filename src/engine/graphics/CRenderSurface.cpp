@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/EngineFormat.h"
 #include "platform/GraphicsDevice.h"
 
@@ -17,9 +18,26 @@ CRenderSurface::CRenderSurface(platform::GpuView* view, uint32_t engineFormat)
     height_ = std::max(1u, d.height >> level);
     arrayCount_ = std::max(1u, view->desc().sliceCount);
     for (uint32_t s = d.sampleCount; s > 1; s >>= 1) ++sampleShift_;
+    scissors[0] = viewports[0] = SRect{0, 0, int32_t(width_), int32_t(height_)};
 }
 
 CRenderSurface::~CRenderSurface() = default;
+
+void CRenderSurface::Destroy() {
+    if (embedded_) {
+        refCount = 1;
+        return;
+    }
+    if (device_) {
+        device_->DestroyRenderSurface(this);
+        return;
+    }
+    delete this;
+}
+
+uint64_t CRenderSurface::GetByteSize() const {
+    return uint64_t(EngineFormatBits(engineFormat_)) * (uint64_t(arrayCount_ << sampleShift_) * height_ * width_) / 8;
+}
 
 bool CRenderSurface::isDepth() const { return view_ && view_->kind() == platform::GpuKind::DepthView; }
 
