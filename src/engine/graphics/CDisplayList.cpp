@@ -439,11 +439,23 @@ void CDisplayList::SetDefault2DStates() {
 bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
                                      bool fullViewport, uint32_t clearFlags, uint32_t color, float depthValue,
                                      uint32_t stencil) {
+    if (!depth && topLevelIndex() >= 0) depth = GetDepthTarget();
+    return PushLevelRecorded(colors, depth, count, fullViewport, clearFlags, color, depthValue, stencil);
+}
+
+bool CDisplayList::PushColorTargets(CRenderSurface* const* colors, uint32_t count, bool fullViewport,
+                                    uint32_t clearFlags, uint32_t color) {
+    return PushLevelRecorded(colors, nullptr, count, fullViewport, clearFlags, color, 1.0f, 0);
+}
+
+bool CDisplayList::PushLevelRecorded(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                                     bool fullViewport, uint32_t clearFlags, uint32_t color, float depthValue,
+                                     uint32_t stencil) {
     CRenderSurface* chosen[8] = {};
     const bool hadLevel = topLevelIndex() >= 0;
     for (uint32_t i = 0; i < count && i < 8; ++i)
-        chosen[i] = colors[i] ? colors[i] : (hadLevel && i < GetColorTargetCount() ? TopColor(i) : nullptr);
-    if (!depth && hadLevel) depth = GetDepthTarget();
+        chosen[i] = colors && colors[i] ? colors[i]
+                                        : (hadLevel && i < GetColorTargetCount() ? TopColor(i) : nullptr);
     TargetLevel* level = PushTargetLevel(chosen, depth, count);
     if (!level) return false;
     if (fullViewport) {

@@ -92,6 +92,9 @@ public:
     void SetAlphaToCoverage(bool on);
     bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
                            uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    // A level of colour targets and no depth target (depth 1.0, stencil 0).
+    bool PushColorTargets(CRenderSurface* const* colors, uint32_t count, bool fullViewport, uint32_t clearFlags,
+                          uint32_t color);
     void PopRenderTargets(uint32_t flags);
     void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
     void SetViewports(uint32_t count, const SViewport* viewports);
@@ -220,6 +223,11 @@ public:
     void CopyToRenderTarget(uint32_t index, const SRect* destination, const CTextureBody* source,
                             const SRect* sourceRect);
     void CopyToBackBuffer(const SRect* destination, const CTextureBody* source, const SRect* sourceRect);
+    // Opcodes 56-61: `words` 32-bit values written at a constant location
+    // (bits 28-31 slot, 0-15 byte offset) of a stage's constant copy; the
+    // stage in the opcodes' order (vertex, pixel, geometry, hull, domain,
+    // compute).
+    void SetShaderConstants(uint32_t opcodeStage, uint32_t location, const void* data, uint32_t words);
     // Views replaced while recorded commands may still name them; released
     // once the frame has played.
     void RetireObject(platform::GpuObject* object);
@@ -237,6 +245,8 @@ private:
     void RecordCopy(DisplayListOpcode op, uint32_t index, const SRect& destination, const CTextureBody* source,
                     const SRect* sourceRect);
     void ForgetTextureSlots();
+    bool PushLevelRecorded(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
     void ReleaseRetired();
     STextureSlot textures_[6][16];
     std::vector<platform::GpuObject*> retired_;

@@ -1,6 +1,7 @@
 // Recording and playing of frame begin and end, texture bindings and the
 // copies of texture rectangles into targets.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CRenderSurface.h"
@@ -193,6 +194,16 @@ void CDisplayList::CopyToBackBuffer(const SRect* destination, const CTextureBody
     RecordCopy(Op::CopyToBackBuffer, 0, destination ? *destination : whole, source, sourceRect);
 }
 
+// ---- inline constants ----
+
+void CDisplayList::SetShaderConstants(uint32_t opcodeStage, uint32_t location, const void* data, uint32_t words) {
+    if (opcodeStage >= 6 || !data || words == 0 || words > 0xFFFF) return;
+    uint32_t* w = Emit(2 + words);
+    w[0] = CommandHeader(DisplayListOpcode(uint32_t(Op::VertexConstants) + opcodeStage), words);
+    w[1] = location;
+    std::memcpy(w + 2, data, size_t(words) * 4);
+}
+
 // ---- playing ----
 
 bool CDisplayList::PlayFrameCommand(CRenderContext& c, const uint32_t* w) {
@@ -222,6 +233,15 @@ bool CDisplayList::PlayFrameCommand(CRenderContext& c, const uint32_t* w) {
             c.CopyTextureToSurface(target, readRect(w + 1), pointerAt<const CTextureBody>(w + 9), readRect(w + 5));
             return true;
         }
+        case Op::VertexConstants:
+        case Op::PixelConstants:
+        case Op::GeometryConstants:
+        case Op::HullConstants:
+        case Op::DomainConstants:
+        case Op::ComputeConstants:
+            c.WriteConstants(kConstantOpcodeStage[uint32_t(CommandOpcode(h)) - uint32_t(Op::VertexConstants)], w[1],
+                             w + 2, CommandC(h) * 4);
+            return true;
         default: return false;
     }
 }

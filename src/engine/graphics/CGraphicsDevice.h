@@ -333,6 +333,19 @@ public:
     float Gamma() const;
     // Bars and image rectangle the final copy of an off-screen target uses.
     SLetterbox BackBufferLetterbox() const;
+    // With an off-screen colour target: draws it into the back buffer,
+    // aspect kept, through the gamma shader (the gamma in windowed mode,
+    // 1.0 in full screen where the output's ramp applies it), with black
+    // bars when the border flag is set. End calls it.
+    void ResolveToBackBuffer();
+    // Makes the back buffer (and the off-screen target) sRGB or linear once
+    // everything recorded has played; false inside a frame or on failure.
+    bool SetBackBufferSRGB(int32_t sRGB);
+    // The window procedure the device installs with hook flag bit 0: on
+    // activation in full screen it restores the window and full screen, on
+    // deactivation it minimises the window; every message then goes on to
+    // the procedure it replaced.
+    static intptr_t WindowProc(platform::WindowObject* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     uint8_t borderFlag = 0;
 
     // ---- textures ----

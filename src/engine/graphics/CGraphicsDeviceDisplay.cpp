@@ -302,6 +302,8 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
         }
         UpdateMultisampleQuality();
         if (!CreateSwapChain(disp)) return false;
+        if ((d.desc.hookFlags & 1) && d.working.window && HookDeviceWindow(d.working.window))
+            d.hookedWindow = d.working.window;
     } else if (!ResetSwapChain(disp, previous)) {
         return false;
     }

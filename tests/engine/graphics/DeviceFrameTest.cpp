@@ -16,6 +16,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
 #include "platform/GraphicsDeviceObjects.h"
+#include "platform/Window.h"
 #include "support/CommandStreamDecoder.h"
 #include "support/ImageDump.h"
 
@@ -349,6 +350,110 @@ TEST_F(DeviceFrameTest, CopiesTakeWholeRectanglesForNull) {
     const testsupport::RgbaImage image = backBuffer();
     EXPECT_EQ(image.at(0, 0), checker(0, 0));
     EXPECT_EQ(image.at(31, 15), checker(7, 3));
+}
+
+// A 64 x 32 picture into a 32 x 32 back buffer: it lands at rows 8-23,
+// with black bars above and below when the border flag is set.
+TEST_F(DeviceFrameTest, EndResolvesTheOffscreenTargetIntoTheBackBuffer) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        vexa::S_DEVICE_DESC desc;
+        desc.threadedDispatch = mode.threaded;
+        desc.multithreadProtected = 1;
+        desc.settings.displayListConfig.singleContext = mode.singleContext;
+        desc.settings.backBufferWidth = 32;
+        desc.settings.backBufferHeight = 32;
+        device_ = CGraphicsDevice::CreateDevice(&desc);
+        vexa::S_DISPLAY_SETTING d;
+        d.width = 64;
+        d.height = 32;
+        d.depthFormat = 5;
+        d.sRGB = 0;
+        ASSERT_TRUE(device_->Setup(d, nullptr));
+        device_->ResetRenderStates();
+        ASSERT_NE(device_->OffscreenTexture(), nullptr);
+        device_->borderFlag = 1;
+        // White in the back buffer shows where the bars were not drawn.
+        const float white[4] = {1, 1, 1, 1};
+        device_->gpu()->immediateContext()->clearTarget(device_->BackBuffer()->Surface(0)->view(), white);
+        withinTimeLimit([&] {
+            ASSERT_TRUE(device_->Begin(15, 0xFF0000FFu, 1.0f, 0));
+            device_->End(0);
+            device_->Present();
+        });
+        const testsupport::RgbaImage image = backBuffer();
+        int wrong = 0;
+        for (uint32_t y = 0; y < 32; ++y)
+            for (uint32_t x = 0; x < 32; ++x) {
+                const uint32_t want = y >= 8 && y < 24 ? 0xFF0000FFu : 0u;
+                if (image.at(x, y) != want && wrong++ < 4)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << image.at(x, y);
+            }
+        if (wrong) ADD_FAILURE() << testsupport::dumpPam(image, std::string("resolve_") + mode.name);
+        EXPECT_EQ(device_->DisplayList()->executor()->topLevelIndex(), -1);
+        release();
+    }
+}
+
+TEST_F(DeviceFrameTest, TheBackBufferTurnsSrgbBetweenFrames) {
+    make(kModes[1]);
+    GpuSwapChain* chain = device_->SwapChain();
+    EXPECT_EQ(chain->desc().format, gpufmt::B8G8R8A8_UNORM);
+    ASSERT_TRUE(device_->Begin(15, 0, 1.0f, 0));
+    EXPECT_FALSE(device_->SetBackBufferSRGB(1)) << "not inside a frame";
+    device_->End(0);
+    device_->Present();
+    ASSERT_TRUE(device_->SetBackBufferSRGB(1));
+    EXPECT_EQ(device_->DisplaySettings().sRGB, 1);
+    EXPECT_EQ(device_->BackBuffer()->Resource()->desc().format, gpufmt::B8G8R8A8_UNORM_SRGB);
+    EXPECT_EQ(device_->ColorTarget(), device_->BackBuffer()->Surface(0));
+    ASSERT_TRUE(device_->Begin(15, 0xFF00FF00u, 1.0f, 0));
+    EXPECT_EQ(device_->GetRenderTarget(0), device_->ColorTarget());
+    device_->End(0);
+    device_->Present();
+    EXPECT_EQ(backBuffer().at(3, 3), 0xFF00FF00u);
+    setGpuFault(GpuFault::ResizeBuffers, GPU_E_FAIL);
+    EXPECT_FALSE(device_->SetBackBufferSRGB(0));
+    EXPECT_EQ(device_->LastError(), GPU_E_FAIL);
+}
+
+intptr_t g_seen = 0;
+intptr_t countingProc(WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_ACTIVATEAPP) ++g_seen;
+    return defWindowProc(w, message, wParam, lParam);
+}
+
+TEST_F(DeviceFrameTest, TheHookedWindowProcedureKeepsFullScreenAcrossActivation) {
+    resetWindowSystem();
+    WindowClass cls;
+    cls.name = "DeviceFrameTestWindow";
+    cls.proc = countingProc;
+    ASSERT_TRUE(registerWindowClass(cls));
+    WindowHandle window = createWindow(0, cls.name, "t", 0, 0, 0, 32, 16, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    vexa::S_DEVICE_DESC desc;
+    desc.threadedDispatch = false;
+    desc.hookFlags = 1;
+    desc.settings.window = window;
+    desc.settings.windowed = 0;
+    device_ = CGraphicsDevice::CreateDevice(&desc);
+    vexa::S_DISPLAY_SETTING d;
+    d.width = 32;
+    d.height = 16;
+    ASSERT_TRUE(device_->Setup(d, nullptr));
+    EXPECT_EQ(getWindowLongPtr(window, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&CGraphicsDevice::WindowProc));
+    g_seen = 0;
+    device_->SwapChain()->setFullscreenState(false);
+    sendMessage(window, WM_ACTIVATEAPP, 0, 0);
+    sendMessage(window, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(g_seen, 2) << "every message goes on to the old procedure";
+    EXPECT_TRUE(device_->SwapChain()->fullscreen());
+    EXPECT_EQ(windowShowHistory(window), (std::vector<int>{SW_MINIMIZE, SW_RESTORE}));
+    release();
+    EXPECT_EQ(getWindowLongPtr(window, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&countingProc))
+        << "the device's end puts the old procedure back";
+    destroyWindow(window);
+    resetWindowSystem();
 }
 
 }  // namespace
