@@ -492,6 +492,9 @@ void CGraphicsDevice::DestroyPending() {
         t->~CTexture();
         ::operator delete(t);
     }
+    std::vector<Display::SPendingObject> objects;
+    objects.swap(display_->pendingObjects);
+    for (const Display::SPendingObject& o : objects) o.destroy(o.object);
 }
 
 void CGraphicsDevice::BeginFrameQueries() {

@@ -52,6 +52,12 @@ struct CGraphicsDevice::Display {
     // Textures whose last reference went while recorded commands may still
     // name them: destroyed once the frame has been played and executed.
     std::vector<CTexture*> pending;
+    // Buffers likewise, each with the call that destroys it.
+    struct SPendingObject {
+        void* object;
+        void (*destroy)(void*);
+    };
+    std::vector<SPendingObject> pendingObjects;
 
     std::chrono::steady_clock::time_point lastPresent{};
     double presentSeconds = 0;
