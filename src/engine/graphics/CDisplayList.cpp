@@ -324,7 +324,7 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
         case Op::ListStart: c.ForgetAppliedState(); break;
         default:
             // Others not built yet are passed over.
-            if (!PlayFrameCommand(c, w)) PlayObjectCommand(c, w);
+            if (!PlayFrameCommand(c, w) && !PlayEventCommand(c, w)) PlayObjectCommand(c, w);
             break;
         }
         w += length;

@@ -233,6 +233,17 @@ public:
     void RetireObject(platform::GpuObject* object);
     // Plays the commands of the block above; false for any other opcode.
     static bool PlayFrameCommand(CRenderContext& exec, const uint32_t* words);
+    // ==== Debug event markers ====
+    // Opcode 81, recorded on a change only; turning markers on first makes
+    // sure they can be sent and records nothing when they cannot.
+    bool EnableEvents(bool on);
+    // Opcode 82 (colour and the text with its terminating zero, padded to
+    // whole words) while markers are on; false otherwise.
+    bool BeginEvent(uint32_t colour, const char* text);
+    // Opcode 83 while markers are on.
+    bool EndEvent();
+    // Plays opcodes 81-83 through the executor's markers; false for others.
+    static bool PlayEventCommand(CRenderContext& exec, const uint32_t* words);
 
 private:
     struct STextureSlot {

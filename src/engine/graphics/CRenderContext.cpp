@@ -1,3 +1,4 @@
+#include "engine/graphics/CEventMarkers.h"
 #include "engine/graphics/CRenderContext.h"
 
 #include <algorithm>

@@ -37,6 +37,7 @@ class CVertexDeclaration;
 class CConstantBuffer;
 class CGpuBuffer;
 class CVertexList;
+class CEventMarkers;
 
 struct TargetLevel {
     uint32_t colorCount = 0;
@@ -390,6 +391,12 @@ public:
     uint32_t DrawTriangleColor(const float positions[6], const float uvs[6], uint32_t color, uint32_t depth);
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t color, uint32_t depth);
     virtual void FlushImmediateBatch();
+    // Debug event markers (commands 81-83), sent after the batched geometry;
+    // the marker object is made on first use.
+    bool EnableEvents(bool on);
+    bool BeginEvent(uint32_t colour, const char* text);
+    bool EndEvent();
+    bool eventsEnabled() const;
 
     bool isImmediate() const { return imm_.active; }
     uint32_t immediateDraws() const { return imm_.draws; }
@@ -412,6 +419,8 @@ public:
     }
 
 private:
+    CEventMarkers* Markers();
+    std::unique_ptr<CEventMarkers> markers_;
     struct SStream {
         CVertexBuffer* buffer = nullptr;
         uint32_t stride = 0, offset = 0, frequency = 1;
