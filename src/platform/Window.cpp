@@ -207,6 +207,11 @@ bool setWindowLongPtr(WindowHandle window, int index, intptr_t value, intptr_t* 
             old = window->userData;
             window->userData = value;
             break;
+        case GWLP_WNDPROC:
+            if (!value) return false;
+            old = reinterpret_cast<intptr_t>(window->proc);
+            window->proc = reinterpret_cast<WindowProc>(value);
+            break;
         default:
             return false;
     }
@@ -224,6 +229,8 @@ intptr_t getWindowLongPtr(WindowHandle window, int index) {
             return window->exStyle;
         case GWLP_USERDATA:
             return window->userData;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<intptr_t>(window->proc);
         default:
             return 0;
     }

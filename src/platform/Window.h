@@ -25,6 +25,8 @@ constexpr uint32_t WM_DESTROY = 0x0002;
 constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_CLOSE = 0x0010;
+// wParam non-zero: the application is being activated.
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
@@ -55,6 +57,8 @@ constexpr int SW_RESTORE = 9;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWLP_USERDATA = -21;
+// The window's procedure: replacing it hooks every later message.
+constexpr int GWLP_WNDPROC = -4;
 
 // Style bits.
 constexpr uint32_t WS_POPUP = 0x80000000u;

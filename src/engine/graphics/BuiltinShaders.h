@@ -16,6 +16,8 @@ struct S_VERTEX_ELEMENT;
 constexpr uint32_t kBuiltinPixelShaders = 10;
 // The caller's entry of immediate drawing: the device makes no shader there.
 constexpr uint32_t kCallerPixelShaderEntry = 5;
+// Draws its texture raised to the power of its "gamma" constant.
+constexpr uint32_t kGammaPixelShaderEntry = 9;
 
 platform::GpuShaderInfo BuiltinVertexShaderInfo();
 platform::GpuShaderInfo BuiltinPixelShaderInfo(uint32_t entry);

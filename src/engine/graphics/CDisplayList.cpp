@@ -94,6 +94,7 @@ void CDisplayList::Finalize() {
         }
     }
     exec_.reset();
+    ReleaseRetired();
     if (deferred_) {
         deferred_->release();
         deferred_ = nullptr;
@@ -241,6 +242,7 @@ void CDisplayList::Present() {
     if (buffer_.empty()) return;
     FlushCommands(true);
     ExecutePending(written_);
+    ReleaseRetired();
     ResetFrameState();
 }
 
@@ -320,7 +322,10 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
             std::atomic_ref<uint32_t>(w[1]).store(kWrapPlayed, std::memory_order_release);
             break;
         case Op::ListStart: c.ForgetAppliedState(); break;
-        default: PlayObjectCommand(c, w); break;  // others not built yet are passed over
+        default:
+            // Others not built yet are passed over.
+            if (!PlayFrameCommand(c, w) && !PlayEventCommand(c, w)) PlayObjectCommand(c, w);
+            break;
         }
         w += length;
     }
@@ -434,11 +439,23 @@ void CDisplayList::SetDefault2DStates() {
 bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
                                      bool fullViewport, uint32_t clearFlags, uint32_t color, float depthValue,
                                      uint32_t stencil) {
+    if (!depth && topLevelIndex() >= 0) depth = GetDepthTarget();
+    return PushLevelRecorded(colors, depth, count, fullViewport, clearFlags, color, depthValue, stencil);
+}
+
+bool CDisplayList::PushColorTargets(CRenderSurface* const* colors, uint32_t count, bool fullViewport,
+                                    uint32_t clearFlags, uint32_t color) {
+    return PushLevelRecorded(colors, nullptr, count, fullViewport, clearFlags, color, 1.0f, 0);
+}
+
+bool CDisplayList::PushLevelRecorded(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count,
+                                     bool fullViewport, uint32_t clearFlags, uint32_t color, float depthValue,
+                                     uint32_t stencil) {
     CRenderSurface* chosen[8] = {};
     const bool hadLevel = topLevelIndex() >= 0;
     for (uint32_t i = 0; i < count && i < 8; ++i)
-        chosen[i] = colors[i] ? colors[i] : (hadLevel && i < GetColorTargetCount() ? TopColor(i) : nullptr);
-    if (!depth && hadLevel) depth = GetDepthTarget();
+        chosen[i] = colors && colors[i] ? colors[i]
+                                        : (hadLevel && i < GetColorTargetCount() ? TopColor(i) : nullptr);
     TargetLevel* level = PushTargetLevel(chosen, depth, count);
     if (!level) return false;
     if (fullViewport) {
@@ -463,6 +480,10 @@ bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurfa
                                    uint32_t(s.x), uint32_t(s.y), uint32_t(s.width), uint32_t(s.height)};
         std::copy(rects, rects + 8, r);
     }
+    // The executor empties the slots showing the new targets as it binds
+    // them; the recorder's slots must say the same.
+    for (uint32_t i = 0; i < count; ++i) UnbindTexture(chosen[i]->resource());
+    if (depth) UnbindTexture(depth->resource());
     OnClearRecorded(clearFlags);
     return true;
 }
@@ -470,6 +491,8 @@ bool CDisplayList::PushRenderTargets(CRenderSurface* const* colors, CRenderSurfa
 void CDisplayList::PopRenderTargets(uint32_t flags) {
     CRenderContext::PopRenderTargets(flags);
     Emit2(uint32_t(Op::PopRenderTargets), flags);
+    for (uint32_t i = 0; i < GetColorTargetCount(); ++i) UnbindTexture(TopColor(i)->resource());
+    if (CRenderSurface* depth = GetDepthTarget()) UnbindTexture(depth->resource());
 }
 
 void CDisplayList::Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {

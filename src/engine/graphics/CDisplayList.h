@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "engine/graphics/CRenderContext.h"
+#include "engine/graphics/DisplayListOpcode.h"
 
 namespace vexa {
+
+class CTexture;
 
 struct DisplayListConfig {
     uint32_t commandBytes = 0x400000;
@@ -89,6 +92,9 @@ public:
     void SetAlphaToCoverage(bool on);
     bool PushRenderTargets(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
                            uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    // A level of colour targets and no depth target (depth 1.0, stencil 0).
+    bool PushColorTargets(CRenderSurface* const* colors, uint32_t count, bool fullViewport, uint32_t clearFlags,
+                          uint32_t color);
     void PopRenderTargets(uint32_t flags);
     void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
     void SetViewports(uint32_t count, const SViewport* viewports);
@@ -189,6 +195,72 @@ public:
     // Length of a command the fixed table cannot tell (a constant buffer with
     // its data inline); 0 when it does not fit.
     static size_t ObjectCommandLength(const uint32_t* words, size_t available);
+
+    // ==== Frames, textures and copies ====
+    // Frame start (opcode 0): the executor's frame targets become the base
+    // level, cleared as asked. False when there is nothing to draw into.
+    bool BeginFrame(uint32_t clearFlags, uint32_t color, float depth, uint32_t stencil);
+    // Frame end (opcode 1): pops the base level, forgets every binding on
+    // both sides and ends the command list.
+    void EndFrame(uint32_t flags);
+    // Opcode 30: the body's view in use with its sampling key; null empties
+    // the slot. Recorded only when the slot shows another view or body.
+    void SetTextureWithSampler(uint32_t stage, uint32_t slot, const CTextureBody* body);
+    // Opcode 101: the view alone, always recorded.
+    void SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body);
+    // A view of the body's resource read as another engine format, kept in
+    // the body while that format is asked for; false (nothing bound) when
+    // it cannot be made.
+    bool SetTextureAsFormat(uint32_t stage, uint32_t slot, CTextureBody* body, uint32_t format);
+    // The texture with its sampling key, read through the shader view of
+    // its render surface `index` for this one binding.
+    void SetTextureSurface(uint32_t stage, uint32_t slot, CTexture* texture, uint32_t index);
+    // Empties (opcode 30 with no view) every slot showing the resource.
+    void UnbindTexture(const platform::GpuResource* resource);
+    // Opcode 79: a rectangle of the texture into colour target `index` of
+    // the top level; null rectangles are the whole target and the whole
+    // texture. Opcode 104: the same into the back buffer.
+    void CopyToRenderTarget(uint32_t index, const SRect* destination, const CTextureBody* source,
+                            const SRect* sourceRect);
+    void CopyToBackBuffer(const SRect* destination, const CTextureBody* source, const SRect* sourceRect);
+    // Opcodes 56-61: `words` 32-bit values written at a constant location
+    // (bits 28-31 slot, 0-15 byte offset) of a stage's constant copy; the
+    // stage in the opcodes' order (vertex, pixel, geometry, hull, domain,
+    // compute).
+    void SetShaderConstants(uint32_t opcodeStage, uint32_t location, const void* data, uint32_t words);
+    // Views replaced while recorded commands may still name them; released
+    // once the frame has played.
+    void RetireObject(platform::GpuObject* object);
+    // Plays the commands of the block above; false for any other opcode.
+    static bool PlayFrameCommand(CRenderContext& exec, const uint32_t* words);
+    // ==== Debug event markers ====
+    // Opcode 81, recorded on a change only; turning markers on first makes
+    // sure they can be sent and records nothing when they cannot.
+    bool EnableEvents(bool on);
+    // Opcode 82 (colour and the text with its terminating zero, padded to
+    // whole words) while markers are on; false otherwise.
+    bool BeginEvent(uint32_t colour, const char* text);
+    // Opcode 83 while markers are on.
+    bool EndEvent();
+    // Plays opcodes 81-83 through the executor's markers; false for others.
+    static bool PlayEventCommand(CRenderContext& exec, const uint32_t* words);
+
+private:
+    struct STextureSlot {
+        uint64_t id = ~uint64_t(0);
+        platform::GpuView* view = nullptr;
+        const platform::GpuResource* resource = nullptr;
+    };
+    void RecordTexture(uint32_t stage, uint32_t slot, uint64_t id, platform::GpuView* view,
+                       const platform::GpuResource* resource);
+    void RecordCopy(DisplayListOpcode op, uint32_t index, const SRect& destination, const CTextureBody* source,
+                    const SRect* sourceRect);
+    void ForgetTextureSlots();
+    bool PushLevelRecorded(CRenderSurface* const* colors, CRenderSurface* depth, uint32_t count, bool fullViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    void ReleaseRetired();
+    STextureSlot textures_[6][16];
+    std::vector<platform::GpuObject*> retired_;
 
 private:
     void EmitImmediate(uint32_t opcode, const float* values, uint32_t valueCount, const uint32_t* colors,

@@ -22,6 +22,7 @@ CGraphicsDevice::~CGraphicsDevice() {
     while (!targetLevels_.empty()) PopRenderTargets();
     ReleaseDisplayResources();
     DestroyPending();
+    UnhookDeviceWindow(display_->hookedWindow);
     if (display_->swapChain) {
         display_->swapChain->setFullscreenState(false);
         display_->swapChain->release();

@@ -28,6 +28,10 @@ struct S_TEXTURE_DESC;
 struct S_TEXTURE_FILE_HEADER;
 struct S_TEXTURE_LEVEL_DATA;
 class CDisplayList;
+class CTextureBlock;
+class CTextureList;
+class IOutputStream;
+struct SRect;
 class CRenderSurface;
 class CTexture;
 class CQueryRings;
@@ -285,6 +289,39 @@ public:
     uint32_t MultisampleQuality(uint32_t index) const;
     float RefreshRate() const;
 
+    // ---- frames ----
+    // Pushes the frame's colour and depth targets as the base level of the
+    // target stack, cleared as asked (the framework passes flags 15 and
+    // depth 1.0). False without a display list or targets.
+    bool Begin(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
+    // Resolves an off-screen target into the back buffer, pops the base
+    // level, forgets every binding and hands the frame's commands over.
+    void End(uint32_t flags);
+    // Colour target i of the top level (null when absent).
+    CRenderSurface* GetRenderTarget(uint32_t index) const;
+    // Everything recorded so far is played first; then colour target i of
+    // the top level is written to the stream row by row, each row cut or
+    // padded with zeros to `rowBytes`. Returns rowBytes x height, 0 when
+    // the target is missing or cannot be read.
+    uint32_t ReadRenderTarget(IOutputStream* stream, uint32_t index, uint32_t rowBytes);
+    // A rectangle of the texture into colour target i of the top level, or
+    // into the back buffer; null rectangles are the whole of each.
+    void CopyToRenderTarget(uint32_t index, const SRect* destination, CTexture* texture, const SRect* source);
+    void CopyToBackBuffer(const SRect* destination, CTexture* texture, const SRect* source);
+
+    // ---- texture blocks and lists ----
+    // A block of `count` empty bodies followed by `extraBytes` of file data,
+    // linked into the device's block list; null when memory runs out.
+    CTextureBlock* CreateTextureBlock(uint32_t count, uint64_t extraBytes);
+    // A list of `count` empty entries over no block.
+    CTextureList* CreateTextureList(uint32_t count);
+    // A list of the block's bodies in order, holding a reference to the
+    // block; the bodies' bytes count in "S_Texture" while it lives.
+    CTextureList* CreateTextureListOver(CTextureBlock* block);
+    uint32_t TextureBlockCount() const;
+    void DestroyTextureBlock(CTextureBlock* block);
+    void DestroyTextureList(CTextureList* list);
+
     // ---- usage totals (every creation and destruction of device objects) ----
     void AddUsage(DeviceUsage usage, int64_t bytes);
     uint64_t GetUsage(DeviceUsage usage) const;
@@ -302,6 +339,19 @@ public:
     float Gamma() const;
     // Bars and image rectangle the final copy of an off-screen target uses.
     SLetterbox BackBufferLetterbox() const;
+    // With an off-screen colour target: draws it into the back buffer,
+    // aspect kept, through the gamma shader (the gamma in windowed mode,
+    // 1.0 in full screen where the output's ramp applies it), with black
+    // bars when the border flag is set. End calls it.
+    void ResolveToBackBuffer();
+    // Makes the back buffer (and the off-screen target) sRGB or linear once
+    // everything recorded has played; false inside a frame or on failure.
+    bool SetBackBufferSRGB(int32_t sRGB);
+    // The window procedure the device installs with hook flag bit 0: on
+    // activation in full screen it restores the window and full screen, on
+    // deactivation it minimises the window; every message then goes on to
+    // the procedure it replaced.
+    static intptr_t WindowProc(platform::WindowObject* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     uint8_t borderFlag = 0;
 
     // ---- textures ----
@@ -322,9 +372,10 @@ public:
     // Types: 0 2D, 1 cube, 2 volume, 3 2D array, 4 cube array.
     bool CheckTextureFormatSupport(uint32_t type, uint32_t format) const;
     bool IsTextureFormatSupported(uint32_t type, uint32_t format, uint32_t multisampleIndex, bool sRGB) const;
-    // A depth (or colour) target without shader access.
-    std::unique_ptr<CRenderSurface> CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
-                                                       uint32_t multisampleIndex);
+    // A depth (or colour) target without shader access, with one reference;
+    // its bytes count in "D_Texture" until its last release.
+    CRenderSurface* CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t multisampleIndex);
+    void DestroyRenderSurface(CRenderSurface* surface);
     // A texture's last reference went: its bytes leave the usage totals and
     // it is destroyed, after the frame's recorded commands have played when
     // any may still name it.

@@ -7,6 +7,7 @@
 #include "engine/core/CResource.h"
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CGraphicsDeviceDisplay.h"
 #include "engine/graphics/CIndexBuffer.h"
 #include "engine/graphics/CInputSignature.h"
 #include "engine/graphics/CVertexBuffer.h"
@@ -18,6 +19,14 @@
 namespace vexa {
 
 namespace {
+
+// Recorded draws and bindings name buffers by pointer: while the frame has
+// not been played the buffer must stay (the list is null outside a frame).
+template <class T, class PendingList>
+void DeleteWhenPlayed(T* buffer, PendingList* pending) {
+    if (!pending) return DeleteDeviceObject(buffer);
+    pending->push_back({buffer, [](void* p) { DeleteDeviceObject(static_cast<T*>(p)); }});
+}
 
 // Element formats of GPU buffers: (GPU format, element bytes).
 constexpr uint8_t kBufferElementFormats[39][2] = {
@@ -113,7 +122,7 @@ void CGraphicsDevice::DestroyVertexBuffer(CVertexBuffer* buffer) {
     if (!buffer->isUncounted())
         ObjectState().usage.add(buffer->isDynamic() ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                                 -int64_t(buffer->size()));
-    DeleteDeviceObject(buffer);
+    DeleteWhenPlayed(buffer, FrameInFlight() ? &display_->pendingObjects : nullptr);
 }
 
 // ---- index buffers ----
@@ -145,7 +154,7 @@ void CGraphicsDevice::DestroyIndexBuffer(CIndexBuffer* buffer) {
     if (!buffer) return;
     ObjectState().usage.add(buffer->isDynamic() ? DeviceUsage::DynamicBuffer : DeviceUsage::StaticBuffer,
                             -int64_t(buffer->byteSize()));
-    DeleteDeviceObject(buffer);
+    DeleteWhenPlayed(buffer, FrameInFlight() ? &display_->pendingObjects : nullptr);
 }
 
 // ---- GPU buffers ----
@@ -263,7 +272,7 @@ void CGraphicsDevice::DestroyGpuBuffer(CGpuBuffer* buffer) {
     if (!buffer->isUncounted())
         ObjectState().usage.add(buffer->usage() == 1 ? DeviceUsage::StaticBuffer : DeviceUsage::DynamicBuffer,
                                 -int64_t(buffer->size()));
-    DeleteDeviceObject(buffer);
+    DeleteWhenPlayed(buffer, FrameInFlight() ? &display_->pendingObjects : nullptr);
 }
 
 // ---- constant buffers ----

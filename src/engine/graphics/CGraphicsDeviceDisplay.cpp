@@ -302,6 +302,8 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
         }
         UpdateMultisampleQuality();
         if (!CreateSwapChain(disp)) return false;
+        if ((d.desc.hookFlags & 1) && d.working.window && HookDeviceWindow(d.working.window))
+            d.hookedWindow = d.working.window;
     } else if (!ResetSwapChain(disp, previous)) {
         return false;
     }
@@ -331,7 +333,7 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
         } else {
             d.depthSurface = CreateDepthSurface(uint32_t(disp.width), uint32_t(disp.height), uint32_t(disp.depthFormat), ms);
             if (!d.depthSurface) return false;
-            d.depthTarget = d.depthSurface.get();
+            d.depthTarget = d.depthSurface;
         }
     }
     if (!CreateFrameQueries(d.working.querySetCount)) return false;
@@ -367,6 +369,10 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
     }
     if (!CreateDeviceObjects()) return false;
     if (!RestoreConstantBufferSizes()) return false;
+    CRenderSurface* backBufferSurface = d.backBuffer->Surface(0);
+    d.list->SetFrameTargets(d.colorTarget, d.depthTarget, backBufferSurface);
+    d.list->executor()->SetFrameTargets(d.colorTarget, d.depthTarget, backBufferSurface);
+    d.list->executor()->SetDefaultSamplerState(d.sampler);
     int32_t error = 0;
     if (!d.rings.Create(gpu_, gpu_->immediateContext(), d.working.querySetCount, lc.timestampCount,
                         lc.pipelineStatisticsCount, &error)) {
@@ -408,7 +414,8 @@ void CGraphicsDevice::ReleaseDisplayResources() {
     // Targets still bound would keep the back buffer from being resized.
     if (gpu_) gpu_->immediateContext()->clearState();
     releaseRef(d.offscreen);
-    d.depthSurface.reset();
+    if (d.depthSurface) d.depthSurface->Release();
+    d.depthSurface = nullptr;
     releaseRef(d.depthTexture);
     releaseRef(d.backBuffer);
 }
@@ -485,6 +492,9 @@ void CGraphicsDevice::DestroyPending() {
         t->~CTexture();
         ::operator delete(t);
     }
+    std::vector<Display::SPendingObject> objects;
+    objects.swap(display_->pendingObjects);
+    for (const Display::SPendingObject& o : objects) o.destroy(o.object);
 }
 
 void CGraphicsDevice::BeginFrameQueries() {

@@ -25,11 +25,12 @@ struct CGraphicsDevice::Display {
     uint32_t quality[3] = {0, 0, 0};
     float refreshRate = 60.0f;
     float gamma = 1.0f;
+    platform::WindowObject* hookedWindow = nullptr;  // its procedure is the device's
 
     CTexture* backBuffer = nullptr;
     CTexture* offscreen = nullptr;
     CTexture* depthTexture = nullptr;
-    std::unique_ptr<CRenderSurface> depthSurface;  // a depth target without shader access
+    CRenderSurface* depthSurface = nullptr;  // a depth target without shader access, counted
     CRenderSurface* colorTarget = nullptr;         // owned by one of the textures above
     CRenderSurface* depthTarget = nullptr;
     platform::GpuSamplerState* sampler = nullptr;
@@ -51,11 +52,22 @@ struct CGraphicsDevice::Display {
     // Textures whose last reference went while recorded commands may still
     // name them: destroyed once the frame has been played and executed.
     std::vector<CTexture*> pending;
+    // Buffers likewise, each with the call that destroys it.
+    struct SPendingObject {
+        void* object;
+        void (*destroy)(void*);
+    };
+    std::vector<SPendingObject> pendingObjects;
 
     std::chrono::steady_clock::time_point lastPresent{};
     double presentSeconds = 0;
     float frameIntervalMs = 0;
     uint32_t commandBytesPeak = 0;
 };
+
+// Puts the device's window procedure in front of the window's own (once per
+// process); false when the window cannot take it.
+bool HookDeviceWindow(platform::WindowObject* window);
+void UnhookDeviceWindow(platform::WindowObject* window);
 
 }  // namespace vexa

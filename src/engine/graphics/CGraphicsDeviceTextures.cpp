@@ -106,6 +106,7 @@ CTexture* CGraphicsDevice::CreateRenderTexture(uint32_t width, uint32_t height, 
             return nullptr;
         }
         t->surfaces.push_back(std::make_unique<CRenderSurface>(view, format));
+        t->surfaces.back()->SetOwner(t, sRGB);
         view->release();
     }
     AddUsage(DeviceUsage::DynamicTexture, int64_t(t->GetByteSize()));
@@ -163,12 +164,13 @@ CTexture* CGraphicsDevice::WrapRenderTexture(uint32_t width, uint32_t height, ui
     auto* t = new CTexture(this, existing, nullptr, nullptr, width, height, format, 1, sRGB, false, 0);
     t->notCounted = true;
     t->surfaces.push_back(std::make_unique<CRenderSurface>(view, format));
+    t->surfaces.back()->SetOwner(t, sRGB);
     view->release();
     return t;
 }
 
-std::unique_ptr<CRenderSurface> CGraphicsDevice::CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
-                                                                    uint32_t multisampleIndex) {
+CRenderSurface* CGraphicsDevice::CreateDepthSurface(uint32_t width, uint32_t height, uint32_t format,
+                                                   uint32_t multisampleIndex) {
     const EngineFormatInfo info = GetEngineFormat(format);
     if (!info.resource || !width || !height || multisampleIndex > 2) return nullptr;
     const bool depth = IsDepthEngineFormat(format);
@@ -190,9 +192,17 @@ std::unique_ptr<CRenderSurface> CGraphicsDevice::CreateDepthSurface(uint32_t wid
         ReportError(hr);
         return nullptr;
     }
-    auto surface = std::make_unique<CRenderSurface>(view, format);
+    auto* surface = new CRenderSurface(view, format);
     view->release();
+    surface->SetDevice(this);
+    AddUsage(DeviceUsage::DynamicTexture, int64_t(surface->GetByteSize()));
     return surface;
+}
+
+void CGraphicsDevice::DestroyRenderSurface(CRenderSurface* surface) {
+    if (!surface || surface->embedded()) return;
+    AddUsage(DeviceUsage::DynamicTexture, -int64_t(surface->GetByteSize()));
+    delete surface;
 }
 
 CTexture* CGraphicsDevice::CreateTextureAlias(CTexture* source) {
@@ -207,6 +217,7 @@ CTexture* CGraphicsDevice::CreateTextureAlias(CTexture* source) {
     alias->notCounted = true;
     for (const auto& s : source->surfaces) {
         auto copy = std::make_unique<CRenderSurface>(s->view(), s->engineFormat());
+        copy->SetOwner(alias, s->sRGB());
         std::copy(std::begin(s->scissors), std::end(s->scissors), std::begin(copy->scissors));
         std::copy(std::begin(s->viewports), std::end(s->viewports), std::begin(copy->viewports));
         alias->surfaces.push_back(std::move(copy));

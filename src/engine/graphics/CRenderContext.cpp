@@ -1,3 +1,4 @@
+#include "engine/graphics/CEventMarkers.h"
 #include "engine/graphics/CRenderContext.h"
 
 #include <algorithm>
@@ -116,6 +117,8 @@ bool CRenderContext::PushLevel(CRenderSurface* const* colors, CRenderSurface* de
 void CRenderContext::BindTopLevel() {
     if (top_ < 0) return;
     const TargetLevel& level = levels_[size_t(top_)];
+    for (uint32_t i = 0; i < level.colorCount; ++i) UnbindShaderResource(level.colors[i]->resource());
+    if (level.depth) UnbindShaderResource(level.depth->resource());
     const bool multisample = level.sizeSource->sampleShift() != 0 && multisample_;
     rasterizerKey_.word = (rasterizerKey_.word & ~(1u << 4)) | uint32_t(multisample) << 4;
     dirty_ |= kDirtyRasterizer;

@@ -37,6 +37,7 @@ class CVertexDeclaration;
 class CConstantBuffer;
 class CGpuBuffer;
 class CVertexList;
+class CEventMarkers;
 
 struct TargetLevel {
     uint32_t colorCount = 0;
@@ -177,6 +178,30 @@ public:
     SRect GetScissorRect(uint32_t index) const;
     int32_t topLevelIndex() const { return top_; }
 
+    // ---- frames and copies ----
+    // The surfaces a frame draws into and the back buffer copies can land
+    // in; the device names them after every Setup.
+    void SetFrameTargets(CRenderSurface* color, CRenderSurface* depth, CRenderSurface* backBuffer);
+    CRenderSurface* frameColor() const { return frameColor_; }
+    CRenderSurface* frameDepth() const { return frameDepth_; }
+    CRenderSurface* backBufferSurface() const { return backBuffer_; }
+    // Frame start: the pixel samplers go back to the default sampler, then
+    // the frame's targets are pushed with the full viewport and cleared.
+    // False when there is no frame target or the push is refused.
+    bool BeginFrame(uint32_t clearFlags, uint32_t color, float depth, uint32_t stencil);
+    // Frame end: the base level is popped and every binding forgotten.
+    void EndFrame(uint32_t flags);
+    uint32_t framesEnded() const { return framesEnded_; }
+    // Copies a rectangle of a texture into a rectangle of a surface: one
+    // region copy when sizes and formats agree, else a textured quad drawn
+    // with the built-in copy shader (point sampling for equal sizes, linear
+    // otherwise). Every binding and state it touches is put back.
+    void CopyTextureToSurface(CRenderSurface* destination, const SRect& destinationRect, const CTextureBody* source,
+                              const SRect& sourceRect);
+    // Every texture slot showing the resource is emptied (a surface about
+    // to be drawn into must not be read at the same time).
+    void UnbindShaderResource(const platform::GpuResource* resource);
+
     // ---- inspection ----
     const RasterizerKey& rasterizerKey() const { return rasterizerKey_; }
     const BlendKey& blendKey() const { return blendKey_; }
@@ -253,6 +278,10 @@ private:
     uint32_t drawCalls_ = 0;
     std::vector<TargetLevel> levels_;
     int32_t top_ = -1;
+    CRenderSurface* frameColor_ = nullptr;
+    CRenderSurface* frameDepth_ = nullptr;
+    CRenderSurface* backBuffer_ = nullptr;
+    uint32_t framesEnded_ = 0;
 
 public:
     // ==== Shader stages, bindings, constants, draws and immediate drawing ====
@@ -362,6 +391,12 @@ public:
     uint32_t DrawTriangleColor(const float positions[6], const float uvs[6], uint32_t color, uint32_t depth);
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t color, uint32_t depth);
     virtual void FlushImmediateBatch();
+    // Debug event markers (commands 81-83), sent after the batched geometry;
+    // the marker object is made on first use.
+    bool EnableEvents(bool on);
+    bool BeginEvent(uint32_t colour, const char* text);
+    bool EndEvent();
+    bool eventsEnabled() const;
 
     bool isImmediate() const { return imm_.active; }
     uint32_t immediateDraws() const { return imm_.draws; }
@@ -384,6 +419,8 @@ public:
     }
 
 private:
+    CEventMarkers* Markers();
+    std::unique_ptr<CEventMarkers> markers_;
     struct SStream {
         CVertexBuffer* buffer = nullptr;
         uint32_t stride = 0, offset = 0, frequency = 1;

@@ -22,6 +22,7 @@ class CGraphicsDevice;
 class CRenderContext;
 class CVertexDeclaration;
 class CInputSignature;
+class CTextureBlock;
 
 constexpr uint32_t kShaderStageCount = 6;
 constexpr uint32_t kConstantSlotCount = 14;
@@ -33,6 +34,9 @@ struct SDeviceObjectState {
     CInputSignature* signatures = nullptr;
     uint32_t constantSizes[kShaderStageCount][kConstantSlotCount] = {};
     std::vector<CRenderContext*> constantContexts;
+    // Blocks of loaded texture files, newest first.
+    CTextureBlock* textureBlocks = nullptr;
+    std::mutex blockMutex;
     // Maps, unmaps and copies on the immediate context from outside the
     // executing thread take this lock when the device runs multithreaded.
     std::recursive_mutex contextLock;

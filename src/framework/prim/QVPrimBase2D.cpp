@@ -31,11 +31,10 @@ std::int32_t g_handles[QVPrimBase2D::kShaderCount][QVPrimBase2D::kParameterCount
     {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
 vexa::CTexture* g_alphaMask = nullptr;
 vexa::CTexture* g_screenBlur = nullptr;
-QVPrimBase2D::TextureBinder g_binder = nullptr;
 
 const float kShadowMultiplier[4] = {0.0f, 0.0f, 0.0f, 0.5f};
 const float kShadowOffset[3] = {3.0f, 3.0f, 0.0f};
-constexpr std::uint32_t kPixelSlotTexture = 0, kPixelSlotAux = 1;
+constexpr std::uint32_t kPixelStage = 4, kPixelSlotTexture = 0, kPixelSlotAux = 1;
 
 }  // namespace
 
@@ -87,7 +86,6 @@ std::int32_t QVPrimBase2D::parameterHandle(int s, int p) {
 
 void QVPrimBase2D::setAlphaMaskTexture(vexa::CTexture* texture) { g_alphaMask = texture; }
 void QVPrimBase2D::setScreenBlurTexture(vexa::CTexture* texture) { g_screenBlur = texture; }
-void QVPrimBase2D::setTextureBinder(TextureBinder binder) { g_binder = binder; }
 
 // ---- primitive ------------------------------------------------------------------
 
@@ -267,9 +265,9 @@ void QVPrimBase2D::drawPrimitive(vexa::CDisplayList* device) {
                 std::uint16_t& word = texture_->body.sampling;
                 word = std::uint16_t((word & 0x03F0u) | (addressU & 3u) | (addressV & 3u) << 2 | (magFilter & 3u) << 10 |
                                      (minFilter & 3u) << 12 | 2u << 14);
-                if (g_binder) g_binder(device, kPixelSlotTexture, texture_);
+                device->SetTextureWithSampler(kPixelStage, kPixelSlotTexture, &texture_->body);
             }
-            if (aux && g_binder) g_binder(device, kPixelSlotAux, aux);
+            if (aux) device->SetTextureWithSampler(kPixelStage, kPixelSlotAux, &aux->body);
             device->SetVertexDeclaration(declaration_);
             device->SetVertexBuffer(0, block_->buffer(), sizeof(QV2DVertex), 0);
             device->Draw(primitiveType_, block_->firstVertex(), std::uint32_t(used_));

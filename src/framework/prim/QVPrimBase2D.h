@@ -66,10 +66,6 @@ public:
     static void setAlphaMaskTexture(vexa::CTexture* texture);
     // The post effects' screen blur, bound for the blur-merge shader.
     static void setScreenBlurTexture(vexa::CTexture* texture);
-    // Records a texture binding of the pixel stage. Installed by the device
-    // layer; without it textures are not bound.
-    using TextureBinder = void (*)(vexa::CDisplayList* device, std::uint32_t slot, vexa::CTexture* texture);
-    static void setTextureBinder(TextureBinder binder);
 
     // ---- vertex storage ----
     void createVertices(std::uint32_t primitiveType, std::uint64_t count, vexa::CTexture* texture);

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "DeviceObjectsFixture.h"
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGlyphBatch.h"
+#include "engine/graphics/CGlyphDrawSink.h"
 #include "engine/graphics/CGlyphFont.h"
 #include "engine/graphics/CGlyphSet.h"
 #include "engine/graphics/CTexture.h"
+#include "support/CommandStreamDecoder.h"
 #include "support/GlyphFontWriter.h"
 
 namespace {
@@ -414,6 +417,66 @@ TEST_F(GlyphBatchTest, DrawClipsFadesAndSpreads) {
     float bounds[4];
     batch_->GetBounds(0, 2, bounds);
     EXPECT_EQ(bounds[2], 116.0f);
+}
+
+}  // namespace
+
+namespace {
+
+float asFloat(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+TEST_F(GlyphBatchTest, DrawSinkRecordsTheCacheTextureAndOneImmediateQuadPerGlyph) {
+    vexa::CDisplayList dl(device_->gpu(), gpu_);
+    vexa::DisplayListConfig config;
+    config.threaded = false;
+    config.singleContext = true;
+    ASSERT_TRUE(dl.Create(config, vexa::StateConfig{}));
+    ASSERT_TRUE(batch_->BindGlyphSet(set_, true));
+    batch_->colours[0] = 0xFF102030u;
+    batch_->PutTextMB("aa", 0xFFFFFFFFu);
+    batch_->UnbindGlyphSet();
+    ASSERT_EQ(batch_->QuadCount(), 2u);
+
+    const size_t before = dl.openSegmentWords().size();
+    {
+        vexa::CGlyphDrawSink sink(&dl);
+        batch_->DrawAt(&sink, 0, 2, 10, 20);
+    }
+    const std::vector<uint32_t> words = dl.openSegmentWords();
+    std::string error;
+    const auto cmds = testsupport::decodeCommands(words.data() + before, words.size() - before, &error);
+    EXPECT_EQ(error, "");
+    std::vector<uint32_t> ops;
+    for (const auto& c : cmds)
+        if (c.opcode == 30 || c.opcode == 68 || c.opcode == 69 || c.opcode == 75) ops.push_back(c.opcode);
+    EXPECT_EQ(ops, (std::vector<uint32_t>{30, 68, 75, 75, 69}));
+    for (const auto& c : cmds) {
+        if (c.opcode == 30) {
+            EXPECT_EQ(c.a, 4u);  // pixel stage
+            EXPECT_EQ(c.b, 0u);
+            ASSERT_GE(c.payload.size(), 2u);
+            EXPECT_EQ(uint64_t(c.payload[0]) | uint64_t(c.payload[1]) << 32,
+                      uint64_t(reinterpret_cast<uintptr_t>(&texture_->body)));
+        }
+    }
+    // The first quad's corners are the laid-out rectangle moved by (10, 20),
+    // its colours the batch's.
+    const vexa::S_GLYPH_QUAD& q = batch_->Quad(0);
+    for (const auto& c : cmds) {
+        if (c.opcode != 75) continue;
+        ASSERT_GE(c.payload.size(), 20u);
+        EXPECT_EQ(asFloat(c.payload[0]), float(q.x0 + 10));
+        EXPECT_EQ(asFloat(c.payload[1]), float(q.y0 + 20));
+        EXPECT_EQ(asFloat(c.payload[6]), float(q.x1 + 10));
+        EXPECT_EQ(asFloat(c.payload[7]), float(q.y1 + 20));
+        EXPECT_EQ(c.payload[16], 0xFF102030u);
+        break;
+    }
+    dl.Present();
 }
 
 }  // namespace

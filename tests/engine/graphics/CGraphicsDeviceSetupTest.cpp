@@ -161,7 +161,8 @@ TEST_F(DeviceSetupTest, DisplayResourcesFollowTheSettings) {
     EXPECT_EQ(device->ColorTarget(), device->OffscreenTexture()->Surface(0));
     EXPECT_EQ(device->SwapChain()->desc().width, 1280u);
     EXPECT_EQ(device->OffscreenTexture()->GetWidth(), 1920u);
-    EXPECT_EQ(device->GetUsage(DeviceUsage::DynamicTexture), 1920u * 1080u * 4u);
+    // The off-screen texture and the depth surface, 32 bits a pixel each.
+    EXPECT_EQ(device->GetUsage(DeviceUsage::DynamicTexture), 2u * 1920u * 1080u * 4u);
 
     EXPECT_TRUE(device->SetSyncInterval(-3));
     EXPECT_EQ(device->SyncInterval(), 0);

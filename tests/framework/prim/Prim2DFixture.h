@@ -95,13 +95,8 @@ protected:
             brisal::QVShaderCoordinator::registerShaderName(brisal::QVPrimBase2D::kShaderNames[i], shaders_[i].get());
         }
         brisal::QVShaderCoordinator::setUp2DShaders();
-        brisal::QVPrimBase2D::setTextureBinder([](vexa::CDisplayList*, std::uint32_t slot, vexa::CTexture* t) {
-            bindings().push_back({slot, t});
-        });
-        bindings().clear();
     }
     void TearDown() override {
-        brisal::QVPrimBase2D::setTextureBinder(nullptr);
         brisal::QVPrimBase2D::setAlphaMaskTexture(nullptr);
         brisal::QVPrimBase2D::setScreenBlurTexture(nullptr);
         vexa::CShader* none[brisal::QVPrimBase2D::kShaderCount] = {};
@@ -111,14 +106,6 @@ protected:
         if (dl_) dl_->Present();
         dl_.reset();
         DeviceObjectsTest::TearDown();
-    }
-    struct Binding {
-        std::uint32_t slot;
-        vexa::CTexture* texture;
-    };
-    static std::vector<Binding>& bindings() {
-        static std::vector<Binding> b;
-        return b;
     }
     std::vector<testsupport::DecodedCommand> recordedBy(const std::function<void()>& action) {
         const size_t before = dl_->openSegmentWords().size();

@@ -149,9 +149,20 @@ TEST_F(Prim2DTest, ShaderChoiceTable) {
         brisal::QVPrimBase2D::setAlphaMaskTexture(c.alphaMask);
         log_.clear();
         commits_.clear();
-        bindings().clear();
+        // Empty slots, so each case's bindings are recorded.
+        dl_->SetTextureWithSampler(4, 0, nullptr);
+        dl_->SetTextureWithSampler(4, 1, nullptr);
         std::size_t draws = 0;
-        for (const auto& cmd : recordedBy([&] { sprite.draw(dl_.get()); })) draws += cmd.opcode == 45;
+        // Pixel-stage texture bindings; the second pass binds the same
+        // textures, so only the first pass records them.
+        std::vector<std::uint32_t> slots;
+        for (const auto& cmd : recordedBy([&] { sprite.draw(dl_.get()); })) {
+            draws += cmd.opcode == 45;
+            if (cmd.opcode == 30) {
+                EXPECT_EQ(cmd.a, 4u);
+                slots.push_back(cmd.b);
+            }
+        }
         dl_->Present();
         if (!c.used) {
             EXPECT_EQ(draws, 0u);
@@ -163,8 +174,6 @@ TEST_F(Prim2DTest, ShaderChoiceTable) {
         EXPECT_EQ(commits_[1].shader, c.used);
         EXPECT_EQ(log_.front(), std::string(c.used) + " begin");
         EXPECT_EQ(log_.back(), std::string(c.used) + " end");
-        std::vector<std::uint32_t> slots;
-        for (std::size_t i = bindings().size() / 2; i < bindings().size(); ++i) slots.push_back(bindings()[i].slot);
         EXPECT_EQ(slots, c.slots);
     }
     // The texture's sampling word: clamp, clamp, point magnification, linear
