@@ -6,6 +6,7 @@
 
 #include "engine/collision/CBvhResource.h"
 #include "engine/collision/CCollisionData.h"
+#include "engine/collision/CCollisionSystem.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/Shapes.h"
@@ -60,6 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vexa::CMemoryInputStream stream;
     if (stream.Open(data, 0, size))
         if (vexa::CCollisionData* d = vexa::CCollisionData::Load(creator, stream)) d->Release();
+    // The same bytes as a lone mesh or hull block.
+    testsupport::TestAllocator heap;
+    if (vexa::CCollisionSystem* system = vexa::CCollisionSystem::Create(&heap, 1, false)) {
+        for (bool planes : {false, true}) {
+            system->SetComputePlanes(planes);
+            vexa::CMemoryInputStream blockStream;
+            if (blockStream.Open(data, 0, size))
+                if (vexa::CBvhResource* bvh = system->LoadBvh(blockStream)) bvh->Release();
+        }
+        vexa::CMemoryInputStream hullStream;
+        if (hullStream.Open(data, 0, size))
+            if (vexa::CConvexHullResource* hull = system->LoadConvexHull(hullStream)) hull->Release();
+        system->Destroy();
+    }
     return 0;
 }
 
@@ -75,6 +90,7 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
         prims.primitives(),
         skipped.primitives(),
         testsupport::CollisionDataWriter().mesh(tri),
+        tri,
         testsupport::CollisionDataWriter().hull(testsupport::writeConvexHull(tetra, true)),
     };
 }

@@ -43,6 +43,39 @@ std::uint32_t CollisionDataRecordSize(std::int8_t code) {
     }
 }
 
+namespace {
+
+// Appends `rest` bytes from the stream, growing only as they arrive.
+bool ReadRest(IInputStream& stream, std::uint64_t rest, std::vector<std::uint8_t>& out) {
+    const std::uint64_t target = out.size() + rest;
+    while (out.size() < target) {
+        const std::uint64_t want = target - out.size() < kReadChunk ? target - out.size() : kReadChunk;
+        const std::size_t at = out.size();
+        out.resize(at + want);
+        std::uint64_t got = 0;
+        while (got < want) {
+            const std::uint64_t n = stream.Read(out.data(), at + got, want - got);
+            if (n == 0) return false;
+            got += n;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CCollisionData::ReadBlock(IInputStream& stream, std::uint32_t magic,
+                                                    std::uint32_t minVersion, std::uint32_t headerSize,
+                                                    std::uint32_t maxSize) {
+    std::vector<std::uint8_t> block(headerSize);
+    if (headerSize < 16 || stream.Read(block.data(), 0, headerSize) != headerSize) return {};
+    std::uint32_t fields[4];
+    std::memcpy(fields, block.data(), sizeof fields);
+    if (fields[0] != magic || fields[1] < minVersion || fields[3] < headerSize || fields[3] > maxSize) return {};
+    if (!ReadRest(stream, fields[3] - headerSize, block)) return {};
+    return block;
+}
+
 std::uint8_t* CCollisionData::ReadFileImage(IInputStream& stream, IMemoryAllocator* allocator,
                                             std::uint64_t reserve) {
     if (!allocator) return nullptr;
@@ -52,17 +85,7 @@ std::uint8_t* CCollisionData::ReadFileImage(IInputStream& stream, IMemoryAllocat
 
     const std::uint64_t rest = static_cast<std::uint64_t>(h.fileSize) - sizeof h;
     std::vector<std::uint8_t> body;
-    while (body.size() < rest) {
-        const std::uint64_t want = rest - body.size() < kReadChunk ? rest - body.size() : kReadChunk;
-        const std::size_t at = body.size();
-        body.resize(at + want);
-        std::uint64_t got = 0;
-        while (got < want) {
-            const std::uint64_t n = stream.Read(body.data(), at + got, want - got);
-            if (n == 0) return nullptr;  // short read
-            got += n;
-        }
-    }
+    if (!ReadRest(stream, rest, body)) return nullptr;  // short read
 
     const AllocInfo info{kAllocTagCollisionFile, 0, nullptr};
     auto* image = static_cast<std::uint8_t*>(allocator->Align(reserve + h.fileSize, 16, &info));

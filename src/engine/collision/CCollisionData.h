@@ -5,6 +5,7 @@
 // is held against the bytes actually given, and a file that fails anywhere
 // leaves nothing behind.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/CResource.h"
 
@@ -84,6 +85,13 @@ public:
     // triangle appended behind the block when `computePlanes` is set.
     static CBvhResource* CreateBvhFromMemory(const void* block, std::uint64_t bytes, IMemoryAllocator* allocator,
                                              bool computePlanes);
+
+    // One "HVB_" or "HLP_" block read from a stream: the header (48 or 80
+    // bytes) must carry the block's magic, a version from `minVersion` and a
+    // size between the header's and `maxSize`; the rest is read as it
+    // arrives. Empty on any failure.
+    static std::vector<std::uint8_t> ReadBlock(IInputStream& stream, std::uint32_t magic, std::uint32_t minVersion,
+                                               std::uint32_t headerSize, std::uint32_t maxSize);
 
     void Destroy() override;
 

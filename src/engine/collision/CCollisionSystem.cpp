@@ -2,9 +2,13 @@
 
 #include <new>
 #include <thread>
+#include <vector>
 
+#include "engine/collision/CBvhResource.h"
+#include "engine/collision/CCollisionData.h"
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/geometry/CConvexHull.h"
 
 namespace vexa {
 
@@ -83,6 +87,21 @@ void CCollisionSystem::FreeObject(CResource* object) {
     if (locked) Lock();
     pool_.Free(object);
     if (locked) Unlock();
+}
+
+CBvhResource* CCollisionSystem::LoadBvh(IInputStream& stream) {
+    const std::vector<std::uint8_t> block =
+        CCollisionData::ReadBlock(stream, kBvhMagic, kBvhVersion, sizeof(S_BVH_HEADER), 0xFFFFFFFFu);
+    if (block.empty()) return nullptr;
+    return CCollisionData::CreateBvhFromMemory(block.data(), block.size(), allocator_, computePlanes_);
+}
+
+CConvexHullResource* CCollisionSystem::LoadConvexHull(IInputStream& stream) {
+    const std::vector<std::uint8_t> block =
+        CCollisionData::ReadBlock(stream, CConvexHullResource::kMagic, CConvexHullResource::kVersion,
+                                  CConvexHullResource::kHeaderSize, CConvexHullResource::kMaxBlockSize);
+    if (block.empty()) return nullptr;
+    return CConvexHullResource::Create(block.data(), block.size(), allocator_);
 }
 
 std::uint32_t CCollisionSystem::NextId() {

@@ -11,6 +11,9 @@
 
 namespace vexa {
 
+class CBvhResource;
+class CConvexHullResource;
+class IInputStream;
 class IMemoryAllocator;
 
 class CCollisionSystem : public CResource {
@@ -47,6 +50,12 @@ public:
     // page is destructed and the pool left as it was.
     void FreeObject(CResource* object);
     const CBlockPool& GetPool() const { return pool_; }
+
+    // One block read from a stream into a resource of the system allocator
+    // (planes by the compute-planes switch); null when the stream does not
+    // hold a valid block.
+    CBvhResource* LoadBvh(IInputStream& stream);
+    CConvexHullResource* LoadConvexHull(IInputStream& stream);
 
     // 4, 5, ... 15, then 65535 for every later call.
     std::uint32_t NextId();

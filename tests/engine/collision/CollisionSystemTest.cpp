@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/collision/CBlockPool.h"
 #include "engine/collision/CCollisionSystem.h"
+#include "engine/collision/CBvhResource.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/geometry/CConvexHull.h"
+#include "support/CollisionDataWriter.h"
+#include "support/ConvexHullWriter.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -112,6 +119,58 @@ TEST_F(CollisionSystemFixture, PoolPagesFillAndTheServingPageMovesToTheFront) {
 
         for (void* p : {b, c, d, e}) EXPECT_TRUE(const_cast<CBlockPool&>(system->GetPool()).Free(p));
     }
+}
+
+std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> block, std::uint32_t size) {
+    std::memcpy(block.data() + 12, &size, 4);
+    block.resize(size, 0);
+    return block;
+}
+
+TEST_F(CollisionSystemFixture, BlocksLoadFromStreams) {
+    const auto tri = testsupport::writeBvhLeafBlock({{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}}, {0, 1, 2});
+    const auto tetra =
+        testsupport::writeConvexHull({{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}}, true);
+    auto badMagic = tri;
+    badMagic[0] = 'X';
+    auto oldHull = tetra;
+    oldHull[4] = 50;
+    struct Case {
+        const char* name;
+        bool hull;
+        std::vector<std::uint8_t> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"mesh", false, tri, true},
+        {"mesh bad magic", false, badMagic, false},
+        {"mesh short", false, std::vector<std::uint8_t>(tri.begin(), tri.end() - 1), false},
+        {"mesh claiming 4 GB", false, WithSize(tri, 0xFFFFFFF0u), false},
+        {"hull", true, tetra, true},
+        {"hull of 65535 bytes", true, WithSize(tetra, 65535), true},
+        {"hull of 65536 bytes", true, WithSize(tetra, 65536), false},
+        {"hull version 50", true, oldHull, false},
+        {"hull header cut", true, std::vector<std::uint8_t>(tetra.begin(), tetra.begin() + 79), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = c.bytes;
+        if (std::string(c.name) == "mesh claiming 4 GB") bytes.resize(4096);
+        CMemoryInputStream stream;
+        ASSERT_TRUE(stream.Open(bytes.data(), 0, bytes.size()));
+        CResource* res = c.hull ? static_cast<CResource*>(system->LoadConvexHull(stream))
+                                : static_cast<CResource*>(system->LoadBvh(stream));
+        EXPECT_EQ(res != nullptr, c.loads);
+        if (res) res->Release();
+        EXPECT_LT(heap.lastSize, 0x100000u);
+    }
+    system->SetComputePlanes(true);
+    CMemoryInputStream stream;
+    ASSERT_TRUE(stream.Open(tri.data(), 0, tri.size()));
+    CBvhResource* bvh = system->LoadBvh(stream);
+    ASSERT_NE(bvh, nullptr);
+    EXPECT_EQ(bvh->GetHeader()->planeOffset, bvh->GetHeader()->size);
+    bvh->Release();
 }
 
 TEST(CollisionSystemTest, PoolWithoutPagesOrMemoryGivesNull) {
