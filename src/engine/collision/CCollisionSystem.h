@@ -1,0 +1,82 @@
+#pragma once
+// The process-wide root of the collision code: the allocators every
+// collision object, file image and resource comes from, the pool of 224-byte
+// blocks objects are carved from, the object id counter and the switches
+// for parallel steps, thread-safe creation and precomputed mesh planes.
+#include <atomic>
+#include <cstdint>
+
+#include "engine/collision/CBlockPool.h"
+#include "engine/core/CResource.h"
+
+namespace vexa {
+
+class CBvhResource;
+class CConvexHullResource;
+class IInputStream;
+class IMemoryAllocator;
+
+class CCollisionSystem : public CResource {
+public:
+    static constexpr std::uint32_t kObjectBlockSize = 224;
+    static constexpr std::uint64_t kFirstId = 3;
+    static constexpr std::uint64_t kLastId = 15;
+    static constexpr std::uint32_t kNoId = 0xFFFF;
+
+    // The singleton, or null when one exists already or an allocation is
+    // refused. A null allocator means the engine system's; a null file
+    // allocator means the first one.
+    static CCollisionSystem* Create(IMemoryAllocator* allocator, std::uint32_t blocksPerPage, bool parallel,
+                                    IMemoryAllocator* fileAllocator = nullptr);
+    static CCollisionSystem* GetInstance();
+    static bool Exists() { return GetInstance() != nullptr; }
+
+    // Tears the singleton down and gives its memory back.
+    void Destroy() override;
+
+    IMemoryAllocator* GetAllocator() const { return allocator_; }
+    IMemoryAllocator* GetFileAllocator() const { return fileAllocator_; }
+    bool IsParallel() const { return parallel_; }
+    void SetParallel(bool on) { parallel_ = on; }
+    bool IsThreadSafeCreation() const { return threadSafe_; }
+    void SetThreadSafeCreation(bool on) { threadSafe_ = on; }
+    bool GetComputePlanes() const { return computePlanes_; }
+    void SetComputePlanes(bool on) { computePlanes_ = on; }
+
+    // A 224-byte object block, or null when the pool cannot give one (the
+    // creators then return null and register nothing).
+    void* AllocObjectBlock();
+    // Runs the object's destructor and returns its block; an address in no
+    // page is destructed and the pool left as it was.
+    void FreeObject(CResource* object);
+    const CBlockPool& GetPool() const { return pool_; }
+
+    // One block read from a stream into a resource of the system allocator
+    // (planes by the compute-planes switch); null when the stream does not
+    // hold a valid block.
+    CBvhResource* LoadBvh(IInputStream& stream);
+    CConvexHullResource* LoadConvexHull(IInputStream& stream);
+
+    // 4, 5, ... 15, then 65535 for every later call.
+    std::uint32_t NextId();
+    void ResetIds();
+
+private:
+    CCollisionSystem(IMemoryAllocator* allocator, IMemoryAllocator* fileAllocator)
+        : allocator_(allocator), fileAllocator_(fileAllocator) {}
+    ~CCollisionSystem() override;
+
+    void Lock();
+    void Unlock();
+
+    IMemoryAllocator* allocator_;
+    IMemoryAllocator* fileAllocator_;
+    CBlockPool pool_;
+    std::atomic<std::uint32_t> lock_{0};
+    std::uint64_t idCounter_ = kFirstId;
+    bool parallel_ = true;
+    bool threadSafe_ = false;
+    bool computePlanes_ = false;
+};
+
+}  // namespace vexa

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/collision/CBlockPool.h"
+#include "engine/collision/CCollisionSystem.h"
+#include "engine/collision/CBvhResource.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/geometry/CConvexHull.h"
+#include "support/CollisionDataWriter.h"
+#include "support/ConvexHullWriter.h"
+#include "support/TestAllocator.h"
+
+namespace {
+
+using namespace vexa;
+
+// Counts its destructions; lives in a pool block.
+struct PoolObject : CResource {
+    explicit PoolObject(int& gone) : gone_(gone) {}
+    ~PoolObject() override { ++gone_; }
+    int& gone_;
+};
+
+struct CollisionSystemFixture : ::testing::Test {
+    testsupport::TestAllocator heap;
+    CCollisionSystem* system = nullptr;
+    void SetUp() override {
+        ASSERT_FALSE(CCollisionSystem::Exists());
+        system = CCollisionSystem::Create(&heap, 2, false);
+        ASSERT_NE(system, nullptr);
+    }
+    void TearDown() override {
+        if (CCollisionSystem::Exists()) CCollisionSystem::GetInstance()->Destroy();
+        EXPECT_EQ(heap.live, 0);
+    }
+};
+
+TEST_F(CollisionSystemFixture, OneSingletonAtATime) {
+    EXPECT_EQ(CCollisionSystem::GetInstance(), system);
+    testsupport::TestAllocator other;
+    EXPECT_EQ(CCollisionSystem::Create(&other, 4, true), nullptr);
+    EXPECT_EQ(CCollisionSystem::GetInstance(), system);
+    EXPECT_EQ(other.live, 0);
+    EXPECT_FALSE(system->IsParallel());
+    EXPECT_EQ(system->GetFileAllocator(), &heap);
+    EXPECT_FALSE(system->GetComputePlanes());
+    EXPECT_FALSE(system->IsThreadSafeCreation());
+
+    system->Destroy();
+    EXPECT_FALSE(CCollisionSystem::Exists());
+    system = CCollisionSystem::Create(&heap, 4, true, &other);
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->IsParallel());
+    EXPECT_EQ(system->GetFileAllocator(), &other);
+}
+
+TEST(CollisionSystemTest, RefusedAllocationsLeaveNoSingleton) {
+    testsupport::TestAllocator heap;
+    heap.refuse = true;
+    EXPECT_EQ(CCollisionSystem::Create(&heap, 2, false), nullptr);
+    EXPECT_FALSE(CCollisionSystem::Exists());
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST_F(CollisionSystemFixture, IdsRunFromFourToFifteenThenStop) {
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < 14; ++i) ids.push_back(system->NextId());
+    EXPECT_EQ(ids.front(), 4u);
+    EXPECT_EQ(ids[11], 15u);
+    EXPECT_EQ(ids[12], 65535u);
+    EXPECT_EQ(ids[13], 65535u);
+    system->ResetIds();
+    EXPECT_EQ(system->NextId(), 4u);
+}
+
+TEST_F(CollisionSystemFixture, PoolPagesFillAndTheServingPageMovesToTheFront) {
+    for (bool threadSafe : {false, true}) {
+        SCOPED_TRACE(threadSafe);
+        system->SetThreadSafeCreation(threadSafe);
+        void* a = system->AllocObjectBlock();
+        void* b = system->AllocObjectBlock();
+        const CBlockPool::Page* first = system->GetPool().FirstPage();
+        EXPECT_EQ(system->GetPool().PageCount(), threadSafe ? 2u : 1u);
+        void* c = system->AllocObjectBlock();  // opens a page in front
+        const CBlockPool::Page* second = system->GetPool().FirstPage();
+        void* d = system->AllocObjectBlock();
+        if (!threadSafe) {
+            EXPECT_NE(second, first);
+            EXPECT_EQ(system->GetPool().PageCount(), 2u);
+        }
+        EXPECT_EQ(second->freeCount, 0u);
+        for (void* p : {a, b, c, d}) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+        }
+        EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 224);
+
+        int gone = 0;
+        CResource* object = new (a) PoolObject(gone);
+        system->FreeObject(object);
+        EXPECT_EQ(gone, 1);
+        void* e = system->AllocObjectBlock();
+        EXPECT_EQ(e, a);
+        EXPECT_EQ(system->GetPool().FirstPage(), first);
+
+        // An address in no page is destructed and the pool stays as it was.
+        alignas(16) unsigned char outside[224];
+        const std::uint32_t pages = system->GetPool().PageCount();
+        const std::uint32_t freeInFirst = first->freeCount;
+        system->FreeObject(new (outside) PoolObject(gone));
+        EXPECT_EQ(gone, 2);
+        EXPECT_EQ(system->GetPool().PageCount(), pages);
+        EXPECT_EQ(first->freeCount, freeInFirst);
+        // A pointer inside a block, not at its start, is no block.
+        EXPECT_FALSE(const_cast<CBlockPool&>(system->GetPool()).Free(static_cast<char*>(c) + 8));
+
+        for (void* p : {b, c, d, e}) EXPECT_TRUE(const_cast<CBlockPool&>(system->GetPool()).Free(p));
+    }
+}
+
+std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> block, std::uint32_t size) {
+    std::memcpy(block.data() + 12, &size, 4);
+    block.resize(size, 0);
+    return block;
+}
+
+TEST_F(CollisionSystemFixture, BlocksLoadFromStreams) {
+    const auto tri = testsupport::writeBvhLeafBlock({{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}}, {0, 1, 2});
+    const auto tetra =
+        testsupport::writeConvexHull({{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}}, true);
+    auto badMagic = tri;
+    badMagic[0] = 'X';
+    auto oldHull = tetra;
+    oldHull[4] = 50;
+    struct Case {
+        const char* name;
+        bool hull;
+        std::vector<std::uint8_t> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"mesh", false, tri, true},
+        {"mesh bad magic", false, badMagic, false},
+        {"mesh short", false, std::vector<std::uint8_t>(tri.begin(), tri.end() - 1), false},
+        {"mesh claiming 4 GB", false, WithSize(tri, 0xFFFFFFF0u), false},
+        {"hull", true, tetra, true},
+        {"hull of 65535 bytes", true, WithSize(tetra, 65535), true},
+        {"hull of 65536 bytes", true, WithSize(tetra, 65536), false},
+        {"hull version 50", true, oldHull, false},
+        {"hull header cut", true, std::vector<std::uint8_t>(tetra.begin(), tetra.begin() + 79), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = c.bytes;
+        if (std::string(c.name) == "mesh claiming 4 GB") bytes.resize(4096);
+        CMemoryInputStream stream;
+        ASSERT_TRUE(stream.Open(bytes.data(), 0, bytes.size()));
+        CResource* res = c.hull ? static_cast<CResource*>(system->LoadConvexHull(stream))
+                                : static_cast<CResource*>(system->LoadBvh(stream));
+        EXPECT_EQ(res != nullptr, c.loads);
+        if (res) res->Release();
+        EXPECT_LT(heap.lastSize, 0x100000u);
+    }
+    system->SetComputePlanes(true);
+    CMemoryInputStream stream;
+    ASSERT_TRUE(stream.Open(tri.data(), 0, tri.size()));
+    CBvhResource* bvh = system->LoadBvh(stream);
+    ASSERT_NE(bvh, nullptr);
+    EXPECT_EQ(bvh->GetHeader()->planeOffset, bvh->GetHeader()->size);
+    bvh->Release();
+}
+
+TEST(CollisionSystemTest, PoolWithoutPagesOrMemoryGivesNull) {
+    CBlockPool unset;
+    EXPECT_EQ(unset.Alloc(), nullptr);
+
+    testsupport::TestAllocator heap;
+    CBlockPool pool;
+    ASSERT_TRUE(pool.Init(&heap, 224, 1));
+    void* only = pool.Alloc();
+    ASSERT_NE(only, nullptr);
+    heap.refuse = true;
+    EXPECT_EQ(pool.Alloc(), nullptr);
+    heap.refuse = false;
+    pool.Release();
+    EXPECT_EQ(heap.live, 0);
+}
+
+}  // namespace
