@@ -148,6 +148,14 @@ void GpuDevice::submit(const uint32_t* words, size_t count) {
     pacePresent(interval);
 }
 
+void GpuDevice::framePresented(int32_t interval) {
+    const size_t capacity = gpuRecordCapacity();
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->executed.clear();
+    recordLocked({GpuCall::Submit, 0}, capacity);
+    recordLocked({GpuCall::Present, interval}, capacity);
+}
+
 void GpuDevice::pacePresent(int32_t interval) {
     bool pacing;
     {

@@ -68,6 +68,9 @@ public:
     // Executes one frame's command words and presents with the stored sync
     // interval.
     void submit(const uint32_t* words, size_t count);
+    // A frame presented through a swap chain (which paces it): logged as a
+    // submit of no words and a present with the interval.
+    void framePresented(int32_t interval);
     void setSyncInterval(int32_t interval);
     int32_t syncInterval() const;
 

@@ -1,6 +1,7 @@
 #include "platform/GraphicsDeviceObjects.h"
 
 #include <algorithm>
+#include <new>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -297,20 +298,27 @@ int32_t GpuDevice::createTexture(const GpuTextureDesc& d, const GpuInitialData* 
     total *= desc.arraySize;
     if (total > kMaxResourceBytes) return GPU_E_OUTOFMEMORY;
 
-    auto* t = new GpuTexture(desc);
-    const uint32_t slices = t->slices();
-    t->subresources_.reserve(size_t(slices) * desc.mipLevels);
-    for (uint32_t slice = 0; slice < slices; ++slice) {
-        for (uint32_t level = 0; level < desc.mipLevels; ++level) {
-            GpuSubresource s;
-            s.width = std::max(1u, d.width >> level);
-            s.height = std::max(1u, d.height >> level);
-            s.depth = is3d ? std::max(1u, d.depth >> level) : 1;
-            s.rowPitch = gpuRowPitch(d.format, s.width);
-            s.depthPitch = s.rowPitch * gpuBlockRows(d.format, s.height);
-            s.bytes.assign(size_t(s.depthPitch) * s.depth, 0);
-            t->subresources_.push_back(std::move(s));
+    // Memory running out is a failure code, as on a real device.
+    GpuTexture* t = nullptr;
+    try {
+        t = new GpuTexture(desc);
+        const uint32_t slices = t->slices();
+        t->subresources_.reserve(size_t(slices) * desc.mipLevels);
+        for (uint32_t slice = 0; slice < slices; ++slice) {
+            for (uint32_t level = 0; level < desc.mipLevels; ++level) {
+                GpuSubresource s;
+                s.width = std::max(1u, d.width >> level);
+                s.height = std::max(1u, d.height >> level);
+                s.depth = is3d ? std::max(1u, d.depth >> level) : 1;
+                s.rowPitch = gpuRowPitch(d.format, s.width);
+                s.depthPitch = s.rowPitch * gpuBlockRows(d.format, s.height);
+                s.bytes.assign(size_t(s.depthPitch) * s.depth, 0);
+                t->subresources_.push_back(std::move(s));
+            }
         }
+    } catch (const std::bad_alloc&) {
+        if (t) t->release();
+        return GPU_E_OUTOFMEMORY;
     }
     if (initial) {
         for (size_t i = 0; i < t->subresources_.size(); ++i) {

@@ -145,24 +145,6 @@ struct S_DEVICE_SETTINGS {
     S_FS_CONFIG fsConfig;
 };
 
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kCommandSetCull = 29;
-// Indexed draw of a mesh range: the opcode word, then index count, first
-// index and base vertex.
-constexpr uint32_t kCommandDrawIndexed = 40;
-// Render-texture creation: opcode, texture id, width, height.
-constexpr uint32_t kCommandCreateRenderTexture = 50;
-// Render-target push: opcode, colour-target count, their ids, depth id (0 for
-// none), clear flags.
-constexpr uint32_t kCommandPushColorTargets = 51;
-// Copy into a colour target of the current level: opcode, source id, target
-// index, target id (0 = the back buffer).
-constexpr uint32_t kCommandCopyToRenderTarget = 52;
-constexpr uint32_t kCommandPopRenderTargets = 53;
-
-constexpr uint32_t kMaxColorTargets = 8;
-constexpr uint32_t kMaxRenderTargetLevels = 16;
-
 class CTexture;
 class CVertexBuffer;
 class CIndexBuffer;
@@ -184,70 +166,17 @@ struct SDeviceObjectState;
 struct SDeviceObjectStateDeleter {
     void operator()(SDeviceObjectState* state) const;
 };
-// Resource creation, recorded as the opcode word, the new object's id, then
-// its sizes: layout (id, element count, stride), index buffer (id, index
-// count), vertex buffer (id, byte size, flags); release (id).
-constexpr uint32_t kCommandCreateVertexLayout = 60;
-constexpr uint32_t kCommandCreateIndexBuffer = 61;
-constexpr uint32_t kCommandCreateVertexBuffer = 62;
-constexpr uint32_t kCommandReleaseObject = 63;
-
-// A vertex layout or buffer made through the device; id 0 is never used.
-struct S_DEVICE_OBJECT {
-    enum Kind : uint32_t { VertexLayout, IndexBuffer, VertexBuffer };
-    uint32_t id = 0;
-    Kind kind = VertexLayout;
-    uint32_t size = 0;    // element count, index count or byte size
-    uint32_t stride = 0;  // vertex layouts
-    uint32_t flags = 0;   // vertex buffers
-    std::vector<uint16_t> indices;
-    bool released = false;
-};
-
 class CGraphicsDevice {
 public:
+    // Records the default of every render state where the display list's
+    // state differs (both sides start from the same state when nothing is
+    // in flight).
     void ResetRenderStates();
-    bool BeginFrame(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
-    // Clears every render target and the depth buffer inside a begun frame.
-    void ClearAll(uint32_t colour, float depth);
-    void EndScene(int32_t flag);
-    void EndFrame();
     bool SetSyncInterval(int32_t interval);
     void InsertFence(uint64_t* marker);
     bool IsFenceDone(uint64_t marker);
-    void SetCullMode(uint32_t cull);
-    void DrawIndexed(uint32_t indexCount, uint32_t firstIndex, int32_t baseVertex);
-    // A screen-sized picture other passes draw into; count 1 for the caller.
-    // Null for a zero size.
-    CTexture* CreateRenderTexture(uint32_t width, uint32_t height);
-    // Makes the textures the colour targets of a new render-target level. It
-    // fails (and records nothing) for no or too many targets, a target that
-    // is not a render texture, or when the levels are exhausted. The level
-    // holds a reference to each target until it is popped.
-    bool PushColorTargets(CTexture* const* targets, uint32_t count, CTexture* depth, uint32_t clearFlags);
-    // Draws the source into a colour target of the current level; at the
-    // base level target 0 is the back buffer.
-    void CopyToRenderTarget(CTexture* source, uint32_t targetIndex);
-    // Pops the level pushed last; nothing at the base level.
-    void PopRenderTargets();
-    // 0 at the base level (the back buffer).
-    uint32_t GetRenderTargetLevel() const { return uint32_t(targetLevels_.size()); }
-    // Each gives the new object's id, or 0 when the device cannot make it.
-    uint32_t CreateVertexLayout(uint32_t elementCount, uint32_t stride);
-    uint32_t CreateIndexBuffer(const uint16_t* indices, uint32_t count);
-    uint32_t CreateVertexBuffer(uint32_t byteSize, uint32_t flags);
-    void ReleaseObject(uint32_t id);
-    // Null for an unknown id.
-    const S_DEVICE_OBJECT* FindObject(uint32_t id) const;
-    // Test control: creations after the next n succeed no more (-1: never
-    // fail).
-    void FailObjectCreationAfter(int32_t n) { failCreationAfter_ = n; }
     // Resizes the output for exclusive full screen.
     bool ResizeTarget(const platform::DisplayModeDesc& mode);
-    // Hands the recorded words to the recording GPU and finishes the display
-    // list's frame (without a swap-chain present: the recording GPU's
-    // present paces the frame).
-    void Submit();
 
     // Reference count: starts at 1; the last release destroys the device.
     int32_t AddRef();
@@ -255,8 +184,6 @@ public:
     int32_t GetRefCnt() const { return refCount_; }
 
     platform::GpuDevice* gpu() const { return gpu_; }
-    uint32_t cachedCullMode() const { return cullMode_; }
-    const std::vector<uint32_t>& commandStream() const { return commands_; }
     uint8_t frameworkFlag = 0;
 
     // ---- creation and presentation ----
@@ -410,20 +337,8 @@ private:
     CGraphicsDevice();
     ~CGraphicsDevice();
     platform::GpuDevice* gpu_ = nullptr;
-    std::vector<uint32_t> commands_;
-    uint32_t cullMode_ = kCullNone;
     int32_t syncInterval_ = 0;
     int32_t refCount_ = 1;
-    uint32_t nextTextureId_ = 1;
-    struct TargetLevel {
-        std::vector<CTexture*> colors;
-        CTexture* depth = nullptr;
-    };
-    std::vector<TargetLevel> targetLevels_;
-    std::vector<S_DEVICE_OBJECT> objects_;
-    int32_t failCreationAfter_ = -1;
-
-    uint32_t newObject(S_DEVICE_OBJECT object);
 
 public:
     // ==== Device objects: buffers, vertex declarations, shaders and input

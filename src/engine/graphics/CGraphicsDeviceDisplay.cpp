@@ -560,6 +560,7 @@ void CGraphicsDevice::Present() {
                                                    : d.swapChain->present(uint32_t(syncInterval_), 0);
         if (hr != platform::GPU_OK) ReportError(hr);
     }
+    gpu_->framePresented(syncInterval_);
     const auto now = std::chrono::steady_clock::now();
     d.presentSeconds = std::chrono::duration<double>(now - start).count();
     d.frameIntervalMs = float(std::chrono::duration<double, std::milli>(start - d.lastPresent).count());

@@ -23,7 +23,10 @@ namespace vexa {
 
 bool CGraphicsDevice::Begin(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil) {
     CDisplayList* list = DisplayList();
-    return list && list->BeginFrame(clearFlags, colour, depth, stencil);
+    if (!list || list->topLevelIndex() >= 0) return false;
+    // The GPU keeps a log of frames and may be told to refuse them.
+    if (!gpu_->beginFrame(clearFlags, colour, depth, stencil)) return false;
+    return list->BeginFrame(clearFlags, colour, depth, stencil);
 }
 
 void CGraphicsDevice::End(uint32_t flags) {
@@ -31,6 +34,8 @@ void CGraphicsDevice::End(uint32_t flags) {
     if (!list || list->topLevelIndex() < 0) return;
     ResolveToBackBuffer();
     list->EndFrame(flags);
+    gpu_->endScene(int32_t(flags));
+    gpu_->endFrame();
 }
 
 CRenderSurface* CGraphicsDevice::GetRenderTarget(uint32_t index) const {

@@ -9,6 +9,9 @@
 namespace vexa {
 
 class CGraphicsDevice;
+class CIndexBuffer;
+class CVertexBuffer;
+class CVertexDeclaration;
 class IMemoryAllocator;
 
 constexpr std::uint32_t kQuadVertexSize = 48;
@@ -19,8 +22,8 @@ constexpr std::uint32_t kMaxQuadCapacity = 0x10000 / 4;
 class CQuadBuffer : public CResource {
 public:
     std::uint32_t GetBufferCount() const { return bufferCount; }
-    // Device id of vertex buffer i (0 for i out of range).
-    std::uint64_t GetVertexBuffer(std::uint32_t i) const;
+    // Vertex buffer i (null for i out of range).
+    CVertexBuffer* GetVertexBuffer(std::uint32_t i) const;
 
     void Destroy() override;
 
@@ -28,20 +31,22 @@ public:
     CGraphicsDevice* device = nullptr;
     std::uint32_t bufferCount = 0;
     std::uint32_t quadCapacity = 0;
-    std::uint32_t vertexLayout = 0;
-    std::uint32_t indexBuffer = 0;
+    // Position, colour and texture coordinate, four floats each.
+    CVertexDeclaration* vertexLayout = nullptr;
+    CIndexBuffer* indexBuffer = nullptr;
 
 private:
     friend CQuadBuffer* CreateQuadBuffers(std::uint32_t, std::uint32_t, std::uint32_t, CGraphicsDevice*,
                                           IMemoryAllocator*);
     bool Initialize(CGraphicsDevice* device, std::uint32_t quads, std::uint32_t flags);
-    // The vertex-buffer ids follow the object, 8 bytes each.
-    std::uint64_t* vertexBuffers() { return reinterpret_cast<std::uint64_t*>(this + 1); }
-    const std::uint64_t* vertexBuffers() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
+    // The vertex buffers follow the object, 8 bytes each.
+    CVertexBuffer** vertexBuffers() { return reinterpret_cast<CVertexBuffer**>(this + 1); }
+    CVertexBuffer* const* vertexBuffers() const { return reinterpret_cast<CVertexBuffer* const*>(this + 1); }
 };
 
 // None when either count is 0, the allocation fails or the device cannot
-// make the buffers (the object is released then).
+// make the buffers (the object is released then). Flags bit 0 makes the
+// vertex buffers dynamic.
 CQuadBuffer* CreateQuadBuffers(std::uint32_t quadCapacity, std::uint32_t bufferCount, std::uint32_t flags,
                                CGraphicsDevice* device, IMemoryAllocator* allocator);
 

@@ -45,15 +45,6 @@ CTexture::CTexture(CGraphicsDevice* device, platform::GpuTexture* resource, plat
     locks_.resize(size_t(std::max(1u, mips)) * body.depth);
 }
 
-CTexture::CTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t mipLevels, bool renderTarget)
-    : id_(id), renderTarget_(renderTarget) {
-    body.width = uint16_t(width);
-    body.height = uint16_t(height);
-    body.desc = CTextureBody::PackDesc(0, kTexture2D, mipLevels, false);
-    body.sampling = 0;
-    locks_.resize(1);
-}
-
 CTexture::~CTexture() {
     for (uint32_t i = 0; i < locks_.size(); ++i)
         if (locks_[i].staging) {

@@ -36,8 +36,6 @@ public:
     CTexture(CGraphicsDevice* device, platform::GpuTexture* resource, platform::GpuView* linearView,
              platform::GpuView* srgbView, uint32_t width, uint32_t height, uint32_t format, uint32_t mips,
              bool sRGB, bool dynamic, uint32_t arraySize);
-    // A texture without GPU objects that the old frame commands name by id.
-    CTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t mipLevels, bool renderTarget);
     ~CTexture() override;
     void Destroy() override;
 
@@ -50,14 +48,13 @@ public:
     // keep a second, sampleable copy).
     uint64_t GetByteSize() const;
     // Counts as "D_Texture" (dynamic or render surfaces) or "S_Texture".
-    bool CountsAsDynamic() const { return isDynamic || renderTarget_ || !surfaces.empty(); }
+    bool CountsAsDynamic() const { return isDynamic || !surfaces.empty(); }
 
-    uint32_t GetId() const { return id_; }
     uint32_t GetWidth() const { return body.width; }
     uint32_t GetHeight() const { return body.height; }
     uint32_t GetMipLevels() const { return body.MipCount(); }
     uint32_t GetFormat() const { return body.Format(); }
-    bool IsRenderTarget() const { return renderTarget_ || !surfaces.empty(); }
+    bool IsRenderTarget() const { return !surfaces.empty(); }
     platform::GpuTexture* Resource() const;
     // Render surface of a mip level (null when it has none).
     CRenderSurface* Surface(uint32_t mip) const;
@@ -73,8 +70,6 @@ public:
 
 private:
     CGraphicsDevice* device_ = nullptr;
-    uint32_t id_ = 0;
-    bool renderTarget_ = false;
     std::vector<LockRecord> locks_;
     void ReleaseLock(uint32_t mip);
 };

@@ -323,10 +323,9 @@ int QVFramework::doFrame() {
     if (nowLoading) nowLoading->beginFrame();
     lockRender();
     appPreRender();
-    if (device && device->BeginFrame(15, clearColor, 1.0f, 0)) {
+    if (device && device->Begin(15, clearColor, 1.0f, 0)) {
         if (!endRequested.load()) appRender(device);
-        device->EndScene(1);
-        device->EndFrame();
+        device->End(0);
     }
     vexa::SubmitFrame(device, QVSound::soundSystem(), 0);
     unlockRender();

@@ -151,11 +151,11 @@ bool QVNowLoading::runPass() {
     lockRender();
     lockDevice();
     update(dt);
-    if (device && device->BeginFrame(0, 0, 0.0f, 0)) {
-        device->ClearAll(0xFF000000u, 1.0f);
+    // Every target cleared to opaque black and the far depth.
+    if (device && device->Begin(0x3F, 0xFF000000u, 1.0f, 0)) {
         if (g_captureDrawer) g_captureDrawer(device);
         draw(device);
-        device->EndScene(1);
+        device->End(0);
     }
     if (device) vexa::SubmitFrame(device, QVSound::soundSystem(), 0);
     ++drawnPasses_;

@@ -1,5 +1,6 @@
 #include "framework/scene/CSceneCoordinatorTemplate.h"
 
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/shader/CShader.h"
 #include "framework/env/QVGrassTint.h"
@@ -8,7 +9,19 @@ namespace vexa {
 
 namespace {
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+// Cull code 1: no faces are culled.
+constexpr std::uint32_t kNoCull = 1;
+// Draws of model meshes are indexed triangle lists.
+constexpr std::uint32_t kTriangleList = 3;
+
+std::uint32_t recordedCull(CGraphicsDevice* device) {
+    const CDisplayList* list = device ? device->DisplayList() : nullptr;
+    return list ? list->cullMode() : kNoCull;
 }
+void recordCull(CGraphicsDevice* device, std::uint32_t cull) {
+    if (CDisplayList* list = device ? device->DisplayList() : nullptr) list->SetCullMode(cull);
+}
+}  // namespace
 
 CShader* CSceneCoordinatorTemplate::ShaderFor(const CModelDrawContext& context,
                                               const S_SG_PRIMITIVE* primitive, const S_SG_MESH* mesh) {
@@ -19,12 +32,11 @@ CShader* CSceneCoordinatorTemplate::ShaderFor(const CModelDrawContext& context,
 }
 
 void CSceneCoordinatorTemplate::EnterLoop(CModelDrawContext& context) {
-    context.entryCullMode = context.device->cachedCullMode();
+    context.entryCullMode = recordedCull(context.device);
 }
 
 void CSceneCoordinatorTemplate::RestoreCull(CModelDrawContext& context) {
-    if (context.device->cachedCullMode() != context.entryCullMode)
-        context.device->SetCullMode(context.entryCullMode);
+    if (recordedCull(context.device) != context.entryCullMode) recordCull(context.device, context.entryCullMode);
 }
 
 bool CSceneCoordinatorTemplate::BeginRunShader(CModelDrawContext& context, CShader* shader) {
@@ -73,10 +85,10 @@ void CSceneCoordinatorTemplate::Setup(CModelDrawContext& context, const S_SG_PRI
     std::uint32_t cull;
     if ((state.listKind == 0 && (mesh->drawFlags & S_SG_MESH::kNoCullFirstList)) ||
         (state.listKind == 1 && (mesh->drawFlags & S_SG_MESH::kNoCullSecondList)))
-        cull = kCullNone;
+        cull = kNoCull;
     else
         cull = primitive->cullMode ? primitive->cullMode : context.entryCullMode;
-    context.device->SetCullMode(cull);
+    recordCull(context.device, cull);
 }
 
 void CSceneCoordinatorTemplate::DrawPrimSet(const Record& record, DrawState& state, CGraphicsDevice* device,
@@ -101,7 +113,9 @@ void CSceneCoordinatorTemplate::DrawPrimSet(const Record& record, DrawState& sta
     if (state.lastVertexLayout != p) state.lastVertexLayout = p;
     if (state.lastMaterialParam != state.currentDrawData) state.lastMaterialParam = state.currentDrawData;
     state.lastVertexBase = p->baseVertex;
-    device->DrawIndexed(p->indexCount, p->firstIndex, p->baseVertex);
+    // The base vertex travels in the vertex-buffer offsets the shader binds.
+    if (CDisplayList* list = device ? device->DisplayList() : nullptr)
+        list->DrawIndexed(kTriangleList, p->firstIndex, p->indexCount);
 }
 
 }  // namespace vexa

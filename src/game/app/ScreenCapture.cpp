@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Assert.h"
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CTexture.h"
 #include "framework/core/QVFramework.h"
@@ -34,7 +35,8 @@ ScreenCapture::ScreenCapture(uint32_t width, uint32_t height, vexa::CGraphicsDev
     : device_(device ? device : brisal::QVFramework::getDevice()), width_(width), height_(height) {
     if (device_) {
         device_->AddRef();
-        texture_ = device_->CreateRenderTexture(width, height);
+        // One mip of the colour format, linear, no multisampling.
+        texture_ = device_->CreateRenderTexture(width, height, 1, 1, 0, false);
     }
     if (texture_)
         texture_->body.sampling =
@@ -61,16 +63,18 @@ void ScreenCapture::removeTexture(vexa::CTexture* texture, uint32_t list) {
 void ScreenCapture::render() {
     // List 1 goes into the post-effect work texture first, then list 0 into
     // the capture texture.
+    vexa::CDisplayList* dl = device_ ? device_->DisplayList() : nullptr;
     for (uint32_t list : {1u, 0u}) {
         std::vector<vexa::CTexture*>& sources = lists_[list];
         if (sources.empty()) continue;
         vexa::CTexture* target = list == 1 ? g_postEffectTarget() : texture_;
+        vexa::CRenderSurface* surface = target ? target->Surface(0) : nullptr;
         // A level that cannot be pushed leaves the list for the next render.
-        if (!device_ || !target || !device_->PushColorTargets(&target, 1, nullptr, 0)) continue;
+        if (!dl || !surface || !dl->PushColorTargets(&surface, 1, true, 0, 0)) continue;
         for (vexa::CTexture* t : sources)
-            if (t) device_->CopyToRenderTarget(t, 0);
+            if (t) dl->CopyToRenderTarget(0, nullptr, &t->body, nullptr);
         sources.clear();
-        device_->PopRenderTargets();
+        dl->PopRenderTargets(0);
     }
 }
 
@@ -79,5 +83,5 @@ void ScreenCapture::captureScreen(uint32_t index) {
         vexa::ReportAssertion(__FILE__, __LINE__, "ScreenCapture::captureScreen");
         return;
     }
-    if (device_ && texture_) device_->CopyToRenderTarget(texture_, 0);
+    if (device_ && texture_) device_->CopyToRenderTarget(0, nullptr, texture_, nullptr);
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CIndexBuffer.h"
 #include "engine/graphics/CQuadBuffer.h"
+#include "engine/graphics/CVertexBuffer.h"
+#include "engine/graphics/CVertexDeclaration.h"
+#include "engine/graphics/DeviceUsage.h"
+#include "platform/GraphicsDeviceObjects.h"
 
 namespace {
 
@@ -28,12 +34,25 @@ struct Heap : vexa::IMemoryAllocator {
 };
 
 struct Device {
-    Device() : device(vexa::CreateGraphicsDevice(0, nullptr, nullptr)) {}
-    ~Device() { device->Release(); }
+    Device() : baseline(platform::liveGpuObjects()), device(vexa::CreateGraphicsDevice(0, nullptr, nullptr)) {}
+    ~Device() {
+        for (vexa::DeviceUsage u : {vexa::DeviceUsage::StaticBuffer, vexa::DeviceUsage::DynamicBuffer})
+            EXPECT_EQ(device->GetUsage(u), 0u) << "buffers left behind";
+        device->Release();
+        platform::clearGpuFaults();
+        EXPECT_EQ(platform::liveGpuObjects(), baseline);
+    }
+    std::vector<std::uint16_t> indices(const vexa::CIndexBuffer* b) const {
+        const std::vector<std::uint8_t>& bytes = b->buffer()->bytes();
+        std::vector<std::uint16_t> out(b->count());
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+    size_t baseline;
     vexa::CGraphicsDevice* device;
 };
 
-TEST(CQuadBuffer, RecordsLayoutIndexAndVertexBuffers) {
+TEST(CQuadBuffer, MakesLayoutIndexAndVertexBuffers) {
     Heap heap;
     Device d;
     vexa::CQuadBuffer* quads = vexa::CreateQuadBuffers(3, 2, 1, d.device, &heap);
@@ -43,33 +62,21 @@ TEST(CQuadBuffer, RecordsLayoutIndexAndVertexBuffers) {
     EXPECT_EQ(quads->GetRefCount(), 1);
     EXPECT_EQ(quads->GetBufferCount(), 2u);
 
-    const std::vector<std::uint32_t> expected = {
-        vexa::kCommandCreateVertexLayout,
-        quads->vertexLayout,
-        3,
-        48,
-        vexa::kCommandCreateIndexBuffer,
-        quads->indexBuffer,
-        18,
-        vexa::kCommandCreateVertexBuffer,
-        static_cast<std::uint32_t>(quads->GetVertexBuffer(0)),
-        3 * 4 * 48,
-        1,
-        vexa::kCommandCreateVertexBuffer,
-        static_cast<std::uint32_t>(quads->GetVertexBuffer(1)),
-        3 * 4 * 48,
-        1,
-    };
-    EXPECT_EQ(d.device->commandStream(), expected);
-    const vexa::S_DEVICE_OBJECT* index = d.device->FindObject(quads->indexBuffer);
-    ASSERT_NE(index, nullptr);
+    ASSERT_NE(quads->vertexLayout, nullptr);
+    EXPECT_EQ(quads->vertexLayout->count(), 3u);
+    EXPECT_EQ(quads->vertexLayout->elements()[2].offset + 16, int(vexa::kQuadVertexSize));
+    ASSERT_NE(quads->indexBuffer, nullptr);
+    EXPECT_EQ(quads->indexBuffer->count(), 18u);
     const std::vector<std::uint16_t> indices = {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7, 8, 10, 9, 9, 10, 11};
-    EXPECT_EQ(index->indices, indices);
-
-    const std::uint32_t vb1 = static_cast<std::uint32_t>(quads->GetVertexBuffer(1));
+    EXPECT_EQ(d.indices(quads->indexBuffer), indices);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        ASSERT_NE(quads->GetVertexBuffer(i), nullptr);
+        EXPECT_EQ(quads->GetVertexBuffer(i)->size(), 3u * 4 * 48);
+        EXPECT_TRUE(quads->GetVertexBuffer(i)->isDynamic()) << "flag 1";
+    }
+    EXPECT_EQ(quads->GetVertexBuffer(2), nullptr);
+    EXPECT_EQ(d.device->GetUsage(vexa::DeviceUsage::DynamicBuffer), 2u * 3 * 4 * 48);
     quads->Release();
-    EXPECT_TRUE(d.device->FindObject(vb1)->released);
-    EXPECT_TRUE(d.device->FindObject(index->id)->released);
 }
 
 TEST(CQuadBuffer, ZeroCountsGiveNoneAndAllocateNothing) {
@@ -78,17 +85,15 @@ TEST(CQuadBuffer, ZeroCountsGiveNoneAndAllocateNothing) {
     EXPECT_EQ(vexa::CreateQuadBuffers(0, 2, 1, d.device, &heap), nullptr);
     EXPECT_EQ(vexa::CreateQuadBuffers(4, 0, 1, d.device, &heap), nullptr);
     EXPECT_EQ(heap.allocations, 0);
-    EXPECT_TRUE(d.device->commandStream().empty());
 }
 
 TEST(CQuadBuffer, FailedDeviceCreationReleasesEverything) {
-    for (int okCreations : {0, 1, 2, 3}) {
+    // The index buffer, then each vertex buffer, refused in turn.
+    for (int okCreations : {0, 1, 2}) {
         Heap heap;
         Device d;
-        d.device->FailObjectCreationAfter(okCreations);
+        platform::setGpuFault(platform::GpuFault::CreateBuffer, platform::GPU_E_OUTOFMEMORY, okCreations);
         EXPECT_EQ(vexa::CreateQuadBuffers(2, 2, 1, d.device, &heap), nullptr) << okCreations;
-        for (std::uint32_t id = 1; id <= static_cast<std::uint32_t>(okCreations); ++id)
-            EXPECT_TRUE(d.device->FindObject(id)->released);
     }
 }
 
@@ -98,7 +103,8 @@ TEST(CQuadBuffer, CapacityBeyondSixteenBitIndicesFails) {
     EXPECT_EQ(vexa::CreateQuadBuffers(vexa::kMaxQuadCapacity + 1, 1, 0, d.device, &heap), nullptr);
     vexa::CQuadBuffer* top = vexa::CreateQuadBuffers(vexa::kMaxQuadCapacity, 1, 0, d.device, &heap);
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(d.device->FindObject(top->indexBuffer)->indices.back(), 0xFFFF);
+    EXPECT_EQ(d.indices(top->indexBuffer).back(), 0xFFFF);
+    EXPECT_FALSE(top->GetVertexBuffer(0)->isDynamic());
     top->Release();
 }
 

@@ -6,6 +6,7 @@
 #include "FrameworkFixture.h"
 #include "engine/core/CThread.h"
 #include "engine/core/Random.h"
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "framework/core/CpuInfo.h"
 #include "framework/core/ProcessEntry.h"
@@ -167,6 +168,19 @@ TEST_F(FrameLoopTest, SyncIntervalFollowsTheForceFlag) {
     }
 }
 
+TEST_F(FrameLoopTest, EachFrameIsRecordedAndPlayedThroughTheDisplayList) {
+    start();
+    // The first frame may set the display up again (a new display list).
+    fw_.doFrame();
+    const uint32_t before = fw_.device->DisplayList()->executor()->framesEnded();
+    fw_.doFrame();
+    fw_.doFrame();
+    const vexa::CRenderContext* executor = fw_.device->DisplayList()->executor();
+    EXPECT_EQ(executor->framesEnded(), before + 2) << "both frames played by the time they were presented";
+    EXPECT_EQ(executor->topLevelIndex(), -1) << "every frame pops its base level";
+    EXPECT_EQ(fw_.device->DisplayList()->topLevelIndex(), -1);
+}
+
 TEST_F(FrameLoopTest, FailedBeginFrameStillSubmitsAndSetsTheInterval) {
     start();
     platform::setBeginFrameResult(false);
@@ -267,7 +281,7 @@ TEST_P(CreateDeviceTest, TriesModesInOrderUntilOneWorks) {
     EXPECT_EQ(tried, GetParam().tried);
     EXPECT_EQ(fw.deviceSettings->deviceMode, GetParam().chosen);
     EXPECT_EQ(fw.deviceSettings->secondaryMode, GetParam().chosen <= 5 ? 0 : 77);
-    EXPECT_EQ(fw.device->cachedCullMode(), vexa::kCullNone);
+    EXPECT_EQ(fw.device->DisplayList()->cullMode(), 1u) << "no faces culled";
     fw.terminate();
 }
 

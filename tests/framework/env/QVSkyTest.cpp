@@ -5,6 +5,9 @@
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CQuadBuffer.h"
+#include "engine/graphics/CVertexBuffer.h"
+#include "engine/graphics/DeviceUsage.h"
+#include "platform/GraphicsDeviceObjects.h"
 #include "framework/env/QVSky.h"
 
 namespace {
@@ -37,31 +40,32 @@ TEST(QVSky, CloudQuadsAreTwoBuffersWithFlagOneAndGoOnRelease) {
         ASSERT_TRUE(sky.createCloudQuads(device, &heap));
         ASSERT_NE(sky.cloudQuads, nullptr);
         EXPECT_EQ(sky.cloudQuads->GetBufferCount(), 2u);
-        const vexa::S_DEVICE_OBJECT* vb =
-            device->FindObject(static_cast<std::uint32_t>(sky.cloudQuads->GetVertexBuffer(1)));
+        const vexa::CVertexBuffer* vb = sky.cloudQuads->GetVertexBuffer(1);
         ASSERT_NE(vb, nullptr);
-        EXPECT_EQ(vb->flags, 1u);
-        EXPECT_EQ(vb->size, brisal::QVSky::kCloudQuadCapacity * 4 * vexa::kQuadVertexSize);
+        EXPECT_TRUE(vb->isDynamic()) << "flag 1";
+        EXPECT_EQ(vb->size(), brisal::QVSky::kCloudQuadCapacity * 4 * vexa::kQuadVertexSize);
         sky.words[3] = 7;
         sky.release();
         EXPECT_EQ(sky.cloudQuads, nullptr);
         EXPECT_EQ(sky.words[3], 0u);
         EXPECT_EQ(sky.timeStep, 0.016666668f);
-        EXPECT_TRUE(vb->released);
+        EXPECT_EQ(device->GetUsage(vexa::DeviceUsage::DynamicBuffer), 0u) << "the buffers went";
         ASSERT_TRUE(sky.createCloudQuads(device, &heap));
     }  // the destructor releases the second set
     EXPECT_EQ(heap.live, 0);
+    EXPECT_EQ(device->GetUsage(vexa::DeviceUsage::DynamicBuffer), 0u);
     device->Release();
 }
 
 TEST(QVSky, FailedCloudQuadsReportAndLeaveNone) {
     Heap heap;
     vexa::CGraphicsDevice* device = vexa::CreateGraphicsDevice(0, nullptr, nullptr);
-    device->FailObjectCreationAfter(2);
+    platform::setGpuFault(platform::GpuFault::CreateBuffer, platform::GPU_E_OUTOFMEMORY, 1);
     brisal::QVSky sky;
     EXPECT_FALSE(sky.createCloudQuads(device, &heap));
     EXPECT_EQ(sky.cloudQuads, nullptr);
     EXPECT_EQ(heap.live, 0);
+    platform::clearGpuFaults();
     device->Release();
 }
 

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/shader/CShader.h"
 #include "framework/effect/RenderDebugFlag.h"
 #include "framework/scene/CSceneCoordinatorTemplate.h"
 #include "framework/scene/QVSceneManager.h"
+#include "support/CommandStreamDecoder.h"
 
 namespace {
 
@@ -17,22 +19,18 @@ using vexa::S_SG_MESH;
 using vexa::S_SG_PRIMITIVE;
 using Record = CSceneCoordinatorTemplate::Record;
 
-// One ordered log of shader calls and the draws and cull changes the device
-// recorded between them (a draw is named by its primitive's first index).
+// One ordered log of shader calls and the draws and cull changes the display
+// list recorded between them (a draw is named by its primitive's first
+// index).
 struct Log {
     explicit Log(vexa::CGraphicsDevice* d) : device(d) {}
     void flush() {
-        const auto& c = device->commandStream();
-        while (seen < c.size()) {
-            const std::uint32_t w = c[seen];
-            if (w == vexa::kCommandDrawIndexed) {
-                entries.push_back("draw " + std::string(1, static_cast<char>(c[seen + 2])));
-                seen += 4;
-            } else {
-                if ((w & 0xFFFF) == vexa::kCommandSetCull)
-                    entries.push_back("cull " + std::to_string(w >> 16));
-                ++seen;
-            }
+        const std::vector<std::uint32_t> words = device->DisplayList()->openSegmentWords();
+        const std::vector<testsupport::DecodedCommand> commands = testsupport::decodeCommands(words);
+        for (; seen < commands.size(); ++seen) {
+            const testsupport::DecodedCommand& c = commands[seen];
+            if (c.opcode == 46) entries.push_back("draw " + std::string(1, static_cast<char>(c.payload[0])));
+            if (c.opcode == 29) entries.push_back("cull " + std::to_string(c.c));
         }
     }
     void add(const std::string& s) {
@@ -49,6 +47,18 @@ struct Log {
     std::size_t seen = 0;
     std::vector<std::string> entries;
 };
+
+// A device with a display list whose segments play on the recording thread.
+vexa::CGraphicsDevice* makeDevice() {
+    vexa::S_DEVICE_DESC desc;
+    desc.threadedDispatch = false;
+    vexa::CGraphicsDevice* device = vexa::CGraphicsDevice::CreateDevice(&desc);
+    vexa::S_DISPLAY_SETTING display;
+    display.width = 16;
+    display.height = 16;
+    EXPECT_TRUE(device->Setup(display, nullptr));
+    return device;
+}
 
 class LoggingShader : public vexa::CShader {
 public:
@@ -76,7 +86,7 @@ public:
 using Lines = std::vector<std::string>;
 
 struct Scene {
-    Scene() : device(vexa::CreateGraphicsDevice(0, nullptr, nullptr)), log(device) {
+    Scene() : device(makeDevice()), log(device) {
         device->ResetRenderStates();
         log.take();
         context.Begin(device, &shaderContext, nullptr, 1);
@@ -211,7 +221,7 @@ TEST(SceneDrawLoop, CullModesFollowThePrimitiveTheListKindAndComeBack) {
     Scene s;
     LoggingShader a(s.log, "A", 1);
     s.context.shaders[0] = &a;
-    s.device->SetCullMode(2);
+    s.device->DisplayList()->SetCullMode(2);
     s.log.take();
     s.add('a', 0, 0, 3);
     s.add('b', 0);  // 0: the cull mode at the start
@@ -220,7 +230,7 @@ TEST(SceneDrawLoop, CullModesFollowThePrimitiveTheListKindAndComeBack) {
     s.draw(0);
     EXPECT_EQ(s.log.take(), (Lines{"begin A", "A pass 0", "cull 3", "draw a", "cull 2", "draw b", "cull 1",
                                    "draw c", "cull 2", "draw d", "A endpasses"}));
-    EXPECT_EQ(s.device->cachedCullMode(), 2u);
+    EXPECT_EQ(s.device->DisplayList()->cullMode(), 2u);
     s.draw(1);
     EXPECT_EQ(s.log.take(), (Lines{"A pass 0", "cull 3", "draw a", "cull 2", "draw b", "draw c", "cull 1",
                                    "draw d", "A endpasses", "cull 2"}));

@@ -29,7 +29,7 @@ vexa::CResource* readTexture(vexa::IInputStream* stream, const brisal::ResourceR
     std::sscanf(text.c_str(), "%d %u", &count, &state);
     std::vector<vexa::CTexture*> images;
     for (int i = 0; i < count; ++i) {
-        auto* image = new vexa::CTexture(std::uint32_t(i + 1), 4, 4, 1, false);
+        auto* image = new vexa::CTexture(nullptr, nullptr, nullptr, nullptr, 4, 4, 0, 1, false, false, 0);
         image->body.sampling = std::uint16_t(state);
         images.push_back(image);
     }

@@ -6,7 +6,7 @@ namespace vexa {
 
 void SubmitFrame(CGraphicsDevice* device, CSoundSystem* sound, int) {
     if (sound && sound->output) sound->output->OnFrame();
-    if (device) device->Submit();
+    if (device) device->Present();
 }
 
 }  // namespace vexa
