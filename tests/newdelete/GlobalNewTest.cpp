@@ -204,7 +204,14 @@ namespace {
 // framework's or the device's own.
 class QuietFramework : public brisal::QVFramework {
 public:
-    QuietFramework() { setProfile(new fwtest::CountingProfile); }
+    // A small screen: the run is about the heaps, and the headless device
+    // clears and copies every target byte each frame.
+    QuietFramework() {
+        auto* profile = new fwtest::CountingProfile;
+        profile->setInt("Graphics", "ScreenWidth", 64);
+        profile->setInt("Graphics", "ScreenHeight", 36);
+        setProfile(profile);
+    }
 };
 
 TEST(GlobalNew, LongUnpacedRunKeepsTheHeapsFlat) {
