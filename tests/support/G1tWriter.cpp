@@ -6,6 +6,8 @@
 namespace testsupport {
 namespace {
 
+constexpr std::uint32_t kMaxPaddedExtendedSize = 64 * 1024;
+
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -51,7 +53,9 @@ std::vector<std::uint8_t> writeRecord(const G1tTexture& t) {
         putU32(out, (t.minLod & 15) | (t.arraySize & 0xFFF) << 4 | (t.srgb ? 1u << 24 : 0));
         if (t.extendedSize >= 16) putU32(out, t.width);
         if (t.extendedSize >= 20) putU32(out, t.height);
-        if (t.extendedSize > out.size() - at) out.resize(at + t.extendedSize, 0);
+        // Sizes beyond any real header are forged fields: written, not padded.
+        if (t.extendedSize <= kMaxPaddedExtendedSize && t.extendedSize > out.size() - at)
+            out.resize(at + t.extendedSize, 0);
     }
     out.insert(out.end(), t.pixels.begin(), t.pixels.end());
     return out;

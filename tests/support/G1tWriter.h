@@ -20,7 +20,7 @@ struct G1tTexture {
     // extended-header flag in byte 7's high nibble is added when `extended`.
     std::uint8_t sampling[4] = {0, 0, 0, 0};
     bool extended = false;
-    std::uint32_t extendedSize = 12;  // written as given; bytes past 20 are zeros
+    std::uint32_t extendedSize = 12;  // written as given; bytes past 20 are zeros (up to 64 KiB)
     float lodBias = 0;
     std::uint32_t minLod = 0;
     std::uint32_t arraySize = 0;

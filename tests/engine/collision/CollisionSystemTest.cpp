@@ -123,7 +123,8 @@ TEST_F(CollisionSystemFixture, PoolPagesFillAndTheServingPageMovesToTheFront) {
 
 std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> block, std::uint32_t size) {
     std::memcpy(block.data() + 12, &size, 4);
-    block.resize(size, 0);
+    // A forged size past any real block is stated, not padded out.
+    if (size <= (1u << 20)) block.resize(size, 0);
     return block;
 }
 
