@@ -221,8 +221,6 @@ void describe(S_TEXTURE_DESC* d, const Record& r, uint32_t dropped) {
     d->droppedLevels = uint8_t(dropped);
 }
 
-bool isCompressed(uint32_t code) { return IsBlockCompressedEngineFormat(code); }
-
 // The pixels of one texture: per subresource a buffer laid out as the GPU
 // reads it (whole blocks), filled from the file's own level sizes.
 // The pixels of the described levels, one buffer per subresource (slice x

@@ -245,7 +245,9 @@ TEST_F(DeviceSetupTest, GpuTimeLagsThreeFramesWithFourSets) {
             // frame's begin and end.
             for (uint32_t n = 0; n < 10; ++n) {
                 for (uint32_t i = 0; i < n; ++i) EXPECT_TRUE(rings->IssueTimestamp(i));
-                if (n > 0) EXPECT_FALSE(rings->IssueTimestamp(0)) << "once per frame";
+                if (n > 0) {
+                    EXPECT_FALSE(rings->IssueTimestamp(0)) << "once per frame";
+                }
                 device->Present();
                 EXPECT_FLOAT_EQ(device->GpuFrameTime(), n >= 3 ? float(n - 3 + 1) : 0.0f) << "frame " << n;
                 EXPECT_EQ(rings->GetTimestamp(0) != 0, n >= 4) << "issued from frame 1 on, read 3 frames later";
@@ -299,7 +301,9 @@ TEST_F(DeviceSetupTest, SetupGivesTheContextsTheBuiltInObjectsAndConstantCopies)
         ASSERT_NE(list, nullptr);
         ASSERT_NE(list->executor(), nullptr);
         EXPECT_EQ(list->executor()->ConstantShadowSize(0, 0), 1024u) << "pass " << pass;
-        if (pass == 0) ASSERT_TRUE(device->Setup(display(48, 32), nullptr));
+        if (pass == 0) {
+            ASSERT_TRUE(device->Setup(display(48, 32), nullptr));
+        }
     }
     // The executor's immediate batch takes the configured capacity; one too
     // small for a rectangle fails the set-up.

@@ -81,11 +81,17 @@ TEST(BuiltBvhMeshPairsTest, PairEntriesMatchAScanOfTheTriangles) {
             if (deepest > 0.01f) EXPECT_TRUE(found) << triangles << " " << q;
             const bool apart = ClosestPointsSphereMesh(a, b, s, mesh);
             EXPECT_EQ(apart, !any) << triangles << " " << q;
-            if (apart && !any) EXPECT_NEAR(geom::lenSq3(geom::sub(a, b)), best, 1e-3f);
+            if (apart && !any) {
+                EXPECT_NEAR(geom::lenSq3(geom::sub(a, b)), best, 1e-3f);
+            }
             S_CONTACT c{};
-            if (!penetrated) EXPECT_EQ(ContactsSphereMesh(c, s, mesh), 0u);
+            if (!penetrated) {
+                EXPECT_EQ(ContactsSphereMesh(c, s, mesh), 0u);
+            }
         }
-        if (triangles > 1) EXPECT_GT(hits, 5);
+        if (triangles > 1) {
+            EXPECT_GT(hits, 5);
+        }
         tree->Release();
         EXPECT_EQ(heap.live, 0);
     }

@@ -228,7 +228,9 @@ TEST_F(EventChecks, TheHighestPriorityWinsAndEqualOnesShareTheDraw) {
     for (int i = 0; i < 200; ++i) {
         const EventStartOption o = EventCheck::checkGroup(10, {5}, false);
         ++chosen[o.eventNo];
-        if (o.eventNo == 1) EXPECT_EQ(o.listNo, 1);  // its first passing list
+        if (o.eventNo == 1) {
+            EXPECT_EQ(o.listNo, 1);  // its first passing list
+        }
     }
     EXPECT_EQ(chosen.size(), 2u);
     EXPECT_GT(chosen[0], 60);

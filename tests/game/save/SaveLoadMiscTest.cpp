@@ -103,7 +103,9 @@ TEST_F(SceneChangeTest, ProgressChoosesTheSceneAndAMapZeroSaveStartsAtItsStart) 
             EXPECT_EQ(s.fieldMap, 7) << c.name;
             EXPECT_EQ(s.position[2], 3.0f) << c.name;
         }
-        if (c.progress == 4) EXPECT_EQ(s.fieldMap, 0) << c.name;
+        if (c.progress == 4) {
+            EXPECT_EQ(s.fieldMap, 0) << c.name;
+        }
         EXPECT_EQ(UserDataEvent::getExecFlag(230), c.progress == 5 ? 0 : c.progress == 4 ? 0 : 1) << c.name;
     }
 
