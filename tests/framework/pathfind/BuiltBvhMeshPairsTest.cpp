@@ -77,8 +77,12 @@ TEST(BuiltBvhMeshPairsTest, PairEntriesMatchAScanOfTheTriangles) {
             // A contact of coinciding points gives no push: only a real
             // depth must be found.
             const bool found = PenetrationSphereMesh(a, b, s, mesh, &n);
-            if (found) EXPECT_TRUE(penetrated) << triangles << " " << q;
-            if (deepest > 0.01f) EXPECT_TRUE(found) << triangles << " " << q;
+            if (found) {
+                EXPECT_TRUE(penetrated) << triangles << " " << q;
+            }
+            if (deepest > 0.01f) {
+                EXPECT_TRUE(found) << triangles << " " << q;
+            }
             const bool apart = ClosestPointsSphereMesh(a, b, s, mesh);
             EXPECT_EQ(apart, !any) << triangles << " " << q;
             if (apart && !any) {
