@@ -10,6 +10,8 @@
 #include "platform/GraphicsDeviceContext.h"
 #include "platform/GraphicsDeviceObjects.h"
 
+#include "DeviceTestSupport.h"
+
 namespace {
 
 using namespace platform;
@@ -21,15 +23,7 @@ using Op = vexa::DisplayListOpcode;
 
 // Waits on the dispatcher must end; a hang fails the run instead of
 // blocking it.
-template <class F>
-void withinTimeLimit(F body) {
-    auto done = std::async(std::launch::async, body);
-    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "the dispatcher did not finish in time";
-        std::_Exit(1);
-    }
-    done.get();
-}
+using devicetest::withinTimeLimit;
 
 // Surfaces of one device: a back buffer and a smaller off-screen target,
 // each with its depth surface. Snapshots name them by their place here.

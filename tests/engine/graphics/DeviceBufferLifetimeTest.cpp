@@ -15,29 +15,16 @@
 #include "platform/GraphicsDeviceContext.h"
 #include "platform/GraphicsDeviceObjects.h"
 
+#include "DeviceTestSupport.h"
+
 namespace {
 
 using namespace platform;
 using vexa::CGraphicsDevice;
 
-template <class F>
-void withinTimeLimit(F body) {
-    auto done = std::async(std::launch::async, body);
-    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "the dispatcher did not finish in time";
-        std::_Exit(1);
-    }
-    done.get();
-}
-
-struct Mode {
-    const char* name;
-    bool threaded;
-    uint8_t singleContext;
-};
-const Mode kModes[] = {{"lists on the dispatcher", true, 0},
-                       {"lists on the recording thread", false, 0},
-                       {"one context", false, 1}};
+using devicetest::withinTimeLimit;
+using devicetest::kModes;
+using devicetest::Mode;
 
 class DeviceBufferLifetimeTest : public ::testing::Test {
 protected:

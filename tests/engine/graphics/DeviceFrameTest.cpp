@@ -20,6 +20,8 @@
 #include "support/CommandStreamDecoder.h"
 #include "support/ImageDump.h"
 
+#include "DeviceTestSupport.h"
+
 namespace {
 
 using namespace platform;
@@ -28,15 +30,9 @@ using vexa::CGraphicsDevice;
 using vexa::CTexture;
 using vexa::SRect;
 
-template <class F>
-void withinTimeLimit(F body) {
-    auto done = std::async(std::launch::async, body);
-    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "the dispatcher did not finish in time";
-        std::_Exit(1);
-    }
-    done.get();
-}
+using devicetest::withinTimeLimit;
+using devicetest::kModes;
+using devicetest::Mode;
 
 class VectorStream : public vexa::IOutputStream {
 public:
@@ -46,15 +42,6 @@ public:
     }
     std::vector<uint8_t> bytes;
 };
-
-struct Mode {
-    const char* name;
-    bool threaded;
-    uint8_t singleContext;
-};
-const Mode kModes[] = {{"lists on the dispatcher", true, 0},
-                       {"lists on the recording thread", false, 0},
-                       {"one context", false, 1}};
 
 // A device set up for a 32 x 16 back buffer with a depth target.
 class DeviceFrameTest : public ::testing::Test {
