@@ -149,13 +149,6 @@ bool areaHolds(const Q::ReputationArea& area, std::int32_t source) {
     return std::find(std::begin(area.sources), std::end(area.sources), std::uint32_t(source)) != std::end(area.sources);
 }
 
-std::int32_t levelByValue(const Q::ReputationArea& area, std::int32_t value) {
-    std::int32_t level = 0;
-    for (std::int32_t l = 0; l < 3; ++l)
-        if (value >= area.threshold[l]) level = l + 1;
-    return level;
-}
-
 struct InitOnStart {
     InitOnStart() { UserDataQuest::initialize(); }
 } g_initOnStart;
