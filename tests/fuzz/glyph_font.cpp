@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
-    testsupport::GlyphFontSpec spec;
+    testsupport::GlyphFontLayout layout;
     std::array<uint32_t, 16> palette{};
     for (uint32_t i = 0; i < 16; ++i) palette[i] = 0xFF000000u | i * 0x111111u;
-    spec.palettes = {palette};
+    layout.palettes = {palette};
     std::vector<testsupport::GlyphSpec> glyphs;
     for (uint8_t e = 0; e < 4; ++e) {
         testsupport::GlyphSpec g;
@@ -51,8 +51,8 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
         g.pixels.assign(size_t(g.width) * g.height, uint8_t(e * 3 + 1));
         glyphs.push_back(g);
     }
-    spec.tables = {glyphs};
-    const testsupport::GlyphFontBytes b = testsupport::writeGlyphFont(spec);
+    layout.tables = {glyphs};
+    const testsupport::GlyphFontBytes b = testsupport::writeGlyphFont(layout);
     std::vector<uint8_t> seed = {uint8_t(b.font.size()), uint8_t(b.font.size() >> 8), uint8_t(b.font.size() >> 16),
                                  uint8_t(b.font.size() >> 24)};
     seed.insert(seed.end(), b.font.begin(), b.font.end());

@@ -38,21 +38,21 @@ std::vector<std::uint8_t> encode(const GlyphSpec& g) {
 
 }  // namespace
 
-GlyphFontBytes writeGlyphFont(const GlyphFontSpec& spec) {
+GlyphFontBytes writeGlyphFont(const GlyphFontLayout& layout) {
     GlyphFontBytes out;
-    const auto tables = static_cast<std::uint32_t>(spec.tables.size());
-    const auto palettes = static_cast<std::uint32_t>(spec.palettes.size());
+    const auto tables = static_cast<std::uint32_t>(layout.tables.size());
+    const auto palettes = static_cast<std::uint32_t>(layout.palettes.size());
     out.font.assign(32 + 4 * std::size_t(tables) + 64 * std::size_t(palettes), 0);
     setU32(out.font, 24, palettes);
     setU32(out.font, 28, tables);
     for (std::uint32_t p = 0; p < palettes; ++p)
         for (int c = 0; c < 16; ++c)
             setU32(out.font, 32 + 4 * std::size_t(tables) + 64 * std::size_t(p) + 4 * std::size_t(c),
-                   spec.palettes[p][std::size_t(c)]);
+                   layout.palettes[p][std::size_t(c)]);
     for (std::uint32_t t = 0; t < tables; ++t) {
         const std::size_t at = out.font.size();
-        setU32(out.font, 32 + 4 * std::size_t(t), static_cast<std::uint32_t>(std::int64_t(at) + spec.tableOffsetDelta));
-        const std::vector<GlyphSpec>& glyphs = spec.tables[t];
+        setU32(out.font, 32 + 4 * std::size_t(t), static_cast<std::uint32_t>(std::int64_t(at) + layout.tableOffsetDelta));
+        const std::vector<GlyphSpec>& glyphs = layout.tables[t];
         out.font.resize(at + 131072 + 12 * glyphs.size(), 0);
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const GlyphSpec& g = glyphs[i];
@@ -73,9 +73,9 @@ GlyphFontBytes writeGlyphFont(const GlyphFontSpec& spec) {
             const std::uint32_t stored = g.forgeBitmapOffset ? g.forgedBitmapOffset : offset;
             setU32(out.font, r + 8, (stored & 0x0FFFFFFFu) | std::uint32_t(g.encoding & 15) << 28);
         }
-        if (t == 0 && spec.forgeMapEntry) {
-            out.font[at + 2 * std::size_t(spec.forgedCharacter)] = static_cast<std::uint8_t>(spec.forgedIndex);
-            out.font[at + 2 * std::size_t(spec.forgedCharacter) + 1] = static_cast<std::uint8_t>(spec.forgedIndex >> 8);
+        if (t == 0 && layout.forgeMapEntry) {
+            out.font[at + 2 * std::size_t(layout.forgedCharacter)] = static_cast<std::uint8_t>(layout.forgedIndex);
+            out.font[at + 2 * std::size_t(layout.forgedCharacter) + 1] = static_cast<std::uint8_t>(layout.forgedIndex >> 8);
         }
     }
     return out;

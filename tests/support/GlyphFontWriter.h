@@ -20,7 +20,7 @@ struct GlyphSpec {
     std::uint32_t forgedBitmapOffset = 0;
 };
 
-struct GlyphFontSpec {
+struct GlyphFontLayout {
     // One glyph table per font index; characters not listed map to glyph 0.
     std::vector<std::vector<GlyphSpec>> tables;
     std::vector<std::array<std::uint32_t, 16>> palettes;
@@ -36,6 +36,6 @@ struct GlyphFontBytes {
     std::vector<std::uint8_t> bitmaps;
 };
 
-GlyphFontBytes writeGlyphFont(const GlyphFontSpec& spec);
+GlyphFontBytes writeGlyphFont(const GlyphFontLayout& layout);
 
 }  // namespace testsupport

@@ -15,7 +15,7 @@
 
 namespace {
 
-using testsupport::GlyphFontSpec;
+using testsupport::GlyphFontLayout;
 using testsupport::GlyphSpec;
 using vexa::CGlyphFont;
 
@@ -37,8 +37,8 @@ GlyphSpec glyph(uint16_t c, uint8_t w, uint8_t h, uint8_t encoding, int8_t advan
 }
 
 struct FontRef {
-    explicit FontRef(const GlyphFontSpec& spec) {
-        const testsupport::GlyphFontBytes b = testsupport::writeGlyphFont(spec);
+    explicit FontRef(const GlyphFontLayout& layout) {
+        const testsupport::GlyphFontBytes b = testsupport::writeGlyphFont(layout);
         font = CGlyphFont::Create(b.font.data(), b.font.size(), b.bitmaps.data(), b.bitmaps.size());
     }
     ~FontRef() {
@@ -59,10 +59,10 @@ uint32_t pixelAt(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8
 TEST(GlyphFont, EncodingsDecodeExactlyTheGlyph) {
     for (uint8_t encoding : {0, 1, 2}) {
         for (uint8_t width : {1, 5, 6}) {
-            GlyphFontSpec spec;
-            spec.palettes = {palette(0x10000000)};
-            spec.tables = {{glyph('A', width, 3, encoding)}};
-            FontRef f(spec);
+            GlyphFontLayout layout;
+            layout.palettes = {palette(0x10000000)};
+            layout.tables = {{glyph('A', width, 3, encoding)}};
+            FontRef f(layout);
             ASSERT_NE(f.font, nullptr);
             vexa::S_GLYPH_RECORD g;
             ASSERT_TRUE(f.font->Table(0).Glyph('A', &g));
@@ -73,7 +73,7 @@ TEST(GlyphFont, EncodingsDecodeExactlyTheGlyph) {
                 for (uint32_t x = 0; x < 8; ++x) {
                     const uint8_t* p = dst.data() + y * pitch + x * 4;
                     if (x < width)
-                        EXPECT_EQ(pixelAt(p), expectedColour(spec.tables[0][0], y * width + x, spec.palettes[0]))
+                        EXPECT_EQ(pixelAt(p), expectedColour(layout.tables[0][0], y * width + x, layout.palettes[0]))
                             << "encoding " << int(encoding) << " width " << int(width) << " at " << x << "," << y;
                     else
                         EXPECT_EQ(pixelAt(p), 0xCDCDCDCDu) << "written past the glyph, encoding " << int(encoding);
@@ -83,15 +83,15 @@ TEST(GlyphFont, EncodingsDecodeExactlyTheGlyph) {
 }
 
 TEST(GlyphFont, OffsetsAndIndicesAreChecked) {
-    GlyphFontSpec spec;
-    spec.palettes = {palette(0)};
-    spec.tables = {{glyph(0, 1, 1, 2), glyph('A', 4, 4, 0)}};
-    spec.tables[0][1].forgeBitmapOffset = true;
-    spec.tables[0][1].forgedBitmapOffset = 0x0FFFFFF0;
-    spec.forgeMapEntry = true;
-    spec.forgedCharacter = 'Z';
-    spec.forgedIndex = 2;  // one past the records
-    FontRef f(spec);
+    GlyphFontLayout layout;
+    layout.palettes = {palette(0)};
+    layout.tables = {{glyph(0, 1, 1, 2), glyph('A', 4, 4, 0)}};
+    layout.tables[0][1].forgeBitmapOffset = true;
+    layout.tables[0][1].forgedBitmapOffset = 0x0FFFFFF0;
+    layout.forgeMapEntry = true;
+    layout.forgedCharacter = 'Z';
+    layout.forgedIndex = 2;  // one past the records
+    FontRef f(layout);
     ASSERT_NE(f.font, nullptr);
     vexa::S_GLYPH_RECORD g;
     EXPECT_FALSE(f.font->Table(0).Glyph('Z', &g));
@@ -106,12 +106,12 @@ TEST(GlyphFont, OffsetsAndIndicesAreChecked) {
 }
 
 TEST(GlyphFont, ShortRunLengthDataFails) {
-    GlyphFontSpec spec;
-    spec.tables = {{glyph('A', 8, 8, 1)}};
-    spec.tables[0][0].pixels.assign(64, 3);  // 4 runs of 16
-    spec.tables[0][0].forgeBitmapOffset = true;
-    spec.tables[0][0].forgedBitmapOffset = 2;  // only 2 runs left
-    FontRef f(spec);
+    GlyphFontLayout layout;
+    layout.tables = {{glyph('A', 8, 8, 1)}};
+    layout.tables[0][0].pixels.assign(64, 3);  // 4 runs of 16
+    layout.tables[0][0].forgeBitmapOffset = true;
+    layout.tables[0][0].forgedBitmapOffset = 2;  // only 2 runs left
+    FontRef f(layout);
     vexa::S_GLYPH_RECORD g;
     ASSERT_TRUE(f.font->Table(0).Glyph('A', &g));
     std::vector<uint8_t> dst(8 * 8 * 4);
@@ -119,18 +119,18 @@ TEST(GlyphFont, ShortRunLengthDataFails) {
 }
 
 TEST(GlyphFont, CreateRefusesTablesAndPalettesOutsideTheData) {
-    GlyphFontSpec spec;
-    spec.palettes = {palette(0)};
-    spec.tables = {{glyph('A', 2, 2, 2)}};
-    testsupport::GlyphFontBytes b = testsupport::writeGlyphFont(spec);
+    GlyphFontLayout layout;
+    layout.palettes = {palette(0)};
+    layout.tables = {{glyph('A', 2, 2, 2)}};
+    testsupport::GlyphFontBytes b = testsupport::writeGlyphFont(layout);
     CGlyphFont* ok = CGlyphFont::Create(b.font.data(), b.font.size(), b.bitmaps.data(), b.bitmaps.size());
     ASSERT_NE(ok, nullptr);
     ok->Release();
-    spec.tableOffsetDelta = 16;
-    b = testsupport::writeGlyphFont(spec);
+    layout.tableOffsetDelta = 16;
+    b = testsupport::writeGlyphFont(layout);
     EXPECT_EQ(CGlyphFont::Create(b.font.data(), b.font.size(), b.bitmaps.data(), b.bitmaps.size()), nullptr);
-    spec.tableOffsetDelta = 0;
-    b = testsupport::writeGlyphFont(spec);
+    layout.tableOffsetDelta = 0;
+    b = testsupport::writeGlyphFont(layout);
     b.font[24] = 0xFF;  // palettes past the data
     b.font[25] = 0xFF;
     EXPECT_EQ(CGlyphFont::Create(b.font.data(), b.font.size(), b.bitmaps.data(), b.bitmaps.size()), nullptr);
@@ -138,12 +138,12 @@ TEST(GlyphFont, CreateRefusesTablesAndPalettesOutsideTheData) {
 }
 
 TEST(GlyphFont, MeasuringAndMultibyteCharacters) {
-    GlyphFontSpec spec;
+    GlyphFontLayout layout;
     GlyphSpec a = glyph('A', 1, 1, 2, 7);
     GlyphSpec kana = glyph(0x3042, 1, 1, 2, 9);  // 0x82 0xA0 in code page 932
     kana.advanceY = 5;
-    spec.tables = {{a, kana}};
-    FontRef f(spec);
+    layout.tables = {{a, kana}};
+    FontRef f(layout);
     const vexa::GlyphTable table = f.font->Table(0);
     const uint16_t text[] = {'A', 'A', 0, 'A'};
     EXPECT_EQ(vexa::MeasureGlyphText16(table, false, 0.5f, text, 10), 6u);
@@ -177,7 +177,7 @@ protected:
         const platform::GpuSubresource* s = t->Resource()->subresource(0);
         return pixelAt(s->bytes.data() + size_t(y) * s->rowPitch + size_t(x) * 4);
     }
-    GlyphFontSpec spec_;
+    GlyphFontLayout spec_;
 };
 
 TEST_F(GlyphSetTest, CachedBytesEqualTheDecodedGlyphs) {
