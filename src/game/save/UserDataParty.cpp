@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/chara/Party.h"
+#include "game/chara/Squad.h"
 #include "game/data/party/PartyDataManager.h"
 
 namespace {
@@ -345,6 +346,50 @@ std::uint32_t UserDataParty::getBattleController() { return state().controller; 
 void UserDataParty::setBattleController(std::uint32_t place) { state().controller = place; }
 
 void UserDataParty::takeJoinedSnapshot() { state().snapshot = state().joined; }
+
+void UserDataParty::restoreJoinedSnapshot() {
+    leaveAllButProtagonist();
+    const auto kept = state().snapshot;
+    for (std::int32_t slot = 0; slot < kMemberCount; ++slot) setJoined(slot, kept[std::size_t(slot)] != 0);
+}
+
+bool UserDataParty::joinSquad(std::int32_t slot) {
+    Squad::join(slot);
+    return true;
+}
+
+bool UserDataParty::joinSquadByTag(std::int32_t chara) { return joinSquad(Party::getPartyIndex(chara)); }
+
+bool UserDataParty::leaveSquad(std::int32_t slot) {
+    Squad::leave(slot);
+    return true;
+}
+
+bool UserDataParty::leaveSquadByTag(std::int32_t chara) { return leaveSquad(Party::getPartyIndex(chara)); }
+
+void UserDataParty::leaveAllButProtagonist() {
+    const std::int32_t protagonist = getProtagonistIndex();
+    for (std::int32_t slot = 0; slot < kMemberCount; ++slot)
+        if (slot != protagonist && isJoined(slot)) leaveSquad(slot);
+}
+
+void UserDataParty::leaveAllJoined() {
+    for (std::int32_t slot = 0; slot < kMemberCount; ++slot)
+        if (isJoined(slot)) leaveSquad(slot);
+}
+
+void UserDataParty::resetSquad() {
+    leaveAllJoined();
+    joinSquadByTag(0);
+    setBattleMember(0, 0);
+}
+
+void UserDataParty::recoverAll() {
+    const std::int32_t protagonist = getProtagonistIndex();
+    for (std::int32_t slot = 0; slot < kMemberCount; ++slot)
+        if (slot == protagonist || isJoined(slot))
+            if (Party* p = getParty(slot)) p->fullRecover(true);
+}
 
 bool UserDataParty::getJoinedSnapshot(std::int32_t slot) {
     return validSlot(slot) && state().snapshot[std::size_t(slot)] != 0;

@@ -78,9 +78,28 @@ public:
     // The controlled battle place as given (a place out of 0..3 steers nobody).
     static void setBattleController(std::uint32_t place);
 
+    // The squad's join and leave; always true, whatever the squad answered.
+    static bool joinSquad(std::int32_t slot);
+    static bool joinSquadByTag(std::int32_t chara);
+    static bool leaveSquad(std::int32_t slot);
+    static bool leaveSquadByTag(std::int32_t chara);
+    // Every joined member but the protagonist leaves / every joined member
+    // leaves (the squad keeps the protagonist).
+    static void leaveAllButProtagonist();
+    static void leaveAllJoined();
+    // Everyone leaves, the protagonist joins and party slot 0 takes battle place 0.
+    static void resetSquad();
+    // Full recovery of the protagonist and every joined member.
+    static void recoverAll();
+    // The records own no data outside themselves, so there is nothing to free;
+    // kept for the save data's shutdown order.
+    static void releaseRecords() {}
+
     // Joined flags kept aside by event commands (not saved).
     static void takeJoinedSnapshot();
     static bool getJoinedSnapshot(std::int32_t slot);
+    // Everyone but the protagonist leaves, then each slot takes its kept flag.
+    static void restoreJoinedSnapshot();
 
     static std::uint32_t getLifePoint();
     static void setLifePoint(std::uint32_t value);

@@ -112,6 +112,53 @@ TEST_F(SquadTest, LevelsAndRecovery) {
     EXPECT_EQ(UserDataParty::getCC(), UserDataParty::getCCMax());
 }
 
+TEST_F(SquadTest, PartySaveDataJoinsLeavesRestoresAndRecovers) {
+    UserDataParty::getParty(2)->chara = 0;  // as the new game's records carry it
+    ASSERT_EQ(UserDataParty::getProtagonistIndex(), 2);
+    auto joined = [] {
+        std::vector<std::int32_t> out;
+        for (std::int32_t m = 0; m < UserDataParty::kMemberCount; ++m)
+            if (UserDataParty::isJoined(m)) out.push_back(m);
+        return out;
+    };
+    EXPECT_TRUE(UserDataParty::joinSquadByTag(0));  // the protagonist, by character tag
+    EXPECT_TRUE(UserDataParty::joinSquad(4));
+    EXPECT_TRUE(UserDataParty::joinSquad(5));
+    EXPECT_TRUE(UserDataParty::joinSquad(5));  // true whatever the squad answered
+    EXPECT_EQ(joined(), (std::vector<std::int32_t>{2, 4, 5}));
+
+    UserDataParty::leaveAllJoined();  // the squad keeps the protagonist
+    EXPECT_EQ(joined(), (std::vector<std::int32_t>{2}));
+    EXPECT_TRUE(UserDataParty::leaveSquadByTag(0));
+    EXPECT_TRUE(UserDataParty::isJoined(2));
+
+    UserDataParty::joinSquad(7);
+    UserDataParty::resetSquad();
+    EXPECT_EQ(joined(), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(UserDataParty::getBattleMember(0), 0);
+
+    // The snapshot keeps joined flags only: restored members are flagged
+    // without taking squad places again.
+    UserDataParty::joinSquad(4);
+    UserDataParty::joinSquad(5);
+    UserDataParty::takeJoinedSnapshot();
+    UserDataParty::leaveAllButProtagonist();
+    EXPECT_EQ(joined(), (std::vector<std::int32_t>{2}));
+    UserDataParty::restoreJoinedSnapshot();
+    EXPECT_EQ(joined(), (std::vector<std::int32_t>{2, 4, 5}));
+    EXPECT_FALSE(UserDataParty::isInSquad(4));
+
+    for (std::int32_t m : {2, 4, 7}) {
+        Party* p = UserDataParty::getParty(m);
+        p->param[Party::kParamMaxHp] = 50;
+        p->param[Party::kParamHp] = 5;
+    }
+    UserDataParty::recoverAll();
+    EXPECT_EQ(UserDataParty::getParty(2)->param[Party::kParamHp], 50);
+    EXPECT_EQ(UserDataParty::getParty(4)->param[Party::kParamHp], 50);
+    EXPECT_EQ(UserDataParty::getParty(7)->param[Party::kParamHp], 5) << "not joined";
+}
+
 TEST_F(SquadTest, SquadChangesAreWhatThePartySaveDataKeeps) {
     ASSERT_TRUE(Squad::join(2));
     ASSERT_TRUE(Squad::join(5));
