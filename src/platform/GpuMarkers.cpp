@@ -1,16 +1,31 @@
 #include "platform/GpuMarkers.h"
 
+#include <cstddef>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
+namespace {
+
+// What tests read is the recent past; a long run keeps flat memory.
+constexpr std::size_t kMaxMarkerRecords = 4096;
+
+void keep(std::vector<GpuMarkerRecord>& records, GpuMarkerRecord record) {
+    if (records.size() >= kMaxMarkerRecords)
+        records.erase(records.begin(), records.begin() + std::ptrdiff_t(kMaxMarkerRecords / 2));
+    records.push_back(std::move(record));
+}
+
+}  // namespace
+
 int GpuAnnotation::BeginEvent(const char16_t* name) {
-    records.push_back({GpuMarkerRecord::Begin, 0, name ? name : u""});
+    keep(records, {GpuMarkerRecord::Begin, 0, name ? name : u""});
     return ++depth_;
 }
 
 int GpuAnnotation::EndEvent() {
-    records.push_back({GpuMarkerRecord::End, 0, {}});
+    keep(records, {GpuMarkerRecord::End, 0, {}});
     return depth_ > 0 ? --depth_ : -1;
 }
 
@@ -32,14 +47,14 @@ Library& library() {
 int libraryBegin(std::uint32_t colour, const char16_t* name) {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
-    lib.records.push_back({GpuMarkerRecord::Begin, colour, name ? name : u""});
+    keep(lib.records, {GpuMarkerRecord::Begin, colour, name ? name : u""});
     return 0;
 }
 
 int libraryEnd() {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
-    lib.records.push_back({GpuMarkerRecord::End, 0, {}});
+    keep(lib.records, {GpuMarkerRecord::End, 0, {}});
     return 0;
 }
 

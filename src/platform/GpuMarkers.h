@@ -37,7 +37,8 @@ using GpuMarkerEndFn = int (*)();
 bool LoadGpuMarkerFunctions(GpuMarkerBeginFn* begin, GpuMarkerEndFn* end);
 
 // Test controls of the stand-in library: whether it can be loaded, how
-// often it was, and what its functions were sent.
+// often it was, and what its functions were sent (the last 2048 to 4096
+// calls, as for the annotation interface's own records).
 void SetGpuMarkerLibraryAvailable(bool available);
 int GpuMarkerLibraryLoads();
 std::vector<GpuMarkerRecord>& GpuMarkerLibraryRecords();

@@ -74,3 +74,26 @@ TEST(CEventMarkers, WithoutAnyWayToSendThemMarkersStayOff) {
     EXPECT_FALSE(markers.BeginEvent(0, "x"));
     EXPECT_TRUE(platform::GpuMarkerLibraryRecords().empty());
 }
+
+TEST(CEventMarkers, StandInRecordsKeepOnlyTheRecentPast) {
+    platform::GpuAnnotation annotation;
+    platform::GpuMarkerBeginFn begin = nullptr;
+    platform::GpuMarkerEndFn end = nullptr;
+    platform::SetGpuMarkerLibraryAvailable(true);
+    ASSERT_TRUE(platform::LoadGpuMarkerFunctions(&begin, &end));
+    platform::GpuMarkerLibraryRecords().clear();
+    for (int frame = 0; frame < 10000; ++frame) {
+        annotation.BeginEvent(u"frame");
+        annotation.EndEvent();
+        begin(0xFF0000u, u"frame");
+        end();
+    }
+    annotation.BeginEvent(u"last");
+    begin(1, u"last");
+    for (const auto* records : {&annotation.records, &platform::GpuMarkerLibraryRecords()}) {
+        EXPECT_LE(records->size(), 4096u);
+        EXPECT_GE(records->size(), 2048u);
+        EXPECT_EQ(records->back().name, u"last");
+    }
+    platform::GpuMarkerLibraryRecords().clear();
+}
