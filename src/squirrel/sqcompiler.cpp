@@ -244,6 +244,8 @@ private:
             case OP_MOVE:
             case OP_GETK:
             case OP_GET:
+            case OP_GETI:
+            case OP_GETX:
             case OP_GETFREE:
             case OP_ADD:
             case OP_SUB:
@@ -283,6 +285,31 @@ private:
                 return false;
         }
         i.a = uint8_t(dst);
+        return true;
+    }
+    // The last instruction, when it computed the temporary key just before
+    // obj[key] and nothing jumps past it: a constant load or a constant added
+    // or subtracted, which the indexing instruction can take in.
+    const Instr* keyProducer(SQInteger key) {
+        if (!isTemp(key) || pc() == 0 || _fs->lastTarget >= pc()) return nullptr;
+        const Instr& l = instr(pc() - 1);
+        if (l.a != key) return nullptr;
+        return (l.op == OP_LOADINT || l.op == OP_ADDN || l.op == OP_SUBN) ? &l : nullptr;
+    }
+    // Replaces the key's instruction with t = obj[key] when keyProducer allows.
+    bool foldIndex(SQInteger key, SQInteger obj, SQInteger t) {
+        const Instr* l = keyProducer(key);
+        if (!l) return false;
+        Instr& i = instr(pc() - 1);
+        if (l->op == OP_LOADINT) {
+            const int32_t k = l->b;
+            i = Instr{OP_GETI, uint8_t(t), uint8_t(obj), 0, k};
+            return true;
+        }
+        SQInteger enc;
+        if (!encodeOffset(l->op == OP_SUBN ? OP_SUB : OP_ADD, l->b, 32, enc)) return false;
+        const uint8_t src = l->c;
+        i = Instr{OP_GETX, uint8_t(t), uint8_t(obj), src, int32_t(enc)};
         return true;
     }
     void patchJump(SQInteger at) { patchJumpTo(at, pc()); }
@@ -399,7 +426,7 @@ private:
                     SQInteger key = popTarget();
                     SQInteger obj = popTarget();
                     SQInteger t = pushTarget();
-                    emit(OP_GET, t, 0, obj, key);
+                    if (!foldIndex(key, obj, t)) emit(OP_GET, t, 0, obj, key);
                 }
                 break;
             }
@@ -515,10 +542,18 @@ private:
         SQInteger cur = pushTarget();
         SQInteger obj = _fs->targets[_fs->targets.size() - (lhs.keyk < 0 ? 4 : 3)];
         SQInteger key = lhs.keyk < 0 ? _fs->targets[_fs->targets.size() - 3] : -1;
+        // a constant key loaded last (the operand is a local or a folded
+        // constant) goes into the indexing instructions
+        const Instr* kl = lhs.keyk < 0 ? keyProducer(key) : nullptr;
+        const bool constKey = kl && kl->op == OP_LOADINT;
+        const int32_t keyInt = constKey ? kl->b : 0;
+        if (constKey) removeInstr(pc() - 1);
         if (lhs.fetchroot)
             emit(OP_GETTHIS, cur, lhs.keyk);
         else if (lhs.keyk >= 0)
             emit(OP_GETK, cur, lhs.keyk, obj);
+        else if (constKey)
+            emit(OP_GETI, cur, keyInt, obj);
         else
             emit(OP_GET, cur, 0, obj, key);
         if (ck == C_INT)
@@ -531,6 +566,8 @@ private:
             emit(OP_SETTHIS, kNoReg, lhs.keyk, cur);
         else if (lhs.keyk >= 0)
             emit(OP_SETK, kNoReg, lhs.keyk, cur, obj);
+        else if (constKey)
+            emit(OP_SETI, kNoReg, keyInt, obj, cur);
         else
             emit(OP_SET, kNoReg, cur, obj, key);
         popTarget();  // cur
@@ -1322,8 +1359,8 @@ private:
                 // 'return f(...)' outside any 'try' is a tail call, except in the
                 // main function of a script
                 SQInteger last = pc() - 1;
-                if (!isYield && _fs->parent && reg != kNoReg && last >= exprStart && instr(last).op == OP_CALL &&
-                    instr(last).a == reg)
+                if (!isYield && _fs->parent && reg != kNoReg && last >= exprStart &&
+                    instr(last).op == OP_CALL && instr(last).a == reg)
                     instr(last).op = OP_TAILCALL;
                 emit(isYield ? OP_YIELD : OP_RETURN, reg);
                 break;
@@ -1434,6 +1471,14 @@ private:
                 return OP_JNEK;
             case OP_JNEK:
                 return OP_JEQK;
+            case OP_JLTX:
+                return OP_JGEX;
+            case OP_JGEX:
+                return OP_JLTX;
+            case OP_JLEX:
+                return OP_JGTX;
+            case OP_JGTX:
+                return OP_JLEX;
             case OP_JZ:
                 return OP_JNZ;
             default:
@@ -1503,10 +1548,19 @@ private:
                             k = literal(ld.op == OP_LOADBOOL ? ObjPtr(ld.b != 0) : ObjPtr(f));
                         }
                     }
+                    SQInteger enc;
                     if (k >= 0 && k <= 0xFFFF) {
                         last.op = fused - OP_JLT + (isImm ? OP_JLTN : OP_JLTK);
                         last.d = last.c;
                         setPairOperand(last, uint16_t(k));
+                        removeInstr(at);
+                    } else if (fused <= OP_JGE && ld.a == last.d && ld.a != last.c && isTemp(ld.a) &&
+                               (ld.op == OP_ADDN || ld.op == OP_SUBN) &&
+                               encodeOffset(ld.op == OP_SUBN ? OP_SUB : OP_ADD, ld.b, 8, enc)) {
+                        // 'i < n - 1': the right operand's constant offset too
+                        last.op = fused - OP_JLT + OP_JLTX;
+                        last.d = ld.c;
+                        last.a = uint8_t(int8_t(enc));
                         removeInstr(at);
                     }
                 }
@@ -1636,7 +1690,8 @@ private:
             case OP_JNZ:
                 return true;
             default:
-                return (op >= OP_JLT && op <= OP_JNE) || (op >= OP_JLTN && op <= OP_JNEK);
+                return (op >= OP_JLT && op <= OP_JNE) || (op >= OP_JLTN && op <= OP_JNEK) ||
+                       (op >= OP_JLTX && op <= OP_JGEX);
         }
     }
 
@@ -1782,6 +1837,26 @@ private:
     // used: a closing copy of it into a temporary is left out, and so is the
     // copy of the old value a postfix increment of a local keeps. A store into
     // a slot keeps no copy of the stored value.
+    // obj[key] = val without a result, key a temporary the instruction just
+    // before computed from a constant (see keyProducer): the two become one.
+    void foldStoreIndex(SQInteger startpc) {
+        const SQInteger n = pc();
+        if (n - 2 < startpc || _fs->lastTarget >= n - 1) return;
+        const Instr set = instr(n - 1);
+        const Instr l = instr(n - 2);
+        if (l.a != set.d || !isTemp(set.d) || set.b == set.d || set.c == set.d) return;
+        Instr fused;
+        if (l.op == OP_LOADINT) {
+            fused = Instr{OP_SETI, uint8_t(kNoReg), set.c, uint8_t(set.b), l.b};
+        } else if (l.op == OP_ADDN || l.op == OP_SUBN) {
+            SQInteger enc;
+            if (!encodeOffset(l.op == OP_SUBN ? OP_SUB : OP_ADD, l.b, 32, enc)) return;
+            fused = Instr{OP_SETX, uint8_t(set.b), set.c, l.c, int32_t(enc)};
+        } else
+            return;
+        removeInstr(n - 1);
+        instr(n - 2) = fused;
+    }
     void discardResult(SQInteger startpc) {
         SQInteger r = popTarget();
         if (!isTemp(r)) return;
@@ -1794,6 +1869,7 @@ private:
             (instr(n - 1).op == OP_SET || instr(n - 1).op == OP_SETK || instr(n - 1).op == OP_SETTHIS ||
              instr(n - 1).op == OP_NEWSLOT)) {
             instr(n - 1).a = kNoReg;
+            if (instr(n - 1).op == OP_SET) foldStoreIndex(startpc);
             return;
         }
         if (n - 2 >= startpc && _fs->lastTarget < n - 1 && instr(n - 2).op == OP_MOVE &&

@@ -381,6 +381,22 @@ struct Reader {
                 case OP_MODK:
                     ok = reg(i.a) && reg(i.c) && i.b >= 0 && i.b < nk;
                     break;
+                case OP_GETI:
+                    ok = reg(i.a) && reg(i.c);
+                    break;
+                case OP_SETI:
+                    ok = reg(i.c) && reg(i.d);
+                    break;
+                case OP_GETX:
+                case OP_SETX:
+                    ok = reg(i.a) && reg(i.c) && reg(i.d);
+                    break;
+                case OP_JLTX:
+                case OP_JLEX:
+                case OP_JGTX:
+                case OP_JGEX:
+                    ok = reg(i.c) && reg(i.d) && jump(pc, i.b);
+                    break;
                 case OP_JMP:
                     ok = jump(pc, i.b);
                     break;
@@ -447,7 +463,8 @@ SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
             case OT_STRING:
                 break;
             default:
-                v->raise("cannot serialize a default parameter of type '%s'", sqi::typeName(c->_defaults[i]._type));
+                v->raise("cannot serialize a default parameter of type '%s'",
+                         sqi::typeName(c->_defaults[i]._type));
                 return SQ_ERROR;
         }
     }

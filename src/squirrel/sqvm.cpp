@@ -1157,6 +1157,18 @@ void SQVM::callDebugHook(SQInteger event, SQFunctionProto* p, SQInteger line) {
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-slp-vectorize")))
 #endif
+bool SQVM::offsetKey(const SQObject& x, SQInteger enc, ObjPtr& out) {
+    uint8_t op;
+    SQInteger k;
+    sqi::offsetOperand(enc, op, k);
+    if (x._type == OT_INTEGER) {
+        out = ObjPtr(op == sqi::OP_SUB ? wrapSub(_integer(x), k) : wrapAdd(_integer(x), k));
+        return true;
+    }
+    const ObjPtr v(x);  // x may lie in the stack, which a metamethod can move
+    return arith(op, out, v, intObj(k));
+}
+
 bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     using namespace sqi;
     CallFrame* ci;
@@ -1199,7 +1211,7 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,          \
         &&L_INVALID
     // One entry per byte value, so dispatch needs no range check.
-    static_assert(OP_LAST == 97, "opcode table below lists every opcode");
+    static_assert(OP_LAST == 105, "opcode table below lists every opcode");
     static void* const kLabels[] = {
         &&L_OP_LOADK,      &&L_OP_LOADINT,  &&L_OP_LOADFLOAT, &&L_OP_LOADNULL,  &&L_OP_LOADBOOL,
         &&L_OP_MOVE,       &&S_OP_GETK,     &&S_OP_GET,       &&S_OP_SET,       &&S_OP_SETK,
@@ -1220,10 +1232,10 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_OP_ADDK,       &&L_OP_SUBK,     &&L_OP_MULK,      &&L_OP_DIVK,      &&L_OP_MODK,
         &&L_OP_JLTN,       &&L_OP_JLEN,     &&L_OP_JGTN,      &&L_OP_JGEN,      &&L_OP_JEQN,
         &&L_OP_JNEN,       &&L_OP_JLTK,     &&L_OP_JLEK,      &&L_OP_JGTK,      &&L_OP_JGEK,
-        &&L_OP_JEQK,       &&L_OP_JNEK,     X16_INVALID,      X16_INVALID,      X16_INVALID,
+        &&L_OP_JEQK,       &&L_OP_JNEK,     &&L_OP_GETI,      &&L_OP_SETI,      &&L_OP_GETX,
+        &&L_OP_SETX,       &&L_OP_JLTX,     &&L_OP_JLEX,      &&L_OP_JGTX,      &&L_OP_JGEX,
         X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      X16_INVALID,
-        X16_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
-        &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
+        X16_INVALID,       X16_INVALID,     X16_INVALID,      X16_INVALID,      &&L_INVALID,
         &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
         &&L_INVALID};
     static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == 256, "one entry per byte value");
@@ -2277,6 +2289,96 @@ restart:
                 if (equalObjects(stk[i.d], K[jumpLit(i)])) ip += i.b;
                 DISPATCH();
             }
+            CASE(OP_GETI) {
+                const ObjPtr& o = stk[i.c];
+                if (SQ_LIKELY(o._type == OT_ARRAY)) {
+                    SQArray* a = _array(o);
+                    if (SQ_LIKELY(SQUnsignedInteger(SQInteger(i.b)) < SQUnsignedInteger(a->_values.size()))) {
+                        copyObj(stk[i.a], sqi::realValue(a->_values.d[i.b]));
+                        DISPATCH();
+                    }
+                } else if (const SQObject* v = peekMember(_ss, o, intObj(i.b))) {
+                    stk[i.a] = *v;
+                    DISPATCH();
+                }
+                ci->ip = ip;
+                ObjPtr self(o);
+                if (!get(self, intObj(i.b), tmp, false, false)) THROW();
+                REFRESH();
+                stk[i.a] = std::move(tmp);
+                continue;
+            }
+            CASE(OP_SETI) {
+                const ObjPtr& o = stk[i.c];
+                if (SQ_LIKELY(o._type == OT_ARRAY)) {
+                    SQArray* a = _array(o);
+                    if (SQ_LIKELY(SQUnsignedInteger(SQInteger(i.b)) < SQUnsignedInteger(a->_values.size()))) {
+                        copyObj(a->_values.d[i.b], stk[i.d]);
+                        DISPATCH();
+                    }
+                }
+                ci->ip = ip;
+                ObjPtr self(o), val(stk[i.d]);
+                if (!set(self, intObj(i.b), val, false)) THROW();
+                REFRESH();
+                continue;
+            }
+            CASE(OP_GETX) {
+                const ObjPtr& o = stk[i.c];
+                const ObjPtr& x = stk[i.d];
+                if (SQ_LIKELY(o._type == OT_ARRAY && x._type == OT_INTEGER)) {
+                    SQArray* a = _array(o);
+                    const SQUnsignedInteger idx = SQUnsignedInteger(wrapAdd(_integer(x), SQInteger(i.b >> 1)));
+                    if (SQ_LIKELY(idx < SQUnsignedInteger(a->_values.size()))) {
+                        copyObj(stk[i.a], sqi::realValue(a->_values.d[idx]));
+                        DISPATCH();
+                    }
+                }
+                ci->ip = ip;
+                ObjPtr key;
+                if (!offsetKey(stk[i.d], i.b, key)) THROW();
+                REFRESH();
+                ObjPtr self(stk[i.c]);
+                if (!get(self, key, tmp, false, false)) THROW();
+                REFRESH();
+                stk[i.a] = std::move(tmp);
+                continue;
+            }
+            CASE(OP_SETX) {
+                const ObjPtr& o = stk[i.c];
+                const ObjPtr& x = stk[i.d];
+                if (SQ_LIKELY(o._type == OT_ARRAY && x._type == OT_INTEGER)) {
+                    SQArray* a = _array(o);
+                    const SQUnsignedInteger idx = SQUnsignedInteger(wrapAdd(_integer(x), SQInteger(i.b >> 1)));
+                    if (SQ_LIKELY(idx < SQUnsignedInteger(a->_values.size()))) {
+                        copyObj(a->_values.d[idx], stk[i.a]);
+                        DISPATCH();
+                    }
+                }
+                ci->ip = ip;
+                ObjPtr key;
+                if (!offsetKey(stk[i.d], i.b, key)) THROW();
+                REFRESH();
+                ObjPtr self(stk[i.c]), val(stk[i.a]);
+                if (!set(self, key, val, false)) THROW();
+                REFRESH();
+                continue;
+            }
+#define CMP_JUMP_X(OPC, REL)                                                          \
+    CASE(OPC) {                                                                       \
+        const ObjPtr& a = stk[i.c];                                                   \
+        const ObjPtr& x = stk[i.d];                                                   \
+        if (SQ_LIKELY(a._type == OT_INTEGER && x._type == OT_INTEGER)) {              \
+            if (!(_integer(a) REL wrapAdd(_integer(x), SQInteger(int8_t(i.a) >> 1)))) ip += i.b; \
+            DISPATCH();                                                               \
+        }                                                                             \
+        goto cmpJumpSlowX;                                                            \
+    }
+            CMP_JUMP_X(OP_JLTX, <)
+            CMP_JUMP_X(OP_JLEX, <=)
+            CMP_JUMP_X(OP_JGTX, >)
+            CMP_JUMP_X(OP_JGEX, >=)
+#undef CMP_JUMP_X
 #undef ARITH_ADDLIKE
 #undef ARITH_DIVLIKE
 #undef ARITH_IMM
@@ -2326,6 +2428,18 @@ restart:
             if (!compare(x, intObj(jumpImm(i)), r)) THROW();
             REFRESH();
             if (!relHolds(i.op - OP_JLTN, r)) ip += i.b;
+            continue;
+        }
+        cmpJumpSlowX : {
+            ci->ip = ip;
+            ObjPtr y;
+            if (!offsetKey(stk[i.d], int8_t(i.a), y)) THROW();
+            REFRESH();
+            ObjPtr x(stk[i.c]);
+            SQInteger r;
+            if (!compare(x, y, r)) THROW();
+            REFRESH();
+            if (!relHolds(i.op - OP_JLTX, r)) ip += i.b;
             continue;
         }
         cmpJumpSlowLit : {

@@ -111,8 +111,39 @@ enum Op : uint8_t {
     OP_JGEK,
     OP_JEQK,
     OP_JNEK,
+    // Indexing by an integer constant: a = c[b]; c[b] = d (no result).
+    OP_GETI,
+    OP_SETI,
+    // Indexing by a register plus a constant, the ADDN or SUBN before the
+    // indexing folded in: a = c[d + n]; c[d + n] = a (no result). b holds
+    // n * 2, plus 1 when the source wrote a subtraction (d - (-n)), which the
+    // slow path repeats for operands other than integers. See offsetOperand.
+    OP_GETX,
+    OP_SETX,
+    // Compare with a register plus a constant and jump: if !(c op d + n) jump
+    // b, n held by a as the index forms hold it in b (a signed byte).
+    OP_JLTX,
+    OP_JLEX,
+    OP_JGTX,
+    OP_JGEX,
     OP_LAST
 };
+
+// The folded constant of the offset forms as the source wrote it: op is OP_ADD
+// or OP_SUB, k its right operand.
+inline void offsetOperand(SQInteger enc, uint8_t& op, SQInteger& k) {
+    const bool sub = (enc & 1) != 0;
+    op = sub ? OP_SUB : OP_ADD;
+    k = sub ? -(enc >> 1) : (enc >> 1);
+}
+// Encoding of k in the offset forms; false when it does not fit in bits.
+inline bool encodeOffset(uint8_t op, SQInteger k, int bits, SQInteger& enc) {
+    const SQInteger n = op == OP_SUB ? -k : k;
+    const SQInteger lim = SQInteger(1) << (bits - 2);
+    if (n < -lim || n >= lim) return false;
+    enc = n * 2 + (op == OP_SUB ? 1 : 0);
+    return true;
+}
 
 // The 16-bit operand stored in the adjacent a and c fields.
 static_assert(offsetof(Instr, c) == offsetof(Instr, a) + 1, "a and c are adjacent");
@@ -243,6 +274,9 @@ struct SQVM : sqi::Collectable {
     bool newSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic);
     bool deleteSlot(const SQObject& self, const SQObject& key, sqi::ObjPtr& out);
     bool arith(int op, sqi::ObjPtr& dst, const SQObject& a, const SQObject& b);
+    // x plus or minus the folded constant of an offset instruction (see
+    // offsetOperand), as the separate arithmetic instruction computed it.
+    bool offsetKey(const SQObject& x, SQInteger enc, sqi::ObjPtr& out);
     bool compare(const SQObject& a, const SQObject& b, SQInteger& res);
     bool toString(const SQObject& o, sqi::ObjPtr& out);
     bool typeOf(const SQObject& o, sqi::ObjPtr& out);

@@ -171,6 +171,82 @@ TEST(SquirrelConstantOperands, CompareAndJump) {
     RUN_CASES(cases);
 }
 
+// Indexing by a constant or by a register plus a constant, and loop tests
+// against a register plus a constant, run as single instructions: each case
+// gives what the separate arithmetic and indexing or comparison give.
+TEST(SquirrelIndexForms, ConstantAndOffsetOperands) {
+    const Case cases[] = {
+        // constant and offset indexes read as a key held in a local does
+        {"local a = [10, 20, 30]; local n = 3; local k1 = n - 1, k2 = n - 3, k3 = n + -2; print(a[0] + \" \" "
+         "+ a[n - 1] + \" \" + a[n - 3] + \" \" + a[n + -2] + \" | \" + a[k1] + \" \" + a[k2] + \" \" + "
+         "a[k3])",
+         "10 30 10 20 | 30 10 20"},
+        // other containers: tables by integer key, string characters
+        {"local t = {}; t[1] <- 5; t[2] <- 6; local n = 3; local s = \"abc\"; print(t[n - 1] + \" \" + t[1] "
+         "+ \" \" + s[n - 1] + \" \" + s[0])",
+         "6 5 99 97"},
+        // a float key stays a float
+        {"local t = {}; t[1] <- 5; local f = 2.0; local k = f - 1; print(typeof (f - 1) + \" \" + (k in t)); "
+         "print(t[f - 1])",
+         "float falseERROR: the index '1' does not exist"},
+        // out of range, negative after the offset, stores out of range
+        {"local a = [1]; local n = 5; print(a[n - 1])", "ERROR: the index '4' does not exist"},
+        {"local a = [1]; local n = 0; print(a[n - 1])", "ERROR: the index '-1' does not exist"},
+        {"local a = [1]; local v = 2; local n = 4; a[n - 1] = v", "ERROR: the index '3' does not exist"},
+        {"local a = [1]; local v = 2; a[-1] = v", "ERROR: the index '-1' does not exist"},
+        // the offset's own error comes first
+        {"local a = [1]; local n = null; print(a[n - 1])",
+         "ERROR: arith op - on between 'null' and 'integer'"},
+        // stores, the value read back through the new forms
+        {"local a = [1, 2, 3]; local v = 7, w = 8; local n = 3; a[0] = v; a[n - 1] = w; a[n - 2] = a[0]; "
+         "print(a[0] + \" \" + a[1] + \" \" + a[2])",
+         "7 7 8"},
+        {"local t = {p = 1}; t[0] <- 0; local v = 4; local n = 1; t[0] = v; t[n - 1] += 2; t[0]++; "
+         "print(t[0])",
+         "7"},
+        {"local t = {}; local v = 2; t[0] = v", "ERROR: the index '0' does not exist"},
+        // an index offset on an instance takes its _sub and _add, and _get and _set see the keys
+        {"class N { function _sub(o) { return 1; } function _add(o) { return 2; } } local a = [10, 20, 30]; "
+         "local n = N(); local v = 5; print(a[n - 7] + \" \" + a[n + 7]); a[n - 7] = v; print(\" \" + a[1])",
+         "20 30 5"},
+        {"class C { function _get(k) { return k * 10; } function _set(k, v) { ::print(\"set\" + k + \"=\" + "
+         "v + \" \"); } } local c = C(); local n = 3, v = 5; print(c[n - 1] + \" \" + c[4] + \" \"); c[n + "
+         "1] = v; c[0] = v; c[0] += 1",
+         "20 40 set4=5 set0=5 set0=1 "},
+        // compound assignments with a constant key
+        {"local st = [0, 0]; for (local r = 0; r < 3; r += 1) { st[0] += 1; st[1] -= 2; st[0]++; } "
+         "print(st[0] + \" \" + st[1])",
+         "6 -6"},
+        // loop tests against a register plus a constant, either way round and inverted
+        {"local n = 5; local s = \"\"; for (local i = 0; i < n - 1; i += 1) s += i; for (local i = 0; i <= n "
+         "+ 1; i += 2) s += i; local j = 9; while (j > n - 2) j--; s += j; while (!(j >= n + 3)) j++; s += "
+         "j; print(s)",
+         "0123024638"},
+        // floats on either side
+        {"local n = 4.5; local s = \"\"; for (local i = 0; i < n - 1; i += 1) s += i; for (local i = 0.5; i "
+         "< n - 1; i += 1) s += \" \" + i; print(s)",
+         "0123 0.5 1.5 2.5"},
+        // metamethods and wrap-around
+        {"class N { function _sub(o) { return 2; } } local n = N(); local s = \"\"; for (local i = 0; i < n "
+         "- 1; i += 1) s += i; print(s)",
+         "01"},
+        {"local m = -0x7FFFFFFFFFFFFFFF - 1; local s = \"\"; if (0 < m - 1) s += \"wrap\"; if (m + -1 > 0) s "
+         "+= \" wrap\"; print(s)",
+         "wrap wrap"},
+        // the offset's error before the comparison
+        {"local n = null; for (local i = 0; i < n - 1; i += 1) print(i)",
+         "ERROR: arith op - on between 'null' and 'integer'"},
+        {"local n = \"4\"; for (local i = 0; i < n - 1; i += 1) print(i)",
+         "ERROR: arith op - on between 'string' and 'integer'"},
+        // constants beyond the small form stay separate instructions
+        {"local n = 100; local s = 0; for (local i = 0; i < n - 100000; i += 1) s++; for (local i = 0; i < n "
+         "- 63; i += 1) s++; for (local i = 0; i < n - 64; i += 1) s++; for (local i = 0; i < n + 64; i += "
+         "1) s++; print(s)",
+         "237"},
+    };
+    RUN_CASES(cases);
+}
+
 TEST(SquirrelDirectStores, AssignmentsToLocals) {
     const Case cases[] = {
         {"local a = 1; a = a + 1; a = a * a; a = -a; a = a - 1; print(a); a = !a; print(\" \" + a); "
@@ -468,6 +544,82 @@ TEST(SquirrelClosureStream, VerifierChecksCompactForms) {
         c.data[k + 1] = 0xE8;  // literal 1000
         c.data[k + 2] = 0x03;
         EXPECT_TRUE(rejects(c));
+    }
+}
+
+// The index and offset forms keep their meaning through a closure stream, and
+// the reader checks their registers and jumps.
+TEST(SquirrelClosureStream, IndexFormsRoundTripAndAreChecked) {
+    const char* src =
+        "local a = [1, 2, 3, 4], n = 4, v = 9, s = 0;\n"
+        "for (local i = 0; i < n - 1; i += 1) s += a[i] * a[n - 1];\n"
+        "for (local i = 0; i <= n - 2; i += 1) s += a[1];\n"
+        "for (local i = n; i > n - 2; i -= 1) s += a[0];\n"
+        "for (local i = n; i >= n - 1; i -= 1) s += 1;\n"
+        "a[n - 2] = v; a[0] = v;\n"
+        "print(s + \" \" + a[0] + a[2]);\n";
+    ScriptRunner direct;
+    const std::string expected = direct.output(src);
+    EXPECT_EQ(expected, "34 99");
+    ScriptRunner r;
+    Stream s = compile(r, src);
+    {
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(r.v, src, SQInteger(strlen(src)), "stream", SQTrue)));
+        const SQFunctionProto* p = _closure(r.v->top())->proto();
+        for (uint8_t op : {sqi::OP_GETI, sqi::OP_SETI, sqi::OP_GETX, sqi::OP_SETX, sqi::OP_JLTX, sqi::OP_JLEX,
+                           sqi::OP_JGTX, sqi::OP_JGEX}) {
+            bool found = false;
+            for (SQInteger k = 0; k < p->_code.size(); k++) found = found || p->_code[k].op == op;
+            EXPECT_TRUE(found) << int(op);
+        }
+        sq_pop(r.v, 1);
+    }
+    ScriptRunner other;
+    s.pos = 0;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(other.v, Stream::read, &s)));
+    sq_pushroottable(other.v);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_call(other.v, 1, SQFalse, SQTrue)));
+    sq_pop(other.v, 2);
+    EXPECT_EQ(other.out, expected);
+
+    auto rejects = [&](Stream c) {
+        c.pos = 0;
+        bool failed = SQ_FAILED(sq_readclosure(r.v, Stream::read, &c));
+        if (!failed) sq_pop(r.v, 1);
+        return failed;
+    };
+    EXPECT_FALSE(rejects(s));
+    // each form with a register beyond the frame, and the jumps with a far target
+    struct Form {
+        uint8_t op;
+        int32_t bFrom, bTo;  // the b the compiler wrote lies in this range
+        int valueAt;         // byte of the value or result register, 0 for none
+    };
+    const Form forms[] = {{sqi::OP_GETI, 0, 1, 1},   {sqi::OP_SETI, 0, 0, 3},  {sqi::OP_GETX, -1, -1, 1},
+                          {sqi::OP_SETX, -3, -3, 1}, {sqi::OP_JLTX, -8, 8, 0}, {sqi::OP_JLEX, -8, 8, 0},
+                          {sqi::OP_JGTX, -8, 8, 0},  {sqi::OP_JGEX, -8, 8, 0}};
+    for (const Form& f : forms) {
+        // the instruction, not bytes of a name or number that look like it
+        size_t k = std::string::npos;
+        for (size_t at = 0; at + sizeof(sqi::Instr) <= s.data.size() && k == std::string::npos; at++) {
+            sqi::Instr i;
+            memcpy(&i, s.data.data() + at, sizeof(i));
+            if (i.op == f.op && i.b >= f.bFrom && i.b <= f.bTo && i.c < 16 && i.d < 16 &&
+                (i.a < 16 || i.a == 0xFF || !f.valueAt))
+                k = at;
+        }
+        ASSERT_NE(k, std::string::npos) << int(f.op);
+        Stream c = s;
+        c.data[k + 2] = 240;  // the container or compared register
+        EXPECT_TRUE(rejects(c)) << int(f.op);
+        c = s;
+        if (f.valueAt) {
+            c.data[k + f.valueAt] = 240;
+        } else {
+            const int32_t far = 100000;
+            memcpy(c.data.data() + k + 4, &far, 4);
+        }
+        EXPECT_TRUE(rejects(c)) << int(f.op);
     }
 }
 
