@@ -1169,7 +1169,12 @@ bool SQVM::offsetKey(const SQObject& x, SQInteger enc, ObjPtr& out) {
     return arith(op, out, v, intObj(k));
 }
 
-bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
+// Two builds of the loop: the plain one dispatches straight from each handler
+// through a constant table; the hooked one sends every instruction through
+// the debug hook and instruction budget step. Each hands over to the other,
+// at an instruction boundary, when a hook or budget is set or removed.
+template <bool kHooked>
+int SQVM::run(SQInteger entry, ObjPtr& ret) {
     using namespace sqi;
     CallFrame* ci;
     ObjPtr* stk;
@@ -1178,19 +1183,11 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
     SQClosure* cl;
     ObjPtr tmp;
     bool hook = false;
-#if defined(__GNUC__)
-    // While a debug hook is active every dispatch goes through the hook step.
-    void* const* disp;
-#define SETDISPATCH() disp = hook ? kHooked : kLabels
-#else
-#define SETDISPATCH() (void)0
-#endif
 #define REFRESH()                                       \
     do {                                                \
         ci = &_frames[_frames.size() - 1];              \
         stk = _stack.d + ci->base;                      \
-        hook = (_debugHook._type != OT_NULL || _budgetOn) && !_inHook; \
-        SETDISPATCH();                                  \
+        hook = hookActive();                            \
     } while (0)
 #define LOADFRAME()                   \
     do {                              \
@@ -1239,13 +1236,6 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
         &&L_INVALID,       &&L_INVALID,     &&L_INVALID,      &&L_INVALID,      &&L_INVALID,
         &&L_INVALID};
     static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == 256, "one entry per byte value");
-#define X16_HOOKED                                                                                    \
-    &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, \
-        &&hooked, &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
-    static void* const kHooked[256] = {X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
-                                       X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED,
-                                       X16_HOOKED, X16_HOOKED, X16_HOOKED, X16_HOOKED};
-#undef X16_HOOKED
 #undef X16_INVALID
 #define CASE(op) \
     case op:     \
@@ -1253,10 +1243,11 @@ bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
 // Handlers that may call out (metamethods, natives, errors that print the
 // call stack) are entered through a trampoline that first records ip in the
 // frame; the others run without touching the frame at all.
-#define DISPATCH()             \
-    do {                       \
-        ip++;                  \
-        goto* disp[ip[-1].op]; \
+#define DISPATCH()                   \
+    do {                             \
+        ip++;                        \
+        if (kHooked) goto hooked;    \
+        goto* kLabels[ip[-1].op];    \
     } while (0)
 #else
 #define CASE(op) case op:
@@ -1271,8 +1262,12 @@ restart:
     LOADFRAME();
     for (;;) {
         ip++;
-        if (hook) {
+        if (kHooked) {
         hooked:
+            if (!hook) {
+                ci->ip = ip - 1;
+                return kRunSwitch;
+            }
             ci->ip = ip;
             // Once spent, the budget stops every further instruction, so no
             // script catch can carry on.
@@ -1285,6 +1280,9 @@ restart:
             REFRESH();
             // The short return has no hook test of its own.
             if (hook && ip[-1].op == OP_RETURN) goto returnFull;
+        } else if (hook) {
+            ci->ip = ip - 1;
+            return kRunSwitch;
         }
 #if defined(__GNUC__)
         goto* kLabels[ip[-1].op];
@@ -1623,19 +1621,24 @@ restart:
                 const ObjPtr& a = stk[i.c];
                 const ObjPtr& b = stk[i.d];
                 SQInteger r;
-                if (a._type == OT_INTEGER && b._type == OT_INTEGER)
+                if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
                     r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
-                else {
-                    ci->ip = ip;
-                    ObjPtr x(a), y(b);
-                    if (!compare(x, y, r)) THROW();
-                    REFRESH();
+                    if (i.op == OP_CMP3)
+                        storeInt(stk[i.a], r);
+                    else
+                        setBool(stk[i.a], relHolds(i.op - OP_LT, r));
+                    DISPATCH();
                 }
+                ci->ip = ip;
+                ObjPtr x(a), y(b);
+                if (!compare(x, y, r)) THROW();
+                REFRESH();
+                // continue: a metamethod may have set a debug hook
                 if (i.op == OP_CMP3)
                     storeInt(stk[i.a], r);
                 else
                     setBool(stk[i.a], relHolds(i.op - OP_LT, r));
-                DISPATCH();
+                continue;
             }
             // Fused compare and jump: the jump is taken when the relation does not hold.
 #define CMP_JUMP_ON(OPC, A, B, REL, SLOW)                            \
@@ -1989,7 +1992,7 @@ restart:
                         _suspendTarget = target;
                         _suspendEntry = entry;
                         ret = _suspendValue;
-                        return true;
+                        return kRunDone;
                     }
                     stk[i.a] = std::move(tmp);
                     continue;
@@ -2108,7 +2111,7 @@ restart:
                 _top = ftop;
                 if (_frames.size() <= entry) {
                     ret = std::move(rv);
-                    return true;
+                    return kRunDone;
                 }
                 if (ftarget >= 0) _stack[ftarget] = std::move(rv);
                 goto restart;
@@ -2543,13 +2546,19 @@ restart:
             _frames.pop();
         }
         for (SQInteger k = _top; k < highTop; k++) _stack[k].null();
-        return false;
+        return kRunFailed;
     }
 #undef i
-#undef SETDISPATCH
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW
 #undef CASE
 #undef DISPATCH
+}
+
+bool SQVM::execute(SQInteger entry, ObjPtr& ret) {
+    for (;;) {
+        const int r = hookActive() ? run<true>(entry, ret) : run<false>(entry, ret);
+        if (r != kRunSwitch) return r == kRunDone;
+    }
 }

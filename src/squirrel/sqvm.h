@@ -256,6 +256,12 @@ struct SQVM : sqi::Collectable {
     bool call(const SQObject& fn, SQInteger base, SQInteger nargs, sqi::ObjPtr& ret, bool raiseerror);
     bool doCall(const SQObject& fn, SQInteger base, SQInteger nargs, sqi::ObjPtr& ret, bool raiseerror);
     bool execute(SQInteger entryFrames, sqi::ObjPtr& ret);
+    // The interpreter loop behind execute, built with and without the per
+    // instruction hook step.
+    enum RunResult { kRunFailed, kRunDone, kRunSwitch };
+    template <bool kHooked>
+    int run(SQInteger entryFrames, sqi::ObjPtr& ret);
+    bool hookActive() const { return (_debugHook._type != OT_NULL || _budgetOn) && !_inHook; }
     bool callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQInteger target, sqi::ObjPtr& ret,
                     bool& suspended);
     sqi::CallFrame& pushFrame();  // callers check the frame limit first

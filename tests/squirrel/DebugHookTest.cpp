@@ -74,15 +74,40 @@ TEST(SquirrelDebugHook, WithoutDebugInfoOnlyCallsAndReturns) {
 TEST(SquirrelDebugHook, ScriptHookIsNotReenteredAndCanBeRemoved) {
     ScriptRunner r;
     // The hook itself runs script code; it must not report its own lines.
-    EXPECT_EQ(r.output("local st = {n = 0};\n"
-                       "function f() { return 1; }\n"
-                       "enabledebuginfo(true);\n"
-                       "setdebughook(function(t, src, line, fn) : (st) { if (t == 'c' && fn == \"f\") st.n++; });\n"
-                       "f(); f();\n"
-                       "setdebughook(null);\n"
-                       "f();\n"
-                       "print(st.n);"),
-              "2");
+    EXPECT_EQ(
+        r.output("local st = {n = 0};\n"
+                 "function f() { return 1; }\n"
+                 "enabledebuginfo(true);\n"
+                 "setdebughook(function(t, src, line, fn) : (st) { if (t == 'c' && fn == \"f\") st.n++; });\n"
+                 "f(); f();\n"
+                 "setdebughook(null);\n"
+                 "f();\n"
+                 "print(st.n);"),
+        "2");
+}
+
+// A hook set or removed while a script runs, by the script or by a metamethod
+// in the middle of an expression, reports from the next line on and stops at
+// once; setting and removing it many times leaves the machine as it was.
+TEST(SquirrelDebugHook, SetAndRemovedWhileRunning) {
+    ScriptRunner r;
+    EXPECT_EQ(
+        r.output("enabledebuginfo(true);\n"
+                 "local st = {lines = []};\n"
+                 "local h = function(t, src, line, fn) : (st) { if (t == 'l') st.lines.append(line); };\n"
+                 "for (local k = 0; k < 3000; k++) { setdebughook(h); setdebughook(null); }\n"
+                 "st.lines.clear();\n"
+                 "class C { function _cmp(o) { ::setdebughook(::h2); return 0; } }\n"
+                 "::h2 <- h;\n"
+                 "setdebughook(h);\n"
+                 "local x = 1;\n"
+                 "setdebughook(null);\n"
+                 "local y = C() < 1;\n"
+                 "local z = 2;\n"
+                 "setdebughook(null);\n"
+                 "local w = 3;\n"
+                 "foreach (l in st.lines) print(l + \" \");"),
+        "9 10 6 12 13 ");
 }
 
 // A budget stops a script that never ends, even one that catches every error
