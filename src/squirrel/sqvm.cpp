@@ -154,13 +154,16 @@ SQI_INLINE void setBool(ObjPtr& o, bool b) {
     o._type = OT_BOOL;
     o._unVal.nInteger = b ? 1 : 0;
 }
-SQ_NOINLINE void releaseObj(SQRefCounted* r) { r->release(); }
+// A register copy reads the old value's payload only when its type says it
+// holds a reference to let go of, which is out of line.
 SQI_INLINE void copyObj(ObjPtr& dst, const SQObject& src) {
+    if (SQ_UNLIKELY(sqi::isRef(dst._type))) {
+        storeSlow(dst, src);
+        return;
+    }
     if (sqi::isRef(src._type)) src._unVal.pRefCounted->_refs++;
-    const SQObject old = dst;
     dst._type = src._type;
     dst._unVal = src._unVal;
-    if (sqi::isRef(old._type) && --old._unVal.pRefCounted->_refs == 0) releaseObj(old._unVal.pRefCounted);
 }
 inline SQObject intObj(SQInteger v) {
     SQObject o;

@@ -243,6 +243,12 @@ TEST(SquirrelIndexForms, ConstantAndOffsetOperands) {
          "- 63; i += 1) s++; for (local i = 0; i < n - 64; i += 1) s++; for (local i = 0; i < n + 64; i += "
          "1) s++; print(s)",
          "237"},
+        // a register holding the only reference to a container takes one of its
+        // elements: the element is held before the container goes
+        {"local a = [[7]]; a = a[0]; local b = [[7], [8]]; local n = 2; b = b[n - 1]; local t = {x = [5]}; "
+         "local k = \"x\"; t = t[k]; print(a[0] + \" \" + b[0] + \" \" + t[0])",
+         "7 8 5"},
+        {"local a = [1]; local w = a.weakref(); local b = 2; a = b; print(typeof w.ref())", "null"},
     };
     RUN_CASES(cases);
 }
