@@ -479,13 +479,14 @@ private:
         SQInteger t = pushTarget();
         expression();
         SQInteger r = popTarget();
-        if (r != t) emit(OP_MOVE, t, r);
+        // each branch computes straight into the result where it can
+        if (r != t && !retargetLast(r, t)) emit(OP_MOVE, t, r);
         SQInteger jmp = emit(OP_JMP);
         patchJump(jz);
         expect(':');
         expression();
         r = popTarget();
-        if (r != t) emit(OP_MOVE, t, r);
+        if (r != t && !retargetLast(r, t)) emit(OP_MOVE, t, r);
         patchJump(jmp);
         _es = ExpState();
     }

@@ -221,11 +221,19 @@ struct ObjPtr : SQObject {
     }
     SQI_INLINE ~ObjPtr() { decRef(*this); }
     SQI_INLINE ObjPtr& operator=(const SQObject& o) {
-        SQObject old = *this;
+        // The old payload is read only when there is a reference to let go of,
+        // and then the new value is held first: o may live inside the old one.
+        if (isRef(_type)) {
+            SQObject old = *this;
+            _type = o._type;
+            _unVal = o._unVal;
+            addRef(*this);
+            decRef(old);
+            return *this;
+        }
+        addRef(o);
         _type = o._type;
         _unVal = o._unVal;
-        addRef(*this);
-        decRef(old);
         return *this;
     }
     SQI_INLINE ObjPtr& operator=(const ObjPtr& o) { return *this = static_cast<const SQObject&>(o); }

@@ -277,6 +277,12 @@ TEST(SquirrelDirectStores, AssignmentsToLocals) {
          "26 2 6"},
         {"local s = \"a\"; s++; print(s)", "a1"},
         {"local t = {x = null}; t.x++", "ERROR: arith op + on between 'null' and 'integer'"},
+        // the branches of a conditional computing straight into its result
+        {"local a = [3, 4], n = 3, s = \"\"; for (local k = 0; k < 4; k++) { local j = k % 2 == 0 ? k : 0; "
+         "local m = k > 1 ? (k > 2 ? a[1] : a[n - 3]) : -k; s += j + \",\" + m + \",\" + (k ? a[0] + k : 7) "
+         "+ "
+         "\" \"; } local t = a; t = t[0] > 3 ? t : t[1]; print(s + t)",
+         "0,0,7 0,-1,4 2,3,5 0,4,6 4"},
     };
     RUN_CASES(cases);
 }
