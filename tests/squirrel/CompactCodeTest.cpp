@@ -249,6 +249,19 @@ TEST(SquirrelIndexForms, ConstantAndOffsetOperands) {
          "local k = \"x\"; t = t[k]; print(a[0] + \" \" + b[0] + \" \" + t[0])",
          "7 8 5"},
         {"local a = [1]; local w = a.weakref(); local b = 2; a = b; print(typeof w.ref())", "null"},
+        // increments, deletes, new slots, calls and stores whose value is used, on indexed operands
+        {"local a = [1, 2, 3], n = 3; a[n - 1]++; a[0]++; ++a[n - 2]; --a[0]; local x = a[n - 1]--; print(x "
+         "+ \" \" + a[0] + a[1] + a[2])",
+         "4 133"},
+        {"local t = {}; t[0] <- 5; t[1] <- 6; local n = 2; delete t[n - 2]; print(t.len() + \" \" + (0 in t) "
+         "+ \" \" + (1 in t)); t[n - 1] <- 9; print(t[1])",
+         "1 false true9"},
+        {"local a = [function(x) { return x * 2; }, function(x) { return x + 1; }]; local n = 2; "
+         "print(a[0](5) + \" \" + a[n - 1](5) + \" \" + a[n - 2](a[n - 1](1)))",
+         "10 6 4"},
+        {"local a = [1, 2, 3]; local n = 1; local r = (a[n + 1] = 9); local q = (a[0] = 4); print(r + \" \" "
+         "+ q + \" \" + a[2] + a[0])",
+         "9 4 94"},
     };
     RUN_CASES(cases);
 }
