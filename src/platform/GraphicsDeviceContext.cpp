@@ -98,6 +98,23 @@ void copyBox(GpuSubresource& dst, uint32_t x, uint32_t y, uint32_t z, const GpuS
         }
 }
 
+// Fills every whole block of `bytes` with one `n`-byte block. Targets are
+// cleared every frame, so this runs at memset and memcpy speed: a uniform
+// byte is a memset, any other block is copied out of an already filled
+// stretch that stays in the cache.
+void fillBlocks(std::vector<uint8_t>& bytes, const uint8_t* block, size_t n) {
+    const size_t total = n ? bytes.size() / n * n : 0;
+    if (total == 0) return;
+    uint8_t* out = bytes.data();
+    if (std::all_of(block, block + n, [&](uint8_t b) { return b == block[0]; })) {
+        std::memset(out, block[0], total);
+        return;
+    }
+    const size_t stretch = std::min(total, std::max<size_t>(n, 4096 / n * n));
+    for (size_t o = 0; o < stretch; o += n) std::memcpy(out + o, block, n);
+    for (size_t o = stretch; o < total; o += stretch) std::memcpy(out + o, out, std::min(stretch, total - o));
+}
+
 uint32_t subresourceOf(const GpuView* v, uint32_t slice) {
     const auto* t = static_cast<const GpuTexture*>(v->resource());
     return v->desc().firstLevel + slice * t->levels();
@@ -642,8 +659,7 @@ void GpuContext::clearTarget(GpuView* target, const float rgba[4]) {
     for (uint32_t slice = 0; slice < (is3d ? 1 : d.sliceCount); ++slice) {
         GpuSubresource* s = r->subresource(subresourceOf(target, is3d ? 0 : d.firstSlice + slice));
         if (!s) continue;
-        for (size_t o = 0; o + f.blockBytes <= s->bytes.size(); o += f.blockBytes)
-            std::memcpy(&s->bytes[o], pixel, f.blockBytes);
+        fillBlocks(s->bytes, pixel, f.blockBytes);
     }
 }
 
@@ -658,9 +674,21 @@ void GpuContext::clearDepth(GpuView* depth, uint32_t flags, float value, uint8_t
     log(GpuContextOp::ClearDepth, serialOf(depth), flags);
     const GpuViewDesc& d = depth->desc();
     GpuResource* r = depth->resource();
+    // A clear that sets every bit of a texel (whatever it held) fills the
+    // target with one texel; one that keeps a part (depth but not stencil)
+    // goes texel by texel.
+    uint8_t zeros[16] = {}, ones[16];
+    std::memset(ones, 0xFF, sizeof ones);
+    const size_t texel = gpuClearDepthTexel(d.format, zeros, flags, value, stencil);
+    gpuClearDepthTexel(d.format, ones, flags, value, stencil);
+    const bool whole = texel <= sizeof zeros && std::memcmp(zeros, ones, texel) == 0;
     for (uint32_t slice = 0; slice < d.sliceCount; ++slice) {
         GpuSubresource* s = r->subresource(subresourceOf(depth, d.firstSlice + slice));
         if (!s) continue;
+        if (whole) {
+            fillBlocks(s->bytes, zeros, texel);
+            continue;
+        }
         for (size_t o = 0; o < s->bytes.size();)
             o += gpuClearDepthTexel(d.format, &s->bytes[o], flags, value, stencil);
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceContext.h"
 #include "platform/GraphicsDeviceObjects.h"
+#include "platform/GraphicsDeviceRaster.h"
 #include "support/ShaderBlobWriter.h"
 
 namespace {
@@ -365,6 +367,84 @@ TEST_F(GpuObjectsTest, ClearsFillTargetAndDepthBytes) {
     rtv->release();
     dsv->release();
     t->release();
+    zt->release();
+}
+
+// Targets wider than one fill stretch, in rows that do not end on it:
+// every block holds the colour, the first and the last alike.
+TEST_F(GpuObjectsTest, ClearsReachEveryBlockOfLargeTargets) {
+    struct Case {
+        uint32_t format;
+        float rgba[4];
+    };
+    const Case cases[] = {
+        {gpufmt::B8G8R8A8_UNORM, {1.0f, 0.5f, 0.0f, 1.0f}},  // bytes differ
+        {gpufmt::B8G8R8A8_UNORM, {1.0f, 1.0f, 1.0f, 1.0f}},  // one byte repeated
+        {gpufmt::R16G16B16A16_FLOAT, {0.25f, -2.0f, 7.0f, 0.0f}},
+        {gpufmt::R32G32B32A32_FLOAT, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {gpufmt::R16_UNORM, {0.5f, 0.0f, 0.0f, 0.0f}},
+    };
+    GpuContext* ctx = device_->immediateContext();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        GpuTextureDesc d;
+        d.width = 333;
+        d.height = 7;
+        d.format = c.format;
+        d.bindFlags = GpuBindRenderTarget;
+        GpuTexture* t = texture(d);
+        GpuView* rtv = nullptr;
+        ASSERT_EQ(device_->createTargetView(t, nullptr, &rtv), GPU_OK);
+        std::vector<uint8_t>& bytes = t->subresource(0)->bytes;
+        std::fill(bytes.begin(), bytes.end(), uint8_t(0xA5));
+        ctx->clearTarget(rtv, c.rgba);
+        uint8_t block[16];
+        ASSERT_TRUE(gpuEncodeColor(c.format, c.rgba, block));
+        GpuFormatInfo f;
+        ASSERT_TRUE(gpuFormatInfo(c.format, &f));
+        ASSERT_EQ(bytes.size() % f.blockBytes, 0u);
+        size_t wrong = 0;
+        for (size_t o = 0; o < bytes.size(); o += f.blockBytes)
+            wrong += std::memcmp(&bytes[o], block, f.blockBytes) != 0;
+        EXPECT_EQ(wrong, 0u);
+        rtv->release();
+        t->release();
+    }
+}
+
+// A clear of depth and stencil sets each texel whole; a depth-only clear
+// keeps each texel's own stencil, on every texel of a large target.
+TEST_F(GpuObjectsTest, DepthClearsOfLargeTargetsSetWholeTexelsOrKeepTheStencil) {
+    GpuContext* ctx = device_->immediateContext();
+    GpuTextureDesc z;
+    z.width = 301;
+    z.height = 5;
+    z.format = gpufmt::D24_UNORM_S8_UINT;
+    z.bindFlags = GpuBindDepthStencil;
+    GpuTexture* zt = texture(z);
+    GpuView* dsv = nullptr;
+    ASSERT_EQ(device_->createDepthView(zt, nullptr, &dsv), GPU_OK);
+    std::vector<uint8_t>& bytes = zt->subresource(0)->bytes;
+    ASSERT_EQ(bytes.size(), size_t(301) * 5 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+    ctx->clearDepth(dsv, GpuClearDepth | GpuClearStencil, 1.0f, 0x5A);
+    size_t wrong = 0;
+    for (size_t o = 0; o < bytes.size(); o += 4) {
+        uint32_t w;
+        std::memcpy(&w, &bytes[o], 4);
+        wrong += w != 0x5AFFFFFFu;
+    }
+    EXPECT_EQ(wrong, 0u);
+    for (size_t o = 0; o < bytes.size(); o += 4) bytes[o + 3] = uint8_t(o / 4);  // stencil per texel
+    ctx->clearDepth(dsv, GpuClearDepth, 0.0f, 0);
+    wrong = 0;
+    for (size_t o = 0; o < bytes.size(); o += 4) {
+        uint32_t w;
+        std::memcpy(&w, &bytes[o], 4);
+        wrong += w != uint32_t(uint8_t(o / 4)) << 24;
+    }
+    EXPECT_EQ(wrong, 0u);
+    dsv->release();
     zt->release();
 }
 

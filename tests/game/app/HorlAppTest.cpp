@@ -13,6 +13,7 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/RecordingMode.h"
+#include "game/data/XmlLoader.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/UserDataMoney.h"
@@ -56,7 +57,14 @@ protected:
             app_->requestEnd();
             app_->terminateGameThread();
         }
+        // The engine system object is the process's one: left alive, a later
+        // test's file fixture would be handed this test's mounts.
+        if (app_->system) app_->terminate();
         app_.reset();
+        // The boot's tables and registered steps are the process's too.
+        XmlLoader::endParseQueue();
+        XmlLoader::releaseAll();
+        XmlLoader::clearRegistry();
         SequenceBoot::setGraphicsReadyHook(nullptr);
         PlatformSteam::SaveData::setSaveFolder("");
     }
