@@ -272,10 +272,10 @@ void FieldStateManager::updateOpen() {
         s.Set(RingState::kOpen, true);
         auto it = std::find_if(m_updates.begin(), m_updates.end(),
                                [r](const FieldUpdateInfo& i) { return i.ring == r; });
-        if (it == m_updates.end())
-            addInfo(FieldUpdateInfo::kOpen, r, 1, -1);
-        else if (it->kind == FieldUpdateInfo::kPass)
+        if (it != m_updates.end() && it->kind == FieldUpdateInfo::kPass)
             it->kind = FieldUpdateInfo::kOpen;
+        else
+            addInfo(FieldUpdateInfo::kOpen, r, 1, -1);
     }
     if (!fresh || m_history.empty()) return;
     const FieldState& before = m_history.back();
