@@ -86,7 +86,7 @@ protected:
         // 10 fire, 11 ice, 12 fire+ice, 13 none, 14 thunder, 15 air
         const char* flags[] = {"elemFire", "elemIce", nullptr, nullptr, "elemThunder", "elemAir"};
         for (int i = 0; i < 6; ++i) {
-            Row row = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"lv", "1"}, {"cat_0", "ITEM_CATEGORY_ORE"}};
+            Row row = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"lv", "1"}, {"cat_0", "ITEM_CATEGORY_ORE"}, {"elemValue", "5"}};
             if (flags[i]) row.push_back({flags[i], "1"});
             if (i == 2) row.insert(row.end(), {{"elemFire", "1"}, {"elemIce", "1"}});
             items[10 + i] = row;
