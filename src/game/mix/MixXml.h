@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FileXmlLoader;
 
 namespace Mix {
 class FieldData;
+using FieldDataTable = std::vector<std::pair<std::int32_t, FieldData>>;
 
 struct VoiceData {
     std::int32_t rate = 0;
@@ -91,13 +93,16 @@ public:
     // character of its system message.
     static std::int32_t getVoiceSpeaker(const Mix::VoiceData& voice);
 
-    std::size_t fieldCount() const { return m_fields.size(); }
+    std::size_t fieldCount() const { return m_fieldIndex.size(); }
     const std::vector<MixEssenceEffectData>& essenceEffects() const { return m_essences; }
     const std::vector<MixActionData>& motions() const { return m_motions; }
     const std::vector<Mix::VoiceData>& voices() const { return m_voices; }
 
 private:
-    std::unordered_map<std::int32_t, std::unique_ptr<Mix::FieldData>> m_fields;
+    // The fields in file order (what the recipe source lists are rebuilt
+    // from) and the map from item index to a field of that table.
+    std::unique_ptr<Mix::FieldDataTable> m_fields;
+    std::unordered_map<std::int32_t, std::size_t> m_fieldIndex;
     std::vector<MixEssenceEffectData> m_essences;
     std::vector<MixActionData> m_motions;
     std::vector<Mix::VoiceData> m_voices;

@@ -174,7 +174,7 @@ private:
     Mix::Material rebuildMaterial() const;
     void createUnit_level(const FieldParam& r);
     void createUnit_quality(const FieldParam& r);
-    void createUnit_potentialSlot(const FieldParam& r);
+    void createUnit_potentialSlot(const FieldParam& r, std::uint8_t commit);
     void createUnit_param(const FieldParam& r);
     void createUnit_effect(std::uint8_t commit, const EffectSource sources[4]);
 
