@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xml->reloadXmlByIndex(ItemXml::kSlotEssenceRecipe);
     // A ring field built from the input's first bytes, for every recipe's item.
     Mix::FieldDataTable fields;
-    Mix::RingData ring;
-    ring.kind = Mix::RingData::kKindRecipe;
-    for (std::size_t i = 0; i < 6 && i < size; ++i) ring.values[i] = std::int16_t(data[i] * 2 - 40);
-    for (const ITEM_RECIPE_DATA& r : xml->recipeData)
-        fields.push_back({std::int32_t(r.ItemTag), Mix::FieldData{{ring}}});
+    Mix::FieldData field;
+    field.rings[0].type = Mix::RingData::kTypeRecipe;
+    for (std::size_t i = 0; i < 6 && i < size; ++i) field.rings[0].params[i].value = std::int16_t(data[i] * 2 - 40);
+    for (const ITEM_RECIPE_DATA& r : xml->recipeData) fields.push_back({std::int32_t(r.ItemTag), field});
     ItemXml::resetSourceRecipeTag(fields);
     for (std::int32_t t = -1; t < 430; ++t) {
         if (const ITEM_RECIPE_DATA* r = ItemXml::getRecipeData(t)) {

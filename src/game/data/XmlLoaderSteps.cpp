@@ -21,6 +21,7 @@
 #include "game/data/system/SystemMessageXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemXml.h"
+#include "game/mix/MixXml.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 
 void XmlLoader::registerGameSteps() {
@@ -47,4 +48,5 @@ void XmlLoader::registerGameSteps() {
     SkillXml::registerLoadStep();
     TobsActionTable::registerLoadStep();
     AlchemyTreeXml::registerLoadStep();
+    MixXml::registerLoadStep();
 }

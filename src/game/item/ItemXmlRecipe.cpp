@@ -169,10 +169,10 @@ class RecipeTraverser : public Mix::RingData::Traverser {
 public:
     RecipeTraverser(std::vector<std::vector<std::uint32_t>>& lists, std::uint32_t recipe)
         : lists_(lists), recipe_(recipe) {}
-    bool visit(const Mix::RingData& ring) override {
-        if (ring.kind != Mix::RingData::kKindRecipe) return true;
-        for (std::uint32_t i = 0; i < 6; ++i) {
-            const std::int32_t target = ring.query(i);
+    bool enter(const Mix::RingData& ring) override {
+        if (!ring.IsRecipeRing()) return true;
+        for (std::int32_t i = 0; i < Mix::kLevelCount; ++i) {
+            const std::int32_t target = ring.GetParam(i);
             if (target >= 0 && target < itemdata::kRecipeCount)
                 lists_[std::size_t(target)].push_back(recipe_);
         }
@@ -200,7 +200,7 @@ void ItemXml::resetSourceRecipeTag(const Mix::FieldDataTable& fields) {
         const ITEM_RECIPE_DATA& rec = x->recipeData[found];
         if (!rec.HasData || rec.sourceRecipe != kItemXmlRecipeNone) continue;
         RecipeTraverser visitor(lists, std::uint32_t(found));
-        Mix::FieldData::Traverse(&field, visitor);
+        field.Traverse(visitor);
     }
     for (std::size_t t = 0; t < lists.size() && t < x->recipeData.size(); ++t) {
         lists[t].shrink_to_fit();

@@ -1,7 +1,8 @@
 #include "game/mix/NewRecipeNotice.h"
 
-#include <utility>
-
+#include "game/data/TextData.h"
+#include "game/field/world/FMAdvertiseCore.h"
+#include "game/field/world/FMEntityAccess.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataKnowledge.h"
@@ -11,7 +12,7 @@ NewRecipeNotice* NewRecipeNotice::getInstance() {
     return &instance;
 }
 
-void NewRecipeNotice::initialize() {
+void NewRecipeNotice::rebuildFromKnowledge() {
     for (std::int32_t r = 0; r < kRecipeCount; ++r)
         m_marks[r] = UserDataKnowledge::recipeLevel(r) >= kKnownLevel ? kSeen : kNone;
     m_hasNew = false;
@@ -31,23 +32,22 @@ void NewRecipeNotice::markRecipe(std::int32_t recipe) {
     m_hasNew = true;
 }
 
-void NewRecipeNotice::markByBook(std::int32_t bookNo) {
+void NewRecipeNotice::markBookRecipes(std::int32_t bookNo) {
     if (bookNo < 0 || bookNo >= itemdata::kBookCount) return;
     const ITEM_BOOK_DATA* book = ItemXml::getBookDataByIndex(bookNo);
     if (!book) return;
-    for (std::uint32_t item : book->itemTag) markByItem(std::int32_t(item));
+    for (std::uint32_t item : book->itemTag) {
+        if (item >= std::uint32_t(itemdata::kItemCount)) continue;
+        markRecipe(ItemXml::getRecipeTagByItemTag(std::int32_t(item)));
+    }
 }
 
-void NewRecipeNotice::markByItem(std::int32_t itemTag) {
-    if (itemTag < 0 || itemTag >= itemdata::kItemCount) return;
-    markRecipe(ItemXml::getRecipeTagByItemTag(itemTag));
-}
-
-void NewRecipeNotice::flushNewRecipes() {
+void NewRecipeNotice::reportNew() {
+    FMAdvertiseCore* advertise = FMEntityAccess::getAdvertiseCore();
     for (std::int32_t r = 0; r < kRecipeCount; ++r) {
         if (m_marks[r] != kNew) continue;
         m_marks[r] = kSeen;
-        m_announcements.push_back(r);
+        if (advertise) advertise->getDiscoveryLog().addEntry(FMDiscoveryLog::kKindRecipe, r);
     }
     m_hasNew = false;
 }
@@ -56,4 +56,9 @@ std::uint8_t NewRecipeNotice::getMark(std::int32_t recipe) const {
     return recipe >= 0 && recipe < kRecipeCount ? m_marks[recipe] : std::uint8_t(kNone);
 }
 
-std::vector<std::int32_t> NewRecipeNotice::takeAnnouncements() { return std::exchange(m_announcements, {}); }
+std::string NewRecipeNotice::getRecipeName(std::int32_t recipe) {
+    const ITEM_RECIPE_DATA* r = ItemXml::getRecipeData(recipe);
+    if (!r || r->ItemTag >= std::uint32_t(itemdata::kItemCount)) return {};
+    const ITEM_DATA* item = ItemXml::getItemData(std::int32_t(r->ItemTag));
+    return item ? TextData::getStr(item->nameID) : std::string();
+}

@@ -273,14 +273,18 @@ TEST_F(RecipeTest, SourceRecipesFollowTheRingFields) {
     ASSERT_TRUE(load());
     auto field = [](std::initializer_list<std::int16_t> values) {
         Mix::FieldData f;
-        Mix::RingData ring;
-        ring.kind = Mix::RingData::kKindRecipe;
+        Mix::RingData& root = f.rings[0];  // not a recipe ring: ignored
+        root.type = 2;
+        root.params[0].value = 5;
+        root.child[0] = 1;
+        Mix::RingData& ring = f.rings[1];
+        ring.type = Mix::RingData::kTypeRecipe;
+        ring.connect.idx = 0;
         int i = 0;
-        for (std::int16_t v : values) ring.values[i++] = v;
-        Mix::RingData other;  // not a recipe ring: ignored
-        other.kind = 2;
-        other.values[0] = 5;
-        f.rings = {other, ring};
+        for (std::int16_t v : values) ring.params[i++].value = v;
+        Mix::RingData& unreached = f.rings[2];  // not in the tree: never walked
+        unreached.type = Mix::RingData::kTypeRecipe;
+        unreached.params[0].value = 6;
         return f;
     };
     Mix::FieldDataTable table = {

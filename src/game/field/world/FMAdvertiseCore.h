@@ -1,9 +1,11 @@
 // The field's banner service: emotion icons shown over characters, kept
-// under the model's character id.
+// under the model's character id, and the discovery log of the field HUD.
 #pragma once
 
 #include <cstdint>
 #include <map>
+
+#include "game/field/hud/FMDiscoveryLog.h"
 
 class FMICharacter;
 
@@ -23,6 +25,9 @@ public:
         return it == icons.end() ? -1 : it->second.icon;
     }
 
+    FMDiscoveryLog& getDiscoveryLog() { return discoveryLog; }
+
 private:
     std::map<std::int32_t, Icon> icons;
+    FMDiscoveryLog discoveryLog;
 };

@@ -1,0 +1,48 @@
+#include "game/sound/SoundVoice.h"
+
+#include <atomic>
+
+namespace Sound {
+
+namespace {
+std::atomic<IVoiceOutput*> g_output{nullptr};
+}
+
+IVoiceOutput* setVoiceOutput(IVoiceOutput* output) { return g_output.exchange(output); }
+IVoiceOutput* getVoiceOutput() { return g_output.load(); }
+
+std::int32_t playVoice(std::int32_t voice, std::int32_t channel) {
+    IVoiceOutput* out = getVoiceOutput();
+    return out && voice >= 0 ? out->play(voice, channel) : -1;
+}
+
+bool isVoicePlaying(std::int32_t id) {
+    const IVoiceOutput* out = getVoiceOutput();
+    return out && out->isPlaying(id);
+}
+
+void stopVoice(std::int32_t channel) {
+    if (IVoiceOutput* out = getVoiceOutput()) out->stop(channel);
+}
+
+std::int32_t HeadlessVoiceOutput::play(std::int32_t voice, std::int32_t channel) {
+    const std::int32_t id = next_++;
+    playing_[id] = {voice, channel};
+    ++plays_;
+    return id;
+}
+
+bool HeadlessVoiceOutput::isPlaying(std::int32_t id) const {
+    return id == -1 ? !playing_.empty() : playing_.count(id) != 0;
+}
+
+void HeadlessVoiceOutput::stop(std::int32_t channel) {
+    std::erase_if(playing_, [channel](const auto& p) { return channel == 0 || p.second.channel == channel; });
+}
+
+std::int32_t HeadlessVoiceOutput::voiceOf(std::int32_t id) const {
+    auto it = playing_.find(id);
+    return it == playing_.end() ? -1 : it->second.voice;
+}
+
+}  // namespace Sound

@@ -1,0 +1,54 @@
+// The sound front-end's voice entry: play a voice line, ask whether it (or
+// any voice) still sounds, stop voices. The sound system installs the output
+// that really plays them; without one nothing sounds and every query is
+// false. The headless output keeps each voice sounding until it is told to
+// finish, so tests decide when a line ends.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace Sound {
+
+class IVoiceOutput {
+public:
+    virtual ~IVoiceOutput() = default;
+    // The id of the started voice, -1 when it could not start.
+    virtual std::int32_t play(std::int32_t voice, std::int32_t channel) = 0;
+    // id -1: whether any voice sounds.
+    virtual bool isPlaying(std::int32_t id) const = 0;
+    // Channel 0 stops every voice.
+    virtual void stop(std::int32_t channel) = 0;
+};
+
+// Returns the previous output.
+IVoiceOutput* setVoiceOutput(IVoiceOutput* output);
+IVoiceOutput* getVoiceOutput();
+
+std::int32_t playVoice(std::int32_t voice, std::int32_t channel = 0);
+bool isVoicePlaying(std::int32_t id = -1);
+void stopVoice(std::int32_t channel = 0);
+
+class HeadlessVoiceOutput : public IVoiceOutput {
+public:
+    std::int32_t play(std::int32_t voice, std::int32_t channel) override;
+    bool isPlaying(std::int32_t id) const override;
+    void stop(std::int32_t channel) override;
+
+    // Ends a voice as if it had played to its end.
+    void finish(std::int32_t id) { playing_.erase(id); }
+    std::int32_t playCount() const { return plays_; }
+    // The voice number of a sounding id, -1 when it does not sound.
+    std::int32_t voiceOf(std::int32_t id) const;
+
+private:
+    struct Line {
+        std::int32_t voice;
+        std::int32_t channel;
+    };
+    std::map<std::int32_t, Line> playing_;
+    std::int32_t next_ = 1;
+    std::int32_t plays_ = 0;
+};
+
+}  // namespace Sound
