@@ -106,11 +106,15 @@ bool EventExecChara::eventMacroIntercept(const EventCommand& c) {
         chara_->setRotation(Vector4{float(eventOperand(c, 8, 0)) * kDegree,
                                     float(eventOperand(c, 9, 0)) * kDegree,
                                     float(eventOperand(c, 10, 0)) * kDegree, 0.0f});
+        chara_->transformChanged = true;
         const int32_t motion = eventOperand(c, 11, 0);
         if (motion < 153) {
             chara_->setMotionBlend(motion, -1, eventOperandF(c, 12, 0.0f));
+            chara_->setFrameRange(-1.0f, -1.0f);
             chara_->setLoop(eventOperand(c, 13, 0) != 0);
         }
+        chara_->setWeaponVisible(false, false);
+        chara_->clearLookTgt();
         chara_->setVisible(true, chara_->visibleChannel);
         chara_->setColor(1, 1, 1, 1, 0.0f, 0);
         return true;

@@ -284,6 +284,25 @@ TEST_F(CharaCommands, MovesAndDivisionLoops) {
     EXPECT_TRUE(x.getQueue().isEmpty());
 }
 
+TEST_F(CharaCommands, ScenePlacementResetsTheCharacter) {
+    EventExecChara& x = chara.getEventExec();
+    chara.setVisible(false, 0);
+    chara.setLookTarget(Vector4{1, 1, 0, 0});
+    chara.setColor(0, 0, 0, 0, 0.0f, 0);
+    EXPECT_TRUE(x.eventMacroIntercept({0x71000005u, kId, 0, 0, 0, 0, 0, 0, 0, 90, 0, 5, 0, 1}));
+    EXPECT_NEAR(chara.getRotation().y, 90 * kDeg, 1e-5f);
+    EXPECT_EQ(chara.playingMotion, 5);
+    EXPECT_TRUE(chara.loop);
+    EXPECT_FALSE(chara.weaponVisible);
+    EXPECT_FALSE(chara.lookOn);
+    EXPECT_TRUE(chara.visible);
+    EXPECT_FLOAT_EQ(chara.color[3], 1.0f);
+    // Motions from 153 up are not played; another character is not placed.
+    EXPECT_TRUE(x.eventMacroIntercept({0x71000006u, kId, 0, 0, 0, 0, 0, 0, 0, 0, 0, 153, 0, 0}));
+    EXPECT_EQ(chara.playingMotion, 5);
+    EXPECT_FALSE(x.eventMacroIntercept({0x71000005u, kId + 1}));
+}
+
 TEST_F(CharaCommands, WordsLeftToOtherExecutorsAreRefused) {
     EventExecChara& x = chara.getEventExec();
     for (uint32_t op : {0x03u, 0x14u, 0x36u, 0xAAu, 0xB6u, 0xDDu, 0xE2u, 0xF5u, 0x102u})
