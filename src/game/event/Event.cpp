@@ -1030,7 +1030,7 @@ bool Event::waitFor(const EventCommand& c, float dt) {
         case 0x75000070u:
         case 0x75000071u: {
             GameModeManager* modes = managerOf(manager_);
-            return !modes || !modes->findGameMode(uint32_t(op(c, 1, -1)), 0);
+            return !modes || (!modes->findGameMode(uint32_t(op(c, 1, -1)), 0) && !modes->isLayerBusy(0));
         }
         case 0x75000076u:
             if (saveDialog_ && !saveDialog_->isDone()) return false;
