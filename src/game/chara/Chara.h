@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Vector.h"
 
@@ -38,6 +41,11 @@ public:
     void setRotation(const Vector4& r) { rotation = r; }
     const Vector4& getEffectiveRotation() const { return attachParent ? attachParent->rotation : rotation; }
 
+    // While set, motions play without their motion sounds (events switch
+    // it around scenes that bring their own sound).
+    static void setMotionSoundForceStop(bool on);
+    static bool isMotionSoundForceStop();
+
     // Plays a motion at once (with its motion sound).
     virtual void playMotion(std::int32_t motion, std::int32_t sub, float blend);
     // Plays a motion through the character base record's motion list with an
@@ -60,6 +68,161 @@ public:
     void setColor(float r, float g, float b, float a, float time, std::int32_t curve);
     float getAlpha() const { return color[3]; }
     void setAlpha(float a) { color[3] = a; }
+
+    // ---- curves: a value moving to its target over a time; a time of 0 or
+    // less sets it at once. The motion layer advances them each frame.
+    struct Curve {
+        Vector4 from{0, 0, 0, 0};
+        Vector4 target{0, 0, 0, 0};
+        float time = 0.0f;
+        float elapsed = 0.0f;
+        std::int32_t type = 0;
+        bool active = false;
+        bool wrap = true;  // angle differences taken the short way round
+    };
+    void setRotCurve(const Vector4& target, float time, std::int32_t curve);
+    void setRotCurveNoWrap(const Vector4& target, float time, std::int32_t curve);
+    void stopRotCurve() { rotCurve.active = false; }
+    bool isRotCurveActive() const { return rotCurve.active; }
+    void setLookTgtCurve(const Vector4& angles, float time, std::int32_t curve);
+    bool isLookCurveActive() const { return lookCurve.active; }
+    void setMotionSpeedCurve(float speed, float time, std::int32_t curve);
+    // Moves the curves, the current move and the look follow on by dt.
+    void updateCurves(float dt);
+
+    // Yaw toward a point (0, atan2(dx, dz), 0); with pitch as well, seen
+    // from the aim point.
+    Vector4 getRotToPos(const Vector4& p) const;
+    Vector4 getRotToPosAll(const Vector4& p) const;
+    // Look angles toward a point from the head point.
+    Vector4 getLookAngleToPos(const Vector4& p) const;
+
+    // ---- look target
+    void setLookTarget(const Vector4& angles) {
+        lookAngles = angles;
+        lookOn = true;
+    }
+    void clearLookTgt();
+    // Keeps looking at the object of a reference (kind, id, point, offset).
+    void setLookFollowTarget(const std::int32_t reference[6], float a, float b, float c);
+
+    // ---- motion queue and player
+    // Plays a motion by number (quiet: without the action controller).
+    virtual void setMotionNo(std::int32_t motion, std::int32_t variant, float blend, bool quiet);
+    // Appends to the motion queue; the first queued motion starts at once.
+    void addMotion(std::int32_t motion, std::int32_t variant, float blend);
+    void clearMotionQueue() { motionQueue.clear(); }
+    void setMultiMotionLoop(std::int32_t type) {
+        multiMotionLoop = type;
+        multiMotionCounter = 0;
+    }
+    // -1 stops the motion-linked sounds and effects.
+    void setActionMotion(std::int32_t motion) { actionMotion = motion; }
+    // Play range (-1 ends: the motion's full range); the current time moves
+    // to the start when it lies outside.
+    void setFrameRange(float start, float end);
+    // A placement or rotation written directly: the pose follows it.
+    void settle() {
+        transformChanged = true;
+        ++settleRequests;
+        reserveMotion(0.5f);
+    }
+
+    // ---- facial layers: 0 brow, 1 eye, 2 mouth, 3 ear
+    struct FacialLayer {
+        std::int32_t motion = -1;
+        float blend = -1.0f;  // the layer default
+        float speed = 1.0f;
+        float start = 0.0f, end = -1.0f;
+        bool loop = false;
+        std::int32_t restarts = 0;
+    };
+    void setPartsMotion(std::int32_t layer, std::int32_t motion, bool restart, float blend);
+
+    // ---- the current move: to a destination over a time
+    struct MoveData {
+        Vector4 from{0, 0, 0, 0};
+        Vector4 to{0, 0, 0, 0};
+        float time = 0.0f;
+        float elapsed = 0.0f;
+        float waitTime = -1.0f;  // the pre-wait ends when at most this remains
+        bool isMoving() const { return elapsed < time; }
+        bool isPreWaiting() const { return waitTime >= 0.0f && time - elapsed > waitTime; }
+    };
+    std::unique_ptr<MoveData> move;
+
+    // ---- appearance
+    bool isColorCurveActive() const { return colorMove.active; }
+    void stopColorCurve() { colorMove.active = false; }
+    // Each axis at least 0.05.
+    void setScale(const Vector4& s);
+    void setScaleCurve(const Vector4& target, float time, std::int32_t curve);
+    bool isScaleCurveActive() const { return scaleCurve.active; }
+    static constexpr std::int32_t kPartsCount = 22;
+    static constexpr std::int32_t kEmissiveCount = 23;
+    void setPartsModelVisible(std::int32_t part, bool visible);
+    struct Emissive {
+        bool set = false;
+        float value[3] = {0, 0, 0};
+        bool moving = false;
+        float move[5] = {0, 0, 0, 0, 0};
+        std::int32_t curve = 0;
+    };
+    // Emissive changes reach the owned sub-characters as well.
+    void setEmissiveParam(std::int32_t index, float a, float b, float c);
+    void resetEmissiveParam(std::int32_t index);
+    void setEmissiveParamAll(float a, float b, float c);
+    void resetEmissiveParamAll();
+    void setEmissiveMoveParam(std::int32_t index, const float params[5], std::int32_t curve);
+
+    // ---- attached characters and weapons
+    // Attached at a node, once.
+    void addChildNodeChara(std::int32_t node, Chara* child);
+    void removeChildNodeChara(Chara* child);
+    // Detaches from the character this one hangs on.
+    void detachFromParent();
+    Chara* findSubChara(std::int32_t charaId) const;
+    void setWeaponVisible(bool visible, bool option);
+    // Starts an action of the action data (a whole action: start and end -1);
+    // false when the table has none for the character.
+    bool setAction(std::int32_t action, float start, float end, float blend, bool flag);
+    // The action data table's answer for a base-data index and an action.
+    using ActionLookup = bool (*)(std::int32_t baseIndex, std::int32_t action);
+    static void setActionLookup(ActionLookup lookup);
+
+    // ---- node transforms
+    struct NodeTransform {
+        std::int32_t node = -1;
+        std::int32_t kind = 0;
+        Vector4 from{0, 0, 0, 0};
+        Vector4 to{0, 0, 0, 0};
+        float time = 0.0f;
+        std::int32_t moveType = -1;
+    };
+    // The node's present entry of a kind; a zero entry when there is none.
+    Vector4 getNodeTransform(std::int32_t node, std::int32_t kind) const;
+    void setNodeTransform(std::int32_t node, std::int32_t kind, const Vector4& from, const Vector4& to,
+                          float time, std::int32_t moveType);
+    void clearNodeTransform(std::int32_t node);
+    void clearNodeTransformAll();
+
+    // ---- cloth and the model's physics
+    struct Cloth {
+        bool hasPhysics = false;
+        std::int32_t resets = 0;
+        std::int32_t restarts = 0;
+        bool enabled = true;
+        bool stopped = false;
+        Vector4 vector{0, 0, 0, 0};
+        bool flag[2] = {false, false};
+        float param[2][2] = {{0, 0}, {0, 0}};
+        float warmup[2] = {0, 0};
+    };
+    // The pose re-evaluated after a jump; the blend of the last request.
+    void reserveMotion(float blend) {
+        ++reserveRequests;
+        reserveBlend = blend;
+    }
 
     // State the motion system and tests read back.
     std::int32_t charaId = -1;
@@ -87,6 +250,63 @@ public:
     // character tags; -1 none.
     std::int32_t fieldId = -1;
     bool useSecondExec = false;
+
+    Curve rotCurve;
+    Curve lookCurve;
+    Curve speedCurve;
+    Vector4 lookAngles{0, 0, 0, 0};
+    bool lookOn = false;
+    bool lookFollow = false;
+    std::int32_t lookFollowRef[6] = {-1, -1, -1, 0, 0, 0};
+    float lookFollowParams[3] = {0, 0, 0};
+    struct QueuedMotion {
+        std::int32_t motion;
+        std::int32_t variant;
+        float blend;
+    };
+    std::deque<QueuedMotion> motionQueue;
+    std::int32_t multiMotionLoop = 0;
+    std::int32_t multiMotionCounter = 0;
+    std::int32_t actionMotion = -1;
+    bool quietMotion = false;
+    float motionTime = 0.0f;
+    float rangeStart = -1.0f, rangeEnd = -1.0f;
+    bool motionEnable = true;
+    bool updateRequested = false;
+    bool transformChanged = false;
+    std::int32_t settleRequests = 0;
+    FacialLayer facial[4];
+    // Set by the character builder when the model is ready for queued motions.
+    bool modelReady = true;
+
+    Curve colorMove;
+    Curve scaleCurve;
+    Vector4 scale{1, 1, 1, 0};
+    bool partsVisible[kPartsCount];
+    Vector4 colorControl[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    Emissive emissive[kEmissiveCount];
+    bool hasResidentEffects = false;
+    bool residentEffects = true;
+    std::vector<Chara*> subCharas;  // owned by the character builder
+    std::vector<std::pair<std::int32_t, Chara*>> nodeChildren;
+    Chara* weapon = nullptr;
+    bool weaponVisible = true;
+    bool weaponOptionVisible = true;
+    std::int32_t baseIndex = -1;
+    struct ActionPlay {
+        std::int32_t action = -1;
+        float start = -1.0f, end = -1.0f, blend = 0.0f;
+        bool flag = false;
+    } actionPlay;
+    std::vector<NodeTransform> nodeTransforms;
+    bool nodeTransformsChanged = false;
+    Cloth cloth;
+    std::int32_t reserveRequests = 0;
+    float reserveBlend = 0.0f;
+    bool hasTexAnim = false;
+    bool texAnimActive = false;
+    float texAnimParams[4] = {0, 0, 0, 0};
+    std::int32_t texAnimFadeRestarts = 0;
 
 private:
     std::unique_ptr<EventExecChara> execs[2];

@@ -13,3 +13,10 @@ void CharaCreator::setBaseModel(std::int32_t chara, std::int32_t baseModel) {
 void CharaCreator::clear() {
     for (CharaData& r : gRecords) r = CharaData{};
 }
+float CharaCreator::getCharaHeight(std::int32_t chara) {
+    const CharaData* d = getCharaData(chara);
+    return d ? d->height : 0.0f;
+}
+void CharaCreator::setCharaHeight(std::int32_t chara, float height) {
+    if (static_cast<std::uint32_t>(chara) < kCharaCount) gRecords[chara].height = height;
+}

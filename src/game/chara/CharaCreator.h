@@ -8,6 +8,7 @@
 
 struct CharaData {
     std::int32_t baseModel = -1;  // "CHARA_BASE_" index
+    float height = 0.0f;
 };
 
 class CharaCreator {
@@ -18,5 +19,8 @@ public:
     // replacement, once the costume system exists, happens here.
     static const CharaData* getCharaData(std::int32_t chara);
     static void setBaseModel(std::int32_t chara, std::int32_t baseModel);
+    // 0 for a character without a record.
+    static float getCharaHeight(std::int32_t chara);
+    static void setCharaHeight(std::int32_t chara, float height);
     static void clear();
 };

@@ -8,6 +8,7 @@
 #include "game/event/EventExec.h"
 
 class Chara;
+struct Vector4;
 
 class EventExecChara : public EventExec {
 public:
@@ -17,6 +18,10 @@ public:
     // character id (scripts whose character tags were replaced).
     static void setReplacedTags(bool on);
     static bool isReplacedTags();
+    // Told the id of every positioned sound effect a character starts; the
+    // field hands it to its numbered event's list of played sounds.
+    using SEPlayedHook = void (*)(int32_t id);
+    static void setSEPlayedHook(SEPlayedHook hook);
 
     bool isEventMacro(const EventCommand& command) override;
     bool eventMacroExecNow(const EventCommand& command, bool& done) override;
@@ -29,6 +34,11 @@ public:
 
 private:
     int32_t addressingId() const;
+    // A divided motion plays its division when the base data lists it and
+    // no variant is asked for; else the motion plays by number.
+    void startMotion(int32_t motion, int32_t division, float blend, int32_t variant, bool quiet);
+    // A turn on the spot with the turning motion of its size.
+    void turnToward(const Vector4& position, float time);
 
     Chara* chara_;
 };

@@ -5,6 +5,7 @@
 
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyDataManager.h"
+#include "game/item/ItemXml.h"
 #include "game/save/UserDataParty.h"
 
 std::int32_t Party::getPartyIndex(std::int32_t chara) {
@@ -95,7 +96,9 @@ void Party::addBonusParam(std::int32_t index, std::int32_t n) {
     if (index >= kParamBonus && index <= kParamBonus + 4) addParam(index, n);
 }
 
-bool Party::addCoreChargeShard(std::int32_t n) { return stepShards(coreChargeLevel, coreChargeShard, n, gChargeRequirement); }
+bool Party::addCoreChargeShard(std::int32_t n) {
+    return stepShards(coreChargeLevel, coreChargeShard, n, gChargeRequirement);
+}
 
 bool Party::addCoreElementShard(std::int32_t slot, std::int32_t n) {
     if (slot < 0 || slot >= 4) return false;
@@ -129,4 +132,112 @@ void Party::applyBlendRule(std::int32_t v) {
     const std::int64_t hp = param[kParamMaxHp], mp = param[kParamMaxMp];
     param[kParamMaxHp] = std::int32_t(((100 - v) * hp + v * mp) / 100);
     param[kParamMaxMp] = std::int32_t(((100 - v) * mp + v * hp) / 100);
+}
+
+bool Party::findEquipRule(std::int32_t effect, std::int32_t& value, std::int32_t& second) const {
+    for (std::int32_t slot = 2; slot <= 3; ++slot) {
+        std::int32_t a = 0, b = 0;
+        equip[slot].getEffValue(effect, a, b);
+        if (effect == kEffTransfer) {
+            if (a == 0 && b == 0) continue;
+        } else if (a == 0) {
+            if (b != 0 && (effect == kEffAverage || effect == kEffBlend)) return false;
+            continue;
+        }
+        if (a < 0) return false;
+        value = a;
+        second = b;
+        return true;
+    }
+    return false;
+}
+
+bool Party::applyEquipAveragingOrTransfer() {
+    std::int32_t a = 0, b = 0;
+    if (findEquipRule(kEffAverage, a, b)) {
+        applyAveragingRule();
+        return true;
+    }
+    if (!findEquipRule(kEffTransfer, a, b)) return false;
+    applyTransferRule(a, b);
+    return true;
+}
+
+bool Party::applyEquipBlend() {
+    std::int32_t a = 0, b = 0;
+    if (!findEquipRule(kEffBlend, a, b)) return false;
+    applyBlendRule(a);
+    return true;
+}
+
+void Party::applySkillEntry(std::int32_t j, const PassiveEntry& e, ConversionMaps& maps) {
+    if (j < 0 || j > 30) return;
+    std::int32_t& total = param[kParamTotal + j];
+    switch (e.code) {
+        case kEffCopy:
+            if (e.a >= 0 && e.a < kParamCount) total += std::int32_t(std::int64_t(param[e.a]) * e.b / 100);
+            return;
+        case kEffLevel:
+            if (level != 0)
+                total += std::int32_t(float(e.a) / float(level) * float(param[kParamBase + j]) / 100.0f);
+            return;
+        case kEffConvertFirst:
+        case kEffConvertFirst + 1:
+        case kEffConvertFirst + 2:
+            maps.map[e.code - kEffConvertFirst][e.a] += e.b;
+            return;
+        default:
+            total += e.a;
+            return;
+    }
+}
+
+void Party::applyTraitConversionRule(ConversionMaps& maps) {
+    for (const ItemUnit& item : equip) {
+        if (item.getItemTag() < 0) continue;
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const ITEM_EFFECT_DATA* data = ItemXml::getEffectData(item.getEff(i));
+            if (!data) continue;
+            for (const ITEM_EFFECT_ACT& act : data->act) {
+                const std::int32_t code = std::int32_t(act.actTag);
+                if (code >= kEffConvertFirst && code <= kEffConvertFirst + 2)
+                    maps.map[code - kEffConvertFirst][act.min1] += act.min2;
+            }
+        }
+    }
+    for (std::int32_t m = 0; m < 3; ++m) {
+        std::int32_t& source = param[kParamTotal + 2 + m];
+        for (std::int32_t k = 2; k <= 11; ++k) {
+            const auto it = maps.map[m].find(k);
+            if (it == maps.map[m].end()) continue;
+            const std::int32_t moved = std::int32_t(std::int64_t(it->second) * source / 100);
+            param[kParamTotal + k - 2] += moved;
+            source -= moved;
+        }
+    }
+}
+
+void Party::applyLevelRule() {
+    float s = 0.0f;
+    bool any = false;
+    for (const ItemUnit& item : equip) {
+        std::int32_t v = 0, unused = 0;
+        item.getEffValue(kEffLevel, v, unused);
+        if (v <= 0) continue;
+        s += float(level) / float(v);
+        any = true;
+    }
+    if (!any) return;
+    for (std::int32_t j : {2, 4, 3})
+        param[kParamTotal + j] += std::int32_t(float(param[kParamBase + j]) * s / 100.0f);
+}
+
+void Party::applyCopyRule() {
+    for (std::int32_t slot = 2; slot <= 3; ++slot) {
+        std::int32_t index = -1, percent = 0;
+        equip[slot].getEffValue(kEffCopy, index, percent);
+        if (index < 0 || index >= kParamCount) continue;
+        const std::int32_t amount = std::int32_t(std::int64_t(param[index]) * percent / 100);
+        for (std::int32_t j = 2; j <= 4; ++j) param[kParamTotal + j] += amount;
+    }
 }

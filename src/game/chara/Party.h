@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "game/item/ItemUnit.h"
 
@@ -53,6 +54,44 @@ public:
     void applyAveragingRule();
     void applyTransferRule(std::int32_t percent, std::int32_t selector);
     void applyBlendRule(std::int32_t v);
+
+    // Effects the equipment rules look for.
+    static constexpr std::int32_t kEffCopy = 132;
+    static constexpr std::int32_t kEffBlend = 154;
+    static constexpr std::int32_t kEffAverage = 161;
+    static constexpr std::int32_t kEffTransfer = 162;
+    static constexpr std::int32_t kEffLevel = 163;
+    static constexpr std::int32_t kEffConvertFirst = 225;  // 225..227: maps 0..2
+
+    // The first of equipment slots 2 and 3 whose item carries the effect
+    // with a value; false when no slot does, a value is negative, or (for
+    // the averaging and blend effects) a slot with a zero value but a second
+    // value ends the search.
+    bool findEquipRule(std::int32_t effect, std::int32_t& value, std::int32_t& second) const;
+    // The averaging rule from the equipment, or the transfer rule when the
+    // averaging rule does not apply; then, later in the recalculation, the
+    // blend rule. True when a rule was applied.
+    bool applyEquipAveragingOrTransfer();
+    bool applyEquipBlend();
+
+    // Per source (totals 2, 3, 4): parameter key 2..11 -> percentage moved.
+    struct ConversionMaps {
+        std::map<std::int32_t, std::int32_t> map[3];
+    };
+    // One entry of a passive skill's effect list acting on parameter j.
+    struct PassiveEntry {
+        std::int32_t code = 0;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+    };
+    void applySkillEntry(std::int32_t parameter, const PassiveEntry& entry, ConversionMaps& maps);
+    // Conversion entries of the equipped items' effects join the maps, then
+    // every mapped share moves from its source total to its target total.
+    void applyTraitConversionRule(ConversionMaps& maps);
+    // Level-scaled gains of the items with the level effect.
+    void applyLevelRule();
+    // Shares of a parameter copied to totals 2, 3 and 4 by slots 2 and 3.
+    void applyCopyRule();
 
     // Shards needed from a core level to the next; the party tables give it.
     using ShardRequirement = std::int32_t (*)(std::int32_t level);

@@ -5,26 +5,38 @@
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
 #include "engine/core/Random.h"
+#include "game/app/DataDate.h"
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
+#include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/chara/Squad.h"
 #include "game/data/FileIO.h"
+#include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/party/ExpTable.h"
+#include "game/event/EventCondition.h"
 #include "game/event/EventFile.h"
 #include "game/event/EventManager.h"
+#include "game/event/EventModeSet.h"
 #include "game/event/EventProcessData.h"
+#include "game/field/world/EventFieldService.h"
 #include "game/item/ItemBox.h"
 #include "game/mix/NewRecipeNotice.h"
+#include "game/save/EventSaveService.h"
+#include "game/save/UserDataBinder.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataFriend.h"
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataMoney.h"
 #include "game/save/UserDataParty.h"
 #include "game/save/UserDataQuest.h"
+#include "game/save/UserDataRuin.h"
 #include "game/sound/EventSoundService.h"
+#include "game/store/Trophy.h"
+#include "game/ui/UIEventDisp.h"
 
 namespace {
 
@@ -35,6 +47,25 @@ Event::DecideHook gDecideHook = nullptr;
 bool gRememberedStateFlags[UserDataParty::kMemberCount] = {};
 
 bool decidePressed() { return gDecideHook && gDecideHook(); }
+
+// What a common event keeps of the field at its start.
+struct CommonEventState {
+    bool running = false;
+    int32_t fieldMap = -1;
+    Vector4 position{0, 0, 0, 0};
+    Vector4 rotation{0, 0, 0, 0};
+    bool hasRotation = false;
+};
+CommonEventState gCommon;
+
+constexpr uint32_t kModeTypeFieldLoad = 11;
+constexpr uint32_t kModeTypeThrowContainer = 24;
+constexpr uint32_t kModeTypeAfterSave = 31;
+constexpr uint32_t kSetContrast = 0x75200001u;
+constexpr uint32_t kCharaNotice = 0x75F0000Cu;
+constexpr float kDegreesToRadians = 0.0174533f;
+// Event flag 4 keeps the character the player was changed to.
+constexpr int32_t kPlayerCharaFlag = 4;
 
 constexpr uint32_t kReturnWord = 0x7500005Du;
 constexpr uint32_t kCallWord = 0x77000001u;
@@ -123,7 +154,39 @@ Event::Event(EventManager* manager) : Event(EventStartOption(), manager) {}
 Event::Event(const EventStartOption& option, EventManager* manager)
     : option_(option), manager_(manager ? manager : EventManager::getActive()) {}
 
-Event::~Event() = default;
+Event::~Event() {
+    saveDialog_.reset();
+    saveBinder_.reset();
+}
+
+void Event::update(float dt) {
+    if (saveDialog_) saveDialog_->update(dt);
+}
+
+void Event::beginCommonEvent_fieldmap() {
+    IEventFieldService* field = EventField::getService();
+    if (!field) return;
+    gCommon.fieldMap = field->getFieldMap();
+    Vector4 rotation{0, 0, 0, 0};
+    if (!field->getCharaTransform(-1, gCommon.position, rotation)) {
+        vexa::ReportAssertion("Event", __LINE__, "Event::beginCommonEvent_fieldmap");
+        return;
+    }
+    gCommon.rotation = rotation;
+    gCommon.hasRotation = true;
+}
+
+void Event::endCommonEvent_fieldmap() {
+    IEventFieldService* field = EventField::getService();
+    if (!field) return;
+    if (gCommon.fieldMap >= 0 && field->getFieldMap() != gCommon.fieldMap)
+        field->changeFieldMap(gCommon.fieldMap);
+    Vector4 position{0, 0, 0, 0}, rotation{0, 0, 0, 0};
+    if (!field->getCharaTransform(-1, position, rotation)) return;
+    field->setCharaTransform(-1, gCommon.position, gCommon.hasRotation ? gCommon.rotation : rotation);
+}
+
+bool Event::isCommonEvent() { return gCommon.running; }
 
 bool Event::fileReadEventSequence(const char* name) {
     vexa::DebugPrint("Event::fileReadEventSequence(%s)\n", name ? name : "");
@@ -563,7 +626,21 @@ bool Event::execGameMode(uint32_t w, const EventCommand& c) {
             for (uint32_t k = 0; k < 4; ++k)
                 if (op(c, 1 + k, 0) != 0) pushToModes(EventCommand{0x74200006u, k});
             return true;
-        case 0x7500000Au:
+        case 0x7500000Au: {
+            std::vector<uint32_t> types;
+            getEventModeSet(op(c, 1, -1), types);
+            if (manager_)
+                for (uint32_t type : types) manager_->prepareGameMode(type);
+            return true;
+        }
+        case 0x75000084u:
+            if (modes) {
+                GAMEMODE_CREATE_DATA data(kModeTypeThrowContainer);
+                data.throwContainerFlags[0] = op(c, 1, 0) != 0;
+                data.throwContainerFlags[1] = true;
+                modes->requestAdd(0, data);
+                modes->flushRequests();
+            }
             return true;
         case 0x75000050u:
             if (modes) {
@@ -608,6 +685,209 @@ bool Event::execGameMode(uint32_t w, const EventCommand& c) {
         case 0x75000018u:
             inputHold_ = false;
             getQueue().startWait(2.0f);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Event::execItems(uint32_t w, const EventCommand& c) {
+    switch (w) {
+        case 0x75000083u:
+        case 0x77100004u: {
+            int32_t target = op(c, 2, 0);
+            if (target != 0 && target != 1) {
+                vexa::DebugPrint("Event: item set target %d is neither the basket nor the container\n",
+                                 target);
+                target = 1;
+            }
+            ItemBox& box = target == 0 ? static_cast<ItemBox&>(itembox::basket()) : itembox::container();
+            std::vector<ItemUnit> items;
+            EventSave::getItemSet(op(c, 1, -1), items);
+            for (const ItemUnit& item : items) {
+                int32_t refused = 0;
+                box.add(item, std::max(1, int32_t(item.getNum())), true, &refused);
+                if (refused <= 0) continue;
+                vexa::DebugPrint("Event: %d of item %d go to the event overflow box\n", refused,
+                                 item.getItemTag());
+                int32_t lost = 0;
+                if (!itembox::ghostForEventLeave().add(item, refused, false, &lost).unit || lost > 0)
+                    vexa::ReportAssertion("Event", __LINE__, "!! ERROR: Failed to add item. !!");
+            }
+            return true;
+        }
+        case 0x77140004u: {
+            const int32_t name = op(c, 1, -1), value = op(c, 2, 0);
+            const FMDataFieldMapXml* maps = FMDataFieldMapXml::peekInstance();
+            if (!maps) return true;
+            for (int32_t map = 0; map < FMDataFieldMapXml::kFieldMapCount; ++map)
+                if (const FMDataFieldMapXml::FieldMapInfo* info = maps->getFieldMapInfo(map))
+                    if (info->fieldMapNameStrID == name) UserDataKnowledge::setFieldMapKnowledge(map, value);
+            return true;
+        }
+        case 0x7716000Du:
+            itembox::basket().tidy();
+            itembox::container().cleanZero(false);
+            return true;
+        case 0x77155001u:
+            UserDataRuin::setRuinPieceDiscoveredFlag(op(c, 1, 0));
+            return true;
+        case 0x77155002u:
+            UserDataRuin::setRuinCrystalDiscoveredFlag(op(c, 1, 0));
+            return true;
+        case 0x77155003u:
+            UserDataRuin::setMemoryPieceDiscoveredFlag(op(c, 1, 0));
+            return true;
+        case 0x7716000Eu: {
+            const int32_t friendIndex = op(c, 1, -1);
+            if (friendIndex < 0) {
+                vexa::ReportAssertion("Event", __LINE__, "Event::eventMacroExecSet");
+                return true;
+            }
+            UserDataFriend::addPoint(friendIndex, opF(c, 2, 0.0f), 2);
+            return true;
+        }
+        case 0x7500003Du:
+        case 0x77160003u: {
+            const int32_t day = op(c, 1, 0);
+            if (day >= 1 && day <= 30)
+                UserDataDate::advanceTime(DataDate(UserDataDate::getDay()).getDaysToDayOfMonth(uint32_t(day)),
+                                          0, 0, 5);
+            return true;
+        }
+        case 0x77160005u: {
+            const int32_t target = eventDayCount(op(c, 1, 0), op(c, 2, 0), op(c, 3, 0));
+            const int32_t today = UserDataDate::getDay();
+            if (target > today) UserDataDate::advanceTime(target - today, 0, 0, 5);
+            return true;
+        }
+        case 0x77160018u:
+            UserDataEvent::setQuestReceivedDate(uint32_t(UserDataDate::getDay()));
+            return true;
+        case 0x7500005Bu:
+            Trophy::unlock(op(c, 1, 0));
+            return true;
+        case 0x7500006Cu:
+            EventSave::resetSaveLoadState();
+            return true;
+        case 0x75000077u:
+            EventSave::requestSave();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Event::openSaveDialog() {
+    EventSave::updateSystemDataBeforeSave();
+    if (!managerOf(manager_)) return;
+    saveDialog_.reset();
+    saveBinder_.reset();
+    saveBinder_ = std::make_unique<UserDataBinder>();
+    vexa::DebugPrint("+-+-+ collectSystemData Start +-+-+\n");
+    saveBinder_->collectSystemData();
+    saveDialog_ = EventSave::bootDialog(2, *saveBinder_);
+    pushToModes(EventCommand{kSetContrast, 1, 2, 50});
+}
+
+bool Event::execWorld(uint32_t w, const EventCommand& c) {
+    IEventFieldService* field = EventField::getService();
+    switch (w) {
+        case 0x75000034u:
+        case 0x75000035u:
+            if (field) field->setSkyWeather(op(c, 1, 0), false);
+            return true;
+        case 0x77160014u:
+            if (field) field->setSkyWeather(op(c, 1, -1), true);
+            return true;
+        case 0x75000036u:
+            if (field) field->setSkyTime(op(c, 1, 0));
+            return true;
+        case 0x75000096u:
+            if (field) field->setSkyFlag();
+            return true;
+        case 0x7500008Du:
+        case 0x7500008Fu:
+            if (field) field->setEnvSwitch(w == 0x7500008Du ? 0 : 1, op(c, 1, 0) != 0);
+            return true;
+        case 0x7500008Eu:
+            if (field) field->setEnvRenderValue(opF(c, 1, 0.0f));
+            return true;
+        case 0x75000094u:
+            if (field)
+                field->setEnvColor(float(op(c, 1, 0)) / 128.0f, float(op(c, 2, 0)) / 128.0f,
+                                   float(op(c, 3, 0)) / 128.0f);
+            return true;
+        case 0x75000098u:
+            if (field) field->reapplyEnvBase();
+            return true;
+        case 0x7510000Au:
+            if (field) field->startEnvSound();
+            return true;
+        case 0x7510000Bu:
+            if (field) field->stopEnvSound();
+            return true;
+        case 0x7510000Cu:
+            // The music channels stop in the sound commands.
+            if (field) field->fadeOutEnvSound(opF(c, 1, 0.0f));
+            return false;
+        case 0x7510000Fu:
+            Chara::setMotionSoundForceStop(op(c, 1, 0) != 0);
+            return true;
+        case 0x75000075u:
+            openSaveDialog();
+            return true;
+        case 0x75000078u: {
+            const int32_t chara = op(c, 1, -1);
+            // Whole units, and all three 0 when the command stops short.
+            Vector4 position{0, 0, 0, 0};
+            if (c.size() > 4)
+                position = Vector4{float(int32_t(c[2])), float(int32_t(c[3])), float(int32_t(c[4])), 0};
+            const float yaw = float(required(c, 5)) * kDegreesToRadians;
+            if (!field || field->getPlayerChara() == chara) return true;
+            UserDataEvent::setEventFlag(kPlayerCharaFlag, chara);
+            field->changePlayer(chara, position, yaw);
+            return true;
+        }
+        case 0x75000087u:
+            if (field) field->returnToTitle();
+            return true;
+        case 0x75000088u:
+            if (field && field->isFieldModeRegistered()) {
+                gCommon.running = true;
+                beginCommonEvent_fieldmap();
+            } else {
+                vexa::ReportAssertion("Event", __LINE__, "Event::eventMacroExecSet");
+                if (gCommon.running) beginCommonEvent_fieldmap();
+            }
+            return true;
+        case 0x75000089u:
+            if (gCommon.running) endCommonEvent_fieldmap();
+            gCommon.running = false;
+            return true;
+        case 0x75000099u: {
+            const int32_t chara = op(c, 1, -1);
+            if (field && field->hasCharacter(chara)) pushToModes(EventCommand{kCharaNotice, uint32_t(chara)});
+            return true;
+        }
+        case 0x7500009Au: {
+            Vector4 position{0, 0, 0, 0}, rotation{0, 0, 0, 0};
+            if (field && field->getCharaTransform(0, position, rotation)) {
+                const float p[4] = {position.x, position.y, position.z, position.w};
+                const float r[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+                std::copy(p, p + 4, savedPosition_);
+                std::copy(r, r + 4, savedRotation_);
+            }
+            return true;
+        }
+        case 0x7500009Bu:
+            if (field)
+                field->setCharaTransform(
+                    0, Vector4{savedPosition_[0], savedPosition_[1], savedPosition_[2], savedPosition_[3]},
+                    Vector4{savedRotation_[0], savedRotation_[1], savedRotation_[2], savedRotation_[3]});
+            return true;
+        case 0x75400009u:
+            UIEventDisp::setEventDisp(required(c, 1) != 0);
             return true;
         default:
             return false;
@@ -685,7 +965,8 @@ bool Event::eventMacroExecSet(const EventCommand& command) {
         getQueue().startWait(opF(command, 1, 0.0f));
     } else if (w == 0x70000006u) {
         getQueue().startWait(randRangeF(opF(command, 1, 0.0f), opF(command, 2, 0.0f)));
-    } else if (!execFlow(w, command) && !execState(w, command) && !execGameMode(w, command)) {
+    } else if (!execFlow(w, command) && !execState(w, command) && !execItems(w, command) &&
+               !execGameMode(w, command) && !execWorld(w, command)) {
         // Accepted words without an entry of their own count as started.
         execSound(w, command);
     }
@@ -749,11 +1030,27 @@ bool Event::waitFor(const EventCommand& c, float dt) {
         case 0x75000070u:
         case 0x75000071u: {
             GameModeManager* modes = managerOf(manager_);
-            return !modes || !modes->findGameMode(uint32_t(op(c, 1, -1)), 0);
+            return !modes || (!modes->findGameMode(uint32_t(op(c, 1, -1)), 0) && !modes->isLayerBusy(0));
         }
         case 0x75000076u:
+            if (saveDialog_ && !saveDialog_->isDone()) return false;
+            saveDialog_.reset();
+            saveBinder_.reset();
             GameModeUtil::pushEventCommand(EventCommand{kClearContrast, 1});
             return true;
+        case 0x75000088u: {
+            GameModeManager* modes = managerOf(manager_);
+            if (modes && modes->findGameMode(kModeTypeFieldLoad, 3)) return false;
+            const IEventFieldService* field = EventField::getService();
+            return !field || field->isSceneReady();
+        }
+        case 0x75000097u: {
+            if (GameModeManager* modes = managerOf(manager_)) {
+                modes->requestPush(0, GAMEMODE_CREATE_DATA(kModeTypeAfterSave));
+                modes->flushRequests();
+            }
+            return true;
+        }
         case 0x7500009Cu:
             GameModeUtil::isEventCommandDone(c);
             return true;

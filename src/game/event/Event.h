@@ -4,12 +4,15 @@
 // belong to the event itself (waits, jumps, calls, flags, money, date,
 // sound, game-mode pushes) and leaves the others to the other executors.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/event/EventData.h"
 #include "game/event/EventExec.h"
 
 class EventManager;
+class IEventSaveDialog;
+class UserDataBinder;
 
 struct EventStartOption {
     int32_t eventNo = -1;
@@ -40,7 +43,8 @@ public:
     void pushEntry(int32_t entry);
     bool takeCommand(EventCommand& out, bool advance);
     bool isFinished() const { return !data_.hasEntries(); }
-    void update(float dt) {}
+    // Runs the save dialog of a system-data save while one is open.
+    void update(float dt);
     int32_t getListNo() const { return option_.listNo; }
     int32_t getEventNo() const { return option_.eventNo; }
     const EventStartOption& getStartOption() const { return option_; }
@@ -60,6 +64,12 @@ public:
     using DecideHook = bool (*)();
     static void setDecideHook(DecideHook hook);
 
+    // Common events: the field map and the player's place kept while one
+    // runs, so that its end puts the player back.
+    static void beginCommonEvent_fieldmap();
+    static void endCommonEvent_fieldmap();
+    static bool isCommonEvent();
+
 private:
     void jump(int32_t label);
     void returnFromEntry();
@@ -68,6 +78,9 @@ private:
     bool execState(uint32_t word, const EventCommand& command);
     bool execGameMode(uint32_t word, const EventCommand& command);
     bool execSound(uint32_t word, const EventCommand& command);
+    bool execItems(uint32_t word, const EventCommand& command);
+    bool execWorld(uint32_t word, const EventCommand& command);
+    void openSaveDialog();
 
     EventStartOption option_;
     bool noClosing_ = false;
@@ -78,4 +91,6 @@ private:
     EventManager* manager_;
     float savedPosition_[4] = {0, 0, 0, 0};
     float savedRotation_[4] = {0, 0, 0, 0};
+    std::unique_ptr<UserDataBinder> saveBinder_;
+    std::unique_ptr<IEventSaveDialog> saveDialog_;
 };

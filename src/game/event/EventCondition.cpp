@@ -5,6 +5,7 @@
 
 #include "engine/core/DebugPrint.h"
 #include "game/app/DataDate.h"
+#include "game/app/ObjectRegistry.h"
 #include "game/chara/Party.h"
 #include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataContent.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr uint32_t kKindCount = kEventConditionLast - kEventConditionFirst + 1;
+// The registry list a running synthesis registers its result in.
+constexpr size_t kMixResultList = 1;
 
 #define K(len, group, name) \
     { len, group, #name }
@@ -363,6 +366,12 @@ bool plainOne(const uint32_t* c, int32_t length, int32_t eventNo, const EventChe
         }
         case 0x70000011u:
             return gWorld.friendIndex && gWorld.friendIndex(a) == -1;
+        case 0x70000012u:
+        case 0x70000013u:
+        case 0x70000014u: {
+            const Party* p = record(c[1]);
+            return p && compare(int(kind - 0x70000012u), p->getCounter(), b);
+        }
         case 0x70000015u:
         case 0x70000016u:
         case 0x70000017u: {
@@ -431,13 +440,17 @@ bool plainOne(const uint32_t* c, int32_t length, int32_t eventNo, const EventChe
         case 0x70000032u:
         case 0x70000033u:
         case 0x70000034u:
-            return compare(int(kind - 0x70000032u), a >= 0 && a <= 352 ? UserDataKnowledge::fieldMapLevel(a) : -1,
-                           b);
+            return compare(int(kind - 0x70000032u),
+                           a >= 0 && a <= 352 ? UserDataKnowledge::fieldMapLevel(a) : -1, b);
+        case 0x70000035u:
+        case 0x70000036u:
+        case 0x70000037u:
+            return compare(int(kind - 0x70000035u), UserDataKnowledge::getFieldAreaKnowledge(a), b);
         case 0x70000038u:
         case 0x70000039u:
         case 0x7000003Au:
-            return compare(int(kind - 0x70000038u), a >= 0 && a <= 139 ? UserDataKnowledge::monsterLevel(a) : -1,
-                           b);
+            return compare(int(kind - 0x70000038u),
+                           a >= 0 && a <= 139 ? UserDataKnowledge::monsterLevel(a) : -1, b);
         case 0x70000046u: {
             const Party* p = record(c[1]);
             if (!p) return false;
@@ -452,11 +465,24 @@ bool plainOne(const uint32_t* c, int32_t length, int32_t eventNo, const EventChe
             return mastered >= a;
         }
         case 0x70000059u:
-            // The level read is the category record's first byte.
+            // A category's development level is the count of milestones it
+            // has reached (1 after a reset, at most 20), the number the shop
+            // screens show; the 16-bit field beside it holds the capped
+            // points that the milestone thresholds are compared with.
             for (int32_t cat = 0; cat < UserDataShop::kCategoryCount; ++cat)
                 if (const UserDataShop::DevelopCategoryData* d = UserDataShop::getDevelopCategoryData(cat))
-                    if (int32_t(*reinterpret_cast<const uint8_t*>(d)) >= a) return true;
+                    if (int32_t(d->nextMilestone) >= a) return true;
             return false;
+        case 0x70000047u:
+            return int64_t(UserDataShop::sumShopTallyByGroup(a)) >= b;
+        case 0x70000043u: {
+            // Only whether a synthesis result is registered counts; its
+            // quality is not read.
+            const ObjectRegistry* registry = ObjectRegistry::getInstance();
+            return registry && registry->last(kMixResultList) && float(a) <= 0.0f;
+        }
+        case 0x70000048u:
+            return gWorld.isPatchApplied && a >= 0 && a <= 22 && gWorld.isPatchApplied(uint32_t(a));
         case 0x7000003Bu:
         case 0x7000003Cu:
         case 0x7000003Du: {

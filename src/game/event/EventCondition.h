@@ -50,6 +50,8 @@ struct EventConditionWorld {
     int32_t (*clearedQuests)() = nullptr;
     int32_t (*reputationLevel)(int32_t area) = nullptr;
     int32_t (*weather)() = nullptr;
+    // Whether program update record n (0..22) has been applied.
+    bool (*isPatchApplied)(uint32_t n) = nullptr;
 };
 void setEventConditionWorld(const EventConditionWorld& world);
 

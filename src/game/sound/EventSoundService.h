@@ -21,6 +21,13 @@ struct BGMRequest {
     bool fadeIn = true;
 };
 
+// A sound effect placed in the world.
+struct SEParamRequest {
+    int32_t id = 0;
+    float position[3] = {0, 0, 0};
+    float params[5] = {0, 0, 20000.0f, 1000.0f, 0};
+};
+
 class IEventSoundService {
 public:
     virtual ~IEventSoundService() = default;
@@ -34,6 +41,7 @@ public:
     virtual void playVoice(int32_t id, int32_t channel) = 0;
     // Channel 0 stops every voice.
     virtual void stopVoice(int32_t channel) {}
+    virtual int32_t playSEWithParams(const SEParamRequest& request) { return -1; }
 };
 
 namespace EventSound {

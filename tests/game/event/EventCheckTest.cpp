@@ -4,17 +4,19 @@
 #include <map>
 
 #include "engine/core/Random.h"
+#include "game/app/ObjectRegistry.h"
 #include "game/chara/Party.h"
+#include "game/data/TableFixture.h"
+#include "game/data/field/FMDataFieldMapXml.h"
+#include "game/data/party/PartyXml.h"
 #include "game/event/EventCheck.h"
 #include "game/event/EventFixture.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataParty.h"
 #include "game/save/UserDataShop.h"
-#include "game/data/TableFixture.h"
-#include "game/data/party/PartyXml.h"
-#include "support/ItemTableWriter.h"
 #include "support/EventFileWriter.h"
+#include "support/ItemTableWriter.h"
 
 namespace {
 
@@ -102,7 +104,24 @@ TEST_F(EventConditions, KnowledgeEquipmentAndShopKinds) {
     UserDataKnowledge::setMonsterKnowledge(139, 4, true);
     for (int32_t r : {3, 9}) UserDataKnowledge::setRecipeKnowledge(r, 10, true);
     UserDataKnowledge::setRecipeKnowledge(11, 9, true);
-    *reinterpret_cast<uint8_t*>(UserDataShop::getDevelopCategoryData(44)) = 6;
+    // The development level is the milestone count, not the points beside it.
+    UserDataShop::getDevelopCategoryData(44)->nextMilestone = 6;
+    UserDataShop::getDevelopCategoryData(43)->level = 300;
+    // Shops 2 and 5 sell category 4, shop 3 another.
+    UserDataShop::Table shops;
+    shops.shopGroup = {0, 0, 4, 1, 0, 4};
+    UserDataShop::setTable(shops);
+    UserDataShop::addShopTally(2, 30);
+    UserDataShop::addShopTally(5, 15);
+    UserDataShop::addShopTally(3, 100);
+    // Field maps 30 and 31 lie in area 7.
+    FMDataFieldMapXml::deleteInstance();
+    FMDataFieldMapXml* maps = FMDataFieldMapXml::getInstance();
+    maps->fieldMapInfos2.resize(32, FMDataFieldMapXml::FieldMapInfo2{});
+    for (auto& info : maps->fieldMapInfos2) info.area = -1;
+    maps->fieldMapInfos2[30].area = 7;
+    maps->fieldMapInfos2[31].area = 7;
+    UserDataKnowledge::setFieldMapKnowledge(31, 4, true);
     // Character 0 (the alchemist) is party member 2 and wears item 77.
     PartyXml::deleteInstance();
     tablefixture::MemoryReader reader;
@@ -116,6 +135,10 @@ TEST_F(EventConditions, KnowledgeEquipmentAndShopKinds) {
     ASSERT_TRUE(PartyXml::getInstance()->loadAll());
     UserDataParty::reset();
     UserDataParty::getParty(2)->equip[5] = ItemUnit(77);
+    UserDataParty::getParty(2)->counter = 12;
+    EventConditionWorld world;
+    world.isPatchApplied = [](uint32_t n) { return n == 22; };
+    setEventConditionWorld(world);
 
     struct Case {
         const char* name;
@@ -136,12 +159,39 @@ TEST_F(EventConditions, KnowledgeEquipmentAndShopKinds) {
         {"mastered recipes at least 3", {0x7000004Eu, 3}, false},
         {"a development category at 6", {0x70000059u, 6}, true},
         {"no development category at 7", {0x70000059u, 7}, false},
+        {"adventure count at least", {0x70000012u, 0, 12}, true},
+        {"adventure count at most", {0x70000013u, 0, 11}, false},
+        {"adventure count equal", {0x70000014u, 0, 12}, true},
+        {"adventure count without a party record", {0x70000013u, 9, 99}, false},
+        {"area knowledge is its best map", {0x70000037u, 7, 4}, true},
+        {"area knowledge at most", {0x70000036u, 7, 3}, false},
+        {"area knowledge of an empty area", {0x70000035u, 8, 1}, false},
+        {"area beyond the areas reads 0", {0x70000037u, 51, 0}, true},
+        {"total buy of a category's shops", {0x70000047u, 4, 45}, true},
+        {"total buy short of the amount", {0x70000047u, 4, 46}, false},
+        {"patch applied", {0x70000048u, 22}, true},
+        {"patch not applied", {0x70000048u, 21}, false},
+        {"patch beyond the records", {0x70000048u, 23}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(holds(c.list), c.expected) << c.name;
     UserDataParty::reset();
     PartyXml::deleteInstance();
+    UserDataShop::setTable(UserDataShop::Table{});
     UserDataShop::initialize();
     UserDataKnowledge::clear();
+    FMDataFieldMapXml::deleteInstance();
+}
+
+TEST_F(EventConditions, MixQualityHoldsOnlyWithARegisteredResult) {
+    ObjectRegistry registry;
+    int result = 0;
+    EXPECT_FALSE(holds({0x70000043u, 0}));
+    registry.append(1, &result);
+    EXPECT_TRUE(holds({0x70000043u, 0}));
+    EXPECT_TRUE(holds({0x70000043u, uint32_t(-5)}));
+    EXPECT_FALSE(holds({0x70000043u, 1}));
+    registry.remove(1, &result);
+    EXPECT_FALSE(holds({0x70000043u, 0}));
 }
 
 TEST_F(EventConditions, TriggersMatchTheOccasion) {

@@ -60,8 +60,9 @@ public:
     }
     bool eventMacroExecSet(float dt, const EventCommand& c) override {
         if (exec.execEventMacro(dt, c)) return true;
-        // Executor control (the end-of-list notice) is not of interest here.
-        if ((c[0] & 0xFFF00000u) == 0x75F00000u) return false;
+        // Executor control (the end-of-list notice) is not of interest here;
+        // the character notice is.
+        if ((c[0] & 0xFFF00000u) == 0x75F00000u && c[0] != 0x75F0000Cu) return false;
         log_->push_back(c[0] == kMark
                             ? "mark " + std::to_string(eventOperand(c, 1, -1))
                             : hex(c[0]) + (c.size() > 1 ? " " + std::to_string(int32_t(c[1])) : ""));

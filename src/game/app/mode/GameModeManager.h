@@ -66,6 +66,8 @@ public:
     IGameMode* createGameMode(const GAMEMODE_CREATE_DATA& data);
 
     IGameMode* findGameMode(uint32_t type, uint32_t layer) const;
+    // Whether the layer still has requests waiting for the next update.
+    bool isLayerBusy(uint32_t layer) const { return layer < kLayerCount && !queues_[layer].empty(); }
     IGameMode* searchGameMode(uint32_t type, uint32_t layer) const;
     IGameMode* getTopGameMode(uint32_t layer) const;
     bool isTopStackEmpty(uint32_t layer) const;
