@@ -205,7 +205,7 @@ public:
         vsBehaviour_ = vs->info().behaviour;
         psBehaviour_ = ps->info().behaviour;
         if (vsBehaviour_ != kGpuVsImmediate && vsBehaviour_ != kGpuVsPassThrough) return false;
-        if (psBehaviour_ != kGpuPsConstantColour &&
+        if (psBehaviour_ != kGpuPsConstantColour && psBehaviour_ != kGpuPsDistanceFieldGlyph &&
             (psBehaviour_ < kGpuPsBuiltin || psBehaviour_ > kGpuPsBuiltin + 9 ||
              psBehaviour_ == kGpuPsBuiltin + 5))
             return false;
@@ -223,6 +223,9 @@ public:
             if (!b || b->bytes().size() < 16) return false;
             std::memcpy(constColour_, b->bytes().data(), 16);
         }
+        if (psBehaviour_ == kGpuPsDistanceFieldGlyph &&
+            !readConstant(c_, GpuShaderStage::Pixel, "aTest", &distanceTest_, 1))
+            distanceTest_ = 0;
         alphaTest_ = psBehaviour_ >= kGpuPsBuiltin && psBehaviour_ <= kGpuPsBuiltin + 4 &&
                      readConstant(c_, GpuShaderStage::Pixel, "vATest", &alphaRef_, 1);
         if (const GpuView* v = c_.shaderView(GpuShaderStage::Pixel, 0)) {
@@ -306,6 +309,19 @@ public:
         const uint32_t entry = psBehaviour_ - kGpuPsBuiltin;
         if (psBehaviour_ == kGpuPsConstantColour) {
             std::copy(constColour_, constColour_ + 4, out);
+            alpha = out[3];
+        } else if (psBehaviour_ == kGpuPsDistanceFieldGlyph) {
+            float t[4], tx[4], ty[4];
+            sample(tex_, v.uv[0], v.uv[1], t);
+            const float a = t[3];
+            if (a - distanceTest_ < 0) return;
+            // Forward differences stand in for the quad's derivatives.
+            sample(tex_, v.uv[0] + uvDx_[0], v.uv[1] + uvDx_[1], tx);
+            sample(tex_, v.uv[0] + uvDy_[0], v.uv[1] + uvDy_[1], ty);
+            const float w = std::fabs(tx[3] - a) + std::fabs(ty[3] - a);
+            const float edge = w > 0 ? std::clamp((a - (0.5f - w)) / (2 * w), 0.0f, 1.0f) : (a >= 0.5f ? 1.0f : 0.0f);
+            std::copy(v.colour, v.colour + 3, out);
+            out[3] = edge * edge * (3 - 2 * edge) * v.colour[3];
             alpha = out[3];
         } else {
             float t[4] = {1, 1, 1, 1};
@@ -432,6 +448,14 @@ public:
             std::swap(b, c);
             area = -area;
         }
+        // Texture-coordinate change per pixel step, for shaders that take
+        // derivatives.
+        for (int i = 0; i < 2; ++i) {
+            uvDx_[i] = (-(c.pos[1] - b.pos[1]) * a.uv[i] - (a.pos[1] - c.pos[1]) * b.uv[i] -
+                        (b.pos[1] - a.pos[1]) * c.uv[i]) / area;
+            uvDy_[i] = ((c.pos[0] - b.pos[0]) * a.uv[i] + (a.pos[0] - c.pos[0]) * b.uv[i] +
+                        (b.pos[0] - a.pos[0]) * c.uv[i]) / area;
+        }
         int32_t bx0, by0, bx1, by1;
         bounds(&bx0, &by0, &bx1, &by1);
         const int32_t x0 = std::max(bx0, int32_t(std::floor(std::min({a.pos[0], b.pos[0], c.pos[0]}))));
@@ -462,6 +486,7 @@ public:
     // Diamond-exit lines approximated by stepping along the major axis: one
     // pixel per centre crossed, the last endpoint's pixel left out.
     void line(const Vertex& a, const Vertex& b) {
+        uvDx_[0] = uvDx_[1] = uvDy_[0] = uvDy_[1] = 0;
         int32_t bx0, by0, bx1, by1;
         bounds(&bx0, &by0, &bx1, &by1);
         const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
@@ -503,6 +528,7 @@ public:
     }
 
     void point(const Vertex& a) {
+        uvDx_[0] = uvDx_[1] = uvDy_[0] = uvDy_[1] = 0;
         int32_t bx0, by0, bx1, by1;
         bounds(&bx0, &by0, &bx1, &by1);
         if (!onScreen(a)) return;
@@ -518,6 +544,8 @@ private:
     float colourScale_[4] = {1, 1, 1, 1};
     float constColour_[4] = {};
     bool alphaTest_ = false;
+    float distanceTest_ = 0;
+    float uvDx_[2] = {}, uvDy_[2] = {};
     float alphaRef_ = 0;
     Sampler tex_;
     const GpuInputElement* position_ = nullptr;

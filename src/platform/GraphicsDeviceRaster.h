@@ -25,6 +25,11 @@ enum GpuVertexBehaviour : uint32_t {
 // start of its constant buffer 0.
 constexpr uint32_t kGpuPsBuiltin = 0x100;
 constexpr uint32_t kGpuPsConstantColour = 0x200;
+// Glyphs whose bitmap alpha holds a distance field: texels with alpha below
+// the "aTest" constant are discarded; the edge is smoothed over the alpha's
+// screen-space change w: t = saturate((a - (0.5 - w)) / 2w), output the
+// vertex colour with alpha t * t * (3 - 2t) * colour alpha.
+constexpr uint32_t kGpuPsDistanceFieldGlyph = 0x201;
 
 // Encodes a colour (0..1 for normalised formats) as one texel of the format;
 // false for formats the stand-in cannot write.

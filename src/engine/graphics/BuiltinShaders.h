@@ -23,6 +23,11 @@ platform::GpuShaderInfo BuiltinVertexShaderInfo();
 platform::GpuShaderInfo BuiltinPixelShaderInfo(uint32_t entry);
 std::vector<uint8_t> BuiltinVertexShaderCode();
 std::vector<uint8_t> BuiltinPixelShaderCode(uint32_t entry);
+// The glyph batch's pixel shader for fonts whose glyph alpha holds a
+// distance field: inputs position, colour and texture coordinate, one
+// constant "aTest" (the alpha below which texels are discarded).
+platform::GpuShaderInfo GlyphDistanceFieldShaderInfo();
+std::vector<uint8_t> GlyphDistanceFieldShaderCode();
 // Position (3 floats at 0), colour (type 13 at 12), texture coordinate (2
 // floats at 16), all in stream 0.
 const S_VERTEX_ELEMENT* BuiltinVertexElements(uint32_t* count);

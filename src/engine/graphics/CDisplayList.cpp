@@ -53,6 +53,7 @@ bool CDisplayList::Create(const DisplayListConfig& config, const StateConfig& st
 
 bool CDisplayList::CreateParts(const DisplayListConfig& config, const StateConfig& stateConfig) {
     config_ = config;
+    if (config_.singleContext) config_.eventMode = false;
     const uint32_t words = config.commandBytes / 4, reserve = config.wrapReserveBytes / 4;
     // The reserve must hold the largest command plus a wrap marker, and the
     // buffer must be larger than the reserve.
@@ -104,6 +105,7 @@ void CDisplayList::Finalize() {
     ring_.clear();
     segmentStart_ = write_ = listStart_ = limit_ = 0;
     written_ = executed_ = 0;
+    eventTexts_.clear();
     countdown_ = -1;
 }
 
@@ -111,6 +113,7 @@ void CDisplayList::ResetFrameState() {
     segmentStart_ = write_ = listStart_ = 0;
     countdown_ = int32_t(config_.heavyPerSegment);
     written_ = executed_ = 0;
+    eventTexts_.clear();
     // The first list of the frame starts on a context that kept nothing.
     if (!config_.singleContext) Emit1(uint32_t(Op::ListStart));
 }
@@ -159,13 +162,7 @@ uint32_t CDisplayList::FlushCommands(bool closeList) {
     s.begin = segmentStart_;
     s.end = write_;
     s.result = nullptr;
-    if (closeList) {
-        ResultSlot& slot = slots_[written_ % config_.resultSlots];
-        slot.kind = 0;
-        slot.value = 0;
-        s.result = &slot.value;
-        ++written_;
-    }
+    if (closeList) s.result = &TakeResultSlot(kSlotCommandList, 0).value;
     if (config_.threaded) {
         writeCount_.fetch_add(1, std::memory_order_release);
         semaphore_.release();
@@ -190,6 +187,15 @@ uint32_t CDisplayList::FlushCommands(bool closeList) {
     ++stats_.segments;
     countdown_ = int32_t(config_.heavyPerSegment);
     return config_.heavyPerSegment;
+}
+
+CDisplayList::ResultSlot& CDisplayList::TakeResultSlot(uint32_t kind, int64_t value) {
+    if (written_ - executed_ >= config_.resultSlots) ExecutePending(executed_ + 1);
+    ResultSlot& slot = slots_[written_ % config_.resultSlots];
+    slot.kind = kind;
+    slot.value = value;
+    ++written_;
+    return slot;
 }
 
 void CDisplayList::DispatcherMain() {
@@ -224,6 +230,18 @@ void CDisplayList::ExecutePending(uint32_t count) {
     count = std::min(count, written_);
     for (; executed_ < count; ++executed_) {
         ResultSlot& slot = slots_[executed_ % config_.resultSlots];
+        const uint32_t kind = slot.kind.load();
+        if (kind == kSlotBeginEvent) {
+            const auto* words = reinterpret_cast<const uint32_t*>(slot.value.load());
+            CRenderContext::BeginEvent(words[0], reinterpret_cast<const char*>(words + 1));
+            slot.value = 0;
+            continue;
+        }
+        if (kind == kSlotEndEvent) {
+            CRenderContext::EndEvent();
+            slot.value = 0;
+            continue;
+        }
         int64_t v;
         while ((v = slot.value.load(std::memory_order_acquire)) == 0) std::this_thread::yield();
         if (v != -1) {

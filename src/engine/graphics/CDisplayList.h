@@ -27,6 +27,10 @@ struct DisplayListConfig {
     uint32_t heavyPerSegment = 32;
     uint32_t ringEntries = 128;
     uint32_t resultSlots = 1024;
+    // Markers travel as result slots between the command lists instead of
+    // as commands, so they reach the immediate context (never in
+    // single-context mode, where everything plays there anyway).
+    bool eventMode = false;
     bool singleContext = false;
     // Off: segments play on the recording thread as they are handed over,
     // in the same order the dispatcher would play them.
@@ -238,9 +242,11 @@ public:
     // sure they can be sent and records nothing when they cannot.
     bool EnableEvents(bool on);
     // Opcode 82 (colour and the text with its terminating zero, padded to
-    // whole words) while markers are on; false otherwise.
+    // whole words) while markers are on; false otherwise. In event mode
+    // opcode 87 instead, which plays as nothing: the segment is handed over
+    // and a result slot sends the marker between the command lists.
     bool BeginEvent(uint32_t colour, const char* text);
-    // Opcode 83 while markers are on.
+    // Opcode 83 while markers are on; in event mode a result slot.
     bool EndEvent();
     // Plays opcodes 81-83 through the executor's markers; false for others.
     static bool PlayEventCommand(CRenderContext& exec, const uint32_t* words);
@@ -271,10 +277,16 @@ private:
         uint32_t begin = 0, end = 0;
         std::atomic<int64_t>* result = nullptr;
     };
+    // Kinds: 0 a command list (value 0 until played, -1 for none), 3 begin
+    // marker (value points at the colour word and the text), 4 end marker.
+    enum : uint32_t { kSlotCommandList = 0, kSlotBeginEvent = 3, kSlotEndEvent = 4 };
     struct ResultSlot {
         std::atomic<uint32_t> kind{0};
         std::atomic<int64_t> value{0};
     };
+    // The next result slot; when every slot still waits, the waiting ones
+    // are executed first so none is overwritten.
+    ResultSlot& TakeResultSlot(uint32_t kind, int64_t value);
 
     bool CreateParts(const DisplayListConfig& config, const StateConfig& stateConfig);
     uint32_t* Emit(uint32_t words);
@@ -302,6 +314,9 @@ private:
     std::atomic<uint32_t> writeCount_{0}, readCount_{0};
     std::unique_ptr<ResultSlot[]> slots_;
     uint32_t written_ = 0, executed_ = 0;
+    // Marker texts of the frame's event slots. Kept apart from the command
+    // buffer, which a wrap may overwrite before the slots are executed.
+    std::vector<std::unique_ptr<uint32_t[]>> eventTexts_;
     std::counting_semaphore<1024> semaphore_{0};
     std::thread dispatcher_;
     bool created_ = false;

@@ -1,5 +1,6 @@
 // Recording and playing the debug event markers.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/graphics/CDisplayList.h"
@@ -26,16 +27,32 @@ bool CDisplayList::BeginEvent(uint32_t colour, const char* text) {
     const size_t length = text ? strnlen(text, kMaxEventTextBytes) : 0;
     const uint32_t words = uint32_t((length + 4) / 4);
     uint32_t* w = Emit(2 + words);
-    w[0] = CommandHeader(Op::BeginEvent, words);
     w[1] = colour;
     std::memset(w + 2, 0, size_t(words) * 4);
     if (length) std::memcpy(w + 2, text, length);
+    if (!config_.eventMode || buffer_.empty()) {
+        w[0] = CommandHeader(Op::BeginEvent, words);
+        return true;
+    }
+    w[0] = CommandHeader(Op::SkippedEvent, words + 1);
+    auto copy = std::make_unique<uint32_t[]>(size_t(words) + 1);
+    std::memcpy(copy.get(), w + 1, (size_t(words) + 1) * 4);
+    // What was recorded before the marker becomes a command list of its own,
+    // executed before the marker is sent.
+    FlushCommands(true);
+    TakeResultSlot(kSlotBeginEvent, int64_t(reinterpret_cast<intptr_t>(copy.get())));
+    eventTexts_.push_back(std::move(copy));
     return true;
 }
 
 bool CDisplayList::EndEvent() {
     if (!eventsEnabled()) return false;
-    Emit1(uint32_t(Op::EndEvent));
+    if (!config_.eventMode || buffer_.empty()) {
+        Emit1(uint32_t(Op::EndEvent));
+        return true;
+    }
+    FlushCommands(true);
+    TakeResultSlot(kSlotEndEvent, 0);
     return true;
 }
 

@@ -218,9 +218,8 @@ bool CDisplayList::PlayFrameCommand(CRenderContext& c, const uint32_t* w) {
                 c.SetShaderViewWithSampler(CommandA(h), CommandB(h), nullptr, SamplerKey::none());
                 return true;
             }
-            SamplerKey key;
-            key.word0 = reinterpret_cast<const CTextureBody*>(uintptr_t(id))->sampling;
-            c.SetShaderViewWithSampler(CommandA(h), CommandB(h), view, key);
+            c.SetShaderViewWithSampler(CommandA(h), CommandB(h), view,
+                                       SamplerKeyOf(*reinterpret_cast<const CTextureBody*>(uintptr_t(id))));
             return true;
         }
         case Op::TextureViewUncached:

@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/core/CSystem.h"
+#include "engine/core/IMemoryAllocator.h"
+#include "engine/graphics/BuiltinShaders.h"
+#include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGlyphFont.h"
 #include "engine/graphics/CGlyphSet.h"
+#include "engine/graphics/CGraphicsDevice.h"
 
 namespace vexa {
 
@@ -17,22 +22,54 @@ int32_t scaled(int32_t v, float scale) { return int32_t(float(v) * scale); }
 
 int32_t roundAway(float v) { return int32_t(v < 0 ? v - 0.5f : v + 0.5f); }
 
+constexpr AllocInfo kGlyphBatchAlloc = {14, 0, nullptr};
+
 }  // namespace
 
 IGlyphQuadSink::~IGlyphQuadSink() = default;
+void IGlyphQuadSink::SetGlyphShader(CPixelShader*, uint32_t, float) {}
 
-CGlyphBatch* CGlyphBatch::Create(uint32_t capacity) { return new (std::nothrow) CGlyphBatch(capacity); }
+CGlyphBatch* CGlyphBatch::Create(uint32_t capacity) { return Create(nullptr, capacity, nullptr); }
+
+CGlyphBatch* CGlyphBatch::Create(CGraphicsDevice* device, uint32_t capacity, IMemoryAllocator* allocator) {
+    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
+    void* memory = allocator ? allocator->Alloc(sizeof(CGlyphBatch), &kGlyphBatchAlloc)
+                             : ::operator new(sizeof(CGlyphBatch), std::nothrow);
+    if (!memory) return nullptr;
+    CGlyphBatch* batch = nullptr;
+    try {
+        batch = new (memory) CGlyphBatch(capacity);
+    } catch (const std::bad_alloc&) {
+        Free(static_cast<CGlyphBatch*>(memory), allocator);
+        return nullptr;
+    }
+    batch->allocator_ = allocator;
+    if (device) {
+        const std::vector<uint8_t> code = GlyphDistanceFieldShaderCode();
+        batch->pixelShader_ = device->CreatePixelShader(code.data(), uint32_t(code.size()));
+    }
+    return batch;
+}
+
+void CGlyphBatch::Free(CGlyphBatch* batch, IMemoryAllocator* allocator) {
+    if (allocator)
+        allocator->Free(batch);
+    else
+        ::operator delete(static_cast<void*>(batch));
+}
 
 CGlyphBatch::CGlyphBatch(uint32_t capacity) : quads_(capacity) {}
 
 CGlyphBatch::~CGlyphBatch() {
     UnbindGlyphSet();
     if (previous_) previous_->Release();
+    if (pixelShader_) pixelShader_->Release();
 }
 
 void CGlyphBatch::Destroy() {
+    IMemoryAllocator* allocator = allocator_;
     this->~CGlyphBatch();
-    ::operator delete(this);
+    Free(this, allocator);
 }
 
 bool CGlyphBatch::BindGlyphSet(CGlyphSet* set, bool lock) {
@@ -87,6 +124,10 @@ bool CGlyphBatch::Place(const S_GLYPH_RECORD& g) {
 }
 
 void CGlyphBatch::PutChar(uint16_t c) {
+    if (bound_) PutChar(bound_->ActiveTable(), c);
+}
+
+void CGlyphBatch::PutChar(const GlyphTable& table, uint16_t c) {
     if (!bound_) return;
     if (c == 10) {
         if (!vertical) {
@@ -99,7 +140,7 @@ void CGlyphBatch::PutChar(uint16_t c) {
         return;
     }
     S_GLYPH_RECORD g;
-    if (!bound_->ActiveTable().Glyph(c, &g)) return;
+    if (!table.Glyph(c, &g)) return;
     if (!Place(g)) return;
     S_GLYPH_QUAD& q = quads_[quadCount_ - 1];
     std::copy(std::begin(colours), std::end(colours), q.colours);
@@ -175,6 +216,10 @@ void CGlyphBatch::DrawQuads(IGlyphQuadSink* sink, uint32_t first, uint32_t count
                             float sx, float sy, uint32_t align) {
     if (!sink) return;
     const uint32_t n = first < quadCount_ ? std::min(count, quadCount_ - first) : 0;
+    if (fontKindFlag && pixelShader_)
+        sink->SetGlyphShader(pixelShader_, pixelShader_->GetParameterHandle("aTest"), kDistanceFieldAlphaTest);
+    else
+        sink->SetGlyphShader(nullptr, 0, 0);
     if (previous_) sink->SetGlyphTexture(previous_->Texture(5));
     float bounds[4];
     GetBounds(first, n, bounds);

@@ -12,7 +12,11 @@
 namespace vexa {
 
 class CGlyphSet;
+class CGraphicsDevice;
+class CPixelShader;
 class CTexture;
+class IMemoryAllocator;
+struct GlyphTable;
 struct S_GLYPH_ENTRY;
 struct S_GLYPH_RECORD;
 
@@ -29,14 +33,26 @@ public:
     virtual ~IGlyphQuadSink();
     // The cache texture the quads sample (null when none was filled yet).
     virtual void SetGlyphTexture(CTexture* texture) = 0;
-    // Corners top-left, top-right, bottom-left, bottom-right as (x, y).
+    // The pixel shader the next quads draw with and the value of its
+    // alpha-test constant (at the parameter handle); null: the plain glyph
+    // drawing of texture times colour.
+    virtual void SetGlyphShader(CPixelShader* shader, uint32_t alphaTestHandle, float alphaTest);
+    // Corners top-left, top-right, bottom-left, bottom-right as (x, y);
+    // `quadParam` travels as the quad's depth word.
     virtual void DrawQuad2D(const int32_t corners[8], const float uvs[8], const uint32_t colours[4],
                             uint32_t quadParam) = 0;
 };
 
 class CGlyphBatch : public CThreadSafeResource {
 public:
+    // The alpha-test value distance-field glyphs are drawn with.
+    static constexpr float kDistanceFieldAlphaTest = 0.45f;
+
+    // Without a device: no distance-field shader.
     static CGlyphBatch* Create(uint32_t capacity);
+    // From `allocator` (the engine system's default allocator when null),
+    // with the distance-field pixel shader made on `device`.
+    static CGlyphBatch* Create(CGraphicsDevice* device, uint32_t capacity, IMemoryAllocator* allocator);
     void Destroy() override;
 
     bool BindGlyphSet(CGlyphSet* set, bool lock);
@@ -46,6 +62,9 @@ public:
     void PutTextF(const char* format, ...);
     int32_t PutLine16(const uint16_t* text);
     int32_t PutLineMB(const char* text);
+    // One character looked up in the given glyph table instead of the
+    // active font's (the set's cache still keys it by the active font).
+    void PutChar(const GlyphTable& table, uint16_t character);
     // left, top, right, bottom over quads first .. first + count - 1.
     void GetBounds(uint32_t first, uint32_t count, float out[4]) const;
     void Draw(IGlyphQuadSink* sink, uint32_t first, uint32_t count);
@@ -73,11 +92,16 @@ public:
     int32_t lineLimit = 256;
     int32_t lineHeight = 32;
     uint16_t fade[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    // Set for fonts whose glyphs hold a distance field: drawn with the
+    // batch's pixel shader.
+    uint8_t fontKindFlag = 0;
+    CPixelShader* PixelShader() const { return pixelShader_; }
 
 private:
     explicit CGlyphBatch(uint32_t capacity);
     ~CGlyphBatch() override;
     void PutChar(uint16_t character);
+    static void Free(CGlyphBatch* batch, IMemoryAllocator* allocator);
     bool Place(const S_GLYPH_RECORD& g);
     void DrawQuads(IGlyphQuadSink* sink, uint32_t first, uint32_t n, bool transform, float x, float y,
                    float scaleX, float scaleY, uint32_t align);
@@ -88,6 +112,8 @@ private:
     CGlyphSet* bound_ = nullptr;
     int32_t penX_ = 0, penY_ = 0;
     bool locked_ = false;
+    CPixelShader* pixelShader_ = nullptr;
+    IMemoryAllocator* allocator_ = nullptr;
 };
 
 }  // namespace vexa

@@ -29,6 +29,8 @@ struct S_TEXTURE_FILE_HEADER;
 struct S_TEXTURE_LEVEL_DATA;
 class CDisplayList;
 class CTextureBlock;
+class CTextureDescArray;
+class IMemoryAllocator;
 class CTextureList;
 class IOutputStream;
 struct SRect;
@@ -94,6 +96,7 @@ struct S_DEVICE_DESC {
     uint32_t createFlags = 0;
     uint32_t renderContextSizes[5] = {32, 100, 100, 100, 100};
     uint32_t keepBothViews = 1;  // bit 0: textures keep their linear and sRGB views
+    IMemoryAllocator* loaderAllocator = nullptr;  // level buffers of the texture reader
     uint32_t hookFlags = 0;      // bit 0: hook the window procedure
     uint8_t multithreadProtected = 0;
     S_DEVICE_SETTING settings;
@@ -158,6 +161,9 @@ class CHullShader;
 class CDomainShader;
 class CGeometryShader;
 class CPixelShader;
+class CDebugHud;
+class CDebugTextWriter;
+struct SDebugInput;
 class CComputeShader;
 class CInputSignature;
 class CRenderContext;
@@ -201,6 +207,13 @@ public:
     void Present();
     // The display list frames are recorded into (null before Setup).
     CDisplayList* DisplayList() const;
+    // The debug HUD of the program, made on first use. Once it exists, every
+    // frame end prints its header and page into the device's debug text
+    // writer (emptied first), with the input given for that frame.
+    CDebugHud* DebugHud();
+    CDebugTextWriter* DebugTextWriter();
+    // This frame's debug input for the HUD (null: none); used once.
+    void SetDebugInput(const SDebugInput* input);
     const S_DISPLAY_SETTING& DisplaySettings() const;
     const S_DEVICE_SETTING& DeviceSettings() const;
     const S_DEVICE_DESC& DeviceDesc() const;
@@ -247,6 +260,15 @@ public:
     CTextureList* CreateTextureListOver(CTextureBlock* block);
     uint32_t TextureBlockCount() const;
     void DestroyTextureBlock(CTextureBlock* block);
+    // The description arrays of texture files that containers still refer
+    // to: linked when made, unlinked when their last reference goes.
+    uint32_t TextureDescArrayCount() const;
+    void LinkTextureDescArray(CTextureDescArray* array);
+    void UnlinkTextureDescArray(CTextureDescArray* array);
+    // Where the texture reader takes its level buffers from (null: the
+    // device's own memory).
+    void SetLoaderAllocator(IMemoryAllocator* allocator);
+    IMemoryAllocator* LoaderAllocator() const;
     void DestroyTextureList(CTextureList* list);
 
     // ---- usage totals (every creation and destruction of device objects) ----
@@ -256,6 +278,8 @@ public:
     // ---- GPU frame timing ----
     void BeginFrameQueries();
     void EndFrameQueries();
+    // The HUD's text of the frame, before the frame's targets are resolved.
+    void DrawFrameOverlays();
     // Milliseconds of the frame whose queries were read last.
     float GpuFrameTime() const;
     // The device's own query rings (timestamps and pipeline statistics).

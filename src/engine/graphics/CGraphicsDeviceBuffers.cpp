@@ -12,6 +12,7 @@
 #include "engine/graphics/CInputSignature.h"
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/graphics/CVertexDeclaration.h"
+#include "engine/graphics/CTextureReader.h"
 #include "engine/graphics/DeviceObjectState.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceObjects.h"
@@ -64,7 +65,11 @@ struct SInitialBytes {
 
 }  // namespace
 
-void SDeviceObjectStateDeleter::operator()(SDeviceObjectState* state) const { delete state; }
+void SDeviceObjectStateDeleter::operator()(SDeviceObjectState* state) const {
+    // Arrays still referred to when the device ends stay, without it.
+    for (CTextureDescArray* array : state->descArrays) array->Detach();
+    delete state;
+}
 
 SDeviceObjectState& CGraphicsDevice::ObjectState() {
     if (!objectState_) {

@@ -80,9 +80,24 @@ SLetterbox ComputeLetterbox(uint32_t sourceWidth, uint32_t sourceHeight, uint32_
 // ---- accessors ----
 
 CDisplayList* CGraphicsDevice::DisplayList() const { return display_->list.get(); }
+CDebugHud* CGraphicsDevice::DebugHud() {
+    if (!display_->hud) display_->hud = std::make_unique<CDebugHud>(this);
+    return display_->hud.get();
+}
+CDebugTextWriter* CGraphicsDevice::DebugTextWriter() { return &display_->hudWriter; }
+void CGraphicsDevice::SetDebugInput(const SDebugInput* input) { display_->hudInput = input ? *input : SDebugInput{}; }
+void CGraphicsDevice::DrawFrameOverlays() {
+    if (!display_->hud) return;
+    display_->hudWriter.Clear();
+    const SDebugInput input = display_->hudInput;
+    display_->hudInput = SDebugInput{};
+    display_->hud->Draw(&display_->hudWriter, input.valid ? &input : nullptr, 0, 0);
+}
 const S_DISPLAY_SETTING& CGraphicsDevice::DisplaySettings() const { return display_->display; }
 const S_DEVICE_SETTING& CGraphicsDevice::DeviceSettings() const { return display_->current; }
 const S_DEVICE_DESC& CGraphicsDevice::DeviceDesc() const { return display_->desc; }
+void CGraphicsDevice::SetLoaderAllocator(IMemoryAllocator* allocator) { display_->desc.loaderAllocator = allocator; }
+IMemoryAllocator* CGraphicsDevice::LoaderAllocator() const { return display_->desc.loaderAllocator; }
 platform::GpuSwapChain* CGraphicsDevice::SwapChain() const { return display_->swapChain; }
 CTexture* CGraphicsDevice::BackBuffer() const { return display_->backBuffer; }
 CTexture* CGraphicsDevice::OffscreenTexture() const { return display_->offscreen; }
@@ -360,6 +375,7 @@ bool CGraphicsDevice::Setup(const S_DISPLAY_SETTING& display, const S_DEVICE_SET
     config.ringEntries = lc.ringEntries;
     config.resultSlots = lc.resultSlots;
     config.singleContext = lc.singleContext != 0;
+    config.eventMode = lc.eventMode != 0;
     config.threaded = d.desc.threadedDispatch;
     const uint32_t* rc = d.desc.renderContextSizes;
     d.list = std::make_unique<CDisplayList>(gpu_, gpu_->immediateContext());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/CDebugHud.h"
 #include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CQueryRings.h"
@@ -49,6 +50,9 @@ struct CGraphicsDevice::Display {
     CQueryRings rings;
 
     std::unique_ptr<CDisplayList> list;
+    std::unique_ptr<CDebugHud> hud;  // made on first use
+    CDebugTextWriter hudWriter;
+    SDebugInput hudInput;
     // Textures whose last reference went while recorded commands may still
     // name them: destroyed once the frame has been played and executed.
     std::vector<CTexture*> pending;

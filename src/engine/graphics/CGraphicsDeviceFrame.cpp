@@ -32,6 +32,7 @@ bool CGraphicsDevice::Begin(uint32_t clearFlags, uint32_t colour, float depth, u
 void CGraphicsDevice::End(uint32_t flags) {
     CDisplayList* list = DisplayList();
     if (!list || list->topLevelIndex() < 0) return;
+    DrawFrameOverlays();
     ResolveToBackBuffer();
     list->EndFrame(flags);
     gpu_->endScene(int32_t(flags));

@@ -470,9 +470,7 @@ void CRenderContext::SetTextureWithSampler(uint32_t stage, uint32_t slot, const 
     }
     platform::GpuView* view = body->ViewInUse();
     if (!view) return;
-    SamplerKey key;
-    key.word0 = body->sampling;
-    SetShaderViewWithSampler(stage, slot, view, key);
+    SetShaderViewWithSampler(stage, slot, view, SamplerKeyOf(*body));
 }
 
 void CRenderContext::SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CTextureReader.h"
 #include "engine/graphics/DeviceObjectState.h"
 
 namespace vexa {
@@ -111,6 +112,26 @@ void CGraphicsDevice::DestroyTextureList(CTextureList* list) {
     if (list->byteSize_) AddUsage(DeviceUsage::StaticTexture, -int64_t(list->byteSize_));
     list->~CTextureList();
     deallocate(list);
+}
+
+// ---- description arrays of texture files ----
+
+uint32_t CGraphicsDevice::TextureDescArrayCount() const {
+    if (!objectState_) return 0;
+    std::lock_guard<std::mutex> guard(objectState_->blockMutex);
+    return uint32_t(objectState_->descArrays.size());
+}
+
+void CGraphicsDevice::LinkTextureDescArray(CTextureDescArray* array) {
+    SDeviceObjectState& state = ObjectState();
+    std::lock_guard<std::mutex> guard(state.blockMutex);
+    state.descArrays.push_back(array);
+}
+
+void CGraphicsDevice::UnlinkTextureDescArray(CTextureDescArray* array) {
+    SDeviceObjectState& state = ObjectState();
+    std::lock_guard<std::mutex> guard(state.blockMutex);
+    std::erase(state.descArrays, array);
 }
 
 }  // namespace vexa

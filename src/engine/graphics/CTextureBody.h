@@ -41,7 +41,7 @@ struct CTextureBody {
     uint16_t desc = 0;  // bits 0-6 format, 7-9 kind, 10-14 mips, 15 sRGB view in use
     uint16_t sampling = kSamplingNoMips;
     uint16_t flags = 0x30;
-    uint32_t reserved = 0;
+    float lodBias = 0.0f;  // of the texture's sampler
     uint8_t marker = kTextureBodyMarker;
 
     static uint16_t PackDesc(uint32_t format, uint32_t kind, uint32_t mips, bool srgb) {

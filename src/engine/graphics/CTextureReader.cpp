@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/EngineFormat.h"
@@ -66,7 +67,8 @@ public:
         return done == n;
     }
     // n bytes appended to `out`, which grows step by step as they arrive.
-    bool append(std::vector<uint8_t>& out, uint64_t n) {
+    template <class Bytes>
+    bool append(Bytes& out, uint64_t n) {
         if (n > remaining()) return false;
         while (n > 0) {
             const uint64_t step = std::min(n, kReadStep);
@@ -217,7 +219,7 @@ void describe(S_TEXTURE_DESC* d, const Record& r, uint32_t dropped) {
     body.sampling = uint16_t((b[4] & 3u) | ((b[4] >> 4) & 3u) << 2 | addressW << 4 | (r.extendedFlags & 15u) << 6 |
                              ((b[5] >> 4) & 3u) << 10 | (b[6] & 3u) << 12 | mipFilter << 14);
     body.flags = uint16_t((b[7] & 7u) | 3u << 4);  // comparison LESS_EQUAL, off
-    d->lodBias = r.lodBias;
+    body.lodBias = r.lodBias;
     d->droppedLevels = uint8_t(dropped);
 }
 
@@ -226,7 +228,8 @@ void describe(S_TEXTURE_DESC* d, const Record& r, uint32_t dropped) {
 // The pixels of the described levels, one buffer per subresource (slice x
 // mips + level) laid out as the GPU reads it (whole blocks), filled from the
 // file's own level sizes; the dropped levels are passed over first.
-bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, std::vector<S_TEXTURE_LEVEL_DATA>* out) {
+bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, IMemoryAllocator* heap,
+                std::vector<S_TEXTURE_LEVEL_DATA>* out) {
     const CTextureBody& body = d.body;
     const uint32_t code = body.Format(), mips = body.MipCount(), type = body.Kind();
     const EngineFormatInfo info = GetEngineFormat(code);
@@ -253,13 +256,14 @@ bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, std::vec
         if (fileBytes * slices * z > kMaxLevelBytes || gpuBytes * slices * z > kMaxLevelBytes) return false;
         for (uint32_t slice = 0; slice < slices; ++slice) {
             S_TEXTURE_LEVEL_DATA& entry = (*out)[size_t(slice) * mips + level];
-            std::vector<uint8_t>& buffer = entry.bytes;
+            entry.bytes = LoaderBytes(LoaderAllocator<uint8_t>(heap));
+            LoaderBytes& buffer = entry.bytes;
             if (!c.append(buffer, fileBytes * z)) return false;
             if (fileBytes != gpuBytes) {
                 // Levels narrower than a block take fewer bytes in the file
                 // than the GPU reads: each depth slice goes to the start of
                 // its whole-block place.
-                std::vector<uint8_t> padded(size_t(gpuBytes * z), 0);
+                LoaderBytes padded(size_t(gpuBytes * z), 0, LoaderAllocator<uint8_t>(heap));
                 const uint64_t keep = std::min(fileBytes, gpuBytes);
                 for (uint32_t s = 0; s < z; ++s)
                     std::memcpy(padded.data() + s * gpuBytes, buffer.data() + s * fileBytes, size_t(keep));
@@ -272,6 +276,17 @@ bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, std::vec
     return true;
 }
 
+// A level buffer the loader allocator cannot give fails the load.
+bool readPixelsNoThrow(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, IMemoryAllocator* heap,
+                       std::vector<S_TEXTURE_LEVEL_DATA>* out) {
+    try {
+        return readPixels(c, d, file, heap, out);
+    } catch (const std::bad_alloc&) {
+        out->clear();
+        return false;
+    }
+}
+
 bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Record& file) {
     CTextureBody& body = d->body;
     const uint32_t code = body.Format(), mips = body.MipCount(), type = body.Kind();
@@ -280,7 +295,7 @@ bool loadTexture(CGraphicsDevice* device, Cursor& c, S_TEXTURE_DESC* d, const Re
     if (type != file.type || code != file.format) return false;  // not the file it was described from
     body.ReleaseAll();  // loading the same container again replaces what it held
     std::vector<S_TEXTURE_LEVEL_DATA> levels;
-    if (!readPixels(c, *d, file, &levels)) return false;
+    if (!readPixelsNoThrow(c, *d, file, device->LoaderAllocator(), &levels)) return false;
     std::vector<platform::GpuInitialData> initial(levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
         initial[i] = {levels[i].bytes.data(), levels[i].rowPitch, levels[i].slicePitch};
@@ -433,10 +448,27 @@ bool IsBlockCompressedEngineFormat(uint32_t code) {
            code == 72 || (code >= 80 && code <= 83) || (code >= 86 && code <= 102);
 }
 
-CTextureDescArray::CTextureDescArray(uint32_t count, uint32_t extensionBytes)
-    : descs(count), extensions(extensionBytes) {}
+void* AllocateLoaderBytes(IMemoryAllocator* heap, size_t bytes) {
+    static constexpr AllocInfo kLoaderAlloc = {5, 0, nullptr};
+    void* block = heap ? heap->Alloc(bytes, &kLoaderAlloc) : ::operator new(bytes, std::nothrow);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void FreeLoaderBytes(IMemoryAllocator* heap, void* block) {
+    if (heap)
+        heap->Free(block);
+    else
+        ::operator delete(block);
+}
+
+CTextureDescArray::CTextureDescArray(CGraphicsDevice* device, uint32_t count, uint32_t extensionBytes)
+    : descs(count), extensions(extensionBytes), device_(device) {
+    if (device_) device_->LinkTextureDescArray(this);
+}
 
 CTextureDescArray::~CTextureDescArray() {
+    if (device_) device_->UnlinkTextureDescArray(this);
     for (S_TEXTURE_DESC& d : descs) d.body.ReleaseAll();
 }
 
@@ -444,6 +476,8 @@ void CTextureDescArray::Destroy() {
     this->~CTextureDescArray();
     ::operator delete(this);
 }
+
+
 
 CTextureContainer::CTextureContainer(CGraphicsDevice* device, uint32_t count, CTextureDescArray* array)
     : textures(count, nullptr), device_(device), array_(array) {}
@@ -488,8 +522,11 @@ CTextureContainer* CGraphicsDevice::CreateTextureContainer(uint32_t count, uint3
                                                            uint32_t extensionBytes) {
     CTextureDescArray* array = nullptr;
     if (descCount > 0) {
-        array = new (std::nothrow) CTextureDescArray(descCount, extensionBytes);
-        if (!array) return nullptr;
+        try {
+            array = new CTextureDescArray(this, descCount, extensionBytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     auto* container = new (std::nothrow) CTextureContainer(this, count, array);
     if (!container) {
@@ -595,7 +632,7 @@ bool CGraphicsDevice::ReadTextureArrayLevels(IInputStream* stream, const S_TEXTU
     S_TEXTURE_FILE_HEADER position;
     Cursor c(stream, &position);
     std::vector<S_TEXTURE_LEVEL_DATA> levels;
-    if (!readPixels(c, desc, record, &levels)) return false;
+    if (!readPixelsNoThrow(c, desc, record, LoaderAllocator(), &levels)) return false;
     // Entry (counter + slice) x mips + level, so several files fill one array.
     const uint32_t mips = desc.body.MipCount(), slices = record.slices();
     const size_t need = (size_t(*sliceCounter) + slices) * mips;

@@ -5,7 +5,9 @@
 // description per texture, each with its GPU resource and shader views, all
 // kept in one reference-counted description array together with the file's
 // extension-record table.
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/CResource.h"
@@ -14,6 +16,30 @@
 namespace vexa {
 
 class CGraphicsDevice;
+class IMemoryAllocator;
+
+// Level buffers of the reader come from the device's loader allocator when
+// it has one (a failed allocation throws std::bad_alloc, which the reader
+// turns into a failed load), else from the general heap.
+void* AllocateLoaderBytes(IMemoryAllocator* heap, size_t bytes);
+void FreeLoaderBytes(IMemoryAllocator* heap, void* block);
+template <class T>
+struct LoaderAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    IMemoryAllocator* heap = nullptr;
+    LoaderAllocator() = default;
+    explicit LoaderAllocator(IMemoryAllocator* h) : heap(h) {}
+    template <class U>
+    LoaderAllocator(const LoaderAllocator<U>& other) : heap(other.heap) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateLoaderBytes(heap, n * sizeof(T))); }
+    void deallocate(T* p, size_t) { FreeLoaderBytes(heap, p); }
+    template <class U>
+    bool operator==(const LoaderAllocator<U>& other) const { return heap == other.heap; }
+};
+using LoaderBytes = std::vector<uint8_t, LoaderAllocator<uint8_t>>;
 
 constexpr uint32_t kTextureFileMagic = 0x47315447;  // "GT1G" as stored
 // The largest exponent meaning "no limit" for the level limits.
@@ -37,17 +63,16 @@ struct S_TEXTURE_FILE_HEADER {
 // One subresource's pixels as read from a file, laid out as the GPU reads
 // it.
 struct S_TEXTURE_LEVEL_DATA {
-    std::vector<uint8_t> bytes;
+    LoaderBytes bytes;
     uint32_t rowPitch = 0;
     uint32_t slicePitch = 0;
 };
 
 // One texture of a file. The body holds the resource, the views, the first
-// extension record, the size, the packed description and both sampling
-// words (`sampling` the first, `flags` the second).
+// extension record, the size, the packed description, both sampling words
+// (`sampling` the first, `flags` the second) and the LOD bias.
 struct S_TEXTURE_DESC {
     CTextureBody body;
-    float lodBias = 0;
     uint8_t droppedLevels = 0;
 };
 
@@ -55,12 +80,21 @@ struct S_TEXTURE_DESC {
 // table; shared by the containers made over it.
 class CTextureDescArray : public CThreadSafeResource {
 public:
-    CTextureDescArray(uint32_t count, uint32_t extensionBytes);
+    // Linked into the device's list of description arrays (none: alone).
+    CTextureDescArray(CGraphicsDevice* device, uint32_t count, uint32_t extensionBytes);
     ~CTextureDescArray() override;
+    // Unlinks from the device's list, releases every description's resource
+    // and views, and frees.
     void Destroy() override;
+    CGraphicsDevice* Device() const { return device_; }
+    // The device ends before the array: it stays, alone.
+    void Detach() { device_ = nullptr; }
 
     std::vector<S_TEXTURE_DESC> descs;
     std::vector<uint8_t> extensions;
+
+private:
+    CGraphicsDevice* device_;
 };
 
 class CTextureContainer : public CThreadSafeResource {

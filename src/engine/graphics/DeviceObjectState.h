@@ -23,6 +23,7 @@ class CRenderContext;
 class CVertexDeclaration;
 class CInputSignature;
 class CTextureBlock;
+class CTextureDescArray;
 
 constexpr uint32_t kShaderStageCount = 6;
 constexpr uint32_t kConstantSlotCount = 14;
@@ -36,6 +37,9 @@ struct SDeviceObjectState {
     std::vector<CRenderContext*> constantContexts;
     // Blocks of loaded texture files, newest first.
     CTextureBlock* textureBlocks = nullptr;
+    // Description arrays of texture files still referred to; under the
+    // block mutex too.
+    std::vector<CTextureDescArray*> descArrays;
     std::mutex blockMutex;
     // Maps, unmaps and copies on the immediate context from outside the
     // executing thread take this lock when the device runs multithreaded.

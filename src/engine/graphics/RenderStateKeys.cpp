@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/graphics/CTextureBody.h"
 #include "platform/GraphicsDeviceObjects.h"
 
 namespace vexa {
@@ -26,6 +27,14 @@ uint64_t RasterizerKey::packed() const { return uint64_t(word) | uint64_t(floatB
 
 uint64_t SamplerKey::packed() const {
     return uint64_t(word0) | uint64_t(word1) << 16 | uint64_t(floatBits(lodBias)) << 32;
+}
+
+SamplerKey SamplerKeyOf(const CTextureBody& body) {
+    SamplerKey k;
+    k.word0 = body.sampling;
+    k.word1 = body.flags;
+    k.lodBias = body.lodBias;
+    return k;
 }
 
 SamplerKey SamplerKey::fromPacked(uint64_t packed) {

@@ -71,6 +71,9 @@ struct SamplerKey {
     static SamplerKey none() { return fromPacked(~uint64_t(0)); }
 };
 constexpr uint64_t kNoSampler = ~uint64_t(0);
+struct CTextureBody;
+// A texture's sampler: both sampling words and the LOD bias of its body.
+SamplerKey SamplerKeyOf(const CTextureBody& body);
 
 platform::GpuRasterizerDesc MakeRasterizerDesc(const RasterizerKey& key);
 platform::GpuBlendDesc MakeBlendDesc(const BlendKey& key);

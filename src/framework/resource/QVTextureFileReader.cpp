@@ -1,5 +1,6 @@
 #include "framework/resource/QVTextureFileReader.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,26 @@
 #include "framework/resource/QVTexture.h"
 
 namespace brisal {
+
+namespace {
+
+// Field textures sample anisotropically (filters 2, 2, 2, anisotropy code 2)
+// whatever the file says; character textures get a sharper LOD bias.
+void adjustForPurpose(vexa::CTextureBody& body, ResourceReadPurpose purpose) {
+    switch (purpose) {
+        case ResourceReadPurpose::FieldTexture:
+            body.sampling = std::uint16_t((body.sampling & 0x03FFu) | 0xA800u);
+            body.flags = std::uint16_t((body.flags & 0xFFFAu) | 0x0002u);
+            break;
+        case ResourceReadPurpose::CharaTexture:
+            body.lodBias = std::bit_cast<float>(0xC0000000u);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
 
 vexa::CResource* readTextureFile(vexa::IInputStream* stream, const ResourceReadArgs& args) {
     auto* device = args.graphicsDevice ? static_cast<vexa::CGraphicsDevice*>(args.graphicsDevice)
@@ -39,6 +60,7 @@ vexa::CResource* readTextureFile(vexa::IInputStream* stream, const ResourceReadA
         image->body.derived = image->body.extra = nullptr;
         image->body.AssignReferences(d->body, true, false);
         image->notCounted = true;
+        adjustForPurpose(image->body, args.purpose);
         images.push_back(image);
     }
     return QVTexture::create(std::move(images), container);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DeviceObjectsFixture.h"
+#include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGlyphBatch.h"
 #include "engine/graphics/CGlyphDrawSink.h"
@@ -299,6 +300,8 @@ protected:
         GlyphSetTest::SetUp();
         spec_.tables[0].push_back(glyph('a', 8, 8, 2, 100));
         spec_.tables[0].back().bearingY = 8;
+        // A second table with other metrics for the same character.
+        spec_.tables.push_back({glyph(0, 1, 1, 2), glyph('a', 4, 6, 2, 20)});
         font_ = new FontRef(spec_);
         set_ = vexa::CGlyphSet::Create(font_->font, 200, 1, false);
         texture_ = texture(256, 256);
@@ -477,6 +480,104 @@ TEST_F(GlyphBatchTest, DrawSinkRecordsTheCacheTextureAndOneImmediateQuadPerGlyph
         break;
     }
     dl.Present();
+}
+
+TEST_F(GlyphBatchTest, PutCharTakesTheMetricsOfTheGivenTable) {
+    ASSERT_TRUE(batch_->BindGlyphSet(set_, true));
+    const vexa::GlyphTable other = font_->font->Table(1);
+    ASSERT_TRUE(bool(other));
+    batch_->PutChar(other, 'a');
+    batch_->PutChar(other, 'a');
+    ASSERT_EQ(batch_->QuadCount(), 2u);
+    EXPECT_EQ(batch_->Quad(0).x1 - batch_->Quad(0).x0, 4);
+    EXPECT_EQ(batch_->Quad(0).y1 - batch_->Quad(0).y0, 6);
+    EXPECT_EQ(batch_->Quad(1).x0, 20) << "the pen moved by the given table's advance";
+    EXPECT_NE(batch_->Quad(1).uv, nullptr);
+    batch_->PutChar(other, 10);
+    EXPECT_EQ(batch_->PenX(), 0);
+    EXPECT_EQ(batch_->PenY(), 32);
+    batch_->PutChar(font_->font->Table(7), 'a');  // no such table: nothing placed
+    EXPECT_EQ(batch_->QuadCount(), 2u);
+    batch_->UnbindGlyphSet();
+    batch_->PutChar(other, 'a');  // unbound: nothing
+    EXPECT_EQ(batch_->QuadCount(), 2u);
+}
+
+class ShaderRecordingSink : public RecordingSink {
+public:
+    void SetGlyphShader(vexa::CPixelShader* s, uint32_t handle, float value) override {
+        shader = s;
+        alphaTestHandle = handle;
+        alphaTest = value;
+        ++shaderCalls;
+    }
+    vexa::CPixelShader* shader = nullptr;
+    uint32_t alphaTestHandle = 0;
+    float alphaTest = -1;
+    int shaderCalls = 0;
+};
+
+TEST_F(GlyphBatchTest, DistanceFieldFontsDrawThroughTheBatchShaderWithItsAlphaTest) {
+    vexa::CGlyphBatch* batch = vexa::CGlyphBatch::Create(device_, 4, nullptr);
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NE(batch->PixelShader(), nullptr);
+    const uint32_t handle = batch->PixelShader()->GetParameterHandle("aTest");
+    EXPECT_NE(handle, 0u);
+    ASSERT_TRUE(batch->BindGlyphSet(set_, true));
+    batch->quadParam = 0x3F000000u;  // travels as the depth word: 0.5
+    batch->PutTextMB("a", 1);
+    batch->UnbindGlyphSet();
+
+    ShaderRecordingSink plain;
+    batch->Draw(&plain, 0, 1);
+    EXPECT_EQ(plain.shaderCalls, 1);
+    EXPECT_EQ(plain.shader, nullptr) << "ordinary fonts draw texture times colour";
+    ASSERT_EQ(plain.quads.size(), 1u);
+    EXPECT_EQ(plain.quads[0].param, 0x3F000000u);
+
+    batch->fontKindFlag = 1;
+    ShaderRecordingSink df;
+    batch->Draw(&df, 0, 1);
+    EXPECT_EQ(df.shader, batch->PixelShader());
+    EXPECT_EQ(df.alphaTestHandle, handle);
+    EXPECT_FLOAT_EQ(df.alphaTest, 0.45f);
+
+    vexa::CDisplayList dl(device_->gpu(), gpu_);
+    vexa::DisplayListConfig config;
+    config.threaded = false;
+    config.singleContext = true;
+    ASSERT_TRUE(dl.Create(config, vexa::StateConfig{}));
+    const size_t before = dl.openSegmentWords().size();
+    {
+        vexa::CGlyphDrawSink sink(&dl);
+        batch->Draw(&sink, 0, 1);
+        batch->Draw(&sink, 0, 1);  // the state is kept; the constant is set again
+    }
+    const std::vector<uint32_t> words = dl.openSegmentWords();
+    std::string error;
+    const auto cmds = testsupport::decodeCommands(words.data() + before, words.size() - before, &error);
+    EXPECT_EQ(error, "");
+    std::vector<uint32_t> ops;
+    for (const auto& c : cmds)
+        if (c.opcode == 57 || c.opcode == 70 || c.opcode == 75) ops.push_back(c.opcode);
+    EXPECT_EQ(ops, (std::vector<uint32_t>{70, 57, 75, 57, 75}));
+    for (const auto& c : cmds) {
+        if (c.opcode == 70) {
+            EXPECT_EQ(c.c, 5u) << "the caller's pixel-shader state";
+            EXPECT_EQ(testsupport::payloadPointer(c, 0), uint64_t(reinterpret_cast<uintptr_t>(batch->PixelShader())));
+        }
+        if (c.opcode == 57) {
+            ASSERT_EQ(c.payload.size(), 2u);
+            EXPECT_EQ(c.payload[0], handle);
+            EXPECT_FLOAT_EQ(asFloat(c.payload[1]), 0.45f);
+        }
+        if (c.opcode == 75) {
+            ASSERT_EQ(c.payload.size(), 21u);
+            EXPECT_EQ(c.payload[20], 0x3F000000u);
+        }
+    }
+    dl.Present();
+    batch->Release();
 }
 
 }  // namespace

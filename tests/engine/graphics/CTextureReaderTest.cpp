@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DeviceObjectsFixture.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/graphics/EngineFormat.h"
 #include "support/G1tWriter.h"
@@ -188,7 +189,7 @@ TEST_F(TextureReaderTest, DescriptionCarriesSamplingBiasAndColourSpace) {
     const vexa::S_TEXTURE_DESC& d = *c->Desc(0);
     EXPECT_EQ(d.body.sampling, 3u | 2u << 2 | 1u << 4 | 3u << 6 | 1u << 10 | 0u << 12 | 2u << 14);
     EXPECT_EQ(d.body.flags, 0x35u);
-    EXPECT_FLOAT_EQ(d.lodBias, -1.5f);
+    EXPECT_FLOAT_EQ(d.body.lodBias, -1.5f);
     EXPECT_TRUE(d.body.IsSRGB());
     EXPECT_NE(d.body.srgbView, nullptr);
     EXPECT_NE(d.body.linearView, nullptr);  // both kept by default
@@ -361,6 +362,83 @@ TEST_F(TextureReaderTest, DescribeOnlyThenLoadTheSameFile) {
     EXPECT_EQ(c->recordedSize, size);
     EXPECT_EQ(total(vexa::DeviceUsage::StaticTexture), int64_t(size));
     c->Release();
+}
+
+// The device lists every description array that a container still refers
+// to; shared containers keep the array listed until the last goes.
+TEST_F(TextureReaderTest, DescriptionArraysStayListedWhileAContainerRefersToThem) {
+    G1tTexture t = texture(0, 0, 2, 2, 1);
+    testsupport::fillG1tPixels(t, 4);
+    G1tFile file;
+    file.textures = {t};
+    const std::vector<uint8_t> bytes = testsupport::writeG1t(file);
+    EXPECT_EQ(device_->TextureDescArrayCount(), 0u);
+    CTextureContainer* a = read(bytes);
+    CTextureContainer* b = read(bytes);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(device_->TextureDescArrayCount(), 2u);
+    CTextureContainer* shared = device_->CreateSharedTextureContainer(a);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(device_->TextureDescArrayCount(), 2u) << "sharing makes no new array";
+    a->Release();
+    EXPECT_EQ(device_->TextureDescArrayCount(), 2u);
+    shared->Release();
+    EXPECT_EQ(device_->TextureDescArrayCount(), 1u);
+    CTextureContainer* empty = device_->CreateEmptyTextureContainer(3);
+    EXPECT_EQ(device_->TextureDescArrayCount(), 1u) << "an empty container has no array";
+    empty->Release();
+    b->Release();
+    EXPECT_EQ(device_->TextureDescArrayCount(), 0u);
+    // A refused file leaves no array listed.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 4);
+    EXPECT_EQ(read(cut), nullptr);
+    EXPECT_EQ(device_->TextureDescArrayCount(), 0u);
+}
+
+// Counts what passes through it; refuses once its budget of blocks is spent.
+class CountingAllocator : public vexa::IMemoryAllocator {
+public:
+    void* Alloc(uint64_t size, const vexa::AllocInfo* info) override {
+        if (budget == 0) return nullptr;
+        --budget;
+        ++allocations;
+        lastTag = info ? info->tag : 0xFFFF;
+        ++live;
+        return ::operator new(size_t(size));
+    }
+    void Free(void* block) override {
+        if (!block) return;
+        --live;
+        ::operator delete(block);
+    }
+    int allocations = 0, live = 0, budget = 1 << 30;
+    uint16_t lastTag = 0;
+};
+
+TEST_F(TextureReaderTest, LevelBuffersComeFromTheLoaderAllocator) {
+    G1tTexture t = texture(0, 0, 3, 3, 3);
+    const std::vector<G1tSubresource> subs = testsupport::fillG1tPixels(t, 6);
+    G1tFile file;
+    file.textures = {t};
+    const std::vector<uint8_t> bytes = testsupport::writeG1t(file);
+    CountingAllocator heap;
+    device_->SetLoaderAllocator(&heap);
+    CTextureContainer* c = read(bytes);
+    ASSERT_NE(c, nullptr);
+    expectPixels(resource(c, 0), t, subs);
+    EXPECT_GE(heap.allocations, 3) << "one buffer per level at least";
+    EXPECT_EQ(heap.lastTag, 5u);
+    EXPECT_EQ(heap.live, 0) << "the buffers go once the texture is made";
+    c->Release();
+
+    // The second level's buffer cannot be had: the load fails, nothing stays.
+    heap.budget = 1;
+    heap.allocations = 0;
+    EXPECT_EQ(read(bytes), nullptr);
+    EXPECT_EQ(heap.live, 0);
+    EXPECT_EQ(device_->TextureDescArrayCount(), 0u);
+    device_->SetLoaderAllocator(nullptr);
 }
 
 // Two files' arrays fill one table, one after the other.

@@ -1,6 +1,7 @@
 // Debug event markers recorded into the display list and sent when played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,105 @@ TEST_F(DisplayListEventsTest, WithoutTheMarkerLibraryNothingIsRecorded) {
     EXPECT_TRUE(decode(*dl, before).empty());
     dl->Present();
     EXPECT_TRUE(platform::GpuMarkerLibraryRecords().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class DisplayListEventModeTest : public DisplayListEventsTest {
+protected:
+    std::unique_ptr<vexa::CDisplayList> makeEventModeList(bool threaded, uint32_t commandBytes = 0x400000,
+                                                          uint32_t resultSlots = 1024) {
+        auto dl = std::make_unique<vexa::CDisplayList>(device_->gpu(), gpu_);
+        vexa::DisplayListConfig config;
+        config.threaded = threaded;
+        config.eventMode = true;
+        config.commandBytes = commandBytes;
+        config.wrapReserveBytes = std::min<uint32_t>(0x40000, commandBytes / 4);
+        config.resultSlots = resultSlots;
+        EXPECT_TRUE(dl->Create(config, vexa::StateConfig{}));
+        return dl;
+    }
+    static std::vector<std::u16string> sentNames() {
+        std::vector<std::u16string> out;
+        for (const auto& r : platform::GpuMarkerLibraryRecords())
+            out.push_back(r.kind == platform::GpuMarkerRecord::Begin ? r.name : u"<end>");
+        return out;
+    }
+};
+
+TEST_F(DisplayListEventModeTest, MarkersTravelAsResultSlotsBetweenCommandLists) {
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "dispatcher thread" : "inline");
+        platform::GpuMarkerLibraryRecords().clear();
+        auto dl = makeEventModeList(threaded);
+        ASSERT_TRUE(dl->EnableEvents(true));
+        const vexa::SViewport vp{16, 16, 0, 0, 0.0f, 1.0f};
+        dl->SetViewport(vp);
+        const uint32_t before = dl->resultSlotsWritten();
+        ASSERT_TRUE(dl->BeginEvent(0xFF102030u, "pass"));
+        // The work before the marker closed a command list, and the marker
+        // took a slot of its own; the open segment starts a new list.
+        EXPECT_EQ(dl->resultSlotsWritten(), before + 2);
+        EXPECT_EQ(dl->openSegmentWords().size(), 1u) << "only the next list's start";
+        ASSERT_TRUE(dl->EndEvent());
+        // Nothing recorded since the begin: no empty list, only the end slot.
+        EXPECT_EQ(dl->resultSlotsWritten(), before + 3);
+        EXPECT_TRUE(platform::GpuMarkerLibraryRecords().empty()) << "sent when the slots execute";
+        dl->Present();
+        ASSERT_EQ(platform::GpuMarkerLibraryRecords().size(), 2u);
+        EXPECT_EQ(platform::GpuMarkerLibraryRecords()[0].colour, 0xFF302010u);
+        EXPECT_EQ(sentNames(), (std::vector<std::u16string>{u"pass", u"<end>"}));
+    }
+}
+
+TEST_F(DisplayListEventModeTest, MarkerTextSurvivesAWrapBeforeThePresent) {
+    auto dl = makeEventModeList(false, 0x2000);
+    ASSERT_TRUE(dl->EnableEvents(true));
+    ASSERT_TRUE(dl->BeginEvent(1, "kept"));
+    ASSERT_TRUE(dl->EndEvent());
+    std::vector<float> vertices(200, 7.0f);
+    const uint32_t wrapsBefore = dl->stats().wraps;
+    for (int i = 0; i < 30; ++i) ASSERT_GT(dl->DrawUserPrimitives(4, 50, vertices.data(), 16), 0u);
+    ASSERT_GT(dl->stats().wraps, wrapsBefore) << "the buffer must have been reused";
+    dl->Present();
+    EXPECT_EQ(sentNames(), (std::vector<std::u16string>{u"kept", u"<end>"}));
+}
+
+TEST_F(DisplayListEventModeTest, MoreMarkersThanResultSlotsAreAllSentInOrder) {
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "dispatcher thread" : "inline");
+        platform::GpuMarkerLibraryRecords().clear();
+        auto dl = makeEventModeList(threaded, 0x400000, 8);
+        ASSERT_TRUE(dl->EnableEvents(true));
+        std::vector<std::u16string> expected;
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "m" + std::to_string(i);
+            dl->SetViewport(vexa::SViewport{8 + i, 8, 0, 0, 0.0f, 1.0f});
+            ASSERT_TRUE(dl->BeginEvent(0, name.c_str()));
+            ASSERT_TRUE(dl->EndEvent());
+            expected.push_back(std::u16string(name.begin(), name.end()));
+            expected.push_back(u"<end>");
+        }
+        dl->Present();
+        EXPECT_EQ(sentNames(), expected);
+    }
+}
+
+TEST_F(DisplayListEventModeTest, SingleContextModeRecordsMarkersAsCommands) {
+    auto dl = std::make_unique<vexa::CDisplayList>(device_->gpu(), gpu_);
+    vexa::DisplayListConfig config;
+    config.threaded = false;
+    config.singleContext = true;
+    config.eventMode = true;
+    ASSERT_TRUE(dl->Create(config, vexa::StateConfig{}));
+    ASSERT_TRUE(dl->EnableEvents(true));
+    const size_t before = dl->openSegmentWords().size();
+    ASSERT_TRUE(dl->BeginEvent(0, "x"));
+    const auto cmds = decode(*dl, before);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].opcode, 82u);
 }
 
 }  // namespace

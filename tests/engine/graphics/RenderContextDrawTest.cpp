@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DeviceObjectsFixture.h"
+#include "engine/graphics/BuiltinShaders.h"
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CIndexBuffer.h"
@@ -412,6 +413,55 @@ TEST_F(ImmediateTest, TextureBodiesBindTheirViewInUseAndSamplingKey) {
     EXPECT_EQ(rc_->samplerKey(4, 2).word0, vexa::kSamplingMips) << "the view alone leaves the sampler";
     rc_->SetTextureWithSampler(4, 2, nullptr);
     EXPECT_TRUE(rc_->samplerKey(4, 2).isNone());
+    view->release();
+    picture->release();
+}
+
+TEST_F(ImmediateTest, DistanceFieldGlyphShaderDiscardsBelowItsTestAndSmoothsTheEdge) {
+    make(64);
+    // Texel alphas 0.2 (below the test), 1, 0.5, 1 across a 4 x 1 texture,
+    // sampled without filtering and spread over the 16 x 8 target.
+    GpuTextureDesc d;
+    d.width = 4;
+    d.height = 1;
+    d.format = gpufmt::R8G8B8A8_UNORM;
+    d.bindFlags = GpuBindShaderResource;
+    const uint8_t texels[16] = {255, 255, 255, 51, 255, 255, 255, 255, 255, 255, 255, 128, 255, 255, 255, 255};
+    GpuInitialData initial{texels, 16, 16};
+    GpuTexture* picture = nullptr;
+    ASSERT_EQ(device_->gpu()->createTexture(d, &initial, &picture), GPU_OK);
+    GpuView* view = nullptr;
+    ASSERT_EQ(device_->gpu()->createShaderView(picture, nullptr, &view), GPU_OK);
+    const std::vector<uint8_t> code = vexa::GlyphDistanceFieldShaderCode();
+    vexa::CPixelShader* glyph = device_->CreatePixelShader(code.data(), uint32_t(code.size()));
+    ASSERT_NE(glyph, nullptr);
+    vexa::CTextureBody body;
+    body.linearView = view;
+    body.sampling = 0x0015;  // clamp, point filters
+    ASSERT_TRUE(rc_->BeginImmediate());
+    rc_->SetImmediatePixelMode(5, glyph);
+    rc_->SetTextureWithSampler(4, 0, &body);
+    const float test = 0.45f;
+    rc_->WriteConstants(4, glyph->GetParameterHandle("aTest"), &test, 4);
+    const float rect[4] = {0, 0, 16, 8}, uv[4] = {0, 0, 1, 1};
+    rc_->DrawRect(rect, uv, kGreen, 0);
+    rc_->EndImmediate();
+    const testsupport::RgbaImage image = testsupport::readTarget(*texture_);
+    for (uint32_t x = 0; x < 16; ++x) {
+        const uint32_t p = image.at(x, 3);
+        if (x < 4) {
+            EXPECT_EQ(p, kBlack) << "discarded at " << x;
+        } else if (x == 11) {
+            // 0.5 next to 1: w = 0.5, t = 0.5, smoothed alpha 0.5.
+            EXPECT_EQ(p & 0xFFFFFFu, kGreen & 0xFFFFFFu);
+            EXPECT_NEAR(double(p >> 24), 127.5, 1.0);
+        } else {
+            EXPECT_EQ(p, kGreen) << "at " << x;
+        }
+    }
+    rc_->SetTextureWithSampler(4, 0, nullptr);
+    rc_->SetImmediatePixelMode(0, nullptr);
+    glyph->Release();
     view->release();
     picture->release();
 }

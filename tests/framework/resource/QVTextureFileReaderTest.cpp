@@ -84,6 +84,55 @@ TEST_F(TextureFileReaderTest, FileBecomesImagesWithTheRequestLimits) {
     texture->Release();
 }
 
+// Field textures are sampled anisotropically and character textures with
+// a LOD bias of -2, whatever their files say; plain reads keep the file's.
+TEST_F(TextureFileReaderTest, PackPurposesAdjustTheSamplingOfEveryImage) {
+    testsupport::G1tTexture t;
+    t.widthExp = t.heightExp = 2;
+    t.mips = 2;
+    // U wrap-clamp 1, V mirror 2; magnification linear, minification
+    // point, mip point; anisotropy code 5.
+    t.sampling[0] = 0x21;
+    t.sampling[1] = 0x10;
+    t.sampling[2] = 0x10;
+    t.sampling[3] = 5;
+    testsupport::fillG1tPixels(t, 3);
+    testsupport::G1tFile file;
+    file.textures = {t, t};
+    const std::vector<uint8_t> bytes = testsupport::writeG1t(file);
+    struct Case {
+        brisal::ResourceReadPurpose purpose;
+        uint16_t sampling, flags;
+        float lodBias;
+    };
+    const uint16_t fileSampling = 1 | 2 << 2 | 1 << 4 | 1 << 10 | 0 << 12 | 1 << 14;
+    const uint16_t fileFlags = 5 | 3 << 4;
+    const Case cases[] = {
+        {brisal::ResourceReadPurpose::Plain, fileSampling, fileFlags, 0.0f},
+        {brisal::ResourceReadPurpose::FieldTexture, uint16_t((fileSampling & 0x3FF) | 0xA800),
+         uint16_t((fileFlags & 0xFFFA) | 2), 0.0f},
+        {brisal::ResourceReadPurpose::CharaTexture, fileSampling, fileFlags, -2.0f},
+        {brisal::ResourceReadPurpose::CharaModel, fileSampling, fileFlags, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.purpose));
+        vexa::CMemoryInputStream stream;
+        stream.Open(bytes.data(), 0, bytes.size());
+        ResourceReadArgs args;
+        args.purpose = c.purpose;
+        args.entrySize = uint32_t(bytes.size());
+        auto* texture = dynamic_cast<brisal::QVTexture*>(brisal::readTextureFile(&stream, args));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->getImages().size(), 2u);
+        for (vexa::CTexture* image : texture->getImages()) {
+            EXPECT_EQ(image->body.sampling, c.sampling);
+            EXPECT_EQ(image->body.flags, c.flags);
+            EXPECT_EQ(image->body.lodBias, c.lodBias);
+        }
+        texture->Release();
+    }
+}
+
 TEST_F(TextureFileReaderTest, RefusedFileGivesNothing) {
     const uint8_t bytes[] = {'G', 'T', '1', 'G', '0', '1', '0', '0'};
     vexa::CMemoryInputStream stream;
