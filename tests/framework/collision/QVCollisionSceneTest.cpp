@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/collision/CCollisionObject.h"
+#include "engine/collision/CCollisionSystem.h"
+#include "engine/collision/CCollisionWorld.h"
+#include "engine/core/CSystem.h"
+#include "framework/collision/QVCollisionScene.h"
+#include "platform/DebugOutput.h"
+#include "support/TestAllocator.h"
+
+namespace {
+
+using brisal::QVCollisionObject;
+using brisal::QVCollisionScene;
+
+const vexa::S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+
+struct SceneFixture : ::testing::Test {
+    static constexpr std::uint64_t kEngineBytes = 8u << 20;
+    void* engineBlock = nullptr;
+    vexa::CSystem* engine = nullptr;
+    testsupport::TestAllocator heap;
+    QVCollisionScene* scene = nullptr;
+
+    void SetUp() override {
+        engineBlock = std::malloc(kEngineBytes);
+        engine = vexa::CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        ASSERT_NE(engine, nullptr);
+        ASSERT_NE(vexa::CCollisionSystem::Create(&heap, 256, false), nullptr);
+        scene = new QVCollisionScene;
+        ASSERT_TRUE(scene->initialize(1, 1));
+    }
+    void TearDown() override {
+        delete scene;
+        if (vexa::CCollisionSystem::Exists()) vexa::CCollisionSystem::GetInstance()->Destroy();
+        EXPECT_EQ(heap.live, 0);
+        if (engine) vexa::CResource::LockedRelease(engine);
+        std::free(engineBlock);
+    }
+    QVCollisionObject* box(float x, float z, float halfX, float halfZ, bool toGrid = true) {
+        return scene->createBox({x, 0, z, 0}, {0, 0, 0}, {halfX, 1, halfZ}, 64, toGrid);
+    }
+};
+
+TEST_F(SceneFixture, InitializeMakesAWorldAndMapsThePolicies) {
+    EXPECT_NE(scene->getWorld(), nullptr);
+    EXPECT_EQ(scene->getBroadPhasePolicy(), 0u);
+    QVCollisionScene synthesis;
+    ASSERT_TRUE(synthesis.initialize(2, 2));
+    EXPECT_EQ(synthesis.getBroadPhasePolicy(), 1u);
+    EXPECT_EQ(synthesis.getNarrowPhasePolicy(), 1u);
+    EXPECT_EQ(vexa::CCollisionSystem::GetInstance()->GetWorldCount(), 2u);
+    synthesis.terminate();
+    EXPECT_EQ(synthesis.getWorld(), nullptr);
+}
+
+TEST_F(SceneFixture, CapsuleCoreLengthAndOffset) {
+    struct Case {
+        float height, radius, half;
+    };
+    for (const Case& c : {Case{4, 0.5f, 1.5f}, Case{2, 0.5f, 1.0f}, Case{0, 0.5f, 0.001f}}) {
+        QVCollisionObject* o = scene->createCapsule({0, 10, 0, 0}, {0, 0, 0}, c.height, c.radius, 64, false);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FLOAT_EQ(o->getExtents().y, c.half) << c.height;
+        EXPECT_FLOAT_EQ(o->offset.y, -(c.half + c.radius));
+        EXPECT_TRUE(o->flags & QVCollisionObject::kActive);
+        EXPECT_EQ(o->getMask(), 0u);  // shape objects ignore nothing until told
+        EXPECT_EQ(o->getGroup(), 64u);
+    }
+}
+
+TEST_F(SceneFixture, GridCellsFollowTheBounds) {
+    // x = -500 and 500 share the cell of index 0.
+    EXPECT_EQ(scene->cellKey(-500, 0), scene->cellKey(500, 0));
+    EXPECT_NE(scene->cellKey(1000, 0), scene->cellKey(500, 0));
+
+    QVCollisionObject* small = box(200, 300, 499.5f, 100);  // 999 wide
+    EXPECT_FALSE(small->flags & QVCollisionObject::kMultiCell);
+    std::vector<QVCollisionObject*> out;
+    for (float x : {-1500.0f, 0.0f, 1500.0f})
+        for (float z : {-1500.0f, 0.0f, 1500.0f}) {
+            EXPECT_TRUE(scene->collectNearbyObjects(out, {x, 0, z, 0})) << x << " " << z;
+            EXPECT_EQ(out, std::vector<QVCollisionObject*>{small});
+        }
+    EXPECT_FALSE(scene->collectNearbyObjects(out, {2500, 0, 0, 0}));
+    EXPECT_TRUE(scene->collectCellObjects(out, {-999, 0, 999, 0}));
+
+    QVCollisionObject* wide = box(1500, 100, 500, 10);  // 1000 wide: cells 1 and 2 on x
+    EXPECT_TRUE(wide->flags & QVCollisionObject::kMultiCell);
+    EXPECT_TRUE(scene->collectCellObjects(out, {1999, 0, 100, 0}));
+    EXPECT_EQ(out, std::vector<QVCollisionObject*>{wide});
+    EXPECT_TRUE(scene->collectCellObjects(out, {2001, 0, 100, 0}));
+    EXPECT_EQ(scene->gridObjects().size(), 2u);
+
+    EXPECT_FALSE(scene->removeFromGridCell(7, 7, wide, true));
+    EXPECT_TRUE(scene->removeFromGrid(wide));
+    EXPECT_FALSE(scene->collectCellObjects(out, {2001, 0, 100, 0}));
+    EXPECT_EQ(scene->gridObjects().size(), 1u);
+}
+
+TEST_F(SceneFixture, FiltersSwitchOnAndOff) {
+    QVCollisionObject* o = box(0, 0, 1, 1);
+    o->setMask(1087);
+    EXPECT_EQ(o->engineObject()->GetMask(), 1087u);
+    o->fetchFilter();
+    o->setMask(5);
+    EXPECT_EQ(o->getMask(), 5u);
+    EXPECT_EQ(o->engineObject()->GetMask(), 1087u);
+    o->fetchFilter();  // already off: nothing
+    o->flags |= QVCollisionObject::kEnablingBlocked;
+    o->commitFilter();
+    EXPECT_EQ(o->engineObject()->GetMask(), 1087u);
+    o->flags &= static_cast<std::uint16_t>(~QVCollisionObject::kEnablingBlocked);
+    o->commitFilter();
+    EXPECT_EQ(o->engineObject()->GetMask(), 5u);
+    EXPECT_EQ(brisal::convertEnableAttr2GrpMask(2), 8u);
+    platform::DebugCapture capture;
+    EXPECT_EQ(brisal::convertEnableAttr2GrpMask(4), 0u);
+    EXPECT_NE(capture.text().find("_nCollisionSkip is illegal value."), std::string::npos);
+}
+
+TEST_F(SceneFixture, UpdateAppliesMembershipAndDeferredReleases) {
+    QVCollisionObject* a = box(0, 0, 1, 1, false);
+    QVCollisionObject* b = box(50, 0, 1, 1);  // grid object, not active
+    scene->update();
+    vexa::CCollisionWorld* world = scene->getWorld();
+    EXPECT_EQ(world->GetObjectCount(), 1u);
+    EXPECT_TRUE(world->ContainsObject(a->engineObject()));
+    EXPECT_TRUE(a->flags & QVCollisionObject::kInWorld);
+
+    b->flags |= QVCollisionObject::kActive;  // the field activates a near object
+    scene->update();
+    EXPECT_EQ(world->GetObjectCount(), 2u);
+    b->flags &= static_cast<std::uint16_t>(~QVCollisionObject::kActive);
+    scene->update();
+    EXPECT_EQ(world->GetObjectCount(), 1u);
+
+    // Deleted while in the world: it stays there until the next update.
+    vexa::CCollisionObject* engineObject = a->engineObject();
+    engineObject->AddRef();  // a watch of our own
+    scene->deleteCollisionObject(a);
+    EXPECT_EQ(scene->objectCount(), 1u);
+    EXPECT_EQ(scene->pendingReleaseCount(), 1u);
+    EXPECT_TRUE(world->ContainsObject(engineObject));
+    scene->update();
+    EXPECT_FALSE(world->ContainsObject(engineObject));
+    EXPECT_EQ(engineObject->GetRefCount(), 1);
+    engineObject->Release();
+
+    // An object that is not the scene's own keeps everything but its grid entries.
+    QVCollisionObject stranger(scene, b->engineObject());
+    scene->deleteCollisionObject(&stranger);
+    EXPECT_EQ(scene->objectCount(), 1u);
+}
+
+TEST_F(SceneFixture, DeleteAllForcesStrayReferencesDown) {
+    QVCollisionObject* o = box(0, 0, 1, 1);
+    vexa::CCollisionObject* engineObject = o->engineObject();
+    engineObject->AddRef();
+    engineObject->AddRef();
+    const std::int64_t liveBefore = heap.live;
+    platform::DebugCapture capture;
+    scene->deleteAllCollisionObject();
+    const std::string text = capture.text();
+    EXPECT_NE(text.find("invalid ref [object]"), std::string::npos);
+    EXPECT_NE(text.find("ref=3"), std::string::npos);
+    EXPECT_EQ(text.find("invalid ref", text.find("invalid ref") + 1), std::string::npos);
+    EXPECT_EQ(scene->objectCount(), 0u);
+    EXPECT_EQ(heap.live, liveBefore);  // the block went back to its page
+    EXPECT_EQ(vexa::CCollisionSystem::GetInstance()->GetPool().FirstPage()->freeCount, 256u);
+}
+
+TEST_F(SceneFixture, RaysAndGroundHeight) {
+    box(0, 0, 100, 100, false);  // top face at y = 1
+    scene->update();
+    brisal::QVCollisionHit hit;
+    scene->castRay(hit, {{0, 10, 0, 0}, {0, -1, 0, 0}, 0.0f, 0});
+    EXPECT_EQ(hit.hit, 0);
+    EXPECT_EQ(hit.object, nullptr);
+    scene->castRay(hit, {{5, 10, 5, 0}, {0, -1, 0, 0}, 50.0f, 0});
+    ASSERT_EQ(hit.hit, 1);
+    EXPECT_FLOAT_EQ(hit.point.y, 1.0f);
+    EXPECT_EQ(hit.normal.x, 0.0f);
+    EXPECT_EQ(hit.normal.y, 1.0f);
+    EXPECT_EQ(hit.normal.z, 0.0f);
+    EXPECT_FLOAT_EQ(scene->getGroundHeight(3, 3, 0, -10, 10), 1.0f);
+    EXPECT_EQ(scene->getGroundHeight(3, 3, 0, 5, 5), FLT_MAX);
+    EXPECT_EQ(scene->getGroundHeight(300, 3, 0, -10, 10), FLT_MAX);
+}
+
+TEST_F(SceneFixture, MovesMarkQueriesStaleOnlyWhenSomethingChanges) {
+    QVCollisionObject* o = box(0, 0, 1, 1);
+    scene->prepareQuery();
+    EXPECT_EQ(QVCollisionScene::queryState(), 2u);
+    const Vector4 at = o->getPosition();
+    o->setPosition({at.x, at.y, at.z, 0.0f}, true);
+    EXPECT_EQ(QVCollisionScene::queryState(), 2u);
+    o->setPosition({at.x, at.y, at.z, 1.0f}, true);
+    EXPECT_EQ(QVCollisionScene::queryState(), 0u);
+    scene->prepareQuery();
+    o->setPosition({3000, 0, 0, 0}, true);
+    EXPECT_EQ(QVCollisionScene::queryState(), 0u);
+    std::vector<QVCollisionObject*> out;
+    EXPECT_TRUE(scene->collectCellObjects(out, {3000, 0, 0, 0}));
+    EXPECT_FALSE(scene->collectCellObjects(out, {0, 0, 0, 0}));
+}
+
+}  // namespace
