@@ -250,6 +250,37 @@ CCollisionObject* CCollisionSystem::Clone(const CCollisionObject& source) {
     return object;
 }
 
+namespace {
+
+// Makes the objects of a collision data file through the system's creators.
+class SystemDataCreator : public ICollisionDataCreator {
+public:
+    explicit SystemDataCreator(CCollisionSystem& system) : system_(system) {}
+    IMemoryAllocator* GetDataAllocator() override { return system_.GetFileAllocator(); }
+    bool GetComputePlanes() override { return system_.GetComputePlanes(); }
+    CResource* CreateOBB(const COBB& shape) override { return system_.CreateOBB(shape); }
+    CResource* CreateSphere(const CSphere& shape) override { return system_.CreateSphere(shape); }
+    CResource* CreateCylinder(const CCylinder& shape) override { return system_.CreateCylinder(shape); }
+    CResource* CreateCapsule(const CCapsule& shape) override { return system_.CreateCapsule(shape); }
+    CResource* CreateMeshFromBvh(CBvhResource* bvh) override { return system_.CreateMeshFromBvh(bvh); }
+    CResource* CreateConvexFromHull(CConvexHullResource* hull) override { return system_.CreateConvexFromHull(hull); }
+
+private:
+    CCollisionSystem& system_;
+};
+
+}  // namespace
+
+CCollisionData* CCollisionSystem::LoadCollisionData(IInputStream& stream) {
+    SystemDataCreator creator(*this);
+    return CCollisionData::Load(creator, stream);
+}
+
+CCollisionData* CCollisionSystem::CreateCollisionData(const void* image, std::uint64_t bytes) {
+    SystemDataCreator creator(*this);
+    return CCollisionData::Create(creator, image, bytes);
+}
+
 CCollisionWorld* CCollisionSystem::CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings) {
     CCollisionWorld* world = CCollisionWorld::Create(minimumCapacity, settings);
     if (!world) return nullptr;

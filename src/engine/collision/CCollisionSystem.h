@@ -14,6 +14,7 @@
 namespace vexa {
 
 class CBvhResource;
+class CCollisionData;
 class CCollisionObject;
 class CCollisionWorld;
 class CConvexHullResource;
@@ -70,6 +71,11 @@ public:
     // hold a valid block.
     CBvhResource* LoadBvh(IInputStream& stream);
     CConvexHullResource* LoadConvexHull(IInputStream& stream);
+
+    // A collision data file whose objects are this system's collision
+    // objects; null for a file that does not check out.
+    CCollisionData* LoadCollisionData(IInputStream& stream);
+    CCollisionData* CreateCollisionData(const void* image, std::uint64_t bytes);
 
     // Object creators: the descriptor is the shape record of the kind. Null,
     // with nothing registered, when the pool cannot give a block.

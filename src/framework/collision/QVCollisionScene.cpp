@@ -4,15 +4,22 @@
 #include <atomic>
 #include <cfloat>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
+#include "engine/collision/CCollisionData.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/Assert.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/CHeightMap.h"
 #include "engine/geometry/Shapes.h"
 #include "engine/math/Matrix4.h"
 #include "platform/DebugOutput.h"
+#include "framework/resource/QVResourceColl.h"
 #include "platform/Sleep.h"
 
 namespace brisal {
@@ -247,6 +254,119 @@ QVCollisionObject* QVCollisionScene::createSphere(const Vector4& center, float r
     object->commitFilter();
     addToGrid(object);
     return object;
+}
+
+QVCollisionObject* QVCollisionScene::createTriangle(const Vector4& p, const Vector3& angles, float angle, float len,
+                                                    std::uint64_t group) {
+    Matrix4 turn = Matrix4::identity();
+    turn.setRotationY(angle);
+    Vector4 along{0.0f, 0.0f, len, 0.0f};
+    along.transform(along, turn);
+    vexa::CTriangle triangle{};
+    triangle.p[0] = Vector4{p.x, p.y, p.z, 0.0f};
+    triangle.p[1] = Vector4{p.x + along.x, p.y + along.y, p.z + along.z, 0.0f};
+    triangle.p[2] = Vector4{p.x, p.y, p.z + len, 0.0f};
+    triangle.CalcPlane();
+    vexa::CCollisionObject* engineObject =
+        underSystemLock([&](vexa::CCollisionSystem& s) { return s.CreateTriangle(triangle); });
+    if (engineObject) engineObject->SetRotation(eulerRotation(angles, nullptr));
+    QVCollisionObject* object = adopt(engineObject, group, 0, false);
+    if (!object) return nullptr;
+    object->commitFilter();
+    addToGrid(object);
+    return object;
+}
+
+QVCollisionObject* QVCollisionScene::createHeightField(vexa::CHeightMapResource* map) {
+    if (!map) return nullptr;
+    QVCollisionObject* object = adopt(
+        underSystemLock([&](vexa::CCollisionSystem& s) { return s.CreateHeightMapFromResource(map); }), 1,
+        QVCollisionObject::kDataMask, true);
+    if (!object) return nullptr;
+    object->flags |= QVCollisionObject::kActive;
+    object->commitFilter();
+    return object;
+}
+
+namespace {
+
+bool isCollisionFile(const void* data, std::uint32_t size) {
+    return data && size >= 4 && std::memcmp(data, "OC1G", 4) == 0;
+}
+
+vexa::CCollisionData* loadCollisionData(const void* data, std::uint32_t size) {
+    vexa::CMemoryInputStream stream;
+    if (!stream.Open(data, 0, size)) return nullptr;
+    vexa::CCollisionSystem* system = vexa::CCollisionSystem::GetInstance();
+    vexa::CCollisionData* loaded = nullptr;
+    if (system) {
+        std::lock_guard<QVSpinLock> guard(g_systemLock);
+        loaded = system->LoadCollisionData(stream);
+    }
+    stream.Close();
+    return loaded;
+}
+
+}  // namespace
+
+QVCollisionObject* QVCollisionScene::createCollision(const QVCollisionDescription* description, std::uint64_t group) {
+    if (!description || !isCollisionFile(description->data, description->size)) return nullptr;
+    vexa::CCollisionData* data = loadCollisionData(description->data, description->size);
+    if (!data) return nullptr;
+    vexa::CCollisionObject* engineObject = underSystemLock([&](vexa::CCollisionSystem& s) -> vexa::CCollisionObject* {
+        if (data->GetBvh()) return s.CreateMeshFromBvh(data->GetBvh());
+        if (vexa::CConvexHullResource* hull = data->GetHull()) {
+            vexa::CCollisionObject* o = s.CreateConvexFromHull(hull);
+            float centre[4];
+            std::memcpy(centre, hull->Block() + 64, sizeof centre);
+            if (o) o->SetPosition(Vector4{centre[0], centre[1], centre[2], 0.0f});
+            return o;
+        }
+        if (data->GetObjectCount() > 0 && data->GetObject(0))
+            return s.Clone(*static_cast<vexa::CCollisionObject*>(data->GetObject(0)));
+        return nullptr;
+    });
+    const bool empty = !data->GetBvh() && !data->GetHull() && (data->GetObjectCount() == 0 || !data->GetObject(0));
+    data->Release();
+    if (empty)
+        vexa::ReportSuperAssertion("framework/QVCollisionScene", __LINE__, "brisal::QVCollisionScene::createCollision",
+                                   "collision data holds no object");
+    QVCollisionObject* object = adopt(engineObject, group, QVCollisionObject::kDataMask, true);
+    if (object) object->commitFilter();
+    return object;
+}
+
+QVCollisionObject* QVCollisionScene::createFromCollisionData(vexa::CCollisionData* data, std::uint64_t group) {
+    if (!data || !data->GetBvh()) return nullptr;
+    QVCollisionObject* object =
+        adopt(underSystemLock([&](vexa::CCollisionSystem& s) { return s.CreateMeshFromBvh(data->GetBvh()); }), group,
+              QVCollisionObject::kDataMask, true);
+    if (!object) return nullptr;
+    object->commitFilter();
+    addToGrid(object);
+    return object;
+}
+
+QVCollisionObject* QVCollisionScene::createCollisionFromData(QVCollisionDescription* description,
+                                                             std::uint64_t group) {
+    if (!description || !description->data) return nullptr;
+    if (isCollisionFile(description->data, description->size)) {
+        vexa::CCollisionData* data = loadCollisionData(description->data, description->size);
+        if (!data) return nullptr;
+        description->loaded = data;
+        return createFromCollisionData(data, group);
+    }
+    QVVector<CollisionPackageItem> items;
+    if (!parseCollisionPackage(description->data, description->size, items)) return nullptr;
+    QVCollisionObject* last = nullptr;
+    for (const CollisionPackageItem& item : items) {
+        if (vexa::CCollisionData* data = loadCollisionData(item.data, item.size)) {
+            last = createFromCollisionData(data, group);
+            data->Release();
+        }
+        std::free(item.data);
+    }
+    return last;
 }
 
 // --- grid --------------------------------------------------------------------

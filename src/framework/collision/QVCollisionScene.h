@@ -13,8 +13,10 @@
 #include "framework/core/QVSpinLock.h"
 
 namespace vexa {
+class CCollisionData;
 class CCollisionObject;
 class CCollisionWorld;
+class CHeightMapResource;
 }  // namespace vexa
 
 namespace brisal {
@@ -81,6 +83,15 @@ private:
     std::uint64_t mask = 0;
 };
 
+// Collision data in memory: an "OC1G" file or a package of them. `loaded`
+// takes the data object that createCollisionFromData loads from a single
+// file (the record's owner releases it).
+struct QVCollisionDescription {
+    const void* data;
+    std::uint32_t size;
+    vexa::CCollisionData* loaded;
+};
+
 struct QVCollisionRay {
     Vector4 origin;
     Vector4 direction;
@@ -118,6 +129,19 @@ public:
     QVCollisionObject* createCylinder(const Vector4& center, const Vector3& angles, float height, float radius,
                                       std::uint64_t group);
     QVCollisionObject* createSphere(const Vector4& center, float radius, std::uint64_t group);
+    // Corners p, p + (0, 0, len) turned about Y by `angle`, p + (0, 0, len).
+    QVCollisionObject* createTriangle(const Vector4& p, const Vector3& angles, float angle, float len,
+                                      std::uint64_t group);
+    QVCollisionObject* createHeightField(vexa::CHeightMapResource* map);
+
+    // Collision data objects (mask 1087). createCollision: the data's mesh,
+    // else its hull placed at the hull's centre, else a copy of its first
+    // object; neither in the grid nor active.
+    QVCollisionObject* createCollision(const QVCollisionDescription* description, std::uint64_t group);
+    // The mesh of loaded data, in the grid.
+    QVCollisionObject* createFromCollisionData(vexa::CCollisionData* data, std::uint64_t group);
+    // One file, or every file of a package (the object of the last).
+    QVCollisionObject* createCollisionFromData(QVCollisionDescription* description, std::uint64_t group);
 
     void deleteCollisionObject(QVCollisionObject* object);
     void deleteAllCollisionObject();

@@ -2,14 +2,18 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "engine/collision/CCollisionData.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/CSystem.h"
 #include "framework/collision/QVCollisionScene.h"
 #include "platform/DebugOutput.h"
+#include "support/CollisionDataWriter.h"
+#include "support/ConvexHullWriter.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -207,6 +211,104 @@ TEST_F(SceneFixture, MovesMarkQueriesStaleOnlyWhenSomethingChanges) {
     std::vector<QVCollisionObject*> out;
     EXPECT_TRUE(scene->collectCellObjects(out, {3000, 0, 0, 0}));
     EXPECT_FALSE(scene->collectCellObjects(out, {0, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> oneTriangleMesh() {
+    return testsupport::CollisionDataWriter().mesh(
+        testsupport::writeBvhLeafBlock({{0, 0, 0, 0}, {0, 0, 10, 0}, {10, 0, 0, 0}}, {0, 1, 2}));
+}
+
+TEST_F(SceneFixture, CollisionDataBecomesMeshHullOrCopiedObjects) {
+    // A mesh: not entered in the grid, not active, data mask.
+    const std::vector<std::uint8_t> mesh = oneTriangleMesh();
+    brisal::QVCollisionDescription d{mesh.data(), static_cast<std::uint32_t>(mesh.size()), nullptr};
+    QVCollisionObject* m = scene->createCollision(&d, 2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->getShapeType(), vexa::COLLISION_SHAPE_MESH);
+    EXPECT_EQ(m->getMask(), 1087u);
+    EXPECT_EQ(m->getGroup(), 2u);
+    EXPECT_FALSE(m->flags & QVCollisionObject::kActive);
+    EXPECT_TRUE(scene->gridObjects().empty());
+    EXPECT_EQ(d.loaded, nullptr);
+
+    // A hull goes to the centre its block stores.
+    std::vector<std::uint8_t> hullBlock = testsupport::writeConvexHull(testsupport::hullBoxPoints(1, 2, 3), false);
+    const float centre[4] = {10, 20, 30, 0};
+    std::memcpy(hullBlock.data() + 64, centre, sizeof centre);
+    const std::vector<std::uint8_t> hull = testsupport::CollisionDataWriter().hull(hullBlock);
+    d = {hull.data(), static_cast<std::uint32_t>(hull.size()), nullptr};
+    QVCollisionObject* h = scene->createCollision(&d, 4);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getShapeType(), vexa::COLLISION_SHAPE_CONVEX);
+    EXPECT_EQ(h->getPosition().y, 20.0f);
+
+    // A primitive list: a copy of its first object.
+    const std::vector<std::uint8_t> list =
+        testsupport::CollisionDataWriter().sphere({5, 6, 7, 0}, 2).box({0, 0, 0, 0}, {1, 1, 1, 0}).primitives();
+    d = {list.data(), static_cast<std::uint32_t>(list.size()), nullptr};
+    QVCollisionObject* s = scene->createCollision(&d, 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getShapeType(), vexa::COLLISION_SHAPE_SPHERE);
+    EXPECT_EQ(s->getExtents().x, 2.0f);
+    EXPECT_EQ(s->getPosition().z, 7.0f);
+    EXPECT_EQ(scene->objectCount(), 3u);
+}
+
+TEST_F(SceneFixture, BadCollisionDataRegistersNothing) {
+    std::vector<std::uint8_t> mesh = oneTriangleMesh();
+    std::vector<std::uint8_t> truncated(mesh.begin(), mesh.end() - 8);
+    std::vector<std::uint8_t> wrongMagic = mesh;
+    wrongMagic[0] = 'X';
+    const std::uint64_t live = heap.live;
+    for (const auto* bytes : {&truncated, &wrongMagic}) {
+        brisal::QVCollisionDescription d{bytes->data(), static_cast<std::uint32_t>(bytes->size()), nullptr};
+        EXPECT_EQ(scene->createCollision(&d, 2), nullptr);
+        EXPECT_EQ(scene->createCollisionFromData(&d, 2), nullptr);
+    }
+    EXPECT_EQ(scene->createCollision(nullptr, 2), nullptr);
+    EXPECT_EQ(scene->objectCount(), 0u);
+    EXPECT_EQ(static_cast<std::uint64_t>(heap.live), live);
+}
+
+TEST_F(SceneFixture, AnEmptyPoolCreatesNothing) {
+    std::vector<QVCollisionObject*> made;
+    heap.refuse = true;
+    for (int i = 0; i < 300; ++i) {
+        QVCollisionObject* o = scene->createSphere({0, 0, 0, 0}, 1, 64);
+        if (!o) break;
+        made.push_back(o);
+    }
+    EXPECT_EQ(made.size(), 256u);  // the first page, then no second one
+    EXPECT_EQ(scene->createBox({0, 0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 64, true), nullptr);
+    EXPECT_EQ(scene->objectCount(), 256u);
+    EXPECT_EQ(scene->gridObjects().size(), 256u);
+    heap.refuse = false;
+}
+
+TEST_F(SceneFixture, LoadedDataGivesAGridMeshAndStaysWithTheRecord) {
+    const std::vector<std::uint8_t> mesh = oneTriangleMesh();
+    brisal::QVCollisionDescription d{mesh.data(), static_cast<std::uint32_t>(mesh.size()), nullptr};
+    QVCollisionObject* m = scene->createCollisionFromData(&d, 2);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(d.loaded, nullptr);
+    EXPECT_EQ(m->getShapeType(), vexa::COLLISION_SHAPE_MESH);
+    EXPECT_EQ(scene->gridObjects().size(), 1u);
+    m->flags |= QVCollisionObject::kActive;
+    scene->update();
+    EXPECT_FLOAT_EQ(scene->getGroundHeight(2, 2, 0, -5, 5), 0.0f);
+    d.loaded->Release();
+}
+
+TEST_F(SceneFixture, HeightFieldAndTriangleCreators) {
+    QVCollisionObject* t = scene->createTriangle({0, 0, 0, 0}, {0, 0, 0}, 1.5707964f, 10, 64);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getShapeType(), vexa::COLLISION_SHAPE_TRIANGLE);
+    EXPECT_EQ(scene->gridObjects().size(), 1u);
+    EXPECT_EQ(scene->createHeightField(nullptr), nullptr);
 }
 
 }  // namespace
