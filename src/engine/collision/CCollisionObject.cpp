@@ -215,6 +215,11 @@ void CCollisionObject::SetGroup(std::uint64_t group) {
     group_ = group;
 }
 
+void CCollisionObject::SetAppData(void* data) {
+    SpinWordGuard guard(lock_);
+    appData_ = data;
+}
+
 void CCollisionObject::SetMask(std::uint64_t mask) {
     SpinWordGuard guard(lock_);
     mask_ = mask;

@@ -93,6 +93,10 @@ public:
         return (a.mask_ & b.group_) == 0 && (a.group_ & b.mask_) == 0;
     }
 
+    // The application's data pointer (null when none); set under the lock.
+    void* GetAppData() const { return appData_; }
+    void SetAppData(void* data);
+
     const Quaternion& GetRotation() const { return rotation_; }
     std::uint16_t GetLayerBits() const { return layerBits_; }
     void SetLayerBits(std::uint16_t bits) { layerBits_ = bits; }
@@ -122,6 +126,7 @@ private:
     std::uint8_t dirty_ = 1;
     CCollisionWorld* world_ = nullptr;
     std::uint64_t worldIndex_ = kNoWorldIndex;
+    void* appData_ = nullptr;
     alignas(16) unsigned char shapeData_[kMaxShapeData];
 };
 

@@ -19,6 +19,7 @@
 #include "engine/geometry/Shapes.h"
 #include "engine/math/Matrix4.h"
 #include "platform/DebugOutput.h"
+#include "framework/collision/QVCollisionAppHandlerInterface.h"
 #include "framework/resource/QVResourceColl.h"
 #include "platform/Sleep.h"
 
@@ -153,13 +154,60 @@ Vector4 QVCollisionObject::getExtents() const {
 
 std::uint8_t QVCollisionObject::getShapeType() const { return engine->GetShapeType(); }
 
+void QVCollisionObject::setAppData(ICollisionAppData* data) {
+    if (engine) engine->SetAppData(data);
+}
+
+ICollisionAppData* QVCollisionObject::getAppData() const { return appDataOf(engine); }
+
 // --- scene -------------------------------------------------------------------
 
-QVCollisionScene::QVCollisionScene() { registry.reserve(128); }
+class QVCollisionScene::Callback : public vexa::CCollisionCallback {
+public:
+    Callback(QVCollisionScene* scene, bool broad) : scene(scene), broad(broad) {}
+    std::uint64_t Invoke(void* input, void* output) override {
+        return broad ? scene->onBroadPhasePair(input) : scene->onNarrowPhasePair(input, output);
+    }
+
+private:
+    QVCollisionScene* scene;
+    bool broad;
+};
+
+QVCollisionScene::QVCollisionScene()
+    : broadPhase(new Callback(this, true)), narrowPhase(new Callback(this, false)) {
+    registry.reserve(128);
+}
 
 QVCollisionScene::~QVCollisionScene() {
     terminate();
     pending.clear();
+    delete broadPhase;
+    delete narrowPhase;
+}
+
+std::uint32_t QVCollisionScene::setModuleHandlerPolicy(std::uint32_t request) {
+    if (request >= 1 && request <= 3) return request - 1;
+    vexa::ReportSuperAssertion("framework/QVCollisionScene", __LINE__, "brisal::QVCollisionScene::setModuleHandlerPolicy",
+                               "illegal policy request %u", request);
+    return 3;
+}
+
+void QVCollisionScene::registerModuleHandlers() {
+    world->SetCallback(0, 0, bpPolicy, broadPhase);
+    world->SetCallback(0, 1, npPolicy, narrowPhase);
+}
+
+std::uint64_t QVCollisionScene::onBroadPhasePair(void* pair) {
+    if (!handler) return 0;
+    BpPairInfo info(static_cast<vexa::CCollisionBpPair*>(pair));
+    return handler->onBroadPhasePair(&info);
+}
+
+std::uint64_t QVCollisionScene::onNarrowPhasePair(void* input, void* output) {
+    if (!handler) return 0;
+    NpPairInfo info(static_cast<vexa::CCollisionBpPair*>(input), static_cast<vexa::S_CE_BNP_OUTPUT*>(output));
+    return handler->onNarrowPhasePair(&info);
 }
 
 bool QVCollisionScene::initialize(std::uint32_t bpPolicyRequest, std::uint32_t npPolicyRequest) {
@@ -167,8 +215,9 @@ bool QVCollisionScene::initialize(std::uint32_t bpPolicyRequest, std::uint32_t n
     if (!system) return false;
     world = system->CreateWorld(128);
     if (!world) return false;
-    bpPolicy = bpPolicyRequest == 2 ? 1 : 0;
-    npPolicy = npPolicyRequest == 2 ? 1 : 0;
+    bpPolicy = setModuleHandlerPolicy(bpPolicyRequest);
+    npPolicy = setModuleHandlerPolicy(npPolicyRequest);
+    registerModuleHandlers();
     return true;
 }
 

@@ -21,6 +21,8 @@ class CHeightMapResource;
 
 namespace brisal {
 
+class IAppClientModuleHandler;
+class ICollisionAppData;
 class QVCollisionScene;
 
 // Group of a collision skip value: 0 -> 0, 1 -> 4, 2 -> 8, 3 -> 16.
@@ -62,6 +64,9 @@ public:
     Quaternion getRotation() const;
     Vector4 getExtents() const;
     std::uint8_t getShapeType() const;
+
+    void setAppData(ICollisionAppData* data);
+    ICollisionAppData* getAppData() const;
 
     vexa::CCollisionObject* engineObject() const { return engine; }
     QVCollisionScene* getScene() const { return scene; }
@@ -113,8 +118,17 @@ public:
     QVCollisionScene(const QVCollisionScene&) = delete;
     QVCollisionScene& operator=(const QVCollisionScene&) = delete;
 
-    // Makes the scene's world; requests 1 and 2 select policy codes 0 and 1.
+    // Makes the scene's world and registers the scene's two callbacks with
+    // it (module 0) under the policies of the two requests.
     bool initialize(std::uint32_t bpPolicyRequest, std::uint32_t npPolicyRequest);
+    // Request 1 -> 0 (both objects), 2 -> 1 (either), 3 -> 2 (exactly one);
+    // anything else is reported and gives 3 (never asked).
+    static std::uint32_t setModuleHandlerPolicy(std::uint32_t request);
+    // Not owned; without one both callbacks answer 0.
+    void setModuleHandler(IAppClientModuleHandler* h) { handler = h; }
+    IAppClientModuleHandler* getModuleHandler() const { return handler; }
+    std::uint64_t onBroadPhasePair(void* pair);
+    std::uint64_t onNarrowPhasePair(void* input, void* output);
     void terminate();
     vexa::CCollisionWorld* getWorld() const { return world; }
     std::uint32_t getBroadPhasePolicy() const { return bpPolicy; }
@@ -180,7 +194,14 @@ private:
     void syncWorldMembership();
     void gridRange(const QVCollisionObject* object, std::int32_t range[4]) const;
 
+    // The engine's view of the two scene methods.
+    class Callback;
+    void registerModuleHandlers();
+
     vexa::CCollisionWorld* world = nullptr;
+    IAppClientModuleHandler* handler = nullptr;
+    Callback* broadPhase = nullptr;
+    Callback* narrowPhase = nullptr;
     std::uint32_t bpPolicy = 0;
     std::uint32_t npPolicy = 0;
     std::vector<QVCollisionObject*> registry;

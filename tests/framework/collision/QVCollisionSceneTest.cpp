@@ -10,7 +10,10 @@
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/CSystem.h"
+#include "framework/collision/QVCollisionAppHandlerInterface.h"
 #include "framework/collision/QVCollisionScene.h"
+#include "framework/core/TypeNameRecord.h"
+
 #include "platform/DebugOutput.h"
 #include "support/CollisionDataWriter.h"
 #include "support/ConvexHullWriter.h"
@@ -309,6 +312,97 @@ TEST_F(SceneFixture, HeightFieldAndTriangleCreators) {
     EXPECT_EQ(t->getShapeType(), vexa::COLLISION_SHAPE_TRIANGLE);
     EXPECT_EQ(scene->gridObjects().size(), 1u);
     EXPECT_EQ(scene->createHeightField(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Lets pairs through as told and keeps what it saw.
+class Handler : public brisal::IAppClientModuleHandler {
+public:
+    std::uint64_t onBroadPhasePair(brisal::IBpPairInfo* pair) override {
+        groups.emplace_back(pair->groupA(), pair->groupB());
+        appA = pair->appDataA();
+        pair->setTestKind(7);
+        storedKind = pair->testKind();
+        if (kind >= 0) pair->setTestKind(kind);
+        return answer;
+    }
+    std::uint64_t onNarrowPhasePair(brisal::INpPairInfo* pair) override {
+        ++narrow;
+        hit = pair->hit();
+        kindSeen = pair->testKind();
+        brisal::IntersectCheckPair* swapped = pair->newCheckPair(true);
+        swappedFirstGroup = swapped->firstGroup();
+        swappedIntersects = swapped->intersects();
+        delete swapped;
+        return 0;
+    }
+    std::uint64_t answer = 1;
+    std::int32_t kind = -1;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> groups;
+    brisal::ICollisionAppData* appA = nullptr;
+    std::int32_t storedKind = 5;
+    int narrow = 0;
+    bool hit = false;
+    std::int32_t kindSeen = 5;
+    std::uint64_t swappedFirstGroup = 0;
+    bool swappedIntersects = false;
+};
+
+TEST_F(SceneFixture, TheModuleHandlerJudgesAndReceivesPairs) {
+    QVCollisionObject* a = scene->createSphere({0, 0, 0, 0}, 1, 64);
+    QVCollisionObject* b = scene->createSphere({1, 0, 0, 0}, 1, 128);
+    brisal::CollisionAppMaterialData material(9);
+    b->setAppData(&material);
+    EXPECT_EQ(b->getAppData(), &material);
+    EXPECT_EQ(b->getAppData()->typeName()->length, 24u);
+    for (QVCollisionObject* o : {a, b}) o->flags |= QVCollisionObject::kActive;
+
+    // Without a handler the scene's callbacks answer 0: nothing gets through.
+    scene->update();
+    EXPECT_TRUE(scene->getWorld()->GetTasks().empty());
+
+    struct Case {
+        std::uint64_t answer;
+        std::int32_t kind;
+        int narrow;
+        std::int32_t kindSeen;
+    };
+    for (const Case& c : {Case{1, -1, 1, 1}, Case{0, 0, 1, 0}, Case{0, -1, 0, 5}}) {
+        Handler handler;
+        handler.answer = c.answer;
+        handler.kind = c.kind;
+        scene->setModuleHandler(&handler);
+        a->setPosition({0, 0, 0.01f * static_cast<float>(c.narrow + c.kind + 3), 1}, false);
+        scene->update();
+        ASSERT_EQ(handler.groups.size(), 1u);
+        EXPECT_EQ(handler.storedKind, -1);  // 7 is no kind
+        EXPECT_EQ(handler.narrow, c.narrow) << c.answer << " " << c.kind;
+        EXPECT_EQ(handler.kindSeen, c.kindSeen);
+        if (c.narrow) {
+            EXPECT_TRUE(handler.hit);
+            // The pair is (larger index, smaller index) = (b, a); swapped it starts with a.
+            EXPECT_EQ(handler.groups[0], std::make_pair(std::uint64_t{128}, std::uint64_t{64}));
+            EXPECT_EQ(handler.appA, &material);
+            EXPECT_EQ(handler.swappedFirstGroup, 64u);
+            EXPECT_TRUE(handler.swappedIntersects);
+        }
+    }
+    scene->setModuleHandler(nullptr);
+}
+
+TEST_F(SceneFixture, PolicyRequestsMapToEngineCodes) {
+    EXPECT_EQ(QVCollisionScene::setModuleHandlerPolicy(1), 0u);
+    EXPECT_EQ(QVCollisionScene::setModuleHandlerPolicy(2), 1u);
+    EXPECT_EQ(QVCollisionScene::setModuleHandlerPolicy(3), 2u);
+    platform::DebugCapture capture;
+    EXPECT_EQ(QVCollisionScene::setModuleHandlerPolicy(4), 3u);
+    EXPECT_NE(capture.text().find("setModuleHandlerPolicy"), std::string::npos);
+    const auto& callbacks = scene->getWorld()->GetCallbacks(0);
+    ASSERT_EQ(callbacks.size(), 1u);  // the scene replaced the world's default
+    EXPECT_EQ(callbacks[0].policy, 0u);
 }
 
 }  // namespace
