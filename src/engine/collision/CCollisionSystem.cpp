@@ -1,5 +1,8 @@
 #include "engine/collision/CCollisionSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
@@ -8,7 +11,14 @@
 #include "engine/collision/CCollisionData.h"
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/collision/CCollisionObject.h"
+#include "engine/collision/CCollisionWorld.h"
+#include "engine/geometry/CBvhMesh.h"
 #include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/CHeightMap.h"
+#include "engine/geometry/ShapeQueryTables.h"
+#include "engine/geometry/Shapes.h"
+#include "engine/math/Matrix4.h"
 
 namespace vexa {
 
@@ -61,6 +71,11 @@ CCollisionSystem* CCollisionSystem::GetInstance() { return g_instance.load(); }
 CCollisionSystem::~CCollisionSystem() { pool_.Release(); }
 
 void CCollisionSystem::Destroy() {
+    // Each world's destructor takes itself off the list.
+    const std::vector<CCollisionWorld*> worlds = worlds_;
+    for (CCollisionWorld* world : worlds) world->Destroy();
+    worlds_.clear();
+    worlds_.shrink_to_fit();
     TakeSpin(g_createLock);
     IMemoryAllocator* allocator = allocator_;
     if (g_instance.load() == this) g_instance.store(nullptr);
@@ -102,6 +117,185 @@ CConvexHullResource* CCollisionSystem::LoadConvexHull(IInputStream& stream) {
                                   CConvexHullResource::kHeaderSize, CConvexHullResource::kMaxBlockSize);
     if (block.empty()) return nullptr;
     return CConvexHullResource::Create(block.data(), block.size(), allocator_);
+}
+
+namespace {
+
+const Quaternion kIdentity{0.0f, 0.0f, 0.0f, 1.0f};
+
+// The rotation of a matrix whose first three rows are the axes.
+Quaternion MatrixRotation(const Matrix4& m) {
+    COBB box{};
+    for (int r = 0; r < 3; ++r) {
+        Vector4 axis{m.m[r][0], m.m[r][1], m.m[r][2], 0.0f};
+        const float len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        if (len > 0.0f) axis = {axis.x / len, axis.y / len, axis.z / len, 0.0f};
+        box.axis[r] = axis;
+    }
+    Quaternion q;
+    box.GetRotation(q);
+    return q;
+}
+
+}  // namespace
+
+CCollisionObject* CCollisionSystem::Make(std::uint8_t type, const void* descriptor, const Quaternion& rotation) {
+    void* block = AllocObjectBlock();
+    if (!block) return nullptr;
+    auto* object = new (block) CCollisionObject(type);
+    std::memcpy(object->ShapeData(), descriptor, kShapeDataSizes[type]);
+    object->SetRotation(rotation);
+    return object;
+}
+
+CCollisionObject* CCollisionSystem::CreateOBB(const COBB& box) {
+    Quaternion q;
+    box.GetRotation(q);
+    return Make(COLLISION_SHAPE_OBB, &box, q);
+}
+
+CCollisionObject* CCollisionSystem::CreateSphere(const CSphere& sphere) {
+    return Make(COLLISION_SHAPE_SPHERE, &sphere, kIdentity);
+}
+
+CCollisionObject* CCollisionSystem::CreateCylinder(const CCylinder& cylinder) {
+    Quaternion q;
+    CCapsule::GetRotation(cylinder.axis, q);
+    return Make(COLLISION_SHAPE_CYLINDER, &cylinder, q);
+}
+
+CCollisionObject* CCollisionSystem::CreateCapsule(const CCapsule& capsule) {
+    Quaternion q;
+    capsule.GetRotation(q);
+    return Make(COLLISION_SHAPE_CAPSULE, &capsule, q);
+}
+
+CCollisionObject* CCollisionSystem::CreateTriangle(const CTriangle& triangle) {
+    Quaternion q;
+    triangle.GetOrientation(q);
+    return Make(COLLISION_SHAPE_TRIANGLE, &triangle, q);
+}
+
+CCollisionObject* CCollisionSystem::CreateConvex(const CConvexHull& hull) {
+    return Make(COLLISION_SHAPE_CONVEX, &hull, MatrixRotation(hull.matrix));
+}
+
+CCollisionObject* CCollisionSystem::CreateMesh(const CBvhMesh& mesh) {
+    return Make(COLLISION_SHAPE_MESH, &mesh, MatrixRotation(mesh.matrix));
+}
+
+CCollisionObject* CCollisionSystem::CreateHeightMap(const CHeightMap& map) {
+    return Make(COLLISION_SHAPE_HEIGHTMAP, &map, kIdentity);
+}
+
+CCollisionObject* CCollisionSystem::CreateMeshRef(const CBvhMesh& mesh) {
+    if (mesh.resource) mesh.resource->AddRef();
+    CCollisionObject* object = CreateMesh(mesh);
+    if (!object && mesh.resource) mesh.resource->Release();
+    return object;
+}
+
+CCollisionObject* CCollisionSystem::CreateHeightMapRef(const CHeightMap& map) {
+    if (map.resource) map.resource->AddRef();
+    CCollisionObject* object = CreateHeightMap(map);
+    if (!object && map.resource) map.resource->Release();
+    return object;
+}
+
+CCollisionObject* CCollisionSystem::CreateMeshFromBvh(CBvhResource* bvh) {
+    if (!bvh) return nullptr;
+    CBvhMesh mesh{};
+    mesh.matrix = Matrix4::identity();
+    mesh.scale = 1.0f;
+    mesh.resource = bvh;
+    kKindOperations[COLLISION_SHAPE_MESH].localBounds(mesh.bounds, &mesh);
+    return CreateMeshRef(mesh);
+}
+
+CCollisionObject* CCollisionSystem::CreateConvexFromHull(CConvexHullResource* hull) {
+    if (!hull) return nullptr;
+    CConvexHull shape{};
+    shape.matrix = Matrix4::identity();
+    shape.scale = 1.0f;
+    shape.data = hull;
+    shape.GetLocalBounds(shape.localBounds);
+    hull->AddRef();
+    CCollisionObject* object = CreateConvex(shape);
+    if (!object) hull->Release();
+    return object;
+}
+
+CCollisionObject* CCollisionSystem::CreateHeightMapFromResource(CHeightMapResource* map) {
+    if (!map) return nullptr;
+    CHeightMap shape(map);
+    return CreateHeightMapRef(shape);
+}
+
+CCollisionObject* CCollisionSystem::Clone(const CCollisionObject& source) {
+    void* block = AllocObjectBlock();
+    if (!block) return nullptr;
+    const std::uint8_t type = source.GetShapeType();
+    std::uint8_t data[CCollisionObject::kMaxShapeData];
+    std::memcpy(data, source.ShapeData(), kShapeDataSizes[type]);
+    auto* object = new (block) CCollisionObject(type);
+    std::memcpy(object->ShapeData(), data, kShapeDataSizes[type]);
+    CResource* shared = nullptr;
+    if (type == COLLISION_SHAPE_CONVEX) shared = object->Shape<CConvexHull>().data;
+    if (type == COLLISION_SHAPE_MESH) shared = object->Shape<CBvhMesh>().resource;
+    if (type == COLLISION_SHAPE_HEIGHTMAP) shared = object->Shape<CHeightMap>().resource;
+    if (shared) shared->AddRef();
+    object->rotation_ = source.GetRotation();
+    object->group_ = source.GetGroup();
+    object->mask_ = source.GetMask();
+    return object;
+}
+
+namespace {
+
+// Makes the objects of a collision data file through the system's creators.
+class SystemDataCreator : public ICollisionDataCreator {
+public:
+    explicit SystemDataCreator(CCollisionSystem& system) : system_(system) {}
+    IMemoryAllocator* GetDataAllocator() override { return system_.GetFileAllocator(); }
+    bool GetComputePlanes() override { return system_.GetComputePlanes(); }
+    CResource* CreateOBB(const COBB& shape) override { return system_.CreateOBB(shape); }
+    CResource* CreateSphere(const CSphere& shape) override { return system_.CreateSphere(shape); }
+    CResource* CreateCylinder(const CCylinder& shape) override { return system_.CreateCylinder(shape); }
+    CResource* CreateCapsule(const CCapsule& shape) override { return system_.CreateCapsule(shape); }
+    CResource* CreateMeshFromBvh(CBvhResource* bvh) override { return system_.CreateMeshFromBvh(bvh); }
+    CResource* CreateConvexFromHull(CConvexHullResource* hull) override { return system_.CreateConvexFromHull(hull); }
+
+private:
+    CCollisionSystem& system_;
+};
+
+}  // namespace
+
+CCollisionData* CCollisionSystem::LoadCollisionData(IInputStream& stream) {
+    SystemDataCreator creator(*this);
+    return CCollisionData::Load(creator, stream);
+}
+
+CCollisionData* CCollisionSystem::CreateCollisionData(const void* image, std::uint64_t bytes) {
+    SystemDataCreator creator(*this);
+    return CCollisionData::Create(creator, image, bytes);
+}
+
+CCollisionWorld* CCollisionSystem::CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings) {
+    CCollisionWorld* world = CCollisionWorld::Create(minimumCapacity, settings);
+    if (!world) return nullptr;
+    Lock();
+    worlds_.push_back(world);
+    world->AddRef();
+    Unlock();
+    return world;
+}
+
+void CCollisionSystem::RemoveWorld(CCollisionWorld* world) {
+    Lock();
+    auto it = std::find(worlds_.begin(), worlds_.end(), world);
+    if (it != worlds_.end()) worlds_.erase(it);
+    Unlock();
 }
 
 std::uint32_t CCollisionSystem::NextId() {

@@ -5,14 +5,29 @@
 // for parallel steps, thread-safe creation and precomputed mesh planes.
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "engine/collision/CBlockPool.h"
 #include "engine/core/CResource.h"
+#include "engine/math/Quaternion.h"
 
 namespace vexa {
 
 class CBvhResource;
+class CCollisionData;
+class CCollisionObject;
+class CCollisionWorld;
 class CConvexHullResource;
+class CHeightMapResource;
+struct COBB;
+struct CSphere;
+struct CCylinder;
+struct CCapsule;
+struct CTriangle;
+struct CConvexHull;
+struct CBvhMesh;
+class CHeightMap;
+struct S_CE_WORLD_SETTINGS;
 class IInputStream;
 class IMemoryAllocator;
 
@@ -57,6 +72,37 @@ public:
     CBvhResource* LoadBvh(IInputStream& stream);
     CConvexHullResource* LoadConvexHull(IInputStream& stream);
 
+    // A collision data file whose objects are this system's collision
+    // objects; null for a file that does not check out.
+    CCollisionData* LoadCollisionData(IInputStream& stream);
+    CCollisionData* CreateCollisionData(const void* image, std::uint64_t bytes);
+
+    // Object creators: the descriptor is the shape record of the kind. Null,
+    // with nothing registered, when the pool cannot give a block.
+    CCollisionObject* CreateOBB(const COBB& box);
+    CCollisionObject* CreateSphere(const CSphere& sphere);
+    CCollisionObject* CreateCylinder(const CCylinder& cylinder);
+    CCollisionObject* CreateCapsule(const CCapsule& capsule);
+    CCollisionObject* CreateTriangle(const CTriangle& triangle);
+    // The descriptor's resource reference passes to the object (the caller
+    // adds it first); the Ref forms add it themselves.
+    CCollisionObject* CreateConvex(const CConvexHull& hull);
+    CCollisionObject* CreateMesh(const CBvhMesh& mesh);
+    CCollisionObject* CreateHeightMap(const CHeightMap& map);
+    CCollisionObject* CreateMeshRef(const CBvhMesh& mesh);
+    CCollisionObject* CreateHeightMapRef(const CHeightMap& map);
+    // Identity placement over a shared resource (one reference added).
+    CCollisionObject* CreateMeshFromBvh(CBvhResource* bvh);
+    CCollisionObject* CreateConvexFromHull(CConvexHullResource* hull);
+    CCollisionObject* CreateHeightMapFromResource(CHeightMapResource* map);
+    // Same kind, shape, rotation and filter words; a fresh header otherwise.
+    CCollisionObject* Clone(const CCollisionObject& source);
+
+    // A world held by the system's list, or null.
+    CCollisionWorld* CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings = nullptr);
+    void RemoveWorld(CCollisionWorld* world);
+    std::size_t GetWorldCount() const { return worlds_.size(); }
+
     // 4, 5, ... 15, then 65535 for every later call.
     std::uint32_t NextId();
     void ResetIds();
@@ -68,10 +114,12 @@ private:
 
     void Lock();
     void Unlock();
+    CCollisionObject* Make(std::uint8_t type, const void* descriptor, const Quaternion& rotation);
 
     IMemoryAllocator* allocator_;
     IMemoryAllocator* fileAllocator_;
     CBlockPool pool_;
+    std::vector<CCollisionWorld*> worlds_;
     std::atomic<std::uint32_t> lock_{0};
     std::uint64_t idCounter_ = kFirstId;
     bool parallel_ = true;

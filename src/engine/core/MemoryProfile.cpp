@@ -38,7 +38,7 @@ const MemoryProfile kSmallProfile{
     8 * MiB,
     {
         4 * MiB,
-        4 * MiB,
+        12 * MiB,  // stage data and the first collision object page (7 MB)
         1 * MiB,
         16 * MiB,
         4 * MiB,

@@ -11,7 +11,7 @@
 #include "engine/core/SystemLock.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/sound/system/SubmitFrame.h"
-#include "framework/collision/QVCollisionScene.h"
+#include "framework/collision/QVCollisionSystemStartup.h"
 #include "framework/core/AppProfile.h"
 #include "framework/core/CpuInfo.h"
 #include "framework/core/FrameworkSections.h"
@@ -259,7 +259,7 @@ int QVFramework::initializeGameThread() {
         shadow->setUpTargets();
         shadow->setUpShaders();
     }
-    QVCollisionScene::startUp();
+    initCollisionSystem();
     QVPrimBase2D::startUpSystem();
     QVPostEffect::initialize();
     QVPostEffect::startUpEffectBuffer();
@@ -393,7 +393,7 @@ int QVFramework::terminateGameThread() {
     QVInputManager::terminate();
     QVResourceManager::end();
     setResourceDecompressor(nullptr);
-    QVCollisionScene::end();
+    termCollisionSystem();
     QVFileManager::end();
     releaseCpuInfo();
     return 0;

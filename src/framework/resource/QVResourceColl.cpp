@@ -63,7 +63,7 @@ void QVResourceColl::addCollisionShapes(QVCollisionScene& scene, QVVector<QVColl
         if (!type) continue;
         finish(scene.createBox(Vector4{b.position[0], b.position[1], b.position[2], 0.0f},
                                Vector3{b.rotation[0], b.rotation[1], b.rotation[2]},
-                               Vector3{b.extents[0], b.extents[1], b.extents[2]}, type, 1),
+                               Vector3{b.extents[0], b.extents[1], b.extents[2]}, type, true),
                b.shapeId);
     }
     for (const CollCapsule& c : capsules) {
@@ -71,7 +71,7 @@ void QVResourceColl::addCollisionShapes(QVCollisionScene& scene, QVVector<QVColl
         if (!type) continue;
         finish(scene.createCapsule(Vector4{c.position[0], c.position[1], c.position[2], 0.0f},
                                    Vector3{c.rotation[0], c.rotation[1], c.rotation[2]}, c.halfHeight * 2.0f,
-                                   c.radius, type, 1),
+                                   c.radius, type, true),
                c.shapeId);
     }
 }

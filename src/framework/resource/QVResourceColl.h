@@ -47,9 +47,9 @@ public:
 
     void Destroy() override;
 
-    // One collision object per shape of kind 1, 2 or 3 (types 4, 8, 16),
-    // mask 1087, the shape id in its user value; appended to `made` when
-    // given.
+    // One collision object per shape of kind 1, 2 or 3 (groups 4, 8, 16),
+    // entered in the scene's grid, mask 1087, the shape id in its user
+    // value; appended to `made` when given.
     void addCollisionShapes(QVCollisionScene& scene, QVVector<QVCollisionObject*>* made) const;
 
     QVVector<CollBox> boxes;

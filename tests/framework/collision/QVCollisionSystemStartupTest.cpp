@@ -17,11 +17,9 @@ TEST(QVCollisionSystemStartupTest, NoHeapsNoSystem) {
 }
 
 TEST(QVCollisionSystemStartupTest, StartsInHeapOneAndEndsCleanly) {
-    // The small profile with room in heap 1 for the first pool page.
+    // Heap 1 of the small profile holds the first pool page.
     const vexa::MemoryProfile& previous = vexa::GetMemoryProfile();
-    static vexa::MemoryProfile profile = vexa::GetSmallMemoryProfile();
-    profile.heapSizes[1] = 16u << 20;
-    vexa::SetMemoryProfile(profile);
+    vexa::SetMemoryProfile(vexa::GetSmallMemoryProfile());
     fstest::SystemFs sys;
     brisal::registerMemoryAllocatorCallBack();
     brisal::QVHeapMgr* manager = brisal::createHeapManager();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "TypedResourceFixture.h"
-#include "engine/collision/CCollisionShape.h"
+#include "engine/collision/CCollisionObject.h"
+#include "engine/collision/CCollisionSystem.h"
 #include "framework/collision/QVCollisionScene.h"
 #include "framework/resource/QVResourceColl.h"
 #include "support/FieldSectionWriters.h"
+#include "support/TestAllocator.h"
 
 namespace {
 
@@ -29,31 +31,41 @@ TEST(QVResourceColl, ShapesOfKnownKindsBecomeCollisionObjects) {
     EXPECT_EQ(coll->boxes.size(), 4u);
     EXPECT_EQ(coll->capsules.size(), 1u);
 
-    brisal::QVCollisionScene scene;
-    QVVector<brisal::QVCollisionObject*> made;
-    coll->addCollisionShapes(scene, &made);
-    ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(scene.objectCount(), 3u);
-    const std::uint32_t ids[] = {11, 14, 21};
-    const std::uint32_t types[] = {4, 16, 8};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(made[i]->userValue, ids[i]);
-        EXPECT_EQ(made[i]->getMask(), 1087u);
-        EXPECT_EQ(made[i]->engineObject()->mask, 1087u);
-        EXPECT_EQ(made[i]->engineObject()->collisionType, types[i]);
+    testsupport::TestAllocator collisionHeap;
+    ASSERT_NE(vexa::CCollisionSystem::Create(&collisionHeap, 16, false), nullptr);
+    {
+        brisal::QVCollisionScene scene;
+        QVVector<brisal::QVCollisionObject*> made;
+        coll->addCollisionShapes(scene, &made);
+        ASSERT_EQ(made.size(), 3u);
+        EXPECT_EQ(scene.objectCount(), 3u);
+        const std::uint32_t ids[] = {11, 14, 21};
+        const std::uint64_t groups[] = {4, 16, 8};
+        const std::uint8_t shapes[] = {vexa::COLLISION_SHAPE_OBB, vexa::COLLISION_SHAPE_OBB,
+                                       vexa::COLLISION_SHAPE_CAPSULE};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(made[i]->userValue, ids[i]);
+            EXPECT_EQ(made[i]->getMask(), 1087u);
+            EXPECT_EQ(made[i]->engineObject()->GetMask(), 1087u);
+            EXPECT_EQ(made[i]->engineObject()->GetGroup(), groups[i]);
+            EXPECT_EQ(made[i]->getShapeType(), shapes[i]);
+        }
+        // Entered in the grid, not yet active.
+        EXPECT_EQ(scene.gridObjects().size(), 3u);
+        EXPECT_FALSE(made[0]->flags & brisal::QVCollisionObject::kActive);
+        const Vector4 boxSize = made[0]->getExtents();
+        EXPECT_EQ(boxSize.y, 5.0f);
+        EXPECT_EQ(made[0]->getPosition().z, 3.0f);
+        // Height 3, radius 0.5: the core half length stays 1.5.
+        const Vector4 capsuleSize = made[2]->getExtents();
+        EXPECT_EQ(capsuleSize.y, 1.5f);
+        EXPECT_EQ(capsuleSize.x, 0.5f);
+        // No output list: objects are still made.
+        coll->addCollisionShapes(scene, nullptr);
+        EXPECT_EQ(scene.objectCount(), 6u);
     }
-    auto* box = static_cast<vexa::CCollisionBox*>(made[0]->engineObject());
-    ASSERT_EQ(box->kind(), vexa::CCollisionObject::kBox);
-    EXPECT_EQ(box->extents.y, 5.0f);
-    EXPECT_EQ(box->position.z, 3.0f);
-    EXPECT_EQ(box->position.w, 0.0f);
-    auto* capsule = static_cast<vexa::CCollisionCapsule*>(made[2]->engineObject());
-    ASSERT_EQ(capsule->kind(), vexa::CCollisionObject::kCapsule);
-    EXPECT_EQ(capsule->height, 3.0f);
-    EXPECT_EQ(capsule->radius, 0.5f);
-    // No output list: objects are still made.
-    coll->addCollisionShapes(scene, nullptr);
-    EXPECT_EQ(scene.objectCount(), 6u);
+    vexa::CCollisionSystem::GetInstance()->Destroy();
+    EXPECT_EQ(collisionHeap.live, 0);
 }
 
 TEST(QVResourceColl, EmptyCountsGiveAnEmptyResource) {

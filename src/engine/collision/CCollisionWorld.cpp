@@ -1,0 +1,438 @@
+#include "engine/collision/CCollisionWorld.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <new>
+
+#include "engine/collision/CCollisionGrid.h"
+#include "engine/collision/CCollisionObject.h"
+#include "engine/collision/CCollisionSystem.h"
+#include "engine/collision/SpinWord.h"
+#include "engine/core/CCriticalSection.h"
+#include "engine/core/CSystem.h"
+#include "engine/core/IMemoryAllocator.h"
+#include "engine/geometry/RayCast.h"
+#include "engine/geometry/VectorOps.h"
+
+namespace vexa {
+
+using namespace geom;
+
+namespace {
+
+constexpr std::uint16_t kAllocTagCollision = 17;
+constexpr float kWiden = 0.0011920929f;
+
+// The world's own broad-phase callback: every pair is accepted.
+class AcceptAll : public CCollisionCallback {
+public:
+    std::uint64_t Invoke(void*, void*) override { return 1; }
+};
+AcceptAll g_acceptAll;
+
+class LockGuard {
+public:
+    explicit LockGuard(CCriticalSection* section) : section_(section) {
+        if (section_) section_->Enter();
+    }
+    ~LockGuard() {
+        if (section_) section_->Leave();
+    }
+
+private:
+    CCriticalSection* section_;
+};
+
+bool InsideWidened(const Vector4& p, const float max[3], const float min[3], float grow) {
+    return p.x >= min[0] - grow && p.x <= max[0] + grow && p.y >= min[1] - grow && p.y <= max[1] + grow &&
+           p.z >= min[2] - grow && p.z <= max[2] + grow;
+}
+
+CAABB ProxyBounds(const S_CE_PROXY& p) {
+    return CAABB{{p.max[0], p.max[1], p.max[2], 0.0f}, {p.min[0], p.min[1], p.min[2], 0.0f}};
+}
+
+bool ProxiesOverlap(const S_CE_PROXY& a, const S_CE_PROXY& b) {
+    for (int i = 0; i < 3; ++i)
+        if (!(a.min[i] < b.max[i] && b.min[i] < a.max[i])) return false;
+    return true;
+}
+
+float Axis(const Vector4& v, int a) { return a == 0 ? v.x : (a == 1 ? v.y : v.z); }
+
+}  // namespace
+
+CCollisionWorld::CCollisionWorld() : CResource(0) {}
+
+CCollisionWorld* CCollisionWorld::Create(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings) {
+    CCollisionSystem* system = CCollisionSystem::GetInstance();
+    if (!system) return nullptr;
+    IMemoryAllocator* allocator = system->GetAllocator();
+    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    void* memory = allocator->Align(sizeof(CCollisionWorld), 16, &info);
+    if (!memory) return nullptr;
+    auto* world = new (memory) CCollisionWorld();
+    if (settings) world->settings_ = *settings;
+    S_CE_WORLD_SETTINGS& s = world->settings_;
+    s.initialCapacity = std::max(s.initialCapacity, minimumCapacity);
+    if (!s.growth) s.growth = s.initialCapacity;
+    if (!s.taskCapacity) s.taskCapacity = s.initialCapacity;
+    if (!s.taskGrowth) s.taskGrowth = s.taskCapacity;
+    if (!s.broadPhaseAllocator) s.broadPhaseAllocator = allocator;
+    if (!s.taskAllocator) s.taskAllocator = allocator;
+    if (!world->Initialize()) {
+        world->~CCollisionWorld();
+        allocator->Free(memory);
+        return nullptr;
+    }
+    return world;
+}
+
+bool CCollisionWorld::Initialize() {
+    objects_.reserve(settings_.initialCapacity);
+    capacity_ = settings_.initialCapacity;
+    tasks_.reserve(settings_.taskCapacity);
+    callbacks_[0].push_back(S_CE_CALLBACK{&g_acceptAll, 1, 0, 1});
+    // The tree broad phase is not part of this engine: every world uses the grid.
+    grid_ = std::make_unique<CCollisionGrid>(&objects_, settings_.primarySlabs, settings_.secondarySlabs);
+    if (!grid_->Reserve(capacity_)) return false;
+    CSystem* engine = CSystem::Get();
+    lock_ = engine ? engine->CreateCriticalSection() : nullptr;
+    return lock_ != nullptr;
+}
+
+CCollisionWorld::~CCollisionWorld() {
+    if (grid_) RemoveAllObjects();
+    grid_.reset();
+    if (lock_) {
+        CResource::LockedRelease(lock_);
+        lock_ = nullptr;
+    }
+    if (CCollisionSystem* system = CCollisionSystem::GetInstance()) system->RemoveWorld(this);
+}
+
+void CCollisionWorld::Destroy() {
+    CCollisionSystem* system = CCollisionSystem::GetInstance();
+    IMemoryAllocator* allocator = system ? system->GetAllocator() : nullptr;
+    this->~CCollisionWorld();
+    if (allocator) allocator->Free(this);
+}
+
+bool CCollisionWorld::ContainsObject(const CCollisionObject* object) const {
+    LockGuard guard(lock_);
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+bool CCollisionWorld::AddObject(CCollisionObject* object) {
+    if (!object || ContainsObject(object)) return false;
+    LockGuard guard(lock_);
+    if (objects_.size() >= kMaxObjects) return false;
+    if (objects_.size() >= capacity_) {
+        const std::uint64_t grown = capacity_ + settings_.growth;
+        if (!grid_->Reserve(grown)) return false;
+        objects_.reserve(grown);
+        capacity_ = grown;
+    }
+    objects_.push_back(object);
+    object->AddRef();
+    object->world_ = this;
+    object->worldIndex_ = objects_.size() - 1;
+    grid_->AddDirty(object);
+    object->dirty_ = 1;
+    dirty_ = 1;
+    return true;
+}
+
+void CCollisionWorld::RemoveObject(CCollisionObject* object) {
+    if (!object) return;
+    LockGuard guard(lock_);
+    auto it = std::find(objects_.begin(), objects_.end(), object);
+    if (it == objects_.end()) return;
+    const std::uint64_t i = static_cast<std::uint64_t>(it - objects_.begin());
+    const std::uint64_t last = objects_.size() - 1;
+    grid_->RemoveObject(i, last);
+    std::swap(objects_[i], objects_[last]);
+    objects_[i]->worldIndex_ = i;
+    objects_.pop_back();
+    object->world_ = nullptr;
+    object->worldIndex_ = kNoWorldIndex;
+    dirty_ = 1;
+    object->Release();
+}
+
+void CCollisionWorld::RemoveAllObjects() {
+    LockGuard guard(lock_);
+    std::vector<CCollisionObject*> gone;
+    gone.swap(objects_);
+    objects_.reserve(capacity_);
+    grid_->RemoveAll();
+    for (CCollisionObject* object : gone) {
+        object->world_ = nullptr;
+        object->worldIndex_ = kNoWorldIndex;
+        object->Release();
+    }
+    dirty_ = 1;
+    tasks_.clear();
+}
+
+void CCollisionWorld::MarkDirty(CCollisionObject* object) {
+    if (grid_) grid_->MarkDirty(object);
+}
+
+void CCollisionWorld::SetAllDirty(std::uint8_t flag) {
+    for (CCollisionObject* object : objects_) object->SetDirty(flag);
+}
+
+bool CCollisionWorld::UpdateBroadPhase(std::uint8_t, const CAABB* regions, std::uint32_t regionCount) {
+    LockGuard guard(lock_);
+    const bool ok = grid_->Update(regions, regionCount);
+    dirty_ = 0;
+    return ok;
+}
+
+bool CCollisionWorld::SetCallback(std::uint16_t module, std::int32_t kind, std::uint32_t policy,
+                                  CCollisionCallback* callback) {
+    if (kind != 0 && kind != 1) return false;
+    SpinWordGuard guard(stepLock_);
+    const S_CE_CALLBACK entry{callback, policy, module, 1ull << (module % 32)};
+    for (S_CE_CALLBACK& e : callbacks_[kind]) {
+        if (e.module == module) {
+            e = entry;
+            return true;
+        }
+    }
+    callbacks_[kind].push_back(entry);
+    return true;
+}
+
+bool CCollisionWorld::PolicyHolds(const S_CE_CALLBACK& entry, const CCollisionObject& a,
+                                  const CCollisionObject& b) const {
+    if (!entry.callback) return false;
+    const bool inA = (a.GetLayerBits() & entry.moduleBit) != 0;
+    const bool inB = (b.GetLayerBits() & entry.moduleBit) != 0;
+    switch (entry.policy) {
+        case 0: return inA && inB;
+        case 1: return inA || inB;
+        case 2: return inA != inB;
+        default: return false;
+    }
+}
+
+bool CCollisionWorld::SetPairTest(const CCollisionBpPair& pair) {
+    if (judged_.testKind == -1 || (judged_.testKind == 0 && pair.testKind == 1) || pair.testKind == 3)
+        judged_ = pair;
+    return true;
+}
+
+bool CCollisionWorld::EnqueuePairTask(const CCollisionBpPair& pair) {
+    if (pair.testKind != 0 && pair.testKind != 1) return false;
+    S_CE_PAIR_TASK task{};
+    task.input = pair;
+    tasks_.push_back(task);
+    return true;
+}
+
+bool CCollisionWorld::Step(std::uint8_t clearTasks, const CAABB* regions, std::uint32_t regionCount) {
+    SpinWordGuard step(stepLock_);
+    bool result;
+    {
+        LockGuard guard(lock_);
+        result = grid_->Update(regions, regionCount);
+    }
+    dirty_ = 0;
+    if (clearTasks) tasks_.clear();
+    if (result) grid_->ClearDirty(1);
+
+    for (int cell = 0; cell < CCollisionGrid::kCells; ++cell) {
+        for (std::uint32_t packed : grid_->CellPairs(cell)) {
+            CCollisionObject* a = objects_[packed & 0xFFFF];
+            CCollisionObject* b = objects_[packed >> 16];
+            // Every pair starts from a user word of 0, as the job form does.
+            judged_ = CCollisionBpPair{a, b, 0, -1};
+            bool rejected = false;
+            for (const S_CE_CALLBACK& entry : callbacks_[0]) {
+                if (!PolicyHolds(entry, *a, *b)) continue;
+                CCollisionBpPair local{a, b, 0, -1};
+                if (entry.callback->Invoke(&local, nullptr) == 0) {
+                    rejected = true;
+                    if (local.testKind != -1) judged_.testKind = local.testKind;
+                }
+            }
+            bool enqueued = true;
+            if (!rejected) {
+                if (judged_.testKind == -1) judged_.testKind = 1;
+                enqueued = EnqueuePairTask(judged_);
+            } else if (judged_.testKind != -1) {
+                enqueued = EnqueuePairTask(judged_);
+            }
+            result = result && enqueued;
+        }
+    }
+
+    for (S_CE_PAIR_TASK& task : tasks_) {
+        const CCollisionObject& a = *task.input.a;
+        const CCollisionObject& b = *task.input.b;
+        if (task.input.testKind == 0) {
+            task.output.hit = CCollisionObject::TestIntersection(a, b);
+        } else {
+            Vector4 normal{};
+            task.output.hit = CCollisionObject::ComputePenetration(task.output.onA, task.output.onB, a, b, &normal);
+            task.output.normal[0] = normal.x;
+            task.output.normal[1] = normal.y;
+            task.output.normal[2] = normal.z;
+        }
+    }
+    return result;
+}
+
+bool CCollisionWorld::DispatchResults() {
+    SpinWordGuard step(stepLock_);
+    for (S_CE_PAIR_TASK& task : tasks_) {
+        if (!task.output.hit) continue;
+        for (const S_CE_CALLBACK& entry : callbacks_[1]) {
+            if (!PolicyHolds(entry, *task.input.a, *task.input.b)) continue;
+            entry.callback->Invoke(&task, &task.output);
+        }
+    }
+    return true;
+}
+
+bool CCollisionWorld::MaskPasses(const CCollisionObject& object, std::uint64_t mask, std::uint8_t mode) {
+    if (!mask) return true;
+    const bool meets = (object.GetGroup() & mask) != 0;
+    return mode ? meets : !meets;
+}
+
+std::uint64_t CCollisionWorld::OverlapQuery(CCollisionObject* query, std::uint64_t capacity,
+                                            CCollisionObject** out) const {
+    if (!query || !out || capacity == 0) return 0;
+    CAABB box;
+    query->GetWorldAABB(box);
+    const CAABB& bounds = grid_->Bounds();
+    if (!(box.min.x <= bounds.max.x && bounds.min.x <= box.max.x && box.min.y <= bounds.max.y &&
+          bounds.min.y <= box.max.y && box.min.z <= bounds.max.z && bounds.min.z <= box.max.z))
+        return 0;
+    const int p = grid_->PrimaryAxis();
+    const int s = grid_->SecondaryAxis();
+    const float range[4] = {Axis(box.min, p), Axis(box.max, p), Axis(box.min, s), Axis(box.max, s)};
+    std::vector<std::uint32_t> bits;
+    grid_->GatherCandidates(bits, range);
+    S_CE_PROXY queryProxy;
+    CCollisionGrid::ComputeProxyBox(queryProxy, query);
+    const auto& proxies = grid_->Proxies();
+    std::uint64_t found = 0;
+    for (std::uint64_t i = 0; i < bits.size() * 32ull && found < capacity; ++i) {
+        if (!(bits[i / 32] >> (i % 32) & 1u) || i >= objects_.size() || i >= proxies.size()) continue;
+        if (!ProxiesOverlap(proxies[i], queryProxy)) continue;
+        CCollisionObject* candidate = objects_[i];
+        if (CCollisionObject::TestIntersection(*candidate, *query)) out[found++] = candidate;
+    }
+    return found;
+}
+
+CCollisionObject* CCollisionWorld::RayCastClosest(S_CE_RAY_QUERY& query) const {
+    const CAABB& bounds = grid_->Bounds();
+    if (objects_.empty() || bounds.max.x < bounds.min.x) return nullptr;
+    CRay ray{withW(query.origin, 0.0f), withW(query.direction, 0.0f)};
+    S_RAY_HIT boundsHit;
+    if (!IntersectRayAABB(boundsHit, bounds, ray)) return nullptr;
+    const float maxDistance = query.maxDistance;
+    const float boundsMax[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
+    const float boundsMin[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
+    Vector4 start;
+    float length;
+    if (InsideWidened(ray.origin, boundsMax, boundsMin, kWiden)) {
+        start = ray.origin;
+        length = std::min(boundsHit.t, maxDistance);
+    } else {
+        start = madd(ray.origin, ray.direction, boundsHit.t - 1.0f);
+        const float d = len3(sub(start, ray.origin));
+        if (d * d > maxDistance * maxDistance) return nullptr;
+        length = maxDistance - d;
+    }
+    const float w = grid_->PrimarySlabWidth();
+    if (std::fabs(w) <= 1.1920929e-5f || std::isnan(length)) return nullptr;
+    const auto steps = static_cast<std::uint64_t>(std::ceil(length / w));
+    const CRay march{withW(start, 0.0f), ray.direction};
+    const int p = grid_->PrimaryAxis();
+    const int s = grid_->SecondaryAxis();
+    const auto& proxies = grid_->Proxies();
+    std::vector<std::uint32_t> bits;
+    for (std::uint64_t k = 0; k < steps; ++k) {
+        const Vector4 e0 = madd(start, ray.direction, static_cast<float>(k) * w);
+        const Vector4 e1 = madd(start, ray.direction, static_cast<float>(k + 1) * w);
+        S_CE_PROXY stepBox;
+        for (int a = 0; a < 3; ++a) {
+            float lo = std::min(Axis(e0, a), Axis(e1, a));
+            float hi = std::max(Axis(e0, a), Axis(e1, a));
+            if (lo == hi) hi = lo + w * 0.001f;
+            stepBox.min[a] = lo;
+            stepBox.max[a] = hi;
+        }
+        const float range[4] = {stepBox.min[p], stepBox.max[p], stepBox.min[s], stepBox.max[s]};
+        grid_->GatherCandidates(bits, range);
+        const float reach = static_cast<float>(k + 1) * w;
+        const float limit = std::min(reach * reach, maxDistance * maxDistance);
+        float best = limit;
+        CCollisionObject* hit = nullptr;
+        Vector4 hitPoint{}, hitNormal{};
+        for (std::uint64_t i = 0; i < bits.size() * 32ull; ++i) {
+            if (!(bits[i / 32] >> (i % 32) & 1u) || i >= objects_.size() || i >= proxies.size()) continue;
+            const S_CE_PROXY& proxy = proxies[i];
+            if (!ProxiesOverlap(proxy, stepBox)) continue;
+            if (!InsideWidened(march.origin, proxy.max, proxy.min, kWiden)) {
+                S_RAY_HIT entry;
+                if (!IntersectRayAABB(entry, ProxyBounds(proxy), march)) continue;
+                if (entry.t * entry.t > best) continue;
+            }
+            CCollisionObject* candidate = objects_[i];
+            if (!MaskPasses(*candidate, query.mask, query.maskMode)) continue;
+            if (query.filter && !query.filter->Accept(candidate)) continue;
+            Vector4 point, normal;
+            if (!candidate->DispatchShapeQuery(point, normal, march)) continue;
+            const float d2 = lenSq3(sub(point, march.origin));
+            if (d2 <= limit && d2 < best) {
+                best = d2;
+                hit = candidate;
+                hitPoint = point;
+                hitNormal = normal;
+            }
+        }
+        if (hit) {
+            query.hitPoint = withW(hitPoint, 0.0f);
+            query.hitNormal = withW(hitNormal, 0.0f);
+            query.hitObject = hit;
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+CCollisionObject* CCollisionWorld::RayCastPoint(Vector4& point, Vector4& normal, const Vector4& origin,
+                                                const Vector4& direction, float maxDistance) const {
+    S_CE_RAY_QUERY query;
+    query.origin = origin;
+    query.direction = direction;
+    query.maxDistance = maxDistance;
+    query.maskMode = 1;
+    CCollisionObject* hit = RayCastClosest(query);
+    if (hit) {
+        point = query.hitPoint;
+        normal = query.hitNormal;
+    }
+    return hit;
+}
+
+float CCollisionWorld::GroundHeight(float x, float z, std::uint64_t mask, float lower, float upper) const {
+    if (!(upper - lower > 0.0f)) return FLT_MAX;
+    S_CE_RAY_QUERY query;
+    query.origin = {x, upper, z, 0.0f};
+    query.direction = {0.0f, -1.0f, 0.0f, 0.0f};
+    query.maxDistance = upper - lower;
+    query.mask = mask;
+    query.maskMode = 0;
+    return RayCastClosest(query) ? query.hitPoint.y : FLT_MAX;
+}
+
+}  // namespace vexa

@@ -1,0 +1,160 @@
+#pragma once
+// One set of collision objects with its grid broad phase, the callbacks that
+// judge and receive pairs, the pair tasks of a step and the queries between
+// steps. The collision system owns one reference to every world it made.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/CResource.h"
+#include "engine/math/Vector.h"
+
+namespace vexa {
+
+class CCollisionGrid;
+class CCollisionObject;
+class CCriticalSection;
+class IMemoryAllocator;
+struct CAABB;
+
+struct S_CE_WORLD_SETTINGS {
+    std::uint64_t initialCapacity = 32;
+    std::uint64_t growth = 0;
+    std::uint64_t taskCapacity = 0;
+    std::uint64_t taskGrowth = 0;
+    IMemoryAllocator* broadPhaseAllocator = nullptr;
+    IMemoryAllocator* taskAllocator = nullptr;
+    std::uint64_t primarySlabs = 8;
+    std::uint64_t secondarySlabs = 4;
+    std::uint32_t reserved[4] = {3, 3, 0, 0};
+    std::uint8_t treeMode = 0;
+};
+
+// The pair as the broad-phase callbacks see it: with the grid, A is the
+// object of the larger world index.
+struct CCollisionBpPair {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    std::uint64_t userWord;
+    std::int64_t testKind;  // -1 undecided, 0 overlap, 1 overlap with points and normal
+};
+
+struct S_CE_BNP_OUTPUT {
+    Vector4 onA;
+    Vector4 onB;
+    std::uint8_t hit;
+    float normal[3];
+};
+
+struct S_CE_PAIR_TASK {
+    CCollisionBpPair input;
+    S_CE_BNP_OUTPUT output;
+};
+
+// A callback of the world: broad-phase callbacks get the pair in `input`
+// (and null output); narrow-phase callbacks get the task and its output.
+class CCollisionCallback {
+public:
+    virtual ~CCollisionCallback() = default;
+    virtual std::uint64_t Invoke(void* input, void* output) = 0;
+};
+
+struct S_CE_CALLBACK {
+    CCollisionCallback* callback;
+    std::uint32_t policy;  // 0 both objects, 1 either, 2 exactly one carries the module bit
+    std::uint16_t module;
+    std::uint64_t moduleBit;
+};
+
+// Decides per object whether a query looks at it.
+class CCollisionQueryFilter {
+public:
+    virtual ~CCollisionQueryFilter() = default;
+    virtual bool Accept(CCollisionObject* object) = 0;
+};
+
+struct S_CE_RAY_QUERY {
+    Vector4 hitPoint{};
+    Vector4 hitNormal{};
+    Vector4 origin{};
+    Vector4 direction{};
+    std::uint32_t options = 0;
+    std::uint32_t reserved = 0;
+    CCollisionObject* hitObject = nullptr;
+    CCollisionQueryFilter* filter = nullptr;
+    std::uint64_t mask = 0;
+    float maxDistance = 0.0f;
+    std::uint8_t maskMode = 0;
+};
+
+class CCollisionWorld : public CResource {
+public:
+    static constexpr std::uint64_t kMaxObjects = 65536;  // grid pairs carry 16-bit indices
+
+    // Made through the collision system's allocator; null when anything is
+    // refused (nothing stays allocated).
+    static CCollisionWorld* Create(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings);
+    void Destroy() override;
+
+    const S_CE_WORLD_SETTINGS& GetSettings() const { return settings_; }
+    CCollisionGrid* GetGrid() const { return grid_.get(); }
+    std::uint8_t IsDirty() const { return dirty_; }
+
+    // False for null, an object already here, or a world at its 16-bit limit.
+    bool AddObject(CCollisionObject* object);
+    void RemoveObject(CCollisionObject* object);
+    void RemoveAllObjects();
+    bool ContainsObject(const CCollisionObject* object) const;
+    std::uint64_t GetObjectCount() const { return objects_.size(); }
+    std::uint64_t GetObjectCapacity() const { return capacity_; }
+    CCollisionObject* GetObject(std::uint64_t i) const { return i < objects_.size() ? objects_[i] : nullptr; }
+    // An object's first change since the last update (any thread).
+    void MarkDirty(CCollisionObject* object);
+    void SetAllDirty(std::uint8_t flag);
+    bool UpdateBroadPhase(std::uint8_t parallel, const CAABB* regions, std::uint32_t regionCount);
+
+    // One callback per module and kind (0 broad phase, 1 narrow phase).
+    bool SetCallback(std::uint16_t module, std::int32_t kind, std::uint32_t policy, CCollisionCallback* callback);
+    const std::vector<S_CE_CALLBACK>& GetCallbacks(int kind) const { return callbacks_[kind & 1]; }
+
+    // Broad phase, pair judgement and pair tasks (serial forms).
+    bool Step(std::uint8_t clearTasks, const CAABB* regions = nullptr, std::uint32_t regionCount = 0);
+    // Tasks that found contact go to the narrow-phase callbacks.
+    bool DispatchResults();
+    // Changes the pair under judgement (from a broad-phase callback).
+    bool SetPairTest(const CCollisionBpPair& pair);
+    const CCollisionBpPair& PairUnderJudgement() const { return judged_; }
+    bool EnqueuePairTask(const CCollisionBpPair& pair);
+    const std::vector<S_CE_PAIR_TASK>& GetTasks() const { return tasks_; }
+
+    // Queries between steps (the broad phase must be up to date).
+    std::uint64_t OverlapQuery(CCollisionObject* query, std::uint64_t capacity, CCollisionObject** out) const;
+    CCollisionObject* RayCastClosest(S_CE_RAY_QUERY& query) const;
+    CCollisionObject* RayCastPoint(Vector4& point, Vector4& normal, const Vector4& origin, const Vector4& direction,
+                                   float maxDistance) const;
+    // The height of the first surface below (x, upper, z) down to lower;
+    // FLT_MAX when nothing is hit or upper - lower is not positive. Objects
+    // whose groups meet the mask are ignored.
+    float GroundHeight(float x, float z, std::uint64_t mask, float lower, float upper) const;
+
+private:
+    CCollisionWorld();
+    ~CCollisionWorld() override;
+    bool Initialize();
+    bool PolicyHolds(const S_CE_CALLBACK& entry, const CCollisionObject& a, const CCollisionObject& b) const;
+    static bool MaskPasses(const CCollisionObject& object, std::uint64_t mask, std::uint8_t mode);
+
+    S_CE_WORLD_SETTINGS settings_;
+    std::unique_ptr<CCollisionGrid> grid_;
+    CCriticalSection* lock_ = nullptr;
+    std::vector<CCollisionObject*> objects_;
+    std::uint64_t capacity_ = 0;
+    std::atomic<std::uint32_t> stepLock_{0};
+    std::vector<S_CE_PAIR_TASK> tasks_;
+    std::vector<S_CE_CALLBACK> callbacks_[2];
+    CCollisionBpPair judged_{nullptr, nullptr, 0, -1};
+    std::uint8_t dirty_ = 1;
+};
+
+}  // namespace vexa

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/collision/CCollisionGrid.h"
+#include "engine/collision/CCollisionObject.h"
+#include "engine/collision/CCollisionSystem.h"
+#include "engine/collision/CCollisionWorld.h"
+#include "engine/core/CSystem.h"
+#include "engine/geometry/Shapes.h"
+#include "support/TestAllocator.h"
+
+namespace {
+
+using namespace vexa;
+
+const S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+
+// An engine system object (for the worlds' critical sections) and a
+// collision system over a counting allocator.
+struct WorldFixture : ::testing::Test {
+    static constexpr std::uint64_t kEngineBytes = 8u << 20;
+    void* engineBlock = nullptr;
+    CSystem* engine = nullptr;
+    testsupport::TestAllocator heap;
+    CCollisionSystem* system = nullptr;
+    CCollisionWorld* world = nullptr;
+
+    void SetUp() override {
+        engineBlock = std::malloc(kEngineBytes);
+        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        ASSERT_NE(engine, nullptr);
+        system = CCollisionSystem::Create(&heap, 64, false);
+        ASSERT_NE(system, nullptr);
+        world = system->CreateWorld(128);
+        ASSERT_NE(world, nullptr);
+    }
+    void TearDown() override {
+        if (CCollisionSystem::Exists()) CCollisionSystem::GetInstance()->Destroy();
+        EXPECT_EQ(heap.live, 0);
+        if (engine) CResource::LockedRelease(engine);
+        std::free(engineBlock);
+    }
+
+    CCollisionObject* Sphere(float x, float y, float z, float r) {
+        return system->CreateSphere(CSphere{{x, y, z, 0.0f}, r});
+    }
+    CCollisionObject* Box(const Vector4& c, const Vector4& half) {
+        COBB box{};
+        box.center = c;
+        box.axis[0] = {1, 0, 0, 0};
+        box.axis[1] = {0, 1, 0, 0};
+        box.axis[2] = {0, 0, 1, 0};
+        box.extents = half;
+        return system->CreateOBB(box);
+    }
+    // Adds and drops the creator's reference: the world holds the object.
+    CCollisionObject* Add(CCollisionObject* o) {
+        EXPECT_TRUE(world->AddObject(o));
+        o->Release();
+        return o;
+    }
+    std::vector<std::pair<CCollisionObject*, CCollisionObject*>> StepPairs() {
+        EXPECT_TRUE(world->Step(1));
+        std::vector<std::pair<CCollisionObject*, CCollisionObject*>> out;
+        for (const S_CE_PAIR_TASK& t : world->GetTasks()) out.emplace_back(t.input.a, t.input.b);
+        return out;
+    }
+};
+
+TEST_F(WorldFixture, ShapeSizeRulesPerKind) {
+    CCollisionObject* sphere = Sphere(0, 0, 0, 5);
+    sphere->SetSize({1, 1, 1, 0});
+    Vector4 size;
+    EXPECT_EQ(sphere->GetSize(size).x, 5.0f);
+    sphere->SetSize({1, 2, 3, 0});
+    EXPECT_EQ(sphere->GetSize(size).x, 2.0f);
+
+    CCollisionObject* capsule = system->CreateCapsule(CCapsule{{0, 0, 0, 0}, {0, 1, 0, 0}, 1, 1});
+    capsule->SetSize({1, 4, 3, 0});
+    capsule->GetSize(size);
+    EXPECT_EQ(size.x, 3.0f);
+    EXPECT_EQ(size.y, 4.0f);
+    capsule->Scale(2.0f);
+    capsule->GetSize(size);
+    EXPECT_EQ(size.x, 6.0f);
+    EXPECT_EQ(size.y, 8.0f);
+
+    CTriangle tri{};
+    tri.p[0] = {0, 0, 0, 0};
+    tri.p[1] = {3, 0, 0, 0};
+    tri.p[2] = {0, 0, 3, 0};
+    tri.CalcPlane();
+    CCollisionObject* triangle = system->CreateTriangle(tri);
+    const Vector4 normal = triangle->Shape<CTriangle>().plane;
+    triangle->SetPosition({10, 5, -2, 1});
+    Vector4 at;
+    triangle->GetPosition(at);
+    EXPECT_NEAR(at.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 5.0f, 1e-5f);
+    EXPECT_NEAR(at.z, -2.0f, 1e-5f);
+    const Vector4& plane = triangle->Shape<CTriangle>().plane;
+    EXPECT_NEAR(plane.x, normal.x, 1e-6f);
+    EXPECT_NEAR(plane.y, normal.y, 1e-6f);
+    EXPECT_NEAR(plane.z, normal.z, 1e-6f);
+    EXPECT_NEAR(plane.x * at.x + plane.y * at.y + plane.z * at.z + plane.w, 0.0f, 1e-4f);
+
+    for (CCollisionObject* o : {sphere, capsule, triangle}) o->Release();
+}
+
+TEST_F(WorldFixture, CreatorsGiveNullWhenThePoolIsEmpty) {
+    std::vector<CCollisionObject*> made;
+    heap.refuse = true;  // the first page's 64 blocks, then no second page
+    for (int i = 0; i < 65; ++i) {
+        CCollisionObject* o = Sphere(0, 0, 0, 1);
+        if (!o) break;
+        made.push_back(o);
+    }
+    EXPECT_EQ(made.size(), 64u);
+    EXPECT_EQ(system->CreateCapsule(CCapsule{{0, 0, 0, 0}, {0, 1, 0, 0}, 1, 1}), nullptr);
+    heap.refuse = false;
+    for (CCollisionObject* o : made) o->Release();
+}
+
+TEST_F(WorldFixture, WorldSettingsAndObjectRegistration) {
+    EXPECT_EQ(world->GetSettings().initialCapacity, 128u);
+    EXPECT_EQ(world->GetSettings().growth, 128u);
+    EXPECT_EQ(world->GetSettings().taskCapacity, 128u);
+    EXPECT_EQ(world->GetSettings().taskGrowth, 128u);
+    EXPECT_EQ(world->GetSettings().primarySlabs, 8u);
+    EXPECT_EQ(world->GetSettings().secondarySlabs, 4u);
+    EXPECT_EQ(system->GetWorldCount(), 1u);
+
+    CCollisionObject* a = Sphere(0, 0, 0, 1);
+    EXPECT_TRUE(world->AddObject(a));
+    EXPECT_FALSE(world->AddObject(a));
+    EXPECT_EQ(a->GetRefCount(), 2);
+    CCollisionObject* b = Add(Sphere(5, 0, 0, 1));
+    CCollisionObject* c = Add(Sphere(9, 0, 0, 1));
+    world->RemoveObject(a);
+    EXPECT_EQ(world->GetObjectCount(), 2u);
+    EXPECT_EQ(world->GetObject(0), c);
+    EXPECT_EQ(c->GetWorldIndex(), 0u);
+    EXPECT_EQ(b->GetWorldIndex(), 1u);
+    EXPECT_EQ(a->GetWorldIndex(), kNoWorldIndex);
+    EXPECT_EQ(a->GetWorld(), nullptr);
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a->Release();
+
+    for (int i = 0; i < 127; ++i) Add(Sphere(static_cast<float>(i) * 3.0f, 0, 50, 1));
+    EXPECT_EQ(world->GetObjectCount(), 129u);
+    EXPECT_EQ(world->GetObjectCapacity(), 256u);
+}
+
+TEST_F(WorldFixture, AWorldRefusesObjectsPastSixteenBitIndices) {
+    system->Destroy();
+    system = CCollisionSystem::Create(&heap, 70000, false);
+    ASSERT_NE(system, nullptr);
+    world = system->CreateWorld(CCollisionWorld::kMaxObjects);
+    ASSERT_NE(world, nullptr);
+    for (std::uint64_t i = 0; i < CCollisionWorld::kMaxObjects; ++i) ASSERT_TRUE(world->AddObject(Sphere(0, 0, 0, 1)));
+    CCollisionObject* extra = Sphere(0, 0, 0, 1);
+    EXPECT_FALSE(world->AddObject(extra));
+    EXPECT_EQ(extra->GetRefCount(), 1);
+    extra->Release();
+    // The creators' references: the world holds the rest.
+    for (std::uint64_t i = 0; i < CCollisionWorld::kMaxObjects; ++i) world->GetObject(i)->Release();
+}
+
+TEST_F(WorldFixture, ChangesReachTheWorldOncePerUpdate) {
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    Add(Sphere(10, 0, 0, 1));
+    world->Step(1);
+    EXPECT_EQ(world->GetGrid()->MovedCount(), 0u);
+    EXPECT_EQ(a->IsDirty(), 0);
+    a->SetPosition({1, 0, 0, 0});
+    a->Scale(2.0f);
+    EXPECT_EQ(world->GetGrid()->MovedCount(), 1u);
+
+    // An object in no world never notifies; its flag stays up.
+    CCollisionObject* loose = Sphere(0, 0, 0, 1);
+    loose->SetPosition({3, 3, 3, 0});
+    EXPECT_EQ(loose->IsDirty(), 1);
+    loose->Release();
+}
+
+TEST_F(WorldFixture, StepPairsMovingObjectsOnceAndRestingPairsNotAgain) {
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(5, 0, 0, 1));
+    EXPECT_TRUE(StepPairs().empty());  // apart
+    b->SetPosition({1.5f, 0, 0, 0});
+    auto pairs = StepPairs();
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].first, b);  // the larger index first
+    EXPECT_EQ(pairs[0].second, a);
+    ASSERT_TRUE(world->GetTasks()[0].output.hit);
+    EXPECT_EQ(world->GetTasks()[0].input.testKind, 1);
+    EXPECT_TRUE(StepPairs().empty());  // resting now
+    a->SetPosition({0.1f, 0, 0, 0});
+    EXPECT_EQ(StepPairs().size(), 1u);
+}
+
+TEST_F(WorldFixture, TouchingBoxesAreNotPairedAndAWideBoxPairsOnce) {
+    Add(Box({0, 0, 0, 0}, {1, 1, 1, 0}));
+    Add(Box({2, 0, 0, 0}, {1, 1, 1, 0}));  // faces meet at x = 1
+    EXPECT_TRUE(StepPairs().empty());
+
+    world->RemoveAllObjects();
+    // Small boxes spread along x so the cell split has eight cells; the long
+    // box crosses all of them and meets one small box.
+    for (int i = 0; i < 8; ++i) Add(Box({static_cast<float>(i) * 100.0f, 0, 0, 0}, {1, 1, 1, 0}));
+    CCollisionObject* wide = Add(Box({350, 0, 5, 0}, {400, 1, 1, 0}));
+    CCollisionObject* hit = Add(Box({200, 0, 5.5f, 0}, {1, 1, 1, 0}));
+    const auto pairs = StepPairs();
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].first, hit);
+    EXPECT_EQ(pairs[0].second, wide);
+}
+
+TEST_F(WorldFixture, FilterWordsKeepPairsApart) {
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(1, 0, 0, 1));
+    a->SetGroup(4);
+    b->SetMask(4);  // b ignores group 4
+    EXPECT_TRUE(StepPairs().empty());
+    b->SetMask(8);
+    b->SetPosition({1.1f, 0, 0, 0});
+    EXPECT_EQ(StepPairs().size(), 1u);
+}
+
+// Records the pair it is asked about and answers as told.
+class Judge : public CCollisionCallback {
+public:
+    Judge(CCollisionWorld* w, std::uint64_t answer, std::int64_t kind) : world(w), answer(answer), kind(kind) {}
+    std::uint64_t Invoke(void* input, void*) override {
+        auto* pair = static_cast<CCollisionBpPair*>(input);
+        seenUserWords.push_back(world->PairUnderJudgement().userWord);
+        if (setUserWord) {
+            CCollisionBpPair changed = world->PairUnderJudgement();
+            changed.userWord = 7;
+            changed.testKind = 1;
+            world->SetPairTest(changed);
+        }
+        if (kind != -2) pair->testKind = kind;
+        ++calls;
+        return answer;
+    }
+    CCollisionWorld* world;
+    std::uint64_t answer;
+    std::int64_t kind;
+    bool setUserWord = false;
+    int calls = 0;
+    std::vector<std::uint64_t> seenUserWords;
+};
+
+class Receiver : public CCollisionCallback {
+public:
+    std::uint64_t Invoke(void* input, void* output) override {
+        tasks.push_back(static_cast<S_CE_PAIR_TASK*>(input));
+        EXPECT_EQ(output, &static_cast<S_CE_PAIR_TASK*>(input)->output);
+        return 0;
+    }
+    std::vector<S_CE_PAIR_TASK*> tasks;
+};
+
+TEST_F(WorldFixture, BroadPhaseAnswersDecideTheTask) {
+    struct Case {
+        std::uint64_t answer;
+        std::int64_t kind;  // -2: the callback leaves the kind alone
+        bool task;
+        std::int64_t taskKind;
+    };
+    const Case cases[] = {
+        {0, 0, true, 0},    // rejected with a kind: overlap only
+        {0, -2, false, 0},  // rejected without a kind: dropped
+        {1, 0, true, 1},    // accepted: the kind set has no effect
+        {0, 3, false, 0},   // kind 3 makes no task
+    };
+    for (const Case& c : cases) {
+        world->RemoveAllObjects();
+        Add(Sphere(0, 0, 0, 1));
+        Add(Sphere(1, 0, 0, 1));
+        Judge judge(world, c.answer, c.kind);
+        ASSERT_TRUE(world->SetCallback(0, 0, 1, &judge));  // replaces the default of module 0
+        ASSERT_EQ(world->GetCallbacks(0).size(), 1u);
+        const bool ok = world->Step(1);
+        EXPECT_EQ(judge.calls, 1);
+        ASSERT_EQ(world->GetTasks().size(), c.task ? 1u : 0u) << c.answer << " " << c.kind;
+        if (c.task) EXPECT_EQ(world->GetTasks()[0].input.testKind, c.taskKind);
+        EXPECT_EQ(ok, c.kind != 3);
+        world->SetCallback(0, 0, 1, nullptr);
+    }
+}
+
+TEST_F(WorldFixture, PoliciesTestTheModuleBitOfBothObjects) {
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(1, 0, 0, 1));
+    struct Case {
+        std::uint16_t layersA, layersB;
+        std::uint32_t policy;
+        int asked;
+    };
+    // Module 3: bit 8.
+    const Case cases[] = {
+        {8, 8, 0, 1}, {8, 1, 0, 0}, {8, 1, 1, 1}, {1, 1, 1, 0}, {8, 1, 2, 1}, {8, 8, 2, 0}, {8, 8, 5, 0},
+    };
+    for (const Case& c : cases) {
+        a->SetLayerBits(c.layersA);
+        b->SetLayerBits(c.layersB);
+        Judge judge(world, 1, -2);
+        world->SetCallback(3, 0, c.policy, &judge);
+        a->SetPosition({0, 0, 0.01f * static_cast<float>(judge.calls + 1), 0});
+        world->Step(1);
+        EXPECT_EQ(judge.calls, c.asked) << c.layersA << " " << c.layersB << " " << c.policy;
+        world->SetCallback(3, 0, c.policy, nullptr);
+    }
+}
+
+TEST_F(WorldFixture, EachJudgedPairStartsWithUserWordZero) {
+    Add(Sphere(0, 0, 0, 1));
+    Add(Sphere(1, 0, 0, 1));
+    Add(Sphere(0.5f, 1, 0, 1));
+    Judge judge(world, 1, -2);
+    judge.setUserWord = true;
+    world->SetCallback(0, 0, 1, &judge);
+    world->Step(1);
+    ASSERT_EQ(judge.seenUserWords.size(), 3u);
+    for (std::uint64_t w : judge.seenUserWords) EXPECT_EQ(w, 0u);
+    for (const S_CE_PAIR_TASK& t : world->GetTasks()) EXPECT_EQ(t.input.userWord, 7u);
+}
+
+TEST_F(WorldFixture, OnlyHitsReachTheNarrowPhase) {
+    Add(Sphere(0, 0, 0, 1));
+    Add(Box({1.5f, 0, 0, 0}, {1, 1, 1, 0}));
+    Add(Sphere(10, 0, 0, 1));
+    Add(Box({11.9f, 1.9f, 0, 0}, {1, 1, 1, 0}));  // the boxes' corners overlap, the sphere misses
+    Receiver receiver;
+    world->SetCallback(0, 1, 1, &receiver);
+    world->Step(1);
+    EXPECT_EQ(world->GetTasks().size(), 2u);
+    world->DispatchResults();
+    ASSERT_EQ(receiver.tasks.size(), 1u);
+    EXPECT_TRUE(receiver.tasks[0]->output.hit);
+}
+
+TEST_F(WorldFixture, RaysAndGroundHeight) {
+    CCollisionObject* floor = Add(Box({0, -1, 0, 0}, {50, 1, 50, 0}));
+    CCollisionObject* near = Add(Sphere(0, 5, 10, 1));
+    CCollisionObject* far = Add(Sphere(0, 5, 30, 1));
+    ASSERT_TRUE(world->UpdateBroadPhase(0, nullptr, 0));
+
+    Vector4 point, normal;
+    EXPECT_EQ(world->RayCastPoint(point, normal, {0, 5, 40, 0}, {0, 0, -1, 0}, 100.0f), far);
+    EXPECT_NEAR(point.z, 31.0f, 1e-4f);
+    EXPECT_EQ(world->RayCastPoint(point, normal, {0, 5, 0, 0}, {0, 0, 1, 0}, 100.0f), near);
+    EXPECT_NEAR(point.z, 9.0f, 1e-4f);
+    EXPECT_EQ(world->RayCastPoint(point, normal, {0, 5, 0, 0}, {0, 0, 1, 0}, 5.0f), nullptr);
+
+    EXPECT_FLOAT_EQ(world->GroundHeight(20, 20, 0, -100, 100), 0.0f);
+    EXPECT_NEAR(world->GroundHeight(0, 10, 0, -100, 100), 6.0f, 1e-4f);
+    near->SetGroup(2);
+    floor->SetGroup(1);
+    EXPECT_EQ(world->GroundHeight(0, 10, 3, -100, 100), FLT_MAX);  // both ignored
+    EXPECT_FLOAT_EQ(world->GroundHeight(0, 10, 2, -100, 100), 0.0f);
+    EXPECT_EQ(world->GroundHeight(0, 10, 0, 5, 5), FLT_MAX);
+
+    CCollisionObject* probe = Sphere(0, 5, 10.5f, 0.2f);
+    CCollisionObject* found[4];
+    EXPECT_EQ(world->OverlapQuery(probe, 4, found), 1u);
+    EXPECT_EQ(found[0], near);
+    EXPECT_EQ(world->OverlapQuery(probe, 0, found), 0u);
+    probe->Release();
+}
+
+}  // namespace
