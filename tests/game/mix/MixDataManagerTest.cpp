@@ -115,6 +115,28 @@ TEST_F(MixDataManagerTest, ThreePlacementsFromAStackOfFiveLeaveTwoAndTheItemIsPu
     EXPECT_EQ(dm.makingItemPut(0).unit, nullptr);
 }
 
+TEST_F(MixDataManagerTest, EachBoxGivesUpOnlyItsOwnPlacements) {
+    item(16, {{"kindTag", "ITEM_KIND_MATERIAL"}, {"cat_0", "ITEM_CATEGORY_KEY"}});
+    ASSERT_TRUE(loadAll());
+    ItemUnit key(16);
+    const ItemBoxUnit inContainer = own(kStone, 1);
+    const ItemBoxUnit important = itembox::container().add(key, 1, false);
+    const ItemBoxUnit inBasket = itembox::basket().add(ItemUnit(kStone), 1, false);
+    const ItemBoxUnit basketImportant = itembox::basket().add(key, 1, false);
+    ASSERT_EQ(important.boxKind, ITEM_BOX_CONTAINER_IMPORTANT);
+    ASSERT_EQ(inBasket.boxKind, ITEM_BOX_BASKET);
+    ASSERT_EQ(basketImportant.boxKind, ITEM_BOX_BASKET_IMPORTANT);
+    own(kStone, 1);  // not placed: stays
+    MixDataManager dm(nullptr);
+    dm.initializeByRecipe(kRecipe);
+    place(dm, {inBasket, important, inContainer, basketImportant});
+    dm.makingItemMatDel();
+    EXPECT_EQ(itembox::container().getItemNum(kStone), 1);
+    EXPECT_EQ(itembox::container().getItemNum(16), 0);
+    EXPECT_EQ(itembox::basket().getItemNum(kStone), 0);
+    EXPECT_EQ(itembox::basket().getItemNum(16), 0);
+}
+
 TEST_F(MixDataManagerTest, NothingIsTakenWithoutARecipe) {
     MixDataManager dm(nullptr);
     own(kStone, 5);
