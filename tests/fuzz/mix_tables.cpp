@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
-    itemwriter::SameBytesReader reader(itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
+    itemwriter::SameBytesReader reader(
+        itemwriter::encode(std::string(reinterpret_cast<const char*>(data), size)));
     MixXml* xml = MixXml::getInstance();
     xml->loadFieldData();
     xml->loadEssenceData();
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::int32_t item = -1; item <= 908; ++item)
         if (const Mix::FieldData* f = xml->getMixFieldData(item)) f->Traverse([](const Mix::RingData&) {});
     std::vector<Mix::EssenceBaseData> list;
-    for (std::int32_t e = -1; e <= 30; ++e) Mix::EssenceDataManager::AddEssenceBaseDataList(e % 3 - 1, e, list);
+    for (std::int32_t e = -1; e <= 30; ++e)
+        Mix::EssenceDataManager::AddEssenceBaseDataList(e % 3 - 1, e, list);
     Mix::RingBonus bonus[32];
     Mix::RingBonus* rings[32];
     for (int r = 0; r < 32; ++r) rings[r] = &bonus[r];
@@ -47,22 +49,25 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     texts.push_back(mixwriter::fieldTable(
         {mixwriter::fieldRecord({{"tag", "ITEM_GEN_0010"}, {"EvLv", "1"}},
                                 {{{{"type", "4"}}, "1,2,-1,-1,-1,-1,", {{"v0", "5"}, {"e0", "0"}}, {}},
-                                 {{{"type", "6"}, {"is_essential", "true"}}, "", {{"v0", "ITEM_RECIPE_ITEM_GEN_003"}},
+                                 {{{"type", "6"}, {"is_essential", "true"}},
+                                  "",
+                                  {{"v0", "ITEM_RECIPE_ITEM_GEN_003"}},
                                   {{"idx", "0"}, {"dir", "3"}, {"val", "10"}}},
                                  {{{"type", "0"}, {"EvLv", "2"}}, "1,", {}, {{"idx", "0"}, {"dir", "4"}}}}),
          mixwriter::fieldRecord({{"tag", "ITEM_GEN_0011"}}, {}, 3)}));
     std::vector<mixwriter::Attrs> essences;
     for (int i = 0; i < 30; ++i)
-        essences.push_back({{"pri", std::to_string(i % 4)},
-                            {"base", i % 5 ? "MIX_ESSENCE_EFFECT_BASE_QUALITY" : "MIX_ESSENCE_EFFECT_BASE_JOINT"},
-                            {"param1", std::to_string((i + 1) % 30)},
-                            {"param2", "MIX_ESSENCE_EFFECT_GEN_05"},
-                            {"param3", "-1"}});
+        essences.push_back(
+            {{"pri", std::to_string(i % 4)},
+             {"base", i % 5 ? "MIX_ESSENCE_EFFECT_BASE_QUALITY" : "MIX_ESSENCE_EFFECT_BASE_JOINT"},
+             {"param1", std::to_string((i + 1) % 30)},
+             {"param2", "MIX_ESSENCE_EFFECT_GEN_05"},
+             {"param3", "-1"}});
     texts.push_back(mixwriter::rowTable(essences, "mixEssenceEffect"));
-    texts.push_back(mixwriter::rowTable({{{"start", "1"}, {"rate", "3"}, {"mix_action", "MIX_ACTION_WAIT"}},
-                                         {{"start", "2"}, {"rate", "-1"}, {"mix_action", "MIX_ACTION_WAIT"},
-                                          {"chara", "CHARA_KNIGHT"}}},
-                                        "mixMotion"));
+    texts.push_back(mixwriter::rowTable(
+        {{{"start", "1"}, {"rate", "3"}, {"mix_action", "MIX_ACTION_WAIT"}},
+         {{"start", "2"}, {"rate", "-1"}, {"mix_action", "MIX_ACTION_WAIT"}, {"chara", "CHARA_KNIGHT"}}},
+        "mixMotion"));
     texts.push_back(mixwriter::rowTable(
         {{{"voice_no", "3"}, {"rate", "2"}, {"mix_voice", "MIX_VOICE_FINISH"}, {"chara", "CHARA_ALCHEMIST"}},
          {{"voice_no", "4"}, {"mix_voice", "MIX_VOICE_FINISH"}, {"sys_msg", "SYSTEM_MESSAGE_GEN_0004"}}},

@@ -69,13 +69,17 @@ MixDataManager::~MixDataManager() {
     m_current = nullptr;
 }
 
-Mix::FieldStateManager* MixDataManager::getFieldStateManager() const { return m_current->GetFieldStateManager(); }
+Mix::FieldStateManager* MixDataManager::getFieldStateManager() const {
+    return m_current->GetFieldStateManager();
+}
 
 MixingItem* MixDataManager::getMixingItem() const { return m_current->GetMixingItem(); }
 
 std::int32_t MixDataManager::getRecipeTag() const { return getMixingItem()->getRecipeTag(); }
 
-void MixDataManager::initializeByRecipe(const std::int32_t& recipeTag) { m_current->InitializeByRecipe(recipeTag); }
+void MixDataManager::initializeByRecipe(const std::int32_t& recipeTag) {
+    m_current->InitializeByRecipe(recipeTag);
+}
 
 void MixDataManager::syncPreview() { *m_preview = *m_current; }
 
@@ -126,9 +130,9 @@ ItemBoxUnit MixDataManager::makingItemMatDel() {
             case ITEM_BOX_NO_BOX:
                 break;
             default:
-                vexa::ReportSuperAssertion(__FILE__, __LINE__, "MixDataManager::makingItemMatDel",
-                                           "!!! ERROR: Unsupported ITEM_BOX_TAG. (%d) !!!\nIt is enable to skip.",
-                                           int(c.boxKind));
+                vexa::ReportSuperAssertion(
+                    __FILE__, __LINE__, "MixDataManager::makingItemMatDel",
+                    "!!! ERROR: Unsupported ITEM_BOX_TAG. (%d) !!!\nIt is enable to skip.", int(c.boxKind));
                 continue;
         }
 

@@ -16,17 +16,16 @@ namespace Mix {
 
 namespace {
 
-
 // Base kinds of the essence effects.
 enum : std::int32_t {
     kRemoveLimit = 1,
     kChangeElement = 2,
     kFill = 3,
     kUnlockQuality = 4,
-    kIntensify = 5,    // 5..8: base, has element, match element, match material
-    kBoost = 9,        // 9..12
-    kQuality = 13,     // 13..16
-    kFixFirst = 17,    // 17..25: the whole-field pairs
+    kIntensify = 5,  // 5..8: base, has element, match element, match material
+    kBoost = 9,      // 9..12
+    kQuality = 13,   // 13..16
+    kFixFirst = 17,  // 17..25: the whole-field pairs
     kFixLast = 25,
 };
 
@@ -86,7 +85,8 @@ EssenceDataManager::EssenceDataManager(const MixingItem* owner) : m_owner(owner)
 
 void EssenceDataManager::MakeEssenceList(const void* reserved) {
     if (reserved)
-        vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::EssenceDataManager::MakeEssenceList", "ArgumentException");
+        vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::EssenceDataManager::MakeEssenceList",
+                                 "ArgumentException");
     m_list.clear();
     const auto isEssence = [](const ItemUnit& u) {
         const std::int32_t tag = u.getItemTag();
@@ -110,7 +110,8 @@ void EssenceDataManager::MakeEssenceList(const void* reserved) {
     });
 }
 
-bool EssenceDataManager::passes(const Essence& e, bool hasRing, bool recipeRing, bool wholeFieldAllowed) const {
+bool EssenceDataManager::passes(const Essence& e, bool hasRing, bool recipeRing,
+                                bool wholeFieldAllowed) const {
     const bool isAll = e.m_data && e.m_data->isAll;
     if (!hasRing) return isAll;
     if (isAll) return wholeFieldAllowed;
@@ -126,7 +127,8 @@ void EssenceDataManager::listFiltered(bool hasRing, bool recipeRing, bool wholeF
     if (!m_owner) return;
     m_owner->forEachMaterial(
         [&out](const Material& m) {
-            auto it = std::find_if(out.begin(), out.end(), [&m](const Essence& e) { return sameItem(e.m_box, m.box); });
+            auto it = std::find_if(out.begin(), out.end(),
+                                   [&m](const Essence& e) { return sameItem(e.m_box, m.box); });
             if (it == out.end()) return;
             ++it->m_used_count;
             if (it->m_box.unit->getNum() <= it->m_used_count) out.erase(it);
@@ -134,13 +136,14 @@ void EssenceDataManager::listFiltered(bool hasRing, bool recipeRing, bool wholeF
         false);
 }
 
-void EssenceDataManager::GetEssenceList(const RingData* ring, bool wholeFieldAllowed, const std::int32_t& itemTag,
-                                        std::vector<Essence>& out) const {
+void EssenceDataManager::GetEssenceList(const RingData* ring, bool wholeFieldAllowed,
+                                        const std::int32_t& itemTag, std::vector<Essence>& out) const {
     listFiltered(ring != nullptr, ring && ring->IsRecipeRing(), wholeFieldAllowed, itemTag, out);
 }
 
 void EssenceDataManager::GetEssenceListAsItem(const RingData* ring, bool wholeFieldAllowed,
-                                              const std::int32_t& itemTag, std::vector<ItemBoxUnit>& out) const {
+                                              const std::int32_t& itemTag,
+                                              std::vector<ItemBoxUnit>& out) const {
     std::vector<Essence> list;
     GetEssenceList(ring, wholeFieldAllowed, itemTag, list);
     out.clear();
@@ -156,7 +159,8 @@ bool EssenceDataManager::hasUsable(bool hasRing, bool recipeRing, bool wholeFiel
         if (!passes(e, hasRing, recipeRing, wholeFieldAllowed)) continue;
         bool placed = false;
         if (m_owner)
-            m_owner->forEachMaterial([&](const Material& m) { placed = placed || sameItem(e.m_box, m.box); }, false);
+            m_owner->forEachMaterial([&](const Material& m) { placed = placed || sameItem(e.m_box, m.box); },
+                                     false);
         if (!placed) return true;
         if (std::find(onBoard.begin(), onBoard.end(), &e) == onBoard.end()) onBoard.push_back(&e);
     }

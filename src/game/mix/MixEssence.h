@@ -30,7 +30,8 @@ struct EssenceBaseData {
 class Essence {
 public:
     Essence() = default;
-    Essence(const ItemBoxUnit& entry, std::int32_t usedCount, std::int32_t index, const MixEssenceEffectData* data);
+    Essence(const ItemBoxUnit& entry, std::int32_t usedCount, std::int32_t index,
+            const MixEssenceEffectData* data);
     Essence(const Essence& o);
     Essence& operator=(const Essence& o) = default;
 
@@ -65,7 +66,8 @@ public:
                                        std::vector<EssenceBaseData>& list);
     static void GetEssenceAllParameter(const std::vector<EssenceBaseData>& list,
                                        std::int32_t pairs[kWholeFieldPairs][2]);
-    static void GetEssenceBonusParameter(const std::vector<EssenceBaseData>& list, RingBonus* const rings[32]);
+    static void GetEssenceBonusParameter(const std::vector<EssenceBaseData>& list,
+                                         RingBonus* const rings[32]);
 
 private:
     // The filter shared by the list and the usable test: ring null for the

@@ -21,8 +21,8 @@ constexpr std::int32_t kRecipeCategoryCount = 11;
 constexpr std::int32_t kItemCategoryWeapon = 38;
 constexpr std::int32_t kItemCategoryArmor = 39;
 constexpr std::int32_t kRecipeItemCategoryCount = 45;
-constexpr std::int32_t kKnownLevel = 3;
-constexpr std::int32_t kMasteredLevel = 10;
+constexpr std::int32_t kRecipeKnownLevel = 3;
+constexpr std::int32_t kRecipeMasteredLevel = 10;
 
 const ITEM_DATA* recipeItemData(std::int32_t itemTag) {
     return itemTag >= 0 && itemTag < kFieldItemCount ? ItemXml::getItemData(itemTag) : nullptr;
@@ -51,7 +51,8 @@ void RecipeParam::SetFlag(std::int32_t n, bool on) {
 }
 
 bool RecipeParam::IsMixible() const {
-    return GetFlag(kFlagOpen) && GetFlag(kFlagCanMake) && !GetFlag(kFlagLevelShort) && !GetFlag(kFlagSlotLack);
+    return GetFlag(kFlagOpen) && GetFlag(kFlagCanMake) && !GetFlag(kFlagLevelShort) &&
+           !GetFlag(kFlagSlotLack);
 }
 
 bool RecipeParam::IsMaterialShort(std::int32_t slot) const {
@@ -90,7 +91,7 @@ RecipeDataManager::~RecipeDataManager() = default;
 void RecipeDataManager::ReapplyMasteredKnowledge() {
     for (std::int32_t r = 0; r < kRecipeCount; ++r) {
         const std::int32_t level = SaveDataAccessor::GetRecipeKnowledge(r);
-        if (level >= kMasteredLevel) SaveDataAccessor::SetRecipeKnowledge(r, level, true);
+        if (level >= kRecipeMasteredLevel) SaveDataAccessor::SetRecipeKnowledge(r, level, true);
     }
 }
 
@@ -103,7 +104,8 @@ void RecipeDataManager::CalcAllRecipeParams(const void* reserved) {
 
 void RecipeDataManager::CalcRecipeParams(const std::vector<std::int32_t>& categories, const void* reserved) {
     if (reserved)
-        vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::RecipeDataManager::CalcRecipeParams", "ArgumentException");
+        vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::RecipeDataManager::CalcRecipeParams",
+                                 "ArgumentException");
 
     std::vector<ItemBox*> boxes{&itembox::container()};
     if (SaveDataAccessor::IsOpeningStretch()) boxes.push_back(&itembox::basket());
@@ -126,8 +128,9 @@ void RecipeDataManager::CalcRecipeParams(const std::vector<std::int32_t>& catego
         const std::int32_t knowledge = SaveDataAccessor::GetRecipeKnowledge(r);
         const std::int32_t category = recipe ? std::int32_t(recipe->RecipeCategory) : -1;
 
-        bool listed = recipe && std::find(categories.begin(), categories.end(), category) != categories.end() &&
-                      knowledge >= kKnownLevel;
+        bool listed = recipe &&
+                      std::find(categories.begin(), categories.end(), category) != categories.end() &&
+                      knowledge >= kRecipeKnownLevel;
         if (listed && data) {
             // A weapon or armour is listed only when a member may use it.
             for (std::uint32_t c : data->cat)
@@ -142,21 +145,21 @@ void RecipeDataManager::CalcRecipeParams(const std::vector<std::int32_t>& catego
         p.itemTag = RangeCheckCastInner<int, short>::Cast(item);
         p.category = RangeCheckCastInner<int, char>::Cast(category);
         p.knowledge = RangeCheckCastInner<int, char>::Cast(knowledge);
-        p.mastered = knowledge == kMasteredLevel;
+        p.mastered = knowledge == kRecipeMasteredLevel;
         p.itemCount = count(item);
-        if (recipe)
-            p.sourceRecipes.assign(recipe->sourceRecipes.begin(), recipe->sourceRecipes.end());
+        if (recipe) p.sourceRecipes.assign(recipe->sourceRecipes.begin(), recipe->sourceRecipes.end());
 
         if (listed) {
             if (const FieldData* field = MixXml::getInstance()->getMixFieldData(item)) {
                 field->Traverse([&p](const RingData& ring) {
-                    if (!ring.IsAvailable() || !ring.IsRecipeRing() || ring.params[0].value == kNoValue) return;
+                    if (!ring.IsAvailable() || !ring.IsRecipeRing() || ring.params[0].value == kNoValue)
+                        return;
                     RecipeLink link;
                     link.recipeTag = ring.params[0].value;
                     link.materialTag = ring.exMaterial;
                     link.ring = std::uint8_t(ring.index);
                     p.links.push_back(link);
-                    if (SaveDataAccessor::GetRecipeKnowledge(link.recipeTag) < kKnownLevel)
+                    if (SaveDataAccessor::GetRecipeKnowledge(link.recipeTag) < kRecipeKnownLevel)
                         p.SetFlag(RecipeParam::kFlagUnknownLink, true);
                 });
             }
@@ -172,7 +175,8 @@ void RecipeDataManager::CalcRecipeParams(const std::vector<std::int32_t>& catego
             p.SetFlag(RecipeParam::kFlagCanMake, mixible(r));
         } else {
             for (std::int32_t k = 0; k < 32; ++k) p.SetFlag(k, false);
-            for (std::int32_t k = RecipeParam::kFlagSlotLack; k < RecipeParam::kFlagCount; ++k) p.SetFlag(k, false);
+            for (std::int32_t k = RecipeParam::kFlagSlotLack; k < RecipeParam::kFlagCount; ++k)
+                p.SetFlag(k, false);
         }
         m_params.push_back(std::move(p));
     }
@@ -247,11 +251,12 @@ bool RecipeDataManager::isMakeableEntry(const std::int32_t& recipeTag) const {
     return p && p->IsMixible();
 }
 
-void RecipeDataManager::CollectRecipesOfCategory(std::vector<std::int32_t>& out, const std::int32_t& itemCategory,
-                                                 bool onlyMakeable) const {
+void RecipeDataManager::CollectRecipesOfCategory(std::vector<std::int32_t>& out,
+                                                 const std::int32_t& itemCategory, bool onlyMakeable) const {
     for (std::int32_t r = 0; r < kRecipeCount; ++r) {
         const ITEM_RECIPE_DATA* recipe = ItemXml::getRecipeData(r);
-        if (!recipe || !itemHasCategory(recipeItemData(std::int32_t(recipe->ItemTag)), itemCategory)) continue;
+        if (!recipe || !itemHasCategory(recipeItemData(std::int32_t(recipe->ItemTag)), itemCategory))
+            continue;
         if (onlyMakeable && !isMakeableEntry(r)) continue;
         out.push_back(r);
     }

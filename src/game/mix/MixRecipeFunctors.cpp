@@ -22,7 +22,8 @@ constexpr std::int32_t kFunctorPcFlags = 10;
 constexpr std::int32_t kNodeTypeRecipe = 0;
 
 bool slotValid(const ITEM_RECIPE_MATERIAL& m) {
-    return m.IsCategory ? m.tag < std::uint32_t(kFunctorCategoryCount) : m.tag < std::uint32_t(kFieldItemCount);
+    return m.IsCategory ? m.tag < std::uint32_t(kFunctorCategoryCount)
+                        : m.tag < std::uint32_t(kFieldItemCount);
 }
 
 bool unitMatchesSlot(const ItemUnit& unit, const ITEM_RECIPE_MATERIAL& m) {
@@ -61,11 +62,13 @@ std::int16_t ItemCountFunctor::operator()(const std::int32_t& itemTag) const {
 HaveItemFunctor::HaveItemFunctor(const std::vector<ItemBox*>& boxes) : m_units(gatherUnits(boxes)) {}
 
 bool HaveItemFunctor::HasItem(const std::int32_t& itemTag) const {
-    return std::any_of(m_units.begin(), m_units.end(), [&](const ItemUnit* u) { return u->getItemTag() == itemTag; });
+    return std::any_of(m_units.begin(), m_units.end(),
+                       [&](const ItemUnit* u) { return u->getItemTag() == itemTag; });
 }
 
 bool HaveItemFunctor::HasCategory(const std::int32_t& category) const {
-    return std::any_of(m_units.begin(), m_units.end(), [&](const ItemUnit* u) { return u->hasCategory(category); });
+    return std::any_of(m_units.begin(), m_units.end(),
+                       [&](const ItemUnit* u) { return u->hasCategory(category); });
 }
 
 void HaveItemFunctor::operator()(const ITEM_RECIPE_DATA& recipe, bool slots[4], bool rings[32]) const {
@@ -145,7 +148,8 @@ bool CheckMixibleFunctor2::operator()(const std::int32_t& recipeTag) {
     const FieldData* field = MixXml::getInstance()->getMixFieldData(std::int32_t(recipe->ItemTag));
     if (!field) {
         vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::CheckMixibleFunctor2",
-                                 "!!! FATAL_ERROR : This recipe has NONE tree data. (tag=\"%d\") !!!\n", recipeTag);
+                                 "!!! FATAL_ERROR : This recipe has NONE tree data. (tag=\"%d\") !!!\n",
+                                 recipeTag);
         return false;
     }
 
@@ -165,8 +169,8 @@ bool CheckMixibleFunctor2::operator()(const std::int32_t& recipeTag) {
     for (const ITEM_RECIPE_MATERIAL& m : recipe->material) need += std::max(0, std::int32_t(m.NeedNum));
     VEXA_ASSERT(need >= m_essentialCount);
     if (m_essentialCount == 0) {
-        vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::CheckMixibleFunctor2", "no essential ring (tag=\"%d\")\n",
-                                 recipeTag);
+        vexa::ReportSuperWarning(__FILE__, __LINE__, "Mix::CheckMixibleFunctor2",
+                                 "no essential ring (tag=\"%d\")\n", recipeTag);
         return false;
     }
 
@@ -221,7 +225,8 @@ bool CheckMixibleFunctor2::operator()(const std::int32_t& recipeTag) {
 
     // Phase two: greedy passes preferring units with the fewest other rings.
     for (;;) {
-        std::stable_partition(pending.begin(), pending.end(), [](const Pending& p) { return p.assigned >= 0; });
+        std::stable_partition(pending.begin(), pending.end(),
+                              [](const Pending& p) { return p.assigned >= 0; });
         VEXA_ASSERT(pending.back().assigned < 0);
         std::uint32_t mask = settled | (1u << pending.back().ring);
         bool progress = false;
@@ -239,7 +244,8 @@ bool CheckMixibleFunctor2::operator()(const std::int32_t& recipeTag) {
             if (progress) break;
         }
         if (!progress) return false;
-        if (std::all_of(pending.begin(), pending.end(), [](const Pending& p) { return p.assigned >= 0; })) return true;
+        if (std::all_of(pending.begin(), pending.end(), [](const Pending& p) { return p.assigned >= 0; }))
+            return true;
     }
 }
 

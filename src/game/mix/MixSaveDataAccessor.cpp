@@ -16,8 +16,8 @@ namespace {
 // Story events the synthesis asks about.
 constexpr std::int32_t kEventOpeningStart = 23;  // "EVENT_MM01_170"
 constexpr std::int32_t kEventOpeningEnd = 26;
-constexpr std::int32_t kEventMakingTargetFrom = 44;  // "EVENT_MM02_060"
-constexpr std::int32_t kEventMakingTargetTo = 220;   // "EVENT_MM07_200"
+constexpr std::int32_t kEventMakingTargetFrom = 44;        // "EVENT_MM02_060"
+constexpr std::int32_t kEventMakingTargetTo = 220;         // "EVENT_MM07_200"
 constexpr std::int32_t kEventMakingTargetPauseFrom = 151;  // "EVENT_MM05_080"
 constexpr std::int32_t kEventMakingTargetPauseTo = 152;    // "EVENT_MM05_090"
 
@@ -26,11 +26,11 @@ constexpr std::int32_t kBonusMaterialMaxUp = 0;
 constexpr std::int32_t kBonusRebuildLevelUp = 2;
 constexpr std::int32_t kBonusSkillPointUp = 3;
 
-constexpr std::int32_t kRecipeCount = 426;
-constexpr std::int32_t kItemCount = 908;
-constexpr std::int32_t kEffectCount = 2402;
-constexpr std::int32_t kPotentialCount = 341;
-constexpr std::int32_t kTutorialCount = 32;
+constexpr std::int32_t kAccessorRecipeCount = 426;
+constexpr std::int32_t kAccessorItemCount = 908;
+constexpr std::int32_t kAccessorEffectCount = 2402;
+constexpr std::int32_t kAccessorPotentialCount = 341;
+constexpr std::int32_t kAccessorTutorialCount = 32;
 
 bool executed(std::int32_t event) { return UserDataEvent::getExecFlag(event) != 0; }
 
@@ -56,33 +56,34 @@ std::int32_t SaveDataAccessor::GetSkillBonus(const std::int32_t& kind) {
 std::int32_t SaveDataAccessor::GetMaterialMaxUpBonus() { return GetSkillBonus(kBonusMaterialMaxUp); }
 
 bool SaveDataAccessor::GetBookmarkFlag(const std::int32_t& recipe) {
-    if (!VEXA_ASSERT(recipe >= 0 && recipe < kRecipeCount)) return false;
+    if (!VEXA_ASSERT(recipe >= 0 && recipe < kAccessorRecipeCount)) return false;
     return UserDataMixRecipe::getBookmarkFlag(recipe);
 }
 
 ItemBoxWithImportant* SaveDataAccessor::GetItemBoxWithImportant() {
-    vexa::ReportSuperAssertion(__FILE__, __LINE__, "Mix::SaveDataAccessor::GetItemBoxWithImportant", "[[deprecated]]");
+    vexa::ReportSuperAssertion(__FILE__, __LINE__, "Mix::SaveDataAccessor::GetItemBoxWithImportant",
+                               "[[deprecated]]");
     if (IsOpeningStretch()) return &itembox::basket();
     return &itembox::container();
 }
 
 std::int32_t SaveDataAccessor::GetEffectKnowledge(const std::int32_t& effect) {
-    if (effect < 0 || effect >= kEffectCount) return -1;
+    if (effect < 0 || effect >= kAccessorEffectCount) return -1;
     return UserDataKnowledge::effectLevel(effect);
 }
 
 std::int32_t SaveDataAccessor::GetPotentialKnowledge(const std::int32_t& potential) {
-    if (potential < 0 || potential >= kPotentialCount) return -1;
+    if (potential < 0 || potential >= kAccessorPotentialCount) return -1;
     return UserDataKnowledge::potentialLevel(potential);
 }
 
 std::int32_t SaveDataAccessor::GetRecipeKnowledge(const std::int32_t& recipe) {
-    if (recipe < 0 || recipe >= kRecipeCount) return -1;
+    if (recipe < 0 || recipe >= kAccessorRecipeCount) return -1;
     return UserDataKnowledge::recipeLevel(recipe);
 }
 
 std::int32_t SaveDataAccessor::GetItemKnowledge(const std::int32_t& item) {
-    if (item < 0 || item >= kItemCount) return -1;
+    if (item < 0 || item >= kAccessorItemCount) return -1;
     return UserDataKnowledge::itemLevel(item);
 }
 
@@ -104,7 +105,7 @@ float SaveDataAccessor::GetSkillPointRate() {
 std::int32_t SaveDataAccessor::GetSkillPointRatePercent() { return GetSkillBonus(kBonusSkillPointUp) + 100; }
 
 bool SaveDataAccessor::IsTutorialExec(const std::int32_t& tutorial) {
-    if (!VEXA_ASSERT(tutorial >= 0 && tutorial < kTutorialCount)) return false;
+    if (!VEXA_ASSERT(tutorial >= 0 && tutorial < kAccessorTutorialCount)) return false;
     return UserDataMixRecipe::getTutorialExecFlag(tutorial);
 }
 
@@ -125,7 +126,7 @@ void SaveDataAccessor::SetBookmarkFlag(const std::int32_t& recipe, bool on) {
 }
 
 bool SaveDataAccessor::SetEffectKnowledge(const std::int32_t& effect, const std::int32_t& level, bool force) {
-    if (effect < 0 || effect >= kEffectCount) return false;
+    if (effect < 0 || effect >= kAccessorEffectCount) return false;
     return UserDataKnowledge::setEffectKnowledge(effect, level, force);
 }
 

@@ -1,10 +1,10 @@
 #include "game/mix/MixXml.h"
 
+#include <tinyxml2.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
-
-#include <tinyxml2.h>
 
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
@@ -20,30 +20,32 @@
 
 namespace {
 
-MixXml* g_instance = nullptr;
+MixXml* g_mixXml = nullptr;
 
 // Raw rows as the column reader fills them.
-struct EssenceRow {
+struct MixEssenceRow {
     std::int32_t pri = -1;
     bool isAll = false;
     std::string name, note, base;
     std::string param[3];
 };
 
-struct MotionRow {
+struct MixMotionRow {
     std::int32_t start = -1, startSet = -1, loop = -1, loopSet = -1, end = -1, endSet = -1;
     std::int32_t loopNum = -1, facial = -1, eye = -1, mouth = -1;
     std::int32_t rate = 0;
     std::string mixAction, chara;
 };
 
-struct VoiceRow {
+struct MixVoiceRow {
     std::int32_t voiceNo = -1;
     std::int32_t rate = 0;
     std::string mixVoice, chara, sysMsg;
 };
 
-std::uint32_t strId(const std::string& tag) { return std::uint32_t(convertTagName::getStrId(tag.c_str())); }
+std::uint32_t mixStrId(const std::string& tag) {
+    return std::uint32_t(convertTagName::getStrId(tag.c_str()));
+}
 
 // Picks one candidate: by position for pick >= 0, else weighted by rate.
 template <class T>
@@ -67,15 +69,15 @@ const T* pickCandidate(const std::vector<const T*>& candidates, std::int32_t pic
 }  // namespace
 
 MixXml* MixXml::getInstance() {
-    if (!g_instance) g_instance = new MixXml();
-    return g_instance;
+    if (!g_mixXml) g_mixXml = new MixXml();
+    return g_mixXml;
 }
 
-MixXml* MixXml::peekInstance() { return g_instance; }
+MixXml* MixXml::peekInstance() { return g_mixXml; }
 
 void MixXml::deleteInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_mixXml;
+    g_mixXml = nullptr;
 }
 
 void MixXml::registerLoadStep() {
@@ -113,7 +115,8 @@ bool MixXml::loadFieldData() {
     if (!file.readFile(kFieldDataPath, kSizeHint) ||
         document.parseBuffer(reinterpret_cast<const char*>(file.bufferData()), file.bufferSize()) !=
             brisal::kXmlSuccess) {
-        vexa::ReportSuperWarning(__FILE__, __LINE__, "MixXml::loadFieldData", "CAN'T LOAD(%s)", kFieldDataPath);
+        vexa::ReportSuperWarning(__FILE__, __LINE__, "MixXml::loadFieldData", "CAN'T LOAD(%s)",
+                                 kFieldDataPath);
         return false;
     }
     file.release();
@@ -125,7 +128,8 @@ bool MixXml::loadFieldData() {
     }
 
     std::size_t children = 0;
-    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) ++children;
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+        ++children;
     m_fieldIndex.clear();
     m_fields->clear();
     // Pointers into the table are handed out: it never grows past this.
@@ -163,37 +167,39 @@ bool MixXml::readEssenceData() {
     using brisal::QVXmlLoader;
     FileXmlLoader& l = *m_essenceLoader;
     l.reset();
-    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(EssenceRow, pri), "pri");
-    l.addColumn(QVXmlLoader::kColumnBool, offsetof(EssenceRow, isAll), "isAll");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(EssenceRow, name), "name");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(EssenceRow, note), "note");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(EssenceRow, base), "base");
+    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(MixEssenceRow, pri), "pri");
+    l.addColumn(QVXmlLoader::kColumnBool, offsetof(MixEssenceRow, isAll), "isAll");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixEssenceRow, name), "name");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixEssenceRow, note), "note");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixEssenceRow, base), "base");
     static const char* const kParams[3] = {"param1", "param2", "param3"};
     for (int k = 0; k < 3; ++k)
-        l.addColumn(QVXmlLoader::kColumnString, offsetof(EssenceRow, param) + sizeof(std::string) * std::size_t(k),
-                    kParams[k]);
+        l.addColumn(QVXmlLoader::kColumnString,
+                    offsetof(MixEssenceRow, param) + sizeof(std::string) * std::size_t(k), kParams[k]);
     return l.readFile(kEssenceEffectPath, kSizeHint);
 }
 
 bool MixXml::parseEssenceData() {
-    std::vector<EssenceRow> rows;
+    std::vector<MixEssenceRow> rows;
     rows.reserve(kEssenceEffectCount);
-    const bool ok = m_essenceLoader->parseBuffer<EssenceRow>(rows);
+    const bool ok = m_essenceLoader->parseBuffer<MixEssenceRow>(rows);
     if (rows.size() != kEssenceEffectCount)
         vexa::ReportSuperAssertion(__FILE__, __LINE__, "MixXml::parseEssenceData",
                                    "!!! FATAL_ERROR : There are NO consistency between Xml and tag. !!!\n");
     m_essenceLoader->release();
     m_essences.clear();
     m_essences.reserve(rows.size());
-    for (const EssenceRow& r : rows) {
+    for (const MixEssenceRow& r : rows) {
         MixEssenceEffectData d;
-        d.name = strId(r.name);
-        d.note = strId(r.note);
+        d.name = mixStrId(r.name);
+        d.note = mixStrId(r.note);
         d.pri = r.pri < 0 ? 0x7FFFFFFF : r.pri;
         d.isAll = r.isAll;
         d.base = std::uint32_t(convertTagName::convertMixEssenceEffectBase(r.base.c_str()));
         for (int k = 0; k < 3; ++k)
-            d.param[k] = r.param[k].empty() ? 0xFFFFFFFFu : std::uint32_t(convertTagName::convertAutoRecog(r.param[k].c_str()));
+            d.param[k] = r.param[k].empty()
+                             ? 0xFFFFFFFFu
+                             : std::uint32_t(convertTagName::convertAutoRecog(r.param[k].c_str()));
         m_essences.push_back(d);
     }
     return ok;
@@ -203,24 +209,24 @@ bool MixXml::loadMotionData() {
     using brisal::QVXmlLoader;
     FileXmlLoader l;
     const std::pair<std::size_t, const char*> ints[] = {
-        {offsetof(MotionRow, start), "start"},     {offsetof(MotionRow, startSet), "start_set"},
-        {offsetof(MotionRow, loop), "loop"},       {offsetof(MotionRow, loopSet), "loop_set"},
-        {offsetof(MotionRow, end), "end"},         {offsetof(MotionRow, endSet), "end_set"},
-        {offsetof(MotionRow, loopNum), "loopNum"}, {offsetof(MotionRow, facial), "facial"},
-        {offsetof(MotionRow, eye), "eye"},         {offsetof(MotionRow, mouth), "mouth"},
+        {offsetof(MixMotionRow, start), "start"},     {offsetof(MixMotionRow, startSet), "start_set"},
+        {offsetof(MixMotionRow, loop), "loop"},       {offsetof(MixMotionRow, loopSet), "loop_set"},
+        {offsetof(MixMotionRow, end), "end"},         {offsetof(MixMotionRow, endSet), "end_set"},
+        {offsetof(MixMotionRow, loopNum), "loopNum"}, {offsetof(MixMotionRow, facial), "facial"},
+        {offsetof(MixMotionRow, eye), "eye"},         {offsetof(MixMotionRow, mouth), "mouth"},
     };
     for (const auto& [offset, name] : ints) l.addColumn(QVXmlLoader::kColumnIntDefault, offset, name);
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(MotionRow, rate), "rate");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(MotionRow, mixAction), "mix_action");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(MotionRow, chara), "chara");
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(MixMotionRow, rate), "rate");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixMotionRow, mixAction), "mix_action");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixMotionRow, chara), "chara");
 
     m_motions.clear();
-    std::vector<MotionRow> rows;
-    if (!l.getDatasE<MotionRow>(kMotionPath, rows, kSizeHint)) return false;
+    std::vector<MixMotionRow> rows;
+    if (!l.getDatasE<MixMotionRow>(kMotionPath, rows, kSizeHint)) return false;
     l.release();
     m_motions.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const MotionRow& r = rows[i];
+        const MixMotionRow& r = rows[i];
         MixActionData& d = m_motions[i];
         d.start = r.start;
         d.loop = r.loop;
@@ -242,19 +248,19 @@ bool MixXml::loadMotionData() {
 bool MixXml::loadVoiceData() {
     using brisal::QVXmlLoader;
     FileXmlLoader l;
-    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(VoiceRow, voiceNo), "voice_no");
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(VoiceRow, rate), "rate");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(VoiceRow, mixVoice), "mix_voice");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(VoiceRow, chara), "chara");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(VoiceRow, sysMsg), "sys_msg");
+    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(MixVoiceRow, voiceNo), "voice_no");
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(MixVoiceRow, rate), "rate");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixVoiceRow, mixVoice), "mix_voice");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixVoiceRow, chara), "chara");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MixVoiceRow, sysMsg), "sys_msg");
 
     m_voices.clear();
-    std::vector<VoiceRow> rows;
-    if (!l.getDatasE<VoiceRow>(kVoicePath, rows, kSizeHint)) return false;
+    std::vector<MixVoiceRow> rows;
+    if (!l.getDatasE<MixVoiceRow>(kVoicePath, rows, kSizeHint)) return false;
     l.release();
     m_voices.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const VoiceRow& r = rows[i];
+        const MixVoiceRow& r = rows[i];
         Mix::VoiceData& d = m_voices[i];
         d.rate = r.rate;
         d.voiceNo = r.voiceNo;
@@ -311,7 +317,8 @@ void MixXml::getMixVoiceDataList(std::uint32_t mixVoice, std::uint32_t chara,
     out.clear();
     if (mixVoice >= kMixVoiceCount || chara >= kCharaCount) return;
     for (const Mix::VoiceData& d : m_voices)
-        if (std::uint32_t(d.mixVoice) == mixVoice && std::uint32_t(getVoiceSpeaker(d)) == chara) out.push_back(&d);
+        if (std::uint32_t(d.mixVoice) == mixVoice && std::uint32_t(getVoiceSpeaker(d)) == chara)
+            out.push_back(&d);
 }
 
 const Mix::VoiceData* MixXml::getMixVoiceData(std::uint32_t mixVoice, std::uint32_t chara,

@@ -82,8 +82,10 @@ public:
     const Mix::FieldData* getMixFieldData(std::int32_t itemIndex) const;
     const MixEssenceEffectData* getMixEssenceEffectData(std::uint32_t index) const;
     // pick >= 0 takes that candidate (clamped); below 0 draws by rate.
-    const MixActionData* getMixActionData(std::uint32_t mixAction, std::uint32_t chara, std::int32_t pick) const;
-    const Mix::VoiceData* getMixVoiceData(std::uint32_t mixVoice, std::uint32_t chara, std::int32_t pick) const;
+    const MixActionData* getMixActionData(std::uint32_t mixAction, std::uint32_t chara,
+                                          std::int32_t pick) const;
+    const Mix::VoiceData* getMixVoiceData(std::uint32_t mixVoice, std::uint32_t chara,
+                                          std::int32_t pick) const;
     void getMixActionDataList(std::uint32_t mixAction, std::uint32_t chara,
                               std::vector<const MixActionData*>& out) const;
     void getMixVoiceDataList(std::uint32_t mixVoice, std::uint32_t chara,

@@ -185,7 +185,9 @@ const ITEM_RECIPE_DATA* MixingItem::getRecipeData() const {
     return m_history.empty() ? nullptr : m_history.back().m_recipe_data;
 }
 
-std::int32_t MixingItem::getRecipeTag() const { return m_history.empty() ? -1 : m_history.back().m_recipe_tag; }
+std::int32_t MixingItem::getRecipeTag() const {
+    return m_history.empty() ? -1 : m_history.back().m_recipe_tag;
+}
 
 const ITEM_RECIPE_DATA* MixingItem::getFirstRecipeData() const {
     return m_history.empty() ? nullptr : m_history.front().m_recipe_data;
@@ -193,7 +195,8 @@ const ITEM_RECIPE_DATA* MixingItem::getFirstRecipeData() const {
 
 // ---- ring parameters
 
-void MixingItem::calcFieldParam(const Mix::FieldData& field, const Mix::FieldState& state, FieldParam& param) {
+void MixingItem::calcFieldParam(const Mix::FieldData& field, const Mix::FieldState& state,
+                                FieldParam& param) {
     constexpr std::uint32_t kCounts = Mix::RingState::kOpen | Mix::RingState::kActive;
     for (std::int32_t i = 0; i < Mix::kRingCount; ++i) {
         const Mix::RingState& rs = state.rings[i];
@@ -261,10 +264,10 @@ void MixingItem::calcRecipeFieldParam(FieldParam& param) const {
 void MixingItem::calcAllRecipeFieldParam(FieldParam& param, std::vector<std::int32_t>& learned,
                                          EffectSource sources[4]) const {
     static constexpr std::int32_t kSummed[] = {
-        FieldParam::kQualityAdd,       FieldParam::kPotentialSlotAdd, FieldParam::kLevelReduction,
-        FieldParam::kCostReduction,    FieldParam::kElementValueAdd,  FieldParam::kMakeNumAdd,
-        FieldParam::kEquipParam0,      FieldParam::kEquipParam0 + 1,  FieldParam::kEquipParam0 + 2,
-        FieldParam::kEquipParam0 + 3,  FieldParam::kEquipParam0 + 4,
+        FieldParam::kQualityAdd,      FieldParam::kPotentialSlotAdd, FieldParam::kLevelReduction,
+        FieldParam::kCostReduction,   FieldParam::kElementValueAdd,  FieldParam::kMakeNumAdd,
+        FieldParam::kEquipParam0,     FieldParam::kEquipParam0 + 1,  FieldParam::kEquipParam0 + 2,
+        FieldParam::kEquipParam0 + 3, FieldParam::kEquipParam0 + 4,
     };
     for (auto it = m_history.rbegin(); it != m_history.rend(); ++it) {
         FieldParam local;
@@ -278,12 +281,14 @@ void MixingItem::calcAllRecipeFieldParam(FieldParam& param, std::vector<std::int
             if (sources[k].recipe) continue;
             const std::int32_t level = local[FieldParam::kEffectLevel0 + k];
             if (level < 0 || level > 5 || !it->m_recipe_data) continue;
-            if (std::uint32_t(recipeEffect(it->m_recipe_data, k, level)) <= std::uint32_t(MixingItem::kNoEffect))
+            if (std::uint32_t(recipeEffect(it->m_recipe_data, k, level)) <=
+                std::uint32_t(MixingItem::kNoEffect))
                 sources[k] = {level, it->m_recipe_tag, it->m_recipe_data};
         }
         for (std::int32_t k = 0; k < 4; ++k) {
             if (sources[k].recipe || !it->m_recipe_data) continue;
-            if (std::uint32_t(recipeDefaultEffect(it->m_recipe_data, k)) <= std::uint32_t(MixingItem::kNoEffect))
+            if (std::uint32_t(recipeDefaultEffect(it->m_recipe_data, k)) <=
+                std::uint32_t(MixingItem::kNoEffect))
                 sources[k] = {-1, it->m_recipe_tag, it->m_recipe_data};
         }
     }
@@ -416,7 +421,8 @@ void MixingItem::createUnit_potentialSlot(const FieldParam& r, std::uint8_t comm
         for (std::uint32_t s = 0; s < 3; ++s)
             if (!old.getIsLockedPotential(s)) ++n;
     }
-    const std::int32_t open = n + (r[FieldParam::kPotentialSlotAdd] - m_rebuild_base[FieldParam::kPotentialSlotAdd]);
+    const std::int32_t open =
+        n + (r[FieldParam::kPotentialSlotAdd] - m_rebuild_base[FieldParam::kPotentialSlotAdd]);
     for (std::int32_t s = 0; s < 3; ++s) setIsLockedPotential(std::uint32_t(s), s >= open);
 }
 
@@ -455,10 +461,12 @@ void MixingItem::createUnit_effect(std::uint8_t commit, const EffectSource sourc
     const auto writeLine = [&](std::int32_t k) {
         const EffectSource& s = sources[k];
         const bool levelled = s.level >= 0 && s.level <= 5;
-        const std::int32_t tag = levelled ? recipeEffect(s.recipe, k, s.level) : recipeDefaultEffect(s.recipe, k);
+        const std::int32_t tag =
+            levelled ? recipeEffect(s.recipe, k, s.level) : recipeDefaultEffect(s.recipe, k);
         setEff(std::uint32_t(k), tag, false);
         if (!commit) return;
-        UserDataMixRecipe::setRecipeEffectOpenFlag(s.recipeTag, k, levelled ? s.level : kDefaultEffectLevel, true);
+        UserDataMixRecipe::setRecipeEffectOpenFlag(s.recipeTag, k, levelled ? s.level : kDefaultEffectLevel,
+                                                   true);
         if (tag >= 0 && tag <= kBuilderLastEffect) UserDataKnowledge::setEffectKnowledge(tag, 10, false);
     };
 

@@ -160,7 +160,8 @@ public:
     std::int32_t countUsedTreeEssence() const;
     bool canUseLoopEssence(const std::int32_t& ring) const;
     bool canUseTreeEssence() const;
-    void listupMaterial(const std::int32_t& slot, const std::int32_t& itemTag, std::vector<ItemBoxUnit>& out) const;
+    void listupMaterial(const std::int32_t& slot, const std::int32_t& itemTag,
+                        std::vector<ItemBoxUnit>& out) const;
 
     // ---- trait candidates
     std::int32_t calcPotentialList();

@@ -25,21 +25,24 @@ constexpr std::int32_t kMaxLoopEssences = 2;
 constexpr std::int32_t kMaxTreeEssences = 1;
 constexpr std::int32_t kRecoveryPair = 8;  // the whole-field pair read as the material-count bonus
 
-bool validPotential(std::int32_t tag) { return tag >= 0 && tag < kMaterialPotentialCount; }
+bool materialPotentialValid(std::int32_t tag) { return tag >= 0 && tag < kMaterialPotentialCount; }
 
 // An ingredient slot is valid when its item or category exists.
-bool validSlot(const ITEM_RECIPE_MATERIAL& m) {
-    return m.IsCategory ? m.tag < std::uint32_t(kMaterialCategoryCount) : m.tag < std::uint32_t(Mix::kFieldItemCount);
+bool materialSlotValid(const ITEM_RECIPE_MATERIAL& m) {
+    return m.IsCategory ? m.tag < std::uint32_t(kMaterialCategoryCount)
+                        : m.tag < std::uint32_t(Mix::kFieldItemCount);
 }
 
 bool matchesSlot(const ItemUnit& unit, const ITEM_RECIPE_MATERIAL& m) {
-    if (!validSlot(m)) return false;
+    if (!materialSlotValid(m)) return false;
     return m.IsCategory ? unit.hasCategory(std::int32_t(m.tag)) : unit.getItemTag() == std::int32_t(m.tag);
 }
 
 }  // namespace
 
-Mix::Material MixingItem::rebuildMaterial() const { return {m_rebuild_item, Mix::Material::kRingRebuildItem, 0}; }
+Mix::Material MixingItem::rebuildMaterial() const {
+    return {m_rebuild_item, Mix::Material::kRingRebuildItem, 0};
+}
 
 void MixingItem::addMat(const ItemBoxUnit& entry, const std::int32_t& ring) {
     if (!VEXA_ASSERT(!m_history.empty())) return;
@@ -148,7 +151,7 @@ void MixingItem::listupMaterial(const std::int32_t& slot, const std::int32_t& it
     std::int32_t tag = itemTag;
     if (recipe && slot >= 0 && slot < 4) {
         const ITEM_RECIPE_MATERIAL& m = recipe->material[slot];
-        if (!validSlot(m)) {
+        if (!materialSlotValid(m)) {
             by = By::kAny;
         } else if (!givenItem) {
             by = m.IsCategory ? By::kCategory : By::kItem;
@@ -176,8 +179,8 @@ void MixingItem::listupMaterial(const std::int32_t& slot, const std::int32_t& it
         if (!e.unit) return false;
         if (m_create_mode == kCreateModeRebuild && e.unit == m_rebuild_item.unit) return true;
         bool used = false;
-        forEachMaterial([&](const Mix::Material& m) { used = used || (!m.IsEssence() && m.GetItem() == e.unit); },
-                        false);
+        forEachMaterial(
+            [&](const Mix::Material& m) { used = used || (!m.IsEssence() && m.GetItem() == e.unit); }, false);
         return used;
     };
     out.erase(std::remove_if(out.begin(), out.end(), onBoard), out.end());
@@ -188,7 +191,7 @@ std::int32_t MixingItem::calcPotentialList() {
     m_potential_list.clear();
     const std::int32_t made = getItemTag();
     const auto inheritable = [made](std::int32_t tag) {
-        return validPotential(tag) && ItemData::isInherit(tag, made);
+        return materialPotentialValid(tag) && ItemData::isInherit(tag, made);
     };
     forEachMaterial(
         [&](const Mix::Material& m) {
@@ -217,7 +220,7 @@ std::int32_t MixingItem::calcPotentialList() {
     const std::int32_t cap = std::min<std::int32_t>(std::int32_t(UserDataMixLv::getMixLv()), kMaxLevel);
     std::vector<PotentialCandidate> merged = m_mat_potential_list;
     for (std::size_t i = 0; i < merged.size(); ++i) {
-        if (!validPotential(merged[i].tag)) continue;
+        if (!materialPotentialValid(merged[i].tag)) continue;
         const ITEM_POTENTIAL_DATA* data = ItemXml::getPotentialData(merged[i].tag);
         if (!data || data->max_level == -1) continue;
         for (std::size_t j = i + 1; j < merged.size(); ++j) {
@@ -247,18 +250,20 @@ std::int32_t MixingItem::calcPotentialList() {
     for (std::size_t i = 0; i < m_potential_list.size(); ++i)
         for (std::size_t j = i + 1; j < m_potential_list.size(); ++j)
             if (m_potential_list[j].tag == m_potential_list[i].tag) m_potential_list[j].tag = -1;
-    m_potential_list.erase(std::remove_if(m_potential_list.begin(), m_potential_list.end(),
-                                          [](const PotentialCandidate& c) { return !validPotential(c.tag); }),
-                           m_potential_list.end());
+    m_potential_list.erase(
+        std::remove_if(m_potential_list.begin(), m_potential_list.end(),
+                       [](const PotentialCandidate& c) { return !materialPotentialValid(c.tag); }),
+        m_potential_list.end());
     return std::int32_t(m_potential_list.size());
 }
 
 void MixingItem::createPotList(const std::vector<PotentialCandidate>& chosen) {
     constexpr std::size_t kSlots = 3;
     if (chosen.size() > kSlots)
-        vexa::ReportSuperWarning(__FILE__, __LINE__, "MixingItem::createPotList",
-                                 "!? WARNING: potList has too many ITEM_POTENTIAL_TAG. program use only top %d tag. ?!",
-                                 int(kSlots));
+        vexa::ReportSuperWarning(
+            __FILE__, __LINE__, "MixingItem::createPotList",
+            "!? WARNING: potList has too many ITEM_POTENTIAL_TAG. program use only top %d tag. ?!",
+            int(kSlots));
     for (std::size_t s = 0; s < kSlots; ++s) {
         if (s < chosen.size())
             setPotential(std::uint32_t(s), chosen[s].tag, chosen[s].level);

@@ -17,7 +17,7 @@
 #include "game/save/UserDataItem.h"
 #include "game/save/UserDataParty.h"
 
-namespace {
+namespace mixtest_mix_data_manager_test {
 
 using mixtest::itemName;
 using mixwriter::Ring;
@@ -39,12 +39,10 @@ protected:
         item(kSword, {{"kindTag", "ITEM_KIND_WEAPON"}, {"price", "30"}});
         item(kDrop, {{"kindTag", "ITEM_KIND_EXPENDABLE"}, {"price", "10"}});
         recipe(kRecipe, kMade, {{itemName(kStone), 3}}, {{"MakeNum", "1"}});
-        fields = {mixwriter::fieldRecord({{"tag", itemName(kMade)}},
-                                         {Ring{{{"type", "4"}}, "1,-1,-1,-1,-1,-1,", {}, {}},
-                                          Ring{{{"type", "4"}, {"is_essential", "true"}},
-                                               "",
-                                               {},
-                                               {{"idx", "0"}, {"dir", "3"}}}})};
+        fields = {mixwriter::fieldRecord(
+            {{"tag", itemName(kMade)}},
+            {Ring{{{"type", "4"}}, "1,-1,-1,-1,-1,-1,", {}, {}},
+             Ring{{{"type", "4"}, {"is_essential", "true"}}, "", {}, {{"idx", "0"}, {"dir", "3"}}}})};
         for (int i = 0; i < 30; ++i) essences.push_back({{"base", "MIX_ESSENCE_EFFECT_BASE_FILL"}});
         ASSERT_TRUE(loadAll()) << capture.text();
         UserDataParty::reset();
@@ -115,6 +113,28 @@ TEST_F(MixDataManagerTest, ThreePlacementsFromAStackOfFiveLeaveTwoAndTheItemIsPu
     EXPECT_EQ(put.unit->getItemTag(), kMade);
     EXPECT_EQ(itembox::container().getItemNum(kMade), 1);
     EXPECT_EQ(dm.makingItemPut(0).unit, nullptr);
+}
+
+TEST_F(MixDataManagerTest, EachBoxGivesUpOnlyItsOwnPlacements) {
+    item(16, {{"kindTag", "ITEM_KIND_MATERIAL"}, {"cat_0", "ITEM_CATEGORY_KEY"}});
+    ASSERT_TRUE(loadAll());
+    ItemUnit key(16);
+    const ItemBoxUnit inContainer = own(kStone, 1);
+    const ItemBoxUnit important = itembox::container().add(key, 1, false);
+    const ItemBoxUnit inBasket = itembox::basket().add(ItemUnit(kStone), 1, false);
+    const ItemBoxUnit basketImportant = itembox::basket().add(key, 1, false);
+    ASSERT_EQ(important.boxKind, ITEM_BOX_CONTAINER_IMPORTANT);
+    ASSERT_EQ(inBasket.boxKind, ITEM_BOX_BASKET);
+    ASSERT_EQ(basketImportant.boxKind, ITEM_BOX_BASKET_IMPORTANT);
+    own(kStone, 1);  // not placed: stays
+    MixDataManager dm(nullptr);
+    dm.initializeByRecipe(kRecipe);
+    place(dm, {inBasket, important, inContainer, basketImportant});
+    dm.makingItemMatDel();
+    EXPECT_EQ(itembox::container().getItemNum(kStone), 1);
+    EXPECT_EQ(itembox::container().getItemNum(16), 0);
+    EXPECT_EQ(itembox::basket().getItemNum(kStone), 0);
+    EXPECT_EQ(itembox::basket().getItemNum(16), 0);
 }
 
 TEST_F(MixDataManagerTest, NothingIsTakenWithoutARecipe) {
@@ -201,7 +221,8 @@ TEST_F(MixDataManagerTest, ARebuildPaysItsMaterialsInGemsAndRetiresTheOldItem) {
 class MixMaterialsTest : public MixDataManagerTest {};
 
 TEST_F(MixMaterialsTest, NeededMaterialsCountEveryStageAndHalveTheLaterOnes) {
-    recipe(1, 70, {{itemName(kStone), 2}, {itemName(kStone), 1}, {itemName(kStone), 1}, {itemName(kStone), -1}});
+    recipe(1, 70,
+           {{itemName(kStone), 2}, {itemName(kStone), 1}, {itemName(kStone), 1}, {itemName(kStone), -1}});
     recipe(2, 71, {{itemName(kStone), 4}});
     ASSERT_TRUE(loadAll());
     MixingItem made;
@@ -297,4 +318,4 @@ TEST_F(MixMaterialsTest, ChosenTraitsFillTheSlotsAndTheRestIsCleared) {
     EXPECT_EQ(made.getPotentialTag(2, false), 7);
 }
 
-}  // namespace
+}  // namespace mixtest_mix_data_manager_test

@@ -7,7 +7,7 @@
 #include "game/mix/MixTestFixture.h"
 #include "game/mix/MixingItem.h"
 
-namespace {
+namespace mixtest_mix_essence_test {
 
 using mixtest::Attrs;
 using mixtest::Row;
@@ -188,4 +188,4 @@ TEST_F(MixEssenceTest, UsableEssencesNeedAnUnplacedItemOrASpareUnit) {
     EXPECT_TRUE(manager.HasUsableEssence(&ring, false, 40));
 }
 
-}  // namespace
+}  // namespace mixtest_mix_essence_test

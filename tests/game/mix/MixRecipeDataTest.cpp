@@ -10,17 +10,17 @@
 #include "game/mix/MixTestFixture.h"
 #include "game/save/UserDataKnowledge.h"
 
-namespace {
+namespace mixtest_mix_recipe_data_test {
 
 using mixtest::Attrs;
 using mixtest::Row;
 
+using Mix::RecipeParam;
 using mixtest::itemName;
 using mixwriter::Ring;
-using Mix::RecipeParam;
 
-constexpr int kOre = 11;     // category ore
-constexpr int kStone = 12;   // a specific material
+constexpr int kOre = 11;    // category ore
+constexpr int kStone = 12;  // a specific material
 constexpr int kMade = 50;
 constexpr int kWeapon = 60;  // a weapon only party slot 1 may use
 constexpr int kDrop = 15;    // an expendable: one unit holds a stack
@@ -49,10 +49,9 @@ protected:
     // its essential rings: ring 1 takes slot 0, ring 2 the stone.
     void standardRecipe(const Row& head = {{"RecipeCategory", "MIX_RECIPE_CATEGORY_ATTACK"}}) {
         recipe(0, kMade, {{"ITEM_CATEGORY_ORE", 2, true}, {itemName(kStone), 1}}, head);
-        fields.push_back(mixwriter::fieldRecord(
-            {{"tag", itemName(kMade)}},
-            {root("1,2,-1,-1,-1,-1,"), essential(0, {{"restrict", "0"}}),
-             essential(1, {{"ex_material", itemName(kStone)}})}));
+        fields.push_back(mixwriter::fieldRecord({{"tag", itemName(kMade)}},
+                                                {root("1,2,-1,-1,-1,-1,"), essential(0, {{"restrict", "0"}}),
+                                                 essential(1, {{"ex_material", itemName(kStone)}})}));
     }
 };
 
@@ -68,15 +67,18 @@ TEST_F(MixRecipeDataTest, ARecipeCanBeMadeWithOneDistinctUnitPerEssentialRing) {
     const std::string drop = itemName(kDrop);
     const MixibleCase cases[] = {
         {"two rings need the same item: one stack of two is one unit",
-         {root("1,2,-1,-1,-1,-1,"), essential(0, {{"ex_material", drop}}), essential(1, {{"ex_material", drop}})},
+         {root("1,2,-1,-1,-1,-1,"), essential(0, {{"ex_material", drop}}),
+          essential(1, {{"ex_material", drop}})},
          {kDrop},
          false},
         {"two units of it suffice",
-         {root("1,2,-1,-1,-1,-1,"), essential(0, {{"ex_material", stone}}), essential(1, {{"ex_material", stone}})},
+         {root("1,2,-1,-1,-1,-1,"), essential(0, {{"ex_material", stone}}),
+          essential(1, {{"ex_material", stone}})},
          {kStone, kStone},
          true},
         {"a unit fitting one ring goes first, the other fills the rest",
-         {root("1,2,-1,-1,-1,-1,"), essential(0, {{"restrict", "-1"}}), essential(1, {{"ex_material", stone}})},
+         {root("1,2,-1,-1,-1,-1,"), essential(0, {{"restrict", "-1"}}),
+          essential(1, {{"ex_material", stone}})},
          {kStone, kOre},
          true},
         {"restrict binds a ring to its slot",
@@ -129,7 +131,7 @@ TEST_F(MixRecipeDataTest, OwnedCountsAndSlotsOfTheFunctors) {
     EXPECT_FALSE(slots[2]);  // an empty slot
     EXPECT_TRUE(rings[1]);
     EXPECT_FALSE(rings[2]);
-    EXPECT_TRUE(rings[0]);  // any slot
+    EXPECT_TRUE(rings[0]);   // any slot
     EXPECT_FALSE(rings[5]);  // not in the field
     EXPECT_TRUE(have.HasCategory(convertTagName::convertItemCategory("ITEM_CATEGORY_ORE")));
 
@@ -249,4 +251,4 @@ TEST_F(MixRecipeDataTest, SelectionAndCollections) {
     EXPECT_EQ(manager.GetSelectedRecipe(), ItemXml::getRecipeData(3));
 }
 
-}  // namespace
+}  // namespace mixtest_mix_recipe_data_test

@@ -9,7 +9,7 @@
 #include "game/mix/MixEssence.h"
 #include "game/mix/MixXml.h"
 
-namespace {
+namespace mixtest_mix_sample_data_test {
 
 class MixSampleDataTest : public SampleBootFixture {
 protected:
@@ -40,4 +40,4 @@ TEST_F(MixSampleDataTest, TheBootLoadsThirtyEssencesAndTheMotionAndVoiceRows) {
     EXPECT_EQ(x->getMixVoiceData(12, 1, 0)->voiceNo, 150);
 }
 
-}  // namespace
+}  // namespace mixtest_mix_sample_data_test

@@ -4,7 +4,7 @@
 #include "game/mix/MixTestFixture.h"
 #include "game/save/UserDataKnowledge.h"
 
-namespace {
+namespace mixtest_mix_save_data_accessor_test {
 
 using Mix::SaveDataAccessor;
 
@@ -66,4 +66,4 @@ TEST_F(MixSaveDataAccessorTest, TheMakingTargetIsAvailableBetweenItsEventsOutsid
     EXPECT_FALSE(SaveDataAccessor::IsMakingTargetAvailable());
 }
 
-}  // namespace
+}  // namespace mixtest_mix_save_data_accessor_test

@@ -66,7 +66,9 @@ protected:
     }
 
     // Item `tag` with the given data columns.
-    void item(int tag, const Row& columns) { tables.table[ItemXml::kSlotItemData][std::size_t(tag)] = columns; }
+    void item(int tag, const Row& columns) {
+        tables.table[ItemXml::kSlotItemData][std::size_t(tag)] = columns;
+    }
 
     // Recipe `index` making `made`: slots are {tag, need, isCategory}.
     struct Slot {

@@ -6,7 +6,7 @@
 #include "game/data/XmlLoader.h"
 #include "game/mix/MixTestFixture.h"
 
-namespace {
+namespace mixtest_mix_xml_test {
 
 using mixtest::Attrs;
 using mixtest::Row;
@@ -29,8 +29,12 @@ protected:
 };
 
 TEST_F(MixXmlTest, EssenceEffectsConvertTheirColumns) {
-    essences[0] = {{"pri", "0"}, {"isAll", "true"}, {"base", "MIX_ESSENCE_EFFECT_BASE_JOINT"},
-                   {"param1", "MIX_ESSENCE_EFFECT_GEN_05"}, {"param2", "-3"}, {"param3", "NOT_A_TAG_AT_ALL"}};
+    essences[0] = {{"pri", "0"},
+                   {"isAll", "true"},
+                   {"base", "MIX_ESSENCE_EFFECT_BASE_JOINT"},
+                   {"param1", "MIX_ESSENCE_EFFECT_GEN_05"},
+                   {"param2", "-3"},
+                   {"param3", "NOT_A_TAG_AT_ALL"}};
     essences[1] = {{"pri", "-4"}, {"base", "UNKNOWN"}};
     ASSERT_TRUE(loadAll()) << capture.text();
     const MixXml* x = MixXml::getInstance();
@@ -160,4 +164,4 @@ TEST_F(MixXmlTest, TheBootStepLoadsTheTablesAndTheReleaseDropsThem) {
     EXPECT_EQ(MixXml::peekInstance(), nullptr);
 }
 
-}  // namespace
+}  // namespace mixtest_mix_xml_test

@@ -11,7 +11,7 @@
 #include "game/save/UserDataKnowledge.h"
 #include "game/shop/WeaponForgeXml.h"
 
-namespace {
+namespace mixtest_mixing_item_test {
 
 using mixtest::Attrs;
 using mixtest::Row;
@@ -53,6 +53,13 @@ protected:
         recipes[kRecipe][1] = {{"MassEffect", eff(91)}};
         recipe(kKeyRecipe, kKeyMade, {first}, {{"MakeNum", "2"}});
         fields = {mixwriter::fieldRecord({{"tag", mixtest::itemName(kMade)}}, {})};
+        // Traits the made item may inherit: 5 up to level 10, 6 up to 6, 7
+        // without levels; 8 only for attack items.
+        auto& pots = tables.table[ItemXml::kSlotPotential];
+        pots[5] = {{"mix", "true"}, {"max_level", "10"}};
+        pots[6] = {{"mix", "true"}, {"max_level", "6"}};
+        pots[7] = {{"mix", "true"}};
+        pots[8] = {{"atk", "true"}, {"max_level", "10"}};
         ASSERT_TRUE(loadAll()) << capture.text();
         // Quality cap 999.
         for (const char* e : {"EVENT_XF05_020", "EVENT_XF05_090", "EVENT_XF05_100"})
@@ -221,9 +228,9 @@ TEST_F(MixingItemTest, ARebuildCountsOnlyWhatTheRingsAddAndCapsTheLevel) {
     EXPECT_EQ(made.getMakeNum(), 1);
     EXPECT_EQ(unlockedSlots(), 1);
     EXPECT_EQ(made.getPotentialTag(0, false), 5);
-    EXPECT_EQ(made.getEff(2), 301);  // kept
-    EXPECT_EQ(made.getEff(0), 90);   // the recipe's default decides line 0 ...
-    EXPECT_EQ(made.getEff(3), 300);  // ... and the forge effect moves behind
+    EXPECT_EQ(made.getEff(2), 301);                      // kept
+    EXPECT_EQ(made.getEff(0), 90);                       // the recipe's default decides line 0 ...
+    EXPECT_EQ(made.getEff(3), 300);                      // ... and the forge effect moves behind
     EXPECT_EQ(UserDataKnowledge::potentialLevel(5), 0);  // a preview
 
     old.setLevel(95);
@@ -233,6 +240,39 @@ TEST_F(MixingItemTest, ARebuildCountsOnlyWhatTheRingsAddAndCapsTheLevel) {
     EXPECT_EQ(made.getLevel(), 99);
     EXPECT_FALSE(made.getIsRebuildable());
     WeaponForgeXml::getInstance()->clear();
+}
+
+struct TraitCase {
+    const char* name;
+    std::vector<std::pair<int, int>> offered;  // {trait, level}, one material each
+    int mixLevel;
+    std::vector<std::pair<int, int>> expect;  // {trait, level}
+};
+
+TEST_F(MixingItemTest, TraitCandidatesMergeOfferedLevelsUnderTheCaps) {
+    const TraitCase cases[] = {
+        {"levels add up", {{5, 3}, {5, 4}}, 20, {{5, 7}}},
+        {"the synthesis level caps, but not below the offers", {{5, 3}, {5, 4}}, 5, {{5, 5}}},
+        {"the trait's own maximum caps", {{6, 3}, {6, 4}}, 20, {{6, 6}}},
+        {"a trait without levels is offered once", {{7, 3}, {7, 4}}, 20, {{7, 1}}},
+        {"a trait the item may not inherit is not offered", {{8, 3}, {5, 2}}, 20, {{5, 2}}},
+    };
+    for (const TraitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDataMixLv::initialize(0, std::uint32_t(c.mixLevel));
+        made.initialize();
+        made.setRecipe(kRecipe);
+        for (const auto& [trait, level] : c.offered) {
+            const ItemBoxUnit e = own(kMaterial, 1);
+            e.unit->setPotentialDirect(0, trait, level);
+            made.addMat(e, 0);
+        }
+        build();
+        made.calcPotentialList();
+        std::vector<std::pair<int, int>> got;
+        for (const PotentialCandidate& p : made.getPotentialList()) got.emplace_back(p.tag, p.matLevel);
+        EXPECT_EQ(got, c.expect);
+    }
 }
 
 // A disabled ring is stored as -128; loading it back keeps the value and
@@ -269,4 +309,4 @@ TEST_F(MixingItemTest, BuildingWithoutARecipeReportsAndLeavesTheItem) {
     EXPECT_EQ(noMode.getMixTime(), 0);
 }
 
-}  // namespace
+}  // namespace mixtest_mixing_item_test

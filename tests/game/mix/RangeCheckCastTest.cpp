@@ -13,8 +13,8 @@ TEST(RangeCheckCast, OutOfRangeValuesKeepTheirLowBitsSilently) {
         int asChar, asShort;
     };
     const Case cases[] = {
-        {0, 0, 0},         {127, 127, 127},         {-128, -128, -128},   {128, -128, 128},
-        {-129, 127, -129}, {32767, -1, 32767},      {40000, 64, -25536},  {-32769, -1, 32767},
+        {0, 0, 0},         {127, 127, 127},    {-128, -128, -128},  {128, -128, 128},
+        {-129, 127, -129}, {32767, -1, 32767}, {40000, 64, -25536}, {-32769, -1, 32767},
     };
     platform::DebugCapture capture;
     for (const Case& c : cases) {
