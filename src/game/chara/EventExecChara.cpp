@@ -986,5 +986,8 @@ bool EventExecChara::eventMacroExecWait(float dt, const EventCommand& c) {
 
 bool EventExecChara::isEventMacroEnd(const EventCommand& c) {
     if (c.empty() || c[0] != kCharaWait) return true;
-    return getQueue().isEmpty();
+    if (getQueue().isEmpty()) return true;
+    // The character is told that a scene waits for it.
+    chara_->waitedOn[0] = chara_->waitedOn[1] = true;
+    return false;
 }
