@@ -536,9 +536,9 @@ TEST_F(CharaLooks, AttachmentsNodeTransformsAndCloth) {
 namespace {
 
 // Answers the character query for the characters it holds.
-class HolderMode : public GameModeBase {
+class CharaHolderMode : public GameModeBase {
 public:
-    explicit HolderMode(GameModeManager* m) : GameModeBase(m, 0) {}
+    explicit CharaHolderMode(GameModeManager* m) : GameModeBase(m, 0) {}
     bool eventMacroQuery(const EventCommand& c, EventMacroResult* r) override {
         if (c[0] != 0x76000002u || c.size() < 3) return false;
         for (Chara* held : charas)
@@ -555,7 +555,7 @@ class CharaScene : public CharaLooks {
 protected:
     void SetUp() override {
         CharaLooks::SetUp();
-        holder = new HolderMode(&modes);
+        holder = new CharaHolderMode(&modes);
         modes.stackCondPush(0, holder);
         child.setCharaId(40);
         turned.setCharaId(33);
@@ -564,7 +564,7 @@ protected:
     }
     ObjectRegistry registry;
     GameModeManager modes;
-    HolderMode* holder = nullptr;
+    CharaHolderMode* holder = nullptr;
     Chara child, turned;
 };
 

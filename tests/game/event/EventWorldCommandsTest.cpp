@@ -25,8 +25,8 @@ namespace {
 
 using namespace eventfixture;
 
-constexpr uint32_t kEnd = kEventMacroEnd;
-constexpr uint32_t kFlagSet = 0x75000065u;
+constexpr uint32_t kEndWord = kEventMacroEnd;
+constexpr uint32_t kFlagSetWord = 0x75000065u;
 
 std::string fmt(const char* format, double a = 0, double b = 0, double c = 0, double d = 0) {
     char buf[96];
@@ -95,7 +95,7 @@ protected:
         EventRun::TearDown();
     }
     void run(std::vector<uint32_t> words) {
-        words.push_back(kEnd);
+        words.push_back(kEndWord);
         events().pushEvent(makeEvent({words}), 1);
         runUntilIdle();
     }
@@ -151,7 +151,7 @@ TEST_F(EventWorld, SkyEnvironmentAndFieldCommandsDecodeTheirOperands) {
 }
 
 TEST_F(EventWorld, ACommonEventPutsThePlayerBackWhereItBegan) {
-    events().pushEvent(makeEvent({{0x75000088u, kFlagSet, 9, 1, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x75000088u, kFlagSetWord, 9, 1, kEndWord}}), 1);
     // The begin waits for the field scene.
     field.ready = false;
     modes.animate(kFrame);
@@ -181,7 +181,8 @@ TEST_F(EventWorld, ACommonEventPutsThePlayerBackWhereItBegan) {
 TEST_F(EventWorld, CharacterZerosPlaceIsSavedAndRestoredAndCharactersAreAnnounced) {
     // The place is the event's own: kept and put back within one event.
     events().pushEvent(
-        makeEvent({{0x7500009Au, 0x75000099u, 4, 0x75000099u, 5, 0x70000001u, 10, 0x7500009Bu, kEnd}}), 1);
+        makeEvent({{0x7500009Au, 0x75000099u, 4, 0x75000099u, 5, 0x70000001u, 10, 0x7500009Bu, kEndWord}}),
+        1);
     modes.animate(kFrame);
     field.position[1] = Vector4{0, 0, 0, 0};
     runUntilIdle();
@@ -213,7 +214,7 @@ TEST_F(EventWorld, TheSystemSaveWaitsForItsDialog) {
     SystemData present;
     SystemData::initialize();
     UserDataEvent::setEventFlag(1, 2);
-    events().pushEvent(makeEvent({{0x75000075u, 0x75000076u, kFlagSet, 9, 1, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x75000075u, 0x75000076u, kFlagSetWord, 9, 1, kEndWord}}), 1);
     for (int i = 0; i < 4; ++i) modes.animate(kFrame);
     EXPECT_EQ(TestDialog::booted, 1);
     EXPECT_GE(TestDialog::frames, 3);
@@ -228,7 +229,7 @@ TEST_F(EventWorld, TheSystemSaveWaitsForItsDialog) {
 
     // Without a dialog the wait ends at once.
     EventSave::setDialogFactory(nullptr);
-    run({0x75000075u, 0x75000076u, kFlagSet, 9, 2});
+    run({0x75000075u, 0x75000076u, kFlagSetWord, 9, 2});
     EXPECT_EQ(UserDataEvent::getEventFlag(9), 2);
     EventSave::setDialogFactory(previous);
     SystemData::initialize();
@@ -353,7 +354,7 @@ TEST_F(EventWorld, KnowledgeByMapNameAndTheModeSets) {
     EXPECT_TRUE(types.empty());
     // Set 11 brings up the throw-container mode on layer 2 (the factory
     // here builds no balloon mode) while the event runs.
-    events().pushEvent(makeEvent({{0x7500000Au, 11, 0x70000001u, 100, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x7500000Au, 11, 0x70000001u, 100, kEndWord}}), 1);
     modes.animate(kFrame);
     EXPECT_NE(modes.findGameMode(24, 2), nullptr);
     runUntilIdle();
