@@ -64,15 +64,15 @@ void Chara::setColor(float r, float g, float b, float a, float time, std::int32_
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kCharaPi = 3.14159265f;
 // The model points aims and looks start from; without a model every point
 // is the character's position.
 constexpr std::int32_t kAimPoint = 4;
 constexpr std::int32_t kHeadPoint = 1;
 
-float wrapAngle(float a) {
-    while (a > kPi) a -= 2.0f * kPi;
-    while (a < -kPi) a += 2.0f * kPi;
+float wrapTurn(float a) {
+    while (a > kCharaPi) a -= 2.0f * kCharaPi;
+    while (a < -kCharaPi) a += 2.0f * kCharaPi;
     return a;
 }
 
@@ -81,9 +81,9 @@ void startCurve(Chara::Curve& curve, const Vector4& from, const Vector4& target,
     curve.from = from;
     curve.target = target;
     if (wrap) {
-        curve.target.x = from.x + wrapAngle(target.x - from.x);
-        curve.target.y = from.y + wrapAngle(target.y - from.y);
-        curve.target.z = from.z + wrapAngle(target.z - from.z);
+        curve.target.x = from.x + wrapTurn(target.x - from.x);
+        curve.target.y = from.y + wrapTurn(target.y - from.y);
+        curve.target.z = from.z + wrapTurn(target.z - from.z);
     }
     curve.time = time;
     curve.elapsed = 0.0f;
@@ -164,7 +164,7 @@ Vector4 Chara::getRotToPosAll(const Vector4& p) const {
 Vector4 Chara::getLookAngleToPos(const Vector4& p) const {
     const Vector4 from = getPosOffset(kHeadPoint);
     const float dx = p.x - from.x, dy = p.y - from.y, dz = p.z - from.z;
-    return Vector4{-std::atan2(dy, std::sqrt(dx * dx + dz * dz)), wrapAngle(std::atan2(dx, dz) - rotation.y),
+    return Vector4{-std::atan2(dy, std::sqrt(dx * dx + dz * dz)), wrapTurn(std::atan2(dx, dz) - rotation.y),
                    0.0f, 0.0f};
 }
 

@@ -307,6 +307,8 @@ public:
     bool texAnimActive = false;
     float texAnimParams[4] = {0, 0, 0, 0};
     std::int32_t texAnimFadeRestarts = 0;
+    // Set while an event waits for this character's commands to finish.
+    bool waitedOn[2] = {false, false};
 
 private:
     std::unique_ptr<EventExecChara> execs[2];

@@ -20,7 +20,7 @@ EventExecChara::SEPlayedHook sePlayedHook = nullptr;
 
 constexpr uint32_t kClearQueue = 0x75F00007u;
 constexpr uint32_t kSetup = 0x7800000Au;
-constexpr uint32_t kQueryChara = 0x76000002u;
+constexpr uint32_t kCharaQuery = 0x76000002u;
 constexpr uint32_t kCharaWait = 0x70000003u;
 constexpr float kDegree = 0.017453292f;
 
@@ -83,14 +83,14 @@ bool EventExecChara::eventMacroExecNow(const EventCommand& c, bool&) {
 }
 
 bool EventExecChara::isEventQuery(const EventCommand& c, EventMacroResult&) {
-    if (c.size() < 3 || c[0] != kQueryChara) return false;
+    if (c.size() < 3 || c[0] != kCharaQuery) return false;
     const int32_t kind = int32_t(c[1]);
     const bool addressed = kind == 1 || kind == 3 || kind == 5 || kind == 7 || kind == 8;
     return addressed && int32_t(c[2]) == addressingId();
 }
 
 bool EventExecChara::eventQuery(const EventCommand& c, EventMacroResult& result) {
-    if (c.empty() || c[0] != kQueryChara) return false;
+    if (c.empty() || c[0] != kCharaQuery) return false;
     result.object = chara_;
     return true;
 }
@@ -246,7 +246,7 @@ int32_t eyeMotion(int32_t m) { return m == 10 ? -1 : m; }
 int32_t earMotion(int32_t m) { return m == 2 ? -1 : m; }
 
 constexpr int32_t kLayerBrow = 0, kLayerEye = 1, kLayerMouth = 2, kLayerEar = 3;
-constexpr float kPi = 3.14159265f;
+constexpr float kTurnPi = 3.14159265f;
 // Turning on the spot: the upper limits of the three turn ranges and the
 // turning motions of each (to the right, to the left).
 constexpr float kTurnLimits[4] = {0.0f, 1.0472f, 1.91986f, 3.14159f};
@@ -294,12 +294,13 @@ void EventExecChara::startMotion(int32_t motion, int32_t division, float blend, 
 void EventExecChara::turnToward(const Vector4& position, float time) {
     const float current = chara_->getRotation().y;
     Vector4 target = chara_->getRotToPos(position);
-    if (std::fabs(current - target.y) > kPi) target.y += current > target.y ? 2.0f * kPi : -2.0f * kPi;
+    if (std::fabs(current - target.y) > kTurnPi)
+        target.y += current > target.y ? 2.0f * kTurnPi : -2.0f * kTurnPi;
     chara_->clearMotionQueue();
     const float d = std::fabs(current - target.y);
     for (int i = 0; i < 3; ++i) {
         if (!(kTurnLimits[i] < d && d <= kTurnLimits[i + 1])) continue;
-        const int32_t motion = d == kPi || current > target.y ? kTurnRight[i] : kTurnLeft[i];
+        const int32_t motion = d == kTurnPi || current > target.y ? kTurnRight[i] : kTurnLeft[i];
         const float rate = time * d / kTurnLimits[i + 1];
         chara_->addMotion(motion, 0, 0.3f);
         const float end = chara_->rangeEnd;
@@ -712,7 +713,7 @@ bool EventExecChara::eventMacroExecSet(const EventCommand& c) {
                 float r[3] = {0, 0, 0};
                 getEventSequenceData(c, cursor, r);
                 other->setRotation(
-                    Vector4{r[0] * kPi / 180.0f, r[1] * kPi / 180.0f, r[2] * kPi / 180.0f, 0.0f});
+                    Vector4{r[0] * kTurnPi / 180.0f, r[1] * kTurnPi / 180.0f, r[2] * kTurnPi / 180.0f, 0.0f});
                 float sc[3] = {1, 1, 1};
                 getEventSequenceData(c, cursor, sc);
                 other->setScale(Vector4{sc[0], sc[1], sc[2], 0.0f});
@@ -986,5 +987,8 @@ bool EventExecChara::eventMacroExecWait(float dt, const EventCommand& c) {
 
 bool EventExecChara::isEventMacroEnd(const EventCommand& c) {
     if (c.empty() || c[0] != kCharaWait) return true;
-    return getQueue().isEmpty();
+    if (getQueue().isEmpty()) return true;
+    // The character is told that a scene waits for it.
+    chara_->waitedOn[0] = chara_->waitedOn[1] = true;
+    return false;
 }

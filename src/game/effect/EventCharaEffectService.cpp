@@ -3,15 +3,15 @@
 namespace EventCharaEffects {
 
 namespace {
-IEventCharaEffects* gService = nullptr;
+IEventCharaEffects* gCharaEffects = nullptr;
 }
 
 IEventCharaEffects* setService(IEventCharaEffects* service) {
-    IEventCharaEffects* previous = gService;
-    gService = service;
+    IEventCharaEffects* previous = gCharaEffects;
+    gCharaEffects = service;
     return previous;
 }
 
-IEventCharaEffects* getService() { return gService; }
+IEventCharaEffects* getService() { return gCharaEffects; }
 
 }  // namespace EventCharaEffects

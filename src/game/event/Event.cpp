@@ -1,6 +1,7 @@
 #include "game/event/Event.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
@@ -46,7 +47,31 @@ Event::DecideHook gDecideHook = nullptr;
 // kept across events, since the two often sit in different ones.
 bool gRememberedStateFlags[UserDataParty::kMemberCount] = {};
 
-bool decidePressed() { return gDecideHook && gDecideHook(); }
+Event::BalloonHook gBalloonHook = nullptr;
+constexpr int32_t kDecideHelpText = 0x40000B;
+
+bool decidePressed(int32_t helpText = -1) { return gDecideHook && gDecideHook(helpText); }
+
+int64_t wallSeconds() { return int64_t(std::time(nullptr)); }
+Event::ClockHook gClock = wallSeconds;
+
+// The random event flag draws from the shared 15-bit generator seeded with
+// the wall clock's seconds, so draws within one second agree. Draws from the
+// partial top bucket are thrown back; a range wider than the generator has
+// no whole bucket and takes the draw as it is.
+int32_t drawRandomFlag(int32_t low, int32_t high) {
+    uint32_t state = uint32_t(gClock());
+    const auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return int32_t((state >> 16) & 0x7FFFu);
+    };
+    next();
+    const int64_t range = int64_t(high) - low + 1;
+    const int64_t limit = range > 32768 ? 32768 : 32768 - 32768 % range;
+    int32_t r = next();
+    while (r >= limit) r = next();
+    return int32_t(low + r % range);
+}
 
 // What a common event keeps of the field at its start.
 struct CommonEventState {
@@ -148,6 +173,8 @@ void pushToModes(const EventCommand& command) { GameModeUtil::pushEventCommand(c
 }  // namespace
 
 void Event::setDecideHook(DecideHook hook) { gDecideHook = hook; }
+void Event::setBalloonHook(BalloonHook hook) { gBalloonHook = hook; }
+void Event::setClockHook(ClockHook hook) { gClock = hook ? hook : wallSeconds; }
 
 Event::Event(EventManager* manager) : Event(EventStartOption(), manager) {}
 
@@ -395,7 +422,7 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
             return true;
         case 0x75000068u: {
             const int32_t low = op(c, 2, 0), high = op(c, 3, 0);
-            UserDataEvent::setEventFlag(op(c, 1, -1), high < low ? low : randRange(low, high));
+            UserDataEvent::setEventFlag(op(c, 1, -1), high < low ? low : drawRandomFlag(low, high));
             return true;
         }
         case 0x75000069u:
@@ -1002,16 +1029,26 @@ bool Event::waitFor(const EventCommand& c, float dt) {
             return true;
         }
         case 0x75000018u: {
-            queue.tickWait(dt);
-            if (decidePressed()) {
+            const bool timedOut = queue.tickWait(dt);
+            bool done = false;
+            const BalloonState balloon = gBalloonHook ? gBalloonHook() : BalloonState{};
+            if (balloon.running) {
+                if (!balloon.advanceEnabled) inputHold_ = true;
+                if (balloon.autoMode && timedOut) done = true;
+            }
+            // The button help shows once the message has stood its time.
+            const int32_t help = timedOut ? kDecideHelpText : -1;
+            if (!inputHold_) {
+                if (decidePressed(help)) done = true;
+            } else if (decidePressed(help)) {
                 inputHold_ = false;
-                return true;
+                return done;
             }
             if (skipping_) {
                 queue.resetWait();
-                return true;
+                done = true;
             }
-            return false;
+            return done;
         }
         case 0x75000019u:
         case 0x7500001Au: {

@@ -59,10 +59,24 @@ public:
     bool isEventQuery(const EventCommand& command, EventMacroResult& result) override;
     bool eventQuery(const EventCommand& command, EventMacroResult& result) override;
 
-    // Whether the decide button was just pressed, for the input waits; the
-    // input layer installs it (none: never).
-    using DecideHook = bool (*)();
+    // Whether the decide button was just pressed, for the input waits, with
+    // the button help text to show (-1 none); the input layer installs it
+    // (none: never).
+    using DecideHook = bool (*)(int32_t helpText);
     static void setDecideHook(DecideHook hook);
+    // What the message wait asks of the balloon mode while it runs; the
+    // balloon mode installs it (none: no balloon).
+    struct BalloonState {
+        bool running = false;
+        bool advanceEnabled = true;
+        bool autoMode = false;
+    };
+    using BalloonHook = BalloonState (*)();
+    static void setBalloonHook(BalloonHook hook);
+    // The wall clock in whole seconds (random event flags seed from it);
+    // null restores the real clock.
+    using ClockHook = int64_t (*)();
+    static void setClockHook(ClockHook hook);
 
     // Common events: the field map and the player's place kept while one
     // runs, so that its end puts the player back.

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "game/app/ObjectRegistry.h"
+#include "game/app/mode/GameModeManager.h"
+#include "game/app/mode/IGameMode.h"
 #include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
 #include "game/chara/EventExecChara.h"
@@ -52,6 +55,7 @@ TEST_F(EventExecCharaTest, TimedWaitsMotionsAndTheQueueClear) {
     bool done = false;
     EXPECT_TRUE(x.checkEventMacro({0x70000003u}, done));
     EXPECT_FALSE(done);
+    EXPECT_TRUE(chara.waitedOn[0] && chara.waitedOn[1]);
     x.updateEventMacro(0.2f);
     EXPECT_EQ(chara.playingMotion, -1);
     x.updateEventMacro(0.25f);
@@ -525,6 +529,85 @@ TEST_F(CharaLooks, AttachmentsNodeTransformsAndCloth) {
     EXPECT_FLOAT_EQ(chara.cloth.warmup[0], 0.5f);
     run({0x730000EAu});
     EXPECT_NE(capture.text().find("ECT_CHARA_CLOTH_SET_VALID"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the character query for the characters it holds.
+class CharaHolderMode : public GameModeBase {
+public:
+    explicit CharaHolderMode(GameModeManager* m) : GameModeBase(m, 0) {}
+    bool eventMacroQuery(const EventCommand& c, EventMacroResult* r) override {
+        if (c[0] != 0x76000002u || c.size() < 3) return false;
+        for (Chara* held : charas)
+            if (int32_t(c[2]) == held->getCharaId()) {
+                r->object = held;
+                return true;
+            }
+        return false;
+    }
+    std::vector<Chara*> charas;
+};
+
+class CharaScene : public CharaLooks {
+protected:
+    void SetUp() override {
+        CharaLooks::SetUp();
+        holder = new CharaHolderMode(&modes);
+        modes.stackCondPush(0, holder);
+        child.setCharaId(40);
+        turned.setCharaId(33);
+        turned.setRotation(Vector4{0, 1.5707964f, 0, 0});
+        holder->charas = {&child, &turned};
+    }
+    ObjectRegistry registry;
+    GameModeManager modes;
+    CharaHolderMode* holder = nullptr;
+    Chara child, turned;
+};
+
+TEST_F(CharaScene, EffectsTurnWithTheObjectTheirReferenceNames) {
+    // Words 5 to 10 name character 33 (kind 5), turned a quarter.
+    run({0x73000045u, 1, 2, 0, 5, 33, 0, 0, 0, 0, 0, 0, 100, 200, 300});
+    ASSERT_EQ(effects.commands.size(), 1u);
+    EXPECT_EQ(int32_t(effects.commands[0][13]), 100);
+    EXPECT_NEAR(int32_t(effects.commands[0][14]), 9200, 1);  // 2 + 90 degrees
+    EXPECT_EQ(int32_t(effects.commands[0][15]), 300);
+}
+
+TEST_F(CharaScene, NodeCharactersAttachOnceAndOwnedOnesAreOnlyShown) {
+    child.setVisible(false, 0);
+    run({0x73000063u, 3, 40, 1, 2, 3, 0, 9000, 0, 100, 100, 2});
+    EXPECT_TRUE(child.visible);
+    EXPECT_FLOAT_EQ(child.getWorldPosition().z, 3.0f);
+    EXPECT_NEAR(child.getRotation().y, 90 * kDeg, 1e-5f);
+    EXPECT_FLOAT_EQ(child.scale.z, 0.05f);
+    ASSERT_EQ(chara.nodeChildren.size(), 1u);
+    EXPECT_EQ(chara.nodeChildren[0].first, 3);
+    EXPECT_EQ(child.attachParent, &chara);
+    run({0x73000063u, 3, 40, 1, 2, 3, 0, 0, 0, 100, 100, 100});
+    EXPECT_EQ(chara.nodeChildren.size(), 1u);
+    run({0x73000066u, 40});
+    EXPECT_TRUE(chara.nodeChildren.empty());
+    EXPECT_FALSE(child.visible);
+    EXPECT_EQ(child.attachParent, nullptr);
+
+    // An owned sub-character of the same id is shown and hidden instead.
+    Chara sub;
+    sub.setCharaId(40);
+    sub.setVisible(false, 0);
+    chara.subCharas.push_back(&sub);
+    run({0x73000063u, 3, 40, 0, 0, 0, 0, 0, 0, 100, 100, 100});
+    EXPECT_TRUE(sub.visible);
+    EXPECT_TRUE(chara.nodeChildren.empty());
+    run({0x73000064u, 40});
+    EXPECT_FALSE(sub.visible);
+    chara.subCharas.clear();
+    // A reference to nobody does nothing.
+    run({0x73000063u, 3, 41, 0, 0, 0, 0, 0, 0, 100, 100, 100});
+    EXPECT_TRUE(chara.nodeChildren.empty());
 }
 
 }  // namespace

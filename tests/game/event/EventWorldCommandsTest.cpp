@@ -1,6 +1,7 @@
 // Event commands that reach the field, the save side, items and the calendar.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "game/app/DataDate.h"
@@ -24,8 +25,8 @@ namespace {
 
 using namespace eventfixture;
 
-constexpr uint32_t kEnd = kEventMacroEnd;
-constexpr uint32_t kFlagSet = 0x75000065u;
+constexpr uint32_t kEndWord = kEventMacroEnd;
+constexpr uint32_t kFlagSetWord = 0x75000065u;
 
 std::string fmt(const char* format, double a = 0, double b = 0, double c = 0, double d = 0) {
     char buf[96];
@@ -94,7 +95,7 @@ protected:
         EventRun::TearDown();
     }
     void run(std::vector<uint32_t> words) {
-        words.push_back(kEnd);
+        words.push_back(kEndWord);
         events().pushEvent(makeEvent({words}), 1);
         runUntilIdle();
     }
@@ -150,7 +151,7 @@ TEST_F(EventWorld, SkyEnvironmentAndFieldCommandsDecodeTheirOperands) {
 }
 
 TEST_F(EventWorld, ACommonEventPutsThePlayerBackWhereItBegan) {
-    events().pushEvent(makeEvent({{0x75000088u, kFlagSet, 9, 1, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x75000088u, kFlagSetWord, 9, 1, kEndWord}}), 1);
     // The begin waits for the field scene.
     field.ready = false;
     modes.animate(kFrame);
@@ -180,7 +181,8 @@ TEST_F(EventWorld, ACommonEventPutsThePlayerBackWhereItBegan) {
 TEST_F(EventWorld, CharacterZerosPlaceIsSavedAndRestoredAndCharactersAreAnnounced) {
     // The place is the event's own: kept and put back within one event.
     events().pushEvent(
-        makeEvent({{0x7500009Au, 0x75000099u, 4, 0x75000099u, 5, 0x70000001u, 10, 0x7500009Bu, kEnd}}), 1);
+        makeEvent({{0x7500009Au, 0x75000099u, 4, 0x75000099u, 5, 0x70000001u, 10, 0x7500009Bu, kEndWord}}),
+        1);
     modes.animate(kFrame);
     field.position[1] = Vector4{0, 0, 0, 0};
     runUntilIdle();
@@ -212,7 +214,7 @@ TEST_F(EventWorld, TheSystemSaveWaitsForItsDialog) {
     SystemData present;
     SystemData::initialize();
     UserDataEvent::setEventFlag(1, 2);
-    events().pushEvent(makeEvent({{0x75000075u, 0x75000076u, kFlagSet, 9, 1, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x75000075u, 0x75000076u, kFlagSetWord, 9, 1, kEndWord}}), 1);
     for (int i = 0; i < 4; ++i) modes.animate(kFrame);
     EXPECT_EQ(TestDialog::booted, 1);
     EXPECT_GE(TestDialog::frames, 3);
@@ -227,7 +229,7 @@ TEST_F(EventWorld, TheSystemSaveWaitsForItsDialog) {
 
     // Without a dialog the wait ends at once.
     EventSave::setDialogFactory(nullptr);
-    run({0x75000075u, 0x75000076u, kFlagSet, 9, 2});
+    run({0x75000075u, 0x75000076u, kFlagSetWord, 9, 2});
     EXPECT_EQ(UserDataEvent::getEventFlag(9), 2);
     EventSave::setDialogFactory(previous);
     SystemData::initialize();
@@ -352,10 +354,123 @@ TEST_F(EventWorld, KnowledgeByMapNameAndTheModeSets) {
     EXPECT_TRUE(types.empty());
     // Set 11 brings up the throw-container mode on layer 2 (the factory
     // here builds no balloon mode) while the event runs.
-    events().pushEvent(makeEvent({{0x7500000Au, 11, 0x70000001u, 100, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x7500000Au, 11, 0x70000001u, 100, kEndWord}}), 1);
     modes.animate(kFrame);
     EXPECT_NE(modes.findGameMode(24, 2), nullptr);
     runUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace eventfixture;
+
+int64_t gSeconds = 1000;
+int64_t testClock() { return gSeconds; }
+
+TEST_F(EventRun, RandomFlagsAgreeWithinASecondAndStayInTheirRange) {
+    Event::setClockHook(testClock);
+    const auto draw = [this](uint32_t low, uint32_t high) {
+        events().pushEvent(makeEvent({{0x75000068u, 20, low, high, kEventMacroEnd}}), 1);
+        runUntilIdle();
+        return UserDataEvent::getEventFlag(20);
+    };
+    gSeconds = 1000;
+    const int32_t first = draw(1, 6);
+    EXPECT_EQ(draw(1, 6), first);
+    bool differs = false;
+    for (gSeconds = 1001; gSeconds < 1020; ++gSeconds) {
+        const int32_t v = draw(1, 6);
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 6);
+        differs = differs || v != first;
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(draw(9, 3), 9);  // high below low: low
+    // A range wider than the generator still ends within it.
+    const int32_t wide = draw(0, 100000);
+    EXPECT_GE(wide, 0);
+    EXPECT_LE(wide, 100000);
+    Event::setClockHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace eventfixture;
+
+bool gPress = false;
+std::vector<int32_t> gHelpTexts;
+// The decide button as pressed in the present frame.
+bool pressHook(int32_t help) {
+    gHelpTexts.push_back(help);
+    return gPress;
+}
+Event::BalloonState gBalloon;
+Event::BalloonState balloonHook() { return gBalloon; }
+
+class MessageWait : public EventRun {
+protected:
+    void SetUp() override {
+        EventRun::SetUp();
+        Event::setDecideHook(pressHook);
+        Event::setBalloonHook(balloonHook);
+        gPress = false;
+        gHelpTexts.clear();
+        gBalloon = Event::BalloonState{};
+    }
+    void TearDown() override {
+        Event::setDecideHook(nullptr);
+        Event::setBalloonHook(nullptr);
+        EventRun::TearDown();
+    }
+    // Frames of 0.5 s until the flag after the wait is set: the frame after
+    // the one in which the wait ends.
+    int framesToPass(const std::function<void(int)>& each = [](int) {}) {
+        UserDataEvent::setEventFlag(9, 0);
+        events().pushEvent(makeEvent({{0x75000018u, 0x75000065u, 9, 1, kEventMacroEnd}}), 1);
+        int frame = 0;
+        while (UserDataEvent::getEventFlag(9) == 0 && frame < 20) {
+            each(frame);
+            modes.animate(0.5f);
+            gPress = false;
+            ++frame;
+        }
+        return frame;
+    }
+};
+
+TEST_F(MessageWait, APressEndsItAndTheHelpShowsOnceTheMessageHasStood) {
+    EXPECT_EQ(framesToPass([](int frame) { gPress = frame == 5; }), 7);
+    ASSERT_FALSE(gHelpTexts.empty());
+    EXPECT_EQ(gHelpTexts.front(), -1);
+    EXPECT_EQ(gHelpTexts.back(), 0x40000B);
+}
+
+TEST_F(MessageWait, AutoModeEndsAfterTwoSecondsWithoutInput) {
+    gBalloon = Event::BalloonState{true, true, true};
+    EXPECT_EQ(framesToPass(), 4);
+    // Without a balloon it waits for input.
+    gBalloon = Event::BalloonState{};
+    EXPECT_EQ(framesToPass(), 20);
+}
+
+TEST_F(MessageWait, AHeldBalloonTakesOnePressToReleaseAndAnotherToGoOn) {
+    gBalloon = Event::BalloonState{true, false, false};
+    EXPECT_EQ(framesToPass([](int frame) {
+                  if (frame == 1) gBalloon.advanceEnabled = true;
+                  gPress = frame == 2 || frame == 4;
+              }),
+              6);
+}
+
+TEST_F(MessageWait, SkippingEndsIt) {
+    EXPECT_EQ(framesToPass([this](int frame) {
+                  if (frame == 2) events().getFrontEvent()->eventMacroIntercept({0x75F0000Au, 1});
+              }),
+              4);
 }
 
 }  // namespace

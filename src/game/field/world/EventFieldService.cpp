@@ -3,15 +3,15 @@
 namespace EventField {
 
 namespace {
-IEventFieldService* gService = nullptr;
+IEventFieldService* gFieldService = nullptr;
 }
 
 IEventFieldService* setService(IEventFieldService* service) {
-    IEventFieldService* previous = gService;
-    gService = service;
+    IEventFieldService* previous = gFieldService;
+    gFieldService = service;
     return previous;
 }
 
-IEventFieldService* getService() { return gService; }
+IEventFieldService* getService() { return gFieldService; }
 
 }  // namespace EventField
