@@ -92,6 +92,12 @@ void CGraphicsDevice::DrawFrameOverlays() {
     const SDebugInput input = display_->hudInput;
     display_->hudInput = SDebugInput{};
     display_->hud->Draw(&display_->hudWriter, input.valid ? &input : nullptr, 0, 0);
+    // The counters of the last frame that was played whole.
+    const CRenderContext* exec = display_->list ? display_->list->executor() : nullptr;
+    if (!display_->hud->enabled() || !exec) return;
+    display_->hudWriter.PrintF("DRAW CALL 2D[%d] 3D[%d]\n", int(exec->previousImmediateDraws()),
+                               int(exec->previousDrawCalls()));
+    display_->hudWriter.PrintF("DISPATCH %d\n", int(exec->previousDispatches()));
 }
 const S_DISPLAY_SETTING& CGraphicsDevice::DisplaySettings() const { return display_->display; }
 const S_DEVICE_SETTING& CGraphicsDevice::DeviceSettings() const { return display_->current; }

@@ -401,6 +401,11 @@ public:
     bool isImmediate() const { return imm_.active; }
     uint32_t immediateDraws() const { return imm_.draws; }
     uint32_t dispatches() const { return dispatches_; }
+    // The three counters of the last ended frame (the frame end shifts them
+    // and starts the current ones again at 0).
+    uint32_t previousDrawCalls() const { return previousCounts_[0]; }
+    uint32_t previousImmediateDraws() const { return previousCounts_[1]; }
+    uint32_t previousDispatches() const { return previousCounts_[2]; }
     uint32_t targetAccessViewCount() const { return targetAccessCount_; }
     CDeviceShader* boundShader(uint32_t stage) const { return stage < 6 ? shaders_[stage] : nullptr; }
     CVertexBuffer* boundVertexBuffer(uint32_t slot) const { return slot < 32 ? streams_[slot].buffer : nullptr; }
@@ -493,6 +498,7 @@ private:
     uint32_t shaderClipVersion_ = 0;
     float shaderAlphaThreshold_ = 0.0f;
     uint32_t dispatches_ = 0;
+    uint32_t previousCounts_[3] = {};
     SImmediate imm_;
 };
 

@@ -45,6 +45,10 @@ void CRenderContext::EndFrame(uint32_t flags) {
     PopRenderTargets(flags);
     ForgetBindings();
     ++framesEnded_;
+    previousCounts_[0] = drawCalls_;
+    previousCounts_[1] = imm_.draws;
+    previousCounts_[2] = dispatches_;
+    drawCalls_ = imm_.draws = dispatches_ = 0;
 }
 
 void CRenderContext::UnbindShaderResource(const platform::GpuResource* resource) {

@@ -217,15 +217,33 @@ TEST(DebugHudDeviceTest, TheHeaderSelectsTheTextStateOfImmediateDrawing) {
     hud->Draw(&w, nullptr, 0, 0);
     EXPECT_EQ(list->openSegmentWords().size(), before) << "already in the text state";
 
-    // Each frame end prints the header with that frame's input, once.
+    // Each frame end prints the header with that frame's input (used once)
+    // and, while the HUD is on, the counters of the last frame played.
     const SDebugInput toggle = chord(1, 0, 0);
     device->SetDebugInput(&toggle);
-    for (const char* expected : {"-- VEXA HUD( 0)[NO_ENTRY] --\n", "-- VEXA HUD( 0)[NO_ENTRY] --\n"}) {
+    const char* expected[] = {
+        "-- VEXA HUD( 0)[NO_ENTRY] --\nDRAW CALL 2D[0] 3D[0]\nDISPATCH 0\n",
+        "-- VEXA HUD( 0)[NO_ENTRY] --\nDRAW CALL 2D[1] 3D[0]\nDISPATCH 0\n",
+        "-- VEXA HUD( 0)[NO_ENTRY] --\nDRAW CALL 2D[0] 3D[0]\nDISPATCH 0\n",
+    };
+    for (int frame = 0; frame < 3; ++frame) {
         ASSERT_TRUE(device->Begin(0, 0, 1.0f, 0));
+        if (frame == 0) {
+            // One immediate batch in the first frame only.
+            ASSERT_TRUE(list->BeginImmediate());
+            const float rect[4] = {0, 0, 4, 4}, uv[4] = {0, 0, 1, 1};
+            list->DrawImmediateRect(rect, uv, 0xFFFFFFFFu, 0.0f);
+            list->EndImmediate();
+        }
         device->End(0);
         device->Present();
-        EXPECT_EQ(device->DebugTextWriter()->Text(), expected);
+        EXPECT_EQ(device->DebugTextWriter()->Text(), expected[frame]) << "frame " << frame;
     }
+    hud->SetEnabled(false);
+    ASSERT_TRUE(device->Begin(0, 0, 1.0f, 0));
+    device->End(0);
+    device->Present();
+    EXPECT_EQ(device->DebugTextWriter()->Text(), "-- VEXA HUD( 0)[DISABLE] --\n");
     device->Release();
     platform::resetGpuControls();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DeviceObjectsFixture.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGlyphBatch.h"
@@ -578,6 +579,37 @@ TEST_F(GlyphBatchTest, DistanceFieldFontsDrawThroughTheBatchShaderWithItsAlphaTe
     }
     dl.Present();
     batch->Release();
+}
+
+// Counts the blocks it hands out and takes back.
+class CountingHeap : public vexa::IMemoryAllocator {
+public:
+    void* Alloc(uint64_t size, const vexa::AllocInfo* info) override {
+        ++live;
+        tag = info ? info->tag : 0xFFFF;
+        return ::operator new(size_t(size));
+    }
+    void Free(void* block) override {
+        if (!block) return;
+        --live;
+        ::operator delete(block);
+    }
+    int live = 0;
+    uint16_t tag = 0;
+};
+
+TEST_F(GlyphBatchTest, BatchesComeFromAndGoBackToTheirAllocator) {
+    CountingHeap heap;
+    vexa::CGlyphBatch* batch = vexa::CGlyphBatch::Create(device_, 2, &heap);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(heap.live, 1);
+    EXPECT_EQ(heap.tag, 14u);
+    ASSERT_TRUE(batch->BindGlyphSet(set_, true));
+    batch->PutTextMB("aaa", 0xFFFFFFFFu);
+    EXPECT_EQ(batch->QuadCount(), 2u) << "a full quad array takes no more";
+    batch->UnbindGlyphSet();
+    batch->Release();
+    EXPECT_EQ(heap.live, 0);
 }
 
 }  // namespace

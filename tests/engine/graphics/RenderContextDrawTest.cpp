@@ -115,6 +115,7 @@ TEST_F(ImmediateTest, RectanglesAndTrianglesHitTheirPixels) {
     EXPECT_EQ(indexedDraws(), 1u);
     EXPECT_EQ(rc_->drawCalls(), 0u) << "a batch is no draw call";
     EXPECT_EQ(rc_->immediateDraws(), 1u);
+    EXPECT_EQ(rc_->previousImmediateDraws(), 0u);
     expectPixels(
         [](uint32_t x, uint32_t y) {
             if (x >= 2 && x < 6 && y >= 1 && y < 4) return kRed;
@@ -464,4 +465,25 @@ TEST_F(ImmediateTest, DistanceFieldGlyphShaderDiscardsBelowItsTestAndSmoothsTheE
     glyph->Release();
     view->release();
     picture->release();
+}
+
+TEST_F(ImmediateTest, TheFrameEndShiftsTheCountersIntoThePreviousFrame) {
+    make(64);
+    const float uv[4] = {0, 0, 1, 1}, rect[4] = {0, 0, 2, 2};
+    for (uint32_t batches : {2u, 0u}) {
+        for (uint32_t i = 0; i < batches; ++i) {
+            ASSERT_TRUE(rc_->BeginImmediate());
+            rc_->DrawRect(rect, uv, kRed, 0);
+            rc_->EndImmediate();
+        }
+        EXPECT_EQ(rc_->immediateDraws(), batches);
+        rc_->EndFrame(0);
+        EXPECT_EQ(rc_->immediateDraws(), 0u);
+        EXPECT_EQ(rc_->drawCalls(), 0u);
+        EXPECT_EQ(rc_->previousImmediateDraws(), batches);
+        EXPECT_EQ(rc_->previousDrawCalls(), 0u);
+        // The frame end popped the target: the next frame pushes it again.
+        vexa::CRenderSurface* target = surface_.get();
+        ASSERT_TRUE(rc_->PushRenderTargets(&target, nullptr, 1, true, 0, 0, 1.0f, 0));
+    }
 }
