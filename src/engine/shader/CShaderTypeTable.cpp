@@ -4,6 +4,8 @@
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/shader/CShaderAccessory.h"
+#include "engine/shader/CShaderProgram.h"
 
 namespace vexa {
 
@@ -82,6 +84,22 @@ CShaderTypeTable::Record* CShaderTypeTable::Find(std::uint32_t type) {
 
 CShaderTypeTable::Record* CShaderTypeTable::GetAt(std::uint32_t index) {
     return index < count_ && index < capacity_ ? &records_[index] : nullptr;
+}
+
+const S_SHADER_ACCESSORY_DESC* FindGBufferLayout(const CShaderProgram* program) {
+    return CShaderPropertyTable::FindGroup(program, "GBufferLayout");
+}
+
+std::uint32_t GetMaterialTableSlot(const CShaderProgram* program) {
+    const S_SHADER_PROGRAM_PROPERTY* p = CShaderPropertyTable::Find(FindGBufferLayout(program), "MaterialTableSlot");
+    return p ? p->value : 0xFFFFFFFFu;
+}
+
+bool SetMaterialTableEntry(std::uint32_t* table, std::uint32_t count, std::uint32_t index, std::uint8_t b0,
+                           std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    if (!table || index >= count) return false;
+    table[index] = std::uint32_t(b0) | std::uint32_t(b1) << 8 | std::uint32_t(b2) << 16 | std::uint32_t(b3) << 24;
+    return true;
 }
 
 }  // namespace vexa

@@ -8,7 +8,9 @@
 namespace vexa {
 
 class CShader;
+class CShaderProgram;
 class IMemoryAllocator;
+struct S_SHADER_ACCESSORY_DESC;
 
 using DrawNumberCallback = std::uint32_t (*)(void* userData, CShader* shader);
 
@@ -19,6 +21,12 @@ void GetDrawNumberCallback(DrawNumberCallback* callback, void** userData);
 // A null callback restores the built-in counter (keeping its value) and
 // clears the user data.
 void SetDrawNumberCallback(DrawNumberCallback callback, void* userData);
+
+// The shader core's names for the same source.
+inline std::uint32_t GetDrawId(CShader* shader) { return NextDrawNumber(shader); }
+inline void SetDrawIdCallback(DrawNumberCallback callback, void* userData) {
+    SetDrawNumberCallback(callback, userData);
+}
 
 class CShaderTypeTable {
 public:
@@ -56,5 +64,17 @@ private:
     std::uint32_t count_ = 0;
     Record* records_ = nullptr;
 };
+
+// The G-buffer layout table of the shader core is this table.
+using CGBufferLayoutTable = CShaderTypeTable;
+
+// The program's "GBufferLayout" property block, or null.
+const S_SHADER_ACCESSORY_DESC* FindGBufferLayout(const CShaderProgram* program);
+// Its "MaterialTableSlot" value; 0xFFFFFFFF without the block or the value.
+std::uint32_t GetMaterialTableSlot(const CShaderProgram* program);
+// b0 | b1 << 8 | b2 << 16 | b3 << 24 into entry `index` of `count`; false
+// beyond the table.
+bool SetMaterialTableEntry(std::uint32_t* table, std::uint32_t count, std::uint32_t index, std::uint8_t b0,
+                           std::uint8_t b1, std::uint8_t b2, std::uint8_t b3);
 
 }  // namespace vexa

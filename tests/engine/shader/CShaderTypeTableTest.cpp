@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/fs/CFileStreams.h"
+#include "engine/shader/CShaderProgram.h"
 #include "engine/shader/CShaderTypeTable.h"
+#include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -54,6 +59,35 @@ TEST(ShaderTypeTable, RecordsAreAddedOnceAndFoundWithinTheCount) {
     EXPECT_EQ(table.GetAt(1), nullptr);
     table.Free();
     EXPECT_EQ(heap.live, 0);
+}
+
+TEST(GBufferLayout, MaterialTableSlotComesFromTheLayoutBlock) {
+    struct Case {
+        std::vector<testsupport::ProgramAccessory> blocks;
+        std::uint32_t slot;
+    };
+    const Case cases[] = {
+        {{{"GBufferLayout", 0, {{"MaterialTableSlot", 5}}}}, 5},
+        {{{"GBufferLayout", 0, {{"Other", 5}}}}, 0xFFFFFFFFu},
+        {{{"Elsewhere", 0, {{"MaterialTableSlot", 5}}}}, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        testsupport::ProgramDesc d = testsupport::sampleProgram(testsupport::ProgramForm::S2G3000);
+        d.accessories = c.blocks;
+        const std::vector<std::uint8_t> file = testsupport::writeShaderProgram(d);
+        testsupport::TestAllocator heap;
+        CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        CShaderProgram* p = CShaderProgram::LoadTables(&stream, &heap);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(GetMaterialTableSlot(p), c.slot);
+        p->Release();
+    }
+    EXPECT_EQ(GetMaterialTableSlot(nullptr), 0xFFFFFFFFu);
+    std::uint32_t entries[2] = {};
+    EXPECT_TRUE(SetMaterialTableEntry(entries, 2, 1, 1, 2, 3, 4));
+    EXPECT_EQ(entries[1], 0x04030201u);
+    EXPECT_FALSE(SetMaterialTableEntry(entries, 2, 2, 1, 2, 3, 4));
 }
 
 }  // namespace
