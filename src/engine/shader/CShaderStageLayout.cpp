@@ -39,6 +39,28 @@ std::uint32_t stageTotal(CShaderParameterSet* const sets[10], std::uint64_t mask
 
 }  // namespace
 
+std::uint32_t StageEntryCount(const S_STAGE_LAYOUT_SOURCES& sources, std::uint32_t stage) {
+    return stage < 6 ? stageTotal(sources.sets, sources.systemMask, stage) : 0;
+}
+
+S_STAGE_BINDING_TABLE* BuildStageBindingTable(const S_STAGE_LAYOUT_SOURCES& sources, CDeviceShader* program,
+                                              std::uint32_t stage, IMemoryAllocator* allocator) {
+    if (!program || stage >= 6) return nullptr;
+    S_STAGE_BINDING_TABLE* table =
+        S_STAGE_BINDING_TABLE::Create(StageEntryCount(sources, stage), program, stage, allocator);
+    if (!table) return nullptr;
+    std::uint32_t position = 0;
+    for (std::uint32_t k = 0; k < 10; ++k) {
+        if (!sources.sets[k]) continue;
+        const std::uint64_t mask = k == kSystemSet ? sources.systemMask : ~std::uint64_t(0);
+        if (!CShaderParameterSet::FillTable(sources.sets[k], table, &position, mask)) {
+            S_STAGE_BINDING_TABLE::Destroy(table, allocator);
+            return nullptr;
+        }
+    }
+    return table;
+}
+
 CShaderStageLayoutBuilder* CShaderStageLayoutBuilder::Init(CShaderStageLayoutBuilder* builder,
                                                            const S_STAGE_LAYOUT_SOURCES& sources) {
     if (!builder) return nullptr;

@@ -10,6 +10,7 @@
 
 namespace vexa {
 
+class CDeviceShader;
 class CShaderParameterSet;
 class IMemoryAllocator;
 struct S_STAGE_BINDING_TABLE;
@@ -21,6 +22,15 @@ struct S_STAGE_LAYOUT_SOURCES {
     CShaderParameterSet* sets[10] = {};
     std::uint64_t systemMask = 0;
 };
+
+// Entries a stage binding table of a variant needs for these sets: the
+// context's fixed sets, the masked system parameters, the shader's own and
+// accessory sets.
+std::uint32_t StageEntryCount(const S_STAGE_LAYOUT_SOURCES& sources, std::uint32_t stage);
+// A variant's stage binding table, filled set after set in binding order;
+// null when the allocation or a fill fails (the table is released then).
+S_STAGE_BINDING_TABLE* BuildStageBindingTable(const S_STAGE_LAYOUT_SOURCES& sources, CDeviceShader* program,
+                                              std::uint32_t stage, IMemoryAllocator* allocator);
 
 struct CShaderStageLayoutBuilder {
     CShaderParameterSet* sets[10];

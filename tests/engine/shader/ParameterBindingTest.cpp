@@ -9,6 +9,7 @@
 #include "engine/graphics/CDisplayList.h"
 #include "engine/shader/CRegisterBitmap.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "engine/shader/CShaderStageLayout.h"
 #include "support/CommandStreamDecoder.h"
 #include "support/TestAllocator.h"
 
@@ -312,6 +313,37 @@ TEST_F(ParameterBindingTest, RegisterFormBroadcastsFloatsAndStridesArrays) {
         EXPECT_EQ(commands[k].opcode, 57u);
         EXPECT_EQ(commands[k].payload, (std::vector<std::uint32_t>{0x10010100u + 32 + 16 * k, v, v, v, v}));
     }
+}
+
+TEST_F(ParameterBindingTest, VariantTablesListTheSetsInBindingOrder) {
+    const S_SHADER_PARAMETER_DESC systemDescs[] = {{"sysA", kP, kParamFloat4, 0}, {"vColor", kP, kParamFloat4, 0}};
+    const S_SHADER_PARAMETER_DESC ownDescs[] = {{"fScale", kP, kParamFloat, 0}};
+    S_SHADER_PARAMETER_BLOCK systemBlock, ownBlock;
+    systemBlock.Link(nullptr, systemDescs, 2);
+    ownBlock.Link(nullptr, ownDescs, 1);
+    PS* system = PS::Create(&heap, &systemBlock, 0);
+    PS* own = PS::Create(&heap, &ownBlock, 0);
+    S_STAGE_LAYOUT_SOURCES sources;
+    sources.sets[0] = set;
+    sources.sets[4] = system;
+    sources.sets[5] = own;
+    sources.systemMask = 0b10;  // only vColor of the system set
+    EXPECT_EQ(StageEntryCount(sources, kStagePixel), 7u);
+    EXPECT_EQ(StageEntryCount(sources, kStageVertex), 0u);
+    S_STAGE_BINDING_TABLE* t = BuildStageBindingTable(sources, shader, kStagePixel, &heap);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->capacity, 7u);
+    EXPECT_EQ(t->entries()[1].packed, CDeviceShader::MakeHandle(0, 16, 8));
+    EXPECT_EQ(t->entries()[5].packed, CDeviceShader::MakeHandle(0, 0, 1));
+    EXPECT_EQ(t->entries()[6].packed, CDeviceShader::MakeHandle(0, 144, 1));
+    // The own set binds at the offset after the context's entries.
+    PS::SetFloat(own, 0, 2.0f);
+    PS::Bind(own, kStagePixel, t, 6, false);
+    EXPECT_EQ(own->boundMask, 1u);
+    EXPECT_EQ(own->record(0)->packed[kStagePixel], CDeviceShader::MakeHandle(0, 144, 1));
+    S_STAGE_BINDING_TABLE::Destroy(t, &heap);
+    PS::Release(system);
+    PS::Release(own);
 }
 
 }  // namespace
