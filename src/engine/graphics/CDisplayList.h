@@ -232,6 +232,11 @@ public:
     // stage in the opcodes' order (vertex, pixel, geometry, hull, domain,
     // compute).
     void SetShaderConstants(uint32_t opcodeStage, uint32_t location, const void* data, uint32_t words);
+    // Opcodes 62-67: `count` elements of `elementSize` bytes (1..255) from
+    // element `first`; the executor places element k at byte offset
+    // + (first + k) * max(elementSize, 16).
+    void SetShaderConstantArray(uint32_t opcodeStage, uint32_t location, uint32_t elementSize, uint32_t first,
+                                uint32_t count, const void* data);
     // Views replaced while recorded commands may still name them; released
     // once the frame has played.
     void RetireObject(platform::GpuObject* object);

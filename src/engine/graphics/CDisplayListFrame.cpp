@@ -204,6 +204,20 @@ void CDisplayList::SetShaderConstants(uint32_t opcodeStage, uint32_t location, c
     std::memcpy(w + 2, data, size_t(words) * 4);
 }
 
+void CDisplayList::SetShaderConstantArray(uint32_t opcodeStage, uint32_t location, uint32_t elementSize,
+                                          uint32_t first, uint32_t count, const void* data) {
+    if (opcodeStage >= 6 || !data || count == 0 || count > 0xFFFF || first > 0xFFFF || elementSize == 0 ||
+        elementSize > 0xFF)
+        return;
+    const uint32_t payload = (count * elementSize + 3) / 4;
+    uint32_t* w = Emit(3 + payload);
+    w[0] = CommandHeader(DisplayListOpcode(uint32_t(Op::VertexConstantArray) + opcodeStage), elementSize);
+    w[1] = location;
+    w[2] = count << 16 | first;
+    w[2 + payload] = 0;
+    std::memcpy(w + 3, data, size_t(count) * elementSize);
+}
+
 // ---- playing ----
 
 bool CDisplayList::PlayFrameCommand(CRenderContext& c, const uint32_t* w) {
@@ -241,6 +255,24 @@ bool CDisplayList::PlayFrameCommand(CRenderContext& c, const uint32_t* w) {
             c.WriteConstants(kConstantOpcodeStage[uint32_t(CommandOpcode(h)) - uint32_t(Op::VertexConstants)], w[1],
                              w + 2, CommandC(h) * 4);
             return true;
+        case Op::VertexConstantArray:
+        case Op::PixelConstantArray:
+        case Op::GeometryConstantArray:
+        case Op::HullConstantArray:
+        case Op::DomainConstantArray:
+        case Op::ComputeConstantArray: {
+            const uint32_t stage =
+                kConstantOpcodeStage[uint32_t(CommandOpcode(h)) - uint32_t(Op::VertexConstantArray)];
+            const uint32_t size = CommandA(h), stride = size < 16 ? 16 : size;
+            const uint32_t first = w[2] & 0xFFFF, count = w[2] >> 16;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(w + 3);
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint32_t offset = (w[1] & 0xFFFF) + (first + k) * stride;
+                if (offset > 0xFFFF) break;
+                c.WriteConstants(stage, (w[1] & ~0xFFFFu) | offset, bytes + size_t(k) * size, size);
+            }
+            return true;
+        }
         default: return false;
     }
 }

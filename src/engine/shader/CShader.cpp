@@ -6,33 +6,20 @@
 
 namespace vexa {
 
-namespace {
-// log2(0.05): exponential fog reaches 5 % at its density distance.
-const float kFogExpFactor = std::log2(0.05f);
-}  // namespace
-
 void CShaderContext::SetFog(const S_FOG_PARAM* param) {
     if (param) fog = *param;
     ++fogWrites;
-    float* c = constants.fog;
-    std::memset(c, 0, sizeof constants.fog);
-    if (!fogFlag || fog.mode == 0 || !param || param->mode == 0) return;
-    c[0] = fog.start;
-    c[3] = static_cast<float>(fog.mode);
-    switch (fog.mode) {
-        case 1:
-            c[1] = fog.end != fog.start ? 1.0f / (fog.end - fog.start) : 0.0f;
-            break;
-        case 2:
-        case 3:
-            c[1] = kFogExpFactor;
-            c[2] = fog.density;
-            break;
-        default:
-            c[1] = fog.end;
-            c[2] = fog.density;
-            break;
+    S_FOG_CONSTANTS out;
+    ComputeFogConstants(fog, fogMode, fogSubMode, fogFlag != 0, &out);
+    std::memcpy(constants.fog, out.fog, sizeof constants.fog);
+    if (!out.keepColour) std::memcpy(constants.fogColour, out.colour, sizeof constants.fogColour);
+    if (out.layered) {
+        std::memcpy(constants.layer1, out.layer1, sizeof constants.layer1);
+        std::memcpy(constants.layer2, out.layer2, sizeof constants.layer2);
     }
+    if (out.scatWritten) std::memcpy(constants.scat, out.scat, sizeof constants.scat);
+    if (out.scatteringDirty) scatteringDirty = true;
+    if (out.scatWritten) scatteringDirty = false;
 }
 
 void CShaderContext::ApplyShadingMode() {

@@ -11,15 +11,46 @@ namespace vexa {
 
 class CShader;
 
-// Fog parameters of an environment block. Mode 0: no fog; 1 linear; 2
-// exponential; 3 exponential squared; further modes up to 7.
+// Fog record of a draw environment. The kind 0 means no fog; under fog mode
+// 5 it picks the formula (1 to 3, 6).
 struct S_FOG_PARAM {
-    std::uint32_t mode = 0;
+    float colour[4] = {};
+    std::uint32_t kind = 0;
     float start = 0.0f;
     float end = 0.0f;
-    float density = 0.0f;
-    float colour[4] = {};
+    float inScatter = 0.0f;  // mode 4; the fog vector's w in mode 7
+    float rayleigh[3] = {};
+    float scale = 0.0f;  // scattering scale K
+    float mie[3] = {};
+    float asymmetry = 0.0f;  // Mie g
+    float density = 0.0f;    // modes 6 and 7; the layer height in mode 6
+    float third = 0.0f;      // the fog vector's z in mode 7; the layer blend in mode 6
+    float colour2[4] = {};   // mode 6
 };
+
+// What the fog set-up writes: the `fog` vector, `cFog` (unless kept), the
+// layered-fog pair, and for the scattering modes the `Scat` rows.
+struct S_FOG_CONSTANTS {
+    float fog[4] = {};
+    float colour[4] = {};
+    bool keepColour = false;
+    bool scatteringDirty = false;
+    bool layered = false;
+    float layer1[4] = {};  // fogParam1For3PL
+    float layer2[4] = {};  // fogParam2For3PL
+    bool scatWritten = false;
+    float scat[4][4] = {};
+};
+
+// Fog modes 0 to 7 and their sub-modes: the fog vector of one convention per
+// shader family.
+void ComputeFogConstants(const S_FOG_PARAM& fog, std::uint32_t mode, std::uint32_t subMode, bool enabled,
+                         S_FOG_CONSTANTS* out);
+// Scattering rows of modes 7 and 4 from the first directional light's
+// colour (null: none) and, for mode 4, the ambient colour.
+void ComputeScatteringMode7(const S_FOG_PARAM& fog, const float* lightColour, float scat[4][4]);
+void ComputeScatteringMode4(const S_FOG_PARAM& fog, const float* lightColour, const float ambient[4],
+                            float scat[4][4]);
 
 struct S_SHADER_ENVIRONMENT {
     S_FOG_PARAM fog;
@@ -47,19 +78,27 @@ struct S_SHADER_CONSTANTS {
     } modeParameter;
     float modeScale[4] = {};
     std::int32_t shadingMode[3] = {};  // shader parameter 10
-    float fog[4] = {};                 // start, scale or factor, density, mode
+    float fog[4] = {};                 // the fog vector
+    float fogColour[4] = {};           // cFog
+    float layer1[4] = {};
+    float layer2[4] = {};
+    float scat[4][4] = {};
 };
 
 class CShaderContext {
 public:
-    // Copies the fog parameters and rewrites the fog constants; fogged
-    // formulas only while the fog flag is set and both modes are not 0.
+    // Copies the fog record (when given) and rewrites the fog constants for
+    // the context's fog mode and sub-mode; fog counts only while the fog
+    // flag is set and the record's kind is not 0.
     void SetFog(const S_FOG_PARAM* fog);
     // Writes shader parameter 10 (and for modes with bit 2 the mode
     // parameter and its scale) from the 4-bit shading mode.
     void ApplyShadingMode();
 
     std::uint8_t fogFlag = 0;
+    std::uint32_t fogMode = 0;
+    std::uint32_t fogSubMode = 0;
+    bool scatteringDirty = false;
     S_SHADER_ENVIRONMENT* environment = nullptr;
     std::uint32_t shadingMode = 0;
     std::uint32_t defaultModeParameter = 0;

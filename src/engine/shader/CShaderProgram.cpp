@@ -264,15 +264,6 @@ std::uint32_t ShaderNameHash(const char* name) {
     return hash;
 }
 
-const S_SHADER_PROGRAM_PROPERTY* FindProgramProperty(const S_SHADER_ACCESSORY_DESC* desc, const char* name) {
-    if (!desc) return nullptr;
-    const std::uint32_t hash = ShaderNameHash(name);
-    const S_SHADER_PROGRAM_PROPERTY* props = desc->properties();
-    for (std::uint32_t i = 0; i < desc->propertyCount; ++i)
-        if (props[i].nameHash == hash) return &props[i];
-    return nullptr;
-}
-
 CShaderProgram::CShaderProgram(IMemoryAllocator* allocator, std::uint8_t* image)
     : CResource(0), allocator_(allocator), image_(image) {}
 

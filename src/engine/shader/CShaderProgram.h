@@ -102,10 +102,6 @@ struct S_SHADER_ACCESSORY_DESC {
 // h = h * 27 + c over the bytes of a name, each taken as a signed byte.
 std::uint32_t ShaderNameHash(const char* name);
 
-// The property of a description whose hash equals the hash of `name`; the
-// text is never compared. Null for a null or empty description.
-const S_SHADER_PROGRAM_PROPERTY* FindProgramProperty(const S_SHADER_ACCESSORY_DESC* desc, const char* name);
-
 class CShaderProgram : public CResource {
 public:
     enum Stage : std::uint32_t { Vertex, Pixel, Hull, Domain, Geometry, Compute, kStageCount };
@@ -145,6 +141,34 @@ public:
     const char* FullName() const { return static_cast<const char*>(At(Word(ShaderProgramHeader::kFullName))); }
     std::uint32_t AccessoryCount() const { return Word(ShaderProgramHeader::kAccessoryCount); }
     const S_SHADER_ACCESSORY_DESC* Accessory(std::uint32_t i) const;
+
+    // Whether every stage with variants has a stage format word the shader
+    // core accepts (the pixel word checked only beside a hull word), and
+    // the program has a vertex or a compute stage.
+    bool HasAcceptedStageFormats() const;
+    // Bit 1 << 2k when selector table k has an entry, 1 << (2k + 1) when it
+    // has two or more.
+    std::uint32_t CapabilityFlags() const;
+
+    // ---- variant search: the index of the selector entry that fits the
+    // key best (-1 for an empty table), *exact telling whether it fits
+    // exactly. Keys have the layout of their table's entries. ----
+    std::uint32_t SelectorCount(std::uint32_t table) const;
+    const std::uint8_t* SelectorEntry(std::uint32_t table, std::uint32_t index) const;
+    std::int32_t FindConfiguration(const std::uint32_t key[12], bool* exact) const;
+    std::int32_t FindFlags(std::uint32_t key, bool* exact) const;
+    std::int32_t FindCounts(const std::uint32_t key[4], bool* exact) const;
+    std::int32_t FindPattern(const std::uint32_t key[2], bool* exact) const;
+    std::int32_t FindElements(const std::uint8_t key[40], bool* exact) const;
+    std::int32_t FindTriple(std::uint32_t key, bool* exact) const;
+    // Pass-table arithmetic of a selector combination.
+    std::uint64_t TechniqueWeight(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4,
+                                  std::uint32_t a5, std::uint32_t a6) const;
+    std::uint64_t TechniqueIndex(const std::uint32_t b[8]) const;
+    // The first pass entry of the technique; null when the combination lies
+    // beyond the pass table.
+    const S_SHADER_PASS_ENTRY* GetTechnique(std::uint32_t s0, std::uint32_t s1, std::uint32_t s2, std::uint32_t s3,
+                                            std::uint32_t s4, std::uint32_t s5, std::uint32_t s6) const;
 
     bool IsResident() const { return data_ && dataAllocator_; }
     bool IsCreated() const { return data_ && !dataAllocator_; }

@@ -1,12 +1,13 @@
 #pragma once
-// The engine's physically based river shader: its property groups (from the
-// shader file) and its parameter set. The framework's river shader builds on
-// its set-up.
+// The engine's physically based river shader: its program (whose
+// descriptions are its property groups) and its parameter set. The
+// framework's river shader builds on its set-up.
 #include <cstdint>
 
-#include "engine/shader/CShaderProperty.h"
-
 namespace vexa {
+
+class CShaderParameterSet;
+class CShaderProgram;
 
 class CPhysicallyBasedRiverShader {
 public:
@@ -15,7 +16,8 @@ public:
     // bind its constants to.
     virtual bool Initialize();
 
-    CShaderPropertyTable properties;
+    // Its property groups are the program's accessory descriptions.
+    const CShaderProgram* program = nullptr;
     CShaderParameterSet* parameters = nullptr;
 };
 

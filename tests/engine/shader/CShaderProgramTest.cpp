@@ -8,6 +8,7 @@
 #include "../graphics/DeviceObjectsFixture.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/graphics/CDeviceShader.h"
+#include "engine/shader/CShaderAccessory.h"
 #include "engine/shader/CShaderProgram.h"
 #include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
@@ -91,10 +92,10 @@ TEST_P(ProgramFormTest, NormalisesToTheSameImage) {
     ASSERT_NE(rim, nullptr);
     EXPECT_EQ(std::string(rim->name()), "Rim");
     EXPECT_EQ(rim->nameHash, vexa::ShaderNameHash("Rim"));
-    ASSERT_NE(vexa::FindProgramProperty(rim, "Count"), nullptr);
-    EXPECT_EQ(vexa::FindProgramProperty(rim, "Count")->value, 3u);
-    EXPECT_EQ(vexa::FindProgramProperty(rim, "Branch")->value, 1u);
-    EXPECT_EQ(vexa::FindProgramProperty(rim, "Missing"), nullptr);
+    ASSERT_NE(vexa::CShaderPropertyTable::Find(rim, "Count"), nullptr);
+    EXPECT_EQ(vexa::CShaderPropertyTable::Find(rim, "Count")->value, 3u);
+    EXPECT_EQ(vexa::CShaderPropertyTable::Find(rim, "Branch")->value, 1u);
+    EXPECT_EQ(vexa::CShaderPropertyTable::Find(rim, "Missing"), nullptr);
     EXPECT_EQ(p->Accessory(1), nullptr);
     // Absent tables stay absent.
     EXPECT_EQ(p->Word(H::kMaterialBlock), 0u);
@@ -191,8 +192,8 @@ TEST(ShaderProgramTest, PropertyLookupComparesHashesOnly) {
     // 'A'*27 + 'B' == '@'*27 + ('B' + 27)
     const std::string twin = std::string("@") + char('B' + 27);
     ASSERT_EQ(vexa::ShaderNameHash(twin.c_str()), vexa::ShaderNameHash("AB"));
-    ASSERT_NE(vexa::FindProgramProperty(p->Accessory(0), twin.c_str()), nullptr);
-    EXPECT_EQ(vexa::FindProgramProperty(p->Accessory(0), twin.c_str())->value, 7u);
+    ASSERT_NE(vexa::CShaderPropertyTable::Find(p->Accessory(0), twin.c_str()), nullptr);
+    EXPECT_EQ(vexa::CShaderPropertyTable::Find(p->Accessory(0), twin.c_str())->value, 7u);
 }
 
 // Forged files: every one fails, and nothing stays allocated.

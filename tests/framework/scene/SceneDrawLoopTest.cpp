@@ -91,7 +91,7 @@ struct Scene {
         log.take();
         context.Begin(device, &shaderContext, nullptr, 1);
         shaderContext.environment = &environment;
-        environment.fog.mode = 1;
+        environment.fog.kind = 1;
         environment.fog.start = 10;
         environment.fog.end = 20;
     }
