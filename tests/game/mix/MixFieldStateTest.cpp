@@ -5,11 +5,13 @@
 #include "RingFieldFixture.h"
 #include "game/mix/MixFieldState.h"
 #include "game/mix/MixFieldStateManager.h"
+#include "game/mix/MixSaveDataAccessor.h"
 
 namespace {
 
 using Mix::FieldUpdateInfo;
 using Mix::RingState;
+using itemwriter::Row;
 using ringfield::Ring;
 using Info = std::vector<FieldUpdateInfo>;
 
@@ -298,6 +300,56 @@ TEST_F(MixFieldStateManagerTest, RingsReachedBeforeTheLastEssentialRingOpenWithI
     EXPECT_FALSE(ring(2).Has(RingState::kOpening));
     EXPECT_EQ(manager.GetUpdateInfo(),
               (Info{{0, 0, 0, -1}, {1, 2, 1, 0}, {0, 1, 0, -1}, {8, 0, 0, -1}, {8, 1, 0, -1}, {9, 2, 1, 0}}));
+}
+
+TEST_F(MixFieldStateManagerTest, ARebuildStartsFromTheItemAndCapsItsLevel) {
+    UserDataEvent::setExecFlag(Mix::kRecipeRingEvent, 1);
+    ItemUnit made(1);
+    made.setBaseQuality(50);
+    made.m_mixField.clearEssence();
+    made.m_mixField.openFlags = 0b1011;  // rings 0, 1 and 3
+    made.m_mixField.putFlags = 0b1;
+    for (std::int8_t& v : made.m_mixField.elementValue) v = 0;
+    made.m_mixField.elementValue[0] = 12;
+    made.m_mixField.addEssence(-1, 2);
+    ASSERT_TRUE(manager.Initialize(made));
+    EXPECT_TRUE(manager.IsRebuild());
+    EXPECT_FALSE(manager.GetFieldState().essentialRule);
+    EXPECT_EQ(ring(0).value, 12);
+    EXPECT_TRUE(ring(1).Has(RingState::kOpen));
+    EXPECT_TRUE(manager.IsOpenAndActive(3));  // base quality 50 passes the lock of 40
+    EXPECT_EQ(manager.GetFieldState().treeEssence, 2);
+    // Level + 8 + 1 passing the rebuild cap by 4: the value loses 4. The
+    // recipe ring takes nothing and does not open.
+    const int cap = Mix::SaveDataAccessor::GetRebuildLevel();
+    manager.UpdateState(0, material(10, 8), cap - 5, -1);
+    EXPECT_EQ(ring(0).value, 16);
+    EXPECT_FALSE(ring(5).Has(RingState::kOpen));
+    EXPECT_EQ(ring(5).value, 0);
+    manager.UpdateState(0, material(10, 8), cap - 20, -1);
+    EXPECT_EQ(ring(0).value, 20);  // under the cap the whole value counts, up to the maximum
+}
+
+TEST_F(MixFieldStateManagerTest, AFillEssenceMovesTheRingUpALevelAndLiftsItsLock) {
+    std::vector<Row> essences(30);
+    essences[3] = {{"base", "MIX_ESSENCE_EFFECT_BASE_FILL"}, {"param1", "1"}};
+    reader.put(std::string("ROOT:") + MixXml::kEssenceEffectPath + ".e", itemwriter::encode(itemwriter::xmlTable(essences)));
+    ASSERT_TRUE(MixXml::getInstance()->loadEssenceData());
+    manager.UpdateState(0, material(10, 15), 1, 0);
+    ASSERT_TRUE(ring(3).Has(RingState::kOpen));
+    ASSERT_FALSE(ring(3).Has(RingState::kActive));
+    const std::size_t steps = manager.GetHistory().size();
+    manager.ClearUpdateInfo();
+    ASSERT_TRUE(manager.UpdateStateByEssence({{3, 3}, {40, 1}}));  // an id past the table is left out
+    EXPECT_EQ(manager.GetHistory().size(), steps + 1);
+    EXPECT_TRUE(ring(3).Has(RingState::kEssence));
+    EXPECT_TRUE(ring(3).Has(RingState::kActive));
+    EXPECT_EQ(ring(3).value, 10);  // level 0 -> 1: exactly the points of level 1
+    EXPECT_EQ(manager.GetUpdateInfo(), (Info{{11, 3, 0, 0}}));
+    EXPECT_EQ(manager.GetFieldState().lastItem, -1);
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(ring(3).value, 0);
+    EXPECT_FALSE(ring(3).Has(RingState::kEssence));
 }
 
 }  // namespace
