@@ -9,9 +9,9 @@
 
 namespace {
 
+using itemwriter::Row;
 using Mix::FieldUpdateInfo;
 using Mix::RingState;
-using itemwriter::Row;
 using ringfield::Ring;
 using Info = std::vector<FieldUpdateInfo>;
 
@@ -19,10 +19,11 @@ TEST(MixBonusValue, PercentsTruncateButNeverVanish) {
     struct Case {
         int add, percent, x, result;
     };
-    const Case cases[] = {{0, 1, 30, 1}, {0, 1, 0, 0}, {0, -1, 30, -1}, {2, 50, 10, 7},
+    const Case cases[] = {{0, 1, 30, 1},   {0, 1, 0, 0},  {0, -1, 30, -1}, {2, 50, 10, 7},
                           {0, 50, -3, -1}, {3, 0, 99, 3}, {0, 200, 7, 14}};
     for (const Case& c : cases)
-        EXPECT_EQ(Mix::ApplyBonusValue({c.add, c.percent}, c.x), c.result) << c.add << "," << c.percent << " " << c.x;
+        EXPECT_EQ(Mix::ApplyBonusValue({c.add, c.percent}, c.x), c.result)
+            << c.add << "," << c.percent << " " << c.x;
 }
 
 // A -> B -> C in a row from the root; B needs quality 40.
@@ -59,7 +60,8 @@ TEST(MixFieldState, QualityLocksHoldEveryRingBelowThem) {
         s.rings[3].bonus.qualityUnlock = c.unlockC;
         std::uint32_t changed = 0xFFFFFFFF;
         s.UpdateQualityLock(c.quality, &changed);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.rings[i].Has(RingState::kActive), c.active[i]) << c.quality << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(s.rings[i].Has(RingState::kActive), c.active[i]) << c.quality << " " << i;
         EXPECT_EQ(changed, c.changed) << c.quality;
     }
 }
@@ -133,7 +135,11 @@ protected:
         rings[2] = Ring{.upper = 1, .dir = 3, .val = 5, .connectElem = 1};
         rings[3] = Ring{.children = {-1, 4}, .upper = 0, .dir = 4, .val = 0, .qual = 40};
         rings[4] = Ring{.upper = 3, .dir = 4};
-        rings[5] = Ring{.type = 6, .upper = 0, .dir = 5, .val = 5, .levels = {{0, 0}},
+        rings[5] = Ring{.type = 6,
+                        .upper = 0,
+                        .dir = 5,
+                        .val = 5,
+                        .levels = {{0, 0}},
                         .recipeValue = "ITEM_RECIPE_ITEM_GEN_001"};
         fields.push_back(ringfield::fieldXml("ITEM_GEN_0001", rings));
         std::vector<Ring> other(2);
@@ -257,8 +263,13 @@ TEST_F(MixFieldStateManagerTest, UpdateRecordListOperations) {
     EXPECT_EQ(info, (Info{{8, 1, 0, -1}, {11, 2, 0, 0}}));
     manager.RemoveUpdateInfoIf([](const FieldUpdateInfo& i) { return i.ring == 1; });
     manager.AddRefreshAll();
-    EXPECT_EQ(info, (Info{{11, 2, 0, 0}, {10, 0, 0, -1}, {10, 1, 0, -1}, {10, 2, 0, -1}, {10, 3, 0, -1},
-                          {10, 4, 0, -1}, {10, 5, 0, -1}}));
+    EXPECT_EQ(info, (Info{{11, 2, 0, 0},
+                          {10, 0, 0, -1},
+                          {10, 1, 0, -1},
+                          {10, 2, 0, -1},
+                          {10, 3, 0, -1},
+                          {10, 4, 0, -1},
+                          {10, 5, 0, -1}}));
 }
 
 TEST_F(MixFieldStateManagerTest, SpreadingStopsAtEveryRingOnceWhateverTheLinks) {
@@ -269,7 +280,8 @@ TEST_F(MixFieldStateManagerTest, SpreadingStopsAtEveryRingOnceWhateverTheLinks) 
     rings[1] = Ring{.children = {2, 0}, .upper = 0, .dir = 3};
     rings[2] = Ring{.children = {1, 1, 2}, .upper = 1, .dir = 3};
     fields = {ringfield::fieldXml("ITEM_GEN_0001", rings)};
-    tables.table[ItemXml::kSlotEffect][100] = {{"actTag_0", "ACT_GEN_416"}, {"min_1_0", "50"}, {"max_1_0", "50"}};
+    tables.table[ItemXml::kSlotEffect][100] = {
+        {"actTag_0", "ACT_GEN_416"}, {"min_1_0", "50"}, {"max_1_0", "50"}};
     loadAll();
     ASSERT_TRUE(manager.InitializeByRecipe(0));
     ItemUnit& unit = *material(10, 4).unit;
@@ -333,7 +345,8 @@ TEST_F(MixFieldStateManagerTest, ARebuildStartsFromTheItemAndCapsItsLevel) {
 TEST_F(MixFieldStateManagerTest, AFillEssenceMovesTheRingUpALevelAndLiftsItsLock) {
     std::vector<Row> essences(30);
     essences[3] = {{"base", "MIX_ESSENCE_EFFECT_BASE_FILL"}, {"param1", "1"}};
-    reader.put(std::string("ROOT:") + MixXml::kEssenceEffectPath + ".e", itemwriter::encode(itemwriter::xmlTable(essences)));
+    reader.put(std::string("ROOT:") + MixXml::kEssenceEffectPath + ".e",
+               itemwriter::encode(itemwriter::xmlTable(essences)));
     ASSERT_TRUE(MixXml::getInstance()->loadEssenceData());
     manager.UpdateState(0, material(10, 15), 1, 0);
     ASSERT_TRUE(ring(3).Has(RingState::kOpen));

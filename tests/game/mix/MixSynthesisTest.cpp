@@ -33,19 +33,26 @@ protected:
         // Item 10 stacks in the container's expendables part.
         tables.table[ItemXml::kSlotItemData][10][0] = {"kindTag", "ITEM_KIND_EXPENDABLE"};
         tables.table[ItemXml::kSlotItemData][16] = {{"kindTag", "ITEM_KIND_MATERIAL"},
-                                                     {"lv", "1"},
-                                                     {"cat_0", "ITEM_CATEGORY_ESSENCE"},
-                                                     {"essence", "MIX_ESSENCE_EFFECT_GEN_05"}};
+                                                    {"lv", "1"},
+                                                    {"cat_0", "ITEM_CATEGORY_ESSENCE"},
+                                                    {"essence", "MIX_ESSENCE_EFFECT_GEN_05"}};
         std::vector<Ring> rings(3);
         rings[0] = Ring{.essential = true, .children = {1}, .levels = {{5, 0}, {10, 10}, {20, 10}}};
-        rings[1] = Ring{.type = 0, .children = {2}, .upper = 0, .dir = 3, .val = 10, .levels = {{1, 0}, {2, 10}}};
-        rings[2] = Ring{.type = 6, .upper = 1, .dir = 3, .val = 5, .levels = {{0, 0}},
+        rings[1] =
+            Ring{.type = 0, .children = {2}, .upper = 0, .dir = 3, .val = 10, .levels = {{1, 0}, {2, 10}}};
+        rings[2] = Ring{.type = 6,
+                        .upper = 1,
+                        .dir = 3,
+                        .val = 5,
+                        .levels = {{0, 0}},
                         .recipeValue = "ITEM_RECIPE_ITEM_GEN_001"};
         fields.push_back(ringfield::fieldXml("ITEM_GEN_0001", rings));
         fields.push_back(ringfield::fieldXml("ITEM_GEN_0002", {Ring{.essential = true}}));
         loadAll();
         std::vector<itemwriter::Row> essences(30);
-        essences[5] = {{"base", "MIX_ESSENCE_EFFECT_BASE_INTENSIFY"}, {"param1", "5"}, {"param2", "0"},
+        essences[5] = {{"base", "MIX_ESSENCE_EFFECT_BASE_INTENSIFY"},
+                       {"param1", "5"},
+                       {"param2", "0"},
                        {"param3", "-1"}};
         reader.put(std::string("ROOT:") + MixXml::kEssenceEffectPath + ".e",
                    itemwriter::encode(itemwriter::xmlTable(essences)));
@@ -243,7 +250,7 @@ TEST_F(MixSynthesisTest, ReplacingAMaterialReplaysTheBoardAndUndoRestoresItExact
     auto* change = new Mix::UndoCommandChangeMaterial(&dm, strongEntry, third.unit);
     run(change);
     EXPECT_FALSE(change->HasFailed());
-    EXPECT_EQ(ring(0).value, 20);  // 8 + 12
+    EXPECT_EQ(ring(0).value, 20);                // 8 + 12
     EXPECT_TRUE(ring(1).Has(RingState::kOpen));  // -10 + 8 + 12 opened it in the replay
     EXPECT_EQ(ring(1).value, 0);
     EXPECT_TRUE(ring(1).Has(RingState::kEssence));
@@ -265,7 +272,8 @@ TEST_F(MixSynthesisTest, ReplacingAMaterialReplaysTheBoardAndUndoRestoresItExact
 
     dm.getUndoHistory()->Undo();
     EXPECT_TRUE(manager() == before);
-    EXPECT_EQ(dm.getMixingItem()->getHistoryList()[0].m_materials.size(), itemBefore.getHistoryList()[0].m_materials.size());
+    EXPECT_EQ(dm.getMixingItem()->getHistoryList()[0].m_materials.size(),
+              itemBefore.getHistoryList()[0].m_materials.size());
     EXPECT_EQ(dm.getMixingItem()->getQuality(), itemBefore.getQuality());
 }
 
@@ -291,7 +299,8 @@ TEST_F(MixSynthesisTest, EssencesFollowTheRecipeStagesOfAReplay) {
     EXPECT_EQ(c.GetSnapshotCount(), 2u);
     // Only the essence's own records stay, then a refresh of every ring.
     for (const Mix::FieldUpdateInfo& i : manager().GetUpdateInfo())
-        EXPECT_TRUE(i.kind == Mix::FieldUpdateInfo::kRefresh || (i.kind == Mix::FieldUpdateInfo::kEssence && i.ring == -1))
+        EXPECT_TRUE(i.kind == Mix::FieldUpdateInfo::kRefresh ||
+                    (i.kind == Mix::FieldUpdateInfo::kEssence && i.ring == -1))
             << i.kind << " " << i.ring;
     c.RemoveEssence();
     EXPECT_EQ(manager().GetFieldState().essences, (std::vector<Mix::EssenceEntry>{{64, 5}}));
@@ -304,7 +313,8 @@ TEST_F(MixSynthesisTest, CommandSummaries) {
     dm.initializeByRecipe(0);
     const Mix::UndoCommandPutMaterial put(&dm, materials, 3);
     const std::uint64_t record = put.GetHistoryRecord();
-    EXPECT_EQ(record & 0x3FF, std::uint64_t(dm.getMixingItem()->getItemTag() < 0 ? 908 : dm.getMixingItem()->getItemTag()));
+    EXPECT_EQ(record & 0x3FF,
+              std::uint64_t(dm.getMixingItem()->getItemTag() < 0 ? 908 : dm.getMixingItem()->getItemTag()));
     EXPECT_EQ((record >> 16) & 0x3FF, 10u);
     EXPECT_EQ((record >> 32) & 0x1F, 3u);
     const Mix::UndoCommandPutEssence tree(&dm, essence, -1);
