@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)field.Read(records, e, "fuzz");
         Mix::ModifyFieldDataByEvExtendLevel(field);
         std::int32_t sum = 0;
-        field.Traverse([&](const Mix::RingData& r) { sum += r.CalcRingParam(sum & 0xFF) + r.CalcNeedTotal(r.index); });
+        field.Traverse(
+            [&](const Mix::RingData& r) { sum += r.CalcRingParam(sum & 0xFF) + r.CalcNeedTotal(r.index); });
         Mix::RingData::Traverser plain;
         (void)field.Traverse(plain);
         for (std::int32_t i = 0; i < Mix::kRingCount; ++i) {

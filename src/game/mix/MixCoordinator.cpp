@@ -20,7 +20,8 @@ namespace {
 std::int32_t ringOf(const Material& m) { return std::int32_t(std::int8_t(m.ring)); }
 
 void reportUnexpected() {
-    vexa::ReportSuperAssertion(__FILE__, __LINE__, "Mix::Coordinator::addEssence", "!!! FATAL_ERROR : Unexpected !!!\n");
+    vexa::ReportSuperAssertion(__FILE__, __LINE__, "Mix::Coordinator::addEssence",
+                               "!!! FATAL_ERROR : Unexpected !!!\n");
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ std::int32_t EssenceIdOf(const ItemUnit* unit) {
 
 // ---- Pair
 
-Coordinator::Pair::Pair() : item(std::make_unique<MixingItem>()), manager(std::make_unique<FieldStateManager>()) {}
+Coordinator::Pair::Pair()
+    : item(std::make_unique<MixingItem>()), manager(std::make_unique<FieldStateManager>()) {}
 Coordinator::Pair::Pair(const Pair& o)
     : item(std::make_unique<MixingItem>(*o.item)), manager(std::make_unique<FieldStateManager>(*o.manager)) {}
 Coordinator::Pair& Coordinator::Pair::operator=(const Pair& o) {
@@ -47,7 +49,8 @@ Coordinator::Pair::~Pair() = default;
 
 Coordinator::Coordinator() : m_live(std::make_unique<Pair>()) { m_snapshots.reserve(4); }
 
-Coordinator::Coordinator(const Coordinator& o) : m_live(std::make_unique<Pair>(*o.m_live)), m_threshold(o.m_threshold) {
+Coordinator::Coordinator(const Coordinator& o)
+    : m_live(std::make_unique<Pair>(*o.m_live)), m_threshold(o.m_threshold) {
     for (const auto& s : o.m_snapshots) m_snapshots.push_back(std::make_unique<Pair>(*s));
 }
 
@@ -179,7 +182,8 @@ void Coordinator::restart(const MixingItem& before) {
     item.setRecipe(recipe);
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> Coordinator::stageEssences(const MixingItem& before) const {
+std::vector<std::pair<std::int32_t, std::int32_t>> Coordinator::stageEssences(
+    const MixingItem& before) const {
     std::vector<std::pair<std::int32_t, std::int32_t>> list;
     const std::int32_t current = m_live->item->getRecipeTag();
     for (const MixingItem::History& stage : before.getHistoryList())

@@ -1,10 +1,10 @@
 #include "game/mix/MixFieldData.h"
 
+#include <strings.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "engine/core/Assert.h"
 #include "engine/core/DebugPrint.h"
@@ -128,7 +128,9 @@ std::int32_t RingData::GetParam(std::int32_t k) const {
     return params[k].value;
 }
 
-bool RingData::HasParam(std::int32_t k) const { return k >= 0 && k < kLevelCount && params[k].value != kNoValue; }
+bool RingData::HasParam(std::int32_t k) const {
+    return k >= 0 && k < kLevelCount && params[k].value != kNoValue;
+}
 
 bool RingData::IsInTree() const { return index == 0 || isEssential || HasValidUpper(); }
 
@@ -296,9 +298,10 @@ bool FieldData::Read(std::int32_t itemTagIndex, const tinyxml2::XMLElement* elem
         if (const tinyxml2::XMLElement* c = e->FirstChildElement("Child")) {
             const char* text = c->Attribute("indexes");
             int slots[6] = {0, 0, 0, 0, 0, 0};
-            std::sscanf(text ? text : "-1,-1,-1,-1,-1,-1,", "%d,%d,%d,%d,%d,%d,", &slots[0], &slots[1], &slots[2],
-                        &slots[3], &slots[4], &slots[5]);
-            for (int k = 0; k < 6; ++k) ring.child[k] = std::int8_t(IsValidRingIndex(slots[k]) ? slots[k] : -1);
+            std::sscanf(text ? text : "-1,-1,-1,-1,-1,-1,", "%d,%d,%d,%d,%d,%d,", &slots[0], &slots[1],
+                        &slots[2], &slots[3], &slots[4], &slots[5]);
+            for (int k = 0; k < 6; ++k)
+                ring.child[k] = std::int8_t(IsValidRingIndex(slots[k]) ? slots[k] : -1);
         }
         if (const tinyxml2::XMLElement* p = e->FirstChildElement("Param")) {
             bool previousN = false;

@@ -136,7 +136,9 @@ public:
     bool Traverse(RingData::Traverser& traverser, std::int32_t start) const;
     void ForeachChildren(const RingData::Function& function) const;
 
-    const RingData* GetRing(std::int32_t ring) const { return IsValidRingIndex(ring) ? &rings[ring] : nullptr; }
+    const RingData* GetRing(std::int32_t ring) const {
+        return IsValidRingIndex(ring) ? &rings[ring] : nullptr;
+    }
 
     std::int32_t itemTag = -1;
     std::int32_t extendLevel = 0;

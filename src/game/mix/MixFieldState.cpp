@@ -184,7 +184,8 @@ void FieldState::Initialize(const FieldData* f) {
     if (!f) return;
     for (RingState& r : rings) r.Clear();
     f->Traverse([&](const RingData& ring) {
-        if (ring.isEssential) rings[ring.index].flags |= RingState::kSeen | RingState::kOpen | RingState::kActive;
+        if (ring.isEssential)
+            rings[ring.index].flags |= RingState::kSeen | RingState::kOpen | RingState::kActive;
     });
     field = f;
     UpdateEssenceBonus();
@@ -206,7 +207,8 @@ std::int32_t FieldState::GetRingElement(std::int32_t ring) const {
 void FieldState::CalcBonusAddValue(std::int32_t ring, const ItemUnit* item, std::int32_t* quality,
                                    std::int32_t* value, std::int32_t* range) const {
     if (!IsValidRingIndex(ring)) return;
-    rings[ring].CalcBonusAddValue(item, recipeData, field ? &field->rings[ring] : nullptr, quality, value, range);
+    rings[ring].CalcBonusAddValue(item, recipeData, field ? &field->rings[ring] : nullptr, quality, value,
+                                  range);
 }
 
 void FieldState::UpdateEssenceBonus() {
@@ -337,9 +339,9 @@ bool FieldState::operator==(const FieldState& o) const {
             return false;
     for (std::int32_t i = 0; i < kWholeFieldPairs; ++i)
         if (wholeField[i][0] != o.wholeField[i][0] || wholeField[i][1] != o.wholeField[i][1]) return false;
-    return recipeTag == o.recipeTag && recipeData == o.recipeData && field == o.field && lastItem == o.lastItem &&
-           lastRing == o.lastRing && overflowTotal == o.overflowTotal && essentialRule == o.essentialRule &&
-           treeEssence == o.treeEssence && essences == o.essences;
+    return recipeTag == o.recipeTag && recipeData == o.recipeData && field == o.field &&
+           lastItem == o.lastItem && lastRing == o.lastRing && overflowTotal == o.overflowTotal &&
+           essentialRule == o.essentialRule && treeEssence == o.treeEssence && essences == o.essences;
 }
 
 }  // namespace Mix

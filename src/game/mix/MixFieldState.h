@@ -79,8 +79,8 @@ public:
 
     LoopAdapter GetLoopAdapter(std::int32_t ring);
     std::int32_t GetRingElement(std::int32_t ring) const;
-    void CalcBonusAddValue(std::int32_t ring, const ItemUnit* item, std::int32_t* quality, std::int32_t* value,
-                           std::int32_t* range) const;
+    void CalcBonusAddValue(std::int32_t ring, const ItemUnit* item, std::int32_t* quality,
+                           std::int32_t* value, std::int32_t* range) const;
 
     void AddEssence(std::int32_t ring, std::int32_t essence) { essences.push_back({ring, essence}); }
     void ClearEssences() { essences.clear(); }

@@ -7,8 +7,8 @@
 #include "game/item/ItemData.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
-#include "game/mix/MixFieldData.h"
 #include "game/mix/MixEssence.h"
+#include "game/mix/MixFieldData.h"
 #include "game/mix/MixSaveDataAccessor.h"
 #include "game/mix/MixXml.h"
 
@@ -144,8 +144,8 @@ std::int32_t FieldStateManager::CountPutMaterial(std::int32_t ring) const {
 
 // ---- steps
 
-std::int32_t FieldStateManager::UpdateState(std::int32_t ring, const ItemBoxUnit& material, std::int32_t level,
-                                            std::int32_t quality) {
+std::int32_t FieldStateManager::UpdateState(std::int32_t ring, const ItemBoxUnit& material,
+                                            std::int32_t level, std::int32_t quality) {
     VEXA_ASSERT(m_mode != kModeNone);
     const FieldData* field = m_state.field;
     if (!field || !IsValidRingIndex(ring) || !field->rings[ring].IsInTree()) return 0;
@@ -180,8 +180,8 @@ std::int32_t FieldStateManager::placement(std::int32_t ring, const ItemUnit& ite
 }
 
 std::int32_t FieldStateManager::spread(std::int32_t r, std::int32_t depth, std::int32_t range,
-                                       std::int32_t fromDirection, const std::uint8_t flags[4], std::int32_t value,
-                                       std::uint32_t& visited) {
+                                       std::int32_t fromDirection, const std::uint8_t flags[4],
+                                       std::int32_t value, std::uint32_t& visited) {
     const FieldData* field = m_state.field;
     if (!IsValidRingIndex(r) || !field) {
         VEXA_ASSERT(false);
@@ -200,7 +200,8 @@ std::int32_t FieldStateManager::spread(std::int32_t r, std::int32_t depth, std::
     const bool rebuild = m_mode == kModeRebuild;
     std::int32_t overflow = 0;
     if (depth < range) {
-        if (data.IsAvailable() && !(rebuild && data.IsRecipeRing()) && adapter.CanReceiveValue(flags, depth)) {
+        if (data.IsAvailable() && !(rebuild && data.IsRecipeRing()) &&
+            adapter.CanReceiveValue(flags, depth)) {
             state.value += value;
             if (state.value > m_max[r]) {
                 overflow = state.value - m_max[r];
@@ -312,16 +313,18 @@ void FieldStateManager::UpdateQualityLock(std::int32_t quality) {
     m_state.UpdateQualityLock(quality, &mask);
     std::int32_t distance[kRingCount] = {};
     for (std::int32_t r = 0; r < kRingCount; ++r) {
-        if (!(mask & (1u << std::uint32_t(r))) || !field->rings[r].HasQualityLock() || distance[r] > 0) continue;
+        if (!(mask & (1u << std::uint32_t(r))) || !field->rings[r].HasQualityLock() || distance[r] > 0)
+            continue;
         DistanceTraverser walk(m_state, distance);
         field->rings[r].Traverse(walk);
     }
     for (std::int32_t r = 0; r < kRingCount; ++r)
-        if (mask & (1u << std::uint32_t(r))) addInfo(FieldUpdateInfo::kQualityLock, r, distance[r], field->rings[r].connect.idx);
+        if (mask & (1u << std::uint32_t(r)))
+            addInfo(FieldUpdateInfo::kQualityLock, r, distance[r], field->rings[r].connect.idx);
 }
 
-std::int32_t FieldStateManager::UpdateStateTemp(std::int32_t ring, const ItemBoxUnit& material, std::int32_t level,
-                                                FieldState& out) {
+std::int32_t FieldStateManager::UpdateStateTemp(std::int32_t ring, const ItemBoxUnit& material,
+                                                std::int32_t level, FieldState& out) {
     VEXA_ASSERT(m_mode != kModeNone);
     const FieldState state = m_state;
     const std::vector<FieldState> history = m_history;
@@ -429,18 +432,18 @@ void FieldStateManager::AddRefreshAll() {
 void FieldStateManager::UniqueUpdateInfo() {
     for (std::size_t i = 0; i < m_updates.size(); ++i) {
         const std::int32_t ring = m_updates[i].ring;
-        auto later = std::remove_if(m_updates.begin() + std::ptrdiff_t(i) + 1, m_updates.end(),
-                                    [ring](const FieldUpdateInfo& u) {
-                                        return u.ring == ring && u.kind != FieldUpdateInfo::kEssentialFilled &&
-                                               u.kind != FieldUpdateInfo::kTreeOpened;
-                                    });
+        auto later = std::remove_if(
+            m_updates.begin() + std::ptrdiff_t(i) + 1, m_updates.end(), [ring](const FieldUpdateInfo& u) {
+                return u.ring == ring && u.kind != FieldUpdateInfo::kEssentialFilled &&
+                       u.kind != FieldUpdateInfo::kTreeOpened;
+            });
         m_updates.erase(later, m_updates.end());
     }
 }
 
 bool FieldStateManager::operator==(const FieldStateManager& o) const {
-    return m_mode == o.m_mode && m_state == o.m_state && m_history == o.m_history && m_updates == o.m_updates &&
-           std::equal(std::begin(m_max), std::end(m_max), std::begin(o.m_max));
+    return m_mode == o.m_mode && m_state == o.m_state && m_history == o.m_history &&
+           m_updates == o.m_updates && std::equal(std::begin(m_max), std::end(m_max), std::begin(o.m_max));
 }
 
 }  // namespace Mix

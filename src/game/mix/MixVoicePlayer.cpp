@@ -40,8 +40,8 @@ MixVoicePlayer::MixVoicePlayer(Context& context)
 MixVoicePlayer::~MixVoicePlayer() { m_lipSync->stop(); }
 
 void MixVoicePlayer::playVoice(std::int32_t situation, std::int32_t pick) {
-    const Mix::VoiceData* line =
-        MixXml::getInstance()->getMixVoiceData(std::uint32_t(situation), std::uint32_t(m_context.getProducer()), pick);
+    const Mix::VoiceData* line = MixXml::getInstance()->getMixVoiceData(
+        std::uint32_t(situation), std::uint32_t(m_context.getProducer()), pick);
     if (!line) return;
     const std::int32_t voice = Mix::GetVoiceNumber(*line);
     // A line already sounding is never cut; the new one is skipped.

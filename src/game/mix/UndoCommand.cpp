@@ -46,7 +46,8 @@ void UndoCommandBase::syncPreview() {
 
 // ---- put material
 
-UndoCommandPutMaterial::UndoCommandPutMaterial(MixDataManager* owner, const ItemBoxUnit& material, std::int32_t ring)
+UndoCommandPutMaterial::UndoCommandPutMaterial(MixDataManager* owner, const ItemBoxUnit& material,
+                                               std::int32_t ring)
     : UndoCommandBase(owner, material, "Mix::UndoCommandPutMaterial::UndoCommandPutMaterial"), m_ring(ring) {
     if (std::uint32_t(ring) > 31) reportArgument("Mix::UndoCommandPutMaterial::UndoCommandPutMaterial");
 }
@@ -73,7 +74,8 @@ std::uint64_t UndoCommandPutMaterial::GetHistoryRecord() const {
 
 // ---- put essence
 
-UndoCommandPutEssence::UndoCommandPutEssence(MixDataManager* owner, const ItemBoxUnit& essence, std::int32_t ring)
+UndoCommandPutEssence::UndoCommandPutEssence(MixDataManager* owner, const ItemBoxUnit& essence,
+                                             std::int32_t ring)
     : UndoCommandBase(owner, essence, "Mix::UndoCommandPutEssence::UndoCommandPutEssence"), m_ring(ring) {}
 
 std::int32_t UndoCommandPutEssence::Redo() {

@@ -129,7 +129,8 @@ TEST(MixFieldData, UnknownNamesMarkTheRingInErrorAndKeepItsValues) {
     </f>)");
     EXPECT_TRUE(p.error);
     for (int ring : {0, 1, 2, 3})
-        EXPECT_NE(p.printed.find("loop_" + std::to_string(ring) + " has any error."), std::string::npos) << ring;
+        EXPECT_NE(p.printed.find("loop_" + std::to_string(ring) + " has any error."), std::string::npos)
+            << ring;
     EXPECT_EQ(p.printed.find("loop_4 "), std::string::npos);  // empty names are not errors
     EXPECT_EQ(p.field.rings[0].exMaterial, -1);
     EXPECT_EQ(p.field.rings[1].evStart, -1);
@@ -174,8 +175,13 @@ TEST(MixFieldData, LevelTablesFollowTheNeedsAndValues) {
         int value, level, rest, param;
     };
     const Case cases[] = {
-        {-1, -1, -1, Mix::kNoValue}, {0, 0, 0, 5}, {9, 0, 9, 5},   {15, 1, 5, 5},
-        {30, 2, 0, 30},              {31, 2, 1, 30}, {1000, 2, 970, 30},
+        {-1, -1, -1, Mix::kNoValue},
+        {0, 0, 0, 5},
+        {9, 0, 9, 5},
+        {15, 1, 5, 5},
+        {30, 2, 0, 30},
+        {31, 2, 1, 30},
+        {1000, 2, 970, 30},
     };
     for (const Case& c : cases) {
         std::int32_t rest = 0;
@@ -266,7 +272,8 @@ TEST(MixFieldData, UndirectedWalksMeasureDepthAndRefuseLooseStarts) {
         int ring, start, depth;
     };
     const Case cases[] = {{0, 0, 0}, {3, 0, 2}, {2, 3, 3}, {3, 3, 0}, {0, 2, 1}, {5, 0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(f.rings[c.ring].CalcDepth(c.start), c.depth) << c.ring << " " << c.start;
+    for (const Case& c : cases)
+        EXPECT_EQ(f.rings[c.ring].CalcDepth(c.start), c.depth) << c.ring << " " << c.start;
 
     platform::DebugCapture capture;
     Mix::RingData::Traverser plain;

@@ -5,9 +5,11 @@
 #include "RingFieldFixture.h"
 #include "game/mix/MixFieldState.h"
 #include "game/mix/MixFieldStateManager.h"
+#include "game/mix/MixSaveDataAccessor.h"
 
 namespace {
 
+using itemwriter::Row;
 using Mix::FieldUpdateInfo;
 using Mix::RingState;
 using ringfield::Ring;
@@ -17,10 +19,11 @@ TEST(MixBonusValue, PercentsTruncateButNeverVanish) {
     struct Case {
         int add, percent, x, result;
     };
-    const Case cases[] = {{0, 1, 30, 1}, {0, 1, 0, 0}, {0, -1, 30, -1}, {2, 50, 10, 7},
+    const Case cases[] = {{0, 1, 30, 1},   {0, 1, 0, 0},  {0, -1, 30, -1}, {2, 50, 10, 7},
                           {0, 50, -3, -1}, {3, 0, 99, 3}, {0, 200, 7, 14}};
     for (const Case& c : cases)
-        EXPECT_EQ(Mix::ApplyBonusValue({c.add, c.percent}, c.x), c.result) << c.add << "," << c.percent << " " << c.x;
+        EXPECT_EQ(Mix::ApplyBonusValue({c.add, c.percent}, c.x), c.result)
+            << c.add << "," << c.percent << " " << c.x;
 }
 
 // A -> B -> C in a row from the root; B needs quality 40.
@@ -57,7 +60,8 @@ TEST(MixFieldState, QualityLocksHoldEveryRingBelowThem) {
         s.rings[3].bonus.qualityUnlock = c.unlockC;
         std::uint32_t changed = 0xFFFFFFFF;
         s.UpdateQualityLock(c.quality, &changed);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.rings[i].Has(RingState::kActive), c.active[i]) << c.quality << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(s.rings[i].Has(RingState::kActive), c.active[i]) << c.quality << " " << i;
         EXPECT_EQ(changed, c.changed) << c.quality;
     }
 }
@@ -131,7 +135,11 @@ protected:
         rings[2] = Ring{.upper = 1, .dir = 3, .val = 5, .connectElem = 1};
         rings[3] = Ring{.children = {-1, 4}, .upper = 0, .dir = 4, .val = 0, .qual = 40};
         rings[4] = Ring{.upper = 3, .dir = 4};
-        rings[5] = Ring{.type = 6, .upper = 0, .dir = 5, .val = 5, .levels = {{0, 0}},
+        rings[5] = Ring{.type = 6,
+                        .upper = 0,
+                        .dir = 5,
+                        .val = 5,
+                        .levels = {{0, 0}},
                         .recipeValue = "ITEM_RECIPE_ITEM_GEN_001"};
         fields.push_back(ringfield::fieldXml("ITEM_GEN_0001", rings));
         std::vector<Ring> other(2);
@@ -255,8 +263,13 @@ TEST_F(MixFieldStateManagerTest, UpdateRecordListOperations) {
     EXPECT_EQ(info, (Info{{8, 1, 0, -1}, {11, 2, 0, 0}}));
     manager.RemoveUpdateInfoIf([](const FieldUpdateInfo& i) { return i.ring == 1; });
     manager.AddRefreshAll();
-    EXPECT_EQ(info, (Info{{11, 2, 0, 0}, {10, 0, 0, -1}, {10, 1, 0, -1}, {10, 2, 0, -1}, {10, 3, 0, -1},
-                          {10, 4, 0, -1}, {10, 5, 0, -1}}));
+    EXPECT_EQ(info, (Info{{11, 2, 0, 0},
+                          {10, 0, 0, -1},
+                          {10, 1, 0, -1},
+                          {10, 2, 0, -1},
+                          {10, 3, 0, -1},
+                          {10, 4, 0, -1},
+                          {10, 5, 0, -1}}));
 }
 
 TEST_F(MixFieldStateManagerTest, SpreadingStopsAtEveryRingOnceWhateverTheLinks) {
@@ -267,7 +280,8 @@ TEST_F(MixFieldStateManagerTest, SpreadingStopsAtEveryRingOnceWhateverTheLinks) 
     rings[1] = Ring{.children = {2, 0}, .upper = 0, .dir = 3};
     rings[2] = Ring{.children = {1, 1, 2}, .upper = 1, .dir = 3};
     fields = {ringfield::fieldXml("ITEM_GEN_0001", rings)};
-    tables.table[ItemXml::kSlotEffect][100] = {{"actTag_0", "ACT_GEN_416"}, {"min_1_0", "50"}, {"max_1_0", "50"}};
+    tables.table[ItemXml::kSlotEffect][100] = {
+        {"actTag_0", "ACT_GEN_416"}, {"min_1_0", "50"}, {"max_1_0", "50"}};
     loadAll();
     ASSERT_TRUE(manager.InitializeByRecipe(0));
     ItemUnit& unit = *material(10, 4).unit;
@@ -298,6 +312,57 @@ TEST_F(MixFieldStateManagerTest, RingsReachedBeforeTheLastEssentialRingOpenWithI
     EXPECT_FALSE(ring(2).Has(RingState::kOpening));
     EXPECT_EQ(manager.GetUpdateInfo(),
               (Info{{0, 0, 0, -1}, {1, 2, 1, 0}, {0, 1, 0, -1}, {8, 0, 0, -1}, {8, 1, 0, -1}, {9, 2, 1, 0}}));
+}
+
+TEST_F(MixFieldStateManagerTest, ARebuildStartsFromTheItemAndCapsItsLevel) {
+    UserDataEvent::setExecFlag(Mix::kRecipeRingEvent, 1);
+    ItemUnit made(1);
+    made.setBaseQuality(50);
+    made.m_mixField.clearEssence();
+    made.m_mixField.openFlags = 0b1011;  // rings 0, 1 and 3
+    made.m_mixField.putFlags = 0b1;
+    for (std::int8_t& v : made.m_mixField.elementValue) v = 0;
+    made.m_mixField.elementValue[0] = 12;
+    made.m_mixField.addEssence(-1, 2);
+    ASSERT_TRUE(manager.Initialize(made));
+    EXPECT_TRUE(manager.IsRebuild());
+    EXPECT_FALSE(manager.GetFieldState().essentialRule);
+    EXPECT_EQ(ring(0).value, 12);
+    EXPECT_TRUE(ring(1).Has(RingState::kOpen));
+    EXPECT_TRUE(manager.IsOpenAndActive(3));  // base quality 50 passes the lock of 40
+    EXPECT_EQ(manager.GetFieldState().treeEssence, 2);
+    // Level + 8 + 1 passing the rebuild cap by 4: the value loses 4. The
+    // recipe ring takes nothing and does not open.
+    const int cap = Mix::SaveDataAccessor::GetRebuildLevel();
+    manager.UpdateState(0, material(10, 8), cap - 5, -1);
+    EXPECT_EQ(ring(0).value, 16);
+    EXPECT_FALSE(ring(5).Has(RingState::kOpen));
+    EXPECT_EQ(ring(5).value, 0);
+    manager.UpdateState(0, material(10, 8), cap - 20, -1);
+    EXPECT_EQ(ring(0).value, 20);  // under the cap the whole value counts, up to the maximum
+}
+
+TEST_F(MixFieldStateManagerTest, AFillEssenceMovesTheRingUpALevelAndLiftsItsLock) {
+    std::vector<Row> essences(30);
+    essences[3] = {{"base", "MIX_ESSENCE_EFFECT_BASE_FILL"}, {"param1", "1"}};
+    reader.put(std::string("ROOT:") + MixXml::kEssenceEffectPath + ".e",
+               itemwriter::encode(itemwriter::xmlTable(essences)));
+    ASSERT_TRUE(MixXml::getInstance()->loadEssenceData());
+    manager.UpdateState(0, material(10, 15), 1, 0);
+    ASSERT_TRUE(ring(3).Has(RingState::kOpen));
+    ASSERT_FALSE(ring(3).Has(RingState::kActive));
+    const std::size_t steps = manager.GetHistory().size();
+    manager.ClearUpdateInfo();
+    ASSERT_TRUE(manager.UpdateStateByEssence({{3, 3}, {40, 1}}));  // an id past the table is left out
+    EXPECT_EQ(manager.GetHistory().size(), steps + 1);
+    EXPECT_TRUE(ring(3).Has(RingState::kEssence));
+    EXPECT_TRUE(ring(3).Has(RingState::kActive));
+    EXPECT_EQ(ring(3).value, 10);  // level 0 -> 1: exactly the points of level 1
+    EXPECT_EQ(manager.GetUpdateInfo(), (Info{{11, 3, 0, 0}}));
+    EXPECT_EQ(manager.GetFieldState().lastItem, -1);
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(ring(3).value, 0);
+    EXPECT_FALSE(ring(3).Has(RingState::kEssence));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/mix/UndoCommand.h"
 #include "game/mix/UndoHistory.h"
 #include "game/save/UserDataKnowledge.h"
+#include "platform/DebugOutput.h"
 
 namespace {
 
@@ -32,19 +33,26 @@ protected:
         // Item 10 stacks in the container's expendables part.
         tables.table[ItemXml::kSlotItemData][10][0] = {"kindTag", "ITEM_KIND_EXPENDABLE"};
         tables.table[ItemXml::kSlotItemData][16] = {{"kindTag", "ITEM_KIND_MATERIAL"},
-                                                     {"lv", "1"},
-                                                     {"cat_0", "ITEM_CATEGORY_ESSENCE"},
-                                                     {"essence", "MIX_ESSENCE_EFFECT_GEN_05"}};
+                                                    {"lv", "1"},
+                                                    {"cat_0", "ITEM_CATEGORY_ESSENCE"},
+                                                    {"essence", "MIX_ESSENCE_EFFECT_GEN_05"}};
         std::vector<Ring> rings(3);
         rings[0] = Ring{.essential = true, .children = {1}, .levels = {{5, 0}, {10, 10}, {20, 10}}};
-        rings[1] = Ring{.type = 0, .children = {2}, .upper = 0, .dir = 3, .val = 10, .levels = {{1, 0}, {2, 10}}};
-        rings[2] = Ring{.type = 6, .upper = 1, .dir = 3, .val = 5, .levels = {{0, 0}},
+        rings[1] =
+            Ring{.type = 0, .children = {2}, .upper = 0, .dir = 3, .val = 10, .levels = {{1, 0}, {2, 10}}};
+        rings[2] = Ring{.type = 6,
+                        .upper = 1,
+                        .dir = 3,
+                        .val = 5,
+                        .levels = {{0, 0}},
                         .recipeValue = "ITEM_RECIPE_ITEM_GEN_001"};
         fields.push_back(ringfield::fieldXml("ITEM_GEN_0001", rings));
         fields.push_back(ringfield::fieldXml("ITEM_GEN_0002", {Ring{.essential = true}}));
         loadAll();
         std::vector<itemwriter::Row> essences(30);
-        essences[5] = {{"base", "MIX_ESSENCE_EFFECT_BASE_INTENSIFY"}, {"param1", "5"}, {"param2", "0"},
+        essences[5] = {{"base", "MIX_ESSENCE_EFFECT_BASE_INTENSIFY"},
+                       {"param1", "5"},
+                       {"param2", "0"},
                        {"param3", "-1"}};
         reader.put(std::string("ROOT:") + MixXml::kEssenceEffectPath + ".e",
                    itemwriter::encode(itemwriter::xmlTable(essences)));
@@ -225,6 +233,98 @@ TEST_F(MixSynthesisTest, GreatSuccessNeedsTheOverflowTheStartDrew) {
     while (manager().GetFieldState().overflowTotal < threshold) overflow += c.addMaterial(materials, 0);
     EXPECT_EQ(overflow, manager().GetFieldState().overflowTotal);
     EXPECT_TRUE(c.IsGreatSuccess());
+}
+
+TEST_F(MixSynthesisTest, ReplacingAMaterialReplaysTheBoardAndUndoRestoresItExactly) {
+    dm.initializeByRecipe(0);
+    run(new Mix::UndoCommandPutMaterial(&dm, materials, 0));
+    run(new Mix::UndoCommandPutEssence(&dm, essence, 1));
+    run(new Mix::UndoCommandPutMaterial(&dm, third, 0));
+    const Mix::FieldStateManager before = manager();
+    const MixingItem itemBefore = *dm.getMixingItem();
+    ItemUnit strong(12);
+    strong.setBonusElementValue(0);
+    strong.setBonusElementValue(12 - strong.calcElementValue());
+    strong.setNum(1);
+    const ItemBoxUnit strongEntry = itembox::container().add(strong, 1, false);
+    auto* change = new Mix::UndoCommandChangeMaterial(&dm, strongEntry, third.unit);
+    run(change);
+    EXPECT_FALSE(change->HasFailed());
+    EXPECT_EQ(ring(0).value, 20);                // 8 + 12
+    EXPECT_TRUE(ring(1).Has(RingState::kOpen));  // -10 + 8 + 12 opened it in the replay
+    EXPECT_EQ(ring(1).value, 0);
+    EXPECT_TRUE(ring(1).Has(RingState::kEssence));
+    const auto& placed = dm.getMixingItem()->getHistoryList()[0].m_materials;
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[1].box.unit, essence.unit);
+    EXPECT_EQ(placed[2].box.unit, strongEntry.unit);
+    // Every ring of the tree has a record, none two besides the essential-ring ones.
+    for (int r : {0, 1, 2}) {
+        int any = 0, plain = 0;
+        for (const Mix::FieldUpdateInfo& i : manager().GetUpdateInfo()) {
+            if (i.ring != r) continue;
+            ++any;
+            if (i.kind != 8 && i.kind != 9) ++plain;
+        }
+        EXPECT_GE(any, 1) << r;
+        EXPECT_LE(plain, 1) << r;
+    }
+
+    dm.getUndoHistory()->Undo();
+    EXPECT_TRUE(manager() == before);
+    EXPECT_EQ(dm.getMixingItem()->getHistoryList()[0].m_materials.size(),
+              itemBefore.getHistoryList()[0].m_materials.size());
+    EXPECT_EQ(dm.getMixingItem()->getQuality(), itemBefore.getQuality());
+}
+
+TEST_F(MixSynthesisTest, EssencesFollowTheRecipeStagesOfAReplay) {
+    dm.initializeByRecipe(0);
+    Mix::Coordinator& c = *dm.getCoordinator();
+    c.addMaterial(materials, 0);
+    c.AddEssence(essence, 0);  // on ring 0 of the first stage
+    c.addMaterial(materials, 0);
+    c.addMaterial(materials, 1);
+    c.ChangeRecipe(1);
+    // The ring essence of the first stage no longer acts in the second.
+    EXPECT_EQ(manager().GetFieldState().essences, (std::vector<Mix::EssenceEntry>{{64, 5}}));
+    // A tree essence put now replays both stages and acts from the first.
+    ItemUnit tree(16);
+    tree.setNum(1);
+    const ItemBoxUnit treeEntry = itembox::container().add(tree, 1, false);
+    c.AddEssence(treeEntry, -1);
+    EXPECT_EQ(dm.getRecipeTag(), 1);
+    EXPECT_EQ(dm.getMixingItem()->getHistoryList().size(), 2u);
+    EXPECT_EQ(manager().GetFieldState().essences, (std::vector<Mix::EssenceEntry>{{64, 5}, {-1, 5}}));
+    EXPECT_EQ(manager().GetFieldState().treeEssence, 5);
+    EXPECT_EQ(c.GetSnapshotCount(), 2u);
+    // Only the essence's own records stay, then a refresh of every ring.
+    for (const Mix::FieldUpdateInfo& i : manager().GetUpdateInfo())
+        EXPECT_TRUE(i.kind == Mix::FieldUpdateInfo::kRefresh ||
+                    (i.kind == Mix::FieldUpdateInfo::kEssence && i.ring == -1))
+            << i.kind << " " << i.ring;
+    c.RemoveEssence();
+    EXPECT_EQ(manager().GetFieldState().essences, (std::vector<Mix::EssenceEntry>{{64, 5}}));
+    c.RemoveEssence();
+    c.RemoveEssence();  // no snapshot left: reported, nothing restored
+    EXPECT_EQ(c.GetSnapshotCount(), 0u);
+}
+
+TEST_F(MixSynthesisTest, CommandSummaries) {
+    dm.initializeByRecipe(0);
+    const Mix::UndoCommandPutMaterial put(&dm, materials, 3);
+    const std::uint64_t record = put.GetHistoryRecord();
+    EXPECT_EQ(record & 0x3FF,
+              std::uint64_t(dm.getMixingItem()->getItemTag() < 0 ? 908 : dm.getMixingItem()->getItemTag()));
+    EXPECT_EQ((record >> 16) & 0x3FF, 10u);
+    EXPECT_EQ((record >> 32) & 0x1F, 3u);
+    const Mix::UndoCommandPutEssence tree(&dm, essence, -1);
+    EXPECT_EQ((tree.GetHistoryRecord() >> 32) & 0x7F, 5u);
+    EXPECT_EQ((tree.GetHistoryRecord() >> 40) & 0x1F, 31u);
+    platform::DebugCapture capture;
+    const Mix::UndoCommandPutMaterial orphan(nullptr, materials, 40);
+    EXPECT_EQ(orphan.GetMadeItemTag(), -1);
+    EXPECT_EQ(orphan.GetHistoryRecord() & 0x3FF, 908u);
+    EXPECT_NE(capture.text().find("ArgumentException"), std::string::npos);
 }
 
 }  // namespace

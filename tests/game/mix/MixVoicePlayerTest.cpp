@@ -35,11 +35,21 @@ protected:
         MixXml::deleteInstance();
         randSeed(99);
         const std::vector<tablefixture::Row> rows = {
-            {{"rate", "1"}, {"mix_voice", "MIX_VOICE_RANDOM_WAIT_MIX"}, {"chara", "CHARA_ALCHEMIST"}, {"voice_no", "501"}},
-            {{"rate", "1"}, {"mix_voice", "MIX_VOICE_SELECT_RECIPE"}, {"chara", "CHARA_ALCHEMIST"}, {"voice_no", "502"}},
-            {{"rate", "1"}, {"mix_voice", "MIX_VOICE_SELECT_RING"}, {"chara", "CHARA_ALCHEMIST"}, {"voice_no", "-1"}},
+            {{"rate", "1"},
+             {"mix_voice", "MIX_VOICE_RANDOM_WAIT_MIX"},
+             {"chara", "CHARA_ALCHEMIST"},
+             {"voice_no", "501"}},
+            {{"rate", "1"},
+             {"mix_voice", "MIX_VOICE_SELECT_RECIPE"},
+             {"chara", "CHARA_ALCHEMIST"},
+             {"voice_no", "502"}},
+            {{"rate", "1"},
+             {"mix_voice", "MIX_VOICE_SELECT_RING"},
+             {"chara", "CHARA_ALCHEMIST"},
+             {"voice_no", "-1"}},
         };
-        reader.put(std::string("ROOT:") + MixXml::kVoicePath + ".e", tablefixture::encode(tablefixture::xmlTable(rows)));
+        reader.put(std::string("ROOT:") + MixXml::kVoicePath + ".e",
+                   tablefixture::encode(tablefixture::xmlTable(rows)));
         ASSERT_TRUE(MixXml::getInstance()->loadVoiceData());
     }
     void TearDown() override {

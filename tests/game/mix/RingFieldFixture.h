@@ -16,6 +16,10 @@
 #include "game/mix/MixXml.h"
 #include "game/save/UserDataEvent.h"
 
+// Rings are written with designated initializers that name only what a
+// test sets; the rest keep their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace ringfield {
 
 using itemwriter::Row;
@@ -40,16 +44,18 @@ inline std::string ringXml(const Ring& r) {
     if (r.evLv) s += " EvLv=\"" + std::to_string(r.evLv) + "\"";
     if (r.restrict >= 0) s += " restrict=\"" + std::to_string(r.restrict) + "\"";
     if (r.exMaterial >= 0) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "ITEM_GEN_%04d", r.exMaterial);
         s += std::string(" ex_material=\"") + name + "\"";
     }
     s += ">";
     std::string slots;
-    for (int k = 0; k < 6; ++k) slots += std::to_string(k < int(r.children.size()) ? r.children[k] : -1) + ",";
+    for (int k = 0; k < 6; ++k)
+        slots += std::to_string(k < int(r.children.size()) ? r.children[k] : -1) + ",";
     s += "<Child indexes=\"" + slots + "\"/><Param";
     for (std::size_t k = 0; k < r.levels.size(); ++k) {
-        const std::string v = k == 0 && !r.recipeValue.empty() ? r.recipeValue : std::to_string(r.levels[k].first);
+        const std::string v =
+            k == 0 && !r.recipeValue.empty() ? r.recipeValue : std::to_string(r.levels[k].first);
         s += " v" + std::to_string(k) + "=\"" + v + "\" e" + std::to_string(k) + "=\"" +
              std::to_string(r.levels[k].second) + "\"";
     }
@@ -62,7 +68,8 @@ inline std::string ringXml(const Ring& r) {
 }
 
 inline std::string fieldXml(const char* itemTag, const std::vector<Ring>& rings, int extendLevel = 0) {
-    std::string s = std::string("<field tag=\"") + itemTag + "\" EvLv=\"" + std::to_string(extendLevel) + "\">";
+    std::string s =
+        std::string("<field tag=\"") + itemTag + "\" EvLv=\"" + std::to_string(extendLevel) + "\">";
     for (const Ring& r : rings) s += ringXml(r);
     for (std::size_t i = rings.size(); i < 32; ++i) s += "<ring/>";
     return s + "</field>";
@@ -86,7 +93,10 @@ protected:
         // 10 fire, 11 ice, 12 fire+ice, 13 none, 14 thunder, 15 air
         const char* flags[] = {"elemFire", "elemIce", nullptr, nullptr, "elemThunder", "elemAir"};
         for (int i = 0; i < 6; ++i) {
-            Row row = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"lv", "1"}, {"cat_0", "ITEM_CATEGORY_ORE"}, {"elemValue", "5"}};
+            Row row = {{"kindTag", "ITEM_KIND_MATERIAL"},
+                       {"lv", "1"},
+                       {"cat_0", "ITEM_CATEGORY_ORE"},
+                       {"elemValue", "5"}};
             if (flags[i]) row.push_back({flags[i], "1"});
             if (i == 2) row.insert(row.end(), {{"elemFire", "1"}, {"elemIce", "1"}});
             items[10 + i] = row;
