@@ -11,6 +11,7 @@
 #include "engine/collision/CCollisionData.h"
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/geometry/CBvhMesh.h"
@@ -279,6 +280,10 @@ CCollisionData* CCollisionSystem::LoadCollisionData(IInputStream& stream) {
 CCollisionData* CCollisionSystem::CreateCollisionData(const void* image, std::uint64_t bytes) {
     SystemDataCreator creator(*this);
     return CCollisionData::Create(creator, image, bytes);
+}
+
+CCharacterController* CCollisionSystem::CreateCharacterController(const CCapsule& capsule) {
+    return GetInstance() == this ? CCharacterController::Create(capsule) : nullptr;
 }
 
 CCollisionWorld* CCollisionSystem::CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings) {

@@ -14,6 +14,7 @@
 namespace vexa {
 
 class CBvhResource;
+class CCharacterController;
 class CCollisionData;
 class CCollisionObject;
 class CCollisionWorld;
@@ -97,6 +98,9 @@ public:
     CCollisionObject* CreateHeightMapFromResource(CHeightMapResource* map);
     // Same kind, shape, rotation and filter words; a fresh header otherwise.
     CCollisionObject* Clone(const CCollisionObject& source);
+
+    // A capsule controller (one reference for the caller), or null.
+    CCharacterController* CreateCharacterController(const CCapsule& capsule);
 
     // A world held by the system's list, or null.
     CCollisionWorld* CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings = nullptr);

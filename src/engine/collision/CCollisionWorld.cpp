@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionGrid.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -174,6 +175,27 @@ void CCollisionWorld::RemoveAllObjects() {
     }
     dirty_ = 1;
     tasks_.clear();
+}
+
+void CCollisionWorld::AddController(CCharacterController* controller) {
+    if (!controller) return;
+    controller->SetWorld(this);
+    AddObject(controller->GetCapsule());
+}
+
+void CCollisionWorld::RemoveController(CCharacterController* controller) {
+    if (!controller || controller->GetWorld() != this) return;
+    RemoveObject(controller->GetCapsule());
+    controller->SetWorld(nullptr);
+}
+
+float CCollisionWorld::MinControllerFraction(CCharacterController& controller, std::uint8_t flag) const {
+    float t = 1.0f;
+    for (CCollisionObject* object : objects_) {
+        const float f = controller.SweepAgainst(object, flag);
+        if (f < t) t = f;
+    }
+    return t;
 }
 
 void CCollisionWorld::MarkDirty(CCollisionObject* object) {

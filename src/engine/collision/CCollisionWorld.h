@@ -12,6 +12,7 @@
 
 namespace vexa {
 
+class CCharacterController;
 class CCollisionGrid;
 class CCollisionObject;
 class CCriticalSection;
@@ -109,6 +110,12 @@ public:
     std::uint64_t GetObjectCount() const { return objects_.size(); }
     std::uint64_t GetObjectCapacity() const { return capacity_; }
     CCollisionObject* GetObject(std::uint64_t i) const { return i < objects_.size() ? objects_[i] : nullptr; }
+    // A controller enters and leaves through its capsule.
+    void AddController(CCharacterController* controller);
+    void RemoveController(CCharacterController* controller);
+    // The smallest fraction of the controller's motion any object allows
+    // (1 when free).
+    float MinControllerFraction(CCharacterController& controller, std::uint8_t flag) const;
     // An object's first change since the last update (any thread).
     void MarkDirty(CCollisionObject* object);
     void SetAllDirty(std::uint8_t flag);

@@ -288,7 +288,9 @@ TEST_F(WorldFixture, BroadPhaseAnswersDecideTheTask) {
         const bool ok = world->Step(1);
         EXPECT_EQ(judge.calls, 1);
         ASSERT_EQ(world->GetTasks().size(), c.task ? 1u : 0u) << c.answer << " " << c.kind;
-        if (c.task) EXPECT_EQ(world->GetTasks()[0].input.testKind, c.taskKind);
+        if (c.task) {
+            EXPECT_EQ(world->GetTasks()[0].input.testKind, c.taskKind);
+        }
         EXPECT_EQ(ok, c.kind != 3);
         world->SetCallback(0, 0, 1, nullptr);
     }

@@ -2,9 +2,11 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionData.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -403,6 +405,55 @@ TEST_F(SceneFixture, PolicyRequestsMapToEngineCodes) {
     const auto& callbacks = scene->getWorld()->GetCallbacks(0);
     ASSERT_EQ(callbacks.size(), 1u);  // the scene replaced the world's default
     EXPECT_EQ(callbacks[0].policy, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFixture, CharacterControllersMoveAndUndoBadMoves) {
+    brisal::QVCharacterController* c = scene->createCharacterController({0, 0, 0, 0}, 4, 0.5f, 45, 64);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->getExtents().y, 1.5f);
+    EXPECT_FLOAT_EQ(c->offset.y, -2.0f);
+    EXPECT_FLOAT_EQ(c->getPosition().y, 2.0f);
+    EXPECT_EQ(c->engineController()->GetGroup(), 64u);
+
+    c->setMotion({1, 0, 0, 0});
+    c->move(0, false);  // not in the world yet: nothing moves
+    EXPECT_FLOAT_EQ(c->getPosition().x, 0.0f);
+    scene->update();
+    ASSERT_TRUE(c->flags & brisal::QVCharacterController::kInWorld);
+    EXPECT_TRUE(scene->getWorld()->ContainsObject(c->engineController()->GetCapsule()));
+
+    c->setMotion({1, 0, 0, 0});
+    c->move(0, false);
+    EXPECT_FLOAT_EQ(c->getPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(c->lastMotion.x, 1.0f);
+    EXPECT_FALSE(c->isOnGround());
+
+    c->setMotion({std::nanf(""), 0, 0, 0});
+    c->move(0, true);
+    EXPECT_FLOAT_EQ(c->getPosition().x, 1.0f);
+    EXPECT_EQ(c->lastMotion.x, 0.0f);
+
+    c->setPosition({5, 0, 5, 0});  // feet
+    EXPECT_FLOAT_EQ(c->getPosition().y, 2.0f);
+    float fraction = 0.0f;
+    scene->createBox({8, 2, 5, 0}, {0, 0, 0}, {1, 3, 3}, 1, false);
+    scene->update();
+    c->setMotion({4, 0, 0, 0});
+    scene->sweepCharacterController(fraction, c, 0);
+    EXPECT_GT(fraction, 0.3f);
+    EXPECT_LT(fraction, 0.4f);  // the face at x = 7 is 1.5 away after the radius
+
+    // Deleted while enabled: it leaves the world at the next update.
+    vexa::CCollisionObject* capsule = c->engineController()->GetCapsule();
+    scene->deleteCharacterController(c);
+    EXPECT_TRUE(scene->controllers().empty());
+    EXPECT_TRUE(scene->getWorld()->ContainsObject(capsule));
+    scene->update();
+    EXPECT_EQ(scene->getWorld()->GetObjectCount(), 1u);
 }
 
 }  // namespace
