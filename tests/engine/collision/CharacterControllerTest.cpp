@@ -15,7 +15,7 @@ namespace {
 
 using namespace vexa;
 
-const S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+const S_SYSTEM_DESC kControllerTestNoFiles{0, 0, 0, 0, 0, nullptr};
 
 struct ControllerFixture : ::testing::Test {
     static constexpr std::uint64_t kEngineBytes = 8u << 20;
@@ -27,7 +27,7 @@ struct ControllerFixture : ::testing::Test {
 
     void SetUp() override {
         engineBlock = std::malloc(kEngineBytes);
-        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kControllerTestNoFiles);
         ASSERT_NE(engine, nullptr);
         CCollisionSystem* system = CCollisionSystem::Create(&heap, 64, false);
         ASSERT_NE(system, nullptr);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "engine/collision/CCollisionGrid.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace vexa;
 
-const S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+const S_SYSTEM_DESC kWorldTestNoFiles{0, 0, 0, 0, 0, nullptr};
 
 // An engine system object (for the worlds' critical sections) and a
 // collision system over a counting allocator.
@@ -30,7 +31,7 @@ struct WorldFixture : ::testing::Test {
 
     void SetUp() override {
         engineBlock = std::malloc(kEngineBytes);
-        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kWorldTestNoFiles);
         ASSERT_NE(engine, nullptr);
         system = CCollisionSystem::Create(&heap, 64, false);
         ASSERT_NE(system, nullptr);
@@ -374,6 +375,56 @@ TEST_F(WorldFixture, RaysAndGroundHeight) {
     EXPECT_EQ(found[0], near);
     EXPECT_EQ(world->OverlapQuery(probe, 0, found), 0u);
     probe->Release();
+}
+
+// Every overlapping pair with a moved object, exactly once, whatever cells
+// the split makes: checked against all pairs of a fixed-seed scene.
+TEST_F(WorldFixture, GridPairsMatchAllOverlappingPairsOnARandomScene) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<CCollisionObject*> objects;
+    for (int i = 0; i < 200; ++i) {
+        const Vector4 c{next(-100, 100), next(-5, 5), next(-60, 60), 0};
+        const Vector4 h{next(0.5f, 8), next(0.5f, 3), next(0.5f, 8), 0};
+        objects.push_back(Add(Box(c, h)));
+        if (i % 7 == 0) objects.back()->SetMask(2);
+        if (i % 5 == 0) objects.back()->SetGroup(2);
+    }
+    auto expected = [&](const std::vector<bool>& moved) {
+        std::set<std::pair<CCollisionObject*, CCollisionObject*>> out;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            for (std::size_t j = i + 1; j < objects.size(); ++j) {
+                if (!moved[i] && !moved[j]) continue;
+                CAABB a, b;
+                objects[i]->GetWorldAABB(a);
+                objects[j]->GetWorldAABB(b);
+                const bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
+                                     b.min.y < a.max.y && a.min.z < b.max.z && b.min.z < a.max.z;
+                if (overlap && CCollisionObject::FiltersPass(*objects[i], *objects[j]))
+                    out.emplace(objects[j], objects[i]);  // larger index first
+            }
+        return out;
+    };
+    auto stepped = [&] {
+        std::set<std::pair<CCollisionObject*, CCollisionObject*>> out;
+        for (const auto& p : StepPairs()) EXPECT_TRUE(out.insert(p).second) << "pair reported twice";
+        return out;
+    };
+    const auto first = stepped();
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(first, expected(std::vector<bool>(objects.size(), true)));
+
+    std::vector<bool> moved(objects.size(), false);
+    for (std::size_t i = 0; i < objects.size(); i += 9) {
+        Vector4 p;
+        objects[i]->GetPosition(p);
+        objects[i]->SetPosition({p.x + next(-10, 10), p.y, p.z + next(-10, 10), 0});
+        moved[i] = true;
+    }
+    EXPECT_EQ(stepped(), expected(moved));
 }
 
 }  // namespace

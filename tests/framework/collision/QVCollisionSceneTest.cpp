@@ -26,7 +26,7 @@ namespace {
 using brisal::QVCollisionObject;
 using brisal::QVCollisionScene;
 
-const vexa::S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+const vexa::S_SYSTEM_DESC kSceneTestNoFiles{0, 0, 0, 0, 0, nullptr};
 
 struct SceneFixture : ::testing::Test {
     static constexpr std::uint64_t kEngineBytes = 8u << 20;
@@ -37,7 +37,7 @@ struct SceneFixture : ::testing::Test {
 
     void SetUp() override {
         engineBlock = std::malloc(kEngineBytes);
-        engine = vexa::CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        engine = vexa::CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kSceneTestNoFiles);
         ASSERT_NE(engine, nullptr);
         ASSERT_NE(vexa::CCollisionSystem::Create(&heap, 256, false), nullptr);
         scene = new QVCollisionScene;
