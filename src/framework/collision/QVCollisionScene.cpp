@@ -596,8 +596,10 @@ void QVCollisionScene::deleteAllCollisionObject() {
 
 void QVCollisionScene::flushPendingReleases() {
     for (const PendingRelease& p : pending) {
-        if (p.object)
+        if (p.object) {
+            world->LeaveEventChannels(p.object);
             world->RemoveObject(p.object);
+        }
         else if (p.controller)
             world->RemoveController(p.controller);
         if (p.object) p.object->Release();
@@ -616,8 +618,10 @@ void QVCollisionScene::syncWorldMembership() {
         if (wanted && !(f & F::kInWorld)) {
             object->flags |= F::kInWorld;
             world->AddObject(object->engine);
+            world->JoinEventChannels(object->engine);
         } else if (!wanted && (f & F::kInWorld)) {
             object->flags &= static_cast<std::uint16_t>(~F::kInWorld);
+            world->LeaveEventChannels(object->engine);
             world->RemoveObject(object->engine);
         }
         object->flags &= static_cast<std::uint16_t>(~(F::kDirty | F::kActiveLastFrame));

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/collision/CCollisionEventTable.h"
 #include "engine/collision/CCollisionGrid.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -425,6 +426,123 @@ TEST_F(WorldFixture, GridPairsMatchAllOverlappingPairsOnARandomScene) {
         moved[i] = true;
     }
     EXPECT_EQ(stepped(), expected(moved));
+}
+
+// Keeps the frame counts it is told of (-1: the pair ended).
+class EventLog : public ICollisionEventListener {
+public:
+    void OnPairEvent(S_CE_EVENT_CHANNEL*, CCollisionObject*, CCollisionObject*, std::int64_t frames,
+                     void* result) override {
+        frames_.push_back(frames);
+        if (frames == -1) EXPECT_EQ(result, nullptr);
+    }
+    std::vector<std::int64_t> frames_;
+};
+
+TEST_F(WorldFixture, EventChannelsReportByTheirFrameRules) {
+    struct Case {
+        const char* name;
+        std::uint64_t n, flags;
+        std::vector<bool> touching;
+        std::vector<std::int64_t> reported;
+    };
+    const std::vector<bool> five(5, true);
+    const Case cases[] = {
+        {"once at 0", 0, 0, five, {0}},
+        {"up to 3", 3, 1, five, {0, 1, 2, 3}},
+        {"from 3 on", 3, 3, {true, true, true, true, true, true}, {3, 4, 5}},
+        {"end reported", 0, 8, {true, true, false, false}, {0, -1}},
+        {"only ends", ~0ull, 0, {true, true, false, true, false}, {-1, -1}},
+    };
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(1, 0, 0, 1));
+    a->SetGroup(1);
+    b->SetGroup(2);
+    for (const Case& c : cases) {
+        CCollisionEventTable table;
+        EventLog log;
+        S_CE_EVENT_DESC desc;
+        desc.frames = c.n;
+        desc.flags = c.flags;
+        const int slot = table.AddChannel(desc, &log);
+        ASSERT_EQ(slot, 0);
+        ASSERT_TRUE(table.AddChannelGroup(slot, 0, 0));
+        ASSERT_TRUE(table.AddChannelGroup(slot, 1, 1));
+        EXPECT_FALSE(table.AddChannelGroup(slot, 1, 0));  // taken by the other role
+        ASSERT_TRUE(table.AddObject(a));
+        ASSERT_TRUE(table.AddObject(b));
+        for (bool touching : c.touching) {
+            table.BeginFrame();
+            if (touching) EXPECT_TRUE(table.ReportPair(b, a, nullptr));  // consumed: no bit 2
+            table.EndFrame();
+        }
+        EXPECT_EQ(log.frames_, c.reported) << c.name;
+        EXPECT_EQ(a->GetRefCount(), 2);  // the world's and the channel's
+    }
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(a->registrationBits, 0u);
+}
+
+TEST_F(WorldFixture, EventChannelSlotsAndMembership) {
+    CCollisionEventTable table;
+    EventLog log;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(table.AddChannel(S_CE_EVENT_DESC{}, &log), i);
+    EXPECT_EQ(table.AddChannel(S_CE_EVENT_DESC{}, &log), -1);
+    EXPECT_TRUE(table.RemoveChannel(5));
+    EXPECT_FALSE(table.RemoveChannel(5));
+    EXPECT_EQ(table.AddChannel(S_CE_EVENT_DESC{}, &log), 5);
+    table.RemoveAllChannels();
+
+    CCollisionObject* a = Sphere(0, 0, 0, 1);
+    EXPECT_FALSE(table.AddObject(a));  // no group bits
+    EXPECT_FALSE(table.RemoveObject(a));
+    S_CE_EVENT_DESC exclusive;
+    exclusive.kind = 2;
+    const int plain = table.AddChannel(S_CE_EVENT_DESC{}, &log);
+    const int only = table.AddChannel(exclusive, &log);
+    ASSERT_TRUE(table.AddObjectToChannel(plain, a, 0, false, false));
+    EXPECT_FALSE(table.AddObjectToChannel(only, a, 0, false, true));  // already in a channel
+    ASSERT_TRUE(table.RemoveObjectFromChannel(plain, a));
+    ASSERT_TRUE(table.AddObjectToChannel(only, a, 0, false, true));
+    EXPECT_FALSE(table.AddObjectToChannel(plain, a, 0, false, false));  // exclusive
+    table.RemoveAllChannels();
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a->Release();
+}
+
+TEST_F(WorldFixture, AChannelConsumesItsPairsUnlessItPassesThemOn) {
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(1, 0, 0, 1));
+    a->SetGroup(1);
+    b->SetGroup(2);
+    Receiver receiver;
+    world->SetCallback(0, 1, 1, &receiver);
+    for (std::uint64_t flags : {0ull, 4ull}) {
+        EventLog log;
+        S_CE_EVENT_DESC desc;
+        desc.flags = flags;
+        const int slot = world->AddEventChannel(desc, &log);
+        ASSERT_TRUE(world->BindEventGroup(slot, 0, 0, 0));
+        ASSERT_TRUE(world->BindEventGroup(slot, 1, 1, 0));
+        EXPECT_FALSE(world->BindEventGroup(slot, 2, 0, 1));  // not a kind-1 channel
+        receiver.tasks.clear();
+        a->SetPosition({0, 0, flags * 0.001f, 0});
+        world->Step(1);
+        world->DispatchResults();
+        EXPECT_EQ(log.frames_, std::vector<std::int64_t>{0});
+        EXPECT_EQ(receiver.tasks.size(), flags ? 1u : 0u);
+        world->RemoveEventChannel(slot);
+    }
+    // Leaving the world takes an object out of its channels.
+    EventLog log;
+    const int slot = world->AddEventChannel(S_CE_EVENT_DESC{}, &log);
+    world->BindEventGroup(slot, 0, 0, 0);
+    EXPECT_EQ(a->registrationBits, 1u << slot);
+    a->AddRef();
+    world->RemoveObject(a);
+    EXPECT_EQ(a->registrationBits, 0u);
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a->Release();
 }
 
 }  // namespace

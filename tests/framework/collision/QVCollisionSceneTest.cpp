@@ -8,11 +8,13 @@
 
 #include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionData.h"
+#include "engine/collision/CCollisionEventTable.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/CSystem.h"
 #include "framework/collision/QVCollisionAppHandlerInterface.h"
+#include "framework/collision/QVCollisionEvent.h"
 #include "framework/collision/QVCollisionScene.h"
 #include "framework/core/TypeNameRecord.h"
 
@@ -454,6 +456,53 @@ TEST_F(SceneFixture, CharacterControllersMoveAndUndoBadMoves) {
     EXPECT_TRUE(scene->getWorld()->ContainsObject(capsule));
     scene->update();
     EXPECT_EQ(scene->getWorld()->GetObjectCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class SceneEventLog : public vexa::ICollisionEventListener {
+public:
+    void OnPairEvent(vexa::S_CE_EVENT_CHANNEL*, vexa::CCollisionObject*, vexa::CCollisionObject*, std::int64_t frames,
+                     void*) override {
+        frames_.push_back(frames);
+    }
+    std::vector<std::int64_t> frames_;
+};
+
+TEST_F(SceneFixture, CollisionEventsSubscribeGroupsOfTheWorld) {
+    QVCollisionObject* a = scene->createSphere({0, 0, 0, 0}, 1, 64);  // group index 6
+    QVCollisionObject* b = scene->createSphere({1, 0, 0, 0}, 1, 128);  // group index 7
+    for (QVCollisionObject* o : {a, b}) o->flags |= QVCollisionObject::kActive;
+    SceneEventLog log;
+    brisal::QVCollisionEvent event(&log);
+    event.registerPairEvent(*scene, 6, 7, 0, true, false, true);
+    ASSERT_TRUE(event.isRegistered());
+    const vexa::S_CE_EVENT_CHANNEL* channel =
+        scene->getWorld()->GetEventTable()->GetChannel(static_cast<int>(event.getHandle()));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->desc.flags, 13u);
+
+    // Objects join the channel as they enter the world; the pair the
+    // handler lets through is reported by the frame rule and passes on to
+    // the narrow phase (bit 2).
+    Handler handler;
+    scene->setModuleHandler(&handler);
+    scene->update();
+    EXPECT_EQ(handler.narrow, 1);
+    EXPECT_EQ(log.frames_, std::vector<std::int64_t>{0});
+    b->setPosition({9, 0, 0, 0}, false);
+    scene->update();
+    scene->update();
+    EXPECT_EQ(log.frames_, (std::vector<std::int64_t>{0, -1}));
+
+    event.registerGroupEvent(*scene, 6, 2, 0, 0, false);  // replaces the channel
+    EXPECT_EQ(scene->getWorld()->GetEventTable()->GetChannelCount(), 1u);
+    event.unregisterEvent(*scene);
+    EXPECT_FALSE(event.isRegistered());
+    EXPECT_EQ(scene->getWorld()->GetEventTable()->GetChannelCount(), 0u);
+    scene->setModuleHandler(nullptr);
 }
 
 }  // namespace
