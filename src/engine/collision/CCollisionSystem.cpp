@@ -1,6 +1,8 @@
 #include "engine/collision/CCollisionSystem.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -11,6 +13,7 @@
 #include "engine/collision/CCollisionData.h"
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/geometry/CBvhMesh.h"
@@ -279,6 +282,61 @@ CCollisionData* CCollisionSystem::LoadCollisionData(IInputStream& stream) {
 CCollisionData* CCollisionSystem::CreateCollisionData(const void* image, std::uint64_t bytes) {
     SystemDataCreator creator(*this);
     return CCollisionData::Create(creator, image, bytes);
+}
+
+CHeightMapResource* CCollisionSystem::CreateHeightMapFromGrid(const S_HEIGHT_GRID& grid, IMemoryAllocator* allocator) {
+    if (grid.width <= 0 || grid.depth == 0 || !grid.heights || !(grid.cellSize > 0.0f)) return nullptr;
+    // The image keeps the cell counts in 16 bits.
+    if (grid.width > 65536 || grid.depth > 65536) return nullptr;
+    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
+    if (!allocator) return nullptr;
+    const std::uint64_t samples = static_cast<std::uint64_t>(grid.width) * grid.depth;
+    const std::uint64_t imageSize = CHeightMapResource::kHeaderSize + 4 * samples;
+    if (imageSize > 0xFFFFFFFFull) return nullptr;
+    const AllocInfo info{28, 0, nullptr};
+    auto* block = static_cast<std::uint8_t*>(allocator->Align(CHeightMapResource::BlockSize(imageSize), 16, &info));
+    if (!block) return nullptr;
+    std::uint8_t* image = block + sizeof(CHeightMapResource);
+
+    float minimum = FLT_MAX;
+    float maximum = -FLT_MAX;
+    for (std::uint64_t i = 0; i < samples; ++i) {
+        const float h = grid.heights[i];
+        if (h > maximum) maximum = h;
+        if (!(h >= minimum)) minimum = h;
+    }
+    const std::uint32_t size32 = static_cast<std::uint32_t>(imageSize);
+    const std::uint32_t zero = 0;
+    const std::uint16_t cellsX = static_cast<std::uint16_t>(grid.width - 1);
+    const std::uint16_t cellsZ = static_cast<std::uint16_t>(grid.depth - 1);
+    std::memcpy(image, "_MHV0100", 8);
+    std::memcpy(image + 8, &zero, 4);
+    std::memcpy(image + 12, &size32, 4);
+    std::memcpy(image + 16, &cellsX, 2);
+    std::memcpy(image + 18, &cellsZ, 2);
+    std::memcpy(image + 20, &grid.cellSize, 4);
+    std::memcpy(image + 24, &minimum, 4);
+    std::memcpy(image + 28, &maximum, 4);
+
+    const float inverse = maximum > minimum ? 1.0f / (maximum - minimum) : 0.0f;
+    for (std::uint64_t i = 0; i < samples; ++i) {
+        const std::uint32_t attribute = grid.randomAttributes ? static_cast<std::uint32_t>(std::rand() & 1) : 0u;
+        const float scaled = (grid.heights[i] - minimum) * inverse;
+        double code = static_cast<double>(scaled) * 16777215.0;
+        if (!(code >= 0.0)) code = 0.0;
+        if (code > 16777215.0) code = 16777215.0;
+        const std::uint32_t word = attribute | (static_cast<std::uint32_t>(code) << 8);
+        std::memcpy(image + CHeightMapResource::kHeaderSize + 4 * i, &word, 4);
+    }
+    return CHeightMapResource::Init(block, allocator);
+}
+
+CHeightMapResource* CCollisionSystem::LoadHeightMap(IInputStream& stream) {
+    return CHeightMapResource::CreateFromStream(&stream, allocator_);
+}
+
+CCharacterController* CCollisionSystem::CreateCharacterController(const CCapsule& capsule) {
+    return GetInstance() == this ? CCharacterController::Create(capsule) : nullptr;
 }
 
 CCollisionWorld* CCollisionSystem::CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings) {

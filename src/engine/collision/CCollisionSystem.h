@@ -14,6 +14,7 @@
 namespace vexa {
 
 class CBvhResource;
+class CCharacterController;
 class CCollisionData;
 class CCollisionObject;
 class CCollisionWorld;
@@ -30,6 +31,15 @@ class CHeightMap;
 struct S_CE_WORLD_SETTINGS;
 class IInputStream;
 class IMemoryAllocator;
+
+// A plain grid of float heights for CreateHeightMapFromGrid.
+struct S_HEIGHT_GRID {
+    std::int32_t width;   // samples along x
+    std::uint32_t depth;  // samples along z
+    float cellSize;       // > 0
+    const float* heights;
+    std::uint8_t randomAttributes;
+};
 
 class CCollisionSystem : public CResource {
 public:
@@ -97,6 +107,17 @@ public:
     CCollisionObject* CreateHeightMapFromResource(CHeightMapResource* map);
     // Same kind, shape, rotation and filter words; a fresh header otherwise.
     CCollisionObject* Clone(const CCollisionObject& source);
+
+    // The "_MHV" image such a file would hold, heights quantised to 24
+    // bits; null for an empty grid, a cell size that is not positive, a grid
+    // wider or deeper than the 16-bit cell counts hold, or a refused
+    // allocation. A null allocator means the engine system's.
+    static CHeightMapResource* CreateHeightMapFromGrid(const S_HEIGHT_GRID& grid, IMemoryAllocator* allocator);
+    // A height-map file read with the system's allocator.
+    CHeightMapResource* LoadHeightMap(IInputStream& stream);
+
+    // A capsule controller (one reference for the caller), or null.
+    CCharacterController* CreateCharacterController(const CCapsule& capsule);
 
     // A world held by the system's list, or null.
     CCollisionWorld* CreateWorld(std::uint64_t minimumCapacity, const S_CE_WORLD_SETTINGS* settings = nullptr);

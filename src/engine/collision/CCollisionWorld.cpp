@@ -5,6 +5,8 @@
 #include <cmath>
 #include <new>
 
+#include "engine/collision/CCharacterController.h"
+#include "engine/collision/CCollisionEventTable.h"
 #include "engine/collision/CCollisionGrid.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -97,6 +99,7 @@ bool CCollisionWorld::Initialize() {
     // The tree broad phase is not part of this engine: every world uses the grid.
     grid_ = std::make_unique<CCollisionGrid>(&objects_, settings_.primarySlabs, settings_.secondarySlabs);
     if (!grid_->Reserve(capacity_)) return false;
+    events_ = std::make_unique<CCollisionEventTable>();
     CSystem* engine = CSystem::Get();
     lock_ = engine ? engine->CreateCriticalSection() : nullptr;
     return lock_ != nullptr;
@@ -105,6 +108,7 @@ bool CCollisionWorld::Initialize() {
 CCollisionWorld::~CCollisionWorld() {
     if (grid_) RemoveAllObjects();
     grid_.reset();
+    events_.reset();
     if (lock_) {
         CResource::LockedRelease(lock_);
         lock_ = nullptr;
@@ -158,11 +162,14 @@ void CCollisionWorld::RemoveObject(CCollisionObject* object) {
     object->world_ = nullptr;
     object->worldIndex_ = kNoWorldIndex;
     dirty_ = 1;
+    for (int slot = 0; slot < 32; ++slot)
+        if (object->registrationBits >> slot & 1u) events_->RemoveObjectFromChannel(slot, object);
     object->Release();
 }
 
 void CCollisionWorld::RemoveAllObjects() {
     LockGuard guard(lock_);
+    if (events_) events_->RemoveAllChannels();
     std::vector<CCollisionObject*> gone;
     gone.swap(objects_);
     objects_.reserve(capacity_);
@@ -174,6 +181,27 @@ void CCollisionWorld::RemoveAllObjects() {
     }
     dirty_ = 1;
     tasks_.clear();
+}
+
+void CCollisionWorld::AddController(CCharacterController* controller) {
+    if (!controller) return;
+    controller->SetWorld(this);
+    AddObject(controller->GetCapsule());
+}
+
+void CCollisionWorld::RemoveController(CCharacterController* controller) {
+    if (!controller || controller->GetWorld() != this) return;
+    RemoveObject(controller->GetCapsule());
+    controller->SetWorld(nullptr);
+}
+
+float CCollisionWorld::MinControllerFraction(CCharacterController& controller, std::uint8_t flag) const {
+    float t = 1.0f;
+    for (CCollisionObject* object : objects_) {
+        const float f = controller.SweepAgainst(object, flag);
+        if (f < t) t = f;
+    }
+    return t;
 }
 
 void CCollisionWorld::MarkDirty(CCollisionObject* object) {
@@ -288,14 +316,49 @@ bool CCollisionWorld::Step(std::uint8_t clearTasks, const CAABB* regions, std::u
 
 bool CCollisionWorld::DispatchResults() {
     SpinWordGuard step(stepLock_);
+    events_->BeginFrame();
     for (S_CE_PAIR_TASK& task : tasks_) {
         if (!task.output.hit) continue;
+        if (events_->HasChannels() && events_->ReportPair(task.input.a, task.input.b, &task.output)) continue;
         for (const S_CE_CALLBACK& entry : callbacks_[1]) {
             if (!PolicyHolds(entry, *task.input.a, *task.input.b)) continue;
             entry.callback->Invoke(&task, &task.output);
         }
     }
+    events_->EndFrame();
     return true;
+}
+
+int CCollisionWorld::AddEventChannel(const S_CE_EVENT_DESC& desc, ICollisionEventListener* listener) {
+    return events_->AddChannel(desc, listener);
+}
+
+bool CCollisionWorld::RemoveEventChannel(int slot) { return events_->RemoveChannel(slot); }
+bool CCollisionWorld::JoinEventChannels(CCollisionObject* object) { return events_->AddObject(object); }
+bool CCollisionWorld::LeaveEventChannels(CCollisionObject* object) { return events_->RemoveObject(object); }
+
+bool CCollisionWorld::BindEventGroup(int slot, std::uint32_t b, int role, std::uint32_t kind) {
+    const S_CE_EVENT_CHANNEL* channel = events_->GetChannel(slot);
+    if (!channel || channel->desc.kind != kind) return false;
+    if (!events_->AddChannelGroup(slot, b, kind == 0 ? role : 0)) return false;
+    LockGuard guard(lock_);
+    for (CCollisionObject* object : objects_) {
+        const std::uint64_t g = object->GetGroup();
+        if (!g || static_cast<std::uint32_t>(__builtin_ctzll(g)) != b) continue;
+        const bool joined = events_->AddObjectToChannel(slot, object, kind == 0 ? role : 0, kind == 1, kind == 2);
+        if (!joined && kind == 1) return false;
+    }
+    return true;
+}
+
+bool CCollisionWorld::UnbindEventGroup(int slot, std::uint32_t b) {
+    const bool result = events_->RemoveChannelGroup(slot, b);
+    LockGuard guard(lock_);
+    for (CCollisionObject* object : objects_) {
+        const std::uint64_t g = object->GetGroup();
+        if (g && static_cast<std::uint32_t>(__builtin_ctzll(g)) == b) events_->RemoveObjectFromChannel(slot, object);
+    }
+    return result;
 }
 
 bool CCollisionWorld::MaskPasses(const CCollisionObject& object, std::uint64_t mask, std::uint8_t mode) {

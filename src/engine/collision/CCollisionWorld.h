@@ -12,7 +12,11 @@
 
 namespace vexa {
 
+class CCharacterController;
+class CCollisionEventTable;
 class CCollisionGrid;
+class ICollisionEventListener;
+struct S_CE_EVENT_DESC;
 class CCollisionObject;
 class CCriticalSection;
 class IMemoryAllocator;
@@ -109,6 +113,25 @@ public:
     std::uint64_t GetObjectCount() const { return objects_.size(); }
     std::uint64_t GetObjectCapacity() const { return capacity_; }
     CCollisionObject* GetObject(std::uint64_t i) const { return i < objects_.size() ? objects_[i] : nullptr; }
+    // Event channels: the table, and the world-level forms of its operations.
+    CCollisionEventTable* GetEventTable() const { return events_.get(); }
+    int AddEventChannel(const S_CE_EVENT_DESC& desc, ICollisionEventListener* listener);
+    bool RemoveEventChannel(int slot);
+    // Right after adding an object to the world / right before removing it.
+    bool JoinEventChannels(CCollisionObject* object);
+    bool LeaveEventChannels(CCollisionObject* object);
+    // Group index b (the objects whose lowest group bit is b) joins role r
+    // of a channel of the given kind (0, 1 or 2); false for a channel of
+    // another kind or a group the channel refuses.
+    bool BindEventGroup(int slot, std::uint32_t b, int role, std::uint32_t kind);
+    bool UnbindEventGroup(int slot, std::uint32_t b);
+
+    // A controller enters and leaves through its capsule.
+    void AddController(CCharacterController* controller);
+    void RemoveController(CCharacterController* controller);
+    // The smallest fraction of the controller's motion any object allows
+    // (1 when free).
+    float MinControllerFraction(CCharacterController& controller, std::uint8_t flag) const;
     // An object's first change since the last update (any thread).
     void MarkDirty(CCollisionObject* object);
     void SetAllDirty(std::uint8_t flag);
@@ -147,6 +170,7 @@ private:
 
     S_CE_WORLD_SETTINGS settings_;
     std::unique_ptr<CCollisionGrid> grid_;
+    std::unique_ptr<CCollisionEventTable> events_;
     CCriticalSection* lock_ = nullptr;
     std::vector<CCollisionObject*> objects_;
     std::uint64_t capacity_ = 0;

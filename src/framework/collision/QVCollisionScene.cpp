@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionData.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -553,7 +555,7 @@ void QVCollisionScene::deleteCollisionObject(QVCollisionObject* object) {
     auto it = std::find(registry.begin(), registry.end(), object);
     if (it == registry.end()) return;
     if (object->flags & QVCollisionObject::kInWorld) {
-        pending.push_back(object->engine);  // leaves the world at the next update
+        pending.push_back({nullptr, object->engine});  // leaves the world at the next update
     } else if (object->engine) {
         object->engine->Release();
     }
@@ -580,14 +582,28 @@ void QVCollisionScene::deleteAllCollisionObject() {
         delete object;
     }
     registry.clear();
-    for (vexa::CCollisionObject* engineObject : pending) engineObject->Release();
+    for (QVCharacterController* controller : controllerList) {
+        controller->controller->Release();
+        delete controller;
+    }
+    controllerList.clear();
+    for (const PendingRelease& p : pending) {
+        if (p.object) p.object->Release();
+        if (p.controller) p.controller->Release();
+    }
     pending.clear();
 }
 
 void QVCollisionScene::flushPendingReleases() {
-    for (vexa::CCollisionObject* engineObject : pending) {
-        world->RemoveObject(engineObject);
-        engineObject->Release();
+    for (const PendingRelease& p : pending) {
+        if (p.object) {
+            world->LeaveEventChannels(p.object);
+            world->RemoveObject(p.object);
+        }
+        else if (p.controller)
+            world->RemoveController(p.controller);
+        if (p.object) p.object->Release();
+        if (p.controller) p.controller->Release();
     }
     pending.clear();
 }
@@ -602,8 +618,10 @@ void QVCollisionScene::syncWorldMembership() {
         if (wanted && !(f & F::kInWorld)) {
             object->flags |= F::kInWorld;
             world->AddObject(object->engine);
+            world->JoinEventChannels(object->engine);
         } else if (!wanted && (f & F::kInWorld)) {
             object->flags &= static_cast<std::uint16_t>(~F::kInWorld);
+            world->LeaveEventChannels(object->engine);
             world->RemoveObject(object->engine);
         }
         object->flags &= static_cast<std::uint16_t>(~(F::kDirty | F::kActiveLastFrame));
@@ -611,12 +629,191 @@ void QVCollisionScene::syncWorldMembership() {
     }
 }
 
+void QVCollisionScene::syncControllers() {
+    using F = QVCharacterController;
+    for (QVCharacterController* c : controllerList) {
+        if (!(c->flags & F::kDirty)) continue;
+        if ((c->flags & F::kEnabled) && !(c->flags & F::kInWorld)) {
+            c->flags |= F::kInWorld;
+            world->AddController(c->controller);
+        } else if (!(c->flags & F::kEnabled) && (c->flags & F::kInWorld)) {
+            c->flags &= static_cast<std::uint16_t>(~F::kInWorld);
+            world->RemoveController(c->controller);
+        }
+        c->flags &= static_cast<std::uint16_t>(~F::kDirty);
+    }
+}
+
 void QVCollisionScene::update() {
     if (!world) return;
     flushPendingReleases();
     syncWorldMembership();
+    syncControllers();
     world->Step(1);
     world->DispatchResults();
+}
+
+// --- character controllers ---------------------------------------------------
+
+QVCharacterController::QVCharacterController(QVCollisionScene* owner, vexa::CCharacterController* engineController)
+    : scene(owner), controller(engineController) {}
+
+void QVCharacterController::commitFilter() {
+    if (flags & kEnabled) return;
+    controller->SetGroup(group);
+    controller->SetMask(mask);
+    flags |= kDirty | kEnabled;
+}
+
+void QVCharacterController::fetchFilter() {
+    if (!(flags & kEnabled)) return;
+    group = controller->GetGroup();
+    mask = controller->GetMask();
+    flags = static_cast<std::uint16_t>((flags & ~kEnabled) | kDirty);
+}
+
+void QVCharacterController::setGroup(std::uint64_t value) {
+    group = value;
+    if (flags & kEnabled) controller->SetGroup(value);
+}
+
+void QVCharacterController::setMask(std::uint64_t value) {
+    mask = value;
+    if (flags & kEnabled) controller->SetMask(value);
+}
+
+std::uint64_t QVCharacterController::getMask() const { return (flags & kEnabled) ? controller->GetMask() : mask; }
+bool QVCharacterController::isOnGround() const { return controller->IsOnGround(); }
+
+Vector4 QVCharacterController::getPosition() const {
+    Vector4 p = controller->GetPosition();
+    p.w = 0.0f;
+    return p;
+}
+
+Vector4 QVCharacterController::getExtents() const {
+    Vector4 s;
+    controller->GetCapsule()->GetSize(s);
+    s.w = 0.0f;
+    return s;
+}
+
+void QVCharacterController::setPosition(const Vector4& p) {
+    controller->SetPosition(Vector4{p.x - offset.x, p.y - offset.y, p.z - offset.z, 1.0f});
+    QVCollisionScene::markQueriesStale();
+}
+
+void QVCharacterController::translate(const Vector4& v) {
+    controller->Translate(v);
+    QVCollisionScene::markQueriesStale();
+}
+
+void QVCharacterController::setMotion(const Vector4& v) {
+    controller->SetMotion(v);
+    lastMotion = v;
+}
+
+void QVCharacterController::updateShape(const Vector4& size) { controller->GetCapsule()->SetSize(size); }
+
+void QVCharacterController::setIgnoreProximity(bool on) {
+    if (on)
+        flags |= kIgnoreProximity;
+    else
+        flags &= static_cast<std::uint16_t>(~kIgnoreProximity);
+}
+
+void QVCharacterController::moveWith(std::uint8_t flag, bool snap) {
+    if (!(flags & kInWorld)) return;
+    auto feet = [&] {
+        const Vector4 c = controller->GetPosition();
+        return Vector4{c.x + offset.x, c.y + offset.y, c.z + offset.z, c.w + offset.w};
+    };
+    const Vector4 old = feet();
+    const Vector4 remembered = lastMotion;
+    controller->Move(flag);
+    const Vector4 now = feet();
+    if (std::isnan(now.x) || std::isnan(now.y) || std::isnan(now.z) || std::isnan(now.w)) {
+        controller->SetPosition(Vector4{old.x - offset.x, old.y - offset.y, old.z - offset.z, 1.0f});
+    } else if (snap && controller->IsOnGround() && now.x == old.x && now.y == old.y && now.z == old.z &&
+               now.w == old.w) {
+        const float length = std::sqrt(remembered.x * remembered.x + remembered.y * remembered.y +
+                                       remembered.z * remembered.z);
+        if (length > 0.0f && scene) {
+            QVCollisionHit hit;
+            const Vector4 dir{remembered.x / length, remembered.y / length, remembered.z / length, 0.0f};
+            scene->castRay(hit, QVCollisionRay{Vector4{old.x, old.y, old.z, 0.0f}, dir, length, 2031});
+            if (hit.hit && hit.normal.y >= 0.95f)
+                controller->SetPosition(
+                    Vector4{hit.point.x - offset.x, hit.point.y - offset.y, hit.point.z - offset.z, 1.0f});
+        }
+    }
+    const Vector4 after = feet();
+    lastMotion = Vector4{after.x - old.x, after.y - old.y, after.z - old.z, after.w - old.w};
+    QVCollisionScene::markQueriesStale();
+}
+
+void QVCharacterController::move(std::uint8_t flag, bool noSnap) { moveWith(flag, !noSnap); }
+void QVCharacterController::moveSimple(std::uint8_t flag) { moveWith(flag, false); }
+
+QVCharacterController* QVCollisionScene::createCharacterController(const Vector4& p, float height, float radius,
+                                                                   float maxSlope, std::uint64_t group) {
+    const float half = std::max(1.0f, height * 0.5f - radius);
+    const vexa::CCapsule capsule{{p.x, p.y + half + radius, p.z, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, half, radius};
+    vexa::CCharacterController* engineController = nullptr;
+    if (vexa::CCollisionSystem::GetInstance()) {
+        std::lock_guard<QVSpinLock> guard(g_systemLock);
+        engineController = vexa::CCharacterController::Create(capsule);
+    }
+    if (!engineController) return nullptr;
+    engineController->SetGroup(group);
+    engineController->SetMaxSlope(maxSlope);
+    engineController->SetGroundAngle(85.0f);
+    auto* wrapper = new QVCharacterController(this, engineController);
+    wrapper->offset = Vector4{0.0f, -(half + radius), 0.0f, 0.0f};
+    wrapper->group = group;
+    {
+        std::lock_guard<QVSpinLock> guard(lock);
+        controllerList.push_back(wrapper);
+    }
+    wrapper->commitFilter();
+    return wrapper;
+}
+
+QVCharacterController* QVCollisionScene::createCharacterControllerByRadius(float radius) {
+    const vexa::CCapsule capsule{{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 1.0f, radius};
+    vexa::CCharacterController* engineController = nullptr;
+    if (vexa::CCollisionSystem::GetInstance()) {
+        std::lock_guard<QVSpinLock> guard(g_systemLock);
+        engineController = vexa::CCharacterController::Create(capsule);
+    }
+    if (!engineController) return nullptr;
+    auto* wrapper = new QVCharacterController(this, engineController);
+    {
+        std::lock_guard<QVSpinLock> guard(lock);
+        controllerList.push_back(wrapper);
+    }
+    wrapper->commitFilter();
+    return wrapper;
+}
+
+void QVCollisionScene::deleteCharacterController(QVCharacterController* controller) {
+    std::lock_guard<QVSpinLock> guard(lock);
+    auto it = std::find(controllerList.begin(), controllerList.end(), controller);
+    if (it == controllerList.end()) return;
+    if (controller->flags & QVCharacterController::kEnabled) {
+        pending.push_back({controller->controller, nullptr});
+    } else {
+        if (world) world->RemoveController(controller->controller);
+        controller->controller->Release();
+    }
+    delete controller;
+    controllerList.erase(it);
+}
+
+void QVCollisionScene::sweepCharacterController(float& fraction, QVCharacterController* controller,
+                                                std::uint8_t flag) {
+    fraction = 1.0f;
+    if (world && controller) fraction = world->MinControllerFraction(*controller->controller, flag);
 }
 
 // --- queries -----------------------------------------------------------------

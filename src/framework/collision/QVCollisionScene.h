@@ -13,6 +13,7 @@
 #include "framework/core/QVSpinLock.h"
 
 namespace vexa {
+class CCharacterController;
 class CCollisionData;
 class CCollisionObject;
 class CCollisionWorld;
@@ -88,6 +89,55 @@ private:
     std::uint64_t mask = 0;
 };
 
+// The game's handle on a character's capsule controller: filter words while
+// switched off, the offset from the capsule centre to the character's feet,
+// and moves guarded against results that are not numbers.
+class QVCharacterController {
+public:
+    enum Flag : std::uint16_t { kDirty = 0x1, kEnabled = 0x2, kInWorld = 0x4, kIgnoreProximity = 0x8 };
+
+    QVCharacterController(QVCollisionScene* scene, vexa::CCharacterController* controller);
+    QVCharacterController(const QVCharacterController&) = delete;
+    QVCharacterController& operator=(const QVCharacterController&) = delete;
+
+    void commitFilter();
+    void fetchFilter();
+    void setGroup(std::uint64_t group);
+    void setMask(std::uint64_t mask);
+    std::uint64_t getMask() const;
+    bool isOnGround() const;
+    // The capsule centre, w 0.
+    Vector4 getPosition() const;
+    Vector4 getExtents() const;
+    // Places the feet at p.
+    void setPosition(const Vector4& p);
+    void translate(const Vector4& v);
+    void setMotion(const Vector4& v);
+    void updateShape(const Vector4& size);
+    void setIgnoreProximity(bool on);
+    // One move; a result that is not a number puts the character back. Without
+    // noSnap, a grounded move that made no progress snaps onto the ground
+    // along the last motion.
+    void move(std::uint8_t flag, bool noSnap);
+    void moveSimple(std::uint8_t flag);
+
+    vexa::CCharacterController* engineController() const { return controller; }
+
+    std::uint16_t flags = 0;
+    std::uint16_t activationClass = 0;
+    Vector4 offset{};
+    Vector4 lastMotion{};
+
+private:
+    friend class QVCollisionScene;
+    void moveWith(std::uint8_t flag, bool snap);
+
+    QVCollisionScene* scene;
+    vexa::CCharacterController* controller;
+    std::uint64_t group = 0;
+    std::uint64_t mask = 0;
+};
+
 // Collision data in memory: an "OC1G" file or a package of them. `loaded`
 // takes the data object that createCollisionFromData loads from a single
 // file (the record's owner releases it).
@@ -157,6 +207,15 @@ public:
     // One file, or every file of a package (the object of the last).
     QVCollisionObject* createCollisionFromData(QVCollisionDescription* description, std::uint64_t group);
 
+    // Feet at p; capsule half length max(1, h / 2 - r); ground angle 85.
+    QVCharacterController* createCharacterController(const Vector4& p, float height, float radius, float maxSlope,
+                                                     std::uint64_t group);
+    QVCharacterController* createCharacterControllerByRadius(float radius);
+    void deleteCharacterController(QVCharacterController* controller);
+    // Smallest fraction of the controller's motion the world's objects allow.
+    void sweepCharacterController(float& fraction, QVCharacterController* controller, std::uint8_t flag);
+    const std::vector<QVCharacterController*>& controllers() const { return controllerList; }
+
     void deleteCollisionObject(QVCollisionObject* object);
     void deleteAllCollisionObject();
 
@@ -192,6 +251,7 @@ private:
                              bool writeMask);
     void flushPendingReleases();
     void syncWorldMembership();
+    void syncControllers();
     void gridRange(const QVCollisionObject* object, std::int32_t range[4]) const;
 
     // The engine's view of the two scene methods.
@@ -207,7 +267,12 @@ private:
     std::vector<QVCollisionObject*> registry;
     std::vector<QVCollisionObject*> gridList;
     std::map<std::int32_t, std::vector<QVCollisionObject*>> grid;
-    std::vector<vexa::CCollisionObject*> pending;
+    struct PendingRelease {
+        vexa::CCharacterController* controller;
+        vexa::CCollisionObject* object;
+    };
+    std::vector<QVCharacterController*> controllerList;
+    std::vector<PendingRelease> pending;
     float cellSize = 1000.0f;
     QVSpinLock lock{1000, 0};
 };

@@ -9,6 +9,7 @@
 #include "engine/collision/CBvhResource.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
+#include "engine/geometry/CHeightMap.h"
 #include "support/CollisionDataWriter.h"
 #include "support/ConvexHullWriter.h"
 #include "support/TestAllocator.h"
@@ -188,6 +189,49 @@ TEST(CollisionSystemTest, PoolWithoutPagesOrMemoryGivesNull) {
     heap.refuse = false;
     pool.Release();
     EXPECT_EQ(heap.live, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeightMapFromGrid, QuantisesHeightsToTwentyFourBits) {
+    testsupport::TestAllocator heap;
+    const float ramp[4] = {0, 1, 2, 3};
+    CHeightMapResource* map = CCollisionSystem::CreateHeightMapFromGrid(S_HEIGHT_GRID{2, 2, 1.5f, ramp, 0}, &heap);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(heap.lastTag, 28);
+    const std::uint32_t codes[4] = {0, 5592405, 11184810, 16777215};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(map->GetSamples()[i] >> 8, codes[i]) << i;
+        EXPECT_EQ(map->GetSamples()[i] & 0xFF, 0u);  // no random attributes asked
+    }
+    EXPECT_EQ(map->GetMinimum(), 0.0f);
+    EXPECT_EQ(map->GetMaximum(), 3.0f);
+    EXPECT_EQ(map->GetCellSize(), 1.5f);
+    // A height-map file of the same bytes reads back the same.
+    const std::uint8_t* image = map->GetImage();
+    std::uint32_t size;
+    std::memcpy(&size, image + 12, 4);
+    EXPECT_EQ(size, 32u + 16u);
+    EXPECT_EQ(CHeightMapResource::CheckHeader(image, 32), size);
+    map->Release();
+
+    const float flat[6] = {7, 7, 7, 7, 7, 7};
+    map = CCollisionSystem::CreateHeightMapFromGrid(S_HEIGHT_GRID{3, 2, 1.0f, flat, 0}, &heap);
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(map->GetSamples()[i], 0u);
+    EXPECT_EQ(map->GetMaximum() - map->GetMinimum(), 0.0f);
+    map->Release();
+    EXPECT_EQ(heap.live, 0);
+
+    const S_HEIGHT_GRID refused[] = {
+        {2, 2, 0.0f, ramp, 0}, {2, 2, -1.0f, ramp, 0}, {0, 2, 1.0f, ramp, 0},
+        {2, 0, 1.0f, ramp, 0}, {2, 2, 1.0f, nullptr, 0}, {70000, 1, 1.0f, ramp, 0},
+    };
+    heap.lastSize = 0;
+    for (const S_HEIGHT_GRID& g : refused) EXPECT_EQ(CCollisionSystem::CreateHeightMapFromGrid(g, &heap), nullptr);
+    EXPECT_EQ(heap.lastSize, 0u);  // nothing was asked for
 }
 
 }  // namespace

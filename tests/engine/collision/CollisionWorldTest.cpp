@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
+#include "engine/collision/CCollisionEventTable.h"
 #include "engine/collision/CCollisionGrid.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -16,7 +18,7 @@ namespace {
 
 using namespace vexa;
 
-const S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+const S_SYSTEM_DESC kWorldTestNoFiles{0, 0, 0, 0, 0, nullptr};
 
 // An engine system object (for the worlds' critical sections) and a
 // collision system over a counting allocator.
@@ -30,7 +32,7 @@ struct WorldFixture : ::testing::Test {
 
     void SetUp() override {
         engineBlock = std::malloc(kEngineBytes);
-        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        engine = CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kWorldTestNoFiles);
         ASSERT_NE(engine, nullptr);
         system = CCollisionSystem::Create(&heap, 64, false);
         ASSERT_NE(system, nullptr);
@@ -288,7 +290,9 @@ TEST_F(WorldFixture, BroadPhaseAnswersDecideTheTask) {
         const bool ok = world->Step(1);
         EXPECT_EQ(judge.calls, 1);
         ASSERT_EQ(world->GetTasks().size(), c.task ? 1u : 0u) << c.answer << " " << c.kind;
-        if (c.task) EXPECT_EQ(world->GetTasks()[0].input.testKind, c.taskKind);
+        if (c.task) {
+            EXPECT_EQ(world->GetTasks()[0].input.testKind, c.taskKind);
+        }
         EXPECT_EQ(ok, c.kind != 3);
         world->SetCallback(0, 0, 1, nullptr);
     }
@@ -372,6 +376,173 @@ TEST_F(WorldFixture, RaysAndGroundHeight) {
     EXPECT_EQ(found[0], near);
     EXPECT_EQ(world->OverlapQuery(probe, 0, found), 0u);
     probe->Release();
+}
+
+// Every overlapping pair with a moved object, exactly once, whatever cells
+// the split makes: checked against all pairs of a fixed-seed scene.
+TEST_F(WorldFixture, GridPairsMatchAllOverlappingPairsOnARandomScene) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<CCollisionObject*> objects;
+    for (int i = 0; i < 200; ++i) {
+        const Vector4 c{next(-100, 100), next(-5, 5), next(-60, 60), 0};
+        const Vector4 h{next(0.5f, 8), next(0.5f, 3), next(0.5f, 8), 0};
+        objects.push_back(Add(Box(c, h)));
+        if (i % 7 == 0) objects.back()->SetMask(2);
+        if (i % 5 == 0) objects.back()->SetGroup(2);
+    }
+    auto expected = [&](const std::vector<bool>& moved) {
+        std::set<std::pair<CCollisionObject*, CCollisionObject*>> out;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            for (std::size_t j = i + 1; j < objects.size(); ++j) {
+                if (!moved[i] && !moved[j]) continue;
+                CAABB a, b;
+                objects[i]->GetWorldAABB(a);
+                objects[j]->GetWorldAABB(b);
+                const bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
+                                     b.min.y < a.max.y && a.min.z < b.max.z && b.min.z < a.max.z;
+                if (overlap && CCollisionObject::FiltersPass(*objects[i], *objects[j]))
+                    out.emplace(objects[j], objects[i]);  // larger index first
+            }
+        return out;
+    };
+    auto stepped = [&] {
+        std::set<std::pair<CCollisionObject*, CCollisionObject*>> out;
+        for (const auto& p : StepPairs()) EXPECT_TRUE(out.insert(p).second) << "pair reported twice";
+        return out;
+    };
+    const auto first = stepped();
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(first, expected(std::vector<bool>(objects.size(), true)));
+
+    std::vector<bool> moved(objects.size(), false);
+    for (std::size_t i = 0; i < objects.size(); i += 9) {
+        Vector4 p;
+        objects[i]->GetPosition(p);
+        objects[i]->SetPosition({p.x + next(-10, 10), p.y, p.z + next(-10, 10), 0});
+        moved[i] = true;
+    }
+    EXPECT_EQ(stepped(), expected(moved));
+}
+
+// Keeps the frame counts it is told of (-1: the pair ended).
+class EventLog : public ICollisionEventListener {
+public:
+    void OnPairEvent(S_CE_EVENT_CHANNEL*, CCollisionObject*, CCollisionObject*, std::int64_t frames,
+                     void* result) override {
+        frames_.push_back(frames);
+        if (frames == -1) EXPECT_EQ(result, nullptr);
+    }
+    std::vector<std::int64_t> frames_;
+};
+
+TEST_F(WorldFixture, EventChannelsReportByTheirFrameRules) {
+    struct Case {
+        const char* name;
+        std::uint64_t n, flags;
+        std::vector<bool> touching;
+        std::vector<std::int64_t> reported;
+    };
+    const std::vector<bool> five(5, true);
+    const Case cases[] = {
+        {"once at 0", 0, 0, five, {0}},
+        {"up to 3", 3, 1, five, {0, 1, 2, 3}},
+        {"from 3 on", 3, 3, {true, true, true, true, true, true}, {3, 4, 5}},
+        {"end reported", 0, 8, {true, true, false, false}, {0, -1}},
+        {"only ends", ~0ull, 0, {true, true, false, true, false}, {-1, -1}},
+    };
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(1, 0, 0, 1));
+    a->SetGroup(1);
+    b->SetGroup(2);
+    for (const Case& c : cases) {
+        CCollisionEventTable table;
+        EventLog log;
+        S_CE_EVENT_DESC desc;
+        desc.frames = c.n;
+        desc.flags = c.flags;
+        const int slot = table.AddChannel(desc, &log);
+        ASSERT_EQ(slot, 0);
+        ASSERT_TRUE(table.AddChannelGroup(slot, 0, 0));
+        ASSERT_TRUE(table.AddChannelGroup(slot, 1, 1));
+        EXPECT_FALSE(table.AddChannelGroup(slot, 1, 0));  // taken by the other role
+        ASSERT_TRUE(table.AddObject(a));
+        ASSERT_TRUE(table.AddObject(b));
+        for (bool touching : c.touching) {
+            table.BeginFrame();
+            if (touching) EXPECT_TRUE(table.ReportPair(b, a, nullptr));  // consumed: no bit 2
+            table.EndFrame();
+        }
+        EXPECT_EQ(log.frames_, c.reported) << c.name;
+        EXPECT_EQ(a->GetRefCount(), 2);  // the world's and the channel's
+    }
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(a->registrationBits, 0u);
+}
+
+TEST_F(WorldFixture, EventChannelSlotsAndMembership) {
+    CCollisionEventTable table;
+    EventLog log;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(table.AddChannel(S_CE_EVENT_DESC{}, &log), i);
+    EXPECT_EQ(table.AddChannel(S_CE_EVENT_DESC{}, &log), -1);
+    EXPECT_TRUE(table.RemoveChannel(5));
+    EXPECT_FALSE(table.RemoveChannel(5));
+    EXPECT_EQ(table.AddChannel(S_CE_EVENT_DESC{}, &log), 5);
+    table.RemoveAllChannels();
+
+    CCollisionObject* a = Sphere(0, 0, 0, 1);
+    EXPECT_FALSE(table.AddObject(a));  // no group bits
+    EXPECT_FALSE(table.RemoveObject(a));
+    S_CE_EVENT_DESC exclusive;
+    exclusive.kind = 2;
+    const int plain = table.AddChannel(S_CE_EVENT_DESC{}, &log);
+    const int only = table.AddChannel(exclusive, &log);
+    ASSERT_TRUE(table.AddObjectToChannel(plain, a, 0, false, false));
+    EXPECT_FALSE(table.AddObjectToChannel(only, a, 0, false, true));  // already in a channel
+    ASSERT_TRUE(table.RemoveObjectFromChannel(plain, a));
+    ASSERT_TRUE(table.AddObjectToChannel(only, a, 0, false, true));
+    EXPECT_FALSE(table.AddObjectToChannel(plain, a, 0, false, false));  // exclusive
+    table.RemoveAllChannels();
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a->Release();
+}
+
+TEST_F(WorldFixture, AChannelConsumesItsPairsUnlessItPassesThemOn) {
+    CCollisionObject* a = Add(Sphere(0, 0, 0, 1));
+    CCollisionObject* b = Add(Sphere(1, 0, 0, 1));
+    a->SetGroup(1);
+    b->SetGroup(2);
+    Receiver receiver;
+    world->SetCallback(0, 1, 1, &receiver);
+    for (std::uint64_t flags : {0ull, 4ull}) {
+        EventLog log;
+        S_CE_EVENT_DESC desc;
+        desc.flags = flags;
+        const int slot = world->AddEventChannel(desc, &log);
+        ASSERT_TRUE(world->BindEventGroup(slot, 0, 0, 0));
+        ASSERT_TRUE(world->BindEventGroup(slot, 1, 1, 0));
+        EXPECT_FALSE(world->BindEventGroup(slot, 2, 0, 1));  // not a kind-1 channel
+        receiver.tasks.clear();
+        a->SetPosition({0, 0, flags * 0.001f, 0});
+        world->Step(1);
+        world->DispatchResults();
+        EXPECT_EQ(log.frames_, std::vector<std::int64_t>{0});
+        EXPECT_EQ(receiver.tasks.size(), flags ? 1u : 0u);
+        world->RemoveEventChannel(slot);
+    }
+    // Leaving the world takes an object out of its channels.
+    EventLog log;
+    const int slot = world->AddEventChannel(S_CE_EVENT_DESC{}, &log);
+    world->BindEventGroup(slot, 0, 0, 0);
+    EXPECT_EQ(a->registrationBits, 1u << slot);
+    a->AddRef();
+    world->RemoveObject(a);
+    EXPECT_EQ(a->registrationBits, 0u);
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a->Release();
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionData.h"
+#include "engine/collision/CCollisionEventTable.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/CSystem.h"
 #include "framework/collision/QVCollisionAppHandlerInterface.h"
+#include "framework/collision/QVCollisionEvent.h"
 #include "framework/collision/QVCollisionScene.h"
 #include "framework/core/TypeNameRecord.h"
 
@@ -24,7 +28,7 @@ namespace {
 using brisal::QVCollisionObject;
 using brisal::QVCollisionScene;
 
-const vexa::S_SYSTEM_DESC kNoFiles{0, 0, 0, 0, 0, nullptr};
+const vexa::S_SYSTEM_DESC kSceneTestNoFiles{0, 0, 0, 0, 0, nullptr};
 
 struct SceneFixture : ::testing::Test {
     static constexpr std::uint64_t kEngineBytes = 8u << 20;
@@ -35,7 +39,7 @@ struct SceneFixture : ::testing::Test {
 
     void SetUp() override {
         engineBlock = std::malloc(kEngineBytes);
-        engine = vexa::CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kNoFiles);
+        engine = vexa::CSystem::CreateInBuffer(engineBlock, kEngineBytes, &kSceneTestNoFiles);
         ASSERT_NE(engine, nullptr);
         ASSERT_NE(vexa::CCollisionSystem::Create(&heap, 256, false), nullptr);
         scene = new QVCollisionScene;
@@ -403,6 +407,102 @@ TEST_F(SceneFixture, PolicyRequestsMapToEngineCodes) {
     const auto& callbacks = scene->getWorld()->GetCallbacks(0);
     ASSERT_EQ(callbacks.size(), 1u);  // the scene replaced the world's default
     EXPECT_EQ(callbacks[0].policy, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFixture, CharacterControllersMoveAndUndoBadMoves) {
+    brisal::QVCharacterController* c = scene->createCharacterController({0, 0, 0, 0}, 4, 0.5f, 45, 64);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->getExtents().y, 1.5f);
+    EXPECT_FLOAT_EQ(c->offset.y, -2.0f);
+    EXPECT_FLOAT_EQ(c->getPosition().y, 2.0f);
+    EXPECT_EQ(c->engineController()->GetGroup(), 64u);
+
+    c->setMotion({1, 0, 0, 0});
+    c->move(0, false);  // not in the world yet: nothing moves
+    EXPECT_FLOAT_EQ(c->getPosition().x, 0.0f);
+    scene->update();
+    ASSERT_TRUE(c->flags & brisal::QVCharacterController::kInWorld);
+    EXPECT_TRUE(scene->getWorld()->ContainsObject(c->engineController()->GetCapsule()));
+
+    c->setMotion({1, 0, 0, 0});
+    c->move(0, false);
+    EXPECT_FLOAT_EQ(c->getPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(c->lastMotion.x, 1.0f);
+    EXPECT_FALSE(c->isOnGround());
+
+    c->setMotion({std::nanf(""), 0, 0, 0});
+    c->move(0, true);
+    EXPECT_FLOAT_EQ(c->getPosition().x, 1.0f);
+    EXPECT_EQ(c->lastMotion.x, 0.0f);
+
+    c->setPosition({5, 0, 5, 0});  // feet
+    EXPECT_FLOAT_EQ(c->getPosition().y, 2.0f);
+    float fraction = 0.0f;
+    scene->createBox({8, 2, 5, 0}, {0, 0, 0}, {1, 3, 3}, 1, false);
+    scene->update();
+    c->setMotion({4, 0, 0, 0});
+    scene->sweepCharacterController(fraction, c, 0);
+    EXPECT_GT(fraction, 0.3f);
+    EXPECT_LT(fraction, 0.4f);  // the face at x = 7 is 1.5 away after the radius
+
+    // Deleted while enabled: it leaves the world at the next update.
+    vexa::CCollisionObject* capsule = c->engineController()->GetCapsule();
+    scene->deleteCharacterController(c);
+    EXPECT_TRUE(scene->controllers().empty());
+    EXPECT_TRUE(scene->getWorld()->ContainsObject(capsule));
+    scene->update();
+    EXPECT_EQ(scene->getWorld()->GetObjectCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class SceneEventLog : public vexa::ICollisionEventListener {
+public:
+    void OnPairEvent(vexa::S_CE_EVENT_CHANNEL*, vexa::CCollisionObject*, vexa::CCollisionObject*, std::int64_t frames,
+                     void*) override {
+        frames_.push_back(frames);
+    }
+    std::vector<std::int64_t> frames_;
+};
+
+TEST_F(SceneFixture, CollisionEventsSubscribeGroupsOfTheWorld) {
+    QVCollisionObject* a = scene->createSphere({0, 0, 0, 0}, 1, 64);  // group index 6
+    QVCollisionObject* b = scene->createSphere({1, 0, 0, 0}, 1, 128);  // group index 7
+    for (QVCollisionObject* o : {a, b}) o->flags |= QVCollisionObject::kActive;
+    SceneEventLog log;
+    brisal::QVCollisionEvent event(&log);
+    event.registerPairEvent(*scene, 6, 7, 0, true, false, true);
+    ASSERT_TRUE(event.isRegistered());
+    const vexa::S_CE_EVENT_CHANNEL* channel =
+        scene->getWorld()->GetEventTable()->GetChannel(static_cast<int>(event.getHandle()));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->desc.flags, 13u);
+
+    // Objects join the channel as they enter the world; the pair the
+    // handler lets through is reported by the frame rule and passes on to
+    // the narrow phase (bit 2).
+    Handler handler;
+    scene->setModuleHandler(&handler);
+    scene->update();
+    EXPECT_EQ(handler.narrow, 1);
+    EXPECT_EQ(log.frames_, std::vector<std::int64_t>{0});
+    b->setPosition({9, 0, 0, 0}, false);
+    scene->update();
+    scene->update();
+    EXPECT_EQ(log.frames_, (std::vector<std::int64_t>{0, -1}));
+
+    event.registerGroupEvent(*scene, 6, 2, 0, 0, false);  // replaces the channel
+    EXPECT_EQ(scene->getWorld()->GetEventTable()->GetChannelCount(), 1u);
+    event.unregisterEvent(*scene);
+    EXPECT_FALSE(event.isRegistered());
+    EXPECT_EQ(scene->getWorld()->GetEventTable()->GetChannelCount(), 0u);
+    scene->setModuleHandler(nullptr);
 }
 
 }  // namespace
