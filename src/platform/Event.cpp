@@ -23,10 +23,10 @@ std::unique_ptr<Event> Event::create(bool manualReset, bool initiallySignalled) 
 }
 
 void Event::set() {
-    {
-        std::lock_guard<std::mutex> lk(mutex_);
-        signalled_ = true;
-    }
+    // Notified under the lock: a waiter that wakes may destroy the event at
+    // once, which must not happen while this call still uses the condition.
+    std::lock_guard<std::mutex> lk(mutex_);
+    signalled_ = true;
     if (manualReset_)
         cv_.notify_all();
     else

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-bool hasDrive(std::string_view p) {
+bool startsWithDrive(std::string_view p) {
     return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
@@ -39,7 +39,7 @@ std::string findIgnoringCase(const std::string& dir, const std::string& name) {
 std::string toNativePath(std::string_view p) {
     std::string out;
     out.reserve(p.size() + 1);
-    if (hasDrive(p)) {
+    if (startsWithDrive(p)) {
         p.remove_prefix(2);
         if (p.empty() || (p[0] != '\\' && p[0] != '/')) out.push_back('/');
     }

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct StoreState {
     std::mutex mutex;
     bool initResult = true;
     bool initialized = false;
@@ -15,8 +15,8 @@ struct State {
     StoreClientStats stats;
 };
 
-State& state() {
-    static State s;
+StoreState& storeState() {
+    static StoreState s;
     return s;
 }
 
@@ -25,65 +25,65 @@ using Lock = std::lock_guard<std::mutex>;
 }  // namespace
 
 bool storeClientInit() {
-    Lock guard(state().mutex);
-    ++state().stats.initCalls;
-    state().initialized = state().initResult;
-    return state().initialized;
+    Lock guard(storeState().mutex);
+    ++storeState().stats.initCalls;
+    storeState().initialized = storeState().initResult;
+    return storeState().initialized;
 }
 
 void storeClientShutdown() {
-    Lock guard(state().mutex);
-    ++state().stats.shutdownCalls;
-    state().initialized = false;
+    Lock guard(storeState().mutex);
+    ++storeState().stats.shutdownCalls;
+    storeState().initialized = false;
 }
 
 void storeClientRunCallbacks() {
-    Lock guard(state().mutex);
-    if (state().initialized) ++state().stats.callbackRuns;
+    Lock guard(storeState().mutex);
+    if (storeState().initialized) ++storeState().stats.callbackRuns;
 }
 
 bool storeClientInitialized() {
-    Lock guard(state().mutex);
-    return state().initialized;
+    Lock guard(storeState().mutex);
+    return storeState().initialized;
 }
 
 std::string storeClientLanguage() {
-    Lock guard(state().mutex);
-    return state().language;
+    Lock guard(storeState().mutex);
+    return storeState().language;
 }
 
 std::string storeClientCountry() {
-    Lock guard(state().mutex);
-    return state().country;
+    Lock guard(storeState().mutex);
+    return storeState().country;
 }
 
 void setStoreClientInitResult(bool ok) {
-    Lock guard(state().mutex);
-    state().initResult = ok;
+    Lock guard(storeState().mutex);
+    storeState().initResult = ok;
 }
 
 void setStoreClientLanguage(const std::string& language) {
-    Lock guard(state().mutex);
-    state().language = language;
+    Lock guard(storeState().mutex);
+    storeState().language = language;
 }
 
 void setStoreClientCountry(const std::string& country) {
-    Lock guard(state().mutex);
-    state().country = country;
+    Lock guard(storeState().mutex);
+    storeState().country = country;
 }
 
 StoreClientStats storeClientStats() {
-    Lock guard(state().mutex);
-    return state().stats;
+    Lock guard(storeState().mutex);
+    return storeState().stats;
 }
 
 void resetStoreClient() {
-    Lock guard(state().mutex);
-    state().initResult = true;
-    state().initialized = false;
-    state().language = "english";
-    state().country = "US";
-    state().stats = {};
+    Lock guard(storeState().mutex);
+    storeState().initResult = true;
+    storeState().initialized = false;
+    storeState().language = "english";
+    storeState().country = "US";
+    storeState().stats = {};
 }
 
 }  // namespace platform

@@ -25,7 +25,7 @@ struct WindowObject {
 
 namespace {
 
-struct State {
+struct WindowState {
     std::recursive_mutex mutex;
     std::map<std::string, WindowClass> classes;
     std::set<WindowObject*> windows;
@@ -40,14 +40,14 @@ struct State {
     std::vector<uint32_t> executionStates;
 };
 
-State& state() {
-    static State s;
+WindowState& windowState() {
+    static WindowState s;
     return s;
 }
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using WindowLock = std::lock_guard<std::recursive_mutex>;
 
-bool live(WindowHandle w) { return w && state().windows.count(w) != 0; }
+bool live(WindowHandle w) { return w && windowState().windows.count(w) != 0; }
 
 // The frame a window of these styles puts around its client area.
 Rect frameInsets(uint32_t style, uint32_t exStyle) {
@@ -68,15 +68,15 @@ Rect frameInsets(uint32_t style, uint32_t exStyle) {
 }  // namespace
 
 bool registerWindowClass(const WindowClass& cls) {
-    Lock guard(state().mutex);
-    if (cls.name.empty() || state().classes.count(cls.name)) return false;
-    state().classes[cls.name] = cls;
+    WindowLock guard(windowState().mutex);
+    if (cls.name.empty() || windowState().classes.count(cls.name)) return false;
+    windowState().classes[cls.name] = cls;
     return true;
 }
 
 bool isWindowClassRegistered(const std::string& name) {
-    Lock guard(state().mutex);
-    return state().classes.count(name) != 0;
+    WindowLock guard(windowState().mutex);
+    return windowState().classes.count(name) != 0;
 }
 
 WindowHandle createWindow(uint32_t exStyle, const std::string& className, const std::string& title,
@@ -84,9 +84,9 @@ WindowHandle createWindow(uint32_t exStyle, const std::string& className, const 
                           WindowHandle parent, void* createParam) {
     auto* w = new WindowObject;
     {
-        Lock guard(state().mutex);
-        auto it = state().classes.find(className);
-        if (it == state().classes.end()) {
+        WindowLock guard(windowState().mutex);
+        auto it = windowState().classes.find(className);
+        if (it == windowState().classes.end()) {
             delete w;
             return nullptr;
         }
@@ -101,7 +101,7 @@ WindowHandle createWindow(uint32_t exStyle, const std::string& className, const 
         if (width == CW_USEDEFAULT) width = work.width() * 3 / 4, height = work.height() * 3 / 4;
         w->rect = {x, y, x + width, y + height};
         w->visible = (style & WS_VISIBLE) != 0;
-        state().windows.insert(w);
+        windowState().windows.insert(w);
     }
     CreateParams params{createParam, x, y, width, height, style, exStyle};
     if (w->proc && w->proc(w, WM_CREATE, 0, reinterpret_cast<intptr_t>(&params)) == -1) {
@@ -114,16 +114,16 @@ WindowHandle createWindow(uint32_t exStyle, const std::string& className, const 
 bool destroyWindow(WindowHandle window) {
     WindowProc proc = nullptr;
     {
-        Lock guard(state().mutex);
+        WindowLock guard(windowState().mutex);
         if (!live(window)) return false;
         proc = window->proc;
     }
     if (proc) proc(window, WM_DESTROY, 0, 0);
-    Lock guard(state().mutex);
-    if (!state().windows.erase(window)) return true;  // destroyed again from inside WM_DESTROY
-    if (state().active == window) state().active = nullptr;
-    if (state().foreground == window) state().foreground = nullptr;
-    for (auto& [tid, queue] : state().queues)
+    WindowLock guard(windowState().mutex);
+    if (!windowState().windows.erase(window)) return true;  // destroyed again from inside WM_DESTROY
+    if (windowState().active == window) windowState().active = nullptr;
+    if (windowState().foreground == window) windowState().foreground = nullptr;
+    for (auto& [tid, queue] : windowState().queues)
         queue.erase(
             std::remove_if(queue.begin(), queue.end(), [&](const Message& m) { return m.window == window; }),
             queue.end());
@@ -132,14 +132,14 @@ bool destroyWindow(WindowHandle window) {
 }
 
 bool isWindow(WindowHandle window) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     return live(window);
 }
 
 intptr_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     WindowProc proc = nullptr;
     {
-        Lock guard(state().mutex);
+        WindowLock guard(windowState().mutex);
         if (!live(window)) return 0;
         proc = window->proc;
     }
@@ -147,15 +147,15 @@ intptr_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, in
 }
 
 bool postMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window)) return false;
-    state().queues[window->ownerThread].push_back({window, message, wParam, lParam});
+    windowState().queues[window->ownerThread].push_back({window, message, wParam, lParam});
     return true;
 }
 
 bool postThreadMessage(ThreadId threadId, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    Lock guard(state().mutex);
-    state().queues[threadId].push_back({nullptr, message, wParam, lParam});
+    WindowLock guard(windowState().mutex);
+    windowState().queues[threadId].push_back({nullptr, message, wParam, lParam});
     return true;
 }
 
@@ -164,9 +164,9 @@ void postQuitMessage(int exitCode) {
 }
 
 bool peekMessage(Message* out, WindowHandle filter, uint32_t removeFlag) {
-    Lock guard(state().mutex);
-    auto it = state().queues.find(currentThreadId());
-    if (it == state().queues.end()) return false;
+    WindowLock guard(windowState().mutex);
+    auto it = windowState().queues.find(currentThreadId());
+    if (it == windowState().queues.end()) return false;
     auto& queue = it->second;
     for (auto m = queue.begin(); m != queue.end(); ++m) {
         if (filter && m->window != filter) continue;
@@ -190,8 +190,8 @@ intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_
 }
 
 bool setWindowLongPtr(WindowHandle window, int index, intptr_t value, intptr_t* previous) {
-    Lock guard(state().mutex);
-    if (!live(window) || state().longFailures.count(index)) return false;
+    WindowLock guard(windowState().mutex);
+    if (!live(window) || windowState().longFailures.count(index)) return false;
     intptr_t old = 0;
     switch (index) {
         case GWL_STYLE:
@@ -220,7 +220,7 @@ bool setWindowLongPtr(WindowHandle window, int index, intptr_t value, intptr_t* 
 }
 
 intptr_t getWindowLongPtr(WindowHandle window, int index) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window)) return 0;
     switch (index) {
         case GWL_STYLE:
@@ -237,21 +237,21 @@ intptr_t getWindowLongPtr(WindowHandle window, int index) {
 }
 
 bool setWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window)) return false;
     window->rect = {x, y, x + width, y + height};
     return true;
 }
 
 bool getWindowRect(WindowHandle window, Rect* out) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window) || !out) return false;
     *out = window->rect;
     return true;
 }
 
 bool getClientRect(WindowHandle window, Rect* out) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window) || !out) return false;
     const Rect in = frameInsets(window->style, window->exStyle);
     *out = {0, 0, std::max(0, window->rect.width() - in.left - in.right),
@@ -260,150 +260,150 @@ bool getClientRect(WindowHandle window, Rect* out) {
 }
 
 bool showWindow(WindowHandle window, int command) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window)) return false;
     const bool was = window->visible;
     window->showHistory.push_back(command);
     window->visible = command != SW_HIDE;
     if (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE) {
-        state().active = window;
-        state().foreground = window;
+        windowState().active = window;
+        windowState().foreground = window;
     } else if (command == SW_MINIMIZE || command == SW_HIDE) {
-        if (state().active == window) state().active = nullptr;
-        if (state().foreground == window) state().foreground = nullptr;
+        if (windowState().active == window) windowState().active = nullptr;
+        if (windowState().foreground == window) windowState().foreground = nullptr;
     }
     return was;
 }
 
 WindowHandle getActiveWindow() {
-    Lock guard(state().mutex);
-    return state().active;
+    WindowLock guard(windowState().mutex);
+    return windowState().active;
 }
 
 WindowHandle getForegroundWindow() {
-    Lock guard(state().mutex);
-    return state().foreground;
+    WindowLock guard(windowState().mutex);
+    return windowState().foreground;
 }
 
 DeviceContext getDC(WindowHandle window) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window)) return 0;
-    const DeviceContext dc = state().nextDc++;
-    state().deviceContexts.insert(dc);
+    const DeviceContext dc = windowState().nextDc++;
+    windowState().deviceContexts.insert(dc);
     return dc;
 }
 
 bool releaseDC(WindowHandle, DeviceContext dc) {
-    Lock guard(state().mutex);
-    return state().deviceContexts.erase(dc) != 0;
+    WindowLock guard(windowState().mutex);
+    return windowState().deviceContexts.erase(dc) != 0;
 }
 
 bool clipCursor(const Rect* rect) {
-    Lock guard(state().mutex);
-    state().cursor.clipped = rect != nullptr;
-    state().cursor.clip = rect ? *rect : Rect{};
+    WindowLock guard(windowState().mutex);
+    windowState().cursor.clipped = rect != nullptr;
+    windowState().cursor.clip = rect ? *rect : Rect{};
     return true;
 }
 
 int showCursor(bool show) {
-    Lock guard(state().mutex);
-    state().cursor.displayCount += show ? 1 : -1;
-    return state().cursor.displayCount;
+    WindowLock guard(windowState().mutex);
+    windowState().cursor.displayCount += show ? 1 : -1;
+    return windowState().cursor.displayCount;
 }
 
 bool trackMouseEvent(WindowHandle window, uint32_t flags) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (!live(window)) return false;
-    state().trackRequests.push_back(MouseTrackRequest{window, flags});
+    windowState().trackRequests.push_back(MouseTrackRequest{window, flags});
     return true;
 }
 
 uint32_t setThreadExecutionState(uint32_t flags) {
-    Lock guard(state().mutex);
-    std::vector<uint32_t>& history = state().executionStates;
+    WindowLock guard(windowState().mutex);
+    std::vector<uint32_t>& history = windowState().executionStates;
     const uint32_t previous = history.empty() ? ES_CONTINUOUS : history.back();
     history.push_back(flags);
     return previous;
 }
 
 std::vector<MouseTrackRequest> mouseTrackRequests() {
-    Lock guard(state().mutex);
-    return state().trackRequests;
+    WindowLock guard(windowState().mutex);
+    return windowState().trackRequests;
 }
 
 std::vector<uint32_t> executionStateHistory() {
-    Lock guard(state().mutex);
-    return state().executionStates;
+    WindowLock guard(windowState().mutex);
+    return windowState().executionStates;
 }
 
 bool disableInputMethod(ThreadId) { return true; }
 
 void resetWindowSystem() {
-    Lock guard(state().mutex);
-    for (WindowObject* w : state().windows) delete w;
-    state().windows.clear();
-    state().classes.clear();
-    state().queues.clear();
-    state().deviceContexts.clear();
-    state().active = state().foreground = nullptr;
-    state().cursor = {};
-    state().longFailures.clear();
-    state().trackRequests.clear();
-    state().executionStates.clear();
+    WindowLock guard(windowState().mutex);
+    for (WindowObject* w : windowState().windows) delete w;
+    windowState().windows.clear();
+    windowState().classes.clear();
+    windowState().queues.clear();
+    windowState().deviceContexts.clear();
+    windowState().active = windowState().foreground = nullptr;
+    windowState().cursor = {};
+    windowState().longFailures.clear();
+    windowState().trackRequests.clear();
+    windowState().executionStates.clear();
 }
 
 void setWindowLongFailure(int index, bool fail) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     if (fail)
-        state().longFailures.insert(index);
+        windowState().longFailures.insert(index);
     else
-        state().longFailures.erase(index);
+        windowState().longFailures.erase(index);
 }
 
 void setActiveWindow(WindowHandle window) {
-    Lock guard(state().mutex);
-    state().active = window;
+    WindowLock guard(windowState().mutex);
+    windowState().active = window;
 }
 
 void setForegroundWindow(WindowHandle window) {
-    Lock guard(state().mutex);
-    state().foreground = window;
+    WindowLock guard(windowState().mutex);
+    windowState().foreground = window;
 }
 
 std::vector<int> windowShowHistory(WindowHandle window) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     return live(window) ? window->showHistory : std::vector<int>{};
 }
 
 std::string windowTitle(WindowHandle window) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     return live(window) ? window->title : std::string{};
 }
 
 bool windowVisible(WindowHandle window) {
-    Lock guard(state().mutex);
+    WindowLock guard(windowState().mutex);
     return live(window) && window->visible;
 }
 
 int liveWindowCount() {
-    Lock guard(state().mutex);
-    return static_cast<int>(state().windows.size());
+    WindowLock guard(windowState().mutex);
+    return static_cast<int>(windowState().windows.size());
 }
 
 int liveDeviceContextCount() {
-    Lock guard(state().mutex);
-    return static_cast<int>(state().deviceContexts.size());
+    WindowLock guard(windowState().mutex);
+    return static_cast<int>(windowState().deviceContexts.size());
 }
 
 CursorState cursorState() {
-    Lock guard(state().mutex);
-    return state().cursor;
+    WindowLock guard(windowState().mutex);
+    return windowState().cursor;
 }
 
 size_t queuedMessageCount(ThreadId threadId) {
-    Lock guard(state().mutex);
-    auto it = state().queues.find(threadId);
-    return it == state().queues.end() ? 0 : it->second.size();
+    WindowLock guard(windowState().mutex);
+    auto it = windowState().queues.find(threadId);
+    return it == windowState().queues.end() ? 0 : it->second.size();
 }
 
 }  // namespace platform

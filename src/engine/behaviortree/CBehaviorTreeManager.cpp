@@ -31,7 +31,7 @@ bool behaviorTreeManagerReadU32(IInputStream* stream, std::uint32_t* out) {
     return true;
 }
 
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t readLe32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 
 constexpr std::uint32_t magic(const char (&s)[5]) {
     return std::uint32_t(std::uint8_t(s[0])) | std::uint32_t(std::uint8_t(s[1])) << 8 |
@@ -244,7 +244,7 @@ void CBehaviorTreeManager::unload(CBehaviorTreeRootNode* root) {
 CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeBlock(IInputStream* stream) {
     std::uint8_t head[16];
     if (!behaviorTreeManagerReadAll(stream, head, sizeof head) || std::memcmp(head, "WVBT", 4) != 0) return nullptr;
-    const std::uint32_t treeId = le32(head + 8);
+    const std::uint32_t treeId = readLe32(head + 8);
     std::uint32_t word;
     if (!behaviorTreeManagerReadU32(stream, &word)) return nullptr;
     const std::int32_t nodeCount = static_cast<std::int32_t>(word);
@@ -287,7 +287,7 @@ CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeBlock(IInputStream* stream)
         const std::int32_t kept = n < kMaxParams ? n : kMaxParams;
         std::uint8_t raw[kMaxParams * 4];
         if (!behaviorTreeManagerReadAll(stream, raw, std::uint64_t(kept) * 4)) break;
-        for (std::int32_t k = 0; k < kept; ++k) params[k] = le32(raw + 4 * k);
+        for (std::int32_t k = 0; k < kept; ++k) params[k] = readLe32(raw + 4 * k);
         bool skipped = true;
         for (std::int32_t k = kept; k < n && skipped; ++k) skipped = behaviorTreeManagerReadAll(stream, raw, 4);
         if (!skipped) break;
@@ -387,11 +387,11 @@ CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeBlock(IInputStream* stream)
 
 CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeFile(IInputStream* stream) {
     std::uint8_t head[32];
-    if (!behaviorTreeManagerReadAll(stream, head, sizeof head) || le32(head) != magic("TB1G")) return nullptr;
-    const std::uint32_t chunks = le32(head + 16);
+    if (!behaviorTreeManagerReadAll(stream, head, sizeof head) || readLe32(head) != magic("TB1G")) return nullptr;
+    const std::uint32_t chunks = readLe32(head + 16);
     std::uint8_t version[24];
-    if (!behaviorTreeManagerReadAll(stream, version, sizeof version) || le32(version) != magic("IZSG") ||
-        le32(version + 4) < magic("0000"))
+    if (!behaviorTreeManagerReadAll(stream, version, sizeof version) || readLe32(version) != magic("IZSG") ||
+        readLe32(version + 4) < magic("0000"))
         return nullptr;
     CBehaviorTreeBlackboard board;
     CBehaviorTreeRootNode* root = nullptr;
@@ -402,7 +402,7 @@ CBehaviorTreeRootNode* CBehaviorTreeManager::readTreeFile(IInputStream* stream) 
             ok = false;
             break;
         }
-        const std::uint32_t kind = le32(chunk);
+        const std::uint32_t kind = readLe32(chunk);
         if (kind == magic("IBBG")) {
             ok = board.ReadEmbedded(stream);
         } else if (kind == magic("ITBG")) {

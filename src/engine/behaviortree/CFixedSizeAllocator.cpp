@@ -27,11 +27,11 @@ std::uint64_t firstHeader(std::uint64_t at, std::uint64_t alignment) {
 
 bool isPowerOfTwo(std::uint64_t v) { return v && (v & (v - 1)) == 0; }
 
-struct Guard {
-    Guard(platform::CriticalSection& s, bool on) : section(on ? &s : nullptr) {
+struct PoolGuard {
+    PoolGuard(platform::CriticalSection& s, bool on) : section(on ? &s : nullptr) {
         if (section) section->enter();
     }
-    ~Guard() {
+    ~PoolGuard() {
         if (section) section->leave();
     }
     platform::CriticalSection* section;
@@ -180,12 +180,12 @@ void* CFixedSizeAllocator::allocUnlocked(std::uint64_t size, std::uint64_t align
 }
 
 void* CFixedSizeAllocator::Alloc(std::uint64_t size, const AllocInfo*) {
-    Guard g(lock, locking != 0);
+    PoolGuard g(lock, locking != 0);
     return allocUnlocked(size, 0);
 }
 
 void* CFixedSizeAllocator::Align(std::uint64_t size, std::uint64_t alignment, const AllocInfo*) {
-    Guard g(lock, locking != 0);
+    PoolGuard g(lock, locking != 0);
     return allocUnlocked(size, alignment ? alignment : 1);
 }
 
@@ -201,12 +201,12 @@ void CFixedSizeAllocator::freeUnlocked(void* block) {
 }
 
 void CFixedSizeAllocator::Free(void* block) {
-    Guard g(lock, locking != 0);
+    PoolGuard g(lock, locking != 0);
     freeUnlocked(block);
 }
 
 void* CFixedSizeAllocator::Realloc(void* block, std::uint64_t size, const AllocInfo*) {
-    Guard g(lock, locking != 0);
+    PoolGuard g(lock, locking != 0);
     if (!block) return allocUnlocked(size, 0);
     S_FIXED_SIZE_BLOCK_HEADER* h = headerOf(block);
     if (h->size >= size) return block;

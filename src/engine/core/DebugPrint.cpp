@@ -16,7 +16,7 @@ std::atomic<DebugPrintLockCallback> lockCallback{nullptr};
 const char* const kLevelNames[] = {"log",    "info_r", "war1_r", "war2_r", "war3_r", "err1_r", "err2_r",
                                    "info_f", "war1_f", "war2_f", "war3_f", "err1_f", "err2_f"};
 
-const char* orNull(const char* s) { return s ? s : "(null)"; }
+const char* textOrNull(const char* s) { return s ? s : "(null)"; }
 
 }  // namespace
 
@@ -46,10 +46,10 @@ void DebugPrintLevel(int level, int suppress, const char* file, int line, const 
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format ? format : "", args);
     va_end(args);
-    if (mask & kDebugMaskFileLine) DebugPrint("%s(%d):", orNull(file), line);
+    if (mask & kDebugMaskFileLine) DebugPrint("%s(%d):", textOrNull(file), line);
     if (mask & kDebugMaskThreadId)
         DebugPrint("(TID:0x%llx):", static_cast<unsigned long long>(platform::currentThreadId()));
-    if (mask & kDebugMaskFunction) DebugPrint("(%s)", orNull(function));
+    if (mask & kDebugMaskFunction) DebugPrint("(%s)", textOrNull(function));
     DebugPrint(" - %s - ", name);
     platform::debugOutput(text);
     if (cb) cb(1);

@@ -437,7 +437,7 @@ struct S_HULL_POINT_FEATURE {
 
 std::uint64_t FaceId(std::uint32_t f) { return static_cast<std::uint64_t>(f & 0x1FFFFFFF) << 8; }
 
-std::uint64_t EdgeId(std::uint32_t a, std::uint32_t b) {
+std::uint64_t HullEdgeId(std::uint32_t a, std::uint32_t b) {
     return 1 | (static_cast<std::uint64_t>(a & 0x3FFF) << 8) | (static_cast<std::uint64_t>(b & 0x7FFF) << 22);
 }
 
@@ -477,7 +477,7 @@ bool PointFeatureFaceStep(S_HULL_POINT_FEATURE& w, std::uint32_t f) {
             const Vector4 m = normalize3(cross3(t.plane, e));
             const float off = dot3(sub(w.point, t.p[i]), m);
             if (off >= -kEps && off <= kEps) {
-                std::uint64_t id = EdgeId(num[i], num[j]);
+                std::uint64_t id = HullEdgeId(num[i], num[j]);
                 OrderEdgeFeatureId(id);
                 w.result = id;
                 break;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kMagic[4] = {'_', 'M', 'H', 'V'};
 constexpr char kVersion[4] = {'0', '1', '0', '0'};
-constexpr std::uint16_t kAllocTagCollision = 28;
+constexpr std::uint16_t kHeightMapAllocTag = 28;
 // One unit in the last place above 2^-24: the decoder's step, not 2^-24.
 constexpr float kQuantStep = 5.960465e-8f;
 
@@ -37,7 +37,7 @@ IMemoryAllocator* orDefault(IMemoryAllocator* allocator) {
 }
 
 void* allocBlock(IMemoryAllocator* allocator, std::uint64_t imageSize) {
-    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    const AllocInfo info{kHeightMapAllocTag, 0, nullptr};
     return allocator->Align(CHeightMapResource::BlockSize(imageSize), 16, &info);
 }
 

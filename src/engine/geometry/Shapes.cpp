@@ -32,7 +32,7 @@ Vector4 mul3x3(const Vector4& v, const Matrix4& m) {
 }
 
 // (x, y, z, 1) * m on all four lanes.
-Vector4 transformPoint(const Vector4& p, const Matrix4& m) {
+Vector4 shapeTransformPoint(const Vector4& p, const Matrix4& m) {
     Vector4 r{p.x, p.y, p.z, 1.0f};
     return r.transform(r, m);
 }
@@ -286,7 +286,7 @@ void COBB::GetFacePlanes(Vector4 out[6]) const {
 
 void COBB::Transform(const Matrix4& m) {
     const float s = uniformScale(m);
-    center = transformPoint(center, m);
+    center = shapeTransformPoint(center, m);
     for (Vector4& a : axis) a = normalize3(mul3x3(a, m));
     extents.x *= s;
     extents.y *= s;
@@ -364,7 +364,7 @@ void CSphere::GetFeatureInDirection(S_FEATURE_POINTS& out, const Vector4& d) con
 
 void CSphere::Transform(const Matrix4& m) {
     radius *= uniformScale(m);
-    center = transformPoint(center, m);
+    center = shapeTransformPoint(center, m);
 }
 
 // ---- CCylinder --------------------------------------------------------------
@@ -532,7 +532,7 @@ void CCapsule::SetFromSegment(const CSegment& s, float r) {
 
 void CCapsule::Transform(Vector4& c, Vector4& a, float& h, float& r, const Matrix4& m) {
     const float s = uniformScale(m);
-    c = withW(transformPoint(c, m), 0.0f);
+    c = withW(shapeTransformPoint(c, m), 0.0f);
     a = normalize3(mul3x3(a, m));
     h *= s;
     r *= s;
@@ -665,7 +665,7 @@ void CTriangle::GetEdgeNormals(Vector4 out[3]) const {
 }
 
 void CTriangle::Transform(const Matrix4& m) {
-    for (Vector4& c : p) c = withW(transformPoint(c, m), 0.0f);
+    for (Vector4& c : p) c = withW(shapeTransformPoint(c, m), 0.0f);
     CalcPlane();
 }
 
@@ -769,8 +769,8 @@ void CSegment::GetFeatureInDirection(S_FEATURE_POINTS& out, const Vector4& d) co
 }
 
 void CSegment::Transform(const Matrix4& m) {
-    p0 = withW(transformPoint(p0, m), 0.0f);
-    p1 = withW(transformPoint(p1, m), 0.0f);
+    p0 = withW(shapeTransformPoint(p0, m), 0.0f);
+    p1 = withW(shapeTransformPoint(p1, m), 0.0f);
 }
 
 void CSegment::TransformHomogeneous(const Matrix4& m) {
@@ -800,7 +800,7 @@ void CRay::ClosestPoint(Vector4& out, const Vector4& p) const {
 }
 
 void CRay::Transform(const Matrix4& m) {
-    origin = withW(transformPoint(origin, m), 0.0f);
+    origin = withW(shapeTransformPoint(origin, m), 0.0f);
     direction = normalize3(mul3x3(direction, m));
 }
 

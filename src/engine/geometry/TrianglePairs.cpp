@@ -232,9 +232,9 @@ void CrossAxis(int A, const Vector4& e, const Vector4& h, const Vector4& t, floa
     }
 }
 
-bool Separates(float lo, float hi, float r) { return lo > r || !(hi >= -r); }
+bool TriangleSeparates(float lo, float hi, float r) { return lo > r || !(hi >= -r); }
 
-bool Sat(S_AABB_TRIANGLE_SAT& sat, bool record) {
+bool TriangleSat(S_AABB_TRIANGLE_SAT& sat, bool record) {
     const CAABB& b = *sat.box;
     const CTriangle& tri = *sat.triangle;
     const Vector4 c = mul(add(b.max, b.min), 0.5f);
@@ -251,7 +251,7 @@ bool Sat(S_AABB_TRIANGLE_SAT& sat, bool record) {
         CrossAxis(tc[1], e[tc[0]], h, t[tc[2]], pa, r);
         CrossAxis(tc[1], e[tc[0]], h, t[tc[3]], pb, r);
         const float lo = pa < pb ? pa : pb, hi = pa > pb ? pa : pb;
-        if (Separates(lo, hi, r)) return false;
+        if (TriangleSeparates(lo, hi, r)) return false;
         if (record) {
             const int k = 3 + 3 * tc[1] + tc[0];
             if (r >= -kEps && r <= kEps) {
@@ -266,7 +266,7 @@ bool Sat(S_AABB_TRIANGLE_SAT& sat, bool record) {
         const float v0 = comp(t[0], i), v1 = comp(t[1], i), v2 = comp(t[2], i);
         const float lo = std::fmin(v0, std::fmin(v1, v2)), hi = std::fmax(v0, std::fmax(v1, v2));
         const float hh = comp(h, i);
-        if (Separates(lo, hi, hh)) return false;
+        if (TriangleSeparates(lo, hi, hh)) return false;
         if (record) {
             sat.gaps[2 * i] = lo - hh;
             sat.gaps[2 * i + 1] = -hh - hi;
@@ -287,8 +287,8 @@ bool Sat(S_AABB_TRIANGLE_SAT& sat, bool record) {
 
 }  // namespace
 
-bool SatAABBTriangle(S_AABB_TRIANGLE_SAT& sat) { return Sat(sat, false); }
-bool SatAABBTriangleAll(S_AABB_TRIANGLE_SAT& sat) { return Sat(sat, true); }
+bool SatAABBTriangle(S_AABB_TRIANGLE_SAT& sat) { return TriangleSat(sat, false); }
+bool SatAABBTriangleAll(S_AABB_TRIANGLE_SAT& sat) { return TriangleSat(sat, true); }
 
 void FindAABBTrianglePenetrationAxis(S_AABB_TRIANGLE_SAT& sat, Vector4& direction, float& depth, int& axis) {
     for (int k = 3; k < 12; ++k) {

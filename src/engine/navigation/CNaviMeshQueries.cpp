@@ -14,7 +14,7 @@ namespace {
 constexpr std::int32_t kWalkSteps = 5000;
 constexpr std::int32_t kSettleSteps = 1000;
 
-S_NAVI_VERTEX at(const float p[3]) { return {p[0], p[2]}; }
+S_NAVI_VERTEX planeAt(const float p[3]) { return {p[0], p[2]}; }
 
 }  // namespace
 
@@ -257,7 +257,7 @@ std::int32_t CNaviMeshData::ProbeDirection(S_NAVI_VERTEX* out, const S_NAVI_VERT
 
 std::uint16_t CNaviMeshData::FindNearestCrossing3D(float out[3], const float from[3], const float toward[3],
                                                    float above, float below, bool settle) const {
-    const S_NAVI_VERTEX f = at(from), t = at(toward);
+    const S_NAVI_VERTEX f = planeAt(from), t = planeAt(toward);
     std::uint16_t result = kNaviNone;
     float best[3] = {from[0], from[1], from[2]};
     float bestScore = FLT_MAX;

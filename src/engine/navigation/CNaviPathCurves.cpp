@@ -18,7 +18,7 @@ namespace vexa {
 
 namespace {
 
-float dist(const float a[2], const float b[2]) { return std::hypot(b[0] - a[0], b[1] - a[1]); }
+float curveDist(const float a[2], const float b[2]) { return std::hypot(b[0] - a[0], b[1] - a[1]); }
 
 bool validPolygon(const CNaviMesh* mesh, std::uint16_t p) {
     return mesh && p != kNaviNone && p < mesh->GetData().GetHeader()->polygonCount;
@@ -74,16 +74,16 @@ std::int32_t CNaviPathFollower::FollowCurve(float position[2], float step) {
     if (!curve) EnsureCurve(100, 3);
     if (!curve) return kNoPath;
     const float* end = GetLastPoint();
-    if (dist(end, position) <= radius) return kLastPoint;
+    if (curveDist(end, position) <= radius) return kLastPoint;
     float c[2];
     curve->GetCurrentPoint(c);
-    if (dist(c, position) > step) {
+    if (curveDist(c, position) > step) {
         naviPathCurvesStepToward(position, c, step);
         return kOnPath;
     }
     position[0] = c[0], position[1] = c[1];
     curve->Advance();
-    return dist(end, position) <= radius ? kLastPoint : kOnPath;
+    return curveDist(end, position) <= radius ? kLastPoint : kOnPath;
 }
 
 std::int32_t CNaviPathFollower::Steer(float position[2], float speed, bool avoid) {
@@ -117,7 +117,7 @@ std::int32_t CNaviPathFollower::Steer(float position[2], float speed, bool avoid
     steering[0] = w.x, steering[1] = w.z;
     position[0] += w.x, position[1] += w.z;
     const float np[2] = {n->x, n->z};
-    if (dist(np, position) > radius + 50.0f) return kOnPath;
+    if (curveDist(np, position) > radius + 50.0f) return kOnPath;
     curvePoint = n;
     return n->next ? kOnPath : kLastPoint;
 }
@@ -180,7 +180,7 @@ std::int32_t CNaviPathFollower::AdvanceOnWalker(float out[2], std::int8_t* layer
     if (out) out[0] = at[0], out[1] = at[1];
     walker->NextStep();
     const float np[2] = {next->x, next->z};
-    if (dist(at, np) <= radius) {
+    if (curveDist(at, np) <= radius) {
         smoothedPoint = next;
         if (layer) *layer = static_cast<std::int8_t>(next->layer);
         walker->NextSegment();
@@ -205,7 +205,7 @@ std::int32_t CNaviPathFollower::MoveAlongWalker(float position[2], std::int8_t* 
     if (!naviPathCurvesStepToward(position, c, step)) return kOnPath;
     walker->NextStep();
     const float np[2] = {next->x, next->z};
-    if (dist(position, np) <= radius) {
+    if (curveDist(position, np) <= radius) {
         walker->NextSegment();
         smoothedPoint = next;
         if (layer) *layer = static_cast<std::int8_t>(next->layer);

@@ -13,7 +13,7 @@ namespace vexa {
 
 namespace {
 
-S_NAVI_VERTEX at(const S_NAVI_PATH_POINT* p) { return {p->x, p->z}; }
+S_NAVI_VERTEX pointAt(const S_NAVI_PATH_POINT* p) { return {p->x, p->z}; }
 
 void place(S_NAVI_PATH_POINT* p, const S_NAVI_VERTEX& v) { p->x = v.x, p->z = v.z; }
 
@@ -41,8 +41,8 @@ bool clipNext(const CNaviMesh* mesh, const S_NAVI_PATH_POINT* c, S_NAVI_PATH_POI
     const S_NAVI_PATH_POINT* m = n->next;
     const CNaviMeshData& d = mesh->GetData();
     if (!valid(mesh, c->polygon) || !valid(mesh, n->polygon)) return false;
-    if (!d.CrossesShrunkenPortal(p, at(m), c->polygon, n->polygon, radius)) return false;
-    S_NAVI_VERTEX a = p, b = at(m);
+    if (!d.CrossesShrunkenPortal(p, pointAt(m), c->polygon, n->polygon, radius)) return false;
+    S_NAVI_VERTEX a = p, b = pointAt(m);
     if (!d.ClipToPortalSides(&a, &b, c->polygon)) return false;
     place(n, b);
     return true;
@@ -55,7 +55,7 @@ std::int32_t CNaviPathFollower::RefineNext(const float position[2]) {
     S_NAVI_VERTEX p{position[0], position[1]};
     // Standing on the point in hand, the agent is first nudged toward the
     // next point so that the line to the point after it is not degenerate.
-    if (length(p, at(point)) <= kNaviEpsilon && length(p, at(point->next)) >= 1.0f) {
+    if (length(p, pointAt(point)) <= kNaviEpsilon && length(p, pointAt(point->next)) >= 1.0f) {
         const std::uint8_t saved = refine;
         refine = 0;
         float moved[2] = {p.x, p.z};
@@ -76,18 +76,18 @@ void pullCorner(const CNaviMesh* mesh, const S_NAVI_PATH_POINT* c, S_NAVI_VERTEX
     const S_NAVI_PATH_POINT* m = n ? n->next : nullptr;
     if (!m || !q || !q->next) return;
     if (d < 0.0f) d = radius;
-    if (length(p, at(c)) <= kNaviEpsilon && length(p, at(n)) >= 1.0f) StepToward(&p, at(n), 0.1f);
+    if (length(p, pointAt(c)) <= kNaviEpsilon && length(p, pointAt(n)) >= 1.0f) StepToward(&p, pointAt(n), 0.1f);
     if (!valid(mesh, c->polygon) || !valid(mesh, n->polygon)) return;
     const CNaviMeshData& data = mesh->GetData();
-    if (data.CrossesShrunkenPortal(p, at(m), c->polygon, n->polygon, radius)) return;
+    if (data.CrossesShrunkenPortal(p, pointAt(m), c->polygon, n->polygon, radius)) return;
     S_NAVI_VERTEX u1, v1, u2, v2;
-    if (!data.FindClosestSide(&u1, &v1, c->polygon, at(n), true)) return;
-    if (!data.FindClosestSide(&u2, &v2, n->polygon, at(n), true)) return;
-    const bool first = DistanceToSegment(u1, v1, at(n)) < DistanceToSegment(u2, v2, at(n));
+    if (!data.FindClosestSide(&u1, &v1, c->polygon, pointAt(n), true)) return;
+    if (!data.FindClosestSide(&u2, &v2, n->polygon, pointAt(n), true)) return;
+    const bool first = DistanceToSegment(u1, v1, pointAt(n)) < DistanceToSegment(u2, v2, pointAt(n));
     const S_NAVI_VERTEX& u = first ? u1 : u2;
     const S_NAVI_VERTEX& v = first ? v1 : v2;
-    const S_NAVI_VERTEX e = DistanceToSegment(at(c), at(m), u) < DistanceToSegment(at(c), at(m), v) ? u : v;
-    if (length(at(q->next), e) > d) place(q->next, toward(e, at(q->next), d));
+    const S_NAVI_VERTEX e = DistanceToSegment(pointAt(c), pointAt(m), u) < DistanceToSegment(pointAt(c), pointAt(m), v) ? u : v;
+    if (length(pointAt(q->next), e) > d) place(q->next, toward(e, pointAt(q->next), d));
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ bool CNaviPathFollower::Smooth(float distance) {
         }
     S_NAVI_PATH_POINT* q = copy->first;
     for (const S_NAVI_PATH_POINT* c = point; c && c->next && q; c = c->next, q = q->next)
-        pullCorner(mesh, c, at(c), q, distance, radius);
+        pullCorner(mesh, c, pointAt(c), q, distance, radius);
     copy->distance = path->distance;
     copy->cost = path->cost;
     copy->searched = path->searched;
@@ -123,8 +123,8 @@ void CNaviPathFollower::Straighten(std::int32_t passes) {
     if (smoothBeforeStraighten) Smooth(radius);
     for (std::int32_t pass = 0; pass < passes; ++pass)
         for (S_NAVI_PATH_POINT* c = point; c && c->next && c->next->next; c = c->next) {
-            S_NAVI_VERTEX p = at(c);
-            if (length(p, at(c->next)) >= 1.0f) StepToward(&p, at(c->next), 0.1f);
+            S_NAVI_VERTEX p = pointAt(c);
+            if (length(p, pointAt(c->next)) >= 1.0f) StepToward(&p, pointAt(c->next), 0.1f);
             clipNext(path->owner, c, c->next, p, radius);
         }
 }
@@ -135,8 +135,8 @@ void CNaviPathFollower::StraightenRounded(std::int32_t passes) {
     for (std::int32_t pass = 0; pass < passes; ++pass)
         for (S_NAVI_PATH_POINT* c = point; c && c->next && c->next->next; c = c->next) {
             S_NAVI_PATH_POINT* n = c->next;
-            S_NAVI_VERTEX p = at(c);
-            if (length(p, at(n)) >= 1.0f) StepToward(&p, at(n), 0.1f);
+            S_NAVI_VERTEX p = pointAt(c);
+            if (length(p, pointAt(n)) >= 1.0f) StepToward(&p, pointAt(n), 0.1f);
             if (clipNext(path->owner, c, n, p, radius) || !smoothBeforeStraighten) continue;
             if (!valid(path->owner, c->polygon) || !valid(path->owner, n->polygon)) continue;
             // Round the corner: n goes to the nearer end of the portal
@@ -146,7 +146,7 @@ void CNaviPathFollower::StraightenRounded(std::int32_t passes) {
             const S_NAVI_VERTEX u2 = toward(u, v, radius);
             const S_NAVI_VERTEX v2 = toward(v, u2, radius);
             S_NAVI_VERTEX x;
-            if (!IntersectLines(p, at(n->next), u2, v2, &x)) continue;
+            if (!IntersectLines(p, pointAt(n->next), u2, v2, &x)) continue;
             place(n, nearer(u2, v2, x));
         }
 }
@@ -193,8 +193,8 @@ void CNaviPathFollower::AlignJoinedEdges(NaviJoinCallback callback) {
         const S_NAVI_EDGE& edge = data.GetEdge(pt->edge);
         const S_NAVI_VERTEX u = data.GetVertex(edge.vertex[0]);
         const S_NAVI_VERTEX v = data.GetVertex(edge.vertex[1]);
-        S_NAVI_VERTEX bp = at(b);
-        const S_NAVI_VERTEX ap = at(a);
+        S_NAVI_VERTEX bp = pointAt(b);
+        const S_NAVI_VERTEX ap = pointAt(a);
         S_NAVI_VERTEX result;
         const int sb = SideOf(bp, u, v), sa = SideOf(ap, u, v);
         if (sb == 0 && sa == 0) {
@@ -224,7 +224,7 @@ bool CNaviPathFollower::Resynchronise(float position[2], std::int32_t layer) {
     const S_NAVI_VERTEX from{position[0], position[1]};
     auto sees = [&](S_NAVI_PATH_POINT* t) {
         S_NAVI_VERTEX crossing;
-        if (data.FindNearestCrossing(&crossing, from, layer, at(t), true) == kNaviNone) return false;
+        if (data.FindNearestCrossing(&crossing, from, layer, pointAt(t), true) == kNaviNone) return false;
         point = t;
         position[0] = crossing.x, position[1] = crossing.z;
         return true;

@@ -44,7 +44,7 @@ float wrap(float a) {
     return a;
 }
 
-Vec unit(Vec v) {
+Vec unitOf(Vec v) {
     const float len = std::hypot(v.x, v.z);
     return len > 0 ? Vec{v.x / len, v.z / len} : Vec{0, 0};
 }
@@ -306,11 +306,11 @@ bool CNaviPathClothoid::Build(const CNaviMesh* mesh) {
 
     auto chord = [&](std::int32_t i) {
         const S_NAVI_PATH_POINT* a = pointAt(path, i);
-        return unit({a->next->x - a->x, a->next->z - a->z});
+        return unitOf({a->next->x - a->x, a->next->z - a->z});
     };
     auto bisector = [&](std::int32_t i) {
         const Vec u = chord(i), v = chord(i + 1);
-        const Vec m = unit({u.x + v.x, u.z + v.z});
+        const Vec m = unitOf({u.x + v.x, u.z + v.z});
         return m.x == 0 && m.z == 0 ? u : m;
     };
     auto set = [&](std::int32_t i, Vec s, Vec e) {
@@ -409,7 +409,7 @@ void CNaviPathClothoid::CheckOnMesh(const CNaviMesh* mesh) {
         float a[2], b[2];
         EvaluateCornerCurve(a, k, 0.0f);
         EvaluateCornerCurve(b, k, 1.0f);
-        const Vec chordDir = unit({b[0] - a[0], b[1] - a[1]});
+        const Vec chordDir = unitOf({b[0] - a[0], b[1] - a[1]});
         const float chi = angleOf(chordDir);
         const float startOff = signedAngle(chordDir, {tangents[i][0], tangents[i][1]});
         const float endOff = signedAngle(chordDir, {tangents[i][2], tangents[i][3]});

@@ -30,7 +30,7 @@ bool layerHeight(const CNaviMeshHandle* h, float x, float z, std::int32_t layer,
     return p != kNaviNone;
 }
 
-void to3D(float out[4], float x, float height, float z) {
+void queryTo3D(float out[4], float x, float height, float z) {
     out[0] = x, out[1] = height, out[2] = z, out[3] = 1.0f;
 }
 
@@ -283,8 +283,8 @@ bool edgeEnds3D(const CNaviMeshHandle* h, std::int32_t edge, float a[4], float b
     if (needPolygon && !has) return false;
     const S_NAVI_VERTEX& u = data(h).GetVertex(e.vertex[0]);
     const S_NAVI_VERTEX& v = data(h).GetVertex(e.vertex[1]);
-    if (a) to3D(a, u.x, has ? data(h).GetHeight(e.polygon[0], u.x, u.z) : FLT_MAX, u.z);
-    if (b) to3D(b, v.x, has ? data(h).GetHeight(e.polygon[0], v.x, v.z) : FLT_MAX, v.z);
+    if (a) queryTo3D(a, u.x, has ? data(h).GetHeight(e.polygon[0], u.x, u.z) : FLT_MAX, u.z);
+    if (b) queryTo3D(b, v.x, has ? data(h).GetHeight(e.polygon[0], v.x, v.z) : FLT_MAX, v.z);
     if (layer) *layer = edgeLayer(h, edge);
     return true;
 }

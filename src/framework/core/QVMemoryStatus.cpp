@@ -9,7 +9,7 @@ namespace brisal {
 
 namespace {
 
-constexpr const char* kFile = "QVMemoryStatus";
+constexpr const char* kStatusFile = "QVMemoryStatus";
 constexpr std::uint32_t kKindCount = 8;
 
 struct Entry {
@@ -76,11 +76,11 @@ const char* header(std::uint32_t kind) {
 
 void QVMemoryStatus::beginUsedMemorySize(std::uint32_t kind) {
     if (kind == kMemoryKindSTL || kind >= kKindCount) {
-        vexa::ReportAssertion(kFile, 219, "brisal::QVMemoryStatus::beginUsedMemorySize");
+        vexa::ReportAssertion(kStatusFile, 219, "brisal::QVMemoryStatus::beginUsedMemorySize");
         return;
     }
     if (depth >= kStackDepth) {
-        vexa::ReportAssertion(kFile, 227, "brisal::QVMemoryStatus::beginUsedMemorySize");
+        vexa::ReportAssertion(kStatusFile, 227, "brisal::QVMemoryStatus::beginUsedMemorySize");
         return;
     }
     stack[depth++] = Entry{kind, usedSize(kind)};
@@ -88,12 +88,12 @@ void QVMemoryStatus::beginUsedMemorySize(std::uint32_t kind) {
 
 std::uint32_t QVMemoryStatus::endUsedMemorySize() {
     if (depth == 0) {
-        vexa::ReportAssertion(kFile, 236, "brisal::QVMemoryStatus::endUsedMemorySize");
+        vexa::ReportAssertion(kStatusFile, 236, "brisal::QVMemoryStatus::endUsedMemorySize");
         return 0;
     }
     const Entry e = stack[--depth];
     if (e.kind >= kKindCount) {
-        vexa::ReportAssertion(kFile, 280, "brisal::QVMemoryStatus::endUsedMemorySize");
+        vexa::ReportAssertion(kStatusFile, 280, "brisal::QVMemoryStatus::endUsedMemorySize");
         return 0;
     }
     return usedSize(e.kind) - e.used;
@@ -101,7 +101,7 @@ std::uint32_t QVMemoryStatus::endUsedMemorySize() {
 
 void QVMemoryStatus::dump(std::uint32_t kind) {
     if (kind >= kKindCount) {
-        vexa::ReportAssertion(kFile, 167, "brisal::QVMemoryStatus::dump");
+        vexa::ReportAssertion(kStatusFile, 167, "brisal::QVMemoryStatus::dump");
         return;
     }
     if (kind == kMemoryKindSTL) {

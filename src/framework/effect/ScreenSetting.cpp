@@ -18,7 +18,7 @@ struct State {
     int pendingIndex = -1;
     uint32_t masks[3] = {};
 };
-State g;
+State g_screen;
 
 int profileInt(const char* section, const char* key, int def) {
     brisal::QVFramework* fw = brisal::QVFramework::instance();
@@ -35,61 +35,61 @@ void rebuildMasks() {
     for (int mode = 0; mode < 3; ++mode) {
         const int dw = mode == 0 ? work.width() : sw;
         const int dh = mode == 0 ? work.height() : sh;
-        g.masks[mode] = 0;
+        g_screen.masks[mode] = 0;
         for (int i = 0; i < kResolutionCount; ++i)
-            if (dw >= kResolutions[i].width && dh >= kResolutions[i].height) g.masks[mode] |= 1u << i;
+            if (dw >= kResolutions[i].width && dh >= kResolutions[i].height) g_screen.masks[mode] |= 1u << i;
     }
 }
 }  // namespace
 
-int getScreenMode() { return g.mode; }
-int getScreenWidth() { return g.width; }
-int getScreenHeight() { return g.height; }
-int getPendingScreenMode() { return g.pendingMode; }
-int getResolutionIndex() { return g.index; }
-int getPendingResolutionIndex() { return g.pendingIndex; }
-uint32_t getAllowedMask(int mode) { return (mode >= 0 && mode < 3) ? g.masks[mode] : 0; }
+int getScreenMode() { return g_screen.mode; }
+int getScreenWidth() { return g_screen.width; }
+int getScreenHeight() { return g_screen.height; }
+int getPendingScreenMode() { return g_screen.pendingMode; }
+int getResolutionIndex() { return g_screen.index; }
+int getPendingResolutionIndex() { return g_screen.pendingIndex; }
+uint32_t getAllowedMask(int mode) { return (mode >= 0 && mode < 3) ? g_screen.masks[mode] : 0; }
 
 void loadScreenSettings() {
-    g.pendingMode = profileInt("Window", "FullScreen", g.mode);
-    g.width = profileInt("Graphics", "ScreenWidth", g.width);
-    g.height = profileInt("Graphics", "ScreenHeight", g.height);
+    g_screen.pendingMode = profileInt("Window", "FullScreen", g_screen.mode);
+    g_screen.width = profileInt("Graphics", "ScreenWidth", g_screen.width);
+    g_screen.height = profileInt("Graphics", "ScreenHeight", g_screen.height);
     rebuildMasks();
-    if (g.pendingMode > 2 || g.pendingMode < 0) g.pendingMode = 0;
-    g.pendingIndex = -1;
+    if (g_screen.pendingMode > 2 || g_screen.pendingMode < 0) g_screen.pendingMode = 0;
+    g_screen.pendingIndex = -1;
     for (int i = 0; i < kResolutionCount; ++i) {
-        if ((g.masks[g.pendingMode] >> i & 1u) && kResolutions[i].width == g.width &&
-            kResolutions[i].height == g.height) {
-            g.pendingIndex = i;
+        if ((g_screen.masks[g_screen.pendingMode] >> i & 1u) && kResolutions[i].width == g_screen.width &&
+            kResolutions[i].height == g_screen.height) {
+            g_screen.pendingIndex = i;
             break;
         }
     }
 }
 
 bool applyPendingScreenMode() {
-    if (g.pendingMode == g.mode) return false;
-    g.mode = g.pendingMode;
-    setProfile("Window", "FullScreen", g.mode);
+    if (g_screen.pendingMode == g_screen.mode) return false;
+    g_screen.mode = g_screen.pendingMode;
+    setProfile("Window", "FullScreen", g_screen.mode);
     return true;
 }
 
 bool applyPendingResolution() {
-    if (g.pendingIndex == g.index) return false;
-    g.index = g.pendingIndex;
-    if (g.index >= 0 && g.index < kResolutionCount) {
-        g.width = kResolutions[g.index].width;
-        g.height = kResolutions[g.index].height;
-        setProfile("Graphics", "ScreenWidth", g.width);
-        setProfile("Graphics", "ScreenHeight", g.height);
+    if (g_screen.pendingIndex == g_screen.index) return false;
+    g_screen.index = g_screen.pendingIndex;
+    if (g_screen.index >= 0 && g_screen.index < kResolutionCount) {
+        g_screen.width = kResolutions[g_screen.index].width;
+        g_screen.height = kResolutions[g_screen.index].height;
+        setProfile("Graphics", "ScreenWidth", g_screen.width);
+        setProfile("Graphics", "ScreenHeight", g_screen.height);
     } else {
-        g.width = profileInt("Graphics", "ScreenWidth", g.width);
-        g.height = profileInt("Graphics", "ScreenHeight", g.height);
+        g_screen.width = profileInt("Graphics", "ScreenWidth", g_screen.width);
+        g_screen.height = profileInt("Graphics", "ScreenHeight", g_screen.height);
     }
     return true;
 }
 
-void setPendingScreenMode(int mode) { g.pendingMode = mode; }
-void setPendingResolutionIndex(int index) { g.pendingIndex = index; }
-void reset() { g = State{}; }
+void setPendingScreenMode(int mode) { g_screen.pendingMode = mode; }
+void setPendingResolutionIndex(int index) { g_screen.pendingIndex = index; }
+void reset() { g_screen = State{}; }
 
 }  // namespace ScreenSetting

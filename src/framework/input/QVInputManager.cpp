@@ -84,7 +84,7 @@ struct UsedRecord {
     QVKeyAssignRecord record;
 };
 
-struct State {
+struct InputState {
     bool initialized = false;
     vexa::CPadDevice* pad = nullptr;
     QVKeyboard* keyboard = nullptr;
@@ -126,9 +126,9 @@ struct State {
     bool modeRefresh[QVInputManager::kKeyAssignModeCount] = {};
     uint64_t clears = 0;
 };
-State g;
+InputState g_input;
 
-QVMouseCaptureHost* captureHost() { return g.captureHost ? g.captureHost : QVMouseCaptureHost::getDefault(); }
+QVMouseCaptureHost* captureHost() { return g_input.captureHost ? g_input.captureHost : QVMouseCaptureHost::getDefault(); }
 
 void copyLabel(char* to, const char* label) {
     std::strncpy(to, label ? label : "", kLabel - 1);
@@ -136,32 +136,32 @@ void copyLabel(char* to, const char* label) {
 }
 
 int resolveDecide(int button) {
-    if (button == 17) return g.circleDecide ? 2 : 1;
-    if (button == 18) return g.circleDecide ? 1 : 2;
+    if (button == 17) return g_input.circleDecide ? 2 : 1;
+    if (button == 18) return g_input.circleDecide ? 1 : 2;
     return button;
 }
 
-bool padConnected() { return g.pad != nullptr && g.pad->IsConnected(); }
+bool padConnected() { return g_input.pad != nullptr && g_input.pad->IsConnected(); }
 
 bool padDown(int padButton) {
     if (!padConnected() || padButton < 0 || padButton >= 16) return false;
-    return g.pad->GetState().buttons[kCanonical[padButton]] >= 0x80;
+    return g_input.pad->GetState().buttons[kCanonical[padButton]] >= 0x80;
 }
 
-bool padWasDown(int padButton) { return g.pad->GetPrevState().buttons[kCanonical[padButton]] >= 0x80; }
+bool padWasDown(int padButton) { return g_input.pad->GetPrevState().buttons[kCanonical[padButton]] >= 0x80; }
 
 void replaceBtnStr(int n, const char* label) {
     if (n < 0 || n >= 16) return;
-    if (g.btnStr[n][0] != '\0' && std::strncmp(g.btnStr[n], label, kLabel - 1) != 0)
-        std::memcpy(g.doubleStr[n], g.btnStr[n], kLabel);
-    copyLabel(g.btnStr[n], label);
+    if (g_input.btnStr[n][0] != '\0' && std::strncmp(g_input.btnStr[n], label, kLabel - 1) != 0)
+        std::memcpy(g_input.doubleStr[n], g_input.btnStr[n], kLabel);
+    copyLabel(g_input.btnStr[n], label);
 }
 
 void replaceKeyboardMouseString(uint32_t tag, const char* label) {
     for (int i = 0; i < QVInputManager::kKeyboardMouseLabelCount; ++i) {
-        if (g.keyboardMouseStrTag[i] != kFreeTag) continue;
-        g.keyboardMouseStrTag[i] = tag;
-        copyLabel(g.keyboardMouseStr[i], label);
+        if (g_input.keyboardMouseStrTag[i] != kFreeTag) continue;
+        g_input.keyboardMouseStrTag[i] = tag;
+        copyLabel(g_input.keyboardMouseStr[i], label);
         return;
     }
     QV_INPUT_ASSERT("brisal::QVInputManager::replaceKeyboardMouseString");
@@ -182,12 +182,12 @@ float bandedAxis(int32_t raw, int32_t lo, int32_t hi, bool invert) {
 void readStick(bool right, float* outX, float* outY, float deadZone) {
     float x = 0.0f, y = 0.0f;
     if (padConnected()) {
-        const platform::JoyState& s = g.pad->GetState();
-        const vexa::PadDeadBands& b = g.pad->GetDeadBands();
+        const platform::JoyState& s = g_input.pad->GetState();
+        const vexa::PadDeadBands& b = g_input.pad->GetDeadBands();
         x = bandedAxis(right ? s.z : s.x, b.xMin, b.xMax, false);
         y = bandedAxis(right ? s.rz : s.y, b.yMin, b.yMax, true);
     }
-    const int16_t* emu = right ? g.keyboardStickR : g.keyboardStickL;
+    const int16_t* emu = right ? g_input.keyboardStickR : g_input.keyboardStickL;
     if (emu[0] != 0) x = emu[0];
     if (emu[1] != 0) y = emu[1];
     if (std::fabs(x) <= deadZone) x = 0.0f;
@@ -201,32 +201,32 @@ void readStick(bool right, float* outX, float* outY, float deadZone) {
 bool slotsSilenced() {
     if (padConnected()) return true;
     QVMouseCaptureHost* host = captureHost();
-    return host->frameworkExists() && !host->isCursorClipped() && g.mouseCapture != nullptr &&
-           !g.mouseCapture->isFree();
+    return host->frameworkExists() && !host->isCursorClipped() && g_input.mouseCapture != nullptr &&
+           !g_input.mouseCapture->isFree();
 }
 
 bool validSlot(int slot) { return slot >= 0 && slot < kSlots; }
 
 void searchDevices() {
     const uintptr_t window = reinterpret_cast<uintptr_t>(QVFrameworkDX11::window());
-    if (g.pad == nullptr) {
+    if (g_input.pad == nullptr) {
         vexa::PadCreateRecord record{window, nullptr, kCooperativeFlags};
-        g.pad = vexa::CPadDevice::CreatePad(record);
-        if (g.pad == nullptr && g.directInput) {
-            record.api = g.directInput.get();
-            g.pad = vexa::CPadDevice::CreatePad(record);
+        g_input.pad = vexa::CPadDevice::CreatePad(record);
+        if (g_input.pad == nullptr && g_input.directInput) {
+            record.api = g_input.directInput.get();
+            g_input.pad = vexa::CPadDevice::CreatePad(record);
         }
-        if (g.pad != nullptr) {
-            g.pad->SetDeadZone(0.0f);
-            g.pad->SetDeadBands({0, 0, 1, 1});
-            const platform::Guid& inst = g.pad->GetInstanceGuid();
-            const platform::Guid& prod = g.pad->GetProductGuid();
+        if (g_input.pad != nullptr) {
+            g_input.pad->SetDeadZone(0.0f);
+            g_input.pad->SetDeadBands({0, 0, 1, 1});
+            const platform::Guid& inst = g_input.pad->GetInstanceGuid();
+            const platform::Guid& prod = g_input.pad->GetProductGuid();
             vexa::DebugPrint("GUID=%08x,%04x,%04x,%04x\n", inst.data1, inst.data2, inst.data3,
                              (static_cast<unsigned>(inst.data4[0]) << 8) | inst.data4[1]);
             vexa::DebugPrint("PROD=%08x,%04x,%04x,%04x\n", prod.data1, prod.data2, prod.data3,
                              (static_cast<unsigned>(prod.data4[0]) << 8) | prod.data4[1]);
             QVPadLayout::setProductWord(prod.data1);
-            g.pad->SetLayoutFunction(&QVPadLayout::remapPadButtons);
+            g_input.pad->SetLayoutFunction(&QVPadLayout::remapPadButtons);
             if (QVPadLayout::isXInputDevice(prod)) {
                 vexa::DebugPrint("-------------------------------------------------------\n");
                 // "--XInput capable controller--" as the Shift-JIS bytes the
@@ -241,41 +241,41 @@ void searchDevices() {
             }
         }
     }
-    if (g.keyboard == nullptr) {
-        g.keyboard = new QVKeyboard;
-        if (!g.keyboard->open(g.directInput.get(), window, kCooperativeFlags)) {
-            delete g.keyboard;
-            g.keyboard = nullptr;
+    if (g_input.keyboard == nullptr) {
+        g_input.keyboard = new QVKeyboard;
+        if (!g_input.keyboard->open(g_input.directInput.get(), window, kCooperativeFlags)) {
+            delete g_input.keyboard;
+            g_input.keyboard = nullptr;
         }
     }
-    if (g.vexaKeyboard == nullptr && g.directInput) {
-        vexa::InputCreateRecord record{window, g.directInput.get(), kCooperativeFlags};
-        g.vexaKeyboard = vexa::CKeyboardDevice::CreateKeyboard(0, record);
-        if (g.vexaKeyboard != nullptr) g.vexaKeyboard->SetRepeat(0x050A);
+    if (g_input.vexaKeyboard == nullptr && g_input.directInput) {
+        vexa::InputCreateRecord record{window, g_input.directInput.get(), kCooperativeFlags};
+        g_input.vexaKeyboard = vexa::CKeyboardDevice::CreateKeyboard(0, record);
+        if (g_input.vexaKeyboard != nullptr) g_input.vexaKeyboard->SetRepeat(0x050A);
     }
-    if (g.mouseCapture == nullptr && captureHost()->isPcInput()) {
+    if (g_input.mouseCapture == nullptr && captureHost()->isPcInput()) {
         QVMouseCapture::Record record;
         record.window = QVFrameworkDX11::window();
-        record.api = g.directInput.get();
+        record.api = g_input.directInput.get();
         record.cooperativeFlags = kCooperativeFlags;
-        g.mouseCapture = new QVMouseCapture(record, g.captureHost);
-        g.mouseCapture->setFree(true);
+        g_input.mouseCapture = new QVMouseCapture(record, g_input.captureHost);
+        g_input.mouseCapture->setFree(true);
     }
 }
 
 int slotDeviceState(int device, int slot) {
     if (!validSlot(slot)) return 0;
-    const int32_t code = g.tables.effective[device][slot];
+    const int32_t code = g_input.tables.effective[device][slot];
     if (device == kKeyboardTbl) {
-        if (g.keyboard == nullptr || !validCode(kKeyboardTbl, code)) return 0;
+        if (g_input.keyboard == nullptr || !validCode(kKeyboardTbl, code)) return 0;
         const uint32_t scan = g_keyTable[code].code;
         if (scan == 0) return 0;
-        if (g.keyboard->isPressed(scan)) return 2;
-        return g.keyboard->isDown(scan) ? 1 : 0;
+        if (g_input.keyboard->isPressed(scan)) return 2;
+        return g_input.keyboard->isDown(scan) ? 1 : 0;
     }
-    if (g.mouseCapture == nullptr || !validCode(kMouseTbl, code)) return 0;
-    if (g.mouseDecideBlock[code] && !g.mouseDecideEnable) return 0;
-    const int s = g.mouseCapture->getButtonState(code);
+    if (g_input.mouseCapture == nullptr || !validCode(kMouseTbl, code)) return 0;
+    if (g_input.mouseDecideBlock[code] && !g_input.mouseDecideEnable) return 0;
+    const int s = g_input.mouseCapture->getButtonState(code);
     if (s == QVMouseCapture::kPressed) return 2;
     return s == QVMouseCapture::kHeld ? 1 : 0;
 }
@@ -283,13 +283,13 @@ int slotDeviceState(int device, int slot) {
 bool slotActive(int slot) { return QVInputManager::getKeyboardMouseSlotState(slot) != 0; }
 
 void updateKeyboardMouseButtons() {
-    std::memcpy(g.keyboardMouseHeldPrev, g.keyboardMouseHeld, sizeof g.keyboardMouseHeld);
-    std::memset(g.keyboardStickL, 0, sizeof g.keyboardStickL);
-    std::memset(g.keyboardStickR, 0, sizeof g.keyboardStickR);
-    std::memset(g.keyboardMouseHeld, 0, sizeof g.keyboardMouseHeld);
-    std::memset(g.keyboardMousePressed, 0, sizeof g.keyboardMousePressed);
-    if (!g.keyboardMouseEnable) return;
-    int16_t* l = g.keyboardStickL;
+    std::memcpy(g_input.keyboardMouseHeldPrev, g_input.keyboardMouseHeld, sizeof g_input.keyboardMouseHeld);
+    std::memset(g_input.keyboardStickL, 0, sizeof g_input.keyboardStickL);
+    std::memset(g_input.keyboardStickR, 0, sizeof g_input.keyboardStickR);
+    std::memset(g_input.keyboardMouseHeld, 0, sizeof g_input.keyboardMouseHeld);
+    std::memset(g_input.keyboardMousePressed, 0, sizeof g_input.keyboardMousePressed);
+    if (!g_input.keyboardMouseEnable) return;
+    int16_t* l = g_input.keyboardStickL;
     if (slotActive(24)) {
         l[0] = -1, l[1] = 1;
     } else if (slotActive(25)) {
@@ -308,7 +308,7 @@ void updateKeyboardMouseButtons() {
         else if (slotActive(18))
             l[0] = 1;
     }
-    int16_t* r = g.keyboardStickR;
+    int16_t* r = g_input.keyboardStickR;
     if (slotActive(20))
         r[1] = 1;
     else if (slotActive(21))
@@ -319,13 +319,13 @@ void updateKeyboardMouseButtons() {
         r[0] = 1;
     for (int b = 0; b < 16; ++b) {
         const int s = QVInputManager::getKeyboardMouseSlotState(b);
-        g.keyboardMouseHeld[b] = s != 0;
-        g.keyboardMousePressed[b] = s == 2;
+        g_input.keyboardMouseHeld[b] = s != 0;
+        g_input.keyboardMousePressed[b] = s == 2;
     }
 }
 
 void pollPad() {
-    if (g.pad != nullptr) g.pad->Poll();
+    if (g_input.pad != nullptr) g_input.pad->Poll();
 }
 
 void setOverride(int device, int button, int32_t code, bool soft, const char* name) {
@@ -334,7 +334,7 @@ void setOverride(int device, int button, int32_t code, bool soft, const char* na
         QV_INPUT_ASSERT(name);
         return;
     }
-    int32_t* req = g.tables.request[device];
+    int32_t* req = g_input.tables.request[device];
     if (!validCode(device, code)) {
         if (!soft) req[button] = kNoneCode[device];
         return;
@@ -354,9 +354,9 @@ void setOverride(int device, int button, int32_t code, bool soft, const char* na
 int32_t getOverride(int device, int button, const char* name) {
     const int resolved = resolveDecide(button);
     if (resolved >= 0 && resolved < 16 && (button < 16 || button == 17 || button == 18))
-        return g.tables.effective[device][resolved];
+        return g_input.tables.effective[device][resolved];
     QV_INPUT_ASSERT(name);
-    return validSlot(button) ? g.tables.effective[device][button] : QVInputManager::kUnassigned;
+    return validSlot(button) ? g_input.tables.effective[device][button] : QVInputManager::kUnassigned;
 }
 
 void setFixed(int device, int slot, int32_t code, const char* name) {
@@ -364,12 +364,12 @@ void setFixed(int device, int slot, int32_t code, const char* name) {
         QV_INPUT_ASSERT(name);
         return;
     }
-    g.tables.fixed[device][slot] = code;
+    g_input.tables.fixed[device][slot] = code;
 }
 
 int32_t codeOr(int device, int slot) {
     if (!validSlot(slot)) return kNoneCode[device];
-    const int32_t c = g.tables.effective[device][slot];
+    const int32_t c = g_input.tables.effective[device][slot];
     return c == QVInputManager::kUnassigned ? kNoneCode[device] : c;
 }
 
@@ -379,145 +379,145 @@ int32_t codeOr(int device, int slot) {
 
 void QVInputManager::initialize() {
     terminate();
-    g.deviceCheckCounter = 0;
+    g_input.deviceCheckCounter = 0;
     clearBtnStr();
-    std::memset(g.padPressed, 0, sizeof g.padPressed);
-    std::memset(g.keyboardMousePressedFrame, 0, sizeof g.keyboardMousePressedFrame);
-    std::memset(g.keyboardMouseHeld, 0, sizeof g.keyboardMouseHeld);
-    std::memset(g.keyboardMousePressed, 0, sizeof g.keyboardMousePressed);
-    std::memset(g.forceButton, 0, sizeof g.forceButton);
-    g.circleDecide = true;
+    std::memset(g_input.padPressed, 0, sizeof g_input.padPressed);
+    std::memset(g_input.keyboardMousePressedFrame, 0, sizeof g_input.keyboardMousePressedFrame);
+    std::memset(g_input.keyboardMouseHeld, 0, sizeof g_input.keyboardMouseHeld);
+    std::memset(g_input.keyboardMousePressed, 0, sizeof g_input.keyboardMousePressed);
+    std::memset(g_input.forceButton, 0, sizeof g_input.forceButton);
+    g_input.circleDecide = true;
     reloadCircleDecide();
     resetAssignTables();
-    g.directInput = platform::createInputApi();
-    if (g.vibrationCurve == nullptr) {
-        g.vibrationCurve = new QVCurve<float>;  // no curve until a rumble starts
+    g_input.directInput = platform::createInputApi();
+    if (g_input.vibrationCurve == nullptr) {
+        g_input.vibrationCurve = new QVCurve<float>;  // no curve until a rumble starts
     }
-    g.touch = new QVTouchDummy;
-    g.touch->initialize();
-    g.initialized = true;
+    g_input.touch = new QVTouchDummy;
+    g_input.touch->initialize();
+    g_input.initialized = true;
 }
 
 void QVInputManager::terminate() {
-    if (g.touch) {
-        g.touch->terminate();
-        delete g.touch;
-        g.touch = nullptr;
+    if (g_input.touch) {
+        g_input.touch->terminate();
+        delete g_input.touch;
+        g_input.touch = nullptr;
     }
-    delete g.vibrationCurve;
-    g.vibrationCurve = nullptr;
-    if (g.pad) g.pad->SetLayoutFunction(nullptr);
-    delete g.keyboard;
-    g.keyboard = nullptr;
-    if (g.mouseCapture) {
+    delete g_input.vibrationCurve;
+    g_input.vibrationCurve = nullptr;
+    if (g_input.pad) g_input.pad->SetLayoutFunction(nullptr);
+    delete g_input.keyboard;
+    g_input.keyboard = nullptr;
+    if (g_input.mouseCapture) {
         captureHost()->releaseCursorClip();
-        delete g.mouseCapture;
-        g.mouseCapture = nullptr;
+        delete g_input.mouseCapture;
+        g_input.mouseCapture = nullptr;
     }
-    if (g.vexaKeyboard) vexa::CResource::LockedRelease(g.vexaKeyboard);
-    g.vexaKeyboard = nullptr;
-    if (g.pad) vexa::CResource::LockedRelease(g.pad);
-    g.pad = nullptr;
-    g.directInput.reset();
+    if (g_input.vexaKeyboard) vexa::CResource::LockedRelease(g_input.vexaKeyboard);
+    g_input.vexaKeyboard = nullptr;
+    if (g_input.pad) vexa::CResource::LockedRelease(g_input.pad);
+    g_input.pad = nullptr;
+    g_input.directInput.reset();
     QVPadLayout::reset();
-    g.initialized = false;
+    g_input.initialized = false;
 }
 
-bool QVInputManager::isInitialized() { return g.initialized; }
+bool QVInputManager::isInitialized() { return g_input.initialized; }
 
 void QVInputManager::update() {
-    if (!g.initialized) return;
-    if (++g.deviceCheckCounter >= kDeviceSearchFrames) {
-        g.deviceCheckCounter = 0;
+    if (!g_input.initialized) return;
+    if (++g_input.deviceCheckCounter >= kDeviceSearchFrames) {
+        g_input.deviceCheckCounter = 0;
         searchDevices();
     }
-    if (g.keyboard) g.keyboard->poll();
-    if (g.mouseCapture) g.mouseCapture->update();
+    if (g_input.keyboard) g_input.keyboard->poll();
+    if (g_input.mouseCapture) g_input.mouseCapture->update();
     updateKeyboardMouseButtons();
     pollPad();
-    if (g.vexaKeyboard) g.vexaKeyboard->Poll();
+    if (g_input.vexaKeyboard) g_input.vexaKeyboard->Poll();
     const bool connected = padConnected();
-    for (int b = 0; b < 16; ++b) g.padPressed[b] = connected && padDown(b) && !padWasDown(b);
-    std::memcpy(g.keyboardMousePressedFrame, g.keyboardMousePressed, sizeof g.keyboardMousePressed);
-    if (g.touch) g.touch->update();
+    for (int b = 0; b < 16; ++b) g_input.padPressed[b] = connected && padDown(b) && !padWasDown(b);
+    std::memcpy(g_input.keyboardMousePressedFrame, g_input.keyboardMousePressed, sizeof g_input.keyboardMousePressed);
+    if (g_input.touch) g_input.touch->update();
     mergeAssignTables();
 }
 
 void QVInputManager::clearInput() {
-    ++g.clears;
-    if (g.keyboard) g.keyboard->poll();
-    if (g.mouseCapture) g.mouseCapture->update();
+    ++g_input.clears;
+    if (g_input.keyboard) g_input.keyboard->poll();
+    if (g_input.mouseCapture) g_input.mouseCapture->update();
     pollPad();
-    if (g.vexaKeyboard) g.vexaKeyboard->Poll();
+    if (g_input.vexaKeyboard) g_input.vexaKeyboard->Poll();
     pollPad();
-    std::memset(g.padPressed, 0, sizeof g.padPressed);
-    std::memset(g.keyboardMousePressedFrame, 0, sizeof g.keyboardMousePressedFrame);
+    std::memset(g_input.padPressed, 0, sizeof g_input.padPressed);
+    std::memset(g_input.keyboardMousePressedFrame, 0, sizeof g_input.keyboardMousePressedFrame);
 }
 
-uint64_t QVInputManager::clearInputCount() { return g.clears; }
+uint64_t QVInputManager::clearInputCount() { return g_input.clears; }
 
 // ---------------------------------------------------------------- settings
 
 void QVInputManager::reloadCircleDecide() {
     if (QVFramework* fw = QVFramework::instance())
-        g.circleDecide = fw->getProfileInt("Input", "IS_CIRCLE_DECIDE", 0) == 1;
+        g_input.circleDecide = fw->getProfileInt("Input", "IS_CIRCLE_DECIDE", 0) == 1;
     else
-        g.circleDecide = false;
+        g_input.circleDecide = false;
 }
 
-bool QVInputManager::isCircleDecide() { return g.circleDecide; }
-void QVInputManager::setCircleDecide(bool on) { g.circleDecide = on; }
-void QVInputManager::setVibrationEnable(bool on) { g.vibrationEnable = on; }
-void QVInputManager::setKeyboardMouseEnable(bool on) { g.keyboardMouseEnable = on; }
+bool QVInputManager::isCircleDecide() { return g_input.circleDecide; }
+void QVInputManager::setCircleDecide(bool on) { g_input.circleDecide = on; }
+void QVInputManager::setVibrationEnable(bool on) { g_input.vibrationEnable = on; }
+void QVInputManager::setKeyboardMouseEnable(bool on) { g_input.keyboardMouseEnable = on; }
 int QVInputManager::convertDecideCancel(int button) { return resolveDecide(button); }
 
 void QVInputManager::setForceButton(int button, bool on) {
     if (button < 0 || button >= 16) return;
-    g.forceButton[button] = on;
-    if (!g.circleDecide) {
-        const bool one = g.forceButton[1];
-        g.forceButton[1] = g.forceButton[2];
-        g.forceButton[2] = one;
+    g_input.forceButton[button] = on;
+    if (!g_input.circleDecide) {
+        const bool one = g_input.forceButton[1];
+        g_input.forceButton[1] = g_input.forceButton[2];
+        g_input.forceButton[2] = one;
     }
 }
 
-void QVInputManager::clearForceButtons() { std::memset(g.forceButton, 0, sizeof g.forceButton); }
-void QVInputManager::setInputDisabled(bool on) { g.inputDisabled = on; }
-void QVInputManager::setMouseDecideEnable(bool on) { g.mouseDecideEnable = on; }
+void QVInputManager::clearForceButtons() { std::memset(g_input.forceButton, 0, sizeof g_input.forceButton); }
+void QVInputManager::setInputDisabled(bool on) { g_input.inputDisabled = on; }
+void QVInputManager::setMouseDecideEnable(bool on) { g_input.mouseDecideEnable = on; }
 void QVInputManager::setMouseDecideAllow(bool a, bool b) {
-    g.mouseDecideAllowA = a;
-    g.mouseDecideAllowB = b;
+    g_input.mouseDecideAllowA = a;
+    g_input.mouseDecideAllowB = b;
 }
-void QVInputManager::setWheelUsed(bool on) { g.wheelUsed = on; }
-bool QVInputManager::isWheelUsed() { return g.wheelUsed; }
+void QVInputManager::setWheelUsed(bool on) { g_input.wheelUsed = on; }
+bool QVInputManager::isWheelUsed() { return g_input.wheelUsed; }
 
 // ---------------------------------------------------------------- rumble
 
 void QVInputManager::setVibration(float level) {
-    if (g.pad == nullptr || !g.pad->IsXInput() || !g.vibrationEnable) return;
+    if (g_input.pad == nullptr || !g_input.pad->IsXInput() || !g_input.vibrationEnable) return;
     const auto speed = static_cast<uint16_t>(level * 65535.0f);
-    g.pad->SetMotorSpeeds(speed, speed);
+    g_input.pad->SetMotorSpeeds(speed, speed);
 }
 
 void QVInputManager::stopVibration() {
-    if (g.pad != nullptr && g.pad->IsXInput()) g.pad->SetMotorSpeeds(0, 0);
+    if (g_input.pad != nullptr && g_input.pad->IsXInput()) g_input.pad->SetMotorSpeeds(0, 0);
 }
 
 void QVInputManager::startVibration(float from, float to, int curve, float duration) {
-    if (g.vibrationCurve == nullptr || g.vibrationCurve->isPlaying()) return;
-    g.vibrationCurve->set(curve, from, to, duration);
-    setVibration(g.vibrationCurve->getValue());
+    if (g_input.vibrationCurve == nullptr || g_input.vibrationCurve->isPlaying()) return;
+    g_input.vibrationCurve->set(curve, from, to, duration);
+    setVibration(g_input.vibrationCurve->getValue());
 }
 
 void QVInputManager::updateVibration(float dt) {
-    if (g.vibrationCurve == nullptr) return;
-    if (!g.vibrationEnable) {
-        if (g.pad != nullptr && g.pad->IsXInput()) g.pad->SetMotorSpeeds(0, 0);
+    if (g_input.vibrationCurve == nullptr) return;
+    if (!g_input.vibrationEnable) {
+        if (g_input.pad != nullptr && g_input.pad->IsXInput()) g_input.pad->SetMotorSpeeds(0, 0);
         return;
     }
-    g.vibrationCurve->update(dt);
-    if (g.vibrationCurve->isPlaying())
-        setVibration(g.vibrationCurve->getValue());
+    g_input.vibrationCurve->update(dt);
+    if (g_input.vibrationCurve->isPlaying())
+        setVibration(g_input.vibrationCurve->getValue());
     else
         stopVibration();
 }
@@ -526,10 +526,10 @@ void QVInputManager::updateVibration(float dt) {
 
 bool QVInputManager::isPadConnected() { return padConnected(); }
 bool QVInputManager::isXInputPad() { return QVPadLayout::isXInputPad(); }
-vexa::CPadDevice* QVInputManager::getPad() { return g.pad; }
-QVMouseCapture* QVInputManager::getMouseCapture() { return g.mouseCapture; }
-void QVInputManager::setMouseCaptureHost(QVMouseCaptureHost* host) { g.captureHost = host; }
-void QVInputManager::setKeyAssignLookup(KeyAssignLookup lookup) { g.keyAssign = lookup; }
+vexa::CPadDevice* QVInputManager::getPad() { return g_input.pad; }
+QVMouseCapture* QVInputManager::getMouseCapture() { return g_input.mouseCapture; }
+void QVInputManager::setMouseCaptureHost(QVMouseCaptureHost* host) { g_input.captureHost = host; }
+void QVInputManager::setKeyAssignLookup(KeyAssignLookup lookup) { g_input.keyAssign = lookup; }
 
 bool QVInputManager::isPadStickTilted(float deadZone) {
     float x = 0.0f, y = 0.0f;
@@ -544,8 +544,8 @@ bool QVInputManager::checkButton(int button, int kind, const char* label, uint32
     const bool noKeyboardMouse = (flags & kFlagNoKeyboardMouse) != 0;
     if (!noKeyboardMouse && tag == -1 && button >= 0 && button <= 18) {
         int t = kDefaultTag[button];
-        if (button == 1) t = g.circleDecide ? 2 : 0;
-        if (button == 2) t = g.circleDecide ? 0 : 2;
+        if (button == 1) t = g_input.circleDecide ? 2 : 0;
+        if (button == 2) t = g_input.circleDecide ? 0 : 2;
         if (t >= 0) {
             tag = t;
             defaultUsed = true;
@@ -554,8 +554,8 @@ bool QVInputManager::checkButton(int button, int kind, const char* label, uint32
     button = resolveDecide(button);
     if (button < 0 || button >= 16) return false;
     QVKeyAssignRecord record{};
-    if (!noKeyboardMouse && tag >= 0 && g.keyAssign != nullptr &&
-        g.keyAssign(static_cast<uint32_t>(tag), &record)) {
+    if (!noKeyboardMouse && tag >= 0 && g_input.keyAssign != nullptr &&
+        g_input.keyAssign(static_cast<uint32_t>(tag), &record)) {
         // Codes come from the settings profile: the request operations
         // refuse any out of range. The controller's decide and cancel codes
         // stand for the buttons of the present layout.
@@ -571,29 +571,29 @@ bool QVInputManager::checkButton(int button, int kind, const char* label, uint32
     }
     int padButton = button;
     if (!defaultUsed && tag >= 0) {
-        const int32_t over = g.tables.request[kPadTbl][button];
+        const int32_t over = g_input.tables.request[kPadTbl][button];
         if (over >= 0 && over < 16) padButton = over;
     }
     const bool dpad = button >= 12 && button <= 15;
     const bool readSelf = (flags & kFlagButton) != 0;
     if ((flags & kFlagNoLabel) == 0 && label != nullptr && label[0] != '\0' && (readSelf || !dpad))
         replaceBtnStr(padConnected() ? padButton : button, label);
-    if (g.inputDisabled) return false;
+    if (g_input.inputDisabled) return false;
 
     if (kind == 1) {
         if (dpad && !readSelf) return false;
-        if (g.touch && g.touch->isTrigger(button)) return true;
-        bool pressed = g.padPressed[padButton];
-        if (!noKeyboardMouse) pressed = pressed || g.keyboardMousePressedFrame[button];
+        if (g_input.touch && g_input.touch->isTrigger(button)) return true;
+        bool pressed = g_input.padPressed[padButton];
+        if (!noKeyboardMouse) pressed = pressed || g_input.keyboardMousePressedFrame[button];
         if (pressed) resetIdleTimers();
-        return pressed || g.forceButton[button];
+        return pressed || g_input.forceButton[button];
     }
     if (kind != 0) return false;
     bool held = false;
     if (!(dpad && !readSelf)) {
-        if (g.touch && g.touch->isPress(button)) return true;
+        if (g_input.touch && g_input.touch->isPress(button)) return true;
         held =
-            padDown(padButton) || (!noKeyboardMouse && g.keyboardMouseHeld[button]) || g.forceButton[button];
+            padDown(padButton) || (!noKeyboardMouse && g_input.keyboardMouseHeld[button]) || g_input.forceButton[button];
         if (held) resetIdleTimers();
     }
     if (held) return true;
@@ -644,7 +644,7 @@ bool QVInputManager::checkMenuButton(int menuKey, int kind, const char* label, u
         return isVexaKeyboardKey(kUsages[menuKey], kind) || a;
     }
     const bool decide = menuKey == 4;
-    const int button = decide == g.circleDecide ? 2 : 1;
+    const int button = decide == g_input.circleDecide ? 2 : 1;
     if ((flags & kFlagNoLabel) == 0 && hasLabel) replaceBtnStr(button, label);
     return checkButton(button, kind, label, flags, tag);
 }
@@ -666,7 +666,7 @@ bool QVInputManager::isAnyButton(const char* label, bool includeDpad) {
 }
 
 bool QVInputManager::getLeftStick(float* x, float* y, const char* label, float deadZone, bool noLabel) {
-    if (!noLabel && label != nullptr && label[0] != '\0') copyLabel(g.stickStr[0], label);
+    if (!noLabel && label != nullptr && label[0] != '\0') copyLabel(g_input.stickStr[0], label);
     float sx, sy;
     readStick(false, &sx, &sy, deadZone);
     if (x) *x = sx;
@@ -675,7 +675,7 @@ bool QVInputManager::getLeftStick(float* x, float* y, const char* label, float d
 }
 
 bool QVInputManager::getRightStick(float* x, float* y, const char* label, float deadZone, bool noLabel) {
-    if (!noLabel && label != nullptr && label[0] != '\0') copyLabel(g.stickStr[1], label);
+    if (!noLabel && label != nullptr && label[0] != '\0') copyLabel(g_input.stickStr[1], label);
     float sx, sy;
     readStick(true, &sx, &sy, deadZone);
     if (x) *x = sx;
@@ -701,18 +701,18 @@ float QVInputManager::getAxis(int n) {
 }
 
 bool QVInputManager::isButtonDownSteamKeyboard(int key, int kind, const char*) {
-    if (key < 0 || key >= kKeyTableSize || g.keyboard == nullptr) return false;
+    if (key < 0 || key >= kKeyTableSize || g_input.keyboard == nullptr) return false;
     const uint32_t scan = g_keyTable[key].code;
     if (scan == 0) return false;
-    if (kind == 0) return g.keyboard->isDown(scan);
-    if (kind == 1) return g.keyboard->isPressed(scan);
+    if (kind == 0) return g_input.keyboard->isDown(scan);
+    if (kind == 1) return g_input.keyboard->isPressed(scan);
     QV_INPUT_ASSERT("brisal::QVInputManager::isButtonDownSteamKeyboard");
     return false;
 }
 
 bool QVInputManager::isButtonDownSteamMouse(int button, int kind, const char*) {
-    if (button < 0 || button > 4 || g.mouseCapture == nullptr || !g.mouseCapture->isEnabled()) return false;
-    const int s = g.mouseCapture->getButtonState(button);
+    if (button < 0 || button > 4 || g_input.mouseCapture == nullptr || !g_input.mouseCapture->isEnabled()) return false;
+    const int s = g_input.mouseCapture->getButtonState(button);
     if (kind == 1) return s == QVMouseCapture::kPressed;
     if (kind == 0) return s == QVMouseCapture::kHeld || s == QVMouseCapture::kPressed;
     QV_INPUT_ASSERT("brisal::QVInputManager::isButtonDownSteamMouse");
@@ -725,7 +725,7 @@ bool QVInputManager::isButtonDownCursorMouse(int button, int kind, const char* l
 
 bool QVInputManager::isKeyAssignDownKeyboardMouse(int tag, int kind, const char* label) {
     QVKeyAssignRecord record{};
-    if (tag < 0 || tag > 111 || g.keyAssign == nullptr || !g.keyAssign(static_cast<uint32_t>(tag), &record))
+    if (tag < 0 || tag > 111 || g_input.keyAssign == nullptr || !g_input.keyAssign(static_cast<uint32_t>(tag), &record))
         return false;
     stackUsedDataInButtonDownSteamKeyboardMouse(&record);
     const bool down =
@@ -738,15 +738,15 @@ bool QVInputManager::isKeyAssignDownKeyboardMouse(int tag, int kind, const char*
 
 bool QVInputManager::isVexaKeyboardKey(int usage, int kind) {
     if (QVFramework::instance() != nullptr && captureHost()->isPcInput()) return false;
-    if (g.vexaKeyboard == nullptr || usage < 0 || usage > 255) return false;
-    const uint8_t c = g.vexaKeyboard->GetPressCount(static_cast<uint8_t>(usage));
+    if (g_input.vexaKeyboard == nullptr || usage < 0 || usage > 255) return false;
+    const uint8_t c = g_input.vexaKeyboard->GetPressCount(static_cast<uint8_t>(usage));
     if (kind == 0) return c != 0;
     if (kind == 1) return c == 1;
     return false;
 }
 
 bool QVInputManager::isVexaKeyboardModifier(uint32_t mask) {
-    return g.vexaKeyboard != nullptr && (g.vexaKeyboard->GetModifierBits() & mask) != 0;
+    return g_input.vexaKeyboard != nullptr && (g_input.vexaKeyboard->GetModifierBits() & mask) != 0;
 }
 
 bool QVInputManager::isVexaKeyboardModifierIndex(int i) {
@@ -756,9 +756,9 @@ bool QVInputManager::isVexaKeyboardModifierIndex(int i) {
 void QVInputManager::getMouseMove(int* dx, int* dy) {
     int x = 0, y = 0;
     QVMouseCaptureHost* host = captureHost();
-    if (host->isPcInput() && host->isCursorClipped() && g.mouseCapture && g.mouseCapture->getMouse()) {
-        x = g.mouseCapture->getMoveX();
-        y = g.mouseCapture->getMoveY();
+    if (host->isPcInput() && host->isCursorClipped() && g_input.mouseCapture && g_input.mouseCapture->getMouse()) {
+        x = g_input.mouseCapture->getMoveX();
+        y = g_input.mouseCapture->getMoveY();
     }
     if (dx) *dx = x;
     if (dy) *dy = y;
@@ -767,9 +767,9 @@ void QVInputManager::getMouseMove(int* dx, int* dy) {
 void QVInputManager::getMouseWheel(int* wheel) {
     int w = 0;
     QVMouseCaptureHost* host = captureHost();
-    if (!g.inputDisabled && host->isPcInput() && host->isCursorClipped() && g.mouseCapture &&
-        g.mouseCapture->getMouse())
-        w = g.mouseCapture->getWheel();
+    if (!g_input.inputDisabled && host->isPcInput() && host->isCursorClipped() && g_input.mouseCapture &&
+        g_input.mouseCapture->getMouse())
+        w = g_input.mouseCapture->getWheel();
     if (wheel) *wheel = w;
 }
 
@@ -791,54 +791,54 @@ int QVInputManager::getKeyboardMouseSlotState(int slot) {
 // ---------------------------------------------------------------- labels
 
 const char* QVInputManager::getBtnStr(int n) {
-    if (n >= 0 && n < 16) return g.btnStr[n];
+    if (n >= 0 && n < 16) return g_input.btnStr[n];
     QV_INPUT_ASSERT("brisal::QVInputManager::getBtnStr");
     return nullptr;
 }
 
 const char* QVInputManager::getDoubleStr(int n) {
-    if (n >= 0 && n < 16) return g.doubleStr[n];
+    if (n >= 0 && n < 16) return g_input.doubleStr[n];
     QV_INPUT_ASSERT("brisal::QVInputManager::getDoubleStr");
     return nullptr;
 }
 
-const char* QVInputManager::getStickStr(int n) { return n == 0 || n == 1 ? g.stickStr[n] : nullptr; }
+const char* QVInputManager::getStickStr(int n) { return n == 0 || n == 1 ? g_input.stickStr[n] : nullptr; }
 
 const char* QVInputManager::getKeyboardMouseBtnStr(int n) {
-    if (n >= 0 && n < kKeyboardMouseLabelCount) return g.keyboardMouseStr[n];
+    if (n >= 0 && n < kKeyboardMouseLabelCount) return g_input.keyboardMouseStr[n];
     QV_INPUT_ASSERT("brisal::QVInputManager::getKeyboardMouseBtnStr");
     return nullptr;
 }
 
 uint32_t QVInputManager::getKeyboardMouseStrKeyAssignTag(int n) {
-    if (n >= 0 && n < kKeyboardMouseLabelCount) return g.keyboardMouseStrTag[n];
+    if (n >= 0 && n < kKeyboardMouseLabelCount) return g_input.keyboardMouseStrTag[n];
     QV_INPUT_ASSERT("brisal::QVInputManager::getKeyboardMouseStrKeyAssignTag");
     return kFreeTag;
 }
 
 void QVInputManager::setBtnStr(int button, const char* label) {
     button = resolveDecide(button);
-    if (button >= 0 && button < 16) copyLabel(g.btnStr[button], label);
+    if (button >= 0 && button < 16) copyLabel(g_input.btnStr[button], label);
 }
 
 void QVInputManager::clearBtnStr() {
-    std::memset(g.btnStr, 0, sizeof g.btnStr);
-    std::memset(g.doubleStr, 0, sizeof g.doubleStr);
-    std::memset(g.stickStr, 0, sizeof g.stickStr);
-    std::memset(g.keyboardMouseStr, 0, sizeof g.keyboardMouseStr);
-    for (uint32_t& t : g.keyboardMouseStrTag) t = kFreeTag;
+    std::memset(g_input.btnStr, 0, sizeof g_input.btnStr);
+    std::memset(g_input.doubleStr, 0, sizeof g_input.doubleStr);
+    std::memset(g_input.stickStr, 0, sizeof g_input.stickStr);
+    std::memset(g_input.keyboardMouseStr, 0, sizeof g_input.keyboardMouseStr);
+    for (uint32_t& t : g_input.keyboardMouseStrTag) t = kFreeTag;
 }
 
-bool QVInputManager::isPromptDirty() { return g.promptDirty; }
-void QVInputManager::setPromptDirty(bool on) { g.promptDirty = on; }
+bool QVInputManager::isPromptDirty() { return g_input.promptDirty; }
+void QVInputManager::setPromptDirty(bool on) { g_input.promptDirty = on; }
 
 // ---------------------------------------------------------------- tables
 
 void QVInputManager::resetAssignTables() {
     for (int d = 0; d < 3; ++d)
         for (int s = 0; s < kSlots; ++s)
-            g.tables.fixed[d][s] = g.tables.request[d][s] = g.tables.effective[d][s] = kUnassigned;
-    std::memset(g.usedRecords, 0, sizeof g.usedRecords);
+            g_input.tables.fixed[d][s] = g_input.tables.request[d][s] = g_input.tables.effective[d][s] = kUnassigned;
+    std::memset(g_input.usedRecords, 0, sizeof g_input.usedRecords);
 }
 
 void QVInputManager::setPadAssignTbl(int slot, int32_t code) {
@@ -880,7 +880,7 @@ void QVInputManager::getRightStickKeyboardCodes(int32_t out[4]) {
 
 void QVInputManager::stackUsedDataInButtonDownSteamKeyboardMouse(const QVKeyAssignRecord* record) {
     if (record == nullptr) return;
-    for (UsedRecord& u : g.usedRecords) {
+    for (UsedRecord& u : g_input.usedRecords) {
         if (u.used) continue;
         u.used = true;
         u.record = *record;
@@ -890,15 +890,15 @@ void QVInputManager::stackUsedDataInButtonDownSteamKeyboardMouse(const QVKeyAssi
 }
 
 void QVInputManager::mergeAssignTables() {
-    Tables& t = g.tables;
+    Tables& t = g_input.tables;
     for (int d = 0; d < 3; ++d)
         for (int s = 0; s < kSlots; ++s)
             t.effective[d][s] = validCode(d, t.fixed[d][s]) ? t.fixed[d][s] : t.request[d][s];
     std::memcpy(t.request, t.fixed, sizeof t.request);
-    const int32_t decideMouse = t.effective[kMouseTbl][g.circleDecide ? 2 : 1];
+    const int32_t decideMouse = t.effective[kMouseTbl][g_input.circleDecide ? 2 : 1];
     for (int b = 0; b < 5; ++b)
-        g.mouseDecideBlock[b] = b == decideMouse && !g.mouseDecideAllowA && !g.mouseDecideAllowB;
-    for (UsedRecord& u : g.usedRecords) {
+        g_input.mouseDecideBlock[b] = b == decideMouse && !g_input.mouseDecideAllowA && !g_input.mouseDecideAllowB;
+    for (UsedRecord& u : g_input.usedRecords) {
         if (!u.used) continue;
         const int64_t codes[3] = {u.record.controller, u.record.keyboard, u.record.mouse};
         for (int d = 0; d < 3; ++d)
@@ -909,30 +909,30 @@ void QVInputManager::mergeAssignTables() {
 }
 
 void QVInputManager::setKeyAssignMode(uint32_t mode) {
-    if (mode == g.keyAssignMode) return;
-    g.keyAssignMode = mode;
-    if (mode < kKeyAssignModeCount && g.modeRefresh[mode]) {
-        if (mode != 2 && mode != 4) g.modeRefresh[mode] = false;
-        g.promptDirty = true;
+    if (mode == g_input.keyAssignMode) return;
+    g_input.keyAssignMode = mode;
+    if (mode < kKeyAssignModeCount && g_input.modeRefresh[mode]) {
+        if (mode != 2 && mode != 4) g_input.modeRefresh[mode] = false;
+        g_input.promptDirty = true;
     }
 }
 
-uint32_t QVInputManager::getKeyAssignMode() { return g.keyAssignMode; }
-void QVInputManager::clearModeRefresh() { std::memset(g.modeRefresh, 0, sizeof g.modeRefresh); }
+uint32_t QVInputManager::getKeyAssignMode() { return g_input.keyAssignMode; }
+void QVInputManager::clearModeRefresh() { std::memset(g_input.modeRefresh, 0, sizeof g_input.modeRefresh); }
 
 void QVInputManager::requestModeRefresh() {
-    for (bool& f : g.modeRefresh) f = true;
-    const uint32_t m = g.keyAssignMode;
-    if (m < kKeyAssignModeCount && m != 2 && m != 4) g.modeRefresh[m] = false;
+    for (bool& f : g_input.modeRefresh) f = true;
+    const uint32_t m = g_input.keyAssignMode;
+    if (m < kKeyAssignModeCount && m != 2 && m != 4) g_input.modeRefresh[m] = false;
 }
 
 bool QVInputManager::isModeRefresh(uint32_t mode) {
-    return mode < kKeyAssignModeCount && g.modeRefresh[mode];
+    return mode < kKeyAssignModeCount && g_input.modeRefresh[mode];
 }
 
 int32_t QVInputManager::getModeKeyAssignTag(int button) {
-    if (g.keyAssignMode >= kKeyAssignModeCount) return -1;
-    for (const ModeEntry& e : *kModes[g.keyAssignMode])
+    if (g_input.keyAssignMode >= kKeyAssignModeCount) return -1;
+    for (const ModeEntry& e : *kModes[g_input.keyAssignMode])
         if (e.button == button) return e.tag;
     return -1;
 }
@@ -941,7 +941,7 @@ namespace {
 // The present mode's record of a button, or false.
 bool modeRecord(int button, QVKeyAssignRecord* out) {
     const int32_t tag = QVInputManager::getModeKeyAssignTag(button);
-    return tag >= 0 && g.keyAssign != nullptr && g.keyAssign(static_cast<uint32_t>(tag), out);
+    return tag >= 0 && g_input.keyAssign != nullptr && g_input.keyAssign(static_cast<uint32_t>(tag), out);
 }
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace brisal {
 
 namespace {
 
-struct State {
+struct ClusterState {
     QVClusteredShading::LightBuffers mapped{};
     QVClusteredShading::LightBuffers uploaded{};
     std::uint32_t count = 0;
@@ -17,8 +17,8 @@ struct State {
     bool locked = false;
 };
 
-State& state() {
-    static State s;
+ClusterState& clusterState() {
+    static ClusterState s;
     return s;
 }
 
@@ -27,17 +27,17 @@ constexpr float kDefaultExponent = 3.0f;
 
 }  // namespace
 
-void QVClusteredShading::lockFieldPointLights() { state().locked = true; }
+void QVClusteredShading::lockFieldPointLights() { clusterState().locked = true; }
 
 void QVClusteredShading::clearFieldPointLights() {
-    State& s = state();
+    ClusterState& s = clusterState();
     std::memset(&s.mapped, 0, sizeof s.mapped);
     s.count = 0;
 }
 
 void QVClusteredShading::setFieldPointLights(const Vector4& position, float range, const Vector4& colour,
                                              float exponent, float ratio) {
-    State& s = state();
+    ClusterState& s = clusterState();
     if (!VEXA_SUPER_WARNING(s.count < kMaxFieldPointLights, "Clustered shading point lights num is over!"))
         return;
     if (ratio < 0.0f) ratio = kDefaultRatio;
@@ -53,15 +53,15 @@ void QVClusteredShading::setFieldPointLights(const Vector4& position, float rang
 }
 
 void QVClusteredShading::unlockFieldPointLights() {
-    State& s = state();
+    ClusterState& s = clusterState();
     s.uploaded = s.mapped;
     ++s.uploads;
     s.locked = false;
 }
 
-std::uint32_t QVClusteredShading::fieldPointLightCount() { return state().count; }
-bool QVClusteredShading::isLocked() { return state().locked; }
-const QVClusteredShading::LightBuffers& QVClusteredShading::uploadedBuffers() { return state().uploaded; }
-std::uint32_t QVClusteredShading::uploadCount() { return state().uploads; }
+std::uint32_t QVClusteredShading::fieldPointLightCount() { return clusterState().count; }
+bool QVClusteredShading::isLocked() { return clusterState().locked; }
+const QVClusteredShading::LightBuffers& QVClusteredShading::uploadedBuffers() { return clusterState().uploaded; }
+std::uint32_t QVClusteredShading::uploadCount() { return clusterState().uploads; }
 
 }  // namespace brisal

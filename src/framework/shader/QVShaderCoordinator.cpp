@@ -9,7 +9,7 @@
 namespace brisal {
 
 namespace {
-bool g_started = false;
+bool g_coordinatorStarted = false;
 QVShadowMapManager* g_shadow = nullptr;
 
 struct ShaderRow {
@@ -80,10 +80,10 @@ void QVShaderCoordinator::setUp2DShaders() {
 vexa::CShader* QVShaderCoordinator::getOutlineShader() { return g_outline; }
 vexa::CShader* QVShaderCoordinator::getOutlineCShader() { return g_outlineC; }
 
-void QVShaderCoordinator::startUp() { g_started = true; }
-void QVShaderCoordinator::end() { g_started = false; }
-void QVShaderCoordinator::releaseSharedResources() { g_started = false; }
-bool QVShaderCoordinator::isStarted() { return g_started; }
+void QVShaderCoordinator::startUp() { g_coordinatorStarted = true; }
+void QVShaderCoordinator::end() { g_coordinatorStarted = false; }
+void QVShaderCoordinator::releaseSharedResources() { g_coordinatorStarted = false; }
+bool QVShaderCoordinator::isStarted() { return g_coordinatorStarted; }
 
 QVShadowMapManager* QVShadowMapManager::Create() {
     if (!g_shadow) g_shadow = new QVShadowMapManager;

@@ -580,7 +580,7 @@ bool ItemXml::parseEssenceRecipeData() {
 namespace {
 
 template <class T>
-const T* at(const std::vector<T>& v, std::int32_t index, std::int32_t limit) {
+const T* itemAt(const std::vector<T>& v, std::int32_t index, std::int32_t limit) {
     const std::uint32_t i = u32(index);
     if (i >= u32(limit) || i >= v.size()) return nullptr;
     return &v[i];
@@ -604,11 +604,11 @@ bool ITEM_DATA::hasElement(std::uint32_t e) const {
 }
 
 const ITEM_DATA* ItemXml::getItemData(std::int32_t itemTag) {
-    return at(getInstance()->itemData, itemTag, itemdata::kItemCount);
+    return itemAt(getInstance()->itemData, itemTag, itemdata::kItemCount);
 }
 
 const ITEM_STATUS_DATA* ItemXml::getStatusData(std::int32_t itemTag) {
-    return at(getInstance()->statusData, itemTag, itemdata::kItemCount);
+    return itemAt(getInstance()->statusData, itemTag, itemdata::kItemCount);
 }
 
 const ITEM_USE_DATA* ItemXml::getUseData(std::int32_t itemTag) {
@@ -618,7 +618,7 @@ const ITEM_USE_DATA* ItemXml::getUseData(std::int32_t itemTag) {
 }
 
 const ITEM_BOOK_DATA* ItemXml::getBookDataByIndex(std::int32_t bookNo) {
-    return at(getInstance()->bookData, bookNo, itemdata::kBookCount);
+    return itemAt(getInstance()->bookData, bookNo, itemdata::kBookCount);
 }
 
 const ITEM_BOOK_DATA* ItemXml::getBookData(std::int32_t itemTag) {
@@ -648,11 +648,11 @@ std::int32_t ItemXml::convertParamTag(const char* name) {
 }
 
 const ITEM_EFFECT_DATA* ItemXml::getEffectData(std::int32_t effTag) {
-    return at(getInstance()->effectData, effTag, itemdata::kEffectCount);
+    return itemAt(getInstance()->effectData, effTag, itemdata::kEffectCount);
 }
 
 const ITEM_EV_EFFECT_DATA* ItemXml::getEvEffectData(std::int32_t evEffTag) {
-    return at(getInstance()->evEffectData, evEffTag, itemdata::kEvEffectCount);
+    return itemAt(getInstance()->evEffectData, evEffTag, itemdata::kEvEffectCount);
 }
 
 const std::array<std::uint32_t, 3>* ItemXml::getAppearEvEffect(std::int32_t effTag) {
@@ -670,7 +670,7 @@ std::vector<std::int32_t> ItemXml::findAppearEvEffectSources(std::int32_t evEffT
 }
 
 const ITEM_POTENTIAL_DATA* ItemXml::getPotentialData(std::int32_t potTag) {
-    return at(getInstance()->potentialData, potTag, itemdata::kPotentialCount);
+    return itemAt(getInstance()->potentialData, potTag, itemdata::kPotentialCount);
 }
 
 bool ItemXml::isLevelPotential(const ITEM_POTENTIAL_DATA* potData) {
@@ -697,5 +697,5 @@ std::int32_t ItemXml::calcSubMax(const ITEM_POTENTIAL_SUB& sub, std::int32_t lev
 }
 
 const ITEM_ESSENCE_RECIPE_DATA* ItemXml::getEssenceRecipeData(std::int32_t index) {
-    return at(getInstance()->essenceRecipeData, index, itemdata::kEssenceRecipeCount);
+    return itemAt(getInstance()->essenceRecipeData, index, itemdata::kEssenceRecipeCount);
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint32_t kItemXmlRecipeNone = 0xFFFFFFFFu;
 
-std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t asU32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // Kept only while parsing. Material rows a short file does not reach keep
 // "no extension" so that a cut-off group starts no chain.
@@ -42,16 +42,16 @@ bool ItemXml::parseRecipeData() {
     while (row < rows.size()) {
         const ItemRecipeRow& head = rows[row];
         ITEM_RECIPE_DATA rec;
-        rec.ItemTag = u32(convertTagName::convertItem(head.ItemTag.c_str()));
+        rec.ItemTag = asU32(convertTagName::convertItem(head.ItemTag.c_str()));
         rec.HasData = head.HasData;
         Build build;
         build.isEvExtended = head.IsEvExtended;
         std::size_t groupRows = 1;
         if (rec.HasData) {
             rec.isDLC = head.isDLC;
-            rec.RecipeCategory = u32(convertTagName::convertMixRecipeCategory(head.RecipeCategory.c_str()));
-            rec.MakeNum = u32(head.MakeNum);
-            rec.Hour = u32(head.Hour);
+            rec.RecipeCategory = asU32(convertTagName::convertMixRecipeCategory(head.RecipeCategory.c_str()));
+            rec.MakeNum = asU32(head.MakeNum);
+            rec.Hour = asU32(head.Hour);
             if (head.IsEvExtended) {
                 rec.MakeNum = 0;
                 rec.Hour = 0;
@@ -68,18 +68,18 @@ bool ItemXml::parseRecipeData() {
                         mat.NeedNum = 0;
                     } else {
                         mat.IsCategory = r.IsCategory;
-                        mat.tag = u32(r.IsCategory ? convertTagName::convertItemCategory(r.MatTag.c_str())
+                        mat.tag = asU32(r.IsCategory ? convertTagName::convertItemCategory(r.MatTag.c_str())
                                                    : convertTagName::convertItem(r.MatTag.c_str()));
-                        mat.NeedNum = u32(r.NeedNum);
+                        mat.NeedNum = asU32(r.NeedNum);
                     }
                     for (int e = 0; e < 6; ++e) {
-                        rec.effect[m][e] = u32(convertTagName::convertItemEff(r.AddEff[e].c_str()));
+                        rec.effect[m][e] = asU32(convertTagName::convertItemEff(r.AddEff[e].c_str()));
                         build.evLv[m][e] = r.EvLv[e];
                     }
-                    build.evExtendMat[m] = u32(convertTagName::convertItem(r.EvExtendMat.c_str()));
+                    build.evExtendMat[m] = asU32(convertTagName::convertItem(r.EvExtendMat.c_str()));
                     build.evExtendRecipe[m] =
-                        u32(convertTagName::convertItemRecipe(r.EvExtendRecipe.c_str()));
-                    rec.massEffect[m] = u32(convertTagName::convertItemEff(r.MassEffect.c_str()));
+                        asU32(convertTagName::convertItemRecipe(r.EvExtendRecipe.c_str()));
+                    rec.massEffect[m] = asU32(convertTagName::convertItemEff(r.MassEffect.c_str()));
                 }
             }
         }
@@ -94,7 +94,7 @@ bool ItemXml::parseRecipeData() {
 
     // Chains: a base recipe hands its materials to its extensions and
     // unlocks its effects level by level.
-    const std::uint32_t count = u32(std::int32_t(recipeData.size()));
+    const std::uint32_t count = asU32(std::int32_t(recipeData.size()));
     for (std::uint32_t r = 0; r < count && r < expected; ++r) {
         if (!recipeData[r].HasData || builds[r].isEvExtended) continue;
         const Build& b = builds[r];
@@ -128,7 +128,7 @@ bool ItemXml::parseRecipeData() {
 
 const ITEM_RECIPE_DATA* ItemXml::getRecipeData(std::int32_t recipeTag) {
     const auto& v = getInstance()->recipeData;
-    const std::uint32_t i = u32(recipeTag);
+    const std::uint32_t i = asU32(recipeTag);
     if (i >= std::uint32_t(itemdata::kRecipeCount) || i >= v.size()) return nullptr;
     return &v[i];
 }
@@ -141,7 +141,7 @@ std::int32_t ItemXml::getRecipeItemTag(std::int32_t recipeTag) {
 std::int32_t ItemXml::getRecipeTagByItemTag(std::int32_t itemTag) {
     const auto& v = getInstance()->recipeData;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i].ItemTag != u32(itemTag)) continue;
+        if (v[i].ItemTag != asU32(itemTag)) continue;
         return v[i].HasData ? std::int32_t(i) : -1;
     }
     return -1;
@@ -155,10 +155,10 @@ const ITEM_RECIPE_DATA* ItemXml::findRecipeDataByItemTag(std::int32_t itemTag) {
 bool ItemXml::isRecipeEffect(std::int32_t effTag) {
     for (const ITEM_RECIPE_DATA& d : getInstance()->recipeData) {
         for (std::uint32_t e : d.massEffect)
-            if (e == u32(effTag)) return true;
+            if (e == asU32(effTag)) return true;
         for (const auto& group : d.effect)
             for (std::uint32_t e : group)
-                if (e == u32(effTag)) return true;
+                if (e == asU32(effTag)) return true;
     }
     return false;
 }
@@ -192,7 +192,7 @@ void ItemXml::resetSourceRecipeTag(const Mix::FieldDataTable& fields) {
     for (const auto& [itemTag, field] : fields) {
         std::size_t found = x->recipeData.size();
         for (std::size_t i = 0; i < x->recipeData.size(); ++i)
-            if (x->recipeData[i].ItemTag == u32(itemTag)) {
+            if (x->recipeData[i].ItemTag == asU32(itemTag)) {
                 found = i;
                 break;
             }

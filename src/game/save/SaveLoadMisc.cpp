@@ -31,7 +31,7 @@ constexpr std::uint32_t kMismatchTitle = 0x44005E;
 constexpr std::uint32_t kSavedVersionLabel = 0x44005F;
 constexpr std::uint32_t kVersionFormat = 0x44002C;
 constexpr std::uint32_t kRunningVersionLabel = 0x440060;
-constexpr std::int32_t kMoneyMax = 999999;
+constexpr std::int32_t kMiscMoneyMax = 999999;
 constexpr std::int32_t kItemTagMax = 907;
 void (*g_entryKindSink)(std::uint32_t) = nullptr;
 
@@ -173,8 +173,8 @@ void TakeOverSaveData() {
     UserDataManager::initialize(false);
 
     vexa::DebugPrint("<!-- load takeover savedata. -->\n");
-    UserDataMoney::setMoney(std::clamp(money, 0, kMoneyMax));
-    UserDataMoney::setGoldCoin(std::clamp(goldCoin, 0, kMoneyMax));
+    UserDataMoney::setMoney(std::clamp(money, 0, kMiscMoneyMax));
+    UserDataMoney::setGoldCoin(std::clamp(goldCoin, 0, kMiscMoneyMax));
     setPartyEquipArmsForInherit(equipment);
     UserDataShop::setDevelopData(develop);
     UserDataItem::compactItemUnitID();

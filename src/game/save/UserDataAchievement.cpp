@@ -15,7 +15,7 @@ bool validRecord(std::int32_t a) {
     return static_cast<std::uint32_t>(a) < std::uint32_t(UserDataAchievement::kAchievementCount);
 }
 
-std::int32_t* field(std::int32_t a, std::int32_t f) {
+std::int32_t* achievementField(std::int32_t a, std::int32_t f) {
     if (!validRecord(a) || static_cast<std::uint32_t>(f) > 3) return nullptr;
     AchievementSaveData& r = g_records[a];
     std::int32_t* fields[4] = {&r.value, &r.baseValue, &r.state, &r.progress};
@@ -38,14 +38,14 @@ void UserDataAchievement::resetAchievement(std::int32_t a) {
 }
 
 std::int32_t UserDataAchievement::getValue(std::int32_t a, std::int32_t f) {
-    const std::int32_t* p = field(a, f);
+    const std::int32_t* p = achievementField(a, f);
     return p ? *p : 0;
 }
 std::int32_t UserDataAchievement::getState(std::int32_t a) { return getValue(a, 2); }
 std::int32_t UserDataAchievement::getProgress(std::int32_t a) { return getValue(a, 3); }
 
 void UserDataAchievement::setValue(std::int32_t a, std::int32_t f, std::int32_t v) {
-    if (std::int32_t* p = field(a, f)) *p = v;
+    if (std::int32_t* p = achievementField(a, f)) *p = v;
 }
 void UserDataAchievement::setState(std::int32_t a, std::int32_t v) { setValue(a, 2, v); }
 void UserDataAchievement::setProgress(std::int32_t a, std::int32_t v) { setValue(a, 3, v); }

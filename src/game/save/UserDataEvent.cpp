@@ -10,10 +10,10 @@
 
 namespace {
 
-UserDataEvent::Record g_records[UserDataEvent::kEventCount];
+UserDataEvent::Record g_eventRecords[UserDataEvent::kEventCount];
 std::uint8_t g_exec[UserDataEvent::kEventCount];
 std::uint32_t g_dates[UserDataEvent::kEventCount];
-std::int32_t g_flags[UserDataEvent::kFlagCount];
+std::int32_t g_eventFlags[UserDataEvent::kFlagCount];
 std::uint8_t g_doneToday = 0;
 std::uint8_t g_autoForward = 0;
 std::uint8_t g_autoForwardEnabled = 1;
@@ -51,10 +51,10 @@ void loadByte(SaveStream& s, const char* key, std::uint8_t& v) {
 }  // namespace
 
 bool UserDataEvent::save(SaveStream& s) {
-    s.saveDataV("short", g_records, sizeof g_records, 2);
+    s.saveDataV("short", g_eventRecords, sizeof g_eventRecords, 2);
     s.saveDataV("execFlag", g_exec, sizeof g_exec, 1);
     s.saveDataV("date", g_dates, sizeof g_dates, 4);
-    s.saveDataV("eventFlag", g_flags, sizeof g_flags, 4);
+    s.saveDataV("eventFlag", g_eventFlags, sizeof g_eventFlags, 4);
     saveByte(s, "isDoneToday", g_doneToday);
     saveByte(s, "isAutoForward", g_autoForward);
     saveByte(s, "enableAutoForward", g_autoForwardEnabled);
@@ -62,7 +62,7 @@ bool UserDataEvent::save(SaveStream& s) {
 }
 
 bool UserDataEvent::load(SaveStream& s) {
-    s.loadDataV("short", g_records, sizeof g_records, 2);
+    s.loadDataV("short", g_eventRecords, sizeof g_eventRecords, 2);
     s.loadDataV("execFlag", g_exec, sizeof g_exec, 1);
     std::uint32_t stored = 0;
     if (s.loadDataV("date", g_dates, sizeof g_dates, 4, &stored)) {
@@ -70,7 +70,7 @@ bool UserDataEvent::load(SaveStream& s) {
         for (std::uint32_t n = std::min<std::uint32_t>(stored / 4, kEventCount); n < std::uint32_t(kEventCount); ++n)
             g_dates[n] = day;
     }
-    s.loadDataV("eventFlag", g_flags, sizeof g_flags, 4);
+    s.loadDataV("eventFlag", g_eventFlags, sizeof g_eventFlags, 4);
     loadByte(s, "isDoneToday", g_doneToday);
     loadByte(s, "isAutoForward", g_autoForward);
     loadByte(s, "enableAutoForward", g_autoForwardEnabled);
@@ -79,10 +79,10 @@ bool UserDataEvent::load(SaveStream& s) {
 }
 
 void UserDataEvent::initialize() {
-    vexa::DebugPrint("initialize m_eventListSaveData %d %d\n", int(sizeof g_records), int(sizeof(Record)));
-    vexa::DebugPrint("initialize m_eventFlag %d %d\n", int(sizeof g_flags), 4);
-    std::memset(g_records, 0, sizeof g_records);
-    std::memset(g_flags, 0, sizeof g_flags);
+    vexa::DebugPrint("initialize m_eventListSaveData %d %d\n", int(sizeof g_eventRecords), int(sizeof(Record)));
+    vexa::DebugPrint("initialize m_eventFlag %d %d\n", int(sizeof g_eventFlags), 4);
+    std::memset(g_eventRecords, 0, sizeof g_eventRecords);
+    std::memset(g_eventFlags, 0, sizeof g_eventFlags);
     std::memset(g_exec, 0, sizeof g_exec);
     const std::uint32_t day = firstDay();
     std::fill(std::begin(g_dates), std::end(g_dates), day);
@@ -107,7 +107,7 @@ void UserDataEvent::eventRiseSet(std::int32_t n, std::uint8_t raise, std::uint32
         return;
     }
     vexa::DebugPrint("Setting UserDataEvent.\n");
-    Record& r = g_records[n];
+    Record& r = g_eventRecords[n];
     if (r.raiseCount < 0xFFFF) ++r.raiseCount;
     g_dates[n] = date;
     r.counterA = std::uint16_t(counterA);
@@ -125,10 +125,10 @@ std::uint8_t UserDataEvent::getExecFlag(std::int32_t n) { return validEvent(n) ?
 void UserDataEvent::setExecFlag(std::int32_t n, std::uint8_t value) {
     if (validEvent(n)) g_exec[n] = value;
 }
-std::uint16_t UserDataEvent::getRaiseCount(std::int32_t n) { return validEvent(n) ? g_records[n].raiseCount : 0; }
-std::uint16_t UserDataEvent::getCounterA(std::int32_t n) { return validEvent(n) ? g_records[n].counterA : 0; }
-std::uint16_t UserDataEvent::getCounterC(std::int32_t n) { return validEvent(n) ? g_records[n].counterC : 0; }
-std::int32_t UserDataEvent::getExtraValue(std::int32_t n) { return validEvent(n) ? g_records[n].extra : 0; }
+std::uint16_t UserDataEvent::getRaiseCount(std::int32_t n) { return validEvent(n) ? g_eventRecords[n].raiseCount : 0; }
+std::uint16_t UserDataEvent::getCounterA(std::int32_t n) { return validEvent(n) ? g_eventRecords[n].counterA : 0; }
+std::uint16_t UserDataEvent::getCounterC(std::int32_t n) { return validEvent(n) ? g_eventRecords[n].counterC : 0; }
+std::int32_t UserDataEvent::getExtraValue(std::int32_t n) { return validEvent(n) ? g_eventRecords[n].extra : 0; }
 std::uint32_t UserDataEvent::getRaiseDate(std::int32_t n) { return validEvent(n) ? g_dates[n] : 0; }
 
 bool UserDataEvent::isEventWithin(std::int32_t start, std::int32_t end, bool strict) {
@@ -147,19 +147,19 @@ bool UserDataEvent::checkEventLists(const std::int32_t* required, const std::int
 
 bool UserDataEvent::isStoryPhaseOpen() { return g_exec[44] != 0 && g_exec[220] == 0; }
 
-std::int32_t UserDataEvent::getEventFlag(std::int32_t n) { return validFlag(n) ? g_flags[n] : 0; }
+std::int32_t UserDataEvent::getEventFlag(std::int32_t n) { return validFlag(n) ? g_eventFlags[n] : 0; }
 void UserDataEvent::setEventFlag(std::int32_t n, std::int32_t value) {
     if (!validFlag(n)) return;
-    g_flags[n] = value;
+    g_eventFlags[n] = value;
     flagChanged(n);
 }
 void UserDataEvent::addEventFlag(std::int32_t n, std::int32_t delta) {
     if (!validFlag(n)) return;
-    g_flags[n] = std::int32_t(std::uint32_t(g_flags[n]) + std::uint32_t(delta));
+    g_eventFlags[n] = std::int32_t(std::uint32_t(g_eventFlags[n]) + std::uint32_t(delta));
     flagChanged(n);
 }
 void UserDataEvent::setEventFlagQuiet(std::int32_t n, std::int32_t value) {
-    if (validFlag(n)) g_flags[n] = value;
+    if (validFlag(n)) g_eventFlags[n] = value;
 }
 
 bool UserDataEvent::getAutoForward() { return g_autoForward != 0; }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kFile = "UserDataFMap";
+constexpr const char* kFMapFile = "UserDataFMap";
 
 std::vector<UserDataFMap::Gimmick>& lists(std::int32_t map) {
     static std::vector<UserDataFMap::Gimmick> all[UserDataFMap::kMapCount];
@@ -144,7 +144,7 @@ UserDataFMap::Gimmick* UserDataFMap::setUserDataFieldMapGimmick(std::int32_t map
     }
     std::vector<Gimmick>& list = lists(map);
     if (list.size() >= kGimmicksPerMap) {
-        vexa::ReportAssertion(kFile, 283, "UserDataFMap::setUserDataFieldMapGimmick");
+        vexa::ReportAssertion(kFMapFile, 283, "UserDataFMap::setUserDataFieldMapGimmick");
         return nullptr;
     }
     list.push_back(g);
@@ -182,7 +182,7 @@ void UserDataFMap::recieveReward(std::int32_t n) {
     RewardData reward;
     if (!g_tables.rewardData || !g_tables.rewardData(n, &reward)) return;
     if (reward.first != 0) {
-        vexa::ReportAssertion(kFile, 410, "UserDataFMap::recieveReward");
+        vexa::ReportAssertion(kFMapFile, 410, "UserDataFMap::recieveReward");
         return;
     }
     for (std::int32_t source = 0; source < 7; ++source)
@@ -190,7 +190,7 @@ void UserDataFMap::recieveReward(std::int32_t n) {
     if (reward.type == 1 || reward.type == 2)
         setBit(g_reward, 0, true);
     else
-        vexa::ReportAssertion(kFile, 425, "UserDataFMap::recieveReward");
+        vexa::ReportAssertion(kFMapFile, 425, "UserDataFMap::recieveReward");
 }
 
 bool UserDataFMap::isAllLandmarkFound(std::int32_t map) {
@@ -206,7 +206,7 @@ void UserDataFMap::updateDate(std::int32_t days) {
     if (type == 1)
         setBit(g_reward, 0, false);
     else if (type != 2)
-        vexa::ReportAssertion(kFile, 238, "UserDataFMap::updateDate");
+        vexa::ReportAssertion(kFMapFile, 238, "UserDataFMap::updateDate");
 }
 
 void UserDataFMap::setDispNotice(std::int32_t n, bool on) {

@@ -11,14 +11,14 @@ using L = UserDataLambRoast;
 constexpr std::int32_t kFlagCount = L::kTotalDamageCount + 2 * L::kStageCount;
 
 // Total-damage flags, then max-chain, then max-damage, in save order.
-std::uint8_t g_flags[kFlagCount];
+std::uint8_t g_roastFlags[kFlagCount];
 
 bool isGiven(std::int32_t base, std::int32_t count, std::int32_t n, const char* function) {
     if (n < 0 || n >= count) {
         vexa::ReportAssertion(__FILE__, __LINE__, function);
         return false;
     }
-    return g_flags[base + n] != 0;
+    return g_roastFlags[base + n] != 0;
 }
 
 void give(std::int32_t base, std::int32_t count, std::int32_t n, const char* function) {
@@ -26,7 +26,7 @@ void give(std::int32_t base, std::int32_t count, std::int32_t n, const char* fun
         vexa::ReportAssertion(__FILE__, __LINE__, function);
         return;
     }
-    g_flags[base + n] = 1;
+    g_roastFlags[base + n] = 1;
 }
 
 // The key of flag k: each array numbers its own flags from 0.
@@ -43,7 +43,7 @@ bool UserDataLambRoast::save(SaveStream& s) {
         char key[32];
         keyOf(k, key);
         openEntry(s, key);
-        saveDataV(s, &g_flags[k], 1, 4);
+        saveDataV(s, &g_roastFlags[k], 1, 4);
         closeEntry(s);
     }
     closeEntry(s);
@@ -57,14 +57,14 @@ bool UserDataLambRoast::load(SaveStream& s) {
         keyOf(k, key);
         // Each search goes on from the field read before it.
         if (!findEntry(s, key)) continue;
-        loadDataV(s, &g_flags[k], 1, 4);
+        loadDataV(s, &g_roastFlags[k], 1, 4);
         closeFoundEntry(s);
     }
     closeFoundEntry(s);
     return true;
 }
 
-void UserDataLambRoast::initialize() { std::memset(g_flags, 0, sizeof g_flags); }
+void UserDataLambRoast::initialize() { std::memset(g_roastFlags, 0, sizeof g_roastFlags); }
 
 bool L::isTotalDamagePrizeGiven(std::int32_t n) {
     return isGiven(0, kTotalDamageCount, n, "UserDataLambRoast::isTotalDamagePrizeGiven");

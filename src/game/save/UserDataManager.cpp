@@ -35,7 +35,7 @@
 
 namespace {
 
-std::uint32_t g_flags = 0;
+std::uint32_t g_managerFlags = 0;
 bool g_partyInit = false;
 std::atomic<UserDataManager::StepObserver> g_observer{nullptr};
 
@@ -93,10 +93,10 @@ constexpr Step kSteps[] = {
 bool runs(When when, bool resetPlayClock) {
     switch (when) {
         case kAlways: return true;
-        case kUnlessKeepEvents: return !(g_flags & UserDataManager::kKeepEvents);
+        case kUnlessKeepEvents: return !(g_managerFlags & UserDataManager::kKeepEvents);
         case kPartySwitch: return g_partyInit;
         case kPlayClock: return resetPlayClock;
-        case kUnlessKeepHead: return !(g_flags & UserDataManager::kKeepHead);
+        case kUnlessKeepHead: return !(g_managerFlags & UserDataManager::kKeepHead);
     }
     return true;
 }
@@ -141,7 +141,7 @@ void UserDataManager::initialize(bool resetPlayClock) {
         if (observer) observer(step.name);
         step.run();
     }
-    g_flags = 0;
+    g_managerFlags = 0;
 }
 
 void UserDataManager::initializeAfterHead() {
@@ -149,9 +149,9 @@ void UserDataManager::initializeAfterHead() {
     initialize(true);
 }
 
-void UserDataManager::setInitFlags(std::uint32_t mask) { g_flags |= mask; }
-void UserDataManager::clearInitFlags() { g_flags = 0; }
-bool UserDataManager::hasInitFlag(std::uint32_t mask) { return (g_flags & mask) != 0; }
+void UserDataManager::setInitFlags(std::uint32_t mask) { g_managerFlags |= mask; }
+void UserDataManager::clearInitFlags() { g_managerFlags = 0; }
+bool UserDataManager::hasInitFlag(std::uint32_t mask) { return (g_managerFlags & mask) != 0; }
 void UserDataManager::setPartyInitEnabled(bool on) { g_partyInit = on; }
 bool UserDataManager::isPartyInitEnabled() { return g_partyInit; }
 void UserDataManager::setStepObserver(StepObserver observer) { g_observer.store(observer); }

@@ -19,7 +19,7 @@ std::uint32_t g_status[M::kRecipeCount];
 std::uint8_t g_bookmark[kBookmarkBytes];
 std::uint8_t g_tutorial[kTutorialBytes];
 
-bool inRange(std::int32_t n, std::int32_t count) {
+bool recipeInRange(std::int32_t n, std::int32_t count) {
     return static_cast<std::uint32_t>(n) < std::uint32_t(count);
 }
 
@@ -37,16 +37,16 @@ void rangeWarning(std::int32_t value, std::int32_t range) {
 // The bit of (group, slot); -1 when the access is refused, -2 when it reads
 // bit 0 but must not be written (a slot out of range).
 int bitOf(std::int32_t recipe, std::int32_t group, std::int32_t slot) {
-    if (!inRange(recipe, M::kRecipeCount)) {
+    if (!recipeInRange(recipe, M::kRecipeCount)) {
         rangeError(recipe, M::kRecipeCount - 1);
         return -1;
     }
-    if (!inRange(group, M::kGroupCount)) {
+    if (!recipeInRange(group, M::kGroupCount)) {
         rangeWarning(group, M::kGroupCount - 1);
         return -1;
     }
     if (slot == M::kExtraSlot) return kExtraBit + group;
-    if (!inRange(slot, M::kSlotCount)) {
+    if (!recipeInRange(slot, M::kSlotCount)) {
         rangeWarning(slot, M::kSlotCount - 1);
         return -2;
     }
@@ -102,11 +102,11 @@ std::int32_t UserDataMixRecipe::convertEffectTag2EffectIndex(std::int32_t recipe
                                                              std::int32_t* group, std::int32_t* slot) {
     *group = -1;
     *slot = -1;
-    if (!inRange(recipe, kRecipeCount)) {
+    if (!recipeInRange(recipe, kRecipeCount)) {
         rangeError(recipe, kRecipeCount - 1);
         return 0;
     }
-    if (!inRange(tag, kEffectTagCount)) {
+    if (!recipeInRange(tag, kEffectTagCount)) {
         rangeError(tag, kEffectTagCount - 1);
         return 0;
     }
@@ -136,7 +136,7 @@ bool UserDataMixRecipe::isEffectOpenByTag(std::int32_t recipe, std::int32_t tag)
 }
 
 bool UserDataMixRecipe::getBookmarkFlag(std::int32_t recipe) {
-    if (!inRange(recipe, kRecipeCount)) {
+    if (!recipeInRange(recipe, kRecipeCount)) {
         rangeError(recipe, kRecipeCount - 1);
         return false;
     }
@@ -144,7 +144,7 @@ bool UserDataMixRecipe::getBookmarkFlag(std::int32_t recipe) {
 }
 
 void UserDataMixRecipe::setBookmarkFlag(std::int32_t recipe, bool flag) {
-    if (!inRange(recipe, kRecipeCount)) {
+    if (!recipeInRange(recipe, kRecipeCount)) {
         rangeError(recipe, kRecipeCount - 1);
         return;
     }
@@ -152,7 +152,7 @@ void UserDataMixRecipe::setBookmarkFlag(std::int32_t recipe, bool flag) {
 }
 
 bool UserDataMixRecipe::getTutorialExecFlag(std::int32_t flag) {
-    if (!inRange(flag, kTutorialCount)) {
+    if (!recipeInRange(flag, kTutorialCount)) {
         rangeError(flag, kTutorialCount - 1);
         return false;
     }
@@ -160,7 +160,7 @@ bool UserDataMixRecipe::getTutorialExecFlag(std::int32_t flag) {
 }
 
 void UserDataMixRecipe::setTutorialExecFlag(std::int32_t flag, bool value) {
-    if (!inRange(flag, kTutorialCount)) {
+    if (!recipeInRange(flag, kTutorialCount)) {
         rangeError(flag, kTutorialCount - 1);
         return;
     }
@@ -168,5 +168,5 @@ void UserDataMixRecipe::setTutorialExecFlag(std::int32_t flag, bool value) {
 }
 
 std::uint32_t UserDataMixRecipe::getStatusWord(std::int32_t recipe) {
-    return inRange(recipe, kRecipeCount) ? g_status[recipe] : 0;
+    return recipeInRange(recipe, kRecipeCount) ? g_status[recipe] : 0;
 }

@@ -37,12 +37,12 @@ PartyState& state() {
     return s;
 }
 
-bool validSlot(std::int32_t slot) {
+bool validPartySlot(std::int32_t slot) {
     return static_cast<std::uint32_t>(slot) < std::uint32_t(UserDataParty::kMemberCount);
 }
 
 // A stored slot value: a party slot or -1.
-std::int32_t slotOrNone(std::int32_t slot) { return validSlot(slot) ? slot : -1; }
+std::int32_t slotOrNone(std::int32_t slot) { return validPartySlot(slot) ? slot : -1; }
 
 void resetSlots() {
     PartyState& s = state();
@@ -225,7 +225,7 @@ void UserDataParty::reset() {
 }
 
 Party* UserDataParty::getParty(std::int32_t slot) {
-    return validSlot(slot) ? &state().members[std::size_t(slot)] : nullptr;
+    return validPartySlot(slot) ? &state().members[std::size_t(slot)] : nullptr;
 }
 
 Party* UserDataParty::getPartyByCharaTag(std::int32_t chara) {
@@ -258,15 +258,15 @@ void UserDataParty::getJoinedPartyListWithoutProtagonist(std::vector<Party*>& ou
 }
 
 bool UserDataParty::isJoined(std::int32_t slot) {
-    return validSlot(slot) && state().joined[std::size_t(slot)] != 0;
+    return validPartySlot(slot) && state().joined[std::size_t(slot)] != 0;
 }
 
 bool UserDataParty::isPresent(std::int32_t slot) {
-    return validSlot(slot) && state().present[std::size_t(slot)] != 0;
+    return validPartySlot(slot) && state().present[std::size_t(slot)] != 0;
 }
 
 void UserDataParty::setJoined(std::int32_t slot, bool joined) {
-    if (!validSlot(slot)) return;
+    if (!validPartySlot(slot)) return;
     if (!joined && getParty(slot)->chara == 0) return;
     PartyState& s = state();
     if ((s.joined[std::size_t(slot)] != 0) == joined) return;
@@ -275,7 +275,7 @@ void UserDataParty::setJoined(std::int32_t slot, bool joined) {
 }
 
 void UserDataParty::reinitializeIfEmpty(std::int32_t slot) {
-    if (!validSlot(slot) || isPresent(slot)) return;
+    if (!validPartySlot(slot) || isPresent(slot)) return;
     if (getParty(slot)->equip[0].getItemTag() >= 0) return;
     initRecord(slot);
 }
@@ -285,7 +285,7 @@ std::int32_t UserDataParty::getSquadSlot(std::int32_t place) {
 }
 
 void UserDataParty::setSquadSlot(std::int32_t place, std::int32_t slot) {
-    if (static_cast<std::uint32_t>(place) >= std::uint32_t(kSquadSlots) || (slot != -1 && !validSlot(slot))) return;
+    if (static_cast<std::uint32_t>(place) >= std::uint32_t(kSquadSlots) || (slot != -1 && !validPartySlot(slot))) return;
     state().squad[place] = slot;
 }
 
@@ -294,7 +294,7 @@ std::int32_t UserDataParty::getBattleMember(std::int32_t place) {
 }
 
 void UserDataParty::setBattleMember(std::int32_t place, std::int32_t slot) {
-    if (static_cast<std::uint32_t>(place) >= std::uint32_t(kBattleSlots) || (slot != -1 && !validSlot(slot))) return;
+    if (static_cast<std::uint32_t>(place) >= std::uint32_t(kBattleSlots) || (slot != -1 && !validPartySlot(slot))) return;
     state().battle[place] = slot;
 }
 
@@ -302,29 +302,29 @@ void UserDataParty::clearSquad() { std::fill(std::begin(state().squad), std::end
 
 void UserDataParty::getSquadList(std::vector<Party*>& out) {
     for (std::int32_t slot : state().squad)
-        if (validSlot(slot)) out.push_back(getParty(slot));
+        if (validPartySlot(slot)) out.push_back(getParty(slot));
 }
 
 void UserDataParty::getSquadTags(std::int32_t (&out)[kSquadSlots]) {
     for (std::int32_t k = 0; k < kSquadSlots; ++k) {
         const std::int32_t slot = state().squad[k];
-        out[k] = validSlot(slot) ? getParty(slot)->chara : -1;
+        out[k] = validPartySlot(slot) ? getParty(slot)->chara : -1;
     }
 }
 
 bool UserDataParty::isInSquad(std::int32_t slot) {
-    if (!validSlot(slot)) return false;
+    if (!validPartySlot(slot)) return false;
     return std::find(std::begin(state().squad), std::end(state().squad), slot) != std::end(state().squad);
 }
 
 bool UserDataParty::isInSquadByTag(std::int32_t chara) {
     for (std::int32_t slot : state().squad)
-        if (validSlot(slot) && getParty(slot)->chara == chara) return true;
+        if (validPartySlot(slot) && getParty(slot)->chara == chara) return true;
     return false;
 }
 
 void UserDataParty::setBattleControllerByIndex(std::int32_t slot) {
-    if (!validSlot(slot)) return;
+    if (!validPartySlot(slot)) return;
     for (std::int32_t k = 0; k < kBattleSlots; ++k)
         if (state().battle[k] == slot) {
             state().controller = std::uint32_t(k);
@@ -335,7 +335,7 @@ void UserDataParty::setBattleControllerByIndex(std::int32_t slot) {
 void UserDataParty::setBattleControllerByTag(std::int32_t chara) {
     for (std::int32_t k = 0; k < kBattleSlots; ++k) {
         const std::int32_t slot = state().battle[k];
-        if (validSlot(slot) && getParty(slot)->chara == chara) {
+        if (validPartySlot(slot) && getParty(slot)->chara == chara) {
             state().controller = std::uint32_t(k);
             return;
         }
@@ -392,7 +392,7 @@ void UserDataParty::recoverAll() {
 }
 
 bool UserDataParty::getJoinedSnapshot(std::int32_t slot) {
-    return validSlot(slot) && state().snapshot[std::size_t(slot)] != 0;
+    return validPartySlot(slot) && state().snapshot[std::size_t(slot)] != 0;
 }
 
 std::uint32_t UserDataParty::getLifePoint() { return state().lifePoint; }
@@ -416,10 +416,10 @@ float UserDataParty::getSpeedFactor() { return state().speed; }
 void UserDataParty::setSpeedFactor(float factor) { state().speed = factor; }
 
 std::int32_t UserDataParty::getLevel(std::int32_t slot) {
-    return validSlot(slot) ? state().members[std::size_t(slot)].level : 0;
+    return validPartySlot(slot) ? state().members[std::size_t(slot)].level : 0;
 }
 void UserDataParty::setLevel(std::int32_t slot, std::int32_t level) {
-    if (validSlot(slot)) state().members[std::size_t(slot)].level = level;
+    if (validPartySlot(slot)) state().members[std::size_t(slot)].level = level;
 }
 
 std::int32_t UserDataParty::getCC() { return state().cc; }

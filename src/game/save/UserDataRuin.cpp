@@ -54,13 +54,13 @@ constexpr std::int32_t kMemoryNameCategory = 164;
 constexpr std::int32_t kVoiceFirst = 8646;
 constexpr std::int32_t kVoiceLast = 8775;
 
-bool inRange(std::int32_t n, std::int32_t count) {
+bool ruinInRange(std::int32_t n, std::int32_t count) {
     return static_cast<std::uint32_t>(n) < std::uint32_t(count);
 }
 
 template <std::int32_t Bits>
 bool testChecked(const Bitset<Bits>& set, std::int32_t n) {
-    if (!inRange(n, Bits)) {
+    if (!ruinInRange(n, Bits)) {
         vexa::ReportAssertion(__FILE__, __LINE__, "Src\\UserDataRuin");
         return false;
     }
@@ -69,7 +69,7 @@ bool testChecked(const Bitset<Bits>& set, std::int32_t n) {
 
 template <std::int32_t Bits>
 void setChecked(Bitset<Bits>& set, std::int32_t n) {
-    if (!inRange(n, Bits)) {
+    if (!ruinInRange(n, Bits)) {
         vexa::ReportAssertion(__FILE__, __LINE__, "Src\\UserDataRuin");
         return;
     }
@@ -88,7 +88,7 @@ void getSet(SaveStream& s, const char* key, Bitset<Bits>& set) {
 }
 
 std::int32_t nameId(std::int32_t category, std::int32_t n, std::int32_t count) {
-    return inRange(n, count) ? (category << 16 | (n + 1)) : -1;
+    return ruinInRange(n, count) ? (category << 16 | (n + 1)) : -1;
 }
 
 }  // namespace
@@ -188,14 +188,14 @@ bool R::isFirstUnlock() { return g_ruin.firstUnlock == 0; }
 void R::setFirstUnlockDone() { g_ruin.firstUnlock = 1; }
 
 std::int32_t R::getDeployedPiece(std::int32_t piece) {
-    return inRange(piece, kMemoryPieceCount) ? g_ruin.deployed[piece] : -1;
+    return ruinInRange(piece, kMemoryPieceCount) ? g_ruin.deployed[piece] : -1;
 }
 void R::setDeployedPiece(std::int32_t piece, std::int32_t position) {
-    if (!inRange(piece, kMemoryPieceCount) || position < -1 || position >= kMemoryPieceCount) return;
+    if (!ruinInRange(piece, kMemoryPieceCount) || position < -1 || position >= kMemoryPieceCount) return;
     g_ruin.deployed[piece] = position;
 }
 void R::removeDeployedPiece(std::int32_t piece) {
-    if (inRange(piece, kMemoryPieceCount)) g_ruin.deployed[piece] = -1;
+    if (ruinInRange(piece, kMemoryPieceCount)) g_ruin.deployed[piece] = -1;
 }
 std::int32_t R::findDeployedPiece(std::int32_t position) {
     if (position < 0) return -1;
@@ -208,9 +208,9 @@ std::int32_t R::getPrevRuin() { return g_ruin.prevRuin; }
 void R::setPrevRuin(std::int32_t ruin) {
     if (ruin <= 5) g_ruin.prevRuin = ruin;
 }
-std::int32_t R::getKnowledge(std::int32_t e) { return inRange(e, kKnowledgeCount) ? g_ruin.knowledge[e] : 0; }
+std::int32_t R::getKnowledge(std::int32_t e) { return ruinInRange(e, kKnowledgeCount) ? g_ruin.knowledge[e] : 0; }
 void R::addKnowledge(std::int32_t e, std::int16_t amount) {
-    if (!inRange(e, kKnowledgeCount)) return;
+    if (!ruinInRange(e, kKnowledgeCount)) return;
     g_ruin.knowledge[e] =
         userdatafield::clampTo<std::int16_t>(std::int64_t(g_ruin.knowledge[e]) + amount, 0, 32767);
 }
@@ -220,13 +220,13 @@ std::int32_t R::getKnowledgeIndex(std::int32_t ruinNo) {
     return -1;
 }
 std::int32_t R::getKnowledgeRuinNo(std::int32_t e) {
-    return inRange(e, kKnowledgeCount) ? kKnowledgeRuins[e] : -1;
+    return ruinInRange(e, kKnowledgeCount) ? kKnowledgeRuins[e] : -1;
 }
 std::int32_t R::getQuality(std::int32_t ruin) {
-    return inRange(ruin, kQualityCount) ? g_ruin.quality[ruin] : 0;
+    return ruinInRange(ruin, kQualityCount) ? g_ruin.quality[ruin] : 0;
 }
 void R::addQuality(std::int32_t ruin, std::int32_t amount) {
-    if (!inRange(ruin, kQualityCount)) return;
+    if (!ruinInRange(ruin, kQualityCount)) return;
     if (amount < 1 || amount > 32767) {
         vexa::ReportAssertion(__FILE__, __LINE__, "Src\\UserDataRuin");
         return;
@@ -249,7 +249,7 @@ std::int32_t R::getMemoryPieceNameId(std::int32_t n) {
 }
 std::int32_t R::getMemoryPieceVoice(std::int32_t n) {
     // The voices are spread over their range in piece order.
-    if (!inRange(n, kMemoryPieceCount)) return -1;
+    if (!ruinInRange(n, kMemoryPieceCount)) return -1;
     return kVoiceFirst + n * (kVoiceLast - kVoiceFirst + 1) / kMemoryPieceCount;
 }
 

@@ -22,7 +22,7 @@ struct SecretBaseData {
     std::uint8_t objects[S::kObjectCount];
 };
 
-SecretBaseData g_data;
+SecretBaseData g_secretBase;
 const S::PlaceProp kEmptyProp{};
 
 // The disk form of a prop: id, then the three vectors without their fourth
@@ -50,7 +50,7 @@ S::PlaceProp fromDisk(const DiskProp& d) {
 
 void repairPlants() {
     for (std::int32_t i = 0; i < S::kBedCount; ++i) {
-        S::PlantData& bed = g_data.plants[i];
+        S::PlantData& bed = g_secretBase.plants[i];
         if (bed.status <= 3 && bed.seedItemTag < kItemTagCount) continue;
         vexa::DebugPrint("\n\n********************************************************\n");
         vexa::DebugPrint("[UserDataSecretBase::recoveryInvalidPlantData()]\n");
@@ -69,20 +69,20 @@ bool validObject(std::int32_t n) { return n >= 0 && n < S::kObjectCount; }
 bool UserDataSecretBase::save(SaveStream& s) {
     const std::uint32_t version = kVersion;
     userdatafield::putPlain(s, "version", &version, 4, 4);
-    userdatafield::putV(s, "housingTypeTbl", g_data.housingType, sizeof g_data.housingType, 4);
-    userdatafield::putV(s, "plantDataTbl", g_data.plants, sizeof g_data.plants, 4);
+    userdatafield::putV(s, "housingTypeTbl", g_secretBase.housingType, sizeof g_secretBase.housingType, 4);
+    userdatafield::putV(s, "plantDataTbl", g_secretBase.plants, sizeof g_secretBase.plants, 4);
     DiskProp disk[kPropCount];
-    for (std::int32_t i = 0; i < kPropCount; ++i) disk[i] = toDisk(g_data.props[i]);
+    for (std::int32_t i = 0; i < kPropCount; ++i) disk[i] = toDisk(g_secretBase.props[i]);
     userdatafield::putV(s, "placePropTbl_v2", disk, sizeof disk, 4);
-    userdatafield::putV(s, "objectStatusTbl", g_data.objects, sizeof g_data.objects, 1);
+    userdatafield::putV(s, "objectStatusTbl", g_secretBase.objects, sizeof g_secretBase.objects, 1);
     return true;
 }
 
 bool UserDataSecretBase::load(SaveStream& s) {
     std::uint32_t version = 0;
     userdatafield::getPlain(s, "version", &version, 4, 4);
-    userdatafield::getV(s, "housingTypeTbl", g_data.housingType, sizeof g_data.housingType, 4);
-    userdatafield::getV(s, "plantDataTbl", g_data.plants, sizeof g_data.plants, 4);
+    userdatafield::getV(s, "housingTypeTbl", g_secretBase.housingType, sizeof g_secretBase.housingType, 4);
+    userdatafield::getV(s, "plantDataTbl", g_secretBase.plants, sizeof g_secretBase.plants, 4);
 
     DiskProp disk[kPropCount] = {};
     std::uint32_t stored = 0;
@@ -93,7 +93,7 @@ bool UserDataSecretBase::load(SaveStream& s) {
             records = kPropCount;
         }
         for (std::uint32_t i = 0; i < std::uint32_t(kPropCount); ++i)
-            g_data.props[i] = i < records ? fromDisk(disk[i]) : PlaceProp{};
+            g_secretBase.props[i] = i < records ? fromDisk(disk[i]) : PlaceProp{};
     }
 
     if (version < 4) {
@@ -101,20 +101,20 @@ bool UserDataSecretBase::load(SaveStream& s) {
         std::uint32_t oldStored = 0;
         if (userdatafield::getV(s, "objectStatusTbl", old, sizeof old, 4, &oldStored))
             for (std::int32_t k = 0; k < kObjectCount; ++k)
-                g_data.objects[k] = std::uint32_t(k) < oldStored ? old[k] : std::uint8_t(kUnknown);
+                g_secretBase.objects[k] = std::uint32_t(k) < oldStored ? old[k] : std::uint8_t(kUnknown);
     } else {
-        userdatafield::getV(s, "objectStatusTbl", g_data.objects, sizeof g_data.objects, 1);
+        userdatafield::getV(s, "objectStatusTbl", g_secretBase.objects, sizeof g_secretBase.objects, 1);
     }
     if (version < 3)
         for (std::int32_t i = 5; i < kBedCount; ++i)
-            std::memset(static_cast<void*>(&g_data.plants[i]), 0, sizeof(PlantData));
+            std::memset(static_cast<void*>(&g_secretBase.plants[i]), 0, sizeof(PlantData));
     repairPlants();
     return true;
 }
 
 void UserDataSecretBase::initialize() {
-    std::memset(static_cast<void*>(&g_data), 0, sizeof g_data);
-    for (PlaceProp& p : g_data.props) p = PlaceProp{};
+    std::memset(static_cast<void*>(&g_secretBase), 0, sizeof g_secretBase);
+    for (PlaceProp& p : g_secretBase.props) p = PlaceProp{};
 }
 
 std::uint32_t UserDataSecretBase::getHousingType(std::int32_t slot) {
@@ -122,9 +122,9 @@ std::uint32_t UserDataSecretBase::getHousingType(std::int32_t slot) {
         vexa::ReportAssertion(__FILE__, __LINE__, "UserDataSecretBase::getHousingType");
         return 0;
     }
-    if (g_data.housingType[slot] > std::uint32_t(kHousingTypeMax))
+    if (g_secretBase.housingType[slot] > std::uint32_t(kHousingTypeMax))
         vexa::ReportAssertion(__FILE__, __LINE__, "UserDataSecretBase::getHousingType");
-    return g_data.housingType[slot];
+    return g_secretBase.housingType[slot];
 }
 
 void UserDataSecretBase::setHousingParts(std::int32_t slot, std::uint32_t type) {
@@ -135,7 +135,7 @@ void UserDataSecretBase::setHousingParts(std::int32_t slot, std::uint32_t type) 
         vexa::ReportAssertion(__FILE__, __LINE__, "UserDataSecretBase::setHousingParts");
         return;
     }
-    g_data.housingType[slot] = type;
+    g_secretBase.housingType[slot] = type;
 }
 
 UserDataSecretBase::PlantData* UserDataSecretBase::referPlantData(std::int32_t bed) {
@@ -144,26 +144,26 @@ UserDataSecretBase::PlantData* UserDataSecretBase::referPlantData(std::int32_t b
         vexa::ReportAssertion(__FILE__, __LINE__, "UserDataSecretBase::referPlantData");
         return nullptr;
     }
-    return &g_data.plants[bed];
+    return &g_secretBase.plants[bed];
 }
 
 const UserDataSecretBase::PlaceProp* UserDataSecretBase::getPlaceProp(std::int32_t n) {
-    return n >= 0 && n < kPropCount ? &g_data.props[n] : &kEmptyProp;
+    return n >= 0 && n < kPropCount ? &g_secretBase.props[n] : &kEmptyProp;
 }
 
 void UserDataSecretBase::setPlaceProp(std::int32_t n, const PlaceProp& prop) {
-    if (n >= 0 && n < kPropCount) g_data.props[n] = prop;
+    if (n >= 0 && n < kPropCount) g_secretBase.props[n] = prop;
 }
 
 std::uint8_t UserDataSecretBase::getObjectStatus(std::int32_t n) {
-    return validObject(n) ? g_data.objects[n] : std::uint8_t(kUnknown);
+    return validObject(n) ? g_secretBase.objects[n] : std::uint8_t(kUnknown);
 }
 void UserDataSecretBase::setObjectStatus(std::int32_t n, std::uint8_t state) {
-    if (validObject(n)) g_data.objects[n] = state;
+    if (validObject(n)) g_secretBase.objects[n] = state;
 }
 bool UserDataSecretBase::isObjectNew(std::int32_t n) { return getObjectStatus(n) == kNew; }
 void UserDataSecretBase::setObjectSeen(std::int32_t n) {
-    if (validObject(n) && g_data.objects[n] == kNew) g_data.objects[n] = kSeen;
+    if (validObject(n) && g_secretBase.objects[n] == kNew) g_secretBase.objects[n] = kSeen;
 }
 
 void UserDataSecretBase::setCategorySeen(std::int32_t category) {
@@ -180,7 +180,7 @@ bool UserDataSecretBase::hasNewObject(std::int32_t category) {
     const Housing::DataManager* housing = Housing::DataManager::getInstance();
     for (std::int32_t n = 0; n < kObjectCount; ++n) {
         const Housing::ObjectData* d = housing->getObjectData(n);
-        if (d && d->category == category && g_data.objects[n] == kNew) return true;
+        if (d && d->category == category && g_secretBase.objects[n] == kNew) return true;
     }
     return false;
 }
@@ -189,7 +189,7 @@ void UserDataSecretBase::updateObtainedObjects() {
     const Housing::DataManager* housing = Housing::DataManager::getInstance();
     for (std::int32_t n = 0; n < kObjectCount; ++n) {
         const Housing::ObjectData* d = housing->getObjectData(n);
-        if (d && d->obtained && (g_data.objects[n] == kNotObtained || g_data.objects[n] == kUnknown))
-            g_data.objects[n] = kNew;
+        if (d && d->obtained && (g_secretBase.objects[n] == kNotObtained || g_secretBase.objects[n] == kUnknown))
+            g_secretBase.objects[n] = kNew;
     }
 }

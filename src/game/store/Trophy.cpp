@@ -12,7 +12,7 @@
 #include "game/save/UserDataRecord.h"
 
 namespace {
-std::mutex g_lock;
+std::mutex g_trophyLock;
 std::vector<std::int32_t> g_reported;
 
 bool hasCategory(const ITEM_DATA& d, std::uint32_t category) {
@@ -45,7 +45,7 @@ void Trophy::unlock(std::int32_t id) {
     if (id < 0 || id >= kTrophyCount || UserDataRecord::isTrophyUnlock(id)) return;
     UserDataRecord::setTrophyUnlock(id, true);
     vexa::DebugPrint("Trophy::unlock %d\n", id);
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_trophyLock);
     g_reported.push_back(id);
 }
 
@@ -69,6 +69,6 @@ void Trophy::checkItemAchievements() {
 void Trophy::listenToItemKnowledge() { UserDataKnowledge::setItemKnownListener(&onItemKnown); }
 
 std::vector<std::int32_t> Trophy::takeReported() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_trophyLock);
     return std::exchange(g_reported, {});
 }

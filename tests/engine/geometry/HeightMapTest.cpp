@@ -19,10 +19,10 @@ using geomtest::Near3;
 using geomtest::P;
 using testsupport::HeightMapImage;
 
-struct Release {
+struct ReleaseMap {
     void operator()(CHeightMapResource* r) const { r->Release(); }
 };
-using MapPtr = std::unique_ptr<CHeightMapResource, Release>;
+using MapPtr = std::unique_ptr<CHeightMapResource, ReleaseMap>;
 
 HeightMapImage flat(std::uint32_t w, std::uint32_t h, float cell = 1.0f) {
     HeightMapImage image;

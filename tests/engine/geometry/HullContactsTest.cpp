@@ -18,10 +18,10 @@ using namespace vexa;
 using geomtest::Near3;
 using geomtest::P;
 
-struct Release {
+struct ReleaseHull {
     void operator()(CConvexHullResource* r) const { r->Release(); }
 };
-using HullPtr = std::unique_ptr<CConvexHullResource, Release>;
+using HullPtr = std::unique_ptr<CConvexHullResource, ReleaseHull>;
 
 class HullContactsTest : public ::testing::Test {
 protected:

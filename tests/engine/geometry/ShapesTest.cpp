@@ -15,7 +15,7 @@ using geomtest::P;
 
 COBB unitBox(Vector4 c = P(0, 0, 0)) { return COBB{c, {P(1, 0, 0), P(0, 1, 0), P(0, 0, 1)}, P(1, 1, 1)}; }
 
-CTriangle tri(Vector4 a, Vector4 b, Vector4 c) {
+CTriangle makeTri(Vector4 a, Vector4 b, Vector4 c) {
     CTriangle t{{a, b, c}, {}};
     t.CalcPlane();
     return t;
@@ -38,10 +38,10 @@ TEST(Shapes, SupportPointsFollowTheirTieRules) {
     cyl.Support(out, P(0, 0, 0));
     EXPECT_TRUE(Near3(out, P(0, -2, 0)));  // zero direction: lower cap centre
 
-    const CTriangle t = tri(P(1, 0, 0), P(1, 0, 1), P(0, 0, 5));
+    const CTriangle t = makeTri(P(1, 0, 0), P(1, 0, 1), P(0, 0, 5));
     t.Support(out, P(1, 0, 0));  // d0 = d1 > d2: corner 0
     EXPECT_TRUE(Near3(out, t.p[0]));
-    const CTriangle t2 = tri(P(1, 0, 0), P(0, 0, 1), P(1, 0, 2));
+    const CTriangle t2 = makeTri(P(1, 0, 0), P(0, 0, 1), P(1, 0, 2));
     t2.Support(out, P(1, 0, 0));  // d2 equal to the best: corner 2
     EXPECT_TRUE(Near3(out, t2.p[2]));
 
@@ -74,7 +74,7 @@ TEST(Shapes, ContainmentTolerances) {
     EXPECT_TRUE(box.ContainsPoint(P(1.001f, 0, 0)));
     EXPECT_FALSE(box.ContainsPoint(P(1.0012f, 0, 0)));
 
-    const CTriangle t = tri(P(0, 0, 0), P(0, 0, 1), P(1, 0, 0));
+    const CTriangle t = makeTri(P(0, 0, 0), P(0, 0, 1), P(1, 0, 0));
     EXPECT_TRUE(t.ContainsPoint(P(0.2f, 0.001f, 0.2f)));
     EXPECT_FALSE(t.ContainsPoint(P(0.2f, 0.002f, 0.2f)));
     EXPECT_FALSE(t.ContainsPoint(P(0.8f, 0, 0.8f)));
@@ -124,7 +124,7 @@ TEST(Shapes, ClosestPointsFallBackForDegenerateQueries) {
     box.ClosestPoint(out, P(0, 0, 0));
     EXPECT_TRUE(Near3(out, P(0, 0, 1)));  // ties choose z
 
-    const CTriangle t = tri(P(0, 0, 0), P(0, 0, 2), P(2, 0, 0));
+    const CTriangle t = makeTri(P(0, 0, 0), P(0, 0, 2), P(2, 0, 0));
     t.ClosestPoint(out, P(0.5f, 3, 0.5f));
     EXPECT_TRUE(Near3(out, P(0.5f, 0, 0.5f)));
     t.ClosestPoint(out, P(-1, 0, -1));
@@ -217,7 +217,7 @@ TEST(Shapes, TransformsKeepUnitAxesAndScaleByFirstColumn) {
 }
 
 TEST(Shapes, TriangleScaleTranslateAndRotation) {
-    CTriangle t = tri(P(0, 1, 0), P(0, 1, 3), P(3, 1, 0));
+    CTriangle t = makeTri(P(0, 1, 0), P(0, 1, 3), P(3, 1, 0));
     const Vector4 plane = t.plane;
     t.Scale(P(2, 2, 2));
     EXPECT_TRUE(Near3(t.p[0], P(-1, 1, -1)));
@@ -226,14 +226,14 @@ TEST(Shapes, TriangleScaleTranslateAndRotation) {
     EXPECT_FLOAT_EQ(t.plane.w, plane.w - 1.0f);
 
     // Non-uniform scale of a tilted triangle: the plane is recomputed.
-    CTriangle tilted = tri(P(0, 0, 0), P(0, 1, 1), P(1, 0, 0));
+    CTriangle tilted = makeTri(P(0, 0, 0), P(0, 1, 1), P(1, 0, 0));
     tilted.Scale(P(1, 3, 1));
     for (const Vector4& c : tilted.p)
         EXPECT_NEAR(tilted.plane.x * c.x + tilted.plane.y * c.y + tilted.plane.z * c.z + tilted.plane.w, 0.0f,
                     1e-5f);
 
     // Rotating to the orientation it has leaves the triangle in place.
-    CTriangle r = tri(P(0, 0, 0), P(0, 0, 2), P(2, 0, 0));
+    CTriangle r = makeTri(P(0, 0, 0), P(0, 0, 2), P(2, 0, 0));
     Quaternion q;
     r.GetRotation(q);
     const CTriangle before = r;

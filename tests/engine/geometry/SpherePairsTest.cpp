@@ -17,7 +17,7 @@ using namespace vexa;
 using geomtest::Near3;
 using geomtest::P;
 
-COBB UnitBox(const Vector4& extents = P(1, 1, 1)) {
+COBB SphereTestBox(const Vector4& extents = P(1, 1, 1)) {
     COBB b{};
     b.center = P(0, 0, 0, 1);
     b.axis[0] = P(1, 0, 0);
@@ -71,12 +71,12 @@ TEST(SpherePairsTest, BoxPenetrationTable) {
         // On the surface: direction from the box centre.
         {"centre on the surface", {P(1, 0, 0, 1), 1}, true, P(1, 0, 0), P(0, 0, 0), P(1, 0, 0)},
     };
-    const COBB box = UnitBox();
+    const COBB box = SphereTestBox();
     for (const PenCase& c : cases) CheckPenetration(c, box, PenetrationBoxSphere, PenetrationSphereBox);
 
     // A flat box with the centre at its middle: no direction but up.
     const PenCase flat{"flat box centre", {P(0, 0, 0, 1), 0.5f}, true, P(0, 0, 0), P(0, 0.5f, 0), P(0, -1, 0)};
-    CheckPenetration(flat, UnitBox(P(1, 0, 1)), PenetrationBoxSphere, PenetrationSphereBox, 2e-3f);
+    CheckPenetration(flat, SphereTestBox(P(1, 0, 1)), PenetrationBoxSphere, PenetrationSphereBox, 2e-3f);
 
     // The axis-aligned box gives the same answers.
     const CAABB aabb{P(1, 1, 1), P(-1, -1, -1)};
@@ -84,7 +84,7 @@ TEST(SpherePairsTest, BoxPenetrationTable) {
 }
 
 TEST(SpherePairsTest, OverlapAndClosestPointsAgreeOnTheBoundary) {
-    const COBB box = UnitBox();
+    const COBB box = SphereTestBox();
     EXPECT_FALSE(OverlapBoxSphere(box, {P(2, 0, 0, 1), 1}));  // strict
     EXPECT_TRUE(OverlapBoxSphere(box, {P(1.99f, 0, 0, 1), 1}));
     EXPECT_TRUE(OverlapSphereBox({P(0, 0, 0, 1), 0.1f}, box));
@@ -211,7 +211,7 @@ TEST(SphereContactsTest, OneContactWithFeatureIds) {
     EXPECT_EQ(c.featureB, feature::Make(kFeatureCap, 1));
 
     // A sphere on a box face: the box's face id (+y = 16).
-    ASSERT_EQ(ContactsBoxSphere(c, UnitBox(), {P(0.2f, 1.4f, 0, 1), 0.5f}), 1u);
+    ASSERT_EQ(ContactsBoxSphere(c, SphereTestBox(), {P(0.2f, 1.4f, 0, 1), 0.5f}), 1u);
     EXPECT_TRUE(Near3(c.normal, P(0, 1, 0)));
     EXPECT_EQ(c.featureA, feature::MakeFace(16));
     EXPECT_EQ(c.featureB, feature::Make(kFeatureVertex, 0));
@@ -227,7 +227,7 @@ TEST(SphereContactsTest, OneContactWithFeatureIds) {
     EXPECT_TRUE(Near3(after.pointA, before.pointA, 0.0f));
     EXPECT_EQ(after.featureA, 5u);
     EXPECT_EQ(after.featureB, 6u);
-    EXPECT_EQ(ContactsBoxSphere(after, UnitBox(), {P(5, 0, 0, 1), 1}), 0u);
+    EXPECT_EQ(ContactsBoxSphere(after, SphereTestBox(), {P(5, 0, 0, 1), 1}), 0u);
     EXPECT_TRUE(Near3(after.pointB, before.pointB, 0.0f));
 }
 

@@ -122,7 +122,7 @@ TEST(CylinderCapsuleTest, ClosestAndOverlap) {
     EXPECT_FALSE(ClosestPointsCylinderCapsule(a, b, cyl, CCapsule{P(0, 0, 0, 1), P(1, 0, 0), 3, 0.1f}));
 }
 
-COBB UnitBox() {
+COBB TriangleTestBox() {
     COBB box{};
     box.center = P(0, 0, 0, 1);
     box.axis[0] = P(1, 0, 0);
@@ -152,7 +152,7 @@ TEST(BoxTriangleTest, OverlapTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(OverlapAABBTriangle(box, c.t), c.overlap);
-        EXPECT_EQ(OverlapBoxTriangle(UnitBox(), c.t), c.overlap);
+        EXPECT_EQ(OverlapBoxTriangle(TriangleTestBox(), c.t), c.overlap);
         Vector4 a, b, n;
         EXPECT_EQ(PenetrationAABBTriangle(a, b, box, c.t, &n), c.overlap);
         EXPECT_EQ(ClosestPointsAABBTriangle(a, b, box, c.t), !c.overlap);
@@ -207,7 +207,7 @@ TEST(BoxTriangleTest, PenetrationAndClosestPoints) {
 }
 
 TEST(BoxTriangleTest, ContactFeatureIds) {
-    const COBB box = UnitBox();
+    const COBB box = TriangleTestBox();
     const CTriangle under = Tri(P(-3, 0.95f, -3, 1), P(-3, 0.95f, 3, 1), P(3, 0.95f, 0, 1));
     S_CONTACT c{};
     ASSERT_EQ(ContactsBoxTriangle(c, box, under), 1u);

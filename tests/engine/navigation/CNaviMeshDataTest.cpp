@@ -26,12 +26,12 @@ navitest::MeshDesc twoLayers(bool expanded) {
     return desc;
 }
 
-struct Block {
-    explicit Block(const std::vector<std::uint8_t>& file) : size(file.size()) {
+struct MeshBlock {
+    explicit MeshBlock(const std::vector<std::uint8_t>& file) : size(file.size()) {
         data = std::aligned_alloc(16, (file.size() + 15) & ~std::size_t{15});
         std::memcpy(data, file.data(), file.size());
     }
-    ~Block() { std::free(data); }
+    ~MeshBlock() { std::free(data); }
     void* data;
     std::uint64_t size;
 };
@@ -39,7 +39,7 @@ struct Block {
 TEST(CNaviMeshData, LookupsAgreeForCompactAndExpandedGrids) {
     for (bool expanded : {false, true}) {
         SCOPED_TRACE(expanded);
-        Block b(navitest::writeNaviMesh(twoLayers(expanded)));
+        MeshBlock b(navitest::writeNaviMesh(twoLayers(expanded)));
         vexa::CNaviMeshData data;
         ASSERT_TRUE(data.Bind(b.data, b.size, nullptr));
         EXPECT_EQ(data.GetLayerCount(), 2);
@@ -97,7 +97,7 @@ TEST(CNaviMeshData, RejectsForgedCountsAndOffsets) {
         SCOPED_TRACE(f.what);
         std::vector<std::uint8_t> file = good;
         navitest::putU32(file, f.offset, f.value);
-        Block b(file);
+        MeshBlock b(file);
         EXPECT_NE(vexa::CNaviMeshData::Validate(b.data, b.size), nullptr);
         vexa::CNaviMeshData data;
         EXPECT_FALSE(data.Bind(b.data, b.size, nullptr));
@@ -106,10 +106,10 @@ TEST(CNaviMeshData, RejectsForgedCountsAndOffsets) {
     // Cut anywhere, the data no longer matches its header.
     for (std::uint64_t cut :
          {std::uint64_t{0}, std::uint64_t{40}, std::uint64_t{76}, at.polygons, at.size - 1}) {
-        Block b(good);
+        MeshBlock b(good);
         EXPECT_NE(vexa::CNaviMeshData::Validate(b.data, cut), nullptr) << cut;
     }
-    Block b(good);
+    MeshBlock b(good);
     EXPECT_EQ(vexa::CNaviMeshData::Validate(b.data, b.size), nullptr);
 }
 
@@ -118,7 +118,7 @@ TEST(CNaviMeshData, AttributeTableNeedsSizeAndCount) {
     desc.layers[0].polygons[0].attribute = 0;
     desc.attributes = {navitest::wallAttribute(1, 2, 1, 1, 0)};
     {
-        Block b(navitest::writeNaviMesh(desc));
+        MeshBlock b(navitest::writeNaviMesh(desc));
         vexa::CNaviMeshData data;
         ASSERT_TRUE(data.Bind(b.data, b.size, nullptr));
         std::uint32_t words = 0;
@@ -130,7 +130,7 @@ TEST(CNaviMeshData, AttributeTableNeedsSizeAndCount) {
     }
     desc.attributeWords = 0;
     desc.attributes.clear();
-    Block b(navitest::writeNaviMesh(desc));
+    MeshBlock b(navitest::writeNaviMesh(desc));
     vexa::CNaviMeshData data;
     ASSERT_TRUE(data.Bind(b.data, b.size, nullptr));
     EXPECT_EQ(data.GetAttributeRecord(0, nullptr), nullptr);

@@ -11,7 +11,7 @@
 namespace {
 
 using heapmgrtest::FrameworkMemory;
-using Agent = vexa::CSTLMemoryAllocatorAgent<vexa::IMemoryAllocator>;
+using AllocatorAgent = vexa::CSTLMemoryAllocatorAgent<vexa::IMemoryAllocator>;
 
 // Built before main, when no container allocator exists: longer than the
 // in-place buffer, so it allocates.
@@ -19,17 +19,17 @@ QVString g_staticName("QVInputManager::KEY_1");
 QVVector<int> g_staticList{1, 2, 3, 4, 5, 6, 7, 8};
 
 TEST(ContainerAllocator, StaticInitialiserStringsComeFromTheRuntimeAndAreFreedByRange) {
-    EXPECT_EQ(Agent::GetAllocator(), nullptr);
+    EXPECT_EQ(AllocatorAgent::GetAllocator(), nullptr);
     EXPECT_EQ(g_staticName, "QVInputManager::KEY_1");
     FrameworkMemory mem;
     const char* old = g_staticName.data();
-    EXPECT_FALSE(Agent::IsAllocatorBlock(old));
+    EXPECT_FALSE(AllocatorAgent::IsAllocatorBlock(old));
     EXPECT_EQ(mem.heapOf(old), -1);
     platform::DebugCapture cap;
     // Replacing the storage frees the runtime block and takes a class block.
     g_staticName.assign("QVInputManager::KEY_RIGHT_SHIFT");
     g_staticList.assign(100, 7);
-    EXPECT_TRUE(Agent::IsAllocatorBlock(g_staticName.data()));
+    EXPECT_TRUE(AllocatorAgent::IsAllocatorBlock(g_staticName.data()));
     EXPECT_EQ(mem.heapOf(g_staticName.data()), 7);
     EXPECT_EQ(mem.heapOf(g_staticList.data()), 9);
     EXPECT_TRUE(cap.pieces().empty());  // no free went to a heap that does not own the block
@@ -79,11 +79,11 @@ TEST(ContainerAllocator, TeardownMovesContainersBackToTheRuntime) {
     EXPECT_EQ(mem->heapOf(kept->data()), 10);
     platform::DebugCapture cap;
     mem->tearDown();
-    EXPECT_EQ(Agent::GetAllocator(), nullptr);
+    EXPECT_EQ(AllocatorAgent::GetAllocator(), nullptr);
     // Its heap is gone: the block is dropped, not handed to the runtime.
     delete kept;
     QVString after(100, 'y');
-    EXPECT_FALSE(Agent::IsAllocatorBlock(after.data()));
+    EXPECT_FALSE(AllocatorAgent::IsAllocatorBlock(after.data()));
     EXPECT_TRUE(cap.pieces().empty());
     delete mem;
 }

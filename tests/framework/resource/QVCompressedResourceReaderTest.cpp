@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> pattern(std::size_t n) {
+std::vector<std::uint8_t> compressedPattern(std::size_t n) {
     std::vector<std::uint8_t> data(n);
     std::uint32_t x = 12345;
     for (auto& b : data) {
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> pattern(std::size_t n) {
 TEST(QVCompressedResourceReader, InflatesResourceBlocksOnOneTimeCriticalWorker) {
     heapmgrtest::EngineSystem engine;
     ASSERT_NE(engine.system, nullptr);
-    const std::vector<std::uint8_t> data = pattern(50000);
+    const std::vector<std::uint8_t> data = compressedPattern(50000);
     testsupport::ChunkedZlibWriter writer(brisal::QVCompressedResourceReader::kBlockSize);
     writer.addData(data);
     const std::vector<std::uint8_t> stored = writer.build();

@@ -29,7 +29,7 @@ private:
     std::size_t at_ = 0;
 };
 
-std::vector<std::uint8_t> pattern(std::size_t n) {
+std::vector<std::uint8_t> dataPattern(std::size_t n) {
     std::vector<std::uint8_t> v(n);
     for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 13 + (i >> 9));
     return v;
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> pattern(std::size_t n) {
 TEST(ResourceData, AStatedSizeBeyondTheStreamFailsWithoutItsBuffer) {
     restest::CountingAllocator heap;
     for (std::uint64_t stated : {std::uint64_t{0xFFFFFFFFu}, std::uint64_t{3u << 20}, std::uint64_t{101}}) {
-        MeasuringStream short100(pattern(100));
+        MeasuringStream short100(dataPattern(100));
         EXPECT_EQ(brisal::QVResourceData::read(&short100, stated, &heap), nullptr) << stated;
         // The buffer grows with what arrives; it is never made at the stated size.
         EXPECT_LE(short100.largestAsk, std::uint64_t{1} << 20) << stated;
@@ -51,7 +51,7 @@ TEST(ResourceData, AStatedSizeBeyondTheStreamFailsWithoutItsBuffer) {
 TEST(ResourceData, EntriesOfAnySizeReadWhole) {
     restest::CountingAllocator heap;
     for (std::size_t n : {std::size_t{1}, std::size_t{1} << 20, (std::size_t{5} << 20) + 77}) {
-        const auto bytes = pattern(n);
+        const auto bytes = dataPattern(n);
         MeasuringStream exact(bytes);
         brisal::QVResourceData* data = brisal::QVResourceData::read(&exact, n, &heap);
         ASSERT_NE(data, nullptr) << n;

@@ -15,7 +15,7 @@ using restest::SectionStream;
 using testsupport::LightPointSpec;
 using testsupport::LightSectionWriter;
 
-LightPointSpec point(std::uint32_t kind, float x, float range = 10.0f) {
+LightPointSpec pointLight(std::uint32_t kind, float x, float range = 10.0f) {
     return LightPointSpec{{x, 2, 3}, {1, 1, 1}, range, 0.5f, 2.0f, kind};
 }
 
@@ -23,7 +23,7 @@ const float kOffset[3] = {100, 200, 300};
 
 TEST(QVResourceLight, ReadsPointsAndReplacesRangesOfZeroOrLess) {
     LightSectionWriter w;
-    w.add(point(0, 1, 0.0f)).add(point(1, 2, -5.0f)).add(point(2, 3, 0.5f));
+    w.add(pointLight(0, 1, 0.0f)).add(pointLight(1, 2, -5.0f)).add(pointLight(2, 3, 0.5f));
     CountingAllocator alloc;
     SectionStream in(w.build());
     Ref<QVResourceLight> light(QVResourceLight::CreateLight(&in.stream, &alloc, in.size()));
@@ -62,7 +62,7 @@ TEST(QVResourceLight, BadSectionsAreRejectedWithoutReadingPastThem) {
         const char* message;
     };
     LightSectionWriter tooMany;
-    tooMany.add(point(0, 1)).claimCount(2);
+    tooMany.add(pointLight(0, 1)).claimCount(2);
     LightSectionWriter huge;
     huge.claimCount(0x7FFFFFFF);
     const Case cases[] = {
@@ -83,7 +83,7 @@ TEST(QVResourceLight, BadSectionsAreRejectedWithoutReadingPastThem) {
 struct LightList {
     LightList() {
         LightSectionWriter w;
-        w.add(point(0, 1)).add(point(1, 2)).add(point(2, 3));
+        w.add(pointLight(0, 1)).add(pointLight(1, 2)).add(pointLight(2, 3));
         in = std::make_unique<SectionStream>(w.build());
         light = QVResourceLight::CreateLight(&in->stream, &alloc, in->size());
     }

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes contents(const PushBackArray& a) { return Bytes(a.data, a.data + a.size); }
+Bytes arrayContents(const PushBackArray& a) { return Bytes(a.data, a.data + a.size); }
 
 void load(PushBackArray& a, const Bytes& bytes, std::uint32_t capacity = 0) {
     a.reserve(capacity ? capacity : std::uint32_t(bytes.size()) + 64);
@@ -46,7 +46,7 @@ TEST_F(ChunkTest, WritesTheHeaderPlainAndSizedFieldsInFileByteOrder) {
                         0x0E, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 3, 'x', 'y', 'z',
                         0x0A, 0, 0, 0, 'w', 0, 0x01, 0x02, 0x03, 0x04};
     want.insert(want.end(), rest.begin(), rest.end());
-    EXPECT_EQ(contents(image), want);
+    EXPECT_EQ(arrayContents(image), want);
     // The writer used by fixtures lays out the same bytes.
     EXPECT_EQ(SaveImageWriter().u32("money", money).sized("ab", abc, 3, 1).plain("w", pair, 4, 2).bytes(),
               want);
@@ -208,11 +208,11 @@ TEST_F(ChunkTest, WritesPastTheCapacityAreRefused) {
     io.attachBuffer(&image);
     const std::uint32_t v = 5;
     EXPECT_TRUE(io.saveData("a", &v, 4, 4));  // 10 bytes
-    const Bytes before = contents(image);
+    const Bytes before = arrayContents(image);
     EXPECT_FALSE(io.saveData("b", &v, 4, 4));
     EXPECT_FALSE(io.saveDataV("c", &v, 0, 1));
     EXPECT_TRUE(io.writeFailed());
-    EXPECT_EQ(contents(image), before);
+    EXPECT_EQ(arrayContents(image), before);
     EXPECT_EQ(io.openChunkCount(), 0u);
 
     // The size of a sized field never lands without its data.

@@ -14,7 +14,7 @@ constexpr std::uint16_t kSwingBoneArrayTag = 8;
 constexpr std::uint32_t kNoParentBone = 0xFFFF;
 
 template <class T>
-T at(const std::uint8_t* record, std::size_t offset) {
+T fieldAt(const std::uint8_t* record, std::size_t offset) {
     T value;
     std::memcpy(&value, record + offset, sizeof value);
     return value;
@@ -32,15 +32,15 @@ const std::uint8_t* S_SWING_DATA_READER::ReadRecord(std::uint32_t index) {
 
 S_SWING_BONE_PARAM S_SWING_BONE_PARAM::Decode(const std::uint8_t* r) {
     S_SWING_BONE_PARAM p;
-    p.id = at<std::uint16_t>(r, 0);
-    p.boneId = at<std::uint16_t>(r, 2);
-    for (int i = 0; i < 4; ++i) p.angleLimit[i] = at<float>(r, 4 + 4 * i);
-    for (int i = 0; i < 6; ++i) p.moveLimit[i] = at<float>(r, 20 + 4 * i);
-    p.windDelay = at<float>(r, 44);
+    p.id = fieldAt<std::uint16_t>(r, 0);
+    p.boneId = fieldAt<std::uint16_t>(r, 2);
+    for (int i = 0; i < 4; ++i) p.angleLimit[i] = fieldAt<float>(r, 4 + 4 * i);
+    for (int i = 0; i < 6; ++i) p.moveLimit[i] = fieldAt<float>(r, 20 + 4 * i);
+    p.windDelay = fieldAt<float>(r, 44);
     p.windMode = r[48];
-    p.tipLength = at<float>(r, 52);
-    p.windShield = at<float>(r, 56);
-    p.noiseSpeed = at<float>(r, 60);
+    p.tipLength = fieldAt<float>(r, 52);
+    p.windShield = fieldAt<float>(r, 56);
+    p.noiseSpeed = fieldAt<float>(r, 60);
     p.spring = r[64];
     p.gravity = static_cast<std::int8_t>(r[65]);
     p.type = r[66];

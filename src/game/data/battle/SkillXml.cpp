@@ -92,7 +92,7 @@ bool skillXmlReadRows(const char* path, void (*columns)(FileXmlLoader&), std::ve
 }
 
 template <class T>
-const T* at(const std::vector<T>& v, std::int32_t i) {
+const T* skillAt(const std::vector<T>& v, std::int32_t i) {
     return i < 0 || std::size_t(i) >= v.size() ? nullptr : &v[std::size_t(i)];
 }
 
@@ -285,11 +285,11 @@ bool SkillXml::loadSkillStatusTimeData() {
     return true;
 }
 
-const SkillXml::SkillData* SkillXml::getSkillData(std::int32_t i) const { return at(skills, i); }
-const SkillXml::ActListData* SkillXml::getActListData(std::int32_t i) const { return at(actLists, i); }
-const SkillXml::StatusData* SkillXml::getStatusData(std::int32_t i) const { return at(statuses, i); }
+const SkillXml::SkillData* SkillXml::getSkillData(std::int32_t i) const { return skillAt(skills, i); }
+const SkillXml::ActListData* SkillXml::getActListData(std::int32_t i) const { return skillAt(actLists, i); }
+const SkillXml::StatusData* SkillXml::getStatusData(std::int32_t i) const { return skillAt(statuses, i); }
 const SkillXml::TacticsLvAddActData* SkillXml::getTacticsLvAddActData(std::int32_t i) const {
-    return at(tacticsLvAddActs, i);
+    return skillAt(tacticsLvAddActs, i);
 }
 const SkillXml::SkillStatusTimeData* SkillXml::getSkillStatusTimeData(std::int32_t skill) const {
     if (static_cast<std::uint32_t>(skill) >= std::uint32_t(kSkillCount)) return nullptr;

@@ -20,7 +20,7 @@ FMDataEnlivenNpcXml* g_fmDataEnlivenNpcXmlInstance = nullptr;
 using fmswitch::kSkyColumns;
 using fmswitch::kTimeColumns;
 
-struct Row {
+struct EnlivenRow {
     std::string map;
     std::string chara;
     float gx = 0, gy = 0, gz = 0;
@@ -65,31 +65,31 @@ bool FMDataEnlivenNpcXml::load() { return read() && parseEnlivenNpcData(); }
 bool FMDataEnlivenNpcXml::read() {
     FileXmlLoader& l = *loader;
     l.reset();
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, map), "map");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, chara), "chara");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, gx), "gx");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, gy), "gy");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, gz), "gz");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, rad), "rad");
-    fmswitch::addColumns(l, offsetof(Row, time), offsetof(Row, sky));
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, outSpd), "outSpd");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, inSpd), "inSpd");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, waitTime), "waitTime");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, range), "range");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, chaseRange), "chase_range");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, aiWait), "ai_wait");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, aiMove), "ai_move");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, aiTracking), "ai_tracking");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, aiEscape), "ai_escape");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, viewRound), "view_round");
-    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, viewAngle), "view_angle");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(EnlivenRow, map), "map");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(EnlivenRow, chara), "chara");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, gx), "gx");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, gy), "gy");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, gz), "gz");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, rad), "rad");
+    fmswitch::addColumns(l, offsetof(EnlivenRow, time), offsetof(EnlivenRow, sky));
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, outSpd), "outSpd");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, inSpd), "inSpd");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, waitTime), "waitTime");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, range), "range");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, chaseRange), "chase_range");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(EnlivenRow, aiWait), "ai_wait");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(EnlivenRow, aiMove), "ai_move");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(EnlivenRow, aiTracking), "ai_tracking");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(EnlivenRow, aiEscape), "ai_escape");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, viewRound), "view_round");
+    l.addColumn(QVXmlLoader::kColumnFloat, offsetof(EnlivenRow, viewAngle), "view_angle");
     return l.readFileV(kPath);
 }
 
 bool FMDataEnlivenNpcXml::parseEnlivenNpcData() {
     records.clear();
-    std::vector<Row> rows;
-    const bool parsed = loader->parseBuffer<Row>(rows);
+    std::vector<EnlivenRow> rows;
+    const bool parsed = loader->parseBuffer<EnlivenRow>(rows);
     loader->release();
     if (!parsed) return false;
     if (rows.size() != kRecordCount)
@@ -102,7 +102,7 @@ bool FMDataEnlivenNpcXml::parseEnlivenNpcData() {
 
     records.assign(kRecordCount, EnlivenNpcData{});
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
+        const EnlivenRow& r = rows[i];
         EnlivenNpcData& d = records[i];
         d.map = convertTagName::convertFieldMap(r.map.c_str());
         d.chara = convertTagName::convertChara(r.chara.c_str());

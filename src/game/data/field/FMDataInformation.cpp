@@ -22,7 +22,7 @@ constexpr std::int32_t kHiddenAreaName = 0x220008;
 constexpr std::int32_t kHiddenAreaNameBefore = 0x220013;
 constexpr std::int32_t kHiddenAreaNameEvent = 203;
 
-FMDataFieldMapXml* tables() { return FMDataFieldMapXml::getInstance(); }
+FMDataFieldMapXml* fieldTables() { return FMDataFieldMapXml::getInstance(); }
 
 }  // namespace
 
@@ -33,11 +33,11 @@ void FMDataInformation::initialize(std::int32_t) {
 }
 
 const FMDataFieldMapXml::FieldMapInfo* FMDataInformation::getFieldMapInfo(std::int32_t fieldMap) const {
-    return tables()->getFieldMapInfo(fieldMap);
+    return fieldTables()->getFieldMapInfo(fieldMap);
 }
 
 const FMDataFieldMapXml::FieldMapInfo2* FMDataInformation::getFieldMapInfo2(std::int32_t fieldMap) const {
-    return tables()->getFieldMapInfo2(fieldMap);
+    return fieldTables()->getFieldMapInfo2(fieldMap);
 }
 
 std::int32_t FMDataInformation::getFieldMapArea(std::int32_t fieldMap) const {
@@ -50,7 +50,7 @@ const char* FMDataInformation::getFieldMapTagName(std::int32_t fieldMap) const {
 }
 
 std::int32_t FMDataInformation::getAreaNameStrID(std::int32_t area, bool raw) const {
-    const std::int32_t* entry = tables()->getAreaStrID(area);
+    const std::int32_t* entry = fieldTables()->getAreaStrID(area);
     std::int32_t id = entry ? *entry : -1;
     if (id == kHiddenAreaName && !fieldEventExecFlag(kHiddenAreaNameEvent)) id = kHiddenAreaNameBefore;
     if (raw) return id;
@@ -72,7 +72,7 @@ std::int32_t FMDataInformation::getAreaNameStrID(std::int32_t area, bool raw) co
 }
 
 const std::int32_t* FMDataInformation::getFootStepSE(std::int32_t kind) const {
-    return tables()->getFootStepSE(kind);
+    return fieldTables()->getFootStepSE(kind);
 }
 
 std::int32_t FMDataInformation::getFieldMapFootStepSE(std::int32_t fieldMap) const {

@@ -20,7 +20,7 @@ using fmswitch::kSkyColumns;
 using fmswitch::kTimeColumns;
 constexpr const char* kParseFunction = "FMDataMoveNpcXml::parseMoveNpcData";
 
-struct Row {
+struct MoveNpcRow {
     std::string map;
     std::string chara;
     std::string move;
@@ -60,18 +60,18 @@ bool FMDataMoveNpcXml::load() { return readXml() && parseMoveNpcData(); }
 bool FMDataMoveNpcXml::readXml() {
     FileXmlLoader& l = *loader;
     l.reset();
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, map), "map");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, chara), "chara");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, move), "move");
-    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(Row, idx), "idx");
-    fmswitch::addColumns(l, offsetof(Row, time), offsetof(Row, sky));
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MoveNpcRow, map), "map");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MoveNpcRow, chara), "chara");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(MoveNpcRow, move), "move");
+    l.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(MoveNpcRow, idx), "idx");
+    fmswitch::addColumns(l, offsetof(MoveNpcRow, time), offsetof(MoveNpcRow, sky));
     return l.readFileV(kPath);
 }
 
 bool FMDataMoveNpcXml::parseMoveNpcData() {
     moveNpcs.clear();
-    std::vector<Row> rows;
-    const bool parsed = loader->parseBuffer<Row>(rows);
+    std::vector<MoveNpcRow> rows;
+    const bool parsed = loader->parseBuffer<MoveNpcRow>(rows);
     loader->release();
     if (!parsed) return false;
     if (rows.size() != kEntryCount) reportParse(__LINE__);
@@ -83,7 +83,7 @@ bool FMDataMoveNpcXml::parseMoveNpcData() {
 
     moveNpcs.assign(kEntryCount, MoveNpcData{});
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
+        const MoveNpcRow& r = rows[i];
         MoveNpcData& d = moveNpcs[i];
         d.fieldMap = static_cast<std::uint32_t>(convertTagName::convertFieldMap(r.map.c_str()));
         d.chara = static_cast<std::uint32_t>(convertTagName::convertChara(r.chara.c_str()));

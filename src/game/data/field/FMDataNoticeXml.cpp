@@ -20,7 +20,7 @@ constexpr std::int32_t kFMDataNoticeXmlPatchCount = 23;
 constexpr std::int32_t kDlcCount = 106;
 constexpr std::int32_t kSaveOn = 1;
 
-struct Row {
+struct NoticeRow {
     std::string patch;
     std::string dlc;
     std::int32_t save = 0;
@@ -57,18 +57,18 @@ bool FMDataNoticeXml::load() { return readXml() && parseNoticeData(); }
 bool FMDataNoticeXml::readXml() {
     FileXmlLoader& l = *loader;
     l.reset();
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, patch), "patch");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, dlc), "dlc");
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, save), "save");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, event), "event");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, strID), "strID");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(NoticeRow, patch), "patch");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(NoticeRow, dlc), "dlc");
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(NoticeRow, save), "save");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(NoticeRow, event), "event");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(NoticeRow, strID), "strID");
     return l.readFileV(kPath);
 }
 
 bool FMDataNoticeXml::parseNoticeData() {
     notices.clear();
-    std::vector<Row> rows;
-    const bool parsed = loader->parseBuffer<Row>(rows);
+    std::vector<NoticeRow> rows;
+    const bool parsed = loader->parseBuffer<NoticeRow>(rows);
     loader->release();
     if (!parsed) return false;
     if (rows.size() > kNoticeCount) {
@@ -81,7 +81,7 @@ bool FMDataNoticeXml::parseNoticeData() {
     // content item 0 and make a notice without text available.
     notices.assign(kNoticeCount, NoticeData{-1, -1, false, -1, -1});
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
+        const NoticeRow& r = rows[i];
         NoticeData& d = notices[i];
         d.patch = convertTagName::convertPatch(r.patch.c_str());
         d.dlc = convertTagName::convertDlc(r.dlc.c_str());

@@ -14,7 +14,7 @@ namespace {
 FMRiverXml* g_fmRiverXmlInstance = nullptr;
 constexpr std::size_t kEmptyBuckets = 8;
 
-struct Row {
+struct RiverRow {
     std::string fmTag;
     std::string startEvTag;
     std::string endEvTag;
@@ -52,20 +52,20 @@ bool FMRiverXml::load() {
 bool FMRiverXml::registerColumns() {
     using brisal::QVXmlLoader;
     loader_->reset();
-    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(Row, fmTag), "fmTag");
-    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(Row, startEvTag), "startEvTag");
-    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(Row, endEvTag), "endEvTag");
-    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(Row, exceptEvTag), "exceptEvTag");
-    loader_->addColumn(QVXmlLoader::kColumnIntDefault, offsetof(Row, id), "id");
-    loader_->addColumn(QVXmlLoader::kColumnFloat, offsetof(Row, height), "height");
+    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(RiverRow, fmTag), "fmTag");
+    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(RiverRow, startEvTag), "startEvTag");
+    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(RiverRow, endEvTag), "endEvTag");
+    loader_->addColumn(QVXmlLoader::kColumnString, offsetof(RiverRow, exceptEvTag), "exceptEvTag");
+    loader_->addColumn(QVXmlLoader::kColumnIntDefault, offsetof(RiverRow, id), "id");
+    loader_->addColumn(QVXmlLoader::kColumnFloat, offsetof(RiverRow, height), "height");
     return loader_->readFile(kPath, FileXmlLoader::kDefaultSizeHint);
 }
 
 bool FMRiverXml::parse() {
-    std::vector<Row> rows;
-    const bool ok = loader_->parseBuffer<Row>(rows);
+    std::vector<RiverRow> rows;
+    const bool ok = loader_->parseBuffer<RiverRow>(rows);
     loader_->release();
-    for (const Row& r : rows) {
+    for (const RiverRow& r : rows) {
         const std::int32_t fieldMap = convertStrToFieldMap(r.fmTag);
         if (fieldMap == -1) continue;
         rivers_[fieldMap].push_back({convertStrToEvent(r.startEvTag), convertStrToEvent(r.endEvTag),

@@ -10,7 +10,7 @@ namespace {
 
 DeliveryXml* g_deliveryXmlInstance = nullptr;
 
-struct Row {
+struct DeliveryRow {
     std::string item;
     std::string category;
     std::int32_t num = 0;
@@ -45,20 +45,20 @@ bool DeliveryXml::registerColumns() {
     using brisal::QVXmlLoader;
     loader.clearColumns();
     loader.reset();
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, item), "ItemTag");
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, category), "Category");
-    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, num), "Num");
-    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, qualityMin), "QualityMin");
-    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, qualityMax), "QualityMax");
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, execEvent), "ExecEv");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(DeliveryRow, item), "ItemTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(DeliveryRow, category), "Category");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(DeliveryRow, num), "Num");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(DeliveryRow, qualityMin), "QualityMin");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(DeliveryRow, qualityMax), "QualityMax");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(DeliveryRow, execEvent), "ExecEv");
     return loader.readFile(kPath, FileXmlLoader::kDefaultSizeHint);
 }
 
 bool DeliveryXml::parse() {
-    std::vector<Row> rows;
-    const bool ok = loader.parseBuffer<Row>(rows);
+    std::vector<DeliveryRow> rows;
+    const bool ok = loader.parseBuffer<DeliveryRow>(rows);
     loader.release();
-    for (const Row& r : rows) {
+    for (const DeliveryRow& r : rows) {
         records.push_back({convertTagName::convertItem(r.item.c_str()),
                            convertTagName::convertItemCategory(r.category.c_str()), r.num, r.qualityMin,
                            r.qualityMax < 1 ? kQualityMaxDefault : r.qualityMax,

@@ -13,7 +13,7 @@ namespace {
 
 FriendXml* g_friendXmlInstance = nullptr;
 
-struct Row {
+struct FriendRow {
     std::string friendTag;
     std::string charaTag;
     std::int32_t defaultPoints = 0;
@@ -57,29 +57,29 @@ bool FriendXml::registerColumns() {
     if (!points) points = std::make_unique<std::map<std::int32_t, FriendPointData>>();
     FileXmlLoader& l = *loader;
     l.reset();
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, friendTag), "friend_tag");
-    l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, charaTag), "chara_tag");
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, defaultPoints), "default_pts");
-    l.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, limitDefault), "limit_default");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(FriendRow, friendTag), "friend_tag");
+    l.addColumn(QVXmlLoader::kColumnString, offsetof(FriendRow, charaTag), "chara_tag");
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(FriendRow, defaultPoints), "default_pts");
+    l.addColumn(QVXmlLoader::kColumnInt, offsetof(FriendRow, limitDefault), "limit_default");
     for (int k = 0; k < 5; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "pass_ev%d", k + 1);
-        l.addColumn(QVXmlLoader::kColumnString, offsetof(Row, passEvent) + sizeof(std::string) * std::size_t(k), name);
+        l.addColumn(QVXmlLoader::kColumnString, offsetof(FriendRow, passEvent) + sizeof(std::string) * std::size_t(k), name);
     }
     for (int k = 0; k < 5; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "limit_pts%d", k + 1);
-        l.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, limitPoints) + sizeof(std::int32_t) * std::size_t(k), name);
+        l.addColumn(QVXmlLoader::kColumnInt, offsetof(FriendRow, limitPoints) + sizeof(std::int32_t) * std::size_t(k), name);
     }
     return l.readFile(kPath, FileXmlLoader::kDefaultSizeHint);
 }
 
 bool FriendXml::parse() {
-    std::vector<Row> rows;
-    const bool ok = loader->parseBuffer<Row>(rows);
+    std::vector<FriendRow> rows;
+    const bool ok = loader->parseBuffer<FriendRow>(rows);
     loader->release();
     points->clear();
-    for (const Row& r : rows) {
+    for (const FriendRow& r : rows) {
         FriendPointData& d = (*points)[convertTagName::convertFriend(r.friendTag.c_str())];
         d.chara = convertTagName::convertChara(r.charaTag.c_str());
         d.defaultPoints = r.defaultPoints;

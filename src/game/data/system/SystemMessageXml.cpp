@@ -11,7 +11,7 @@ namespace {
 
 SystemMessageXml* g_systemMessageXmlInstance = nullptr;
 
-struct Row {
+struct MessageRow {
     std::string chara;
     std::string name;
     std::string buc;
@@ -43,22 +43,22 @@ bool SystemMessageXml::registerColumns() {
     using brisal::QVXmlLoader;
     loader.clearColumns();
     loader.reset();
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, chara), "CharaTag");
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, name), "NameTag");
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, buc), "BucTag");
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, balloonMode), "BalloonMode");
-    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(Row, voiceNo), "VoiceNo");
-    loader.addColumn(QVXmlLoader::kColumnString, offsetof(Row, strId), "STRING_ID");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(MessageRow, chara), "CharaTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(MessageRow, name), "NameTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(MessageRow, buc), "BucTag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(MessageRow, balloonMode), "BalloonMode");
+    loader.addColumn(QVXmlLoader::kColumnInt, offsetof(MessageRow, voiceNo), "VoiceNo");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(MessageRow, strId), "STRING_ID");
     return loader.readFileV(kPath);
 }
 
 bool SystemMessageXml::loadSystemMessage() {
-    std::vector<Row> rows;
-    loader.parseBuffer<Row>(rows);
+    std::vector<MessageRow> rows;
+    loader.parseBuffer<MessageRow>(rows);
     loader.release();
     records.clear();
     records.reserve(rows.size());
-    for (const Row& r : rows) {
+    for (const MessageRow& r : rows) {
         std::int32_t text = convertTagName::getStrId(r.strId.c_str());
         if (text == 0) text = -1;
         records.push_back({convertTagName::convertChara(r.chara.c_str()), convertTagName::convertName(r.name.c_str()),

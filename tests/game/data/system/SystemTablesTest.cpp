@@ -30,7 +30,7 @@ protected:
     }
 };
 
-std::int32_t event(const char* tag) { return convertTagName::convertEvent(tag); }
+std::int32_t eventTag(const char* tag) { return convertTagName::convertEvent(tag); }
 
 TEST_F(SystemTablesTest, DeliveryRowsConvertTagsAndDefaultTheQualityLimit) {
     putEncoded(DeliveryXml::kPath, table({R"(ItemTag="ITEM_MAT_LIQUID_001" Num="3" QualityMax="0" ExecEv="EVENT_AA01_010")",
@@ -73,9 +73,9 @@ TEST_F(SystemTablesTest, FriendRowsMergeByFriendAndTheLimitFollowsPassEvents) {
     EXPECT_EQ(f->getData(-1)->defaultPoints, 7);
 
     EXPECT_EQ(f->getLimitPoints(0), 100);
-    UserDataEvent::setExecFlag(event("EVENT_AA01_010"), 1);
+    UserDataEvent::setExecFlag(eventTag("EVENT_AA01_010"), 1);
     EXPECT_EQ(f->getLimitPoints(0), 200);
-    UserDataEvent::setExecFlag(event("EVENT_MM01_097"), 1);
+    UserDataEvent::setExecFlag(eventTag("EVENT_MM01_097"), 1);
     EXPECT_EQ(f->getLimitPoints(0), 300);
     EXPECT_EQ(f->getLimitPoints(5), 0);
 }
