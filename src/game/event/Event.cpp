@@ -683,6 +683,8 @@ bool Event::execGameMode(uint32_t w, const EventCommand& c) {
                 GAMEMODE_CREATE_DATA data(type);
                 for (size_t k = 0; k < 4; ++k)
                     if (2 + k < c.size()) data.modeParams[k] = int32_t(c[2 + k]);
+                // The main menu opens at the screen its start kind names.
+                if (type == 14) data.menuKind = uint32_t(op(c, 2, 0));
                 modes->requestPush(type == 30 ? 1 : 0, data);
                 modes->flushRequests();
             }

@@ -6,6 +6,7 @@
 #include "game/chara/Squad.h"
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyXml.h"
+#include "game/app/mode/GameModeFactory.h"
 #include "game/event/EventFixture.h"
 #include "game/event/ReservedMacroManager.h"
 #include "game/item/ItemBox.h"
@@ -197,6 +198,48 @@ TEST_F(EventRun, AReservedMacroFiresWhenItsModeCloses) {
     EXPECT_TRUE(r.reserve(0, {0x75600033u, 16}));
     events().pushEventNo(0, 0);  // a numbered push drops reservations
     EXPECT_EQ(r.size(), 0u);
+}
+
+struct PushedMode {
+    uint32_t type = 0;
+    uint32_t menuKind = 0;
+    int32_t params[4] = {};
+};
+std::vector<PushedMode>& pushedModes() {
+    static std::vector<PushedMode> v;
+    return v;
+}
+IGameMode* recordPush(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {
+    PushedMode m{data.modeType, data.menuKind, {}};
+    std::copy(std::begin(data.modeParams), std::end(data.modeParams), m.params);
+    pushedModes().push_back(m);
+    return createRecordingMode(manager, data);
+}
+
+TEST_F(EventRun, ModePushesCarryTheirWordsAndTheMainMenuItsStartKind) {
+    pushedModes().clear();
+    GameModeFactory::registerCreator(14, recordPush);
+    GameModeFactory::registerCreator(29, recordPush);
+    const std::vector<uint32_t> pushes[] = {{0x7500006Du, 14, 3, 7, kEnd}, {0x7500006Du, 14, kEnd},
+                                            {0x7500006Du, 29, 5, kEnd}};
+    for (const std::vector<uint32_t>& push : pushes) {
+        events().pushEvent(makeEvent({push}), 1);
+        for (int k = 0; k < 4; ++k) modes.animate(kFrame);
+        modes.requestPop(0);
+        for (int k = 0; k < 4; ++k) modes.animate(kFrame);
+    }
+    GameModeFactory::unregisterCreator(14);
+    GameModeFactory::unregisterCreator(29);
+    ASSERT_EQ(pushedModes().size(), 3u);
+    EXPECT_EQ(pushedModes()[0].type, 14u);
+    EXPECT_EQ(pushedModes()[0].menuKind, 3u);
+    EXPECT_EQ(pushedModes()[0].params[0], 3);
+    EXPECT_EQ(pushedModes()[0].params[1], 7);
+    EXPECT_EQ(pushedModes()[0].params[2], -1);
+    EXPECT_EQ(pushedModes()[1].menuKind, 0u);  // no start kind: the top menu
+    EXPECT_EQ(pushedModes()[1].params[0], -1);
+    EXPECT_EQ(pushedModes()[2].menuKind, 0u);  // only the main menu takes it
+    EXPECT_EQ(pushedModes()[2].params[0], 5);
 }
 
 TEST_F(EventRun, KnowledgeAndReputationCommandsReachTheSaveData) {
