@@ -372,3 +372,20 @@ std::int32_t Party::getPotentialTotal(std::int32_t parameter) const {
         if (item.getItemTag() >= 0) sum += item.calcPotentialParam(parameter, false);
     return sum;
 }
+
+void Party::setBaseParam() {
+    const std::int32_t slot = memberSlot(chara);
+    if (slot >= 0 && PartyXml::getInstance()->getPartyParam(slot))
+        for (std::int32_t id = 2; id <= 7; ++id) param[id] = PartyDataManager::getBaseParam(slot, level, id);
+    calcParam();
+}
+
+void Party::raiseLevel(std::int32_t target) {
+    target = std::min(target, ExpTable::kCharaLevelMax);
+    if (target <= level) return;
+    const std::int64_t need = ExpTable::getPartyExp(target);
+    exp = std::int32_t(std::clamp<std::int64_t>(need, 0, ExpTable::getExpMax()));
+    level = target;
+    setBaseParam();
+    fullRecover(true);
+}

@@ -39,6 +39,14 @@ public:
     // maximum when asked.
     void fullRecover(bool restoreCC);
 
+    // Raises the level (capped at 100; a level at or below the present one
+    // changes nothing): experience to match, base values of the new level,
+    // recalculation, then a full recovery.
+    void raiseLevel(std::int32_t target);
+    // Base values 2..7 from the party data's level table (left as they are
+    // when the member's slot has no table), then the recalculation.
+    void setBaseParam();
+
     // Experience within 0 .. the level-100 threshold (and the ceiling).
     void addExp(std::int32_t n);
     // Present HP within 1 .. max HP; present MP within 0 .. max MP.

@@ -15,7 +15,6 @@
 #include "game/chara/Squad.h"
 #include "game/data/FileIO.h"
 #include "game/data/field/FMDataFieldMapXml.h"
-#include "game/data/party/ExpTable.h"
 #include "game/event/EventCondition.h"
 #include "game/event/EventFile.h"
 #include "game/event/EventManager.h"
@@ -512,6 +511,7 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
                 p->addHp(op(c, 2, 999));
             } else {
                 p->addBonusParam(op(c, 2, 0), op(c, 3, 0));
+                p->calcParam();
             }
             return true;
         }
@@ -532,10 +532,7 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
                 n = op(c, 2, 0);
                 base = leader ? leader->level : -1;
             }
-            if (p && base >= 0) {
-                p->level = std::clamp(base + n, 1, int32_t(ExpTable::kCharaLevelMax));
-                p->exp = ExpTable::getPartyExp(p->level);
-            }
+            if (p && base >= 0) p->raiseLevel(base + n);
             return true;
         }
         case 0x77160001u: {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/chara/Party.h"
+#include "game/data/party/ExpTable.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemData.h"
@@ -212,6 +213,29 @@ TEST_F(PartyCalcParam, BattleEffectsJoinCountedSkillsAndEquipment) {
 
     p.level = 5;
     EXPECT_EQ(p.getBattleEffect(kActBattle, 0), 4 + 100 + 6 + 10);
+}
+
+TEST_F(PartyCalcParam, RaisingTheLevelTakesItsBaseValuesAndRecovers) {
+    PartyXml::getInstance()->partyParam.assign(PartyXml::kSlotCount, PartyParamData{});
+    const std::int32_t level5[6] = {300, 40, 60, 70, 80, 5};
+    std::copy(std::begin(level5), std::end(level5), PartyXml::getInstance()->partyParam[kSlot].value[4]);
+    Party p = member(1);
+    p.raiseLevel(5);
+    EXPECT_EQ(p.level, 5);
+    EXPECT_EQ(p.exp, ExpTable::getPartyExp(5));
+    EXPECT_EQ(p.param[Party::kParamBase + 2], 60);
+    EXPECT_EQ(total(p, 0), 355);  // base, bonus and the passive skill
+    EXPECT_EQ(total(p, 2), 67);   // skill 1 unlocked at level 5
+    EXPECT_EQ(p.param[Party::kParamHp], 355);
+    EXPECT_EQ(p.param[Party::kParamMp], 40);
+
+    p.param[Party::kParamHp] = 10;
+    p.raiseLevel(3);  // never lowers
+    EXPECT_EQ(p.level, 5);
+    EXPECT_EQ(p.param[Party::kParamHp], 10);
+    p.raiseLevel(150);
+    EXPECT_EQ(p.level, 100);
+    EXPECT_EQ(p.exp, ExpTable::getPartyExp(100));
 }
 
 TEST_F(PartyCalcParam, PotentialTotalSkipsLockedPotentials) {

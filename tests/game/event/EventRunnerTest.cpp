@@ -341,8 +341,14 @@ TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
     EXPECT_EQ(hunter->level, 5);
     EXPECT_EQ(hunter->exp, ExpTable::getPartyExp(5));
     EXPECT_EQ(hunter->param[33], 7);
+    EXPECT_EQ(hunter->param[Party::kParamMaxHp], 7);  // recalculated from the bonus
     EXPECT_EQ(hunter->param[38], 0);
     EXPECT_EQ(UserDataParty::getParty(0)->level, 32);  // the leader's level + 2
+
+    // A level below the present one is not taken.
+    events().pushEvent(makeEvent({{0x7711000Au, 1, uint32_t(-5), kEnd}}), 1);
+    runUntilIdle();
+    EXPECT_EQ(UserDataParty::getParty(0)->level, 32);
 
     events().pushEvent(makeEvent({{0x77110002u, kHunter, kEnd}}), 1);
     runUntilIdle();
