@@ -172,4 +172,6 @@ public:
         MemberLock& operator=(const MemberLock&) { return *this; }
     };
     MemberLock memberLock;
+    // Readers on other threads take it to see whole recalculations only.
+    brisal::QVSpinLock& getLock() { return memberLock.lock; }
 };

@@ -2,7 +2,9 @@
 // party, skill and item tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "game/chara/Party.h"
@@ -236,6 +238,31 @@ TEST_F(PartyCalcParam, RaisingTheLevelTakesItsBaseValuesAndRecovers) {
     p.raiseLevel(150);
     EXPECT_EQ(p.level, 100);
     EXPECT_EQ(p.exp, ExpTable::getPartyExp(100));
+}
+
+TEST_F(PartyCalcParam, ALockedReaderNeverSeesAHalfDoneRecalculation) {
+    Party p = member(5);
+    wear(p, 0, kActAtk, 30);
+    p.calcParam();
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            p.getLock().lock();
+            if (total(p, 0) != 155 || total(p, 2) != 67 || p.getSkillCount() != 3) ++torn;
+            p.getLock().unlock();
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t)
+        writers.emplace_back([&p] {
+            for (int k = 0; k < 3000; ++k) p.calcParam();
+        });
+    for (std::thread& t : writers) t.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(total(p, 2), 67);
 }
 
 TEST_F(PartyCalcParam, PotentialTotalSkipsLockedPotentials) {
