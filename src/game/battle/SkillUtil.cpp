@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int32_t kSkillCount = 447;
 constexpr std::int32_t kActListCount = 73;
+constexpr std::int32_t kTargetAuto = 3;  // SKILL_TARGET_AUTO
 
 const SkillXml::SkillData* skillOf(std::int32_t skill) {
     if (static_cast<std::uint32_t>(skill) >= std::uint32_t(kSkillCount)) return nullptr;
@@ -87,6 +88,17 @@ bool hasAct(std::int32_t skill, std::int32_t kind) {
                 if (inner.act == kind) return true;
     }
     return false;
+}
+
+void collectActs(std::int32_t skill, std::int32_t kind, std::vector<EffectValueRange>& out) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    if (!s) return;
+    forEachAct(*s, kind, [&](const EffectValueRange& act) { out.push_back(act); });
+}
+
+bool isPassiveSkill(std::int32_t skill) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    return s && s->target == kTargetAuto;
 }
 
 void getActList(std::int32_t skill, std::vector<BtlDamageEffect>& out) {

@@ -25,6 +25,12 @@ void addActValues(std::map<std::int32_t, std::int32_t>& values, std::int32_t ski
 void getTargetInfo(std::int32_t skill, std::int32_t* target, std::int32_t* range, std::int32_t* hitCheck);
 const char* getMacro(std::int32_t skill);
 bool hasAct(std::int32_t skill, std::int32_t kind);
+// The skill's acts of the kind, those of the act lists its act-list acts
+// name included, ranges as listed.
+void collectActs(std::int32_t skill, std::int32_t kind, std::vector<EffectValueRange>& out);
+// Passive skills are the ones of the automatic target kind; false outside
+// the table.
+bool isPassiveSkill(std::int32_t skill);
 // Appends an effect entry for each of the skill's two acts (used or not),
 // then puts the acts of the lists that act-list acts name in their place.
 // Nothing for a skill outside the table.

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.h"
+#include "game/battle/BtlDamageEffect.h"
+#include "game/battle/SkillUtil.h"
+#include "game/data/battle/SkillXml.h"
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyDataManager.h"
+#include "game/item/ItemInc.h"
+#include "game/item/ItemList.h"
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataParty.h"
 
@@ -19,6 +25,7 @@ void Party::setEquipQuality(Party& member) {
     for (int k = 0; k < 4; ++k) sum += member.equip[k].getQuality();
     const double q = std::floor(double(sum) * 0.05 + 0.5);
     member.equipQuality = q < 0 ? 0 : std::int32_t(q);
+    member.param[kParamTotal + kStatEquipQuality] = member.equipQuality;
 }
 
 void Party::fullRecover(bool restoreCC) {
@@ -240,4 +247,145 @@ void Party::applyCopyRule() {
         const std::int32_t amount = std::int32_t(std::int64_t(param[index]) * percent / 100);
         for (std::int32_t j = 2; j <= 4; ++j) param[kParamTotal + j] += amount;
     }
+}
+
+void Party::applySkillRule(ConversionMaps& maps) {
+    std::vector<BtlDamageEffect> effects;
+    std::vector<std::int32_t> codes;
+    for (std::int32_t i = 0; i < getSkillCount(); ++i) {
+        const std::int32_t skill = skills[std::size_t(i)];
+        if (!isSkillCounted(i) || !SkillUtil::isPassiveSkill(skill)) continue;
+        effects.clear();
+        SkillUtil::getActList(skill, effects);
+        for (std::int32_t j = 0; j <= kStatLast; ++j) {
+            codes.clear();
+            getEquipParamActList(j, codes);
+            for (const BtlDamageEffect& e : effects) {
+                if (std::find(codes.begin(), codes.end(), e.kind) == codes.end()) continue;
+                applySkillEntry(j, {e.kind, randRange(e.paramMin0, e.paramMax0), randRange(e.paramMin1, e.paramMax1)},
+                                maps);
+            }
+        }
+    }
+}
+
+std::int32_t Party::getTotalUpperLimit(std::int32_t stat) {
+    switch (stat) {
+        case 0: case 2: case 3: case 4:
+            return 9999;
+        case 12: case 14: case 18: case 23: case 26: case 27: case 28: case 30:
+            return 100;
+        default:
+            return stat >= 0 && stat <= kStatLast ? 999 : 0;
+    }
+}
+
+namespace {
+
+struct LockGuard {
+    explicit LockGuard(brisal::QVSpinLock& l) : lock(l) { lock.lock(); }
+    ~LockGuard() { lock.unlock(); }
+    brisal::QVSpinLock& lock;
+};
+
+}  // namespace
+
+void Party::calcParam() {
+    LockGuard guard(memberLock.lock);
+    rebuildSkillList();
+    for (std::int32_t s = 0; s <= kStatLast; ++s)
+        param[kParamTotal + s] = param[kParamBase + s] + param[kParamBonus + s];
+    setEquipQuality(*this);
+    for (std::int32_t s = 2; s <= 4; ++s) param[kParamTotal + s] += param[kParamTotal + kStatEquipQuality];
+    applyEquipAveragingOrTransfer();
+    for (const ItemUnit& item : equip) {
+        if (item.getItemTag() < 0) continue;
+        for (std::int32_t s = 0; s <= kStatLast; ++s)
+            if (s != kStatEquipQuality) param[kParamTotal + s] += item.getEquipParam(s, param[kParamBase + s]);
+    }
+    ConversionMaps maps;
+    applySkillRule(maps);
+    applyTraitConversionRule(maps);
+    applyLevelRule();
+    applyCopyRule();
+    applyEquipBlend();
+    for (std::int32_t s = 0; s <= kStatLast; ++s) {
+        const std::int32_t upper = getTotalUpperLimit(s);
+        param[kParamTotal + s] = std::clamp(param[kParamTotal + s], s <= 4 ? 1 : -upper, upper);
+    }
+    param[kParamHp] = std::clamp(param[kParamHp], 1, std::max(1, param[kParamMaxHp]));
+    param[kParamMp] = std::clamp(param[kParamMp], 0, std::max(0, param[kParamMaxMp]));
+}
+
+namespace {
+
+// A record without a character belongs to no party slot.
+std::int32_t memberSlot(std::int32_t chara) { return chara < 0 ? -1 : Party::getPartyIndex(chara); }
+
+}  // namespace
+
+void Party::rebuildSkillList() {
+    skills.clear();
+    PartyDataManager::getSkillTagList(memberSlot(chara), skills);
+}
+
+std::int32_t Party::getSkill(std::int32_t i) const {
+    return static_cast<std::uint32_t>(i) < skills.size() ? skills[std::size_t(i)] : -1;
+}
+
+bool Party::isSkillCounted(std::int32_t i) const {
+    if (static_cast<std::uint32_t>(i) >= skills.size()) return false;
+    return i == 0 || PartyDataManager::checkSkillEnable(memberSlot(chara), i, level);
+}
+
+std::int32_t Party::getBattleEffect(std::int32_t kind, std::int32_t sub) const {
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i < getSkillCount(); ++i) {
+        const std::int32_t skill = skills[std::size_t(i)];
+        if (isSkillCounted(i) && SkillUtil::hasAct(skill, kind)) sum += SkillUtil::calcActValue(skill, kind, sub);
+    }
+    for (const ItemUnit& item : equip)
+        if (item.getItemTag() >= 0) sum += item.calcEffParamTotal(kind, sub);
+    return sum;
+}
+
+void Party::addBattleEffectParams(std::map<std::int32_t, std::int32_t>& block, std::int32_t kind) const {
+    for (std::int32_t i = 0; i < getSkillCount(); ++i)
+        if (isSkillCounted(i)) SkillUtil::addActValues(block, skills[std::size_t(i)], kind);
+    for (const ItemUnit& item : equip)
+        if (item.getItemTag() >= 0) item.addEffParams(block, kind);
+}
+
+void Party::collectBattleActs(std::vector<ITEM_EFFECT_ACT>& out, std::int32_t kind, std::int32_t x) const {
+    std::vector<EffectValueRange> acts;
+    for (std::int32_t i = 0; i < getSkillCount(); ++i)
+        if (isSkillCounted(i)) SkillUtil::collectActs(skills[std::size_t(i)], kind, acts);
+    for (const EffectValueRange& a : acts)
+        out.push_back(ITEM_EFFECT_ACT{std::uint32_t(a.act), std::uint32_t(a.att), a.min0, a.max0, a.min1, a.max1});
+    for (const ItemUnit& item : equip)
+        if (item.getItemTag() >= 0) item.addEffElements(out, kind, x);
+}
+
+std::int32_t Party::getPotentialTotal(std::int32_t parameter) const {
+    std::int32_t sum = 0;
+    for (const ItemUnit& item : equip)
+        if (item.getItemTag() >= 0) sum += item.calcPotentialParam(parameter, false);
+    return sum;
+}
+
+void Party::setBaseParam() {
+    const std::int32_t slot = memberSlot(chara);
+    if (slot >= 0 && PartyXml::getInstance()->getPartyParam(slot))
+        for (std::int32_t id = 2; id <= 7; ++id) param[id] = PartyDataManager::getBaseParam(slot, level, id);
+    calcParam();
+}
+
+void Party::raiseLevel(std::int32_t target) {
+    target = std::min(target, ExpTable::kCharaLevelMax);
+    if (target <= level) return;
+    const std::int64_t need = ExpTable::getPartyExp(target);
+    exp = std::int32_t(std::clamp<std::int64_t>(need, 0, ExpTable::getExpMax()));
+    level = target;
+    setBaseParam();
+    fullRecover(true);
 }

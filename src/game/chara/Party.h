@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
+#include "framework/core/QVSpinLock.h"
 #include "game/item/ItemUnit.h"
+
+struct ITEM_EFFECT_ACT;
 
 class Party {
 public:
@@ -21,6 +25,9 @@ public:
     static constexpr std::int32_t kParamMaxHp = kParamTotal;
     static constexpr std::int32_t kParamMaxMp = kParamTotal + 1;
     static constexpr std::int32_t kCoreLevelMax = 5;
+    static constexpr std::int32_t kStatLast = 30;
+    // Stat 6's total is the equip quality, computed rather than summed.
+    static constexpr std::int32_t kStatEquipQuality = 6;
 
     // The first slot 0..9 whose party data names the character; -1 none.
     static std::int32_t getPartyIndex(std::int32_t chara);
@@ -31,6 +38,14 @@ public:
     // Hit and magic points to their maximum; the held core charge to its
     // maximum when asked.
     void fullRecover(bool restoreCC);
+
+    // Raises the level (capped at 100; a level at or below the present one
+    // changes nothing): experience to match, base values of the new level,
+    // recalculation, then a full recovery.
+    void raiseLevel(std::int32_t target);
+    // Base values 2..7 from the party data's level table (left as they are
+    // when the member's slot has no table), then the recalculation.
+    void setBaseParam();
 
     // Experience within 0 .. the level-100 threshold (and the ceiling).
     void addExp(std::int32_t n);
@@ -93,6 +108,40 @@ public:
     // Shares of a parameter copied to totals 2, 3 and 4 by slots 2 and 3.
     void applyCopyRule();
 
+    // Passive skills (counted, of the automatic target kind) add to the
+    // totals of the parameters their acts feed; their conversion entries
+    // join the maps.
+    void applySkillRule(ConversionMaps& maps);
+
+    // Rebuilds the skill list and every total from the base and bonus
+    // values, the equipment and the rules above, each total within its
+    // bounds, then keeps the present values within the new maxima. Runs under
+    // the member lock.
+    void calcParam();
+    // Bounds of a stat's total: 1 .. upper for stats 0..4, -upper .. upper
+    // for the others; 0 for a stat outside 0..30.
+    static std::int32_t getTotalUpperLimit(std::int32_t stat);
+
+    // ---- skill list: the party data's learnable skills of the member, in
+    // the party data's order (rebuilt, never saved).
+    void rebuildSkillList();
+    // -1 beyond the end of the list.
+    std::int32_t getSkill(std::int32_t i) const;
+    std::int32_t getSkillCount() const { return std::int32_t(skills.size()); }
+    // Entry 0 always counts; the others once the party data unlocks them for
+    // the member's party slot at its level.
+    bool isSkillCounted(std::int32_t i) const;
+
+    // ---- battle effects of the counted skills and the equipped items
+    std::int32_t getBattleEffect(std::int32_t kind, std::int32_t sub) const;
+    void addBattleEffectParams(std::map<std::int32_t, std::int32_t>& block, std::int32_t kind) const;
+    // The skills' acts of the kind as listed (ranges kept), then each
+    // equipped item's acts of the kind with range x drawn.
+    void collectBattleActs(std::vector<ITEM_EFFECT_ACT>& out, std::int32_t kind, std::int32_t x) const;
+    // Sum over the eight items' unlocked potentials of their value for the
+    // potential sub tag.
+    std::int32_t getPotentialTotal(std::int32_t parameter) const;
+
     // Shards needed from a core level to the next; the party tables give it.
     using ShardRequirement = std::int32_t (*)(std::int32_t level);
     static void setShardRequirements(ShardRequirement charge, ShardRequirement element);
@@ -113,4 +162,16 @@ public:
     bool stateFlag = false;
     bool changeNotice = false;
     std::int32_t counter = 0;
+    std::vector<std::int32_t> skills;
+
+    // A copied record gets a lock of its own, never the source's state.
+    struct MemberLock {
+        brisal::QVSpinLock lock{10, 0};
+        MemberLock() = default;
+        MemberLock(const MemberLock&) {}
+        MemberLock& operator=(const MemberLock&) { return *this; }
+    };
+    MemberLock memberLock;
+    // Readers on other threads take it to see whole recalculations only.
+    brisal::QVSpinLock& getLock() { return memberLock.lock; }
 };

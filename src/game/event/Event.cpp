@@ -15,7 +15,6 @@
 #include "game/chara/Squad.h"
 #include "game/data/FileIO.h"
 #include "game/data/field/FMDataFieldMapXml.h"
-#include "game/data/party/ExpTable.h"
 #include "game/event/EventCondition.h"
 #include "game/event/EventFile.h"
 #include "game/event/EventManager.h"
@@ -512,6 +511,7 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
                 p->addHp(op(c, 2, 999));
             } else {
                 p->addBonusParam(op(c, 2, 0), op(c, 3, 0));
+                p->calcParam();
             }
             return true;
         }
@@ -532,10 +532,7 @@ bool Event::execState(uint32_t w, const EventCommand& c) {
                 n = op(c, 2, 0);
                 base = leader ? leader->level : -1;
             }
-            if (p && base >= 0) {
-                p->level = std::clamp(base + n, 1, int32_t(ExpTable::kCharaLevelMax));
-                p->exp = ExpTable::getPartyExp(p->level);
-            }
+            if (p && base >= 0) p->raiseLevel(base + n);
             return true;
         }
         case 0x77160001u: {
@@ -683,6 +680,8 @@ bool Event::execGameMode(uint32_t w, const EventCommand& c) {
                 GAMEMODE_CREATE_DATA data(type);
                 for (size_t k = 0; k < 4; ++k)
                     if (2 + k < c.size()) data.modeParams[k] = int32_t(c[2 + k]);
+                // The main menu opens at the screen its start kind names.
+                if (type == 14) data.menuKind = uint32_t(op(c, 2, 0));
                 modes->requestPush(type == 30 ? 1 : 0, data);
                 modes->flushRequests();
             }

@@ -6,6 +6,7 @@
 #include "game/chara/Squad.h"
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyXml.h"
+#include "game/app/mode/GameModeFactory.h"
 #include "game/event/EventFixture.h"
 #include "game/event/ReservedMacroManager.h"
 #include "game/item/ItemBox.h"
@@ -199,6 +200,48 @@ TEST_F(EventRun, AReservedMacroFiresWhenItsModeCloses) {
     EXPECT_EQ(r.size(), 0u);
 }
 
+struct PushedMode {
+    uint32_t type = 0;
+    uint32_t menuKind = 0;
+    int32_t params[4] = {};
+};
+std::vector<PushedMode>& pushedModes() {
+    static std::vector<PushedMode> v;
+    return v;
+}
+IGameMode* recordPush(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {
+    PushedMode m{data.modeType, data.menuKind, {}};
+    std::copy(std::begin(data.modeParams), std::end(data.modeParams), m.params);
+    pushedModes().push_back(m);
+    return createRecordingMode(manager, data);
+}
+
+TEST_F(EventRun, ModePushesCarryTheirWordsAndTheMainMenuItsStartKind) {
+    pushedModes().clear();
+    GameModeFactory::registerCreator(14, recordPush);
+    GameModeFactory::registerCreator(29, recordPush);
+    const std::vector<uint32_t> pushes[] = {{0x7500006Du, 14, 3, 7, kEnd}, {0x7500006Du, 14, kEnd},
+                                            {0x7500006Du, 29, 5, kEnd}};
+    for (const std::vector<uint32_t>& push : pushes) {
+        events().pushEvent(makeEvent({push}), 1);
+        for (int k = 0; k < 4; ++k) modes.animate(kFrame);
+        modes.requestPop(0);
+        for (int k = 0; k < 4; ++k) modes.animate(kFrame);
+    }
+    GameModeFactory::unregisterCreator(14);
+    GameModeFactory::unregisterCreator(29);
+    ASSERT_EQ(pushedModes().size(), 3u);
+    EXPECT_EQ(pushedModes()[0].type, 14u);
+    EXPECT_EQ(pushedModes()[0].menuKind, 3u);
+    EXPECT_EQ(pushedModes()[0].params[0], 3);
+    EXPECT_EQ(pushedModes()[0].params[1], 7);
+    EXPECT_EQ(pushedModes()[0].params[2], -1);
+    EXPECT_EQ(pushedModes()[1].menuKind, 0u);  // no start kind: the top menu
+    EXPECT_EQ(pushedModes()[1].params[0], -1);
+    EXPECT_EQ(pushedModes()[2].menuKind, 0u);  // only the main menu takes it
+    EXPECT_EQ(pushedModes()[2].params[0], 5);
+}
+
 TEST_F(EventRun, KnowledgeAndReputationCommandsReachTheSaveData) {
     UserDataKnowledge::clear();
     UserDataQuest::initialize();
@@ -298,8 +341,14 @@ TEST_F(EventRun, PartyCommandsGoThroughTheSquad) {
     EXPECT_EQ(hunter->level, 5);
     EXPECT_EQ(hunter->exp, ExpTable::getPartyExp(5));
     EXPECT_EQ(hunter->param[33], 7);
+    EXPECT_EQ(hunter->param[Party::kParamMaxHp], 7);  // recalculated from the bonus
     EXPECT_EQ(hunter->param[38], 0);
     EXPECT_EQ(UserDataParty::getParty(0)->level, 32);  // the leader's level + 2
+
+    // A level below the present one is not taken.
+    events().pushEvent(makeEvent({{0x7711000Au, 1, uint32_t(-5), kEnd}}), 1);
+    runUntilIdle();
+    EXPECT_EQ(UserDataParty::getParty(0)->level, 32);
 
     events().pushEvent(makeEvent({{0x77110002u, kHunter, kEnd}}), 1);
     runUntilIdle();
