@@ -11,6 +11,7 @@
 #include "game/ui/UICommon.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIStyle.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool inSubtree(const UINode* node, const UINode* top) {
 
 }  // namespace
 
-UIDataBase::UIDataBase() : camera_(std::make_unique<vexa::CCamera>()) {}
+UIDataBase::UIDataBase() : camera_(std::make_unique<vexa::CCamera>()), styles_(std::make_unique<UIStyleMgr>()) {}
 
 UIDataBase::~UIDataBase() { deleteAllNodes(); }
 
@@ -109,6 +110,7 @@ void UIDataBase::setCamera(float fov, float nearClip, float farClip, bool ortho)
 void UIDataBase::initialize(bool createRoot) {
     root_ = nullptr;
     deleteAllNodes();
+    styles_->clear();
     setCamera(kDefaultFovDegrees * kDegToRad, kDefaultNear, kDefaultFar, false);
     if (createRoot) {
         root_ = UINode::create(this);
@@ -191,7 +193,10 @@ bool UIDataBase::load(const char* path, UINode* node) {
     return true;
 }
 
-void UIDataBase::unload() { deleteAllNodes(); }
+void UIDataBase::unload() {
+    deleteAllNodes();
+    styles_->clear();
+}
 
 void UIDataBase::addNode(UINode* node) {
     std::lock_guard<std::mutex> guard(lock_);

@@ -20,6 +20,7 @@ class CCamera;
 
 class UINode;
 class UIAnimCtrl;
+class UIStyleMgr;
 
 class UIDataBase {
 public:
@@ -65,6 +66,7 @@ public:
     const std::string& getFileName() const { return fileName_; }
     const std::vector<UINode*>& getNodes() const { return nodes_; }
     const vexa::CCamera& getCamera() const { return *camera_; }
+    UIStyleMgr* getStyleMgr() const { return styles_.get(); }
     float getFov() const { return fov_; }
     float getNear() const { return near_; }
     float getFar() const { return far_; }
@@ -79,6 +81,7 @@ private:
     std::vector<UINode*> nodes_;
     UINode* root_ = nullptr;
     std::unique_ptr<vexa::CCamera> camera_;
+    std::unique_ptr<UIStyleMgr> styles_;
     std::string fileName_;
     std::uint32_t switches_ = 0;
     float fov_ = 0, near_ = 0, far_ = 0;

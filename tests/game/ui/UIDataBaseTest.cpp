@@ -12,6 +12,7 @@
 #include "engine/graphics/CCamera.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIStyle.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ TEST_F(UIDataBaseTest, RootAttributesSetCameraAndCulling) {
     EXPECT_TRUE(db.isOrtho());
     EXPECT_TRUE(db.hasSwitch(UIDataBase::kSwitchCulling));
     EXPECT_EQ(db.getRoot()->getName(), "top");
-    ASSERT_TRUE(load("<root ortho=\"FALSE\"/>"));  // culling absent: switch kept
+    const char styles[] = "<root><image name=\"i\"/></root>";
+    ASSERT_TRUE(db.getStyleMgr()->loadText(styles, sizeof styles - 1, "uis.xml"));
+    ASSERT_TRUE(load("<root ortho=\"FALSE\"/>"));
+    EXPECT_EQ(db.getStyleMgr()->getStyleImage("i"), nullptr);  // a load starts with an empty style set
+    // culling absent: switch kept
     EXPECT_FALSE(db.isOrtho());
     EXPECT_TRUE(db.hasSwitch(UIDataBase::kSwitchCulling));
     ASSERT_TRUE(load("<root enable_culling=\"False\"/>"));
