@@ -1,0 +1,96 @@
+// One loaded screen layout: reads a "root" XML layout into a tree of nodes,
+// owns every node it created and the 2D camera that shows 1280 x 720 units,
+// and drives the tree each frame (animation, input, transform updates).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+class XMLDocument;
+}
+namespace vexa {
+class CCamera;
+}
+
+class UINode;
+class UIAnimCtrl;
+class UIStyleMgr;
+
+class UIDataBase {
+public:
+    static constexpr std::uint32_t kSwitchCulling = 0x4;
+    static constexpr float kDefaultFovDegrees = 30.0f;
+    static constexpr float kDefaultNear = 1000.0f;
+    static constexpr float kDefaultFar = 8500.0f;
+
+    UIDataBase();
+    ~UIDataBase();
+    UIDataBase(const UIDataBase&) = delete;
+    UIDataBase& operator=(const UIDataBase&) = delete;
+
+    void initialize(bool createRoot);
+    // Reads "ROOT:" + path; false (tree empty) when the file cannot be read
+    // or its root element is missing or not "root".
+    bool load(const char* path);
+    // The same from layout text held in memory; `path` names it in messages.
+    bool loadText(const char* text, std::size_t size, const char* path);
+    // Reads the file's "root" element into an existing node.
+    bool load(const char* path, UINode* node);
+    void unload();
+
+    void addNode(UINode* node);
+    void deleteNode(UINode* node);
+    void deleteNodes(const std::vector<UINode*>& nodes);
+    void deleteAllNodes();
+    UINode* cloneTree(UINode* source, UINode* parent);
+    void cloneChildTree(UINode* source, UINode* parent);
+
+    void animate(float dt);
+    void handleInputs(float dt);
+    void updateTransforms(bool force);
+    void setEnableUICulling(bool on);
+    bool hasSwitch(std::uint32_t mask) const { return (switches_ & mask) != 0; }
+
+    UIAnimCtrl* findAnimCtrl(const char* path);
+    // Layout commands are read by the command language; until it exists an
+    // element "command" has no effect.
+    void parseCommand(UINode* node, const tinyxml2::XMLElement* element);
+
+    UINode* getRoot() const { return root_; }
+    const std::string& getFileName() const { return fileName_; }
+    const std::vector<UINode*>& getNodes() const { return nodes_; }
+    const vexa::CCamera& getCamera() const { return *camera_; }
+    UIStyleMgr* getStyleMgr() const { return styles_.get(); }
+    float getFov() const { return fov_; }
+    float getNear() const { return near_; }
+    float getFar() const { return far_; }
+    bool isOrtho() const { return ortho_; }
+    bool transformsUpdated() const { return transformsUpdated_; }
+
+private:
+    bool loadDocument(tinyxml2::XMLDocument& doc, int error, const char* path);
+    void setCamera(float fovRadians, float nearClip, float farClip, bool ortho);
+    void removeMarked();
+
+    std::vector<UINode*> nodes_;
+    UINode* root_ = nullptr;
+    std::unique_ptr<vexa::CCamera> camera_;
+    std::unique_ptr<UIStyleMgr> styles_;
+    std::string fileName_;
+    std::uint32_t switches_ = 0;
+    float fov_ = 0, near_ = 0, far_ = 0;
+    bool ortho_ = false;
+    bool transformsUpdated_ = false;
+    // Files being read into nodes right now: a layout whose "load" names
+    // itself (directly or through others) is refused instead of recursing.
+    std::vector<std::string> loading_;
+    std::mutex lock_;
+};
+
+bool UI_hasNodeNamed(const std::vector<UINode*>& nodes, const std::string& name);

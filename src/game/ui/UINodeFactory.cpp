@@ -1,0 +1,37 @@
+#include "game/ui/UINodeFactory.h"
+
+#include "game/ui/UICommon.h"
+#include "game/ui/UINode.h"
+
+namespace {
+
+// Indexed by node type id; types still to come stay null.
+constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
+    &UINode::create,  // node
+    nullptr,          // text
+    nullptr,          // image
+    nullptr,          // menu
+    nullptr,          // menu_item
+    nullptr,          // anim_ctrl
+    nullptr,          // model
+    nullptr,          // model_node
+    nullptr,          // scroll_bar
+    nullptr,          // feed
+    nullptr,          // selector
+    nullptr,          // fan
+    nullptr,          // text_slider
+    nullptr,          // sprite
+    nullptr,          // quads
+    nullptr,          // lines
+};
+
+}  // namespace
+
+UINode* UI_createNode(UIDataBase* database, std::uint32_t type) {
+    if (type >= kUINodeTypeCount || !kCreators[type]) return nullptr;
+    return kCreators[type](database);
+}
+
+UINode* UI_createNodeByName(UIDataBase* database, std::string_view word) {
+    return UI_createNode(database, UI_convertNodeType(word));
+}

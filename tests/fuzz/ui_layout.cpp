@@ -1,0 +1,40 @@
+// Screen layouts: any text read as a layout builds a tree or fails, and the
+// tree then goes through a frame's walks and is freed.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/data/GameDiag.h"
+#include "game/ui/UICommon.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UINode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    gamediag::setSink([](const char*) {});
+    UIDataBase db;
+    if (db.loadText(reinterpret_cast<const char*>(data), size, "uil_fuzz.xml")) {
+        db.animate(0.016f);
+        db.handleInputs(0.016f);
+        db.updateTransforms(true);
+        if (db.getRoot()) db.deleteNode(db.getRoot()->getFirstChild());
+    }
+    gamediag::setSink(nullptr);
+    return 0;
+}
+
+static std::vector<uint8_t> bytes(const char* text) {
+    std::vector<uint8_t> out;
+    for (; *text; ++text) out.push_back(uint8_t(*text));
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
+    return {
+        bytes("<root camera_fov=\"45\" enable_culling=\"true\"><node name=\"a\" pos=\"1,2,3\" rot=\"0,0,90\" "
+              "color=\"255,128,0,255\"><node name=\"b\" pivot_enable=\"true\" pivot_pos=\"4,5\"/></node>"
+              "<node name=\"c\" copy=\"a\" child_copy=\"a/b\"><node name=\"d\"/></node>"
+              "<node name=\"e\" clone_tree=\"a\" clone_child_tree=\"c\"/><command/></root>"),
+        bytes("<root><node name=\"s\" clone_child_tree=\"s\"><node/></node></root>"),
+        bytes("<Root/>"),
+    };
+}
