@@ -20,6 +20,7 @@ void CShaderContext::SetFog(const S_FOG_PARAM* param) {
     if (out.scatWritten) std::memcpy(constants.scat, out.scat, sizeof constants.scat);
     if (out.scatteringDirty) scatteringDirty = true;
     if (out.scatWritten) scatteringDirty = false;
+    StoreFogConstants(out);
 }
 
 void CShaderContext::ApplyShadingMode() {

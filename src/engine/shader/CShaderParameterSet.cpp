@@ -659,6 +659,60 @@ void CShaderParameterSet::WriteListed(CShaderParameterSet* set, std::uint32_t st
     }
 }
 
+namespace {
+void uploadRecord(CDisplayList* list, S_SHADER_PARAMETER_RECORD* r) {
+    const std::uint32_t stages = r->extraStages ? kShaderStages : kStageHull;
+    for (std::uint32_t s = 0; s < stages; ++s) {
+        if (r->packed[s])
+            CShaderParameterSet::WritePacked(s, list, r);
+        else if (r->registers[s])
+            CShaderParameterSet::WriteRegisters(s, list, r);
+    }
+    r->dirtyFirst = 0;
+    r->dirtyCount = 0;
+}
+}  // namespace
+
+void CShaderParameterSet::UploadDirect(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask) {
+    if (!set) return;
+    if (set->parameterCount < 64) mask &= (std::uint64_t(1) << set->parameterCount) - 1;
+    for (; mask; mask &= mask - 1) uploadRecord(list, set->record(std::uint32_t(__builtin_ctzll(mask))));
+}
+
+void CShaderParameterSet::UploadListed(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask) {
+    const S_SHADER_ACTIVE_LIST* active = set ? set->activeList() : nullptr;
+    if (!active) return;
+    for (std::uint32_t k = 0; k < active->count && mask; ++k) {
+        const std::uint64_t bit = std::uint64_t(1) << active->indices[k];
+        if (!(mask & bit)) continue;
+        mask &= ~bit;
+        uploadRecord(list, set->record(active->indices[k]));
+    }
+}
+
+void CShaderParameterSet::ClearDirtyDirect(CShaderParameterSet* set, std::uint64_t mask) {
+    if (!set) return;
+    if (set->parameterCount < 64) mask &= (std::uint64_t(1) << set->parameterCount) - 1;
+    for (; mask; mask &= mask - 1) {
+        S_SHADER_PARAMETER_RECORD* r = set->record(std::uint32_t(__builtin_ctzll(mask)));
+        r->dirtyFirst = 0;
+        r->dirtyCount = 0;
+    }
+}
+
+void CShaderParameterSet::ClearDirtyListed(CShaderParameterSet* set, std::uint64_t mask) {
+    const S_SHADER_ACTIVE_LIST* active = set ? set->activeList() : nullptr;
+    if (!active) return;
+    for (std::uint32_t k = 0; k < active->count && mask; ++k) {
+        const std::uint64_t bit = std::uint64_t(1) << active->indices[k];
+        if (!(mask & bit)) continue;
+        mask &= ~bit;
+        S_SHADER_PARAMETER_RECORD* r = set->record(active->indices[k]);
+        r->dirtyFirst = 0;
+        r->dirtyCount = 0;
+    }
+}
+
 void CShaderParameterSet::WriteArray(CDisplayList* list, const CShaderParameterSet* set, std::uint32_t i,
                                      std::uint32_t count, const float* data) {
     if (!list || !set || i >= set->parameterCount || !data) return;

@@ -69,6 +69,7 @@ enum ShaderValueSource : std::uint16_t {
     kSourceBlock = 2,
     kSourceMultiBuffer = 3,
     kSourceBlockDirect = 4,
+    kSourceLightSetup = 5,  // no storage: the light set-up writes the values itself
 };
 
 struct S_SHADER_PARAMETER_RECORD {
@@ -240,6 +241,15 @@ public:
     static void Write(CShaderParameterSet* set, std::uint32_t stage, CDisplayList* list, std::uint64_t mask);
     static void WriteListed(CShaderParameterSet* set, std::uint32_t stage, CDisplayList* list,
                             std::uint64_t mask);
+    // All-stage uploads of the render context's commit: vertex, pixel and,
+    // for records with extra-stage flags, hull, domain, geometry and compute;
+    // packed form where the stage has a packed word, else register form.
+    // The direct form walks bit i = parameter i, the listed form the active
+    // list in order.
+    static void UploadDirect(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask);
+    static void UploadListed(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask);
+    static void ClearDirtyDirect(CShaderParameterSet* set, std::uint64_t mask);
+    static void ClearDirtyListed(CShaderParameterSet* set, std::uint64_t mask);
     static void WritePacked(std::uint32_t stage, CDisplayList* list, const S_SHADER_PARAMETER_RECORD* r);
     static void WriteRegisters(std::uint32_t stage, CDisplayList* list, const S_SHADER_PARAMETER_RECORD* r);
     // Writes `count` float4 of `data` straight into every stage that binds
