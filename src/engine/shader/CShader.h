@@ -92,6 +92,7 @@ class CDeviceShader;
 class CDisplayList;
 class IMemoryAllocator;
 class CShaderParameterSet;
+class CShaderStageLayout;
 struct S_STAGE_BINDING_TABLE;
 struct S_SHADER_CONTEXT_STORAGE;
 
@@ -218,6 +219,10 @@ public:
     // records the set-shader command when the stage shader differs from the
     // one last set.
     void ApplyTable(std::uint32_t stage, const S_STAGE_BINDING_TABLE* table, CDisplayList* list);
+    // Binds a whole-pipeline layout (null: none): false, keeping the old
+    // one, without a bound shader or when the layout was built for another
+    // program mask or other per-stage counts.
+    bool SetStageLayout(CShaderStageLayout* layout);
     // The compute path's commit: dirty ranges reset, nothing recorded.
     void ClearComputeChanges();
 
@@ -243,6 +248,7 @@ public:
     const S_STAGE_BINDING_TABLE* currentTables[6] = {};
     const CDeviceShader* stageShaders[6] = {};  // the stage shaders last set in the display list
     bool forceBind[6] = {};
+    CShaderStageLayout* stageLayout = nullptr;  // holds a reference
 
     // Copies the fog record (when given) and rewrites the fog constants for
     // the context's fog mode and sub-mode; fog counts only while the fog
@@ -357,6 +363,10 @@ public:
     std::uint32_t passCount;
     std::uint32_t flags;
     std::int32_t currentPass = -1;
+
+    // Entries of a stage binding table for this shader on its context: the
+    // context's part, then the shader's own set and its accessory sets.
+    std::uint32_t GetParameterCount(std::uint32_t stage) const;
 
     // What the render context binds next to its system sets.
     CShaderParameterSet* parameterSet = nullptr;

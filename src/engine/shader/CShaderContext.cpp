@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "engine/shader/CShaderStageLayout.h"
 #include "engine/shader/ShaderLights.h"
 
 namespace vexa {
@@ -222,6 +224,8 @@ struct S_SHADER_CONTEXT_STORAGE {
 
 CShaderContext::~CShaderContext() {
     if (gDefault == this) gDefault = nullptr;
+    if (stageLayout) stageLayout->Release();
+    stageLayout = nullptr;
     if (storage) {
         IMemoryAllocator* from = storageOwner;
         storage->~S_SHADER_CONTEXT_STORAGE();
@@ -345,6 +349,15 @@ void CShaderContext::Release() {
         last = --refCount == 0;
     }
     if (last) Destroy();
+}
+
+std::uint32_t CShader::GetParameterCount(std::uint32_t stage) const {
+    if (stage >= kShaderStages) return 0;
+    std::uint32_t n = context ? context->GetSystemCount(stage, this) : 0;
+    if (parameterSet) n += parameterSet->stageCounts[stage];
+    for (const CShaderParameterSet* a : accessorySets)
+        if (a) n += a->stageCounts[stage];
+    return n;
 }
 
 void CShaderContext::Destroy() {
@@ -688,10 +701,61 @@ void setStageShader(CDisplayList* list, std::uint32_t stage, const CDeviceShader
         default: list->SetComputeShader(static_cast<CComputeShader*>(s)); break;
     }
 }
+
+bool governs(const CShaderStageLayout* layout, std::uint32_t stage) {
+    return layout && !(layout->counts[stage] & CShaderStageLayout::kUnchecked);
+}
 }  // namespace
+
+bool CShaderContext::SetStageLayout(CShaderStageLayout* layout) {
+    if (layout == stageLayout) return true;
+    if (layout) {
+        if (!boundShader || !storage || layout->systemMask != boundShader->systemMask) return false;
+        for (std::uint32_t s = 0; s < kShaderStages; ++s)
+            if (governs(layout, s) && boundShader->GetParameterCount(s) != layout->counts[s]) return false;
+        layout->AddRef();
+    }
+    if (stageLayout) stageLayout->Release();
+    stageLayout = layout;
+    if (!layout) return true;
+    for (bool& f : forceBind) f = false;
+    std::uint32_t counts[kShaderStages], total = 0;
+    for (std::uint32_t s = 0; s < kShaderStages; ++s) {
+        counts[s] = layout->counts[s];
+        total += counts[s] & 0x7FFF;
+    }
+    // The layout's slots as binding entries, register form only: a slot
+    // keeps the byte offset within constant buffer 0; 0 is a slot no variant
+    // placed.
+    std::vector<S_STAGE_BINDING_ENTRY> entries(std::max<std::uint32_t>(total, 1));
+    for (std::uint32_t k = 0; k < total; ++k) {
+        const CShaderStageLayout::Slot& slot = layout->slots()[k];
+        entries[k] = {0, slot.offset ? (1u << 16) | (slot.offset & 0xFFFF) : 0u, slot.elementCount};
+    }
+    std::uint32_t offsets[kShaderStages] = {};
+    const auto bind = [&](PSet* set, bool listed) {
+        if (!set) return;
+        PSet::BindStageLayout(set, counts, entries.data(), offsets, listed);
+        for (std::uint32_t s = 0; s < kShaderStages; ++s) offsets[s] += set->stageCounts[s];
+    };
+    for (std::uint32_t s = kSlotTransforms; s <= kSlotCamera; ++s) bind(sets[s], false);
+    bind(sets[kSlotSystem], true);
+    for (std::uint32_t s = kSlotShader; s < kContextSlots; ++s) bind(sets[s], false);
+    return true;
+}
 
 void CShaderContext::ApplyTable(std::uint32_t stage, const S_STAGE_BINDING_TABLE* table, CDisplayList* list) {
     if (!storage || stage >= kShaderStages) return;
+    if (governs(stageLayout, stage)) {
+        // The layout placed every parameter of this stage already.
+        currentTables[stage] = table;
+        const CDeviceShader* program = table ? table->program : nullptr;
+        if (stageShaders[stage] != program) {
+            setStageShader(list, stage, program);
+            stageShaders[stage] = program;
+        }
+        return;
+    }
     const CDeviceShader* current = currentTables[stage] ? currentTables[stage]->program : nullptr;
     const bool force = forceBind[stage] || stageShaders[stage] != current;
     forceBind[stage] = false;

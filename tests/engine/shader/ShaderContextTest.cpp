@@ -11,6 +11,7 @@
 #include "engine/graphics/CDisplayList.h"
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "engine/shader/CShaderStageLayout.h"
 #include "engine/shader/ShaderLights.h"
 #include "support/CommandStreamDecoder.h"
 #include "support/TestAllocator.h"
@@ -280,7 +281,7 @@ protected:
         info.constantBuffers[0] = {
             "$Globals",
             256,
-            {{"cDiff", 0, 16, 0}, {"jitter", 16, 16, 0}, {"litCol", 32, 64, 4}, {"vEye", 96, 16, 0}}};
+            {{"cDiff", 112, 16, 0}, {"jitter", 16, 16, 0}, {"litCol", 32, 64, 4}, {"vEye", 96, 16, 0}}};
         const std::vector<std::uint8_t> bytes = blob(info);
         pixel = device_->CreatePixelShader(bytes.data(), std::uint32_t(bytes.size()));
         ASSERT_NE(pixel, nullptr);
@@ -338,7 +339,7 @@ TEST_F(ShaderContextCommitTest, FlushUploadsBoundDirtyValuesOnce) {
     };
     // Material, then camera, then the system set.
     const Row rows[] = {
-        {CDeviceShader::MakeHandle(0, 0, 1), {bitsOf(1), bitsOf(1), bitsOf(1), bitsOf(1)}},
+        {CDeviceShader::MakeHandle(0, 112, 1), {bitsOf(1), bitsOf(1), bitsOf(1), bitsOf(1)}},
         {CDeviceShader::MakeHandle(0, 96, 1), {0, 0, 0, bitsOf(1)}},
         {CDeviceShader::MakeHandle(0, 16, 1), {bitsOf(1), bitsOf(1), bitsOf(1), bitsOf(1)}},
     };
@@ -386,6 +387,80 @@ TEST_F(ShaderContextCommitTest, LightArraysGoStraightIntoTheList) {
     EXPECT_EQ(written[0].payload[6], bitsOf(0.5f));
     EXPECT_EQ(written[0].payload[10], 0u);
     EXPECT_EQ(std::vector<int>(ctx.lastLightCounts, ctx.lastLightCounts + 4), (std::vector<int>{0, 1, 0, 0}));
+}
+
+TEST_F(ShaderContextCommitTest, StageFlushAndComputeCommitClearWhatTheyCover) {
+    ctx.ApplyTable(kStagePixel, table, list.get());
+    // The vertex stage binds nothing: its flush records nothing yet still
+    // clears the dirty masks.
+    EXPECT_TRUE(record([&] { ctx.FlushStage(kStageVertex, list.get()); }).empty());
+    EXPECT_TRUE(record([&] { ctx.Flush(list.get()); }).empty());
+    const float red[4] = {1, 0, 0, 1};
+    PS::SetFloat4(ctx.sets[kSlotMaterial], ctxparam::cDiff, red);
+    EXPECT_EQ(record([&] { ctx.FlushStage(kStagePixel, list.get()); }).size(), 1u);
+    const float blue[4] = {0, 0, 1, 1};
+    PS::SetFloat4(ctx.sets[kSlotMaterial], ctxparam::cDiff, blue);
+    ctx.ClearComputeChanges();
+    EXPECT_EQ(ctx.sets[kSlotMaterial]->dirtyMask, 0u);
+    EXPECT_TRUE(record([&] { ctx.Flush(list.get()); }).empty());
+}
+
+TEST_F(ShaderContextCommitTest, ScatteringIsRecomputedByTheFlushInModesFourAndSeven) {
+    ctx.ApplyTable(kStagePixel, table, list.get());
+    ctx.fogMode = 7;
+    ctx.fog.rayleigh[0] = 1;
+    ctx.fog.scale = 2;
+    float dirs[2][4] = {{0, -1, 0, 0}, {1, 1, 1, 1}};
+    ctx.SetDirLights(1, &dirs[0][0]);
+    ASSERT_TRUE(ctx.scatteringDirty);
+    ctx.Flush(list.get());
+    EXPECT_FALSE(ctx.scatteringDirty);
+    float expected[4][4];
+    ComputeScatteringMode7(ctx.fog, dirs[1], expected);
+    EXPECT_EQ(stored(ctx.sets[kSlotSystem], ctxparam::Scat, 16), std::vector<float>(&expected[0][0], &expected[0][0] + 16));
+    // Other modes leave the flag for later.
+    ctx.fogMode = 1;
+    ctx.SetDirLights(1, &dirs[0][0]);
+    ctx.Flush(list.get());
+    EXPECT_TRUE(ctx.scatteringDirty);
+}
+
+TEST_F(ShaderContextCommitTest, StageLayoutsBindInRegisterForm) {
+    S_STAGE_LAYOUT_SOURCES sources;
+    for (std::uint32_t s = 0; s < 4; ++s) sources.sets[s] = ctx.sets[s];
+    sources.sets[4] = ctx.sets[kSlotSystem];
+    sources.systemMask = shader->systemMask;
+    CShaderStageLayout* layout = CShaderStageLayout::Create(sources, &heap);
+    ASSERT_NE(layout, nullptr);
+    CShaderStageLayout::Reset(layout);
+    CShaderStageLayoutBuilder builder;
+    CShaderStageLayoutBuilder::Init(&builder, sources);
+    ASSERT_TRUE(CShaderStageLayout::MergePixel(layout, &builder, table));
+    EXPECT_EQ(shader->GetParameterCount(kStagePixel), layout->counts[kStagePixel]);
+
+    // Refused: another program mask, or no bound shader.
+    layout->systemMask = 0;
+    EXPECT_FALSE(ctx.SetStageLayout(layout));
+    layout->systemMask = shader->systemMask;
+    ctx.BindShader(nullptr);
+    EXPECT_FALSE(ctx.SetStageLayout(layout));
+    ctx.BindShader(shader.get());
+    EXPECT_EQ(ctx.stageLayout, nullptr);
+
+    ASSERT_TRUE(ctx.SetStageLayout(layout));
+    EXPECT_TRUE(ctx.SetStageLayout(layout));
+    const S_SHADER_PARAMETER_RECORD* diff = ctx.sets[kSlotMaterial]->record(ctxparam::cDiff);
+    EXPECT_EQ(diff->packed[kStagePixel], 0u);
+    EXPECT_EQ(diff->registers[kStagePixel], CDeviceShader::MakeHandle(0, 112, 1));
+    // The governed stage keeps the layout's binding when a table is applied.
+    const auto applied = record([&] { ctx.ApplyTable(kStagePixel, table, list.get()); });
+    EXPECT_EQ(applied.size(), 1u);  // the stage shader only
+    EXPECT_EQ(diff->packed[kStagePixel], 0u);
+    const auto flushed = record([&] { ctx.Flush(list.get()); });
+    ASSERT_EQ(flushed.size(), 3u);
+    EXPECT_EQ(flushed[0].payload[0], CDeviceShader::MakeHandle(0, 112, 1));
+    ASSERT_TRUE(ctx.SetStageLayout(nullptr));
+    layout->Release();
 }
 
 }  // namespace
