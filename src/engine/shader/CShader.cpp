@@ -1,4 +1,5 @@
 #include "engine/shader/CShader.h"
+#include "engine/shader/CShaderParameterSet.h"
 
 #include <cmath>
 #include <cstring>
@@ -53,8 +54,30 @@ void CShaderContext::ApplyShadingMode() {
 }
 
 bool CShader::Begin() {
-    if (context) context->boundShader = this;
-    return passCount > 0 || (flags & kFlagPerRecordPasses);
+    if (!context) return passCount > 0 || (flags & kFlagPerRecordPasses);
+    if (!context->storage) {
+        // A context without system sets only tracks the bound shader.
+        context->boundShader = this;
+        return passCount > 0 || (flags & kFlagPerRecordPasses);
+    }
+    context->BindShader(this);
+    context->SetMainLightKind(selector0[5]);
+    receivedShadow = false;
+    if (selector0[8] != 0 && context->environment && context->environment->shadowProvider) {
+        context->environment->shadowProvider->ApplyShadow(this);
+        receivedShadow = true;
+    }
+    if (context->fogMode != selector0[6] || context->fogSubMode != selector0[7]) {
+        context->fogMode = selector0[6];
+        context->fogSubMode = selector0[7];
+        context->SetFog(nullptr);
+    }
+    if (passCount == 0 && !(flags & kFlagPerRecordPasses)) {
+        // No pass to apply: nothing of this shader may be uploaded.
+        context->SetParameterSet(kSlotShader, nullptr);
+        return false;
+    }
+    return true;
 }
 
 void CShader::End() {
@@ -129,6 +152,73 @@ const std::vector<std::uint32_t>* CShader::ParameterWords(std::int32_t handle) c
 void CShader::CommitChanges() {
     for (Parameter& p : parameters) p.changed = false;
     ++commits;
+    if (!context || !context->storage) return;
+    CShaderParameterSet* lighting = context->sets[kSlotLighting];
+    CShaderParameterSet* lists = context->sets[kSlotLightLists];
+    // The light arrays (lighting parameters 3 to 9) and the four light lists.
+    constexpr std::uint64_t kArrays = 0x3F8, kLists = 0xF;
+    if ((lighting->dirtyMask & kArrays) || (lists->dirtyMask & kLists)) {
+        context->SetupLights(selector0 + 1);
+        lighting->dirtyMask &= ~kArrays;
+        lists->dirtyMask &= ~kLists;
+    }
+    context->Flush();
+}
+
+void CShader::CommitChangesCompute() {
+    if (context) context->ClearComputeChanges();
+}
+
+CShader::~CShader() {
+    for (CShaderParameterSet*& set : accessorySets) {
+        CShaderParameterSet::Release(set);
+        set = nullptr;
+    }
+}
+
+bool CShader::AddAccessorySet(CShaderParameterSet* set) {
+    if (!set) return false;
+    for (CShaderParameterSet*& slot : accessorySets)
+        if (!slot) {
+            slot = set;
+            CShaderParameterSet::AddRef(set);
+            return true;
+        }
+    return false;
+}
+
+void CShader::SetAccessorySet(std::uint32_t i, CShaderParameterSet* set) {
+    if (i >= 4 || !set) return;
+    CShaderParameterSet::AddRef(set);
+    CShaderParameterSet::Release(accessorySets[i]);
+    accessorySets[i] = set;
+}
+
+CShaderParameterSet* CShader::FindAccessorySetByDescriptor(const S_SHADER_PARAMETER_BLOCK* block) const {
+    if (!block) return nullptr;
+    for (CShaderParameterSet* set : accessorySets) {
+        if (!set) continue;
+        for (const S_SHADER_PARAMETER_BLOCK* b = set->top; b; b = b->parent)
+            if (b == block) return set;
+    }
+    return nullptr;
+}
+
+CShaderParameterSet* CShader::FindParameterSet(const char* name, std::int32_t* index) const {
+    std::int32_t found = -1;
+    CShaderParameterSet* answer = nullptr;
+    const auto look = [&](CShaderParameterSet* set) {
+        if (!set || found >= 0) return;
+        const std::int32_t i = CShaderParameterSet::FindParameter(set->top, name);
+        if (i >= 0) {
+            found = i;
+            answer = set;
+        }
+    };
+    look(parameterSet);
+    for (CShaderParameterSet* set : accessorySets) look(set);
+    if (index) *index = found;
+    return answer;
 }
 
 void CShader::CommitWorldMatrices(std::uint32_t first, std::uint32_t count) {

@@ -94,6 +94,7 @@ class IMemoryAllocator;
 class CShaderParameterSet;
 class CShaderStageLayout;
 struct S_STAGE_BINDING_TABLE;
+struct S_SHADER_PARAMETER_BLOCK;
 struct S_SHADER_CONTEXT_STORAGE;
 
 // Parameter slots of the render context and the parameters of its six
@@ -286,7 +287,8 @@ public:
 
     explicit CShader(CShaderContext* context, std::uint32_t passCount = 1, std::uint32_t flags = 0)
         : context(context), passCount(passCount), flags(flags) {}
-    virtual ~CShader() = default;
+    // Releases the accessory sets.
+    virtual ~CShader();
 
     // Binds to the render context; false when the pass state cannot be
     // applied.
@@ -301,6 +303,7 @@ public:
     virtual void EndPass();
     // Leaves the context's per-pass mode.
     virtual void EndPasses();
+    void LeavePassScope() { EndPasses(); }
 
     // The current program's pass count (the variant re-selected first).
     std::uint32_t GetProgram() { return GetPassCount(); }
@@ -373,7 +376,25 @@ public:
     CShaderParameterSet* accessorySets[4] = {};
     std::uint64_t systemMask = 0;       // the program's use of the system set, bit per parameter
     std::uint32_t capabilityFlags = 0;  // bit 0: lit through the light set-up
-    std::uint8_t lightRequest[4] = {};  // configured light counts per kind
+    // The shader's configuration record (selector 0): words 1 to 4 the
+    // light counts it lights with per kind, 5 the main-light kind, 6 and 7
+    // the fog mode and sub-mode, 8 the shadow mode.
+    std::uint32_t selector0[9] = {};
+    bool receivedShadow = false;  // the shadow provider prepared this shader in Begin
+
+    // Accessory parameter sets: the first empty slot (false when all four
+    // are taken), or slot i replaced (the old set released). Both hold a
+    // reference.
+    bool AddAccessorySet(CShaderParameterSet* set);
+    void SetAccessorySet(std::uint32_t i, CShaderParameterSet* set);
+    // The accessory set whose descriptor chain holds `block`; null when none.
+    CShaderParameterSet* FindAccessorySetByDescriptor(const S_SHADER_PARAMETER_BLOCK* block) const;
+    // The own set first, then the accessory sets in slot order; *index is
+    // negative (and the answer unusable) when no set has the name.
+    CShaderParameterSet* FindParameterSet(const char* name, std::int32_t* index) const;
+    // The compute form of CommitChanges: the context's sets are brought up
+    // to date without recording constants.
+    virtual void CommitChangesCompute();
 
 protected:
     virtual void SelectVariant() {}

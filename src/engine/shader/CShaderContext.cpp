@@ -401,7 +401,7 @@ void CShaderContext::BindShader(CShader* shader) {
             std::uint8_t counts[4];
             for (std::uint32_t k = 0; k < 4; ++k) {
                 const std::uint32_t sum = (environment ? environment->lightCounts[k] : 0) + contextLightCounts[k];
-                counts[k] = std::uint8_t(std::min<std::uint32_t>(sum, shader->lightRequest[k]));
+                counts[k] = std::uint8_t(std::min<std::uint32_t>(sum, shader->selector0[1 + k]));
             }
             PSet* lists = sets[kSlotLightLists];
             if (lists && std::memcmp(counts, lastLightCounts, 4) != 0) {

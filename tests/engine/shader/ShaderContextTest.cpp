@@ -242,7 +242,7 @@ TEST_F(ShaderContextTest, BindingAShaderFillsTheShaderSlots) {
     shader.parameterSet = own;
     shader.systemMask = std::uint64_t(1) << ctxparam::jitter;
     shader.capabilityFlags = 1;
-    shader.lightRequest[0] = 2;
+    shader.selector0[1] = 2;
     float dirs[3][2][4] = {};
     S_SHADER_ENVIRONMENT env;
     env.lightCounts[0] = 3;
