@@ -140,8 +140,65 @@ bool CShader::SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_
     return true;
 }
 
+namespace {
+bool writeInto(CShaderParameterSet* set, std::int32_t i, std::uint32_t type, std::uint32_t count, const void* data) {
+    if (!set || i < 0) return false;
+    if (set->record(std::uint32_t(i))->elementCount != 0)
+        return CShaderParameterSet::SetArray(set, std::uint32_t(i), type, 0, count, data);
+    return CShaderParameterSet::SetValue(set, std::uint32_t(i), type, data);
+}
+}  // namespace
+
 bool CShader::SetParameterByName(const char* name, std::uint32_t type, std::uint32_t count, const void* data) {
+    std::int32_t i = -1;
+    if (CShaderParameterSet* set = FindParameterSet(name, &i); set && i >= 0)
+        return writeInto(set, i, type, count, data);
     return SetParameter(FindParameter(name), type, count, data);
+}
+
+bool CShader::SetAccessoryParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count,
+                                    const void* data, const char* name) {
+    const std::uint32_t start = handle >= 0x4000 ? (handle >> 14 & 3) - 1 : 0;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        CShaderParameterSet* set = accessorySets[(start + k) & 3];
+        if (!set) continue;
+        const std::int32_t i = CShaderParameterSet::FindIndexByHandle(set, handle, name);
+        if (i >= 0) return writeInto(set, i, type, count, data);
+    }
+    return false;
+}
+
+bool CShader::SetParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count, const void* data,
+                           const char* name) {
+    handle &= 0xFFFF;
+    if (handle >= 0x4000 && SetAccessoryParameter(handle, type, count, data, name)) return true;
+    if (parameterSet) {
+        const std::int32_t i = CShaderParameterSet::FindIndexByHandle(parameterSet, handle, name);
+        if (i >= 0) return writeInto(parameterSet, i, type, count, data);
+    }
+    if (handle >= 0x4000) return false;
+    return SetAccessoryParameter(handle, type, count, data, name);
+}
+
+void CShader::ResolveParameterHandles(void* list) {
+    if (!list || !parameterSet) return;
+    std::uint32_t n;
+    std::memcpy(&n, list, 4);
+    auto* entry = static_cast<std::uint8_t*>(list) + 4;
+    for (std::uint32_t e = 0; e < n; ++e, entry += 32) {
+        std::uint16_t handle;
+        const char* name;
+        std::memcpy(&handle, entry, 2);
+        std::memcpy(&name, entry + 8, sizeof(name));
+        std::int32_t h = CShaderParameterSet::ResolveHandle(parameterSet, handle, name);
+        for (std::uint32_t k = 0; h < 0 && k < 4; ++k) {
+            if (!accessorySets[k]) continue;
+            const std::int32_t a = CShaderParameterSet::ResolveHandle(accessorySets[k], handle, name);
+            if (a >= 0) h = std::int32_t((k + 1) << 14 | (std::uint32_t(a) & 0x3FFF));
+        }
+        const std::uint16_t out = std::uint16_t(std::uint32_t(h) & 0xFFFF);
+        std::memcpy(entry, &out, 2);
+    }
 }
 
 const std::vector<std::uint32_t>* CShader::ParameterWords(std::int32_t handle) const {

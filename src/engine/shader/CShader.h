@@ -202,6 +202,11 @@ public:
     void Flush();
     void Flush(CDisplayList* list);
 
+    // Instance world matrices of mL2W (index 0 to 511), stored transposed
+    // as three rows; Commit binds the storage and marks the rows dirty.
+    void SetWorldMatrix(std::uint32_t index, const float matrix[16]);
+    void CommitWorldMatrices(std::uint32_t first, std::uint32_t count);
+
     // ---- light set-up ----
     void SetupLights(const std::uint32_t request[4]);
     void SetupLights(CDisplayList* list, const std::uint32_t request[4]);
@@ -321,7 +326,19 @@ public:
     std::int32_t FindParameter(const char* name) const;
     // Stores count values of the type; false for an unknown handle or type.
     virtual bool SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_t count, const void* data);
+    // By name: the own set, then the accessory sets in slot order, then the
+    // table above.
     bool SetParameterByName(const char* name, std::uint32_t type, std::uint32_t count, const void* data);
+    // Through a parameter handle of the shader's sets (bits 14-15: 0 the
+    // own set, k + 1 accessory slot k), checked against `name`.
+    bool SetParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count, const void* data,
+                      const char* name);
+    bool SetAccessoryParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count, const void* data,
+                               const char* name);
+    // Rewrites the u16 handle of each 32-byte entry {u16 handle, pad, name
+    // pointer at byte 8, ...} after a u32 count; 0xFFFF where no set has
+    // the name.
+    void ResolveParameterHandles(void* list);
     // The 32-bit words last stored for a parameter (empty when never set).
     const std::vector<std::uint32_t>* ParameterWords(std::int32_t handle) const;
     // Uploads what was set since the last commit.

@@ -818,6 +818,27 @@ bool CShaderContext::FillTable(S_STAGE_BINDING_TABLE* table, const CShader* shad
     return PSet::FillTable(sets[kSlotSystem], table, &position, shader ? shader->systemMask : 0);
 }
 
+void CShaderContext::SetWorldMatrix(std::uint32_t index, const float matrix[16]) {
+    if (!storage || index >= 512 || !matrix) return;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) storage->l2w[index * 3 + r][c] = matrix[c * 4 + r];
+}
+
+void CShaderContext::CommitWorldMatrices(std::uint32_t first, std::uint32_t count) {
+    if (!storage) return;
+    PSet* t = sets[kSlotTransforms];
+    PSet::SetBlock(t, ctxparam::mL2W, storage->l2w, sizeof(storage->l2w));
+    S_SHADER_PARAMETER_RECORD* r = t->record(ctxparam::mL2W);
+    if (r->source == kSourceNone) return;
+    first = std::min<std::uint32_t>(first, 512);
+    count = std::min<std::uint32_t>(count, 512 - first);
+    const std::uint32_t start = std::min<std::uint32_t>(3 * first, r->dirtyFirst);
+    const std::uint32_t end = std::max<std::uint32_t>(r->dirtyFirst + r->dirtyCount, 3 * (first + count));
+    r->dirtyFirst = std::uint16_t(start);
+    r->dirtyCount = std::uint16_t(end - start);
+    t->dirtyMask |= std::uint64_t(1) << ctxparam::mL2W;
+}
+
 // ---- light set-up ----
 
 namespace {

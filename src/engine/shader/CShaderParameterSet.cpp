@@ -223,6 +223,25 @@ std::int32_t CShaderParameterSet::FindHandle(const S_SHADER_PARAMETER_BLOCK* top
     return -1;
 }
 
+std::int32_t CShaderParameterSet::FindIndexByHandle(const CShaderParameterSet* set, std::uint32_t handle,
+                                                    const char* name) {
+    if (!set) return -1;
+    const auto same = [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
+    const std::uint32_t i = handle & 0xFF;
+    if (i < set->parameterCount) {
+        if (!name) return std::int32_t(i);
+        const S_SHADER_PARAMETER_BLOCK* b = set->top;
+        while (b && i < b->baseIndex) b = b->parent;
+        if (b && i - b->baseIndex < b->count && same(b->descriptors[i - b->baseIndex].name, name))
+            return std::int32_t(i);
+    }
+    if (!name) return -1;
+    const std::uint32_t p = handle >> 8 & 0x3F;
+    for (const S_SHADER_PARAMETER_BLOCK* b = set->top; b; b = b->parent)
+        if (p < b->count && same(b->descriptors[p].name, name)) return std::int32_t(b->baseIndex + p);
+    return -1;
+}
+
 std::int32_t CShaderParameterSet::ResolveHandle(const CShaderParameterSet* set, std::uint32_t handle,
                                                 const char* name) {
     if (!set || !name) return -1;

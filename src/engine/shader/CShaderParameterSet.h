@@ -186,6 +186,10 @@ public:
 
     static std::int32_t FindParameter(const S_SHADER_PARAMETER_BLOCK* top, const char* name);
     static std::int32_t FindHandle(const S_SHADER_PARAMETER_BLOCK* top, const char* name);
+    // The index a stored handle names in this set, checked against `name`
+    // (null: unchecked); -1 when neither the index nor the position within
+    // a block holds that name.
+    static std::int32_t FindIndexByHandle(const CShaderParameterSet* set, std::uint32_t handle, const char* name);
     static std::int32_t ResolveHandle(const CShaderParameterSet* set, std::uint32_t handle, const char* name);
 
     // Setters answer false (and change nothing) for an index beyond the
