@@ -1,4 +1,5 @@
 #include "engine/shader/CShader.h"
+#include "engine/shader/CShaderParameterSet.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@ void CShaderContext::SetFog(const S_FOG_PARAM* param) {
     if (out.scatWritten) std::memcpy(constants.scat, out.scat, sizeof constants.scat);
     if (out.scatteringDirty) scatteringDirty = true;
     if (out.scatWritten) scatteringDirty = false;
+    StoreFogConstants(out);
 }
 
 void CShaderContext::ApplyShadingMode() {
@@ -52,8 +54,30 @@ void CShaderContext::ApplyShadingMode() {
 }
 
 bool CShader::Begin() {
-    if (context) context->boundShader = this;
-    return passCount > 0 || (flags & kFlagPerRecordPasses);
+    if (!context) return passCount > 0 || (flags & kFlagPerRecordPasses);
+    if (!context->storage) {
+        // A context without system sets only tracks the bound shader.
+        context->boundShader = this;
+        return passCount > 0 || (flags & kFlagPerRecordPasses);
+    }
+    context->BindShader(this);
+    context->SetMainLightKind(selector0[5]);
+    receivedShadow = false;
+    if (selector0[8] != 0 && context->environment && context->environment->shadowProvider) {
+        context->environment->shadowProvider->ApplyShadow(this);
+        receivedShadow = true;
+    }
+    if (context->fogMode != selector0[6] || context->fogSubMode != selector0[7]) {
+        context->fogMode = selector0[6];
+        context->fogSubMode = selector0[7];
+        context->SetFog(nullptr);
+    }
+    if (passCount == 0 && !(flags & kFlagPerRecordPasses)) {
+        // No pass to apply: nothing of this shader may be uploaded.
+        context->SetParameterSet(kSlotShader, nullptr);
+        return false;
+    }
+    return true;
 }
 
 void CShader::End() {
@@ -116,8 +140,65 @@ bool CShader::SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_
     return true;
 }
 
+namespace {
+bool writeInto(CShaderParameterSet* set, std::int32_t i, std::uint32_t type, std::uint32_t count, const void* data) {
+    if (!set || i < 0) return false;
+    if (set->record(std::uint32_t(i))->elementCount != 0)
+        return CShaderParameterSet::SetArray(set, std::uint32_t(i), type, 0, count, data);
+    return CShaderParameterSet::SetValue(set, std::uint32_t(i), type, data);
+}
+}  // namespace
+
 bool CShader::SetParameterByName(const char* name, std::uint32_t type, std::uint32_t count, const void* data) {
+    std::int32_t i = -1;
+    if (CShaderParameterSet* set = FindParameterSet(name, &i); set && i >= 0)
+        return writeInto(set, i, type, count, data);
     return SetParameter(FindParameter(name), type, count, data);
+}
+
+bool CShader::SetAccessoryParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count,
+                                    const void* data, const char* name) {
+    const std::uint32_t start = handle >= 0x4000 ? (handle >> 14 & 3) - 1 : 0;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        CShaderParameterSet* set = accessorySets[(start + k) & 3];
+        if (!set) continue;
+        const std::int32_t i = CShaderParameterSet::FindIndexByHandle(set, handle, name);
+        if (i >= 0) return writeInto(set, i, type, count, data);
+    }
+    return false;
+}
+
+bool CShader::SetParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count, const void* data,
+                           const char* name) {
+    handle &= 0xFFFF;
+    if (handle >= 0x4000 && SetAccessoryParameter(handle, type, count, data, name)) return true;
+    if (parameterSet) {
+        const std::int32_t i = CShaderParameterSet::FindIndexByHandle(parameterSet, handle, name);
+        if (i >= 0) return writeInto(parameterSet, i, type, count, data);
+    }
+    if (handle >= 0x4000) return false;
+    return SetAccessoryParameter(handle, type, count, data, name);
+}
+
+void CShader::ResolveParameterHandles(void* list) {
+    if (!list || !parameterSet) return;
+    std::uint32_t n;
+    std::memcpy(&n, list, 4);
+    auto* entry = static_cast<std::uint8_t*>(list) + 4;
+    for (std::uint32_t e = 0; e < n; ++e, entry += 32) {
+        std::uint16_t handle;
+        const char* name;
+        std::memcpy(&handle, entry, 2);
+        std::memcpy(&name, entry + 8, sizeof(name));
+        std::int32_t h = CShaderParameterSet::ResolveHandle(parameterSet, handle, name);
+        for (std::uint32_t k = 0; h < 0 && k < 4; ++k) {
+            if (!accessorySets[k]) continue;
+            const std::int32_t a = CShaderParameterSet::ResolveHandle(accessorySets[k], handle, name);
+            if (a >= 0) h = std::int32_t((k + 1) << 14 | (std::uint32_t(a) & 0x3FFF));
+        }
+        const std::uint16_t out = std::uint16_t(std::uint32_t(h) & 0xFFFF);
+        std::memcpy(entry, &out, 2);
+    }
 }
 
 const std::vector<std::uint32_t>* CShader::ParameterWords(std::int32_t handle) const {
@@ -128,6 +209,73 @@ const std::vector<std::uint32_t>* CShader::ParameterWords(std::int32_t handle) c
 void CShader::CommitChanges() {
     for (Parameter& p : parameters) p.changed = false;
     ++commits;
+    if (!context || !context->storage) return;
+    CShaderParameterSet* lighting = context->sets[kSlotLighting];
+    CShaderParameterSet* lists = context->sets[kSlotLightLists];
+    // The light arrays (lighting parameters 3 to 9) and the four light lists.
+    constexpr std::uint64_t kArrays = 0x3F8, kLists = 0xF;
+    if ((lighting->dirtyMask & kArrays) || (lists->dirtyMask & kLists)) {
+        context->SetupLights(selector0 + 1);
+        lighting->dirtyMask &= ~kArrays;
+        lists->dirtyMask &= ~kLists;
+    }
+    context->Flush();
+}
+
+void CShader::CommitChangesCompute() {
+    if (context) context->ClearComputeChanges();
+}
+
+CShader::~CShader() {
+    for (CShaderParameterSet*& set : accessorySets) {
+        CShaderParameterSet::Release(set);
+        set = nullptr;
+    }
+}
+
+bool CShader::AddAccessorySet(CShaderParameterSet* set) {
+    if (!set) return false;
+    for (CShaderParameterSet*& slot : accessorySets)
+        if (!slot) {
+            slot = set;
+            CShaderParameterSet::AddRef(set);
+            return true;
+        }
+    return false;
+}
+
+void CShader::SetAccessorySet(std::uint32_t i, CShaderParameterSet* set) {
+    if (i >= 4 || !set) return;
+    CShaderParameterSet::AddRef(set);
+    CShaderParameterSet::Release(accessorySets[i]);
+    accessorySets[i] = set;
+}
+
+CShaderParameterSet* CShader::FindAccessorySetByDescriptor(const S_SHADER_PARAMETER_BLOCK* block) const {
+    if (!block) return nullptr;
+    for (CShaderParameterSet* set : accessorySets) {
+        if (!set) continue;
+        for (const S_SHADER_PARAMETER_BLOCK* b = set->top; b; b = b->parent)
+            if (b == block) return set;
+    }
+    return nullptr;
+}
+
+CShaderParameterSet* CShader::FindParameterSet(const char* name, std::int32_t* index) const {
+    std::int32_t found = -1;
+    CShaderParameterSet* answer = nullptr;
+    const auto look = [&](CShaderParameterSet* set) {
+        if (!set || found >= 0) return;
+        const std::int32_t i = CShaderParameterSet::FindParameter(set->top, name);
+        if (i >= 0) {
+            found = i;
+            answer = set;
+        }
+    };
+    look(parameterSet);
+    for (CShaderParameterSet* set : accessorySets) look(set);
+    if (index) *index = found;
+    return answer;
 }
 
 void CShader::CommitWorldMatrices(std::uint32_t first, std::uint32_t count) {

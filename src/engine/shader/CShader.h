@@ -52,9 +52,76 @@ void ComputeScatteringMode7(const S_FOG_PARAM& fog, const float* lightColour, fl
 void ComputeScatteringMode4(const S_FOG_PARAM& fog, const float* lightColour, const float ambient[4],
                             float scat[4][4]);
 
-struct S_SHADER_ENVIRONMENT {
-    S_FOG_PARAM fog;
+// The camera as the render context reads it (the camera object's data
+// behind its virtual table).
+struct S_SHADER_CAMERA {
+    float eye[4] = {};
+    float target[4] = {};
+    float up[4] = {};
+    float view[16] = {};
+    float viewCopy[16] = {};  // the copy the context reads
+    float projection[16] = {};
+    float viewProjection[16] = {};
+    float nearZ = 0.0f;
+    float farZ = 0.0f;
+    float fovY = 0.0f;
+    float aspect = 0.0f;
 };
+
+// Called with a shader that receives shadows when it begins.
+class IShaderShadowProvider {
+public:
+    virtual ~IShaderShadowProvider() = default;
+    virtual void ApplyShadow(CShader* shader) = 0;
+};
+
+// A draw environment, owned by the caller. Light records are runs of float4
+// (directional 2, point 4, spot 6, hemisphere 3 per light).
+struct S_SHADER_ENVIRONMENT {
+    std::uint32_t lightCounts[4] = {};  // directional, point, spot, hemisphere
+    const float* lights[4] = {};
+    float ambient[4] = {};
+    S_FOG_PARAM fog;
+    const S_SHADER_CAMERA* camera = nullptr;
+    IShaderShadowProvider* shadowProvider = nullptr;
+    const float* occlusion[3] = {};  // one factor per directional, point and spot light
+};
+
+class CGraphicsDevice;
+class CDeviceShader;
+class CDisplayList;
+class IMemoryAllocator;
+class CShaderParameterSet;
+class CShaderStageLayout;
+struct S_STAGE_BINDING_TABLE;
+struct S_SHADER_PARAMETER_BLOCK;
+struct S_SHADER_CONTEXT_STORAGE;
+
+// Parameter slots of the render context and the parameters of its six
+// system sets.
+enum ShaderContextSlot : std::uint32_t {
+    kSlotTransforms = 0,
+    kSlotMaterial,
+    kSlotLighting,
+    kSlotCamera,
+    kSlotSystem,
+    kSlotLightLists,
+    kSlotShader,  // then the four accessory sets
+    kContextSlots = 11
+};
+namespace ctxparam {
+enum Transforms : std::uint32_t { mL2W = 0, mW2P, mW2S, mP2S, mL2WPrev };
+enum Material : std::uint32_t { cDiff = 0, cAmb, cSpec, cEmis, vDiffSrc, vMatSrc, bSpec };
+enum Lighting : std::uint32_t { ambLit = 0, fog, cFog, litDir, litPos, litCol, litAmb, litAtt, litCos, litOcc };
+enum Camera : std::uint32_t { vEye = 0, vCamD };
+enum System : std::uint32_t {
+    mL2P = 0, mL2WT, bSkin, nBLoop, wmask, nStageNum, texIdx, texBlend, vSpMap, vSAMap, bSM, bMatIdx, bNN, vCtrl,
+    txTrs01, txTrs23, txTrs45, txTrs67, vDithAlp, nDirLit, nPtLit, nSpotLit, nHemiLit, nSSLoop, jitter, Scat,
+    sdplane, scSM, scSM2, vLPlane, vTimer, vS2VZ, vSMDF, vSMOf, vCbW2S, mWV, vATest, vS2LZ, fLSize, scSMD, scSM2D,
+    nSFilter, fogParam1For3PL, fogParam2For3PL, kSystemParameters
+};
+enum LightLists : std::uint32_t { DirLit = 0, PointLit, SpotLit, HemiLit, MainLit };
+}  // namespace ctxparam
 
 // Tint constants of the grass and model shaders: the last tint and the two
 // base colours it is multiplied with into two constant slots.
@@ -87,6 +154,108 @@ struct S_SHADER_CONSTANTS {
 
 class CShaderContext {
 public:
+    CShaderContext() = default;
+    CShaderContext(const CShaderContext&) = delete;
+    CShaderContext& operator=(const CShaderContext&) = delete;
+    ~CShaderContext();
+
+    // ---- the render context proper ----
+    // The shared context with a new reference, made on first use; a null
+    // allocator means the engine's default. Null when the allocation fails.
+    static CShaderContext* GetDefault(CGraphicsDevice* device, IMemoryAllocator* allocator);
+    static CShaderContext* Default();
+    // Builds the six system sets, their storage and the default camera for
+    // a context of the caller's own (tag 6 from `allocator`, null: the
+    // engine's default); false when the allocation fails.
+    bool InitializeSystemSets(CGraphicsDevice* device, IMemoryAllocator* allocator);
+    void AddRef();
+    // At zero an allocated context destroys itself.
+    void Release();
+    void Destroy();
+
+    void SetEnvironment(S_SHADER_ENVIRONMENT* environment);
+    void SetEnvironmentWithOcclusion(S_SHADER_ENVIRONMENT* environment);
+    // Puts the shader's own and accessory sets into slots 6 to 10 and the
+    // program's system parameters into the system set's active list.
+    void BindShader(CShader* shader);
+    void SetParameterSet(std::uint32_t slot, CShaderParameterSet* set);
+    CShaderParameterSet* ParameterSet(std::uint32_t slot) const { return slot < kContextSlots ? sets[slot] : nullptr; }
+    void SetDirLights(std::uint32_t count, const float* records);
+    void SetPointLights(std::uint32_t count, const float* records);
+    void SetSpotLights(std::uint32_t count, const float* records);
+    void SetHemiLights(std::uint32_t count, const float* records);
+    void SetMainLightKind(std::uint32_t kind);
+    void ApplyEnvironment();
+    void BindDirLights(std::uint32_t first, std::uint32_t count);
+    void BindPointLights(std::uint32_t first, std::uint32_t count);
+    void BindSpotLights(std::uint32_t first, std::uint32_t count);
+    void BindHemiLights(std::uint32_t first, std::uint32_t count);
+    void SetViewMatrix(const float view[16]);
+    void UpdateDerivedTransforms();
+    void UpdateShadowDepthPlane();
+    void SetShadowFilter(std::uint32_t filter);
+    // Stage 0's codes are ignored: stages 1 to n - 1 blend onto it.
+    void SetTextureBlend(std::uint32_t stageCount, const std::uint16_t (*codes)[2]);
+    void GetLightCounts(std::uint32_t request, std::uint8_t out[4]) const;
+    // Uploads every parameter that is bound and dirty into the device's
+    // display list (or `list`), all stages.
+    void Flush();
+    void Flush(CDisplayList* list);
+
+    // Instance world matrices of mL2W (index 0 to 511), stored transposed
+    // as three rows; Commit binds the storage and marks the rows dirty.
+    void SetWorldMatrix(std::uint32_t index, const float matrix[16]);
+    void CommitWorldMatrices(std::uint32_t first, std::uint32_t count);
+
+    // ---- light set-up ----
+    void SetupLights(const std::uint32_t request[4]);
+    void SetupLights(CDisplayList* list, const std::uint32_t request[4]);
+    void SetupLightsTransformed(CDisplayList* list, const std::uint32_t request[4], const float matrix[16],
+                                bool normalize);
+    void RecordLightCounts(const std::uint32_t request[4]);
+
+    // ---- per-stage binding and upload ----
+    // One stage's flush: the dirty masks are cleared after it.
+    void FlushStage(std::uint32_t stage, CDisplayList* list);
+    // Table entries the context takes before a shader's own sets.
+    std::uint32_t GetSystemCount(std::uint32_t stage, const CShader* shader) const;
+    bool FillTable(S_STAGE_BINDING_TABLE* table, const CShader* shader) const;
+    // Makes `table` the stage's current table: re-binds every set when the
+    // table or the stage shader changed (or a re-bind was forced) and
+    // records the set-shader command when the stage shader differs from the
+    // one last set.
+    void ApplyTable(std::uint32_t stage, const S_STAGE_BINDING_TABLE* table, CDisplayList* list);
+    // Binds a whole-pipeline layout (null: none): false, keeping the old
+    // one, without a bound shader or when the layout was built for another
+    // program mask or other per-stage counts.
+    bool SetStageLayout(CShaderStageLayout* layout);
+    // The compute path's commit: dirty ranges reset, nothing recorded.
+    void ClearComputeChanges();
+
+    // Puts the fog set-up's results into the lighting and system sets.
+    void StoreFogConstants(const S_FOG_CONSTANTS& constants);
+    // The scattering rows of fog modes 4 and 7 when lights or fog changed.
+    void UpdateScattering();
+
+    CGraphicsDevice* device = nullptr;
+    IMemoryAllocator* allocator = nullptr;  // set for contexts GetDefault allocated
+    IMemoryAllocator* storageOwner = nullptr;
+    std::uint32_t refCount = 0;
+    S_SHADER_ENVIRONMENT* occlusionEnvironment = nullptr;
+    CShaderParameterSet* sets[kContextSlots] = {};
+    S_SHADER_CONTEXT_STORAGE* storage = nullptr;
+    std::uint32_t contextLightCounts[4] = {};
+    const float* contextLights[4] = {};
+    std::uint32_t mainLightKind = 0;
+    bool hemisphereScattering = true;
+    std::uint8_t lastLightCounts[4] = {};
+    float shadowDepthRange[2] = {};
+    std::uint16_t stageBlend[8][2] = {};
+    const S_STAGE_BINDING_TABLE* currentTables[6] = {};
+    const CDeviceShader* stageShaders[6] = {};  // the stage shaders last set in the display list
+    bool forceBind[6] = {};
+    CShaderStageLayout* stageLayout = nullptr;  // holds a reference
+
     // Copies the fog record (when given) and rewrites the fog constants for
     // the context's fog mode and sub-mode; fog counts only while the fog
     // flag is set and the record's kind is not 0.
@@ -123,7 +292,8 @@ public:
 
     explicit CShader(CShaderContext* context, std::uint32_t passCount = 1, std::uint32_t flags = 0)
         : context(context), passCount(passCount), flags(flags) {}
-    virtual ~CShader() = default;
+    // Releases the accessory sets.
+    virtual ~CShader();
 
     // Binds to the render context; false when the pass state cannot be
     // applied.
@@ -138,6 +308,7 @@ public:
     virtual void EndPass();
     // Leaves the context's per-pass mode.
     virtual void EndPasses();
+    void LeavePassScope() { EndPasses(); }
 
     // The current program's pass count (the variant re-selected first).
     std::uint32_t GetProgram() { return GetPassCount(); }
@@ -155,7 +326,19 @@ public:
     std::int32_t FindParameter(const char* name) const;
     // Stores count values of the type; false for an unknown handle or type.
     virtual bool SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_t count, const void* data);
+    // By name: the own set, then the accessory sets in slot order, then the
+    // table above.
     bool SetParameterByName(const char* name, std::uint32_t type, std::uint32_t count, const void* data);
+    // Through a parameter handle of the shader's sets (bits 14-15: 0 the
+    // own set, k + 1 accessory slot k), checked against `name`.
+    bool SetParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count, const void* data,
+                      const char* name);
+    bool SetAccessoryParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count, const void* data,
+                               const char* name);
+    // Rewrites the u16 handle of each 32-byte entry {u16 handle, pad, name
+    // pointer at byte 8, ...} after a u32 count; 0xFFFF where no set has
+    // the name.
+    void ResolveParameterHandles(void* list);
     // The 32-bit words last stored for a parameter (empty when never set).
     const std::vector<std::uint32_t>* ParameterWords(std::int32_t handle) const;
     // Uploads what was set since the last commit.
@@ -200,6 +383,35 @@ public:
     std::uint32_t passCount;
     std::uint32_t flags;
     std::int32_t currentPass = -1;
+
+    // Entries of a stage binding table for this shader on its context: the
+    // context's part, then the shader's own set and its accessory sets.
+    std::uint32_t GetParameterCount(std::uint32_t stage) const;
+
+    // What the render context binds next to its system sets.
+    CShaderParameterSet* parameterSet = nullptr;
+    CShaderParameterSet* accessorySets[4] = {};
+    std::uint64_t systemMask = 0;       // the program's use of the system set, bit per parameter
+    std::uint32_t capabilityFlags = 0;  // bit 0: lit through the light set-up
+    // The shader's configuration record (selector 0): words 1 to 4 the
+    // light counts it lights with per kind, 5 the main-light kind, 6 and 7
+    // the fog mode and sub-mode, 8 the shadow mode.
+    std::uint32_t selector0[9] = {};
+    bool receivedShadow = false;  // the shadow provider prepared this shader in Begin
+
+    // Accessory parameter sets: the first empty slot (false when all four
+    // are taken), or slot i replaced (the old set released). Both hold a
+    // reference.
+    bool AddAccessorySet(CShaderParameterSet* set);
+    void SetAccessorySet(std::uint32_t i, CShaderParameterSet* set);
+    // The accessory set whose descriptor chain holds `block`; null when none.
+    CShaderParameterSet* FindAccessorySetByDescriptor(const S_SHADER_PARAMETER_BLOCK* block) const;
+    // The own set first, then the accessory sets in slot order; *index is
+    // negative (and the answer unusable) when no set has the name.
+    CShaderParameterSet* FindParameterSet(const char* name, std::int32_t* index) const;
+    // The compute form of CommitChanges: the context's sets are brought up
+    // to date without recording constants.
+    virtual void CommitChangesCompute();
 
 protected:
     virtual void SelectVariant() {}

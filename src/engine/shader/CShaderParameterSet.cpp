@@ -223,6 +223,25 @@ std::int32_t CShaderParameterSet::FindHandle(const S_SHADER_PARAMETER_BLOCK* top
     return -1;
 }
 
+std::int32_t CShaderParameterSet::FindIndexByHandle(const CShaderParameterSet* set, std::uint32_t handle,
+                                                    const char* name) {
+    if (!set) return -1;
+    const auto same = [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
+    const std::uint32_t i = handle & 0xFF;
+    if (i < set->parameterCount) {
+        if (!name) return std::int32_t(i);
+        const S_SHADER_PARAMETER_BLOCK* b = set->top;
+        while (b && i < b->baseIndex) b = b->parent;
+        if (b && i - b->baseIndex < b->count && same(b->descriptors[i - b->baseIndex].name, name))
+            return std::int32_t(i);
+    }
+    if (!name) return -1;
+    const std::uint32_t p = handle >> 8 & 0x3F;
+    for (const S_SHADER_PARAMETER_BLOCK* b = set->top; b; b = b->parent)
+        if (p < b->count && same(b->descriptors[p].name, name)) return std::int32_t(b->baseIndex + p);
+    return -1;
+}
+
 std::int32_t CShaderParameterSet::ResolveHandle(const CShaderParameterSet* set, std::uint32_t handle,
                                                 const char* name) {
     if (!set || !name) return -1;
@@ -654,6 +673,60 @@ void CShaderParameterSet::WriteListed(CShaderParameterSet* set, std::uint32_t st
         mask &= ~bit;
         S_SHADER_PARAMETER_RECORD* r = set->record(active->indices[k]);
         if (r->packed[stage]) WritePacked(stage, list, r);
+        r->dirtyFirst = 0;
+        r->dirtyCount = 0;
+    }
+}
+
+namespace {
+void uploadRecord(CDisplayList* list, S_SHADER_PARAMETER_RECORD* r) {
+    const std::uint32_t stages = r->extraStages ? kShaderStages : kStageHull;
+    for (std::uint32_t s = 0; s < stages; ++s) {
+        if (r->packed[s])
+            CShaderParameterSet::WritePacked(s, list, r);
+        else if (r->registers[s])
+            CShaderParameterSet::WriteRegisters(s, list, r);
+    }
+    r->dirtyFirst = 0;
+    r->dirtyCount = 0;
+}
+}  // namespace
+
+void CShaderParameterSet::UploadDirect(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask) {
+    if (!set) return;
+    if (set->parameterCount < 64) mask &= (std::uint64_t(1) << set->parameterCount) - 1;
+    for (; mask; mask &= mask - 1) uploadRecord(list, set->record(std::uint32_t(__builtin_ctzll(mask))));
+}
+
+void CShaderParameterSet::UploadListed(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask) {
+    const S_SHADER_ACTIVE_LIST* active = set ? set->activeList() : nullptr;
+    if (!active) return;
+    for (std::uint32_t k = 0; k < active->count && mask; ++k) {
+        const std::uint64_t bit = std::uint64_t(1) << active->indices[k];
+        if (!(mask & bit)) continue;
+        mask &= ~bit;
+        uploadRecord(list, set->record(active->indices[k]));
+    }
+}
+
+void CShaderParameterSet::ClearDirtyDirect(CShaderParameterSet* set, std::uint64_t mask) {
+    if (!set) return;
+    if (set->parameterCount < 64) mask &= (std::uint64_t(1) << set->parameterCount) - 1;
+    for (; mask; mask &= mask - 1) {
+        S_SHADER_PARAMETER_RECORD* r = set->record(std::uint32_t(__builtin_ctzll(mask)));
+        r->dirtyFirst = 0;
+        r->dirtyCount = 0;
+    }
+}
+
+void CShaderParameterSet::ClearDirtyListed(CShaderParameterSet* set, std::uint64_t mask) {
+    const S_SHADER_ACTIVE_LIST* active = set ? set->activeList() : nullptr;
+    if (!active) return;
+    for (std::uint32_t k = 0; k < active->count && mask; ++k) {
+        const std::uint64_t bit = std::uint64_t(1) << active->indices[k];
+        if (!(mask & bit)) continue;
+        mask &= ~bit;
+        S_SHADER_PARAMETER_RECORD* r = set->record(active->indices[k]);
         r->dirtyFirst = 0;
         r->dirtyCount = 0;
     }

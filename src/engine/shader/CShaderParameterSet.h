@@ -69,6 +69,7 @@ enum ShaderValueSource : std::uint16_t {
     kSourceBlock = 2,
     kSourceMultiBuffer = 3,
     kSourceBlockDirect = 4,
+    kSourceLightSetup = 5,  // no storage: the light set-up writes the values itself
 };
 
 struct S_SHADER_PARAMETER_RECORD {
@@ -185,6 +186,10 @@ public:
 
     static std::int32_t FindParameter(const S_SHADER_PARAMETER_BLOCK* top, const char* name);
     static std::int32_t FindHandle(const S_SHADER_PARAMETER_BLOCK* top, const char* name);
+    // The index a stored handle names in this set, checked against `name`
+    // (null: unchecked); -1 when neither the index nor the position within
+    // a block holds that name.
+    static std::int32_t FindIndexByHandle(const CShaderParameterSet* set, std::uint32_t handle, const char* name);
     static std::int32_t ResolveHandle(const CShaderParameterSet* set, std::uint32_t handle, const char* name);
 
     // Setters answer false (and change nothing) for an index beyond the
@@ -240,6 +245,15 @@ public:
     static void Write(CShaderParameterSet* set, std::uint32_t stage, CDisplayList* list, std::uint64_t mask);
     static void WriteListed(CShaderParameterSet* set, std::uint32_t stage, CDisplayList* list,
                             std::uint64_t mask);
+    // All-stage uploads of the render context's commit: vertex, pixel and,
+    // for records with extra-stage flags, hull, domain, geometry and compute;
+    // packed form where the stage has a packed word, else register form.
+    // The direct form walks bit i = parameter i, the listed form the active
+    // list in order.
+    static void UploadDirect(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask);
+    static void UploadListed(CShaderParameterSet* set, CDisplayList* list, std::uint64_t mask);
+    static void ClearDirtyDirect(CShaderParameterSet* set, std::uint64_t mask);
+    static void ClearDirtyListed(CShaderParameterSet* set, std::uint64_t mask);
     static void WritePacked(std::uint32_t stage, CDisplayList* list, const S_SHADER_PARAMETER_RECORD* r);
     static void WriteRegisters(std::uint32_t stage, CDisplayList* list, const S_SHADER_PARAMETER_RECORD* r);
     // Writes `count` float4 of `data` straight into every stage that binds
