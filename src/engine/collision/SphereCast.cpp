@@ -11,12 +11,12 @@ namespace vexa {
 
 namespace {
 
-constexpr float kEpsilon = 0.0011920929f;
+constexpr float kCastTolerance = 0.0011920929f;
 constexpr int kMaxSteps = 5;
 
 float Length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-bool NearZero(float v) { return v > -kEpsilon && v < kEpsilon; }
+bool NearZero(float v) { return v > -kCastTolerance && v < kCastTolerance; }
 
 // The shared advancement; the obstacle's queries come from the pair tables
 // with the obstacle first, so P0 lies on the obstacle and P1 on the sphere.
@@ -36,10 +36,10 @@ bool CastSphereKind(std::uint32_t kind, Vector4& onSphere, Vector4& onObstacle, 
         }
         const Vector4 v{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z, 0.0f};
         const float d = Length3(v);
-        if (d < kEpsilon) break;
+        if (d < kCastTolerance) break;
         const float closing = (v.x * motion.x + v.y * motion.y + v.z * motion.z) / d;
         // Also rejects a NaN closing speed, so a broken motion never hits.
-        if (!(closing >= 0.02f * motionLength + kEpsilon)) {
+        if (!(closing >= 0.02f * motionLength + kCastTolerance)) {
             sphere.center = start;
             return false;
         }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace vexa;
 
-COBB UnitBox() {
+COBB CastTargetBox() {
     COBB box{};
     box.center = {0, 0, 0, 0};
     box.axis[0] = {1, 0, 0, 0};
@@ -33,7 +33,7 @@ struct ObstacleCase {
 };
 
 TEST(SphereCast, MovingSphereStopsAtEachObstacleSurface) {
-    const COBB box = UnitBox();
+    const COBB box = CastTargetBox();
     const CSphere ball{{0, 0, 0, 0}, 1.0f};
     const CCylinder cylinder{{0, 0, 0, 0}, {0, 1, 0, 0}, 2.0f, 1.0f};
     const CCapsule capsule{{0, 0, 0, 0}, {0, 1, 0, 0}, 2.0f, 1.0f};
@@ -70,7 +70,7 @@ TEST(SphereCast, MovingSphereStopsAtEachObstacleSurface) {
 }
 
 TEST(SphereCast, SphereAlreadyTouchingOrOverlappingHitsAtTimeZero) {
-    const COBB box = UnitBox();
+    const COBB box = CastTargetBox();
     const Vector4 motion{0.5f, 0.25f, 0, 0};
     struct Case {
         const char* name;
@@ -146,7 +146,7 @@ struct SphereCastObjectTest : ::testing::Test {
 };
 
 TEST_F(SphereCastObjectTest, MaximumTimeAndShapeKindDecideTheHit) {
-    CCollisionObject* box = system->CreateOBB(UnitBox());
+    CCollisionObject* box = system->CreateOBB(CastTargetBox());
     ASSERT_NE(box, nullptr);
     const Vector4 centre{-5, 0, 0, 7};  // w is ignored
     const Vector4 motion{1, 0, 0, 0};
