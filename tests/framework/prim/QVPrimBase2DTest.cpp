@@ -218,6 +218,7 @@ TEST_F(Prim2DTest, VertexEditsReachTheGpuOnlyThroughTheDirtyFlag) {
     sprite.getBounds(pos, size);
     EXPECT_EQ(std::vector<float>(pos, pos + 4), (std::vector<float>{-5, -6, 0, 0}));
     EXPECT_EQ(std::vector<float>(size, size + 2), (std::vector<float>{45, 66}));
+    dl_->Present();  // the draws above name the block: play them before it goes
     sprite.releaseVertices();
     sprite.getBounds(pos, size);
     EXPECT_EQ(size[0], 0.0f);
