@@ -149,6 +149,7 @@ ItemBoxUnit MixDataManager::makingItemMatDel() {
                 found = true;
                 if (madeKind == ItemList::getKindTag(c.before.getItemTag())) {
                     worn = static_cast<const ItemUnit&>(made);
+                    member->calcParam();
                     if (result.boxKind != -1) reportMatDel();
                     result = ItemBoxUnit(ITEM_BOX_GHOST, -1, &worn);
                     m_made_item_equipped = true;

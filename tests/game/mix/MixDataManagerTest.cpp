@@ -149,6 +149,7 @@ TEST_F(MixDataManagerTest, AWornMaterialOfTheSameKindIsReplacedByTheMadeItem) {
     Party* member = UserDataParty::getParty(0);
     ASSERT_NE(member, nullptr);
     member->equip[2] = ItemUnit(kSword);
+    member->param[Party::kParamTotal] = 0;  // a total the recomputation never leaves at 0
     MixDataManager dm(nullptr);
     dm.initializeByRecipe(kRecipe);
     place(dm, {ItemBoxUnit(ITEM_BOX_NO_BOX, -1, &member->equip[2]), own(kStone, 2)});
@@ -158,6 +159,7 @@ TEST_F(MixDataManagerTest, AWornMaterialOfTheSameKindIsReplacedByTheMadeItem) {
     EXPECT_EQ(result.unit, &member->equip[2]);
     EXPECT_EQ(member->equip[2].getItemTag(), kMade);
     EXPECT_TRUE(dm.isMadeItemEquipped());
+    EXPECT_GE(member->param[Party::kParamTotal], 1) << "the member's parameters were not recomputed";
     EXPECT_EQ(dm.makingItemPut(1).unit, nullptr);
     EXPECT_EQ(itembox::container().getItemNum(kMade), 0);
 }
