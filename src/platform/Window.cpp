@@ -311,10 +311,20 @@ int showCursor(bool show) {
     return windowState().cursor.displayCount;
 }
 
+namespace {
+// The stand-in keeps only the recent requests, so a long run stays flat.
+constexpr size_t kKeptRequests = 1024;
+template <class T>
+void keepRecent(std::vector<T>& v, const T& value) {
+    if (v.size() >= kKeptRequests) v.erase(v.begin());
+    v.push_back(value);
+}
+}  // namespace
+
 bool trackMouseEvent(WindowHandle window, uint32_t flags) {
     WindowLock guard(windowState().mutex);
     if (!live(window)) return false;
-    windowState().trackRequests.push_back(MouseTrackRequest{window, flags});
+    keepRecent(windowState().trackRequests, MouseTrackRequest{window, flags});
     return true;
 }
 
@@ -322,7 +332,7 @@ uint32_t setThreadExecutionState(uint32_t flags) {
     WindowLock guard(windowState().mutex);
     std::vector<uint32_t>& history = windowState().executionStates;
     const uint32_t previous = history.empty() ? ES_CONTINUOUS : history.back();
-    history.push_back(flags);
+    keepRecent(history, flags);
     return previous;
 }
 

@@ -180,4 +180,19 @@ TEST_F(WindowTest, MouseTrackingAndExecutionStateAreRecorded) {
     EXPECT_TRUE(platform::executionStateHistory().empty());
 }
 
+TEST_F(WindowTest, RecordsOfALongRunKeepOnlyTheRecentPast) {
+    platform::WindowHandle w =
+        platform::createWindow(0, "TestClass", "T", 0, 0, 0, 100, 100, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    for (uint32_t i = 0; i < 50000; ++i) {
+        platform::trackMouseEvent(w, i);
+        platform::setThreadExecutionState(platform::ES_CONTINUOUS | (i & 1u));
+    }
+    EXPECT_LE(platform::mouseTrackRequests().size(), 4096u);
+    EXPECT_EQ(platform::mouseTrackRequests().back().flags, 49999u);
+    EXPECT_LE(platform::executionStateHistory().size(), 4096u);
+    EXPECT_EQ(platform::setThreadExecutionState(platform::ES_CONTINUOUS), platform::ES_CONTINUOUS | 1u);
+    platform::resetWindowSystem();
+}
+
 }  // namespace
