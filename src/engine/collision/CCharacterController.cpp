@@ -29,6 +29,44 @@ bool Blocks(const CCollisionObject& capsule, const CCollisionObject& o) {
 
 }  // namespace
 
+bool CContactList::Append(const S_CC_CONTACT& contact) {
+    if (count_ == capacity_) {
+        CCollisionSystem* system = CCollisionSystem::GetInstance();
+        if (!system) return false;
+        const std::uint64_t grown = capacity_ + kGrowth;
+        const AllocInfo info{17, 0, nullptr};
+        auto* bigger = static_cast<S_CC_CONTACT*>(
+            system->GetAllocator()->Align(grown * sizeof(S_CC_CONTACT), 16, &info));
+        if (!bigger) return false;
+        for (std::uint64_t i = 0; i < count_; ++i) bigger[i] = data_[i];
+        if (data_) system->GetAllocator()->Free(data_);
+        data_ = bigger;
+        capacity_ = grown;
+    }
+    data_[count_++] = contact;
+    return true;
+}
+
+void CContactList::Assign(std::initializer_list<S_CC_CONTACT> contacts) {
+    count_ = 0;
+    for (const S_CC_CONTACT& c : contacts) Append(c);
+}
+
+void CContactList::KeepValid() {
+    std::uint64_t kept = 0;
+    for (std::uint64_t i = 0; i < count_; ++i)
+        if (data_[i].valid) data_[kept++] = data_[i];
+    count_ = kept;
+}
+
+void CContactList::Release() {
+    if (data_) {
+        if (CCollisionSystem* system = CCollisionSystem::GetInstance()) system->GetAllocator()->Free(data_);
+    }
+    data_ = nullptr;
+    count_ = capacity_ = 0;
+}
+
 CCharacterController* CCharacterController::Create(const CCapsule& capsule) {
     CCollisionSystem* system = CCollisionSystem::GetInstance();
     if (!system) return nullptr;
@@ -51,6 +89,7 @@ CCharacterController::CCharacterController(CCollisionObject* capsule) : capsule_
 }
 
 CCharacterController::~CCharacterController() {
+    contacts_.Release();
     if (capsule_) capsule_->Release();
 }
 
@@ -99,8 +138,8 @@ void CCharacterController::ConstrainMotion(Vector4& out) {
         out = m;
         return;
     }
-    std::size_t least = 0;
-    for (std::size_t i = 1; i < contacts_.size(); ++i)
+    std::uint64_t least = 0;
+    for (std::uint64_t i = 1; i < contacts_.size(); ++i)
         if (contacts_[i].projection < contacts_[least].projection) least = i;
     if (!(contacts_[least].projection <= -kContactOffset)) {
         out = m;
@@ -114,7 +153,7 @@ void CCharacterController::ConstrainMotion(Vector4& out) {
         return;
     }
     if (contacts_.size() >= 2) {
-        for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        for (std::uint64_t i = 0; i < contacts_.size(); ++i) {
             if (i == least || !(dot3(p, contacts_[i].normal) <= -kContactOffset)) continue;
             const Vector4 crease = normalize3(cross3(n, contacts_[i].normal));
             const Vector4 p2 = mul(withW(crease, 0.0f), dot3(crease, p));
@@ -291,7 +330,7 @@ void CCharacterController::Slide(std::uint8_t) {
         motion_ = mul(r, t);
         return;
     }
-    if (blocking_.valid) contacts_.push_back(blocking_);
+    if (blocking_.valid) contacts_.Append(blocking_);
     Vector4 r2;
     ConstrainMotion(r2);
     if (dot3(r2, dir) > 0.0f) r = add(mul(r, t), mul(r2, 1.0f - t));
@@ -316,13 +355,9 @@ void CCharacterController::Move(std::uint8_t flag) {
         shape.radius = radius;
         for (std::uint64_t i = 0; i < world_->GetObjectCount(); ++i) SweepAgainst(world_->GetObject(i), flag);
     }
-    std::vector<S_CC_CONTACT> kept;
-    kept.reserve(contacts_.size() + 2);
-    for (const S_CC_CONTACT& c : contacts_)
-        if (c.valid) kept.push_back(c);
-    if (pending_.valid) kept.push_back(pending_);
-    if (blocking_.valid) kept.push_back(blocking_);
-    contacts_.swap(kept);
+    contacts_.KeepValid();
+    if (pending_.valid) contacts_.Append(pending_);
+    if (blocking_.valid) contacts_.Append(blocking_);
     if (!contacts_.empty())
         Slide(flag);
     else

@@ -6,7 +6,7 @@
 // meets. Its world runs the per-object contact collection and sweep.
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 #include "engine/core/CResource.h"
 #include "engine/math/Vector.h"
@@ -22,6 +22,41 @@ struct S_CC_CONTACT {
     float distance;  // negative: penetration depth
     float projection;
     std::uint8_t valid;
+};
+
+// The contact planes a controller keeps between moves: grown through the
+// collision system's allocator by blocks of 64 records. A record that finds
+// no room (the allocator refused) is left out; the move goes on without it.
+class CContactList {
+public:
+    static constexpr std::uint64_t kGrowth = 64;
+
+    CContactList() = default;
+    ~CContactList() { Release(); }
+    CContactList(const CContactList&) = delete;
+    CContactList& operator=(const CContactList&) = delete;
+
+    // False when the record could not be stored.
+    bool Append(const S_CC_CONTACT& contact);
+    // Replaces the contents (records that find no room are left out).
+    void Assign(std::initializer_list<S_CC_CONTACT> contacts);
+    // Drops the records whose valid byte is clear, keeping the order.
+    void KeepValid();
+    void Clear() { count_ = 0; }
+    void Release();
+
+    std::uint64_t size() const { return count_; }
+    std::uint64_t capacity() const { return capacity_; }
+    bool empty() const { return count_ == 0; }
+    S_CC_CONTACT& operator[](std::uint64_t i) { return data_[i]; }
+    const S_CC_CONTACT& operator[](std::uint64_t i) const { return data_[i]; }
+    S_CC_CONTACT* begin() { return data_; }
+    S_CC_CONTACT* end() { return data_ + count_; }
+
+private:
+    S_CC_CONTACT* data_ = nullptr;
+    std::uint64_t count_ = 0;
+    std::uint64_t capacity_ = 0;
 };
 
 class CCharacterController : public CResource {
@@ -57,7 +92,7 @@ public:
     CCollisionObject* GetCapsule() const { return capsule_; }
     CCollisionWorld* GetWorld() const { return world_; }
     void SetWorld(CCollisionWorld* world) { world_ = world; }
-    std::vector<S_CC_CONTACT>& Contacts() { return contacts_; }
+    CContactList& Contacts() { return contacts_; }
     const S_CC_CONTACT& Pending() const { return pending_; }
     const S_CC_CONTACT& Blocking() const { return blocking_; }
 
@@ -88,7 +123,7 @@ private:
     float maxSlope_ = 90.0f;
     float groundAngle_ = 90.0f;
     std::atomic<std::uint32_t> lock_{0};
-    std::vector<S_CC_CONTACT> contacts_;
+    CContactList contacts_;
     S_CC_CONTACT pending_{};
     S_CC_CONTACT blocking_{};
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionObject.h"
@@ -79,7 +80,8 @@ TEST_F(ControllerFixture, ConstraintProjectsOntoPlanesAndCreases) {
         {"45-degree slope", {Plane(-s, s, 0)}, {1, 0, 0, 0}, {0.5f, 0.5f, 0, 0}},
     };
     for (const Case& c : cases) {
-        controller->Contacts() = c.planes;
+        controller->Contacts().Clear();
+        for (const S_CC_CONTACT& p : c.planes) controller->Contacts().Append(p);
         controller->SetMotion(c.motion);
         Vector4 out;
         controller->ConstrainMotion(out);
@@ -101,7 +103,7 @@ TEST_F(ControllerFixture, ShallowAndDeepPenetrationsPushOut) {
     };
     for (const Case& c : {Case{-0.003f, 0.0024f}, Case{-0.01f, 0.009f}, Case{-0.001f, 0.0f}}) {
         controller->SetPosition({0, 1.5f, 0, 1});
-        controller->Contacts() = {Plane(1, 0, 0, c.depth)};
+        controller->Contacts().Assign({Plane(1, 0, 0, c.depth)});
         controller->SetMotion({0, 0, 0, 0});
         controller->Slide(0);
         EXPECT_NEAR(controller->GetPosition().x, c.push, 1e-6f) << c.depth;
@@ -137,6 +139,33 @@ TEST_F(ControllerFixture, StandsOnTheGround) {
     EXPECT_TRUE(controller->IsOnGround());
     EXPECT_GT(controller->GetPosition().y, 1.45f);
     EXPECT_GT(controller->GetPosition().x, 1.0f);
+}
+
+// The contact list grows by 64 records through the collision allocator; a
+// record that finds no room is left out and the move goes on without it.
+TEST_F(ControllerFixture, ContactsGrowByBlocksAndAreSkippedWhenRefused) {
+    CContactList& list = controller->Contacts();
+    for (int i = 0; i < 65; ++i) ASSERT_TRUE(list.Append(Plane(1, 0, 0)));
+    EXPECT_EQ(list.capacity(), 128u);
+    heap.refuse = true;
+    for (int i = 65; i < 128; ++i) EXPECT_TRUE(list.Append(Plane(0, 1, 0)));
+    EXPECT_FALSE(list.Append(Plane(0, 0, 1)));
+    EXPECT_EQ(list.size(), 128u);
+    list.Release();
+
+    world->AddController(controller);
+    Wall({4, 1.5f, 0, 0}, {1, 5, 5, 0});
+    heap.refuse = true;
+    for (int i = 0; i < 8; ++i) {
+        controller->SetMotion({0.4f, 0, 0, 0});
+        controller->Move(0);
+    }
+    EXPECT_TRUE(controller->Contacts().empty());
+    EXPECT_FALSE(Vector4::isNaN(controller->GetPosition()));
+    heap.refuse = false;
+    controller->SetMotion({0.4f, 0, 0, 0});
+    controller->Move(0);
+    EXPECT_FALSE(controller->Contacts().empty());
 }
 
 }  // namespace
