@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/collision/CCharacterController.h"
@@ -12,6 +13,7 @@
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/SpinWord.h"
 #include "engine/core/CCriticalSection.h"
+#include "engine/core/CJob.h"
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/geometry/RayCast.h"
@@ -63,7 +65,93 @@ bool ProxiesOverlap(const S_CE_PROXY& a, const S_CE_PROXY& b) {
 
 float Axis(const Vector4& v, int a) { return a == 0 ? v.x : (a == 1 ? v.y : v.z); }
 
+void OverlapTask(void* item) {
+    auto* task = static_cast<S_CE_PAIR_TASK*>(item);
+    task->output.hit = CCollisionObject::TestIntersection(*task->input.a, *task->input.b);
+}
+
+void PenetrationTask(void* item) {
+    auto* task = static_cast<S_CE_PAIR_TASK*>(item);
+    Vector4 normal{};
+    task->output.hit =
+        CCollisionObject::ComputePenetration(task->output.onA, task->output.onB, *task->input.a, *task->input.b, &normal);
+    task->output.normal[0] = normal.x;
+    task->output.normal[1] = normal.y;
+    task->output.normal[2] = normal.z;
+}
+
+void DetailTask(void* item) {
+    auto* task = static_cast<S_CE_DETAIL_TASK*>(item);
+    const std::int32_t n = CCollisionObject::GenerateContacts(task->output, *task->input.a, *task->input.b);
+    task->output.hasContacts = static_cast<std::uint8_t>(n);
+}
+
+// Jobs split `count` records as evenly as they go: the first count mod jobs
+// take one more.
+void SplitRun(std::uint64_t count, std::uint32_t jobs, std::uint32_t k, std::uint64_t& first, std::uint64_t& n) {
+    const std::uint64_t base = count / jobs;
+    const std::uint64_t extra = count % jobs;
+    first = k * base + std::min<std::uint64_t>(k, extra);
+    n = base + (k < extra ? 1 : 0);
+}
+
 }  // namespace
+
+// One pair of the job form of the pair stage.
+struct CCollisionWorld::JudgeRecord {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    std::int64_t testKind;
+    std::uint64_t accepted;
+    std::uint64_t userWord;
+};
+
+// Runs the module-0 broad-phase callbacks over a run of records.
+class CCollisionWorld::JudgeJob : public CJob {
+public:
+    JudgeJob(const CCollisionWorld* world, JudgeRecord* records, std::uint64_t count)
+        : world_(world), records_(records), count_(count) {}
+    void Run() override {
+        for (std::uint64_t i = 0; i < count_; ++i) {
+            JudgeRecord& r = records_[i];
+            for (const S_CE_CALLBACK& entry : world_->callbacks_[0]) {
+                if (entry.module != 0 || !world_->PolicyHolds(entry, *r.a, *r.b)) continue;
+                CCollisionBpPair local{r.a, r.b, 0, r.testKind};
+                if (entry.callback->Invoke(&local, nullptr) == 0) {
+                    r.accepted = 0;
+                    if (local.testKind != -1) r.testKind = local.testKind;
+                }
+            }
+        }
+    }
+
+private:
+    const CCollisionWorld* world_;
+    JudgeRecord* records_;
+    std::uint64_t count_;
+};
+
+// Runs the module-0 narrow-phase callbacks over a run of (element, output)
+// records.
+class CCollisionWorld::NarrowJob : public CJob {
+public:
+    NarrowJob(const CCollisionWorld* world, S_CE_PAIR_TASK** records, std::uint64_t count)
+        : world_(world), records_(records), count_(count) {}
+    void Run() override {
+        for (std::uint64_t i = 0; i < count_; ++i) {
+            S_CE_PAIR_TASK* task = records_[i];
+            for (const S_CE_CALLBACK& entry : world_->callbacks_[1]) {
+                if (entry.module != 0 || !world_->PolicyHolds(entry, *task->input.a, *task->input.b)) continue;
+                entry.callback->Invoke(task, &task->output);
+            }
+        }
+    }
+
+private:
+    const CCollisionWorld* world_;
+    S_CE_PAIR_TASK** records_;
+    std::uint64_t count_;
+};
 
 CCollisionWorld::CCollisionWorld() : CResource(0) {}
 
@@ -83,6 +171,7 @@ CCollisionWorld* CCollisionWorld::Create(std::uint64_t minimumCapacity, const S_
     if (!s.taskGrowth) s.taskGrowth = s.taskCapacity;
     if (!s.broadPhaseAllocator) s.broadPhaseAllocator = allocator;
     if (!s.taskAllocator) s.taskAllocator = allocator;
+    world->tempAllocator_ = system->GetFileAllocator() ? system->GetFileAllocator() : allocator;
     if (!world->Initialize()) {
         world->~CCollisionWorld();
         allocator->Free(memory);
@@ -94,7 +183,10 @@ CCollisionWorld* CCollisionWorld::Create(std::uint64_t minimumCapacity, const S_
 bool CCollisionWorld::Initialize() {
     objects_.reserve(settings_.initialCapacity);
     capacity_ = settings_.initialCapacity;
-    tasks_.reserve(settings_.taskCapacity);
+    listA_.SetItemSize(sizeof(S_CE_PAIR_TASK));
+    listB_.SetItemSize(sizeof(S_CE_DETAIL_TASK));
+    listA_.Initialize(settings_.taskAllocator, tempAllocator_);
+    listB_.Initialize(settings_.taskAllocator, tempAllocator_);
     callbacks_[0].push_back(S_CE_CALLBACK{&g_acceptAll, 1, 0, 1});
     // The tree broad phase is not part of this engine: every world uses the grid.
     grid_ = std::make_unique<CCollisionGrid>(&objects_, settings_.primarySlabs, settings_.secondarySlabs);
@@ -109,6 +201,8 @@ CCollisionWorld::~CCollisionWorld() {
     if (grid_) RemoveAllObjects();
     grid_.reset();
     events_.reset();
+    listA_.Release();
+    listB_.Release();
     if (lock_) {
         CResource::LockedRelease(lock_);
         lock_ = nullptr;
@@ -180,7 +274,8 @@ void CCollisionWorld::RemoveAllObjects() {
         object->Release();
     }
     dirty_ = 1;
-    tasks_.clear();
+    listA_.Clear();
+    listB_.Clear();
 }
 
 void CCollisionWorld::AddController(CCharacterController* controller) {
@@ -257,76 +352,250 @@ bool CCollisionWorld::EnqueuePairTask(const CCollisionBpPair& pair) {
     if (pair.testKind != 0 && pair.testKind != 1) return false;
     S_CE_PAIR_TASK task{};
     task.input = pair;
-    tasks_.push_back(task);
+    return EnqueueTaskA(&task, pair.testKind == 0 ? OverlapTask : PenetrationTask);
+}
+
+bool CCollisionWorld::EnqueueDetailTask(const CCollisionBpPair& pair) {
+    S_CE_DETAIL_TASK task{};
+    task.input = pair;
+    return EnqueueTaskB(&task, DetailTask);
+}
+
+bool CCollisionWorld::EnqueueTaskA(const void* element, TaskFunction function) {
+    return listA_.Add(S_CE_TASK_DESC{element, function, {0, 0}, settings_.taskCapacity, settings_.taskGrowth});
+}
+
+bool CCollisionWorld::EnqueueTaskB(const void* element, TaskFunction function) {
+    return listB_.Add(S_CE_TASK_DESC{element, function, {0, 0}, settings_.taskCapacity, settings_.taskGrowth});
+}
+
+std::span<const S_CE_PAIR_TASK> CCollisionWorld::GetTasks() const {
+    if (!listA_.Count()) return {};
+    return {static_cast<const S_CE_PAIR_TASK*>(listA_.Item(0)), listA_.Count()};
+}
+
+std::span<const S_CE_DETAIL_TASK> CCollisionWorld::GetDetailTasks() const {
+    if (!listB_.Count()) return {};
+    return {static_cast<const S_CE_DETAIL_TASK*>(listB_.Item(0)), listB_.Count()};
+}
+
+template <class Fn>
+void CCollisionWorld::ForEachPackedPair(Fn&& fn) const {
+    for (int cell = 0; cell < CCollisionGrid::kCells; ++cell)
+        for (std::uint32_t packed : grid_->CellPairs(cell)) fn(packed);
+}
+
+std::uint64_t CCollisionWorld::PairCount() const { return grid_->CountPairs(); }
+
+// Steps 4.2 (for the callbacks not yet asked) and 4.3 of a judged pair: the
+// pair under judgement holds the objects, user word and test kind so far.
+bool CCollisionWorld::JudgeRest(CCollisionBpPair pair, bool rejected, bool onlyOtherModules) {
+    judged_ = pair;
+    CCollisionObject* a = pair.a;
+    CCollisionObject* b = pair.b;
+    for (const S_CE_CALLBACK& entry : callbacks_[0]) {
+        if (onlyOtherModules && entry.module == 0) continue;
+        if (!PolicyHolds(entry, *a, *b)) continue;
+        CCollisionBpPair local{a, b, 0, -1};
+        if (entry.callback->Invoke(&local, nullptr) == 0) {
+            rejected = true;
+            if (local.testKind != -1) judged_.testKind = local.testKind;
+        }
+    }
+    if (!rejected) {
+        if (judged_.testKind == -1) judged_.testKind = 1;
+        return EnqueuePairTask(judged_);
+    }
+    if (judged_.testKind != -1) return EnqueuePairTask(judged_);
     return true;
 }
 
-bool CCollisionWorld::Step(std::uint8_t clearTasks, const CAABB* regions, std::uint32_t regionCount) {
-    SpinWordGuard step(stepLock_);
-    bool result;
-    {
-        LockGuard guard(lock_);
-        result = grid_->Update(regions, regionCount);
-    }
-    dirty_ = 0;
-    if (clearTasks) tasks_.clear();
-    if (result) grid_->ClearDirty(1);
-
-    for (int cell = 0; cell < CCollisionGrid::kCells; ++cell) {
-        for (std::uint32_t packed : grid_->CellPairs(cell)) {
-            CCollisionObject* a = objects_[packed & 0xFFFF];
-            CCollisionObject* b = objects_[packed >> 16];
-            // Every pair starts from a user word of 0, as the job form does.
-            judged_ = CCollisionBpPair{a, b, 0, -1};
-            bool rejected = false;
-            for (const S_CE_CALLBACK& entry : callbacks_[0]) {
-                if (!PolicyHolds(entry, *a, *b)) continue;
-                CCollisionBpPair local{a, b, 0, -1};
-                if (entry.callback->Invoke(&local, nullptr) == 0) {
-                    rejected = true;
-                    if (local.testKind != -1) judged_.testKind = local.testKind;
-                }
-            }
-            bool enqueued = true;
-            if (!rejected) {
-                if (judged_.testKind == -1) judged_.testKind = 1;
-                enqueued = EnqueuePairTask(judged_);
-            } else if (judged_.testKind != -1) {
-                enqueued = EnqueuePairTask(judged_);
-            }
-            result = result && enqueued;
-        }
-    }
-
-    for (S_CE_PAIR_TASK& task : tasks_) {
-        const CCollisionObject& a = *task.input.a;
-        const CCollisionObject& b = *task.input.b;
-        if (task.input.testKind == 0) {
-            task.output.hit = CCollisionObject::TestIntersection(a, b);
-        } else {
-            Vector4 normal{};
-            task.output.hit = CCollisionObject::ComputePenetration(task.output.onA, task.output.onB, a, b, &normal);
-            task.output.normal[0] = normal.x;
-            task.output.normal[1] = normal.y;
-            task.output.normal[2] = normal.z;
-        }
-    }
+bool CCollisionWorld::JudgeSerial() {
+    bool result = true;
+    ForEachPackedPair([&](std::uint32_t packed) {
+        // Every pair starts from a user word of 0, as the job form does.
+        const CCollisionBpPair pair{objects_[packed & 0xFFFF], objects_[packed >> 16], 0, -1};
+        result = JudgeRest(pair, false, false) && result;
+    });
     return result;
 }
 
-bool CCollisionWorld::DispatchResults() {
+bool CCollisionWorld::JudgeOnJobs(IJobDispatcher& dispatcher, bool& failed) {
+    failed = false;
+    const std::uint64_t pairs = PairCount();
+    if (pairs == 0) return true;
+    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    auto* records = static_cast<JudgeRecord*>(tempAllocator_->Align(pairs * sizeof(JudgeRecord), 16, &info));
+    if (!records) {
+        failed = true;
+        return false;
+    }
+    std::uint64_t n = 0;
+    ForEachPackedPair([&](std::uint32_t packed) {
+        if (n < pairs) records[n++] = JudgeRecord{objects_[packed & 0xFFFF], objects_[packed >> 16], -1, 1, 0};
+    });
+    const auto jobs = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, CParallelTaskList::kMaxJobs));
+    auto* jobRecords = static_cast<JudgeJob*>(tempAllocator_->Align(jobs * sizeof(JudgeJob), 16, &info));
+    if (!jobRecords) {
+        tempAllocator_->Free(records);
+        failed = true;
+        return false;
+    }
+    dispatcher.Begin(jobs);
+    for (std::uint32_t k = 0; k < jobs; ++k) {
+        std::uint64_t first, count;
+        SplitRun(n, jobs, k, first, count);
+        dispatcher.Submit(new (&jobRecords[k]) JudgeJob(this, records + first, count));
+    }
+    dispatcher.Wait();
+    for (std::uint32_t k = 0; k < jobs; ++k) jobRecords[k].~JudgeJob();
+    tempAllocator_->Free(jobRecords);
+
+    bool result = true;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const JudgeRecord& r = records[i];
+        result = JudgeRest(CCollisionBpPair{r.a, r.b, r.userWord, r.testKind}, r.accepted == 0, true) && result;
+    }
+    tempAllocator_->Free(records);
+    return result;
+}
+
+void CCollisionWorld::RunList(CParallelTaskList& list, bool parallel, IJobDispatcher* dispatcher) {
+    if (parallel && dispatcher)
+        list.RunOnDispatcher(*dispatcher);
+    else if (parallel)
+        list.RunParallel();
+    else
+        list.RunSerial();
+    list.Rewind();
+}
+
+bool CCollisionWorld::Step(std::uint8_t clearTasks, const CAABB* regions, std::uint32_t regionCount) {
+    S_CE_STEP_OPTIONS options;
+    options.clearTasks = clearTasks;
+    options.regions = regions;
+    options.regionCount = regionCount;
+    return Step(options);
+}
+
+bool CCollisionWorld::Step(const S_CE_STEP_OPTIONS& options) {
     SpinWordGuard step(stepLock_);
+    const CCollisionSystem* system = CCollisionSystem::GetInstance();
+    const bool parallel = system && system->IsParallel();
+    const bool parallelA = parallel && options.parallelA;
+    const bool parallelB = parallel && options.parallelB;
+    bool result;
+    {
+        LockGuard guard(lock_);
+        result = grid_->Update(options.regions, options.regionCount);
+    }
+    dirty_ = 0;
+    if (options.clearTasks) {
+        listA_.Clear();
+        listB_.Clear();
+    }
+    if (result) grid_->ClearDirty(1);
+
+    if (options.judgeOnJobs && options.dispatcher) {
+        bool failed = false;
+        const bool judged = JudgeOnJobs(*options.dispatcher, failed);
+        if (failed) return false;
+        result = result && judged;
+    } else {
+        result = JudgeSerial() && result;
+    }
+    RunList(listB_, parallelB, options.dispatcher);
+    RunList(listA_, parallelA, options.dispatcher);
+    return result;
+}
+
+bool CCollisionWorld::DispatchResults(std::uint8_t parallel, IJobDispatcher* dispatcher) {
+    SpinWordGuard step(stepLock_);
+    while (!listA_.IsFinished()) SpinPause();
     events_->BeginFrame();
-    for (S_CE_PAIR_TASK& task : tasks_) {
-        if (!task.output.hit) continue;
-        if (events_->HasChannels() && events_->ReportPair(task.input.a, task.input.b, &task.output)) continue;
+    bool result = true;
+    listA_.Rewind();
+    if (parallel && dispatcher) {
+        const std::uint64_t count = listA_.Count();
+        const AllocInfo info{kAllocTagCollision, 0, nullptr};
+        IMemoryAllocator* allocator = CCollisionSystem::GetInstance()->GetAllocator();
+        auto* records = count ? static_cast<S_CE_PAIR_TASK**>(allocator->Align(count * sizeof(void*), 16, &info))
+                              : nullptr;
+        if (count && !records) {
+            events_->EndFrame();
+            return false;
+        }
+        std::uint64_t n = 0;
+        while (auto* task = static_cast<S_CE_PAIR_TASK*>(listA_.NextResult())) {
+            if (!task->output.hit) continue;
+            if (events_->HasChannels() && events_->ReportPair(task->input.a, task->input.b, &task->output)) continue;
+            records[n++] = task;
+            for (const S_CE_CALLBACK& entry : callbacks_[1]) {
+                if (entry.module == 0 || !PolicyHolds(entry, *task->input.a, *task->input.b)) continue;
+                entry.callback->Invoke(task, &task->output);
+            }
+        }
+        if (n) {
+            const auto jobs = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, CParallelTaskList::kMaxJobs));
+            auto* jobRecords = static_cast<NarrowJob*>(allocator->Align(jobs * sizeof(NarrowJob), 16, &info));
+            if (!jobRecords) {
+                result = false;
+            } else {
+                dispatcher->Begin(jobs);
+                for (std::uint32_t k = 0; k < jobs; ++k) {
+                    std::uint64_t first, c;
+                    SplitRun(n, jobs, k, first, c);
+                    dispatcher->Submit(new (&jobRecords[k]) NarrowJob(this, records + first, c));
+                }
+                dispatcher->Wait();
+                for (std::uint32_t k = 0; k < jobs; ++k) jobRecords[k].~NarrowJob();
+                allocator->Free(jobRecords);
+            }
+        }
+        allocator->Free(records);
+        if (!result) {
+            events_->EndFrame();
+            return false;
+        }
+    } else {
+        while (auto* task = static_cast<S_CE_PAIR_TASK*>(listA_.NextResult())) {
+            if (!task->output.hit) continue;
+            if (events_->HasChannels() && events_->ReportPair(task->input.a, task->input.b, &task->output)) continue;
+            for (const S_CE_CALLBACK& entry : callbacks_[1]) {
+                if (!PolicyHolds(entry, *task->input.a, *task->input.b)) continue;
+                entry.callback->Invoke(task, &task->output);
+            }
+        }
+    }
+    listB_.Rewind();
+    while (auto* task = static_cast<S_CE_DETAIL_TASK*>(listB_.NextResult())) {
+        if (!task->output.hasContacts) continue;
+        if (events_->HasChannels() && events_->ReportPair(task->input.a, task->input.b, &task->output)) continue;
         for (const S_CE_CALLBACK& entry : callbacks_[1]) {
-            if (!PolicyHolds(entry, *task.input.a, *task.input.b)) continue;
-            entry.callback->Invoke(&task, &task.output);
+            if (!PolicyHolds(entry, *task->input.a, *task->input.b)) continue;
+            entry.callback->Invoke(task, &task->output);
         }
     }
     events_->EndFrame();
-    return true;
+    return result;
+}
+
+void CCollisionWorld::ReportDetailTasks() {
+    listB_.Rewind();
+    events_->BeginFrame();
+    while (auto* task = static_cast<S_CE_DETAIL_TASK*>(listB_.NextResult())) {
+        if (!task->output.hasContacts) continue;
+        if (events_->HasChannels() && events_->ReportPair(task->input.a, task->input.b, &task->output)) continue;
+        // The short form: the first contact's opening bytes and the hit byte.
+        struct {
+            unsigned char head[32];
+            std::uint8_t hit;
+        } reduced{};
+        std::memcpy(reduced.head, &task->output, sizeof(reduced.head));
+        reduced.hit = task->output.hasContacts;
+        events_->ReportPair(task->input.a, task->input.b, &reduced);
+    }
+    events_->EndFrame();
 }
 
 int CCollisionWorld::AddEventChannel(const S_CE_EVENT_DESC& desc, ICollisionEventListener* listener) {

@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "engine/collision/CParallelTaskList.h"
 #include "engine/core/CResource.h"
+#include "engine/geometry/Contact.h"
 #include "engine/math/Vector.h"
 
 namespace vexa {
@@ -20,6 +23,7 @@ struct S_CE_EVENT_DESC;
 class CCollisionObject;
 class CCriticalSection;
 class IMemoryAllocator;
+class IJobDispatcher;
 struct CAABB;
 
 struct S_CE_WORLD_SETTINGS {
@@ -54,6 +58,28 @@ struct S_CE_BNP_OUTPUT {
 struct S_CE_PAIR_TASK {
     CCollisionBpPair input;
     S_CE_BNP_OUTPUT output;
+};
+static_assert(sizeof(CCollisionBpPair) == 32 && sizeof(S_CE_PAIR_TASK) == 80, "task list A elements");
+
+// A detailed pair test: the contacts of the pair; the contact set's
+// has-contacts byte is the hit byte.
+struct S_CE_DETAIL_TASK {
+    CCollisionBpPair input;
+    S_CONTACT_SET output;
+};
+
+// The switches of a step. The parallel ones take effect only while the
+// collision system's parallel flag is on.
+struct S_CE_STEP_OPTIONS {
+    std::uint8_t parallelA = 0;
+    std::uint8_t parallelB = 0;
+    std::uint8_t parallelBroadPhase = 0;
+    std::uint8_t clearTasks = 1;
+    std::uint8_t judgeOnJobs = 0;
+    IJobDispatcher* dispatcher = nullptr;
+    const CAABB* regions = nullptr;
+    std::uint32_t regionCount = 0;
+    std::uint8_t treeFlag = 0;
 };
 
 // A callback of the world: broad-phase callbacks get the pair in `input`
@@ -141,15 +167,31 @@ public:
     bool SetCallback(std::uint16_t module, std::int32_t kind, std::uint32_t policy, CCollisionCallback* callback);
     const std::vector<S_CE_CALLBACK>& GetCallbacks(int kind) const { return callbacks_[kind & 1]; }
 
-    // Broad phase, pair judgement and pair tasks (serial forms).
+    // Broad phase, pair judgement and pair tasks. Callbacks of module 0 may
+    // run on the dispatcher's workers when pairs are judged on jobs.
+    bool Step(const S_CE_STEP_OPTIONS& options);
     bool Step(std::uint8_t clearTasks, const CAABB* regions = nullptr, std::uint32_t regionCount = 0);
-    // Tasks that found contact go to the narrow-phase callbacks.
-    bool DispatchResults();
+    // Tasks that found contact go to the event channels, then to the
+    // narrow-phase callbacks (module 0 on the dispatcher's workers in the
+    // parallel form).
+    bool DispatchResults(std::uint8_t parallel = 0, IJobDispatcher* dispatcher = nullptr);
     // Changes the pair under judgement (from a broad-phase callback).
     bool SetPairTest(const CCollisionBpPair& pair);
     const CCollisionBpPair& PairUnderJudgement() const { return judged_; }
+    // Test kind 0 or 1 only; false for any other kind or a list that cannot grow.
     bool EnqueuePairTask(const CCollisionBpPair& pair);
-    const std::vector<S_CE_PAIR_TASK>& GetTasks() const { return tasks_; }
+    // A contact-generation task on list B.
+    bool EnqueueDetailTask(const CCollisionBpPair& pair);
+    // A caller's element (of the list's element size) and function.
+    bool EnqueueTaskA(const void* element, TaskFunction function);
+    bool EnqueueTaskB(const void* element, TaskFunction function);
+    std::span<const S_CE_PAIR_TASK> GetTasks() const;
+    std::span<const S_CE_DETAIL_TASK> GetDetailTasks() const;
+    CParallelTaskList& TaskListA() { return listA_; }
+    CParallelTaskList& TaskListB() { return listB_; }
+    // List B's hits to the event channels, and to the listeners' reduced
+    // form when there are none.
+    void ReportDetailTasks();
 
     // Queries between steps (the broad phase must be up to date).
     std::uint64_t OverlapQuery(CCollisionObject* query, std::uint64_t capacity, CCollisionObject** out) const;
@@ -166,6 +208,16 @@ private:
     ~CCollisionWorld() override;
     bool Initialize();
     bool PolicyHolds(const S_CE_CALLBACK& entry, const CCollisionObject& a, const CCollisionObject& b) const;
+    struct JudgeRecord;
+    class JudgeJob;
+    class NarrowJob;
+    bool JudgeSerial();
+    bool JudgeOnJobs(IJobDispatcher& dispatcher, bool& failed);
+    bool JudgeRest(CCollisionBpPair pair, bool rejected, bool modulesOtherThanZero);
+    void RunList(CParallelTaskList& list, bool parallel, IJobDispatcher* dispatcher);
+    std::uint64_t PairCount() const;
+    template <class Fn>
+    void ForEachPackedPair(Fn&& fn) const;
     static bool MaskPasses(const CCollisionObject& object, std::uint64_t mask, std::uint8_t mode);
 
     S_CE_WORLD_SETTINGS settings_;
@@ -175,7 +227,9 @@ private:
     std::vector<CCollisionObject*> objects_;
     std::uint64_t capacity_ = 0;
     std::atomic<std::uint32_t> stepLock_{0};
-    std::vector<S_CE_PAIR_TASK> tasks_;
+    IMemoryAllocator* tempAllocator_ = nullptr;
+    CParallelTaskList listA_;
+    CParallelTaskList listB_;
     std::vector<S_CE_CALLBACK> callbacks_[2];
     CCollisionBpPair judged_{nullptr, nullptr, 0, -1};
     std::uint8_t dirty_ = 1;

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <mutex>
+#include <tuple>
 #include <set>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/CSystem.h"
 #include "engine/geometry/Shapes.h"
+#include "engine/collision/TestDispatchers.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -434,7 +437,9 @@ public:
     void OnPairEvent(S_CE_EVENT_CHANNEL*, CCollisionObject*, CCollisionObject*, std::int64_t frames,
                      void* result) override {
         frames_.push_back(frames);
-        if (frames == -1) EXPECT_EQ(result, nullptr);
+        if (frames == -1) {
+            EXPECT_EQ(result, nullptr);
+        }
     }
     std::vector<std::int64_t> frames_;
 };
@@ -473,7 +478,9 @@ TEST_F(WorldFixture, EventChannelsReportByTheirFrameRules) {
         ASSERT_TRUE(table.AddObject(b));
         for (bool touching : c.touching) {
             table.BeginFrame();
-            if (touching) EXPECT_TRUE(table.ReportPair(b, a, nullptr));  // consumed: no bit 2
+            if (touching) {
+                EXPECT_TRUE(table.ReportPair(b, a, nullptr));  // consumed: no bit 2
+            }
             table.EndFrame();
         }
         EXPECT_EQ(log.frames_, c.reported) << c.name;
@@ -543,6 +550,143 @@ TEST_F(WorldFixture, AChannelConsumesItsPairsUnlessItPassesThemOn) {
     EXPECT_EQ(a->registrationBits, 0u);
     EXPECT_EQ(a->GetRefCount(), 1);
     a->Release();
+}
+
+// Module 0 judges by the pair's indices (safe on any thread); module 5 runs
+// on the calling thread and turns some accepted pairs into overlap tests.
+class IndexJudge : public CCollisionCallback {
+public:
+    explicit IndexJudge(std::uint16_t module) : module(module) {}
+    std::uint64_t Invoke(void* input, void*) override {
+        auto* pair = static_cast<CCollisionBpPair*>(input);
+        const std::uint64_t sum = pair->a->GetWorldIndex() + pair->b->GetWorldIndex();
+        if (module == 0) {
+            if (sum % 5 == 0) return 0;  // dropped
+            if (sum % 5 == 1) {
+                pair->testKind = 0;  // overlap only
+                return 0;
+            }
+            return 1;
+        }
+        if (sum % 7 == 3) {
+            pair->testKind = 0;
+            return 0;
+        }
+        return 1;
+    }
+    std::uint16_t module;
+};
+
+class CollectingReceiver : public CCollisionCallback {
+public:
+    std::uint64_t Invoke(void* input, void*) override {
+        auto* task = static_cast<S_CE_PAIR_TASK*>(input);
+        std::lock_guard<std::mutex> hold(lock);
+        seen.emplace_back(task->input.a->GetWorldIndex(), task->input.b->GetWorldIndex());
+        return 0;
+    }
+    std::mutex lock;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+};
+
+// The serial step, the job form of the pair stage and the parallel task
+// runs (ordered, threaded and without a dispatcher) agree task for task on
+// a fixed-seed scene, and the narrow phase sees the same hits.
+TEST_F(WorldFixture, SerialAndJobStepsGiveTheSameTasks) {
+    system->SetParallel(true);
+    using Task = std::tuple<std::uint64_t, std::uint64_t, std::int64_t, int>;
+    struct Run {
+        std::vector<Task> tasks;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> received;
+    };
+    auto run = [&](const S_CE_STEP_OPTIONS& options, std::uint8_t parallelDispatch) {
+        world->RemoveAllObjects();
+        std::uint32_t seed = 777;
+        auto next = [&seed](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 150; ++i) {
+            const Vector4 c{next(-40, 40), next(-3, 3), next(-40, 40), 0};
+            if (i % 3 == 0)
+                Add(Sphere(c.x, c.y, c.z, next(0.5f, 4)));
+            else
+                Add(Box(c, {next(0.5f, 4), next(0.5f, 2), next(0.5f, 4), 0}));
+        }
+        IndexJudge judge0(0), judge5(5);
+        CollectingReceiver narrow0, narrow5;
+        for (std::uint64_t i = 0; i < world->GetObjectCount(); ++i) world->GetObject(i)->SetLayerBits(1 | (i % 2 ? 32 : 0));
+        world->SetCallback(0, 0, 1, &judge0);
+        world->SetCallback(5, 0, 0, &judge5);
+        world->SetCallback(0, 1, 1, &narrow0);
+        world->SetCallback(5, 1, 1, &narrow5);
+        EXPECT_TRUE(world->Step(options));
+        EXPECT_TRUE(world->DispatchResults(parallelDispatch, options.dispatcher));
+        world->SetCallback(0, 0, 1, nullptr);
+        world->SetCallback(5, 0, 0, nullptr);
+        world->SetCallback(0, 1, 1, nullptr);
+        world->SetCallback(5, 1, 1, nullptr);
+        Run out;
+        for (const S_CE_PAIR_TASK& t : world->GetTasks())
+            out.tasks.emplace_back(t.input.a->GetWorldIndex(), t.input.b->GetWorldIndex(), t.input.testKind,
+                                   t.output.hit ? 1 : 0);
+        out.received = narrow0.seen;
+        out.received.insert(out.received.end(), narrow5.seen.begin(), narrow5.seen.end());
+        std::sort(out.received.begin(), out.received.end());
+        return out;
+    };
+    const Run serial = run(S_CE_STEP_OPTIONS{}, 0);
+    ASSERT_GT(serial.tasks.size(), 30u);
+    std::set<std::int64_t> kinds;
+    for (const Task& t : serial.tasks) kinds.insert(std::get<2>(t));
+    EXPECT_EQ(kinds, (std::set<std::int64_t>{0, 1}));
+    EXPECT_FALSE(serial.received.empty());
+
+    collisiontest::OrderedDispatcher ordered;
+    collisiontest::ThreadDispatcher threads;
+    for (IJobDispatcher* dispatcher : {static_cast<IJobDispatcher*>(&ordered),
+                                       static_cast<IJobDispatcher*>(&threads), static_cast<IJobDispatcher*>(nullptr)}) {
+        S_CE_STEP_OPTIONS options;
+        options.parallelA = options.parallelB = 1;
+        options.judgeOnJobs = 1;
+        options.dispatcher = dispatcher;
+        const Run other = run(options, 1);
+        EXPECT_EQ(other.tasks, serial.tasks);
+        EXPECT_EQ(other.received, serial.received);
+    }
+    EXPECT_EQ(ordered.begun.front(), 12u);  // the pair stage's jobs
+}
+
+// A detailed task carries the pair's contacts; only those with contacts
+// reach the narrow phase.
+TEST_F(WorldFixture, DetailTasksCarryContacts) {
+    CCollisionObject* a = Add(Box({0, 0, 0, 0}, {1, 1, 1, 0}));
+    CCollisionObject* b = Add(Box({1.5f, 0.5f, 0, 0}, {1, 1, 1, 0}));
+    CCollisionObject* c = Add(Sphere(30, 0, 0, 1));
+    world->Step(1);
+    world->TaskListA().Clear();  // only detailed tasks from here on
+    ASSERT_TRUE(world->EnqueueDetailTask(CCollisionBpPair{b, a, 0, -1}));
+    ASSERT_TRUE(world->EnqueueDetailTask(CCollisionBpPair{c, a, 0, -1}));
+    world->TaskListB().RunSerial();
+    ASSERT_EQ(world->GetDetailTasks().size(), 2u);
+    EXPECT_GT(world->GetDetailTasks()[0].output.hasContacts, 0);
+    EXPECT_GT(world->GetDetailTasks()[0].output.count, 0);
+    EXPECT_EQ(world->GetDetailTasks()[1].output.hasContacts, 0);
+
+    class DetailReceiver : public CCollisionCallback {
+    public:
+        std::uint64_t Invoke(void* input, void* output) override {
+            auto* task = static_cast<S_CE_DETAIL_TASK*>(input);
+            EXPECT_EQ(output, &task->output);
+            pairs.emplace_back(task->input.a, task->input.b);
+            return 0;
+        }
+        std::vector<std::pair<CCollisionObject*, CCollisionObject*>> pairs;
+    } receiver;
+    world->SetCallback(0, 1, 1, &receiver);
+    world->DispatchResults();
+    ASSERT_EQ(receiver.pairs.size(), 1u);
+    EXPECT_EQ(receiver.pairs[0].first, b);
 }
 
 }  // namespace
