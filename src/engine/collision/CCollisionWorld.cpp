@@ -10,6 +10,7 @@
 #include "engine/collision/CCollisionEventTable.h"
 #include "engine/collision/CCollisionGrid.h"
 #include "engine/collision/CCollisionObject.h"
+#include "engine/collision/CCollisionTree.h"
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/SpinWord.h"
 #include "engine/core/CCriticalSection.h"
@@ -188,9 +189,13 @@ bool CCollisionWorld::Initialize() {
     listA_.Initialize(settings_.taskAllocator, tempAllocator_);
     listB_.Initialize(settings_.taskAllocator, tempAllocator_);
     callbacks_[0].push_back(S_CE_CALLBACK{&g_acceptAll, 1, 0, 1});
-    // The tree broad phase is not part of this engine: every world uses the grid.
-    grid_ = std::make_unique<CCollisionGrid>(&objects_, settings_.primarySlabs, settings_.secondarySlabs);
-    if (!grid_->Reserve(capacity_)) return false;
+    if (settings_.treeMode) {
+        tree_ = std::make_unique<CCollisionTree>(&objects_, settings_.growth);
+        if (!tree_->Reserve(capacity_)) return false;
+    } else {
+        grid_ = std::make_unique<CCollisionGrid>(&objects_, settings_.primarySlabs, settings_.secondarySlabs);
+        if (!grid_->Reserve(capacity_)) return false;
+    }
     events_ = std::make_unique<CCollisionEventTable>();
     CSystem* engine = CSystem::Get();
     lock_ = engine ? engine->CreateCriticalSection() : nullptr;
@@ -198,8 +203,9 @@ bool CCollisionWorld::Initialize() {
 }
 
 CCollisionWorld::~CCollisionWorld() {
-    if (grid_) RemoveAllObjects();
+    if (grid_ || tree_) RemoveAllObjects();
     grid_.reset();
+    tree_.reset();
     events_.reset();
     listA_.Release();
     listB_.Release();
@@ -228,7 +234,7 @@ bool CCollisionWorld::AddObject(CCollisionObject* object) {
     if (objects_.size() >= kMaxObjects) return false;
     if (objects_.size() >= capacity_) {
         const std::uint64_t grown = capacity_ + settings_.growth;
-        if (!grid_->Reserve(grown)) return false;
+        if (grid_ && !grid_->Reserve(grown)) return false;
         objects_.reserve(grown);
         capacity_ = grown;
     }
@@ -236,7 +242,7 @@ bool CCollisionWorld::AddObject(CCollisionObject* object) {
     object->AddRef();
     object->world_ = this;
     object->worldIndex_ = objects_.size() - 1;
-    grid_->AddDirty(object);
+    if (grid_) grid_->AddDirty(object);
     object->dirty_ = 1;
     dirty_ = 1;
     return true;
@@ -249,7 +255,10 @@ void CCollisionWorld::RemoveObject(CCollisionObject* object) {
     if (it == objects_.end()) return;
     const std::uint64_t i = static_cast<std::uint64_t>(it - objects_.begin());
     const std::uint64_t last = objects_.size() - 1;
-    grid_->RemoveObject(i, last);
+    if (grid_)
+        grid_->RemoveObject(i, last);
+    else
+        tree_->RemoveObjectSlot(i, last);
     std::swap(objects_[i], objects_[last]);
     objects_[i]->worldIndex_ = i;
     objects_.pop_back();
@@ -267,7 +276,10 @@ void CCollisionWorld::RemoveAllObjects() {
     std::vector<CCollisionObject*> gone;
     gone.swap(objects_);
     objects_.reserve(capacity_);
-    grid_->RemoveAll();
+    if (grid_)
+        grid_->RemoveAll();
+    else if (tree_)
+        tree_->Clear();
     for (CCollisionObject* object : gone) {
         object->world_ = nullptr;
         object->worldIndex_ = kNoWorldIndex;
@@ -307,9 +319,17 @@ void CCollisionWorld::SetAllDirty(std::uint8_t flag) {
     for (CCollisionObject* object : objects_) object->SetDirty(flag);
 }
 
-bool CCollisionWorld::UpdateBroadPhase(std::uint8_t, const CAABB* regions, std::uint32_t regionCount) {
+bool CCollisionWorld::UpdateBroadPhase(std::uint8_t parallel, const CAABB* regions, std::uint32_t regionCount,
+                                       IJobDispatcher* dispatcher, std::uint8_t treeFlag) {
     LockGuard guard(lock_);
-    const bool ok = grid_->Update(regions, regionCount);
+    bool ok;
+    if (tree_) {
+        const CCollisionSystem* system = CCollisionSystem::GetInstance();
+        tree_->SetParallel(parallel && system && system->IsParallel());
+        ok = tree_->Update(dispatcher, regions, regionCount, treeFlag);
+    } else {
+        ok = grid_->Update(regions, regionCount);
+    }
     dirty_ = 0;
     return ok;
 }
@@ -381,11 +401,15 @@ std::span<const S_CE_DETAIL_TASK> CCollisionWorld::GetDetailTasks() const {
 
 template <class Fn>
 void CCollisionWorld::ForEachPackedPair(Fn&& fn) const {
+    if (tree_) {
+        for (std::uint32_t packed : tree_->GetPairs()) fn(packed);
+        return;
+    }
     for (int cell = 0; cell < CCollisionGrid::kCells; ++cell)
         for (std::uint32_t packed : grid_->CellPairs(cell)) fn(packed);
 }
 
-std::uint64_t CCollisionWorld::PairCount() const { return grid_->CountPairs(); }
+std::uint64_t CCollisionWorld::PairCount() const { return tree_ ? tree_->GetPairCount() : grid_->CountPairs(); }
 
 // Steps 4.2 (for the callbacks not yet asked) and 4.3 of a judged pair: the
 // pair under judgement holds the objects, user word and test kind so far.
@@ -487,14 +511,24 @@ bool CCollisionWorld::Step(const S_CE_STEP_OPTIONS& options) {
     bool result;
     {
         LockGuard guard(lock_);
-        result = grid_->Update(options.regions, options.regionCount);
+        if (tree_) {
+            tree_->SetParallel(parallel && options.parallelBroadPhase);
+            result = tree_->Update(options.dispatcher, options.regions, options.regionCount, options.treeFlag);
+        } else {
+            result = grid_->Update(options.regions, options.regionCount);
+        }
     }
     dirty_ = 0;
     if (options.clearTasks) {
         listA_.Clear();
         listB_.Clear();
     }
-    if (result) grid_->ClearDirty(1);
+    if (result) {
+        if (tree_)
+            tree_->ClearDirtyFlags();
+        else
+            grid_->ClearDirty(1);
+    }
 
     if (options.judgeOnJobs && options.dispatcher) {
         bool failed = false;
@@ -639,6 +673,7 @@ bool CCollisionWorld::MaskPasses(const CCollisionObject& object, std::uint64_t m
 std::uint64_t CCollisionWorld::OverlapQuery(CCollisionObject* query, std::uint64_t capacity,
                                             CCollisionObject** out) const {
     if (!query || !out || capacity == 0) return 0;
+    if (tree_) return tree_->OverlapQuery(query, capacity, out);
     CAABB box;
     query->GetWorldAABB(box);
     const CAABB& bounds = grid_->Bounds();
@@ -664,6 +699,7 @@ std::uint64_t CCollisionWorld::OverlapQuery(CCollisionObject* query, std::uint64
 }
 
 CCollisionObject* CCollisionWorld::RayCastClosest(S_CE_RAY_QUERY& query) const {
+    if (tree_) return tree_->RayCastClosest(query);
     const CAABB& bounds = grid_->Bounds();
     if (objects_.empty() || bounds.max.x < bounds.min.x) return nullptr;
     CRay ray{withW(query.origin, 0.0f), withW(query.direction, 0.0f)};

@@ -18,6 +18,7 @@ namespace vexa {
 class CCharacterController;
 class CCollisionEventTable;
 class CCollisionGrid;
+class CCollisionTree;
 class ICollisionEventListener;
 struct S_CE_EVENT_DESC;
 class CCollisionObject;
@@ -118,6 +119,43 @@ struct S_CE_RAY_QUERY {
     std::uint8_t maskMode = 0;
 };
 
+// Every hit of a ray, marched from its start (in steps with the grid, by
+// distance order only when a point list is kept with the tree).
+struct S_CE_RAY_HITS_QUERY {
+    Vector4 origin{};
+    Vector4 direction{};  // unit length
+    std::uint32_t options = 0;
+    std::uint32_t capacity = 0;
+    CCollisionObject** objects = nullptr;
+    std::int32_t count = 0;
+    Vector4* points = nullptr;   // w 1
+    Vector4* normals = nullptr;  // w 0
+    CCollisionQueryFilter* filter = nullptr;
+    std::uint64_t mask = 0;
+    float maxDistance = 0.0f;
+    std::uint8_t maskMode = 0;
+    void* scratch = nullptr;
+};
+
+// A sphere moved along a unit direction: one entry per contact (a height
+// map may give several with `severalContacts`).
+struct S_CE_SWEEP_QUERY {
+    Vector4 centre{};
+    Vector4 direction{};
+    float maxDistance = 0.0f;
+    float radius = 0.0f;
+    std::int32_t capacity = 0;
+    CCollisionObject** objects = nullptr;
+    std::int32_t count = 0;
+    Vector4* points = nullptr;  // on the obstacle, w 1
+    Vector4* normals = nullptr;
+    CCollisionQueryFilter* filter = nullptr;
+    std::uint64_t mask = 0;
+    std::uint8_t maskMode = 0;
+    void* scratch = nullptr;
+    std::uint8_t severalContacts = 0;
+};
+
 class CCollisionWorld : public CResource {
 public:
     static constexpr std::uint64_t kMaxObjects = 65536;  // grid pairs carry 16-bit indices
@@ -128,7 +166,9 @@ public:
     void Destroy() override;
 
     const S_CE_WORLD_SETTINGS& GetSettings() const { return settings_; }
+    // Exactly one of the two broad phases, chosen by the settings' tree mode.
     CCollisionGrid* GetGrid() const { return grid_.get(); }
+    CCollisionTree* GetTree() const { return tree_.get(); }
     std::uint8_t IsDirty() const { return dirty_; }
 
     // False for null, an object already here, or a world at its 16-bit limit.
@@ -161,7 +201,8 @@ public:
     // An object's first change since the last update (any thread).
     void MarkDirty(CCollisionObject* object);
     void SetAllDirty(std::uint8_t flag);
-    bool UpdateBroadPhase(std::uint8_t parallel, const CAABB* regions, std::uint32_t regionCount);
+    bool UpdateBroadPhase(std::uint8_t parallel, const CAABB* regions, std::uint32_t regionCount,
+                          IJobDispatcher* dispatcher = nullptr, std::uint8_t treeFlag = 0);
 
     // One callback per module and kind (0 broad phase, 1 narrow phase).
     bool SetCallback(std::uint16_t module, std::int32_t kind, std::uint32_t policy, CCollisionCallback* callback);
@@ -198,6 +239,15 @@ public:
     CCollisionObject* RayCastClosest(S_CE_RAY_QUERY& query) const;
     CCollisionObject* RayCastPoint(Vector4& point, Vector4& normal, const Vector4& origin, const Vector4& direction,
                                    float maxDistance) const;
+    // Every hit up to the capacity, and every contact of a moving sphere.
+    void RayCastAll(S_CE_RAY_HITS_QUERY& query) const;
+    void SweepSphere(S_CE_SWEEP_QUERY& query) const;
+    // A query's object rule: with a nonzero mask the object's groups must
+    // meet it (mode nonzero) or miss it (mode 0); then the filter accepts.
+    static bool PassesQuery(CCollisionObject& object, std::uint64_t mask, std::uint8_t mode,
+                            CCollisionQueryFilter* filter) {
+        return MaskPasses(object, mask, mode) && (!filter || filter->Accept(&object));
+    }
     // The height of the first surface below (x, upper, z) down to lower;
     // FLT_MAX when nothing is hit or upper - lower is not positive. Objects
     // whose groups meet the mask are ignored.
@@ -222,6 +272,7 @@ private:
 
     S_CE_WORLD_SETTINGS settings_;
     std::unique_ptr<CCollisionGrid> grid_;
+    std::unique_ptr<CCollisionTree> tree_;
     std::unique_ptr<CCollisionEventTable> events_;
     CCriticalSection* lock_ = nullptr;
     std::vector<CCollisionObject*> objects_;
