@@ -16,6 +16,7 @@
 #include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionWorld.h"
+#include "engine/collision/ConvexHullBuilder.h"
 #include "engine/geometry/CBvhMesh.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CHeightMap.h"
@@ -232,6 +233,15 @@ CCollisionObject* CCollisionSystem::CreateHeightMapFromResource(CHeightMapResour
     if (!map) return nullptr;
     CHeightMap shape(map);
     return CreateHeightMapRef(shape);
+}
+
+CCollisionObject* CCollisionSystem::CreateCylinderHull(std::uint32_t segments, float radius, float halfHeight,
+                                                        bool buildLists) {
+    CConvexHullResource* hull = CConvexHullBuilder::BuildCylinder(segments, radius, halfHeight, allocator_, buildLists);
+    if (!hull) return nullptr;
+    CCollisionObject* object = CreateConvexFromHull(hull);
+    hull->Release();
+    return object;
 }
 
 CCollisionObject* CCollisionSystem::Clone(const CCollisionObject& source) {

@@ -105,6 +105,8 @@ public:
     CCollisionObject* CreateMeshFromBvh(CBvhResource* bvh);
     CCollisionObject* CreateConvexFromHull(CConvexHullResource* hull);
     CCollisionObject* CreateHeightMapFromResource(CHeightMapResource* map);
+    // A convex object over a new cylinder hull (the object holds the hull).
+    CCollisionObject* CreateCylinderHull(std::uint32_t segments, float radius, float halfHeight, bool buildLists);
     // Same kind, shape, rotation and filter words; a fresh header otherwise.
     CCollisionObject* Clone(const CCollisionObject& source);
 
