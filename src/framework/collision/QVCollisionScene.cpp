@@ -398,6 +398,17 @@ QVCollisionObject* QVCollisionScene::createFromCollisionData(vexa::CCollisionDat
     return object;
 }
 
+QVCollisionObject* QVCollisionScene::createFromCollisionResource(vexa::CBvhResource* bvh, std::uint32_t skip) {
+    if (!bvh) return nullptr;
+    QVCollisionObject* object =
+        adopt(underSystemLock([&](vexa::CCollisionSystem& s) { return s.CreateMeshFromBvh(bvh); }),
+              convertEnableAttr2GrpMask(skip), QVCollisionObject::kDataMask, true);
+    if (!object) return nullptr;
+    object->flags |= QVCollisionObject::kActive;
+    object->commitFilter();
+    return object;
+}
+
 QVCollisionObject* QVCollisionScene::createCollisionFromData(QVCollisionDescription* description,
                                                              std::uint64_t group) {
     if (!description || !description->data) return nullptr;
@@ -569,6 +580,9 @@ void QVCollisionScene::deleteAllCollisionObject() {
     grid.clear();
     for (QVCollisionObject* object : registry) {
         if (vexa::CCollisionObject* engineObject = object->engine) {
+            // The world gives its reference back first: forcing the count
+            // down under it would leave the world holding a freed object.
+            if (vexa::CCollisionWorld* holder = engineObject->GetWorld()) holder->RemoveObject(engineObject);
             if (engineObject->GetRefCount() > 1) {
                 char text[160];
                 std::snprintf(text, sizeof text,

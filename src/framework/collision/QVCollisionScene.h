@@ -13,6 +13,7 @@
 #include "framework/core/QVSpinLock.h"
 
 namespace vexa {
+class CBvhResource;
 class CCharacterController;
 class CCollisionData;
 class CCollisionObject;
@@ -204,6 +205,9 @@ public:
     QVCollisionObject* createCollision(const QVCollisionDescription* description, std::uint64_t group);
     // The mesh of loaded data, in the grid.
     QVCollisionObject* createFromCollisionData(vexa::CCollisionData* data, std::uint64_t group);
+    // A mesh over a shared BVH resource (one reference taken), group from
+    // the collision skip value (0..3), active and switched on, not in the grid.
+    QVCollisionObject* createFromCollisionResource(vexa::CBvhResource* bvh, std::uint32_t skip);
     // One file, or every file of a package (the object of the last).
     QVCollisionObject* createCollisionFromData(QVCollisionDescription* description, std::uint64_t group);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/collision/CBvhResource.h"
 #include "engine/collision/CCharacterController.h"
 #include "engine/collision/CCollisionData.h"
 #include "engine/collision/CCollisionEventTable.h"
@@ -308,6 +309,38 @@ TEST_F(SceneFixture, LoadedDataGivesAGridMeshAndStaysWithTheRecord) {
     scene->update();
     EXPECT_FLOAT_EQ(scene->getGroundHeight(2, 2, 0, -5, 5), 0.0f);
     d.loaded->Release();
+}
+
+TEST_F(SceneFixture, CollisionResourceBecomesAnActiveMesh) {
+    const std::vector<std::uint8_t> block =
+        testsupport::writeBvhLeafBlock({{0, 0, 0, 0}, {0, 0, 10, 0}, {10, 0, 0, 0}}, {0, 1, 2});
+    vexa::CBvhResource* bvh = vexa::CBvhResource::Create(block.data(), block.size(), &heap);
+    ASSERT_NE(bvh, nullptr);
+    struct Case {
+        std::uint32_t skip;
+        std::uint64_t group;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, 8}, Case{3, 16}}) {
+        QVCollisionObject* m = scene->createFromCollisionResource(bvh, c.skip);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->getShapeType(), vexa::COLLISION_SHAPE_MESH);
+        EXPECT_EQ(m->getGroup(), c.group);
+        EXPECT_EQ(m->getMask(), 1087u);
+        EXPECT_TRUE(m->flags & QVCollisionObject::kActive);
+    }
+    EXPECT_TRUE(scene->gridObjects().empty());
+    EXPECT_EQ(bvh->GetRefCount(), 4);  // ours and one per object
+    scene->update();
+    EXPECT_FLOAT_EQ(scene->getGroundHeight(2, 2, 0, -5, 5), 0.0f);
+    EXPECT_EQ(scene->createFromCollisionResource(nullptr, 0), nullptr);
+    // Deleting everything while the objects are in the world leaves the
+    // world without them (no freed object stays registered).
+    scene->deleteAllCollisionObject();
+    EXPECT_EQ(scene->getWorld()->GetObjectCount(), 0u);
+    EXPECT_EQ(bvh->GetRefCount(), 1);
+    scene->update();
+    EXPECT_EQ(scene->getGroundHeight(2, 2, 0, -5, 5), FLT_MAX);
+    bvh->Release();
 }
 
 TEST_F(SceneFixture, HeightFieldAndTriangleCreators) {
