@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/collision/CCollisionObject.h"
+#include "engine/core/CJob.h"
 
 namespace vexa {
 
@@ -230,7 +231,38 @@ std::uint64_t CCollisionGrid::CountPairs() const {
     return n;
 }
 
-bool CCollisionGrid::Update(const CAABB* regions, std::uint32_t regionCount) {
+// A run of the moved list: its proxies and their partial box.
+class CCollisionGrid::BoxJob : public CJob {
+public:
+    BoxJob(CCollisionGrid* grid, std::uint64_t first, std::uint64_t count, std::uint64_t n, CAABB* box)
+        : grid_(grid), first_(first), count_(count), n_(n), box_(box) {}
+    void Run() override { grid_->RefreshMoved(first_, count_, n_, *box_); }
+
+private:
+    CCollisionGrid* grid_;
+    std::uint64_t first_, count_, n_;
+    CAABB* box_;
+};
+
+// One cell's sweep with its own scratch lists.
+class CCollisionGrid::CellJob : public CJob {
+public:
+    CellJob(CCollisionGrid* grid, int cell, const CAABB* regions, std::uint32_t count)
+        : grid_(grid), cell_(cell), regions_(regions), count_(count) {}
+    void Run() override {
+        std::vector<Entry> resting;
+        std::vector<Entry> moving;
+        grid_->CollectCellPairs(cell_, grid_->secondaryCells_[cell_ % 4], regions_, count_, resting, moving);
+    }
+
+private:
+    CCollisionGrid* grid_;
+    int cell_;
+    const CAABB* regions_;
+    std::uint32_t count_;
+};
+
+bool CCollisionGrid::Update(const CAABB* regions, std::uint32_t regionCount, IJobDispatcher* dispatcher) {
     for (auto& list : cellPairs_) list.clear();
     const std::uint64_t n = objects_->size();
     const std::size_t old = proxies_.size();
@@ -240,17 +272,32 @@ bool CCollisionGrid::Update(const CAABB* regions, std::uint32_t regionCount) {
     if (n == 0) return true;
     boundsChanged_ = false;
 
-    // Refresh the moved proxies; their union is the moved region.
+    // Refresh the moved proxies; their union is the moved region. Jobs
+    // write disjoint proxies and one partial box each.
     CAABB moved;
     SetEmptyBounds(moved);
     double sum[3] = {0, 0, 0};
     double sumSq[3] = {0, 0, 0};
     std::uint64_t k = 0;
-    for (CCollisionObject* object : moved_) {
-        if (!object || object->GetWorldIndex() >= n) continue;
-        S_CE_PROXY& p = proxies_[object->GetWorldIndex()];
-        if (!ComputeProxyBox(p, object)) continue;
-        GrowBounds(moved, CAABB{{p.max[0], p.max[1], p.max[2], 0.0f}, {p.min[0], p.min[1], p.min[2], 0.0f}});
+    const std::uint64_t movedCount = moved_.size();
+    if (parallel_ && dispatcher && movedCount) {
+        const auto jobs = static_cast<std::uint32_t>(std::min<std::uint64_t>(movedCount, 12));
+        std::vector<CAABB> partial(jobs);
+        std::vector<BoxJob> records;
+        records.reserve(jobs);
+        dispatcher->Begin(jobs);
+        const std::uint64_t base = movedCount / jobs, extra = movedCount % jobs;
+        std::uint64_t first = 0;
+        for (std::uint32_t j = 0; j < jobs; ++j) {
+            const std::uint64_t count = base + (j < extra ? 1 : 0);
+            records.emplace_back(this, first, count, n, &partial[j]);
+            dispatcher->Submit(&records.back());
+            first += count;
+        }
+        dispatcher->Wait();
+        for (const CAABB& box : partial) GrowBounds(moved, box);
+    } else {
+        RefreshMoved(0, movedCount, n, moved);
     }
     for (CCollisionObject* object : moved_) {
         if (!object || object->GetWorldIndex() >= n) continue;
@@ -334,10 +381,43 @@ bool CCollisionGrid::Update(const CAABB* regions, std::uint32_t regionCount) {
                                        static_cast<std::uint16_t>(i)});
         }
     }
+    if (parallel_ && dispatcher) {
+        std::vector<CellJob> records;
+        records.reserve(kCells);
+        dispatcher->Begin(kCells);
+        for (int c = 0; c < kCells; ++c) {
+            records.emplace_back(this, c, regions, regionCount);
+            dispatcher->Submit(&records.back());
+        }
+        dispatcher->Wait();
+        return true;
+    }
+    if (parallel_) {
+#if defined(_OPENMP)
+#pragma omp parallel for schedule(static)
+#endif
+        for (int c = 0; c < kCells; ++c) {
+            std::vector<Entry> resting;
+            std::vector<Entry> moving;
+            CollectCellPairs(c, secondaryCells_[c % 4], regions, regionCount, resting, moving);
+        }
+        return true;
+    }
     std::vector<Entry> resting;
     std::vector<Entry> moving;
     for (int c = 0; c < kCells; ++c) CollectCellPairs(c, secondaryCells_[c % 4], regions, regionCount, resting, moving);
     return true;
+}
+
+void CCollisionGrid::RefreshMoved(std::uint64_t first, std::uint64_t count, std::uint64_t n, CAABB& box) {
+    SetEmptyBounds(box);
+    for (std::uint64_t m = first; m < first + count; ++m) {
+        CCollisionObject* object = moved_[m];
+        if (!object || object->GetWorldIndex() >= n) continue;
+        S_CE_PROXY& p = proxies_[object->GetWorldIndex()];
+        if (!ComputeProxyBox(p, object)) continue;
+        GrowBounds(box, CAABB{{p.max[0], p.max[1], p.max[2], 0.0f}, {p.min[0], p.min[1], p.min[2], 0.0f}});
+    }
 }
 
 void CCollisionGrid::CollectCellPairs(int cell, const float secondary[2], const CAABB* regions,

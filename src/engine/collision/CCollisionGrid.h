@@ -15,6 +15,7 @@
 namespace vexa {
 
 class CCollisionObject;
+class IJobDispatcher;
 
 struct S_CE_PROXY {
     float max[3];
@@ -50,9 +51,11 @@ public:
     // moved list.
     void ClearDirty(std::uint8_t flag);
 
-    // The per-step rebuild (serial form); false when a scratch allocation
-    // fails.
-    bool Update(const CAABB* regions, std::uint32_t regionCount);
+    // The per-step rebuild; false when a scratch allocation fails. With the
+    // parallel flag set the moved boxes are refreshed and the 32 cells swept
+    // as jobs on the dispatcher when one is given, else as OpenMP loops.
+    bool Update(const CAABB* regions, std::uint32_t regionCount, IJobDispatcher* dispatcher = nullptr);
+    void SetParallel(std::uint8_t on) { parallel_ = on; }
 
     // Proxy of an object: false (all FLT_MAX) for bounds that are not finite.
     static bool ComputeProxyBox(S_CE_PROXY& out, const CCollisionObject* object);
@@ -81,6 +84,9 @@ private:
         std::uint16_t index;
     };
 
+    class BoxJob;
+    class CellJob;
+    void RefreshMoved(std::uint64_t first, std::uint64_t count, std::uint64_t n, CAABB& box);
     void BuildSlabBits(std::vector<std::vector<std::uint32_t>>& slabs, float origin, float width, int axis);
     void CollectCellPairs(int cell, const float secondary[2], const CAABB* regions, std::uint32_t regionCount,
                           std::vector<Entry>& resting, std::vector<Entry>& moving);
@@ -110,6 +116,7 @@ private:
     std::uint64_t secondarySlabCount_;
     std::uint64_t bitCount_ = 0;
     bool boundsChanged_ = false;
+    std::uint8_t parallel_ = 0;
     float primaryCells_[kPrimaryCells][2] = {};
     float secondaryCells_[kSecondaryCells][2] = {};
 };

@@ -328,7 +328,9 @@ bool CCollisionWorld::UpdateBroadPhase(std::uint8_t parallel, const CAABB* regio
         tree_->SetParallel(parallel && system && system->IsParallel());
         ok = tree_->Update(dispatcher, regions, regionCount, treeFlag);
     } else {
-        ok = grid_->Update(regions, regionCount);
+        const CCollisionSystem* system = CCollisionSystem::GetInstance();
+        grid_->SetParallel(parallel && system && system->IsParallel());
+        ok = grid_->Update(regions, regionCount, dispatcher);
     }
     dirty_ = 0;
     return ok;
@@ -515,7 +517,8 @@ bool CCollisionWorld::Step(const S_CE_STEP_OPTIONS& options) {
             tree_->SetParallel(parallel && options.parallelBroadPhase);
             result = tree_->Update(options.dispatcher, options.regions, options.regionCount, options.treeFlag);
         } else {
-            result = grid_->Update(options.regions, options.regionCount);
+            grid_->SetParallel(parallel && options.parallelBroadPhase);
+            result = grid_->Update(options.regions, options.regionCount, options.dispatcher);
         }
     }
     dirty_ = 0;

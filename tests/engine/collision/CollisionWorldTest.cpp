@@ -647,14 +647,17 @@ TEST_F(WorldFixture, SerialAndJobStepsGiveTheSameTasks) {
     for (IJobDispatcher* dispatcher : {static_cast<IJobDispatcher*>(&ordered),
                                        static_cast<IJobDispatcher*>(&threads), static_cast<IJobDispatcher*>(nullptr)}) {
         S_CE_STEP_OPTIONS options;
-        options.parallelA = options.parallelB = 1;
+        options.parallelA = options.parallelB = options.parallelBroadPhase = 1;
         options.judgeOnJobs = 1;
         options.dispatcher = dispatcher;
         const Run other = run(options, 1);
         EXPECT_EQ(other.tasks, serial.tasks);
         EXPECT_EQ(other.received, serial.received);
     }
-    EXPECT_EQ(ordered.begun.front(), 12u);  // the pair stage's jobs
+    // Box refresh (12 jobs), cell sweeps (32), pair stage (12), ...
+    EXPECT_EQ(ordered.begun.size() >= 3 ? std::vector<std::uint32_t>(ordered.begun.begin(), ordered.begun.begin() + 3)
+                                        : ordered.begun,
+              (std::vector<std::uint32_t>{12, 32, 12}));
 }
 
 // A detailed task carries the pair's contacts; only those with contacts
