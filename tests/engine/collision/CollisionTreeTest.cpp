@@ -476,17 +476,21 @@ TEST_F(TreeFixture, SweepsOverHeightMaps) {
 }
 
 // A sphere moving along an axis touches a box beside its path: both broad
-// phases report it (the grid's step boxes reach out by the radius).
+// phases report it (the grid's step boxes reach out by the radius), also
+// when the path itself passes above everything in the world.
 TEST_F(TreeFixture, SweepsReachObstaclesBesideThePath) {
     for (CCollisionWorld* w : {grid, tree}) {
         AddTo(w, Box({40, 0, 2.5f, 0}, {1, 1, 1, 0}));  // its near face at z = 1.5
         AddTo(w, Box({-200, 0, -200, 0}, {1, 1, 1, 0}));
         AddTo(w, Box({200, 0, 200, 0}, {1, 1, 1, 0}));
         ASSERT_TRUE(w->Step(1));
+    }
+    for (const auto& [height, w] : {std::pair<float, CCollisionWorld*>{0.0f, grid}, {0.0f, tree}, {1.5f, grid},
+                                    {1.5f, tree}}) {
         CCollisionObject* objects[4];
         Vector4 points[4], normals[4];
         S_CE_SWEEP_QUERY q;
-        q.centre = {0, 0, 0, 0};
+        q.centre = {0, height, 0, 0};
         q.direction = {1, 0, 0, 0};
         q.maxDistance = 100.0f;
         q.radius = 2.0f;
@@ -496,8 +500,9 @@ TEST_F(TreeFixture, SweepsReachObstaclesBesideThePath) {
         q.normals = normals;
         q.maskMode = 1;
         w->SweepSphere(q);
-        ASSERT_EQ(q.count, 1) << (w == tree);
+        ASSERT_EQ(q.count, 1) << (w == tree) << " " << height;
         EXPECT_NEAR(points[0].z, 1.5f, 1e-3f);
+        EXPECT_NEAR(points[0].y, height == 0.0f ? 0.0f : 1.0f, 1e-3f);
         EXPECT_LT(points[0].x, 40.0f);
     }
 }
