@@ -487,9 +487,11 @@ bool CCollisionWorld::JudgeOnJobs(IJobDispatcher& dispatcher, bool& failed) {
 }
 
 void CCollisionWorld::RunList(CParallelTaskList& list, bool parallel, IJobDispatcher* dispatcher) {
-    if (parallel && dispatcher)
-        list.RunOnDispatcher(*dispatcher);
-    else if (parallel)
+    // Without job records the batch runs here instead: a list left unrun
+    // would keep the dispatch waiting for it forever.
+    if (parallel && dispatcher) {
+        if (!list.RunOnDispatcher(*dispatcher)) list.RunSerial();
+    } else if (parallel)
         list.RunParallel();
     else
         list.RunSerial();

@@ -660,6 +660,29 @@ TEST_F(WorldFixture, SerialAndJobStepsGiveTheSameTasks) {
               (std::vector<std::uint32_t>{12, 32, 12}));
 }
 
+// When the job records of a parallel run cannot be had the tasks run on the
+// calling thread, so the dispatch that waits for them still ends.
+TEST_F(WorldFixture, TasksRunHereWhenJobRecordsAreRefused) {
+    system->SetParallel(true);
+    Add(Sphere(0, 0, 0, 1));
+    Add(Sphere(1, 0, 0, 1));
+    ASSERT_TRUE(world->Step(1));  // the task list has its storage now
+    Receiver receiver;
+    world->SetCallback(0, 1, 1, &receiver);
+    collisiontest::OrderedDispatcher dispatcher;
+    S_CE_STEP_OPTIONS options;
+    options.parallelA = 1;
+    options.dispatcher = &dispatcher;
+    world->GetObject(0)->SetPosition({0, 0, 0.1f, 0});
+    heap.refuse = true;
+    EXPECT_TRUE(world->Step(options));
+    heap.refuse = false;
+    EXPECT_TRUE(world->DispatchResults());
+    ASSERT_EQ(receiver.tasks.size(), 1u);
+    EXPECT_TRUE(receiver.tasks[0]->output.hit);
+    EXPECT_TRUE(dispatcher.begun.empty());
+}
+
 // A detailed task carries the pair's contacts; only those with contacts
 // reach the narrow phase.
 TEST_F(WorldFixture, DetailTasksCarryContacts) {
