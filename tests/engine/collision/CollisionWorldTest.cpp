@@ -713,6 +713,19 @@ TEST_F(WorldFixture, DetailTasksCarryContacts) {
     world->DispatchResults();
     ASSERT_EQ(receiver.pairs.size(), 1u);
     EXPECT_EQ(receiver.pairs[0].first, b);
+
+    // Detailed hits reach the event channels too.
+    a->SetGroup(1);
+    b->SetGroup(2);
+    EventLog log;
+    const int slot = world->AddEventChannel(S_CE_EVENT_DESC{}, &log);
+    ASSERT_TRUE(world->BindEventGroup(slot, 0, 0, 0));
+    ASSERT_TRUE(world->BindEventGroup(slot, 1, 1, 0));
+    world->ReportDetailTasks();
+    EXPECT_EQ(log.frames_, std::vector<std::int64_t>{0});
+    receiver.pairs.clear();
+    world->DispatchResults();
+    EXPECT_TRUE(receiver.pairs.empty());  // the channel consumed the pair
 }
 
 }  // namespace
