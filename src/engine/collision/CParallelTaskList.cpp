@@ -15,7 +15,7 @@
 namespace vexa {
 
 namespace {
-constexpr std::uint16_t kAllocTagCollision = 17;
+constexpr std::uint16_t kTaskListAllocTag = 17;
 
 std::uint32_t ProcessorCount() {
 #if defined(_OPENMP)
@@ -53,7 +53,7 @@ bool CParallelTaskList::Reserve(std::uint64_t requested, std::uint64_t step) {
     if (step == 0 && capacity <= count) step = std::max<std::uint64_t>(capacity, 1);
     while (capacity < count + 1) capacity += step;
     const std::uint64_t itemBytes = (capacity * itemSize_ + 15) & ~15ull;
-    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    const AllocInfo info{kTaskListAllocTag, 0, nullptr};
     auto* block = static_cast<unsigned char*>(
         storage_->Align(itemBytes + capacity * sizeof(TaskFunction), 16, &info));
     if (!block) return false;
@@ -118,7 +118,7 @@ bool CParallelTaskList::RunOnDispatcher(IJobDispatcher& dispatcher) {
     if (jobs == 0) return true;
     const std::uint64_t chunk = (count + kMaxJobs - 1) / kMaxJobs;
     IMemoryAllocator* allocator = jobRecords_ ? jobRecords_ : storage_;
-    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    const AllocInfo info{kTaskListAllocTag, 0, nullptr};
     void* memory = allocator ? allocator->Align(jobs * sizeof(CTaskChunkJob), 16, &info) : nullptr;
     if (!memory) return false;
     auto* records = static_cast<CTaskChunkJob*>(memory);

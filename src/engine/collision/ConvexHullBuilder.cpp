@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kHullEpsilon = 0.0011920929f;
 constexpr float kHullTiny = 1.1920929e-5f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kHullTwoPi = 6.2831855f;
 constexpr std::uint32_t kHullHeader = 80;
 
 // A sorted list without duplicates.
@@ -33,10 +33,10 @@ template <class Fn>
 void ForEachDirection(int mode, std::uint32_t samples, Fn&& fn) {
     const bool exact = mode == 1 || mode == 2;
     const float step = exact ? 3.1415927f / static_cast<float>(samples ? samples : 1) : 0.043633234f;
-    for (float a = 0.0f; a < kTwoPi; a += step) {
+    for (float a = 0.0f; a < kHullTwoPi; a += step) {
         const float ca = exact ? std::cos(a) : MathUtil::fastCos(a);
         const float sa = exact ? std::sin(a) : MathUtil::fastSin(a);
-        for (float b = 0.0f; b < kTwoPi; b += step) {
+        for (float b = 0.0f; b < kHullTwoPi; b += step) {
             const float cb = exact ? std::cos(b) : MathUtil::fastCos(b);
             const float sb = exact ? std::sin(b) : MathUtil::fastSin(b);
             fn(Vector4{ca * cb, sb, sa * cb, 0.0f});
@@ -213,7 +213,7 @@ CConvexHullResource* CConvexHullBuilder::Build(IMemoryAllocator* allocator, cons
 CConvexHullResource* CConvexHullBuilder::BuildCylinder(std::uint32_t n, float radius, float halfHeight,
                                                        IMemoryAllocator* allocator, bool buildLists) {
     if (n < 3 || n > 0x7FFF) return nullptr;
-    const float step = kTwoPi / static_cast<float>(n);
+    const float step = kHullTwoPi / static_cast<float>(n);
     std::vector<Vector4> vertices(2 * n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const float a = step * static_cast<float>(i);

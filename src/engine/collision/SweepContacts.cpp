@@ -18,7 +18,7 @@ using namespace geom;
 
 namespace {
 
-constexpr float kEpsilon = 0.0011920929f;
+constexpr float kSweepContactEpsilon = 0.0011920929f;
 
 void WriteContact(const S_SWEEP_CONTACTS& out, std::uint32_t i, const Vector4& onSphere, const Vector4& onObstacle,
                   const Vector4& normal) {
@@ -94,12 +94,12 @@ bool CollectSweepContact(CSphere& sphere, const S_SWEEP_CONTACTS& out, const CTr
         count = 1;
         return true;
     }
-    if (t >= best - kEpsilon && t <= best + kEpsilon) {
+    if (t >= best - kSweepContactEpsilon && t <= best + kSweepContactEpsilon) {
         if (count >= out.room) return false;
         WriteContact(out, count++, onSphere, onObstacle, normal);
         return true;
     }
-    if (t < best - kEpsilon) {
+    if (t < best - kSweepContactEpsilon) {
         best = t;
         WriteContact(out, 0, onSphere, onObstacle, normal);
         count = 1;
