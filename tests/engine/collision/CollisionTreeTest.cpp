@@ -115,6 +115,16 @@ TEST_F(TreeFixture, BuildShapesAndNodeNumbering) {
     ASSERT_TRUE(tree->Step(1));
     EXPECT_FALSE(t->IsBuilt());
     EXPECT_EQ(t->GetPairCount(), 0u);
+    S_CE_RAY_QUERY ray;
+    ray.direction = {1, 0, 0, 0};
+    ray.maxDistance = 10.0f;
+    EXPECT_EQ(tree->RayCastClosest(ray), nullptr);
+    S_CE_SWEEP_QUERY sweep;
+    sweep.direction = {1, 0, 0, 0};
+    sweep.capacity = 1;
+    sweep.count = 5;
+    tree->SweepSphere(sweep);
+    EXPECT_EQ(sweep.count, 0);
 
     for (int i = 0; i < 8; ++i) AddTo(tree, Sphere(static_cast<float>(i) * 10, 0, 0, 1));
     ASSERT_TRUE(tree->Step(1));
@@ -199,6 +209,26 @@ TEST_F(TreeFixture, PairsNeedADirtyObjectAndPassingFilters) {
     options.regionCount = 1;
     ASSERT_TRUE(tree->Step(options));
     EXPECT_EQ(Pairs(tree), (std::set<IndexPair>{{1, 0}}));
+}
+
+// With the region flag only the leaves inside a region are built; none
+// inside leaves no tree.
+TEST_F(TreeFixture, RegionFlagBuildsOnlyTheLeavesInside) {
+    for (int i = 0; i < 20; ++i) AddTo(tree, Sphere(static_cast<float>(i) * 3.0f, 0, 0, 2));
+    const CAABB region{{10, 5, 5, 0}, {-5, -5, -5, 0}};  // x up to 10: spheres 0..4
+    S_CE_STEP_OPTIONS options;
+    options.regions = &region;
+    options.regionCount = 1;
+    options.treeFlag = 1;
+    ASSERT_TRUE(tree->Step(options));
+    EXPECT_EQ(tree->GetTree()->BuiltLeafCount(), 5u);
+    EXPECT_EQ(Pairs(tree).size(), 4u);  // neighbours 3 apart with radius 2
+    const CAABB nowhere{{-100, 5, 5, 0}, {-200, -5, -5, 0}};
+    options.regions = &nowhere;
+    tree->SetAllDirty(1);
+    ASSERT_TRUE(tree->Step(options));
+    EXPECT_FALSE(tree->GetTree()->IsBuilt());
+    EXPECT_TRUE(tree->GetTasks().empty());
 }
 
 TEST_F(TreeFixture, RemovedObjectsLeaveANullLeafUntilTheNextBuild) {
