@@ -290,6 +290,12 @@ void CCollisionWorld::RemoveAllObjects() {
     listB_.Clear();
 }
 
+void CCollisionWorld::VisitObjects(CCollisionObjectVisitor& visitor) const {
+    LockGuard guard(lock_);
+    for (CCollisionObject* object : objects_)
+        if (!visitor.Test(object)) return;
+}
+
 void CCollisionWorld::AddController(CCharacterController* controller) {
     if (!controller) return;
     controller->SetWorld(this);

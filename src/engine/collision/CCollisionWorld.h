@@ -156,6 +156,13 @@ struct S_CE_SWEEP_QUERY {
     std::uint8_t severalContacts = 0;
 };
 
+// Visits a world's objects in order until Test answers false.
+class CCollisionObjectVisitor {
+public:
+    virtual ~CCollisionObjectVisitor() = default;
+    virtual bool Test(CCollisionObject* object) = 0;
+};
+
 class CCollisionWorld : public CResource {
 public:
     static constexpr std::uint64_t kMaxObjects = 65536;  // grid pairs carry 16-bit indices
@@ -239,6 +246,12 @@ public:
     CCollisionObject* RayCastClosest(S_CE_RAY_QUERY& query) const;
     CCollisionObject* RayCastPoint(Vector4& point, Vector4& normal, const Vector4& origin, const Vector4& direction,
                                    float maxDistance) const;
+    // Under the world's lock, in array order.
+    void VisitObjects(CCollisionObjectVisitor& visitor) const;
+    // Bytes of query scratch storage: two candidate bitsets of n bits, each
+    // rounded up to 16 bytes; 0 for a world without the grid.
+    std::uint64_t GetQueryScratchSize() const { return grid_ ? QueryScratchSize(objects_.size()) : 0; }
+    static std::uint64_t QueryScratchSize(std::uint64_t n) { return 2 * (((n + 31) / 32 * 4 + 15) & ~15ull); }
     // Every hit up to the capacity, and every contact of a moving sphere.
     void RayCastAll(S_CE_RAY_HITS_QUERY& query) const;
     void SweepSphere(S_CE_SWEEP_QUERY& query) const;

@@ -159,6 +159,23 @@ TEST_F(WorldFixture, WorldSettingsAndObjectRegistration) {
     EXPECT_EQ(world->GetObjectCapacity(), 256u);
 }
 
+TEST_F(WorldFixture, VisitsStopAtTheFirstRefusalAndScratchFitsTwoBitsets) {
+    for (int i = 0; i < 5; ++i) Add(Sphere(static_cast<float>(i) * 3, 0, 0, 1));
+    class StopAtThird : public CCollisionObjectVisitor {
+    public:
+        bool Test(CCollisionObject* object) override {
+            seen.push_back(object->GetWorldIndex());
+            return seen.size() < 3;
+        }
+        std::vector<std::uint64_t> seen;
+    } visitor;
+    world->VisitObjects(visitor);
+    EXPECT_EQ(visitor.seen, (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ(world->GetQueryScratchSize(), 32u);
+    EXPECT_EQ(CCollisionWorld::QueryScratchSize(0), 0u);
+    EXPECT_EQ(CCollisionWorld::QueryScratchSize(129), 64u);  // 5 words, 20 bytes -> 32, twice
+}
+
 TEST_F(WorldFixture, AWorldRefusesObjectsPastSixteenBitIndices) {
     system->Destroy();
     system = CCollisionSystem::Create(&heap, 70000, false);
