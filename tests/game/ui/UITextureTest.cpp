@@ -62,7 +62,7 @@ TEST_F(UITextureTest, HandleOfALoadingResourceWaitsOnceAndClampsTheIndex) {
     ASSERT_TRUE(tex.isValid());
     EXPECT_EQ(tex.getWidth(), 64);
     EXPECT_EQ(tex.getHeight(), 32);
-    EXPECT_STREQ(tex.getName(), "ui/three.g1t");
+    EXPECT_STREQ(tex.getName(), "three.g1t");  // resources are named by file name
 
     UITexture second = UITexture::load("ui/three.g1t", 2);
     EXPECT_EQ(second.getIndex(), 2);
@@ -73,6 +73,7 @@ TEST_F(UITextureTest, HandleOfALoadingResourceWaitsOnceAndClampsTheIndex) {
 TEST_F(UITextureTest, ReferencesFollowCopiesAssignmentAndDestruction) {
     brisal::QVResourceNode* node = brisal::QVResourceCreator::enqCreateTexture("ui/three.g1t", 0);
     ASSERT_NE(node, nullptr);
+    node->waitReady();
     const std::uint32_t base = node->refCount;
     auto copy = std::make_unique<UITexture>();
     {
@@ -121,7 +122,7 @@ TEST_F(UITextureTest, ResourceWithoutTableWarnsAndAnswersEmpty) {
         node->Release();
         EXPECT_FALSE(tex.isValid());
         EXPECT_EQ(tex.getWidth(), 0);
-        EXPECT_EQ(capture.text().find("pTexContext=NULL in UITexture::getTexPtr() name=ui/empty.g1t") !=
+        EXPECT_EQ(capture.text().find("pTexContext=NULL in UITexture::getTexPtr() name=empty.g1t") !=
                       std::string::npos,
                   warnings);
     }
