@@ -288,6 +288,9 @@ int HorlApp::appUpdate(float seconds) {
 void HorlApp::buildDrawLists() {}
 
 void HorlApp::renderScreen() {
+    // The layouts drawn in the last frame stay listed until this frame's draw
+    // begins: the mouse cursor looks for the layouts on screen in between.
+    if (uiDataBaseMgr_) uiDataBaseMgr_->clearDrawn();
     if (screenCapture_) screenCapture_->render();
     brisal::QVTaskManager::runDrawPhase();
 }

@@ -126,7 +126,19 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
         frames(1);
         EXPECT_TRUE(screen.transformsUpdated());
         EXPECT_FLOAT_EQ(map->getWorldPosition().x, 1080.0f);
+        // Each frame's draw starts a new list of drawn layouts.
+        UIDataBaseMgr::getInstance()->addDrawn(&screen);
+        frames(1);
+        std::vector<UIDataBase*> drawn;
+        UIDataBaseMgr::getInstance()->getDrawnList(drawn);
+        EXPECT_TRUE(drawn.empty());
     }
+
+    // A language change reads the common set again, from the same files.
+    common->clear();
+    app_->changeLanguage(2);
+    EXPECT_EQ(common->getPaths(), paths);
+    EXPECT_NE(common->getStyleImageList("gen_gauge"), nullptr);
 
     app_->requestEnd();
     app_->terminateGameThread();
