@@ -15,6 +15,7 @@
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UINode.h"
 #include "platform/DebugOutput.h"
+#include "support/ScriptedInput.h"
 
 namespace {
 
@@ -126,6 +127,36 @@ TEST_F(UIDataBaseMgrTest, FramePassesReachEveryDatabase) {
     EXPECT_NE(g_log.find(" 1:       90 vertices. [db = ][node = /root/foreign]\n"), std::string::npos);
     EXPECT_EQ(count("vertices."), 4u);
     foreign->removeFromParent();
+}
+
+// Plugging or unplugging the pad marks the key-assignment tables for
+// rebuilding once per change, so that texts with key icons are laid out again.
+TEST_F(UIDataBaseMgrTest, PadChangesAreTakenOncePerChange) {
+    brisal::QVInputManager::initialize();
+    {
+        ScriptedInput input([] { brisal::QVInputManager::update(); });
+        UIDataBase db;
+        db.initialize(true);
+        const std::uint32_t otherMode = brisal::QVInputManager::getKeyAssignMode() == 1 ? 3 : 1;
+        auto refreshAfterUpdate = [&] {
+            brisal::QVInputManager::clearModeRefresh();
+            mgr.update();
+            return brisal::QVInputManager::isModeRefresh(otherMode);
+        };
+        EXPECT_FALSE(refreshAfterUpdate());
+        input.plugXInputPad();
+        input.step(brisal::QVInputManager::kDeviceSearchFrames);
+        ASSERT_TRUE(brisal::QVInputManager::isPadConnected());
+        EXPECT_TRUE(refreshAfterUpdate());
+        EXPECT_TRUE(mgr.isPadConnected());
+        EXPECT_FALSE(refreshAfterUpdate());
+        input.unplugXInputPad();
+        input.step();
+        EXPECT_TRUE(refreshAfterUpdate());
+        EXPECT_FALSE(refreshAfterUpdate());
+    }
+    brisal::QVInputManager::clearModeRefresh();
+    brisal::QVInputManager::terminate();
 }
 
 class UIDataBasePreloaderTest : public UIDataBaseMgrTest {
