@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "engine/fs/SystemFsFixture.h"
 #include "framework/file/QVFileManager.h"
@@ -143,6 +144,24 @@ TEST_F(UICommonStyleMgrTest, FileSearchAsksTheFileSystemOncePerName) {
     EXPECT_FALSE(search.isExistFile("ui/late.g1t"));
     EXPECT_EQ(search.getCachedCount(), 1u);
     EXPECT_TRUE(brisal::QVFileManager::isExistFile("RES:ui/late.g1t"));
+}
+
+}  // namespace
+
+namespace {
+
+// The loading thread fills the cache while the game thread asks it.
+TEST_F(UICommonStyleMgrTest, FileSearchAnswersFromSeveralThreads) {
+    sys.tmp.write("res/ui/t3.g1t", "x");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 200; ++i) search.isExistFile(("ui/t" + std::to_string((i + t * 50) % 300) + ".g1t").c_str());
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(search.getCachedCount(), 300u);
+    EXPECT_TRUE(search.isExistFile("ui/t3.g1t"));
+    EXPECT_FALSE(search.isExistFile("ui/t4.g1t"));
 }
 
 }  // namespace
