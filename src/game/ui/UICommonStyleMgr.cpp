@@ -52,7 +52,7 @@ void UICommonStyleMgr::load(const std::string& folder) {
     // Pack archives list their entries by stored path; the entry's name is
     // what the folder holds.
     std::vector<std::string> packed;
-    brisal::QVFileManager::findPackFileWildcard((directory + "/*").c_str(), packed);
+    brisal::QVFileManager::findPackFileWildcard((directory + "/*.*").c_str(), packed);
     for (const std::string& entry : packed) {
         const std::string name = afterLastSeparator(entry);
         if (isStyleFileName(name)) styles_->load((folder + "/" + name).c_str());

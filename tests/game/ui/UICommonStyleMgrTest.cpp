@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/fs/SystemFsFixture.h"
+#include "framework/file/FileTestFixture.h"
 #include "framework/file/QVFileManager.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/data/GameDiag.h"
@@ -17,6 +18,7 @@
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIFileSearchMgr.h"
 #include "game/ui/UIStyle.h"
+#include "support/PackWriter.h"
 
 namespace {
 
@@ -162,6 +164,38 @@ TEST_F(UICommonStyleMgrTest, FileSearchAnswersFromSeveralThreads) {
     EXPECT_EQ(search.getCachedCount(), 300u);
     EXPECT_TRUE(search.isExistFile("ui/t3.g1t"));
     EXPECT_FALSE(search.isExistFile("ui/t4.g1t"));
+}
+
+}  // namespace
+
+namespace {
+
+class UICommonStylePackTest : public filetest::FileManagerTest {
+protected:
+    UIFileSearchMgr search;
+    UICommonStyleMgr common;
+};
+
+// Style files of a mounted archive load like those on disk, under the
+// folder's path; a file both hold is read once.
+TEST_F(UICommonStylePackTest, ArchiveFilesOfTheFolderLoadFirst) {
+    testsupport::PackWriter pack;
+    pack.add("\\saves\\ui_cmn\\gen_styles\\uis_packed.xml", "<root><image name=\"packed\"/></root>");
+    pack.add("\\saves\\ui_cmn\\gen_styles\\packed.xml", "<root><image name=\"skipped\"/></root>");
+    pack.add("\\saves\\ui_cmn\\gen_styles\\sub\\uis_deeper.xml", "<root><image name=\"deeper\"/></root>");
+    pack.writeFile(native("Data/PACK01.PAK"));
+    ASSERT_EQ(brisal::QVFileManager::mountPackFile(4, "ROOT:/Data/PACK01.PAK"), 1);
+    writeFile("Saves/ui_CMN/gen_styles/uis_disk.xml", "<root><image name=\"disk\"/></root>");
+
+    common.load("/Saves/ui_CMN/gen_styles");
+    UIStyleMgr* set = common.getStyleMgr();
+    EXPECT_NE(set->getStyleImage("packed"), nullptr);
+    EXPECT_NE(set->getStyleImage("disk"), nullptr);
+    EXPECT_EQ(set->getStyleImage("skipped"), nullptr);
+    EXPECT_EQ(set->getStyleImage("deeper"), nullptr);
+    EXPECT_EQ(set->getPaths(), (std::vector<std::string>{"/Saves/ui_CMN/gen_styles/uis_packed.xml",
+                                                          "/Saves/ui_CMN/gen_styles/uis_disk.xml"}));
+    brisal::QVFileManager::unmountPackFiles();
 }
 
 }  // namespace
