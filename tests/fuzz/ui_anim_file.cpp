@@ -32,7 +32,8 @@ static std::vector<uint8_t> bytes(const char* text) {
 
 std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     return {
-        bytes("<root><anim name=\"a\"><curve attr=\"pos\" interpolate=\"spline\"><key time=\"0\" value=\"1,2\"/>"
+        bytes("<root><anim name=\"a\"><curve attr=\"pos\" interpolate=\"spline\"><key time=\"0\" "
+              "value=\"1,2\"/>"
               "<key frame=\"3\" value=\"4\" easing=\"2\" edging=\"-1\"/><key frame60=\"9\"/></curve>"
               "<curve attr=\"color\" interpolate=\"easing_inoutbounce\"><key value=\"1e30,nan,-5,255.5\"/>"
               "<key time=\"1\"/></curve><trigger time=\"2\" type=\"ctrl_play\" value=\"b\"/></anim></root>"),

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         if (word == "key") {
             std::string ch, rgba;
             line >> ch >> rgba;
-            if (ch.size() != 1 || rgba.size() != 8) return fail(at, "key needs one character and eight hex digits");
+            if (ch.size() != 1 || rgba.size() != 8)
+                return fail(at, "key needs one character and eight hex digits");
             char* end = nullptr;
             const unsigned long v = std::strtoul(rgba.c_str(), &end, 16);
             if (*end != '\0') return fail(at, "bad colour " + rgba);
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
             const std::size_t start = text.find("row") + 4;
             const std::string row = start <= text.size() ? text.substr(start) : std::string();
             Picture& p = pictures.back();
-            if (row.size() != p.width) return fail(at, "row is not " + std::to_string(p.width) + " characters");
+            if (row.size() != p.width)
+                return fail(at, "row is not " + std::to_string(p.width) + " characters");
             if (p.rows.size() == p.height) return fail(at, "more rows than the texture's height");
             for (char c : row)
                 if (!keys.count(c)) return fail(at, std::string("undefined key '") + c + "'");
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
     testsupport::G1tFile file;
     for (const Picture& p : pictures) {
         if (p.rows.size() != p.height)
-            return fail(std::string(argv[1]) + ":" + std::to_string(p.line), "fewer rows than the texture's height");
+            return fail(std::string(argv[1]) + ":" + std::to_string(p.line),
+                        "fewer rows than the texture's height");
         testsupport::G1tTexture t;
         t.format = kFormatRGBA8;
         exponentOf(p.width, t.widthExp);

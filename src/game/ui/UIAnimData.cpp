@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/Assert.h"
@@ -101,7 +101,8 @@ void UIAnimCurve::parse(const tinyxml2::XMLElement* e, const std::string& animNa
             break;
         }
     }
-    if (const char* v = e->Attribute("interpolate")) interpolation = UI_ANIM_INTERPOLATE_convert(std::string_view(v));
+    if (const char* v = e->Attribute("interpolate"))
+        interpolation = UI_ANIM_INTERPOLATE_convert(std::string_view(v));
     float previous = 0.0f;
     for (const tinyxml2::XMLElement* k = e->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
         UIAnimKey key;
@@ -112,14 +113,16 @@ void UIAnimCurve::parse(const tinyxml2::XMLElement* e, const std::string& animNa
         if (const char* v = k->Attribute("edging")) key.edging = float(std::atof(v));
         if (key.time < 0.0f) {
             UI_warning(__FILE__, __LINE__, "UIAnimCurve::parse",
-                       "<anim>\x93\xE0\x82\xCC<key>\x82\xCCtime\x82\xC9\x95\x89\x82\xCC\x92\x6C\x82\xCD\x90\xDD\x92\xE8"
+                       "<anim>\x93\xE0\x82\xCC<key>"
+                       "\x82\xCCtime\x82\xC9\x95\x89\x82\xCC\x92\x6C\x82\xCD\x90\xDD\x92\xE8"
                        "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1(anim=%s, %s)",
                        animName.c_str(), attrText ? attrText : "");
             continue;
         }
         if (key.time < previous) {
             UI_warning(__FILE__, __LINE__, "UIAnimCurve::parse",
-                       "<anim>\x93\xE0\x82\xCC<key>\x82\xCCtime\x82\xAA\x8F\xB8\x8F\x87\x82\xC9\x95\xC0\x82\xF1\x82\xC5"
+                       "<anim>\x93\xE0\x82\xCC<key>"
+                       "\x82\xCCtime\x82\xAA\x8F\xB8\x8F\x87\x82\xC9\x95\xC0\x82\xF1\x82\xC5"
                        "\x82\xA2\x82\xDC\x82\xB9\x82\xF1(anim=%s, %s)",
                        animName.c_str(), attrText ? attrText : "");
             continue;
@@ -147,8 +150,9 @@ UIAnimVec UIAnimCurve::evaluate(float time) const {
         UIAnimVec r;
         const auto type = std::int32_t(interpolation - kFirstEasing);
         for (int c = 0; c < 4; ++c)
-            r[c] = k0.value[c] == k1.value[c] ? k0.value[c]
-                                              : brisal::QVEnvelope::calcEase(type, s, k0.value[c], k1.value[c], 1.0f);
+            r[c] = k0.value[c] == k1.value[c]
+                       ? k0.value[c]
+                       : brisal::QVEnvelope::calcEase(type, s, k0.value[c], k1.value[c], 1.0f);
         return r;
     }
     return lerp(k0.value, k1.value, s);
@@ -216,27 +220,54 @@ void UIAnimData::evaluate(float time, bool /*loop*/, UIAnimValues& out) const {
         if (curve.attr == 0) continue;
         const UIAnimVec v = curve.evaluate(t);
         switch (curve.attr) {
-            case UI_ANIM_ATTR_POS: out.position = UIAnimVec{{v[0], v[1], v[2], 0}}; break;
+            case UI_ANIM_ATTR_POS:
+                out.position = UIAnimVec{{v[0], v[1], v[2], 0}};
+                break;
             case UI_ANIM_ATTR_ROT:
                 out.rotation = UIAnimVec{{v[0] * kDegToRad, v[1] * kDegToRad, v[2] * kDegToRad, 0}};
                 break;
-            case UI_ANIM_ATTR_SCALE: out.scale = UIAnimVec{{v[0], v[1], v[2], 0}}; break;
+            case UI_ANIM_ATTR_SCALE:
+                out.scale = UIAnimVec{{v[0], v[1], v[2], 0}};
+                break;
             case UI_ANIM_ATTR_COLOR:
                 out.color = std::uint32_t(colorByte(v[0])) | std::uint32_t(colorByte(v[1])) << 8 |
                             std::uint32_t(colorByte(v[2])) << 16 | std::uint32_t(colorByte(v[3])) << 24;
                 break;
-            case UI_ANIM_ATTR_IMAGE_NO: out.imageNo = truncate(v[0]); break;
-            case UI_ANIM_ATTR_OFFSET_UVWH: out.offsetUVWH = v; break;
-            case UI_ANIM_ATTR_WIDTH: out.width = v[0]; break;
-            case UI_ANIM_ATTR_HEIGHT: out.height = v[0]; break;
-            case UI_ANIM_ATTR_SCALE_WIDTH: out.scaleWidth = v[0]; break;
-            case UI_ANIM_ATTR_SCALE_HEIGHT: out.scaleHeight = v[0]; break;
-            case UI_ANIM_ATTR_SCALE_TEX_WIDTH: out.scaleTexWidth = v[0]; break;
-            case UI_ANIM_ATTR_SCALE_TEX_HEIGHT: out.scaleTexHeight = v[0]; break;
-            case UI_ANIM_ATTR_SCALE_TEX_WIDTH_REV: out.scaleTexWidthRev = v[0]; break;
-            case UI_ANIM_ATTR_SCALE_TEX_HEIGHT_REV: out.scaleTexHeightRev = v[0]; break;
-            case UI_ANIM_ATTR_GREY_SCALE_RATIO: out.greyScaleRatio = v[0]; break;
-            default: break;
+            case UI_ANIM_ATTR_IMAGE_NO:
+                out.imageNo = truncate(v[0]);
+                break;
+            case UI_ANIM_ATTR_OFFSET_UVWH:
+                out.offsetUVWH = v;
+                break;
+            case UI_ANIM_ATTR_WIDTH:
+                out.width = v[0];
+                break;
+            case UI_ANIM_ATTR_HEIGHT:
+                out.height = v[0];
+                break;
+            case UI_ANIM_ATTR_SCALE_WIDTH:
+                out.scaleWidth = v[0];
+                break;
+            case UI_ANIM_ATTR_SCALE_HEIGHT:
+                out.scaleHeight = v[0];
+                break;
+            case UI_ANIM_ATTR_SCALE_TEX_WIDTH:
+                out.scaleTexWidth = v[0];
+                break;
+            case UI_ANIM_ATTR_SCALE_TEX_HEIGHT:
+                out.scaleTexHeight = v[0];
+                break;
+            case UI_ANIM_ATTR_SCALE_TEX_WIDTH_REV:
+                out.scaleTexWidthRev = v[0];
+                break;
+            case UI_ANIM_ATTR_SCALE_TEX_HEIGHT_REV:
+                out.scaleTexHeightRev = v[0];
+                break;
+            case UI_ANIM_ATTR_GREY_SCALE_RATIO:
+                out.greyScaleRatio = v[0];
+                break;
+            default:
+                break;
         }
     }
     out.attrMask = attrMask;
@@ -277,7 +308,8 @@ bool UIAnimDataMgr::loadText(const char* text, std::size_t size, const std::stri
 bool UIAnimDataMgr::readDocument(tinyxml2::XMLDocument& doc, int error, const std::string& path) {
     if (error != 0) {
         UI_warning(__FILE__, __LINE__, "UIAnimDataMgr::load",
-                   "animation-xml\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82"
+                   "animation-"
+                   "xml\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82"
                    "\xB5\x82\xBD [%s]",
                    path.c_str());
         return false;
@@ -291,7 +323,8 @@ bool UIAnimDataMgr::readDocument(tinyxml2::XMLDocument& doc, int error, const st
         gamediag::print("RootElement must be <root> (%s)\n", root->Name());
         return false;
     }
-    for (const tinyxml2::XMLElement* a = root->FirstChildElement("anim"); a; a = a->NextSiblingElement("anim")) {
+    for (const tinyxml2::XMLElement* a = root->FirstChildElement("anim"); a;
+         a = a->NextSiblingElement("anim")) {
         auto anim = std::make_unique<UIAnimData>();
         anim->parse(a);
         if (getAnim(anim->name.c_str())) {

@@ -27,7 +27,8 @@ void registerTextures(UIStyleMgr& set, UIFileSearchMgr& search) {
     for (UIStyle* style : set.getStyleList(1)) {
         UIStyleImageList* list = style->asImageList();
         if (!list || list->entries.empty()) continue;
-        for (std::uint32_t n = 0; n <= list->getMaxImageNo(); ++n) search.isExistFile(list->getTextureName(n).c_str());
+        for (std::uint32_t n = 0; n <= list->getMaxImageNo(); ++n)
+            search.isExistFile(list->getTextureName(n).c_str());
     }
 }
 
@@ -96,7 +97,9 @@ UIStyleImageList* UI_getStyleImageList(UIDataBase* database, const char* name) {
 UIStyleMenu* UI_getStyleMenu(UIStyleMgr* set, const char* name) {
     return lookUp<UIStyleMenu, &UIStyleMgr::getStyleMenu>(set, name);
 }
-UIStyleMenu* UI_getStyleMenu(UIDataBase* database, const char* name) { return UI_getStyleMenu(ownSet(database), name); }
+UIStyleMenu* UI_getStyleMenu(UIDataBase* database, const char* name) {
+    return UI_getStyleMenu(ownSet(database), name);
+}
 UIStyleScrollBar* UI_getStyleScrollBar(UIStyleMgr* set, const char* name) {
     return lookUp<UIStyleScrollBar, &UIStyleMgr::getStyleScrollBar>(set, name);
 }

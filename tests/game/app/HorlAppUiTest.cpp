@@ -35,7 +35,8 @@ protected:
         const std::filesystem::path sample = testsupport::sampleDataRoot();
         ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_CMN/ui/ui_common.g1t"))
             << "build the sample_textures target first";
-        std::filesystem::copy(sample / "Saves", tmp_.root / "Saves", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sample / "Saves", tmp_.root / "Saves",
+                              std::filesystem::copy_options::recursive);
         std::filesystem::copy(sample / "Data", tmp_.root / "Data", std::filesystem::copy_options::recursive);
         brisal::QVFileManager::setRootFolder(tmp_.prog);
         MLSetting::setLangType(2);
@@ -90,7 +91,8 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
 
     UIStyleMgr* common = UICommonStyleMgr::getInstance()->getStyleMgr();
-    const std::vector<std::string> paths = {"Saves/ui_CMN/uis_common.xml", "/Saves/ui_CMN/gen_styles/uis_gen_gauge.xml",
+    const std::vector<std::string> paths = {"Saves/ui_CMN/uis_common.xml",
+                                            "/Saves/ui_CMN/gen_styles/uis_gen_gauge.xml",
                                             "/Saves/ui_CMN/etc/uis_etc_field.xml"};
     EXPECT_EQ(common->getPaths(), paths);
     ASSERT_NE(common->getStyleImage("default_image"), nullptr);
@@ -102,7 +104,8 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     // The folder loads registered the textures their styles name, and the
     // build made every one of them.
     UIFileSearchMgr* search = UIFileSearchMgr::getInstance();
-    for (const char* name : {"Res_CMN/ui/ui_gauge.g1t", "Res_CMN/ui/ui_field.g1t", "Res_CMN/ui/ui_common.g1t"}) {
+    for (const char* name :
+         {"Res_CMN/ui/ui_gauge.g1t", "Res_CMN/ui/ui_field.g1t", "Res_CMN/ui/ui_common.g1t"}) {
         EXPECT_TRUE(search->isCached(name)) << name;
         EXPECT_TRUE(search->isExistFile(name)) << name;
     }

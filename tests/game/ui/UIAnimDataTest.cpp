@@ -1,8 +1,6 @@
 // Animation files read into an animation store: curve evaluation by every
 // interpolation kind, key and trigger rules, the attribute table and the
 // store's loading rules.
-#include "game/ui/UIAnimData.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "framework/model/QVEnvelope.h"
 #include "game/data/GameDiag.h"
+#include "game/ui/UIAnimData.h"
 #include "game/ui/UICommon.h"
 
 namespace {
@@ -32,8 +31,8 @@ protected:
     // One animation "a" with one "pos" curve of the given interpolation and keys.
     const UIAnimCurve& curve(const std::string& interpolate, const std::string& keys) {
         store.clear();
-        EXPECT_TRUE(load("<root><anim name=\"a\"><curve attr=\"pos\" interpolate=\"" + interpolate + "\">" + keys +
-                         "</curve></anim></root>"));
+        EXPECT_TRUE(load("<root><anim name=\"a\"><curve attr=\"pos\" interpolate=\"" + interpolate + "\">" +
+                         keys + "</curve></anim></root>"));
         const UIAnimData* anim = store.getAnim("a");
         EXPECT_NE(anim, nullptr);
         return anim->curves.at(0);
@@ -47,28 +46,50 @@ protected:
 double expectedEase(int index, double s) {
     const double pi = 3.14159265358979;
     switch (index) {
-        case 0: return s;                                  // linear
-        case 3: return 1 - std::cos(s * pi / 2);           // insine
-        case 4: return std::sin(s * pi / 2);               // outsine
-        case 5: return -(std::cos(pi * s) - 1) / 2;        // inoutsine
-        case 6: return s * s;                              // inquad
-        case 7: return -s * (s - 2);                       // outquad
-        case 8: return s < 0.5 ? 2 * s * s : 1 - std::pow(-2 * s + 2, 2) / 2;
-        case 9: return s * s * s;                          // incubic
-        case 10: return std::pow(s - 1, 3) + 1;            // outcubic
-        case 11: return s < 0.5 ? 4 * s * s * s : 1 - std::pow(-2 * s + 2, 3) / 2;
-        case 12: return std::pow(s, 4);                    // inquart
-        case 13: return 1 - std::pow(s - 1, 4);            // outquart
-        case 14: return s < 0.5 ? 8 * std::pow(s, 4) : 1 - std::pow(-2 * s + 2, 4) / 2;
-        case 15: return std::pow(s, 5);                    // inquint
-        case 16: return std::pow(s - 1, 5) + 1;            // outquint
-        case 17: return s < 0.5 ? 16 * std::pow(s, 5) : 1 - std::pow(-2 * s + 2, 5) / 2;
-        case 18: return std::pow(2, 10 * (s - 1));         // inexpo
-        case 19: return 1 - std::pow(2, -10 * s);          // outexpo
-        case 21: return 1 - std::sqrt(1 - s * s);          // incirc
-        case 22: return std::sqrt(1 - (s - 1) * (s - 1));  // outcirc
-        case 24: return 2.70158 * s * s * s - 1.70158 * s * s;  // inback
-        default: return std::nan("");
+        case 0:
+            return s;  // linear
+        case 3:
+            return 1 - std::cos(s * pi / 2);  // insine
+        case 4:
+            return std::sin(s * pi / 2);  // outsine
+        case 5:
+            return -(std::cos(pi * s) - 1) / 2;  // inoutsine
+        case 6:
+            return s * s;  // inquad
+        case 7:
+            return -s * (s - 2);  // outquad
+        case 8:
+            return s < 0.5 ? 2 * s * s : 1 - std::pow(-2 * s + 2, 2) / 2;
+        case 9:
+            return s * s * s;  // incubic
+        case 10:
+            return std::pow(s - 1, 3) + 1;  // outcubic
+        case 11:
+            return s < 0.5 ? 4 * s * s * s : 1 - std::pow(-2 * s + 2, 3) / 2;
+        case 12:
+            return std::pow(s, 4);  // inquart
+        case 13:
+            return 1 - std::pow(s - 1, 4);  // outquart
+        case 14:
+            return s < 0.5 ? 8 * std::pow(s, 4) : 1 - std::pow(-2 * s + 2, 4) / 2;
+        case 15:
+            return std::pow(s, 5);  // inquint
+        case 16:
+            return std::pow(s - 1, 5) + 1;  // outquint
+        case 17:
+            return s < 0.5 ? 16 * std::pow(s, 5) : 1 - std::pow(-2 * s + 2, 5) / 2;
+        case 18:
+            return std::pow(2, 10 * (s - 1));  // inexpo
+        case 19:
+            return 1 - std::pow(2, -10 * s);  // outexpo
+        case 21:
+            return 1 - std::sqrt(1 - s * s);  // incirc
+        case 22:
+            return std::sqrt(1 - (s - 1) * (s - 1));  // outcirc
+        case 24:
+            return 2.70158 * s * s * s - 1.70158 * s * s;  // inback
+        default:
+            return std::nan("");
     }
 }
 
@@ -91,11 +112,13 @@ TEST_F(UIAnimDataTest, EveryInterpolationKindBetweenTwoKeys) {
                 // Two-key spline: tangents are half the difference plus the
                 // missing neighbour's (0, 0, 0, 1).
                 const float h10 = s * s * s - 2 * s * s + s, h11 = s * s * s - s * s;
-                want = (2 * s * s * s - 3 * s * s + 1) * 20 + h10 * 50 + (-2 * s * s * s + 3 * s * s) * 120 + h11 * 50;
+                want = (2 * s * s * s - 3 * s * s + 1) * 20 + h10 * 50 + (-2 * s * s * s + 3 * s * s) * 120 +
+                       h11 * 50;
             } else {
                 const double e = expectedEase(int(index), s);
-                want = std::isnan(e) ? brisal::QVEnvelope::calcEase(std::int32_t(index) - 3, s, 20.0f, 120.0f, 1.0f)
-                                     : float(20.0 + 100.0 * e);
+                want = std::isnan(e)
+                           ? brisal::QVEnvelope::calcEase(std::int32_t(index) - 3, s, 20.0f, 120.0f, 1.0f)
+                           : float(20.0 + 100.0 * e);
             }
             EXPECT_NEAR(v[0], want, 1e-3) << "s=" << s;
         }
@@ -108,7 +131,8 @@ TEST_F(UIAnimDataTest, EveryInterpolationKindBetweenTwoKeys) {
 
 TEST_F(UIAnimDataTest, SplineTangentsEasingAndEdging) {
     // The missing neighbours' (0, 0, 0, 1) bulges w although both keys have w = 1.
-    const UIAnimCurve& two = curve("spline", "<key time=\"0\" value=\"0,0,0,1\"/><key time=\"1\" value=\"10,0,0,1\"/>");
+    const UIAnimCurve& two =
+        curve("spline", "<key time=\"0\" value=\"0,0,0,1\"/><key time=\"1\" value=\"10,0,0,1\"/>");
     EXPECT_NEAR(two.evaluate(0.25f)[0], 2.03125f, 1e-5);
     EXPECT_NEAR(two.evaluate(0.25f)[3], 1.046875f, 1e-5);
     const UIAnimCurve& straight = curve("spline",
@@ -116,7 +140,8 @@ TEST_F(UIAnimDataTest, SplineTangentsEasingAndEdging) {
                                         "<key time=\"1\" value=\"10,0,0,1\" edging=\"1\"/>");
     EXPECT_NEAR(straight.evaluate(0.25f)[0], 2.5f, 1e-5);
     EXPECT_NEAR(straight.evaluate(0.25f)[3], 1.0f, 1e-5);
-    const char* three = "<key time=\"0\" value=\"0\"/><key time=\"1\" value=\"10\"%s/><key time=\"2\" value=\"30\"/>";
+    const char* three =
+        "<key time=\"0\" value=\"0\"/><key time=\"1\" value=\"10\"%s/><key time=\"2\" value=\"30\"/>";
     char keys[200];
     std::snprintf(keys, sizeof keys, three, "");
     EXPECT_NEAR(curve("spline", keys).evaluate(1.5f)[0], 20.625f, 1e-4);
@@ -126,10 +151,11 @@ TEST_F(UIAnimDataTest, SplineTangentsEasingAndEdging) {
 
 TEST_F(UIAnimDataTest, KeysTimesAndOrderRules) {
     // Equal times make a step; "time" beats "frame", "frame60" beats "frame".
-    const UIAnimCurve& step = curve("linear",
-                                    "<key time=\"0\" value=\"0\"/><key time=\"1\" value=\"10\"/>"
-                                    "<key frame=\"30\" value=\"50\"/><key frame=\"60\" frame60=\"120\" value=\"60\"/>"
-                                    "<key frame=\"300\" time=\"3\" value=\"70\"/>");
+    const UIAnimCurve& step =
+        curve("linear",
+              "<key time=\"0\" value=\"0\"/><key time=\"1\" value=\"10\"/>"
+              "<key frame=\"30\" value=\"50\"/><key frame=\"60\" frame60=\"120\" value=\"60\"/>"
+              "<key frame=\"300\" time=\"3\" value=\"70\"/>");
     ASSERT_EQ(step.keys.size(), 5u);
     EXPECT_FLOAT_EQ(step.evaluate(0.5f)[0], 5.0f);
     EXPECT_FLOAT_EQ(step.evaluate(1.0f)[0], 10.0f);
@@ -151,19 +177,20 @@ TEST_F(UIAnimDataTest, KeysTimesAndOrderRules) {
 }
 
 TEST_F(UIAnimDataTest, AttributesLandInTheirFields) {
-    ASSERT_TRUE(load("<root><anim name=\"all\">"
-                     "<curve attr=\"rot\"><key value=\"180,90,0\"/></curve>"
-                     "<curve attr=\"color\"><key value=\"255.4,255.5,-0.4,128\"/></curve>"
-                     "<curve attr=\"scale\"/>"
-                     "<curve attr=\"image_no\"><key value=\"2.9\"/></curve>"
-                     "<curve attr=\"pos\"><key value=\"1,2,3,4\"/></curve>"
-                     "<curve attr=\"pos\"><key value=\"5,6,7,8\"/></curve>"
-                     "<curve attr=\"Pos\"><key time=\"4\" value=\"99\"/></curve>"
-                     "<curve attr=\"scale_tex_width_rev\"><key value=\"0.5\"/></curve>"
-                     "<curve attr=\"grey_scale_ratio\"><key time=\"2\" value=\"0.75\"/></curve>"
-                     "<trigger time=\"3\" type=\"ctrl_play\" value=\"b\"/>"
-                     "<trigger frame=\"15\" type=\"ctrl_play\" value=\"a\"/>"
-                     "</anim></root>"));
+    ASSERT_TRUE(
+        load("<root><anim name=\"all\">"
+             "<curve attr=\"rot\"><key value=\"180,90,0\"/></curve>"
+             "<curve attr=\"color\"><key value=\"255.4,255.5,-0.4,128\"/></curve>"
+             "<curve attr=\"scale\"/>"
+             "<curve attr=\"image_no\"><key value=\"2.9\"/></curve>"
+             "<curve attr=\"pos\"><key value=\"1,2,3,4\"/></curve>"
+             "<curve attr=\"pos\"><key value=\"5,6,7,8\"/></curve>"
+             "<curve attr=\"Pos\"><key time=\"4\" value=\"99\"/></curve>"
+             "<curve attr=\"scale_tex_width_rev\"><key value=\"0.5\"/></curve>"
+             "<curve attr=\"grey_scale_ratio\"><key time=\"2\" value=\"0.75\"/></curve>"
+             "<trigger time=\"3\" type=\"ctrl_play\" value=\"b\"/>"
+             "<trigger frame=\"15\" type=\"ctrl_play\" value=\"a\"/>"
+             "</anim></root>"));
     const UIAnimData* anim = store.getAnim("all");
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->getAttrMask(), 0x1u | 0x2 | 0x4 | 0x8 | 0x10 | 0x1000 | 0x4000);
@@ -193,15 +220,18 @@ TEST_F(UIAnimDataTest, AttributesLandInTheirFields) {
 }
 
 TEST_F(UIAnimDataTest, StoreKeepsFirstNamesAndReadsEachPathOnce) {
-    ASSERT_TRUE(load("<root><anim name=\"x\"><curve attr=\"width\"><key value=\"1\"/></curve></anim>"
-                     "<anim/><anim/><other/></root>",
-                     "one.xml"));
-    EXPECT_NE(g_log.find("Anim\x96\xBC\x82\xAA\x8F\x64\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 [none]"),
-              std::string::npos);
+    ASSERT_TRUE(
+        load("<root><anim name=\"x\"><curve attr=\"width\"><key value=\"1\"/></curve></anim>"
+             "<anim/><anim/><other/></root>",
+             "one.xml"));
+    EXPECT_NE(
+        g_log.find("Anim\x96\xBC\x82\xAA\x8F\x64\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 [none]"),
+        std::string::npos);
     EXPECT_NE(g_log.find("load OK [one.xml]\n"), std::string::npos);
-    ASSERT_TRUE(load("<root><anim name=\"x\"><curve attr=\"width\"><key value=\"2\"/></curve></anim>"
-                     "<anim name=\"y\"/></root>",
-                     "two.xml"));
+    ASSERT_TRUE(
+        load("<root><anim name=\"x\"><curve attr=\"width\"><key value=\"2\"/></curve></anim>"
+             "<anim name=\"y\"/></root>",
+             "two.xml"));
     UIAnimValues out;
     store.getAnim("x")->evaluate(0, false, out);
     EXPECT_FLOAT_EQ(out.width, 1.0f);

@@ -1,8 +1,6 @@
 // The common style set and the file search: folder loads with their name
 // rules and language variants, look-ups that fall back from a layout's own
 // set to the common set, and the existence cache.
-#include "game/ui/UICommonStyleMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "framework/file/QVFileManager.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/data/GameDiag.h"
+#include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIFileSearchMgr.h"
@@ -54,7 +53,8 @@ TEST_F(UICommonStyleMgrTest, FolderLoadTakesStyleFileNamesAndSkipsFolders) {
         std::snprintf(text, sizeof text, style, name);
         sys.tmp.write(std::string("Saves/ui_CMN/gen_styles/") + name, text);
     }
-    sys.tmp.write("Saves/ui_CMN/gen_styles/uis_old.xml/uis_inner.xml", "<root><image name=\"inner\"/></root>");
+    sys.tmp.write("Saves/ui_CMN/gen_styles/uis_old.xml/uis_inner.xml",
+                  "<root><image name=\"inner\"/></root>");
     common.load("/Saves/ui_CMN/gen_styles");
     EXPECT_TRUE(loaded("/Saves/ui_CMN/gen_styles/uis_menu.xml"));
     EXPECT_TRUE(loaded("/Saves/ui_CMN/gen_styles/uis_menu.xml.bak"));
@@ -75,9 +75,10 @@ TEST_F(UICommonStyleMgrTest, FolderLoadTakesStyleFileNamesAndSkipsFolders) {
 TEST_F(UICommonStyleMgrTest, LanguageVariantsOfFilesAndTextures) {
     sys.tmp.write("Saves/ui_CMN/etc/uis_win.xml",
                   "<root><image name=\"win\" texture=\"ui/cmn.g1t\"/><image name=\"only_cmn\"/></root>");
-    sys.tmp.write("Saves/ui_EN/etc/uis_win.xml",
-                  "<root><image name=\"win\" texture=\"ui/lang.g1t\"/><image name=\"plain\" texture=\"ui/cmn.g1t\"/>"
-                  "</root>");
+    sys.tmp.write(
+        "Saves/ui_EN/etc/uis_win.xml",
+        "<root><image name=\"win\" texture=\"ui/lang.g1t\"/><image name=\"plain\" texture=\"ui/cmn.g1t\"/>"
+        "</root>");
     sys.tmp.write("res/Res_EN/ui/lang.g1t", "x");
     common.load("/Saves/ui_CMN/etc");
     EXPECT_TRUE(loaded("/Saves/ui_EN/etc/uis_win.xml"));
@@ -101,7 +102,8 @@ TEST_F(UICommonStyleMgrTest, LanguageVariantsOfFilesAndTextures) {
 TEST_F(UICommonStyleMgrTest, LookupsTryTheOwnSetThenTheCommonSet) {
     const char commonText[] =
         "<root><image name=\"shared\" texture_index=\"1\"/><image name=\"both\" texture_index=\"1\"/>"
-        "<image_list name=\"list\"/><menu name=\"default_menu\"/><scroll_bar name=\"default_scroll_bar\"/></root>";
+        "<image_list name=\"list\"/><menu name=\"default_menu\"/><scroll_bar "
+        "name=\"default_scroll_bar\"/></root>";
     ASSERT_TRUE(common.getStyleMgr()->loadText(commonText, sizeof commonText - 1, "uis_common.xml"));
     UIDataBase db;
     const char ownText[] = "<root><image name=\"both\" texture_index=\"2\"/><image name=\"own\"/></root>";
@@ -127,9 +129,10 @@ TEST_F(UICommonStyleMgrTest, LookupsTryTheOwnSetThenTheCommonSet) {
 }
 
 TEST_F(UICommonStyleMgrTest, FolderLoadRegistersEveryTextureOfTheCommonSet) {
-    sys.tmp.write("Saves/ui_CMN/gen_styles/uis_list.xml",
-                  "<root><image_list name=\"l\"><image texture=\"ui/a.g1t\"/><image texture=\"ui/b.g1t\"/>"
-                  "<image texture=\"ui/c.g1t\"/></image_list><image name=\"i\" texture=\"ui/d.g1t\"/></root>");
+    sys.tmp.write(
+        "Saves/ui_CMN/gen_styles/uis_list.xml",
+        "<root><image_list name=\"l\"><image texture=\"ui/a.g1t\"/><image texture=\"ui/b.g1t\"/>"
+        "<image texture=\"ui/c.g1t\"/></image_list><image name=\"i\" texture=\"ui/d.g1t\"/></root>");
     sys.tmp.write("res/Res_CMN/ui/b.g1t", "b");
     common.load("/Saves/ui_CMN/gen_styles");
     for (const char* name : {"Res_CMN/ui/a.g1t", "Res_CMN/ui/b.g1t", "Res_CMN/ui/c.g1t", "Res_CMN/ui/d.g1t"})
@@ -158,7 +161,8 @@ TEST_F(UICommonStyleMgrTest, FileSearchAnswersFromSeveralThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([this, t] {
-            for (int i = 0; i < 200; ++i) search.isExistFile(("ui/t" + std::to_string((i + t * 50) % 300) + ".g1t").c_str());
+            for (int i = 0; i < 200; ++i)
+                search.isExistFile(("ui/t" + std::to_string((i + t * 50) % 300) + ".g1t").c_str());
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(search.getCachedCount(), 300u);
@@ -194,7 +198,7 @@ TEST_F(UICommonStylePackTest, ArchiveFilesOfTheFolderLoadFirst) {
     EXPECT_EQ(set->getStyleImage("skipped"), nullptr);
     EXPECT_EQ(set->getStyleImage("deeper"), nullptr);
     EXPECT_EQ(set->getPaths(), (std::vector<std::string>{"/Saves/ui_CMN/gen_styles/uis_packed.xml",
-                                                          "/Saves/ui_CMN/gen_styles/uis_disk.xml"}));
+                                                         "/Saves/ui_CMN/gen_styles/uis_disk.xml"}));
     brisal::QVFileManager::unmountPackFiles();
 }
 

@@ -1,7 +1,5 @@
 // The database registry, its per-frame passes and the preloaded templates
 // that later loads clone.
-#include "game/ui/UIDataBaseMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 #include "game/data/GameDiag.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UINode.h"
 #include "platform/DebugOutput.h"
@@ -103,7 +102,8 @@ TEST_F(UIDataBaseMgrTest, FramePassesReachEveryDatabase) {
     auto* hidden = new CountingNode(&one, one.getRoot(), "hidden", 0);
     auto* under = new CountingNode(&one, hidden, "under", 0);
     auto* other = new CountingNode(&two, two.getRoot(), "other", 4);
-    auto* foreign = new CountingNode(&two, one.getRoot(), "foreign", 90);  // another database's node in this tree
+    auto* foreign =
+        new CountingNode(&two, one.getRoot(), "foreign", 90);  // another database's node in this tree
     hidden->setVisible(false);
 
     mgr.updateTransformsAll(false);

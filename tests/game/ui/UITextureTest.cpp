@@ -26,7 +26,8 @@ vexa::CResource* readTexture(vexa::IInputStream* stream, const brisal::ResourceR
     std::sscanf(text.c_str(), "%d %u %u", &count, &w, &h);
     std::vector<vexa::CTexture*> images;
     for (int i = 0; i < count; ++i)
-        images.push_back(new vexa::CTexture(nullptr, nullptr, nullptr, nullptr, w + i, h + i, 0, 1, false, false, 0));
+        images.push_back(
+            new vexa::CTexture(nullptr, nullptr, nullptr, nullptr, w + i, h + i, 0, 1, false, false, 0));
     return brisal::QVTexture::create(std::move(images));
 }
 
