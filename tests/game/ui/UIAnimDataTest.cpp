@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/fs/SystemFsFixture.h"
 #include "framework/model/QVEnvelope.h"
+#include "framework/multilang/MLSetting.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommon.h"
@@ -252,6 +254,24 @@ TEST_F(UIAnimDataTest, StoreKeepsFirstNamesAndReadsEachPathOnce) {
     store.clear();
     EXPECT_TRUE(store.getAnimList().empty());
     EXPECT_TRUE(store.getPaths().empty());
+}
+
+// Files are read from the language's folder when it holds the file, and the
+// store remembers the path it read.
+TEST_F(UIAnimDataTest, FilesComeFromTheLanguageFolderWhenItHoldsThem) {
+    fstest::SystemFs sys;
+    ASSERT_NE(sys.fs(), nullptr);
+    MLSetting::setLangType(2);
+    sys.tmp.write("Saves/ui_CMN/uia_a.xml", "<root><anim name=\"common\"/></root>");
+    sys.tmp.write("Saves/ui_EN/uia_a.xml", "<root><anim name=\"english\"/></root>");
+    sys.tmp.write("Saves/ui_CMN/uia_b.xml", "<root><anim name=\"b\"/></root>");
+    ASSERT_TRUE(store.load("Saves/ui_CMN/uia_a.xml"));
+    ASSERT_TRUE(store.load("Saves/ui_CMN/uia_b.xml"));
+    EXPECT_NE(store.getAnim("english"), nullptr);
+    EXPECT_EQ(store.getAnim("common"), nullptr);
+    EXPECT_EQ(store.getPaths(), (std::vector<std::string>{"Saves/ui_EN/uia_a.xml", "Saves/ui_CMN/uia_b.xml"}));
+    EXPECT_FALSE(store.load("Saves/ui_CMN/uia_missing.xml"));
+    EXPECT_NE(g_log.find("[Saves/ui_CMN/uia_missing.xml]"), std::string::npos);
 }
 
 }  // namespace
