@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Assert.h"
+#include "framework/file/QVFileManager.h"
 
 namespace {
 
@@ -100,8 +101,17 @@ void MLSetting::replaceLocalizeDir(const char* src, char* dst, int dstSize) {
     std::memcpy(dst, out.c_str(), out.size() + 1);
 }
 
+const char* MLSetting::getResFolder() { return kGeneralFolders[1][getLangType()]; }
+
 std::string MLSetting::convertPath(const char* path) {
     char buffer[256];
     replaceLocalizeDir(path, buffer, sizeof buffer);
     return buffer;
+}
+
+std::string MLSetting::convertPathIfExist(const char* path, const char* mount) {
+    if (!path) return "";
+    const std::string converted = convertPath(path);
+    const std::string full = std::string(mount ? mount : "") + converted;
+    return brisal::QVFileManager::isExistFile(full.c_str()) ? converted : std::string(path);
 }

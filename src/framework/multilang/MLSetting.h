@@ -19,9 +19,17 @@ public:
     // "LANG_TC" ...; "" outside 0..6.
     static const char* getLangName(int type);
 
+    // The current language's resource folder ("Res_EN/" ...; "Res_CMN/" for
+    // type 0) and the common one.
+    static const char* getResFolder();
+    static const char* getCommonResFolder() { return "Res_CMN/"; }
+
     // The path with its language-dependent folders swapped for the current
     // language's.
     static std::string convertPath(const char* path);
+    // convertPath's result when `mount` + that path names an existing file,
+    // else the path unchanged (a null mount adds nothing).
+    static std::string convertPathIfExist(const char* path, const char* mount);
     // The rewrite into a caller's buffer, cut to dstSize - 1 characters.
     static void replaceLocalizeDir(const char* src, char* dst, int dstSize);
 };

@@ -23,6 +23,11 @@
 #include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
 #include "game/store/StoreClient.h"
+#include "game/ui/UICommonStyleMgr.h"
+#include "game/ui/UIDataBaseMgr.h"
+#include "game/ui/UIDataBasePreloader.h"
+#include "game/ui/UIFileSearchMgr.h"
+#include "game/ui/UIStyle.h"
 #include "platform/DebugOutput.h"
 #include "platform/Sleep.h"
 
@@ -86,8 +91,11 @@ int HorlApp::appInitialize() {
     noteMissing("init", "carried-over item records, field data, character creator, model instances");
     UserDataManager::setupStorage();
     installUtil_ = new InstallUtil;
-    noteMissing("init",
-                "JFontManager, UICommonStyleMgr, UIDataBaseMgr, UIDataBasePreloader, UIFileSearchMgr");
+    noteMissing("init", "JFontManager");
+    uiDataBaseMgr_ = new UIDataBaseMgr;
+    uiPreloader_ = new UIDataBasePreloader;
+    uiCommonStyleMgr_ = new UICommonStyleMgr;
+    uiFileSearchMgr_ = new UIFileSearchMgr;
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
@@ -134,7 +142,9 @@ int HorlApp::appLoad() {
     if (endRequest()) return 0;
     noteMissing("load", "fonts");
     if (endRequest()) return 0;
-    noteMissing("load", "common UI styles");
+    loadCommonStyles();
+    if (uiPreloader_ && !uiPreloader_->preload(UIDataBasePreloader::kFieldLayout))
+        vexa::DebugPrint("HorlApp::load: %s not preloaded\n", UIDataBasePreloader::kFieldLayout);
     commonUiLoaded_.store(true);
     bootReady_.store(true);
     noteMissing("load", "effect pack list, post-effect pack, physics defaults");
@@ -180,6 +190,10 @@ int HorlApp::appLoad() {
     return 0;
 }
 
+void HorlApp::loadCommonStyles() {
+    if (uiCommonStyleMgr_) uiCommonStyleMgr_->loadAll();
+}
+
 // Always run at the end of the load hook, also when it leaves early.
 void HorlApp::loadFinish() { noteMissing("load", "platform feature objects, fixed characters"); }
 
@@ -199,6 +213,14 @@ int HorlApp::appTerminate() {
     autoSaveManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
+    delete uiFileSearchMgr_;
+    uiFileSearchMgr_ = nullptr;
+    delete uiCommonStyleMgr_;
+    uiCommonStyleMgr_ = nullptr;
+    delete uiPreloader_;
+    uiPreloader_ = nullptr;
+    delete uiDataBaseMgr_;
+    uiDataBaseMgr_ = nullptr;
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();
@@ -256,12 +278,19 @@ int HorlApp::appUpdate(float seconds) {
     seconds = applyGameTime(seconds);
     switchToTitle();
     if (!endRequest()) brisal::QVTaskManager::runUpdatePhase(seconds);
+    if (uiDataBaseMgr_) {
+        uiDataBaseMgr_->updateTransformsAll(false);
+        uiDataBaseMgr_->update();
+    }
     return 0;
 }
 
 void HorlApp::buildDrawLists() {}
 
 void HorlApp::renderScreen() {
+    // The layouts drawn in the last frame stay listed until this frame's draw
+    // begins: the mouse cursor looks for the layouts on screen in between.
+    if (uiDataBaseMgr_) uiDataBaseMgr_->clearDrawn();
     if (screenCapture_) screenCapture_->render();
     brisal::QVTaskManager::runDrawPhase();
 }
@@ -274,6 +303,10 @@ int HorlApp::appRender(vexa::CGraphicsDevice*) {
 void HorlApp::appPreRender() { buildDrawLists(); }
 
 void HorlApp::changeLanguage(int32_t) {
-    noteMissing("changeLanguage", "common UI styles, ButtonHelp, AutoSaveManager, UIScreenPointer");
+    if (uiCommonStyleMgr_) {
+        uiCommonStyleMgr_->getStyleMgr()->clear();
+        loadCommonStyles();
+    }
+    noteMissing("changeLanguage", "ButtonHelp, AutoSaveManager, UIScreenPointer");
     if (brisal::QVNowLoading* nl = getNowLoading()) nl->setActive(true, true);
 }

@@ -21,6 +21,10 @@ class ObjectRegistry;
 class AutoSaveManager;
 class SaveLoadManager;
 class ScreenCapture;
+class UICommonStyleMgr;
+class UIDataBaseMgr;
+class UIDataBasePreloader;
+class UIFileSearchMgr;
 namespace nspSQ {
 class ScriptCore;
 }
@@ -88,12 +92,18 @@ private:
     bool endRequest() const { return endRequested.load() != 0; }
     void switchToTitle();
     void loadFinish();
+    // The common style set's start-up loads, also run after a language change.
+    void loadCommonStyles();
 
     float unscaledFrameTime_ = 0;
     brisal::QVSequenceManager* sequenceManager_ = nullptr;
     ObjectRegistry* objectRegistry_ = nullptr;
     InstallUtil* installUtil_ = nullptr;
     ScreenCapture* screenCapture_ = nullptr;
+    UIDataBaseMgr* uiDataBaseMgr_ = nullptr;
+    UIDataBasePreloader* uiPreloader_ = nullptr;
+    UICommonStyleMgr* uiCommonStyleMgr_ = nullptr;
+    UIFileSearchMgr* uiFileSearchMgr_ = nullptr;
     nspSQ::ScriptCore* scriptCore_ = nullptr;
     std::atomic<bool> bootReady_{false};
     bool drawListOption_ = false;

@@ -8,7 +8,11 @@
 #include "engine/graphics/CCamera.h"
 #include "framework/xml/QVXMLDocument.h"
 #include "game/data/GameDiag.h"
+#include "engine/core/Assert.h"
+#include "game/ui/UIAnimData.h"
 #include "game/ui/UICommon.h"
+#include "game/ui/UIDataBaseMgr.h"
+#include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UIStyle.h"
@@ -85,6 +89,32 @@ private:
     std::vector<UINode*> stack_;
 };
 
+class TrvUpdateDirtyPrim : public UITraverser {
+public:
+    explicit TrvUpdateDirtyPrim(UIDataBase* db) : db_(db) {}
+    std::uint32_t visit(UINode* node) override {
+        if (!node->isShown() || node->getDataBase() != db_) return 1;
+        node->updatePrim();
+        return 0;
+    }
+
+private:
+    UIDataBase* db_;
+};
+
+class TrvVertexInfo : public UITraverser {
+public:
+    explicit TrvVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out) : out_(out) {}
+    std::uint32_t visit(UINode* node) override {
+        const auto n = std::int32_t(node->getVertexCount());
+        if (n >= 1) out_.emplace_back(node, n);
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<UINode*, std::int32_t>>& out_;
+};
+
 bool inSubtree(const UINode* node, const UINode* top) {
     for (; node; node = node->getParent())
         if (node == top) return true;
@@ -93,9 +123,24 @@ bool inSubtree(const UINode* node, const UINode* top) {
 
 }  // namespace
 
-UIDataBase::UIDataBase() : camera_(std::make_unique<vexa::CCamera>()), styles_(std::make_unique<UIStyleMgr>()) {}
+UIDataBase::UIDataBase(Unregistered)
+    : camera_(std::make_unique<vexa::CCamera>()),
+      styles_(std::make_unique<UIStyleMgr>()),
+      anims_(std::make_unique<UIAnimDataMgr>()) {}
 
-UIDataBase::~UIDataBase() { deleteAllNodes(); }
+UIDataBase::UIDataBase() : UIDataBase(Unregistered{}) {
+    if (UIDataBaseMgr* mgr = UIDataBaseMgr::getInstance())
+        mgr->addDataBase(this);
+    else
+        vexa::ReportSuperAssertion(__FILE__, __LINE__, "UIDataBase::UIDataBase", "UIDataBaseMgr::getInstance()");
+}
+
+UIDataBase::~UIDataBase() {
+    deleteAllNodes();
+    anims_->clear();
+    styles_->clear();
+    if (UIDataBaseMgr* mgr = UIDataBaseMgr::getInstance()) mgr->removeDataBase(this);
+}
 
 void UIDataBase::setCamera(float fov, float nearClip, float farClip, bool ortho) {
     fov_ = fov, near_ = nearClip, far_ = farClip, ortho_ = ortho;
@@ -111,6 +156,7 @@ void UIDataBase::initialize(bool createRoot) {
     root_ = nullptr;
     deleteAllNodes();
     styles_->clear();
+    anims_->clear();
     setCamera(kDefaultFovDegrees * kDegToRad, kDefaultNear, kDefaultFar, false);
     if (createRoot) {
         root_ = UINode::create(this);
@@ -118,19 +164,33 @@ void UIDataBase::initialize(bool createRoot) {
     }
 }
 
-bool UIDataBase::load(const char* path) {
+bool UIDataBase::beginLoad(const char* path) {
     initialize(false);
     fileName_ = path ? path : "";
+    anims_->load(kCommonAnimFile);
+    UIDataBasePreloader* preloader = UIDataBasePreloader::getInstance();
+    UIDataBase* source = preloader ? preloader->find(fileName_.c_str()) : nullptr;
+    if (!source || source == this || !source->getRoot()) return false;
+    // Nothing of the file applies: the clone keeps the template's style
+    // references, so the template must outlive it.
+    root_ = cloneTree(source->getRoot(), nullptr);
+    if (root_) root_->setName("root");
+    gamediag::print("clone-load OK [%s]\n", fileName_.c_str());
+    return true;
+}
+
+bool UIDataBase::load(const char* path) {
     brisal::QVXMLDocument doc;
-    const int error = doc.loadFile(fileName_.c_str());
+    const std::string file = path ? path : "";
+    const int error = doc.loadFile(file.c_str());
+    if (beginLoad(file.c_str())) return true;
     return loadDocument(doc, error, fileName_.c_str());
 }
 
 bool UIDataBase::loadText(const char* text, std::size_t size, const char* path) {
-    initialize(false);
-    fileName_ = path ? path : "";
     brisal::QVXMLDocument doc;
     const int error = doc.parseBuffer(text, size);
+    if (beginLoad(path)) return true;
     return loadDocument(doc, error, fileName_.c_str());
 }
 
@@ -196,6 +256,7 @@ bool UIDataBase::load(const char* path, UINode* node) {
 void UIDataBase::unload() {
     deleteAllNodes();
     styles_->clear();
+    anims_->clear();
 }
 
 void UIDataBase::addNode(UINode* node) {
@@ -299,6 +360,24 @@ void UIDataBase::setEnableUICulling(bool on) {
         root_->traverse(inView);
     }
     switches_ &= ~kSwitchCulling;
+}
+
+void UIDataBase::freeRenderMemory() {
+    // Only image and text nodes hold render memory, and they release it
+    // through their own operations; a tree of plain nodes has none to free.
+    if (!root_) return;
+}
+
+void UIDataBase::updateDirtyPrims() {
+    if (!root_) return;
+    TrvUpdateDirtyPrim walk(this);
+    root_->traverse(walk);
+}
+
+void UIDataBase::collectVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out) {
+    if (!root_) return;
+    TrvVertexInfo walk(out);
+    root_->traverse(walk);
 }
 
 UIAnimCtrl* UIDataBase::findAnimCtrl(const char* path) {

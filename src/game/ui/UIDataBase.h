@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tinyxml2 {
@@ -21,15 +22,22 @@ class CCamera;
 class UINode;
 class UIAnimCtrl;
 class UIStyleMgr;
+class UIAnimDataMgr;
 
 class UIDataBase {
 public:
+    // Loaded into the animation set before every layout.
+    static constexpr const char* kCommonAnimFile = "Saves/ui_CMN/uia_common.xml";
     static constexpr std::uint32_t kSwitchCulling = 0x4;
     static constexpr float kDefaultFovDegrees = 30.0f;
     static constexpr float kDefaultNear = 1000.0f;
     static constexpr float kDefaultFar = 8500.0f;
 
     UIDataBase();
+    // Kept out of the manager's registry (the preloader's templates, which
+    // are built on the loading thread and never drawn).
+    struct Unregistered {};
+    explicit UIDataBase(Unregistered);
     ~UIDataBase();
     UIDataBase(const UIDataBase&) = delete;
     UIDataBase& operator=(const UIDataBase&) = delete;
@@ -55,6 +63,11 @@ public:
     void handleInputs(float dt);
     void updateTransforms(bool force);
     void setEnableUICulling(bool on);
+    void freeRenderMemory();
+    // Rebuilds the primitives of the shown nodes of this database.
+    void updateDirtyPrims();
+    // (node, vertex count) of every node with vertices.
+    void collectVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out);
     bool hasSwitch(std::uint32_t mask) const { return (switches_ & mask) != 0; }
 
     UIAnimCtrl* findAnimCtrl(const char* path);
@@ -67,6 +80,7 @@ public:
     const std::vector<UINode*>& getNodes() const { return nodes_; }
     const vexa::CCamera& getCamera() const { return *camera_; }
     UIStyleMgr* getStyleMgr() const { return styles_.get(); }
+    UIAnimDataMgr* getAnimDataMgr() const { return anims_.get(); }
     float getFov() const { return fov_; }
     float getNear() const { return near_; }
     float getFar() const { return far_; }
@@ -75,6 +89,9 @@ public:
 
 private:
     bool loadDocument(tinyxml2::XMLDocument& doc, int error, const char* path);
+    // Clears the sets, loads the common animations and, when the preloader
+    // holds a template of the path, clones it (true: loaded).
+    bool beginLoad(const char* path);
     void setCamera(float fovRadians, float nearClip, float farClip, bool ortho);
     void removeMarked();
 
@@ -82,6 +99,7 @@ private:
     UINode* root_ = nullptr;
     std::unique_ptr<vexa::CCamera> camera_;
     std::unique_ptr<UIStyleMgr> styles_;
+    std::unique_ptr<UIAnimDataMgr> anims_;
     std::string fileName_;
     std::uint32_t switches_ = 0;
     float fov_ = 0, near_ = 0, far_ = 0;

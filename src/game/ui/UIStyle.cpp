@@ -6,13 +6,13 @@
 #include <string_view>
 #include <strings.h>
 
+#include "framework/file/QVFileManager.h"
+#include "framework/multilang/MLSetting.h"
 #include "framework/xml/QVXMLDocument.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UINode.h"
 
 namespace {
-
-constexpr const char* kCommonResFolder = "Res_CMN/";
 
 void readColor(const tinyxml2::XMLElement* e, const char* name, UIColor& c) {
     const char* v = e->Attribute(name);
@@ -45,9 +45,13 @@ void UIStyle::parse(UIStyleMgr*, const tinyxml2::XMLElement* e, std::int32_t) {
 void UIStyleImage::parse(UIStyleMgr* set, const tinyxml2::XMLElement* e, std::int32_t resolution) {
     UIStyle::parse(set, e, resolution);
     if (const char* v = e->Attribute("texture")) texture = v;
-    // Textures are taken from the common resource folder; the language
-    // folders join when the language setting exists.
-    texture = kCommonResFolder + texture;
+    // The language's own picture when it has one, else the common one; the
+    // image node finds out later whether that exists.
+    const std::string localised = std::string(MLSetting::getResFolder()) + texture;
+    if (brisal::QVFileManager::isExistFile(("RES:" + localised).c_str()))
+        texture = localised;
+    else
+        texture = MLSetting::getCommonResFolder() + texture;
     readU32(e, "texture_index", textureIndex);
     UI_parseFloats(e->Attribute("uvwh"), uvwh, 4);
     UI_parseFloats(e->Attribute("edge_margin"), edgeMargin, 4);
@@ -122,11 +126,12 @@ UIStyle* UI_createStyle(std::int32_t type) {
 
 bool UIStyleMgr::load(const char* path) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::string file = path ? path : "";
+    const std::string file = MLSetting::convertPathIfExist(path ? path : "", "ROOT:");
     for (const std::string& p : paths_)
         if (p == file) return true;
     brisal::QVXMLDocument doc;
-    const int error = doc.loadFile(file.c_str());
+    // The path is localised already.
+    const int error = doc.loadFile(file.c_str(), true);
     return readDocument(doc, error, file);
 }
 

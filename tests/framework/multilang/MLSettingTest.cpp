@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/fs/SystemFsFixture.h"
 #include "framework/multilang/MLSetting.h"
 #include "platform/DebugOutput.h"
 
@@ -49,6 +50,25 @@ TEST(MLSettingTest, LongPathsStayInsideTheBuffer) {
     EXPECT_EQ(std::string(small), deep.substr(0, 7));
     EXPECT_NE(capture.text().find("\"count\" must be less than 16"), std::string::npos);
     EXPECT_NE(capture.text().find("\"count\" must be less than 8"), std::string::npos);
+}
+
+// The language's variant only where the file exists below the mount; the
+// resource folders by language type.
+TEST(MLSettingTest, VariantsOnlyWhereTheyExist) {
+    fstest::SystemFs sys;
+    ASSERT_NE(sys.fs(), nullptr);
+    sys.tmp.write("Saves/ui_EN/uia_x.xml", "x");
+    MLSetting::setLangType(2);
+    EXPECT_EQ(MLSetting::convertPathIfExist("Saves/ui_CMN/uia_x.xml", "ROOT:"), "Saves/ui_EN/uia_x.xml");
+    EXPECT_EQ(MLSetting::convertPathIfExist("Saves/ui_CMN/uia_y.xml", "ROOT:"), "Saves/ui_CMN/uia_y.xml");
+    EXPECT_EQ(MLSetting::convertPathIfExist("Saves/ui_CMN/uia_x.xml", "RES:"), "Saves/ui_CMN/uia_x.xml");
+    EXPECT_EQ(MLSetting::convertPathIfExist(nullptr, "ROOT:"), "");
+    EXPECT_STREQ(MLSetting::getResFolder(), "Res_EN/");
+    MLSetting::setLangType(3);
+    EXPECT_EQ(MLSetting::convertPathIfExist("Saves/ui_CMN/uia_x.xml", "ROOT:"), "Saves/ui_CMN/uia_x.xml");
+    EXPECT_STREQ(MLSetting::getResFolder(), "Res_JP/");
+    EXPECT_STREQ(MLSetting::getCommonResFolder(), "Res_CMN/");
+    MLSetting::setLangType(2);
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The application's UI hooks on a copy of the sample data: the managers the
+// init hook creates, the common styles and the preloaded field layout of the
+// load hook, the frame hook's passes and the terminate hook's deletes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/fs/FsTestFixture.h"
+#include "framework/core/FrameworkFixture.h"
+#include "framework/file/QVFileManager.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/app/HorlApp.h"
+#include "game/app/Sequences.h"
+#include "game/data/XmlLoader.h"
+#include "game/save/SaveDataBackend.h"
+#include "game/ui/UIAnimData.h"
+#include "game/ui/UICommonStyleMgr.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UIDataBaseMgr.h"
+#include "game/ui/UIDataBasePreloader.h"
+#include "game/ui/UIFileSearchMgr.h"
+#include "game/ui/UINode.h"
+#include "game/ui/UIStyle.h"
+#include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+#include "platform/Sleep.h"
+#include "support/SampleData.h"
+
+namespace {
+
+class HorlAppUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path sample = testsupport::sampleDataRoot();
+        ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_CMN/ui/ui_common.g1t"))
+            << "build the sample_textures target first";
+        std::filesystem::copy(sample / "Saves", tmp_.root / "Saves",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sample / "Data", tmp_.root / "Data", std::filesystem::copy_options::recursive);
+        brisal::QVFileManager::setRootFolder(tmp_.prog);
+        MLSetting::setLangType(2);
+        fwtest::resetPlatform();
+        clockGuard_ = std::make_unique<platform::ScopedClock>(clock_);
+        SequenceBoot::setGraphicsReadyHook([] { return true; });
+        app_ = std::make_unique<HorlApp>();
+        app_->setProfile(new fwtest::CountingProfile);
+    }
+    void TearDown() override {
+        if (started_) {
+            app_->requestEnd();
+            app_->terminateGameThread();
+        }
+        if (app_->system) app_->terminate();
+        app_.reset();
+        XmlLoader::endParseQueue();
+        XmlLoader::releaseAll();
+        XmlLoader::clearRegistry();
+        SequenceBoot::setGraphicsReadyHook(nullptr);
+        PlatformSteam::SaveData::setSaveFolder("");
+        brisal::QVFileManager::setRootFolder("");
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock_.advanceSeconds(1.0 / 60);
+            app_->doFrame();
+        }
+    }
+
+    fstest::TempFolder tmp_;
+    platform::DebugCapture capture_;
+    platform::ManualClock clock_;
+    std::unique_ptr<platform::ScopedClock> clockGuard_;
+    std::unique_ptr<HorlApp> app_;
+    bool started_ = false;
+};
+
+TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
+    ASSERT_EQ(app_->initialize(0, 0), 0);
+    app_->initializeGameThread();
+    started_ = true;
+    ASSERT_NE(UIDataBaseMgr::getInstance(), nullptr);
+    ASSERT_NE(UIDataBasePreloader::getInstance(), nullptr);
+    ASSERT_NE(UICommonStyleMgr::getInstance(), nullptr);
+    ASSERT_NE(UIFileSearchMgr::getInstance(), nullptr);
+    for (int i = 0; i < 10000 && !app_->isTitleSwitched(); ++i) {
+        frames(1);
+        platform::sleepMs(1);
+    }
+    ASSERT_TRUE(app_->isTitleSwitched());
+    EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
+
+    UIStyleMgr* common = UICommonStyleMgr::getInstance()->getStyleMgr();
+    const std::vector<std::string> paths = {"Saves/ui_CMN/uis_common.xml",
+                                            "/Saves/ui_CMN/gen_styles/uis_gen_gauge.xml",
+                                            "/Saves/ui_CMN/etc/uis_etc_field.xml"};
+    EXPECT_EQ(common->getPaths(), paths);
+    ASSERT_NE(common->getStyleImage("default_image"), nullptr);
+    EXPECT_EQ(common->getStyleImage("default_image")->texture, "Res_CMN/ui/ui_common.g1t");
+    EXPECT_NE(common->getStyleMenu("default_menu"), nullptr);
+    EXPECT_NE(common->getStyleScrollBar("default_scroll_bar"), nullptr);
+    ASSERT_NE(common->getStyleImageList("gen_gauge"), nullptr);
+    EXPECT_EQ(common->getStyleImageList("gen_gauge")->getMaxImageNo(), 1u);
+    // The folder loads registered the textures their styles name, and the
+    // build made every one of them.
+    UIFileSearchMgr* search = UIFileSearchMgr::getInstance();
+    for (const char* name :
+         {"Res_CMN/ui/ui_gauge.g1t", "Res_CMN/ui/ui_field.g1t", "Res_CMN/ui/ui_common.g1t"}) {
+        EXPECT_TRUE(search->isCached(name)) << name;
+        EXPECT_TRUE(search->isExistFile(name)) << name;
+    }
+
+    UIDataBasePreloader* preloader = UIDataBasePreloader::getInstance();
+    ASSERT_TRUE(preloader->isPreloaded(UIDataBasePreloader::kFieldLayout));
+    UIDataBase* source = preloader->find(UIDataBasePreloader::kFieldLayout);
+    EXPECT_NE(source->getRoot()->findNode("party/member2"), nullptr);
+    EXPECT_NE(source->getAnimDataMgr()->getAnim("common_blink"), nullptr);
+
+    // A screen's load of the layout clones the template; the frame hook then
+    // updates the screen's database.
+    {
+        UIDataBase screen;
+        ASSERT_TRUE(screen.load(UIDataBasePreloader::kFieldLayout));
+        EXPECT_NE(capture_.text().find("clone-load OK [Saves/ui_CMN/q47_field/uil_q47_fm01.xml]"),
+                  std::string::npos);
+        UINode* map = screen.getRoot()->findNode("map");
+        ASSERT_NE(map, nullptr);
+        EXPECT_FALSE(screen.transformsUpdated());
+        frames(1);
+        EXPECT_TRUE(screen.transformsUpdated());
+        EXPECT_FLOAT_EQ(map->getWorldPosition().x, 1080.0f);
+        // Each frame's draw starts a new list of drawn layouts.
+        UIDataBaseMgr::getInstance()->addDrawn(&screen);
+        frames(1);
+        std::vector<UIDataBase*> drawn;
+        UIDataBaseMgr::getInstance()->getDrawnList(drawn);
+        EXPECT_TRUE(drawn.empty());
+    }
+
+    // A language change reads the common set again, from the same files.
+    common->clear();
+    app_->changeLanguage(2);
+    EXPECT_EQ(common->getPaths(), paths);
+    EXPECT_NE(common->getStyleImageList("gen_gauge"), nullptr);
+
+    app_->requestEnd();
+    app_->terminateGameThread();
+    started_ = false;
+    app_->terminate();
+    EXPECT_EQ(UIDataBaseMgr::getInstance(), nullptr);
+    EXPECT_EQ(UIDataBasePreloader::getInstance(), nullptr);
+    EXPECT_EQ(UICommonStyleMgr::getInstance(), nullptr);
+    EXPECT_EQ(UIFileSearchMgr::getInstance(), nullptr);
+}
+
+}  // namespace
