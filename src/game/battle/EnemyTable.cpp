@@ -26,7 +26,7 @@ constexpr std::array<Row, EnemyTable::kRowCount> buildTable() {
 
 constexpr auto kTable = buildTable();
 
-constexpr EnemyTable::FixPartyRow kFixParty[EnemyTable::kFixPartyCount] = {
+constexpr EnemyTable::FixPartyRow kFixPartyTable[EnemyTable::kFixPartyCount] = {
     {0, {0, 5, -1, -1}, 0},
     {1, {0, 3, 4, -1}, 0},
 };
@@ -67,5 +67,5 @@ BtlInit* EnemyTable::createBtlInit(std::int32_t row) {
 
 const EnemyTable::FixPartyRow* EnemyTable::getSmallData(std::int32_t row) {
     if (row < 0 || row >= kFixPartyCount) return nullptr;
-    return &kFixParty[row];
+    return &kFixPartyTable[row];
 }
