@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "game/battle/BtlCharaMgr.h"
 #include "game/battle/EnemyTable.h"
 #include "game/chara/Squad.h"
 #include "game/data/GameDiag.h"
@@ -123,4 +124,25 @@ void BtlReturn::reset() {
     result = 0;
     afterValue = 0;
     for (std::uint8_t& f : memberFlags) f = 1;
+}
+
+void BtlInit::createBtlChara(BtlCharaMgr& mgr) {
+    mgr.setDummy(mgr.getBC(mgr.addDummy()));
+    mgr.addAreaDummies();
+    mgr.addFieldPointDummies();
+    mgr.addCenterDummy();
+    mgr.addCoreCrystalBC();
+    sortParty();
+    for (const BtlInitParty& p : partyList) {
+        BtlChara* c = mgr.getBC(mgr.addParty(std::int32_t(p.partyIndex), std::int32_t(p.slot)));
+        if (c && !mgr.getLeader()) {
+            mgr.setLeader(c);
+            mgr.setControlBC(c);
+        }
+    }
+    for (const BtlInitMonster& m : monsterList) {
+        const std::int32_t id = mgr.addMonster(std::int32_t(m.monsterIndex), std::int32_t(m.level));
+        if (id != -1 && !mgr.getFirstMonster()) mgr.setFirstMonster(mgr.getBC(id));
+    }
+    mgr.finishSetup();
 }
