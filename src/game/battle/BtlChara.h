@@ -613,6 +613,28 @@ public:
     void collectEffectLinkIndices(std::vector<std::int32_t>& out) const;
     void countUse(std::uint64_t key);
     std::int32_t getUseCount(std::uint64_t key) const;
+    // ---- event commands addressed to the character
+    // Character commands forwarded by the executor (word 1 names the
+    // character; arguments from argumentIndex). True.
+    bool setMacroExecSet(const std::vector<std::uint32_t>& command, std::int32_t argumentIndex);
+    // Camera-quake commands 0x730000ab..0x730000b6. True.
+    bool setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& command, std::int32_t argumentIndex);
+    // The system command a forwarded character command becomes (end marker
+    // for any other word).
+    static std::uint32_t translateForwardedWord(std::uint32_t word);
+    // Which commands the character's executors take: for execution, for
+    // waiting, and whether a command has finished.
+    static bool isAcceptedCommandWord(std::uint32_t word);
+    bool acceptsCommand(const std::vector<std::uint32_t>& command) const;
+    bool acceptsWaitCommand(const std::vector<std::uint32_t>& command) const;
+    bool isCommandFinished(const std::vector<std::uint32_t>& command) const;
+    // Puts the nearest character with an event reference (this one or its
+    // owners) into reference slot 10000 and its target into 10001.
+    void setReferenceActor(BtlChara** previousActor, BtlChara** previousTarget);
+    static void restoreReference(BtlChara* actor, BtlChara* target);
+    std::uint8_t getEventMotion() const { return eventMotion; }
+    void setEventMotion(bool on) { eventMotion = on ? 1 : 0; }
+
     std::int32_t getSupportCount() const { return supportCount; }
     void setSupportCount(std::int32_t n) { supportCount = n; }
     std::uint8_t getEventHold() const { return eventHold; }
@@ -671,6 +693,7 @@ protected:
     std::map<std::uint64_t, std::int32_t> usedCounts;
     BtlCharaBattleValues battleValues;
     std::unique_ptr<BtlDamageData> damageData;
+    std::uint8_t eventMotion = 0;
     // Monsters: allies standing by in the same area (ally support).
     std::int32_t supportCount = 0;
 };

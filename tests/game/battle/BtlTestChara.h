@@ -79,6 +79,16 @@ public:
     std::int32_t addEffectChara(std::int32_t) override { return spawnId; }
     void removeChara(BtlChara* c) override { removed.push_back(c); }
     std::int32_t getTacticsLevel() override { return tactics; }
+    void dispatchGameModeCommand(const std::vector<std::uint32_t>& c) override { gameModeCommands.push_back(c); }
+    void dispatchEventReaction(const std::vector<std::uint32_t>& c, bool) override { reactions.push_back(c); }
+    void startBattleMacro(BtlChara*, std::int32_t macro, bool, bool) override { macros.push_back(macro); }
+    void quakeCamera(const BtlCameraQuakeArgs& args) override { quakes.push_back(args); }
+    BtlChara* getBCByRefId(std::int32_t ref) override {
+        const auto it = refs.find(ref);
+        return it == refs.end() ? nullptr : it->second;
+    }
+    void setRefChara(std::int32_t ref, BtlChara* c) override { refs[ref] = c; }
+    bool hasEventReference(BtlChara* c) override { return c == eventRefChara; }
 
     BtlCharaServices* previous = nullptr;
     std::int32_t paramRebuilds = 0;
@@ -95,6 +105,12 @@ public:
     std::vector<BtlChara*> side;
     std::vector<BtlChara*> registry;
     std::vector<BtlChara*> removed;
+    std::vector<std::vector<std::uint32_t>> gameModeCommands;
+    std::vector<std::vector<std::uint32_t>> reactions;
+    std::vector<std::int32_t> macros;
+    std::vector<BtlCameraQuakeArgs> quakes;
+    std::map<std::int32_t, BtlChara*> refs;
+    BtlChara* eventRefChara = nullptr;
 };
 
 // Collects the diagnostic lines printed while it lives.
