@@ -613,6 +613,40 @@ public:
     void collectEffectLinkIndices(std::vector<std::int32_t>& out) const;
     void countUse(std::uint64_t key);
     std::int32_t getUseCount(std::uint64_t key) const;
+    // ---- position, facing and display
+    void setPos(std::int32_t index, const float position[3], bool placement);
+    void setHomePos(const float position[3]);
+    const float* getHomePos() const { return homePos; }
+    void setDefaultRotation(const float rotation[3]);
+    const float* getDefaultRotation() const { return defaultRotation; }
+    void applyDefaultRot();
+    void turnToDefault(float time, std::int32_t mode);
+    void setRot(std::int32_t index, const float rotation[3]);
+    void setDisp(bool show);
+    // ---- motions and faces
+    void playIdleMotion(bool blend);
+    void playHitFace();
+    void playGuardFace();
+    // ---- status displays
+    void setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle);
+    void updateStatusDisplays();
+    void enableStatusDisplays(bool on);
+    bool areStatusDisplaysEnabled() const { return effectsShown != 0; }
+    // ---- resets
+    void reset(bool withColour);
+    void stopAction(bool withControl);
+    void stopActionWithSe();
+    void clearActFlag21() { state[btl::STATE_GUARD_WINDOW] = 0; }
+    void clearHitFlags();
+    void clearLinks();
+    // ---- links and lookups
+    std::uint32_t findKeyedValue(std::uint64_t key) const;
+    void playStatusSe(std::int32_t statusKind);
+    void collectLinkedValues(const void* chara, std::vector<std::int32_t>& out) const;
+    void copyHitHistory(std::vector<BtlChara*>& out) const;
+    bool hasLink(const void* chara, std::uint8_t flag) const;
+    void addHitHistory(BtlChara* chara) { actionCharas.push_back(chara); }
+
     // ---- event commands addressed to the character
     // Character commands forwarded by the executor (word 1 names the
     // character; arguments from argumentIndex). True.
@@ -694,6 +728,8 @@ protected:
     BtlCharaBattleValues battleValues;
     std::unique_ptr<BtlDamageData> damageData;
     std::uint8_t eventMotion = 0;
+    float homePos[3] = {0, 0, 0};
+    float hitValue = 0.0f;
     // Monsters: allies standing by in the same area (ally support).
     std::int32_t supportCount = 0;
 };
