@@ -170,3 +170,27 @@ TEST_F(BtlStatusTest, TableQueriesOfUnknownIds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BtlStatusTable, RowsOfTheSkillTablesBecomeRecords) {
+    BtlStatusRow row;
+    row.group = 3;
+    row.second = 2;
+    row.permanence = true;
+    row.timing = -1;  // none
+    row.multiParam = true;
+    row.params[2] = BtlStatusRow::Param{30, 4, 12, 900, 901};
+    const BtlStatusRecord r = BtlStatus::recordFromRow(row);
+    EXPECT_EQ(r.group, 3);
+    EXPECT_EQ(r.second, 2);
+    EXPECT_EQ(r.permanence, 1);
+    EXPECT_EQ(r.timing, 0);
+    EXPECT_EQ(r.leveled, 1);
+    EXPECT_EQ(r.level[2].prm1, 30);
+    EXPECT_EQ(r.level[2].icon, 12);
+    EXPECT_EQ(r.level[2].name, 901);
+    EXPECT_EQ(r.se, 20002);
+}
+
+}  // namespace
