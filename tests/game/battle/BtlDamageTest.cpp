@@ -213,3 +213,70 @@ TEST_F(BtlDamageTest, BuffNotices) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BtlDamageStatusTest : BtlDamageTest {
+    void SetUp() override {
+        BtlDamageTest::SetUp();
+        poison = btl::actKind("ACT_BAD_POISON");
+        bufferPlus = btl::actKind("ACT_PASSIVE_BUFFER_PLUS");
+        plusAtk = btl::actKind("ACT_PLUS_ATK");
+    }
+    std::int32_t poison = -1, bufferPlus = -1, plusAtk = -1;
+};
+
+TEST_F(BtlDamageStatusTest, AddRateIsPowerLessResistancePlusBonus) {
+    if (poison < 0) GTEST_SKIP() << "act names not listed in this build";
+    TestChara attacker(0), target(1);
+    attacker.setPools(100, 100);
+    target.setPools(100, 100);
+    target.setRawParam(23, 30);
+    attacker.setRawParam(32, 10);
+    // The monster's poison resistance of 50 halves the final rate.
+    target.resist[1] = 50;
+    BtlDamageStatus probe(nullptr, &attacker, &target, poison, 50, 0, -1, 1.0f);
+    EXPECT_EQ(probe.calcFinalAddStatusRate(30, 1), 15);
+    EXPECT_EQ(probe.reduceBadStatusResist(-5, 1), -5);
+
+    target.resist[1] = 100;
+    BtlDamageStatus blocked(nullptr, &attacker, &target, poison, 100, 0, -1, 1.0f);
+    EXPECT_TRUE(blocked.resisted);
+    blocked.exec();
+    EXPECT_FALSE(target.hasStatus(1));
+    EXPECT_EQ(services.notices.back(), 53);
+
+    BtlDamageStatus none(nullptr, &attacker, &target, poison, 100, 0, -1, 0.0f);
+    EXPECT_TRUE(none.noEffect);
+}
+
+TEST_F(BtlDamageStatusTest, ProtectionCountBlocksAndIsUsedUp) {
+    if (poison < 0) GTEST_SKIP() << "act names not listed in this build";
+    TestChara target(0);
+    target.setPools(100, 100);
+    target.getStatusA().add(28, 1, 0, 3);
+    BtlDamageStatus hit(nullptr, nullptr, &target, poison, 100, 0, -1, 1.0f);
+    EXPECT_TRUE(hit.resisted);
+    EXPECT_TRUE(hit.added.empty());
+    EXPECT_FALSE(target.hasStatus(28));
+
+    BtlDamageStatus sure(nullptr, nullptr, &target, poison, 100, 5, -1, 1.0f);
+    ASSERT_EQ(sure.added.size(), 1u);
+    EXPECT_EQ(sure.added[0].depth, 3u);
+    sure.exec();
+    EXPECT_TRUE(target.hasStatus(1));
+    EXPECT_EQ(target.values().receivedAilments, 2u);
+    EXPECT_EQ(services.notices.back(), 2);
+}
+
+TEST_F(BtlDamageStatusTest, BufferPassiveScalesPositiveBuffs) {
+    if (bufferPlus < 0 || plusAtk < 0) GTEST_SKIP() << "act names not listed in this build";
+    TestChara giver(0), receiver(0);
+    giver.giveEffect(bufferPlus, 50);
+    BtlDamageBuff buff(nullptr, &giver, &receiver, plusAtk, 10, 3, 2);
+    EXPECT_EQ(buff.statusKind, 34u);
+    EXPECT_EQ(buff.value, 15);
+    EXPECT_EQ(buff.turns, 4);
+}
+
+}  // namespace
