@@ -491,7 +491,12 @@ public:
     // The game character's id (-1 without one).
     std::int32_t getCharaId() const;
     Chara* getChara() const { return chara; }
+    // Shows the actor through a game character it does not own.
     void setChara(Chara* c) { chara = c; }
+    // Creates the game character of a character tag, owned by the actor;
+    // it counts as loading until asyncAttach has seen it loaded.
+    void createChara(std::int32_t modelIndex, std::int32_t variant);
+    float getModelScale() const { return modelScale; }
     bool isAttached() const { return attached != 0; }
     void setAttached(bool on) { attached = on ? 1 : 0; }
 
@@ -567,6 +572,12 @@ public:
                          std::int32_t totalHits, std::int32_t tacticsLevel);
     BtlChara* getCurrentTarget() const { return currentTarget; }
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
+    // The party's action points pay the skill's cost.
+    bool canPayCost(std::int32_t skill) const;
+    // The character with the manager id has acted n times in this turn
+    // (true when there is none).
+    static bool isActionCountAtLeast(std::int32_t btlId, std::int32_t n);
+    bool isSameCharaAlive() const;
     // Consecutive actions within a turn.
     std::int32_t getActionsPerTurn() const { return actionsPerTurn; }
     void setActionsPerTurn(std::int32_t n) { actionsPerTurn = n; }
@@ -728,6 +739,7 @@ protected:
     BtlCharaBattleValues battleValues;
     std::unique_ptr<BtlDamageData> damageData;
     std::uint8_t eventMotion = 0;
+    std::unique_ptr<Chara> ownedChara;
     float homePos[3] = {0, 0, 0};
     float hitValue = 0.0f;
     // Monsters: allies standing by in the same area (ally support).

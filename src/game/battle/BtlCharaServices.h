@@ -97,7 +97,14 @@ public:
     virtual void resetCharaTurn(BtlChara* chara) { (void)chara; }
     virtual void returnToTurnOrder(BtlChara* chara) { (void)chara; }
 
+    // A registered character with the game character id is alive.
+    virtual bool isCharaAlive(std::int32_t charaId) {
+        (void)charaId;
+        return false;
+    }
+
     // ---- action points, field acts
+    virtual std::int32_t getActionPoints() { return 0; }
     virtual void addActionPoints(BtlChara* chara, std::int32_t amount, std::int32_t kind) {
         (void)chara;
         (void)amount;

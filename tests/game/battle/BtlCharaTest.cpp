@@ -473,3 +473,24 @@ TEST(BtlCharaAttributes, AttackRateFromStatusResistances) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BtlCharaModel, CreatedModelAttachesWhenPolled) {
+    RecordingServices services;
+    TestChara c(1);
+    c.setPools(100, 100, 50, 100);
+    c.setRawParam(13, 50);
+    c.createChara(12, 0);
+    ASSERT_NE(c.getChara(), nullptr);
+    EXPECT_EQ(c.getCharaId(), 12);
+    EXPECT_FALSE(c.isAttached());
+    c.update(1000.0f);  // still loading: nothing runs
+    EXPECT_EQ(c.getRawParam(3), 50);
+    EXPECT_TRUE(c.asyncAttach());
+    EXPECT_TRUE(c.isAttached());
+    c.update(1000.0f);
+    EXPECT_EQ(c.getRawParam(3), 100);
+}
+
+}  // namespace
