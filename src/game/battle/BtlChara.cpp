@@ -68,6 +68,18 @@ BtlChara::~BtlChara() {
     detachFromOwner();
     usedCounts.clear();
     damageData->release();
+    chara = nullptr;
+    ownedChara.reset();
+}
+
+void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
+    (void)variant;  // costume variants come with the character tables' costume rows
+    modelScale = 0.5f;
+    modelScaleExtra = 0.0f;
+    ownedChara = std::make_unique<Chara>();
+    ownedChara->setCharaId(modelIndex);
+    chara = ownedChara.get();
+    attached = 0;
 }
 
 void BtlChara::createEventExec() {
@@ -90,7 +102,13 @@ bool BtlChara::update(float dt) {
     return true;
 }
 
-bool BtlChara::asyncAttach() { return attached != 0; }
+bool BtlChara::asyncAttach() {
+    // Models load at once here; a created model is attached the first time
+    // it is polled, whichever way the battle loads.
+    if (!chara) return attached != 0;
+    if (!attached) attached = 1;
+    return true;
+}
 
 void BtlChara::updateBattleTimers(float dt) {
     if (!state[btl::STATE_ON_FIELD] && waitTimer > 0.0f) waitTimer = std::max(0.0f, waitTimer - dt);
@@ -527,6 +545,17 @@ bool BtlChara::isSkillNear(std::int32_t i) const {
     const SkillXml::SkillData* s = skill >= 0 ? SkillXml::getInstance()->getSkillData(skill) : nullptr;
     return s && s->distance == 0;
 }
+
+bool BtlChara::canPayCost(std::int32_t skill) const {
+    return getSkillCost(skill, false) <= services().getActionPoints();
+}
+
+bool BtlChara::isActionCountAtLeast(std::int32_t id, std::int32_t n) {
+    const BtlChara* c = services().getBC(id);
+    return !c || c->actionsLeft >= n;
+}
+
+bool BtlChara::isSameCharaAlive() const { return services().isCharaAlive(getCharaId()); }
 
 std::int32_t BtlChara::getSkillChainPowerUpPercent(std::int32_t level) const {
     static constexpr std::int32_t kTable[20] = {5,  10, 15, 20, 25, 30,  35,  40,  45,  50,

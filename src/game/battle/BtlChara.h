@@ -491,7 +491,12 @@ public:
     // The game character's id (-1 without one).
     std::int32_t getCharaId() const;
     Chara* getChara() const { return chara; }
+    // Shows the actor through a game character it does not own.
     void setChara(Chara* c) { chara = c; }
+    // Creates the game character of a character tag, owned by the actor;
+    // it counts as loading until asyncAttach has seen it loaded.
+    void createChara(std::int32_t modelIndex, std::int32_t variant);
+    float getModelScale() const { return modelScale; }
     bool isAttached() const { return attached != 0; }
     void setAttached(bool on) { attached = on ? 1 : 0; }
 
@@ -567,6 +572,12 @@ public:
                          std::int32_t totalHits, std::int32_t tacticsLevel);
     BtlChara* getCurrentTarget() const { return currentTarget; }
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
+    // The party's action points pay the skill's cost.
+    bool canPayCost(std::int32_t skill) const;
+    // The character with the manager id has acted n times in this turn
+    // (true when there is none).
+    static bool isActionCountAtLeast(std::int32_t btlId, std::int32_t n);
+    bool isSameCharaAlive() const;
     // Consecutive actions within a turn.
     std::int32_t getActionsPerTurn() const { return actionsPerTurn; }
     void setActionsPerTurn(std::int32_t n) { actionsPerTurn = n; }
@@ -613,6 +624,62 @@ public:
     void collectEffectLinkIndices(std::vector<std::int32_t>& out) const;
     void countUse(std::uint64_t key);
     std::int32_t getUseCount(std::uint64_t key) const;
+    // ---- position, facing and display
+    void setPos(std::int32_t index, const float position[3], bool placement);
+    void setHomePos(const float position[3]);
+    const float* getHomePos() const { return homePos; }
+    void setDefaultRotation(const float rotation[3]);
+    const float* getDefaultRotation() const { return defaultRotation; }
+    void applyDefaultRot();
+    void turnToDefault(float time, std::int32_t mode);
+    void setRot(std::int32_t index, const float rotation[3]);
+    void setDisp(bool show);
+    // ---- motions and faces
+    void playIdleMotion(bool blend);
+    void playHitFace();
+    void playGuardFace();
+    // ---- status displays
+    void setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle);
+    void updateStatusDisplays();
+    void enableStatusDisplays(bool on);
+    bool areStatusDisplaysEnabled() const { return effectsShown != 0; }
+    // ---- resets
+    void reset(bool withColour);
+    void stopAction(bool withControl);
+    void stopActionWithSe();
+    void clearActFlag21() { state[btl::STATE_GUARD_WINDOW] = 0; }
+    void clearHitFlags();
+    void clearLinks();
+    // ---- links and lookups
+    std::uint32_t findKeyedValue(std::uint64_t key) const;
+    void playStatusSe(std::int32_t statusKind);
+    void collectLinkedValues(const void* chara, std::vector<std::int32_t>& out) const;
+    void copyHitHistory(std::vector<BtlChara*>& out) const;
+    bool hasLink(const void* chara, std::uint8_t flag) const;
+    void addHitHistory(BtlChara* chara) { actionCharas.push_back(chara); }
+
+    // ---- event commands addressed to the character
+    // Character commands forwarded by the executor (word 1 names the
+    // character; arguments from argumentIndex). True.
+    bool setMacroExecSet(const std::vector<std::uint32_t>& command, std::int32_t argumentIndex);
+    // Camera-quake commands 0x730000ab..0x730000b6. True.
+    bool setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& command, std::int32_t argumentIndex);
+    // The system command a forwarded character command becomes (end marker
+    // for any other word).
+    static std::uint32_t translateForwardedWord(std::uint32_t word);
+    // Which commands the character's executors take: for execution, for
+    // waiting, and whether a command has finished.
+    static bool isAcceptedCommandWord(std::uint32_t word);
+    bool acceptsCommand(const std::vector<std::uint32_t>& command) const;
+    bool acceptsWaitCommand(const std::vector<std::uint32_t>& command) const;
+    bool isCommandFinished(const std::vector<std::uint32_t>& command) const;
+    // Puts the nearest character with an event reference (this one or its
+    // owners) into reference slot 10000 and its target into 10001.
+    void setReferenceActor(BtlChara** previousActor, BtlChara** previousTarget);
+    static void restoreReference(BtlChara* actor, BtlChara* target);
+    std::uint8_t getEventMotion() const { return eventMotion; }
+    void setEventMotion(bool on) { eventMotion = on ? 1 : 0; }
+
     std::int32_t getSupportCount() const { return supportCount; }
     void setSupportCount(std::int32_t n) { supportCount = n; }
     std::uint8_t getEventHold() const { return eventHold; }
@@ -671,6 +738,10 @@ protected:
     std::map<std::uint64_t, std::int32_t> usedCounts;
     BtlCharaBattleValues battleValues;
     std::unique_ptr<BtlDamageData> damageData;
+    std::uint8_t eventMotion = 0;
+    std::unique_ptr<Chara> ownedChara;
+    float homePos[3] = {0, 0, 0};
+    float hitValue = 0.0f;
     // Monsters: allies standing by in the same area (ally support).
     std::int32_t supportCount = 0;
 };

@@ -30,11 +30,8 @@ std::int32_t sumRolled(const BtlChara& c, std::int32_t effect, std::int32_t weig
     return sum;
 }
 
-// Product of the rates a resistance list gives an attribute.
 float listRate(const AttDataManager::ResistList& list, std::int32_t attribute) {
-    float rate = 1.0f;
-    for (std::uint32_t id : list) rate *= AttDataManager::getRate(attribute, id);
-    return rate;
+    return AttDataManager::getListRate(attribute, list);
 }
 
 }  // namespace

@@ -10,6 +10,16 @@
 
 class BtlChara;
 
+// The arguments of a camera-quake command in the order read (integers,
+// fixed-point values, flag, vector); missing ones are 0.
+struct BtlCameraQuakeArgs {
+    std::uint32_t word = 0;
+    std::vector<std::int32_t> ints;
+    std::vector<float> floats;
+    bool flag = false;
+    float vector[3] = {0, 0, 0};
+};
+
 class BtlCharaServices {
 public:
     virtual ~BtlCharaServices() = default;
@@ -87,7 +97,14 @@ public:
     virtual void resetCharaTurn(BtlChara* chara) { (void)chara; }
     virtual void returnToTurnOrder(BtlChara* chara) { (void)chara; }
 
+    // A registered character with the game character id is alive.
+    virtual bool isCharaAlive(std::int32_t charaId) {
+        (void)charaId;
+        return false;
+    }
+
     // ---- action points, field acts
+    virtual std::int32_t getActionPoints() { return 0; }
     virtual void addActionPoints(BtlChara* chara, std::int32_t amount, std::int32_t kind) {
         (void)chara;
         (void)amount;
@@ -123,6 +140,34 @@ public:
         (void)chara;
         (void)value;
         (void)kind;
+    }
+
+    // ---- events, performances and the camera
+    // A command offered to the running game modes with frame time 0.
+    virtual void dispatchGameModeCommand(const std::vector<std::uint32_t>& command) { (void)command; }
+    // A command handed to the battle's event reaction dispatcher.
+    virtual void dispatchEventReaction(const std::vector<std::uint32_t>& command, bool flag) {
+        (void)command;
+        (void)flag;
+    }
+    virtual void startBattleMacro(BtlChara* chara, std::int32_t macro, bool a, bool b) {
+        (void)chara;
+        (void)macro;
+        (void)a;
+        (void)b;
+    }
+    // The follow byte of the battle camera's sub-camera of kind 7.
+    virtual void setSubCameraFollow(bool on) { (void)on; }
+    virtual void quakeCamera(const BtlCameraQuakeArgs& args) { (void)args; }
+    // The event-reference byte of a character's action manager and the
+    // target that manager names.
+    virtual bool hasEventReference(BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
+    virtual BtlChara* getActionTarget(BtlChara* chara) {
+        (void)chara;
+        return nullptr;
     }
 
     // ---- the battle's global record

@@ -6,6 +6,7 @@
 
 #include "game/battle/BtlChara.h"
 #include "game/data/GameDiag.h"
+#include "game/data/battle/SkillXml.h"
 
 namespace {
 
@@ -26,6 +27,40 @@ void BtlStatus::setRecord(std::int32_t id, const BtlStatusRecord& record) {
 
 void BtlStatus::clearTable() {
     for (auto& row : table()) row.reset();
+}
+
+BtlStatusRecord BtlStatus::recordFromRow(const BtlStatusRow& row) {
+    BtlStatusRecord r;
+    r.group = row.group;
+    r.second = row.second;
+    r.permanence = row.permanence ? 1 : 0;
+    r.timing = row.timing > 0 ? row.timing : 0;
+    r.leveled = row.multiParam ? 1 : 0;
+    for (int l = 0; l < 3; ++l)
+        r.level[l] = BtlStatusRecord::Level{row.params[l].prm1, row.params[l].prm2, row.params[l].icon,
+                                            row.params[l].text, row.params[l].name};
+    return r;
+}
+
+bool BtlStatus::loadTable() {
+    const SkillXml* skills = SkillXml::peekInstance();
+    if (!skills) return false;
+    clearTable();
+    for (std::int32_t id = 0; id < kStatusCount; ++id) {
+        const SkillXml::StatusData* d = skills->getStatusData(id);
+        if (!d) continue;
+        BtlStatusRow row;
+        row.group = d->group;
+        row.second = d->second;
+        row.permanence = d->permanence;
+        row.timing = d->timing;
+        row.multiParam = d->multiParam;
+        for (int l = 0; l < 3; ++l)
+            row.params[l] = BtlStatusRow::Param{d->params[l].prm1, d->params[l].prm2, d->params[l].icon,
+                                                d->params[l].buffTextStrId, d->params[l].buffNameStrId};
+        setRecord(id, recordFromRow(row));
+    }
+    return true;
 }
 
 const BtlStatusRecord* BtlStatus::getRecord(std::int32_t id) {

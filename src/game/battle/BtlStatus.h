@@ -12,6 +12,18 @@
 
 class BtlChara;
 
+// A status row as the skill tables keep it.
+struct BtlStatusRow {
+    std::int32_t group = -1;
+    std::int32_t second = 0;
+    bool permanence = false;
+    std::int32_t timing = -1;
+    bool multiParam = false;
+    struct Param {
+        std::int32_t prm1 = 0, prm2 = 0, icon = -1, text = -1, name = -1;
+    } params[3];
+};
+
 // One row of the status table (ids 0..68).
 struct BtlStatusRecord {
     std::int32_t group = -1;
@@ -56,6 +68,10 @@ public:
     // ---- the status table (filled by the loader; ids without a row are unknown)
     static void setRecord(std::int32_t id, const BtlStatusRecord& record);
     static void clearTable();
+    // Fills the table from the loaded skill tables' status rows (the battle
+    // calls it once at its start); false when they are not loaded.
+    static bool loadTable();
+    static BtlStatusRecord recordFromRow(const struct BtlStatusRow& row);
     static const BtlStatusRecord* getRecord(std::int32_t id);
     static std::int32_t getStatusIcon(std::int32_t id, std::int32_t level);
     static std::int32_t getText(std::int32_t id, std::int32_t level);
