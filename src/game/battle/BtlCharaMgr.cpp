@@ -21,6 +21,16 @@ constexpr std::int32_t kMaxMonsters = 3;
 
 std::atomic<bool> g_useWorkers{false};
 
+constexpr float kZero[3] = {0.0f, 0.0f, 0.0f};
+constexpr float kFacingBack[3] = {0.0f, 3.14159274f, 0.0f};
+
+// Sets the position (with placement) and keeps it as the home position.
+void place(BtlChara* c, const float* position) {
+    const float* p = position ? position : kZero;
+    c->setPos(0, p, true);
+    c->setHomePos(p);
+}
+
 bool isCompanion(std::int32_t kind) { return kind == 119 || kind == 121 || kind == 123; }
 bool bringsCompanion(std::int32_t kind) { return kind == 118 || kind == 120 || kind == 122; }
 
@@ -184,7 +194,7 @@ bool BtlCharaMgr::isAllReady() {
 
 // ============================================================ creation
 
-std::int32_t BtlCharaMgr::addDummy() {
+std::int32_t BtlCharaMgr::addDummy(const float* position) {
     if (std::int32_t(registry_.size()) >= kMaxChara) {
         gamediag::assertion(kSource, 556, "BtlCharaMgr::addDummy");
         return -1;
@@ -192,10 +202,11 @@ std::int32_t BtlCharaMgr::addDummy() {
     auto* c = new BtlCharaDummy(owner_);
     registChara(c);
     c->setNameStrId(kDummyNameId);
+    place(c, position);
     return c->getBtlId();
 }
 
-std::int32_t BtlCharaMgr::addEffect(std::int32_t effectId) {
+std::int32_t BtlCharaMgr::addEffect(std::int32_t effectId, const float* position) {
     if (std::int32_t(registry_.size()) >= kMaxChara) {
         gamediag::assertion(kSource, 523, "BtlCharaMgr::addEffect");
         return -1;
@@ -203,6 +214,7 @@ std::int32_t BtlCharaMgr::addEffect(std::int32_t effectId) {
     auto* c = new BtlCharaEffect(owner_, effectId);
     registChara(c);
     c->setNameStrId(kEffectNameId);
+    place(c, position);
     return c->getBtlId();
 }
 
@@ -217,14 +229,25 @@ void BtlCharaMgr::addCoreCrystalBC() {
         return;
     }
     static_cast<BtlCharaEffect*>(coreCrystal_)->setTemporary(false);
+    coreCrystal_->setDisp(false);
 }
 
 void BtlCharaMgr::addAreaDummies() {
-    for (BtlChara*& d : areaDummies_) d = getBC(addDummy());
+    for (std::int32_t area = 0; area < 6; ++area) {
+        float pos[3];
+        GameModeBattle::getAreaPos(area, pos);
+        areaDummies_[area] = getBC(addDummy(pos));
+        if (areaDummies_[area]) areaDummies_[area]->setRot(0, kFacingBack);
+    }
 }
 
 void BtlCharaMgr::addFieldPointDummies() {
-    for (BtlChara*& d : fieldPointDummies_) d = getBC(addDummy());
+    for (std::int32_t point = 0; point < 19; ++point) {
+        float pos[3];
+        GameModeBattle::getFieldPointPos(point, pos);
+        fieldPointDummies_[point] = getBC(addDummy(pos));
+        if (fieldPointDummies_[point]) fieldPointDummies_[point]->setRot(0, kFacingBack);
+    }
 }
 
 void BtlCharaMgr::addCenterDummy() { centerDummy_ = getBC(addDummy()); }
@@ -246,9 +269,15 @@ std::int32_t BtlCharaMgr::addParty(std::int32_t memberId, std::int32_t squadSlot
     }
     auto* c = new BtlCharaParty(owner_, memberId);
     registChara(c);
+    std::int32_t point = -1;
     if (front && owner_) {
-        const std::int32_t point = owner_->getInitSettingPoint(squadSlot, 0);
+        point = owner_->getInitSettingPoint(squadSlot, 0);
         if (point >= 0) owner_->setSquad(point, c);
+    }
+    if (owner_ && owner_->isStageShown()) {
+        const BtlChara* marker = point >= 0 ? fieldPointDummies_[point] : nullptr;
+        place(c, marker ? marker->getHomePos() : nullptr);
+        c->applyDefaultRot();
     }
     c->setPartySlot(position);
     c->setFlag(btl::STATE_ON_FIELD, front);
@@ -278,11 +307,17 @@ std::int32_t BtlCharaMgr::addMonster(std::int32_t monsterIndex, std::int32_t lev
     if (isCompanion(monsterIndex) && countChara(1, 0) > 1) {
         // A companion that joins a fight already under way waits outside it.
         c->setFlag(btl::STATE_HELD_BACK, true);
+        c->setDisp(false);
     } else {
         const std::int32_t point = owner_ ? owner_->getInitSettingPoint(count, 1) : -1;
         if (point == -1) gamediag::assertion(kSource, 462, "BtlCharaMgr::addMonster");
         c->setFlag(btl::STATE_ON_FIELD, true);
         if (owner_ && point >= 0) owner_->setSquad(point, c);
+        if (owner_ && owner_->isStageShown()) {
+            const BtlChara* marker = point >= 0 ? fieldPointDummies_[point] : nullptr;
+            place(c, marker ? marker->getHomePos() : nullptr);
+            c->applyDefaultRot();
+        }
     }
     const std::int32_t id = c->getBtlId();
     if (bringsCompanion(monsterIndex)) {

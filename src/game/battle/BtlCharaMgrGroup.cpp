@@ -63,13 +63,16 @@ bool BtlCharaMgr::isSelectable(const BtlChara* c) const {
 void BtlCharaMgr::collectCharaList(std::vector<BtlChara*>& out, std::int32_t kind, std::uint32_t mask) const {
     if (kind < 0 || kind >= kGroupKindCount) return;
     const GroupRule& g = kGroups[kind];
-    const BtlChara* actor = refSlots_[0];
+    BtlChara* actor = refSlots_[0];
+    // M1 also takes the characters the actor's present action has hit.
+    std::vector<BtlChara*> hit;
+    if (g.m1 && actor) actor->copyHitHistory(hit);
     for (BtlChara* c : registry_) {
         if (!isSelectable(c)) continue;
         const std::int32_t side = c->getBtlCharaType();
         bool match = false;
         if (g.m0 && c == actor) match = true;
-        if (g.m1 && c == refSlots_[1]) match = true;
+        if (g.m1 && (c == refSlots_[1] || std::find(hit.begin(), hit.end(), c) != hit.end())) match = true;
         if (g.m2 && c == refSlots_[2]) match = true;
         if (g.m3 && c == refSlots_[3]) match = true;
         if (g.sideA != -1 && (side == g.sideA || side == -1)) match = true;

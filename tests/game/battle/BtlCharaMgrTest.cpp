@@ -106,6 +106,8 @@ TEST_F(BtlCharaMgrTest, EncounterSetUpCreatesMarkersPartyAndMonstersInOrder) {
     ASSERT_NE(m.getCoreCrystal(), nullptr);
     EXPECT_FALSE(static_cast<BtlCharaEffect*>(m.getCoreCrystal())->isTemporary());
     EXPECT_EQ(m.getAreaBC(5)->getBtlCharaType(), 3);
+    EXPECT_FLOAT_EQ(m.getAreaBC(4)->getHomePos()[2], 850.0f);
+    EXPECT_FLOAT_EQ(m.getFieldPointBC(7)->getHomePos()[0], -1000.0f);
     EXPECT_EQ(m.getFieldPointBC(19), nullptr);
 
     // The party in slot order 1, 0, 2: member 3 leads and is controlled.
@@ -328,6 +330,11 @@ TEST_F(BtlCharaMgrTest, GroupKindsRandomPickAndAverages) {
     m.setRefChara(10001, mon);
     EXPECT_EQ(group(0), (std::vector<BtlChara*>{front, mon}));
     EXPECT_EQ(group(3), (std::vector<BtlChara*>{}));
+    // The characters the actor's action hit belong to M1 as well.
+    m.setRefChara(10001, nullptr);
+    front->addHitHistory(mon);
+    EXPECT_EQ(group(5), (std::vector<BtlChara*>{mon}));
+    m.setRefChara(10001, mon);
     EXPECT_EQ(group(21), (std::vector<BtlChara*>{mon}));
     EXPECT_EQ(m.getRandomChara(7, 0), mon);
     EXPECT_EQ(m.getRandomChara(15, 0), nullptr);

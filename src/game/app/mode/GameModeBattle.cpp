@@ -17,6 +17,19 @@ constexpr float kPointColumn[GameModeBattle::kFieldPointCount] = {1,   2,   3,  
                                                                   3,   4,   0.5, 1.5, 2.5, 3.5, 1,   2, 3};
 constexpr std::int32_t kFallbackInitPoint = 7;
 
+// Field points 500 apart on the lattice, centred on the origin (x, z).
+constexpr float kPointPos[GameModeBattle::kFieldPointCount][2] = {
+    {-500.0f, 866.03f},  {0.0f, 866.03f},   {500.0f, 866.03f},   {-750.0f, 433.01f}, {-250.0f, 433.01f},
+    {250.0f, 433.01f},   {750.0f, 433.01f}, {-1000.0f, 0.0f},    {-500.0f, 0.0f},    {0.0f, 0.0f},
+    {500.0f, 0.0f},      {1000.0f, 0.0f},   {-750.0f, -433.01f}, {-250.0f, -433.01f}, {250.0f, -433.01f},
+    {750.0f, -433.01f},  {-500.0f, -866.03f}, {0.0f, -866.03f},  {500.0f, -866.03f},
+};
+// Area centres: the inner ring at 600, the outer at 850, sectors at -25,
+// 0 and 25 degrees (x, z).
+constexpr float kAreaPos[GameModeBattle::kAreaCount][2] = {
+    {-253.57f, 543.78f}, {0.0f, 600.0f}, {253.57f, 543.78f}, {-359.23f, 770.36f}, {0.0f, 850.0f}, {359.23f, 770.36f},
+};
+
 std::int32_t halfUp(float x) { return std::int32_t(x + 0.5f); }
 
 // What the characters ask of their battle, answered by this mode's manager.
@@ -129,6 +142,22 @@ std::int32_t GameModeBattle::findSquadPoint(const BtlChara* chara) const {
     for (std::int32_t p = 0; p < kFieldPointCount; ++p)
         if (squads_[p] == chara) return p;
     return -1;
+}
+
+bool GameModeBattle::getFieldPointPos(std::int32_t point, float out[3]) {
+    const bool valid = point >= 0 && point < kFieldPointCount;
+    out[0] = valid ? kPointPos[point][0] : 0.0f;
+    out[1] = 0.0f;
+    out[2] = valid ? kPointPos[point][1] : 0.0f;
+    return valid;
+}
+
+bool GameModeBattle::getAreaPos(std::int32_t area, float out[3]) {
+    const bool valid = area >= 0 && area < kAreaCount;
+    out[0] = valid ? kAreaPos[area][0] : 0.0f;
+    out[1] = 0.0f;
+    out[2] = valid ? kAreaPos[area][1] : 0.0f;
+    return valid;
 }
 
 std::int32_t GameModeBattle::getFieldPointDistance(std::int32_t a, std::int32_t b) const {

@@ -79,6 +79,10 @@ public:
     void setSquad(std::int32_t point, BtlChara* chara);
     BtlChara* getSquad(std::int32_t point) const;
     std::int32_t findSquadPoint(const BtlChara* chara) const;
+    // Ground positions of a field point and of an area's centre; false (and
+    // the zero vector) outside 0..18 and 0..5.
+    static bool getFieldPointPos(std::int32_t point, float out[3]);
+    static bool getAreaPos(std::int32_t area, float out[3]);
     // Hexagonal steps between two field points.
     virtual std::int32_t getFieldPointDistance(std::int32_t a, std::int32_t b) const;
     // Whether the turn order has room for another fighter of the side.
