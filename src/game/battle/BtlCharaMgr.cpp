@@ -165,6 +165,78 @@ void BtlCharaMgr::deleteAllChara() {
     removeRequests_.clear();
 }
 
+void BtlCharaMgr::removeFinishedEffects() {
+    std::vector<BtlChara*> finished;
+    for (BtlChara* c : registry_)
+        if (c->getBtlCharaType() == 2 && c != coreCrystal_ && static_cast<BtlCharaEffect*>(c)->isTemporary())
+            finished.push_back(c);
+    for (BtlChara* c : finished)
+        if (isRegistered(c)) removeChara(c);
+    for (BtlChara*& slot : numberedSlots_) slot = nullptr;
+}
+
+void BtlCharaMgr::removeAllMonsters() {
+    std::vector<BtlChara*> monsters;
+    for (BtlChara* c : registry_)
+        if (c->getBtlCharaType() == 1 && !c->getFlag(btl::STATE_HELD_BACK)) monsters.push_back(c);
+    for (BtlChara* c : monsters)
+        if (isRegistered(c)) removeChara(c);
+}
+
+// ============================================================ party changes
+
+void BtlCharaMgr::changeChara(BtlChara* a, BtlChara* b, bool keepControl) {
+    (void)keepControl;  // the command manager's switch takes it
+    if (!a || !b) return;
+    BtlChara* out = a->getFlag(btl::STATE_ON_FIELD) ? a : b;
+    BtlChara* in = out == a ? b : a;
+    out->setFlag(btl::STATE_ON_FIELD, false);
+    in->setFlag(btl::STATE_ON_FIELD, true);
+    const std::int32_t slot = out->getPartySlot();
+    out->setPartySlot(in->getPartySlot());
+    in->setPartySlot(slot);
+    float outHome[3];
+    float inHome[3];
+    std::copy(out->getHomePos(), out->getHomePos() + 3, outHome);
+    std::copy(in->getHomePos(), in->getHomePos() + 3, inHome);
+    place(out, inHome);
+    place(in, outHome);
+    if (owner_) owner_->setSquad(owner_->findSquadPoint(out), in);
+    if (refSlots_[0] == out) refSlots_[0] = in;
+    if (BtlChara* target = out->getCurrentTarget()) in->setActionTgtDirect(target, true);
+    for (BtlChara* c : registry_)
+        if (c->getBtlCharaType() == 1 && c->getCurrentTarget() == out) c->setActionTgtDirect(in, true);
+    if (control_ == out) control_ = in;
+    if (out->getRawParam(btl::PARAM_BREAK) <= 0) {
+        gamediag::assertion(kSource, 1978, "BtlCharaMgr::changeChara");
+        out->setBreak(false);
+    }
+    out->setDispTimer(500.0f);
+    out->setFlag(btl::STATE_PARTY_TURN, false);
+}
+
+void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {
+    if (!owner_) return;
+    BtlChara* onA = owner_->getSquad(pointA);
+    BtlChara* onB = owner_->getSquad(pointB);
+    owner_->setSquad(pointA, nullptr);
+    owner_->setSquad(pointB, nullptr);
+    owner_->setSquad(pointB, onA);
+    owner_->setSquad(pointA, onB);
+    // The characters walk to their new home positions.
+    if (onA) {
+        const BtlChara* marker = getFieldPointBC(pointB);
+        if (!marker) gamediag::assertion(kSource, 2004, "BtlCharaMgr::changeSquad");
+        onA->setHomePos(marker ? marker->getHomePos() : kZero);
+    }
+    if (onB) {
+        const BtlChara* marker = getFieldPointBC(pointA);
+        if (!marker) gamediag::assertion(kSource, 2010, "BtlCharaMgr::changeSquad");
+        onB->setHomePos(marker ? marker->getHomePos() : kZero);
+    }
+    calcParamAll(0);
+}
+
 // ============================================================ frame
 
 bool BtlCharaMgr::animate(float dt) {

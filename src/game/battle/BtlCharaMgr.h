@@ -69,6 +69,11 @@ public:
     void flushRemoveRequests();
     bool isRemoveRequested(const BtlChara* chara) const;
     void deleteAllChara();
+    // Effect actors whose temporary flag is set leave, then the numbered
+    // slots are cleared.
+    void removeFinishedEffects();
+    // Every monster still taking part leaves.
+    void removeAllMonsters();
     bool isRegistered(const BtlChara* chara) const;
     std::int32_t getCharaCount() const { return std::int32_t(registry_.size()); }
     const std::vector<BtlChara*>& getRegistry() const { return registry_; }
@@ -112,6 +117,12 @@ public:
     BtlChara* getFirstTakenOut() const;
     bool isCharaAlive(std::int32_t charaId) const;
 
+    // ---- party changes
+    // Swaps a field member with a reserve member (either order).
+    void changeChara(BtlChara* a, BtlChara* b, bool keepControl);
+    // Exchanges the characters standing on two field points.
+    void changeSquad(std::int32_t pointA, std::int32_t pointB);
+
     // ---- target groups and group-wide values
     void collectCharaList(std::vector<BtlChara*>& out, std::int32_t groupKind, std::uint32_t stateMask) const;
     BtlChara* getRandomChara(std::int32_t groupKind, std::uint32_t stateMask) const;
@@ -126,6 +137,13 @@ public:
     void calcParamAll(std::int32_t side);
     void assignMonsterSuffixes();
     void setStateFlagGroup(std::int32_t flag, bool value, std::int32_t groupKind);
+    // Group operations: one character operation on every member of a group.
+    void setDispGroup(bool show, std::int32_t groupKind);
+    void showFieldChara();
+    void setColorFadeGroup(bool off, std::int32_t groupKind);
+    void resetGroup(std::int32_t groupKind);
+    void placeHomeGroup(std::int32_t groupKind);
+    void resetActionStateAll(BtlChara* acting);
 
     std::int32_t getPartyDropBonus() const { return partyDropBonus_; }
     std::int32_t getPartyParam33Max() const { return partyParam33Max_; }

@@ -249,3 +249,52 @@ void BtlCharaMgr::setStateFlagGroup(std::int32_t flag, bool value, std::int32_t 
     collectCharaList(group, kind, 0);
     for (BtlChara* c : group) c->setFlag(flag, value);
 }
+
+void BtlCharaMgr::setDispGroup(bool show, std::int32_t kind) {
+    std::vector<BtlChara*> group;
+    collectCharaList(group, kind, 0);
+    for (BtlChara* c : group) {
+        if (show && c->getBtlCharaType() == 1 && (c->getFlag(btl::STATE_LEFT) || !c->getFlag(btl::STATE_ALIVE)))
+            continue;
+        c->setDisp(show);
+    }
+}
+
+void BtlCharaMgr::showFieldChara() {
+    for (BtlChara* c : registry_) {
+        const std::int32_t side = c->getBtlCharaType();
+        if ((side != 0 && side != 1) || !c->getFlag(btl::STATE_ON_FIELD)) continue;
+        if (side == 1 && (c->getFlag(btl::STATE_LEFT) || !c->getFlag(btl::STATE_ALIVE))) continue;
+        c->setDisp(true);
+    }
+}
+
+void BtlCharaMgr::setColorFadeGroup(bool off, std::int32_t kind) {
+    std::vector<BtlChara*> group;
+    collectCharaList(group, kind, 0);
+    for (BtlChara* c : group) c->setFlag(btl::STATE_UPDATED, !off);
+}
+
+void BtlCharaMgr::resetGroup(std::int32_t kind) {
+    std::vector<BtlChara*> group;
+    collectCharaList(group, kind, btl::MASK_ALIVE);
+    for (BtlChara* c : group) c->reset(true);
+}
+
+void BtlCharaMgr::placeHomeGroup(std::int32_t kind) {
+    std::vector<BtlChara*> group;
+    collectCharaList(group, kind, btl::MASK_ALIVE);
+    for (BtlChara* c : group) c->setPos(0, c->getHomePos(), true);
+}
+
+void BtlCharaMgr::resetActionStateAll(BtlChara* acting) {
+    setStateFlagGroup(btl::STATE_HUD_WAIT, false, 6);
+    for (BtlChara* c : registry_) {
+        if (!isSelectable(c) || c->getBtlCharaType() == -1) continue;
+        c->clearActFlags();
+    }
+    if (acting) {
+        acting->setFlag(btl::STATE_HUD_WAIT, false);
+        acting->clearLinks();
+    }
+}

@@ -342,6 +342,9 @@ TEST_F(BtlCharaMgrTest, GroupKindsRandomPickAndAverages) {
     front->setRawParam(btl::PARAM_HP, 10);
     reserve->setRawParam(btl::PARAM_HP, 11);
     EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 10);
+    m.getBC(m.addParty(2, 1))->setRawParam(btl::PARAM_HP, 12);
+    EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 11);
+    EXPECT_EQ(m.getMaxParam(0, btl::PARAM_HP), 12);
     EXPECT_EQ(m.getAverageParam(2, btl::PARAM_HP), 0);
 }
 
@@ -370,6 +373,59 @@ TEST_F(BtlCharaMgrTest, FirstTargetsSpreadFreeMembersOverTheMonsters) {
     m.setActionTgtBattleStart();
     EXPECT_EQ(p1->getCurrentTarget(), m1);
     EXPECT_EQ(p2->getCurrentTarget(), m3);
+}
+
+TEST_F(BtlCharaMgrTest, PartyChangesSwapPlacesTargetsAndControl) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    m.addFieldPointDummies();
+    BtlChara* front = m.getBC(m.addParty(0, 0));
+    BtlChara* reserve = m.getBC(m.addParty(1, 3));
+    BtlChara* mon = m.getBC(m.addMonster(0, 0));
+    const float home[3] = {1.0f, 0.0f, 2.0f};
+    front->setHomePos(home);
+    front->setRawParam(btl::PARAM_BREAK, 5);
+    mon->setActionTgtDirect(front, true);
+    front->setActionTgtDirect(mon, true);
+    m.setRefChara(10000, front);
+    m.setControlBC(front);
+    m.changeChara(reserve, front, false);
+    EXPECT_TRUE(reserve->getFlag(btl::STATE_ON_FIELD));
+    EXPECT_FALSE(front->getFlag(btl::STATE_ON_FIELD));
+    EXPECT_EQ(reserve->getPartySlot(), 0);
+    EXPECT_EQ(front->getPartySlot(), 3);
+    EXPECT_FLOAT_EQ(reserve->getHomePos()[2], 2.0f);
+    EXPECT_EQ(battle->getSquad(9), reserve);
+    EXPECT_EQ(m.getBCByRefId(10000), reserve);
+    EXPECT_EQ(m.getControlBC(), reserve);
+    EXPECT_EQ(reserve->getCurrentTarget(), mon);
+    EXPECT_EQ(mon->getCurrentTarget(), reserve);
+
+    // Field points 9 and 8 trade occupants; homes follow the markers.
+    m.changeSquad(9, 8);
+    EXPECT_EQ(battle->getSquad(8), reserve);
+    EXPECT_EQ(battle->getSquad(9), nullptr);
+    EXPECT_FLOAT_EQ(reserve->getHomePos()[0], -500.0f);
+}
+
+TEST_F(BtlCharaMgrTest, FinishedEffectsAndMonstersLeave) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    m.addCoreCrystalBC();
+    BtlChara* effect = m.getBC(m.addEffect(12));
+    BtlChara* kept = m.getBC(m.addEffect(13));
+    static_cast<BtlCharaEffect*>(kept)->setTemporary(false);
+    m.setRefChara(10004, kept);
+    BtlChara* a = m.getBC(m.addMonster(0, 0));
+    m.removeFinishedEffects();
+    EXPECT_FALSE(m.isRegistered(effect));
+    EXPECT_TRUE(m.isRegistered(kept));
+    EXPECT_NE(m.getCoreCrystal(), nullptr);
+    EXPECT_EQ(m.getBCByRefId(10004), nullptr);
+    ASSERT_TRUE(m.isRegistered(a));
+    m.removeAllMonsters();
+    EXPECT_EQ(m.countChara(1, 0), 0);
+    EXPECT_EQ(m.getCharaCount(), 2);
 }
 
 TEST(GameModeBattleLattice, FieldPointDistances) {
