@@ -8,7 +8,9 @@
 #include "game/battle/BtlCharaMgr.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/MonsterDataManager.h"
+#include "game/battle/SkillUtil.h"
 #include "game/save/MonsterKnowledge.h"
+#include "game/save/UserDataEvent.h"
 #include "game/save/SystemDataOption.h"
 
 namespace {
@@ -30,6 +32,28 @@ enum : std::int32_t {
     kActAddAlwaysGuts = 171,
     kActAutoMpTurn = 197,
 };
+
+constexpr std::int32_t kActInstantCritical = 116;
+constexpr std::int32_t kDropEvent = 17;
+
+// Attribute number -> class of the monster data's attribute values.
+std::int32_t attributeClass(std::int32_t attribute) {
+    switch (attribute) {
+        case 0: return 2;
+        case 1: return 0;
+        case 2: return 3;
+        case 3: return 1;
+        case 4: return 4;
+        case 5: return 5;
+        case 6: return 6;
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 14: return 8;
+        default: return attribute >= 16 && attribute <= 21 ? 7 : -1;
+    }
+}
 
 std::int32_t scaled(std::int32_t value, float factor) { return std::int32_t(float(value) * factor); }
 
@@ -210,4 +234,52 @@ std::int32_t BtlCharaMonster::getDropRandom(bool raised) const {
     const std::int32_t m = std::max(2 * getParam(btl::PARAM_LEVEL), 20);
     const std::int32_t lo = std::int32_t(0.6 * m) + (raised ? 20 : 0);
     return randRange(lo, m + (raised ? 20 : 0));
+}
+
+std::int32_t BtlCharaMonster::getMonsterCategory(std::int32_t attribute) const {
+    const std::int32_t cls = attributeClass(attribute);
+    if (cls < 0) return 0;
+    return MonsterDataManager::getBadResist(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(cls));
+}
+
+std::int32_t BtlCharaMonster::getMonsterTableValue() const {
+    return MonsterDataManager::getBadResist(std::uint32_t(monsterIndex_), levelIndex_, 9);
+}
+
+std::int32_t BtlCharaMonster::getSkill(std::int32_t i) const {
+    return MonsterDataManager::getSkillTag(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(i));
+}
+
+std::int32_t BtlCharaMonster::getSkillCount() const {
+    return MonsterDataManager::getSkillNum(std::uint32_t(monsterIndex_), levelIndex_);
+}
+
+std::int32_t BtlCharaMonster::getSkillTargetType(std::int32_t i) const {
+    const std::int32_t type = SkillUtil::getTargetType(getSkill(i));
+    if (type == 0 || type == 5) return 0;
+    if (type >= 1 && type <= 4) return 1;
+    gamediag::assertion(kSource, 844, "BtlCharaMonster::getSkillTargetType");
+    return -1;
+}
+
+std::int32_t BtlCharaMonster::getHitChance(std::int32_t flag, std::int32_t skillIndex) const {
+    if (flag) return 0;
+    const std::int32_t skill = getSkill(skillIndex);
+    std::int32_t bonus = SkillUtil::sumActValue(skill, kActInstantCritical, 0);
+    if (SkillUtil::hasAct(skill, kActInstantCritical)) bonus += getParam(btl::PARAM_HIT_BONUS);
+    return bonus;
+}
+
+void BtlCharaMonster::execRevive() { gamediag::assertion("BtlCharaMonster.h", 52, "BtlCharaMonster::execRevive"); }
+
+bool BtlCharaMonster::tryDropItem(std::int32_t slot) {
+    if (!UserDataEvent::getExecFlag(kDropEvent)) return false;
+    const std::int32_t rate =
+        MonsterDataManager::getDropItemRate(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(slot));
+    const std::int32_t partyBonus = battle && battle->getCharaMgr() ? battle->getCharaMgr()->getPartyDropBonus() : 0;
+    const std::uint32_t d = std::uint32_t(SystemDataOption::getDifficulty());
+    const std::int32_t difficultyBonus =
+        d < MonsterDataManager::kDifficultyCount ? MonsterDataManager::getDifficultyDropRateAdd(d) : 0;
+    const std::int32_t chance = (getParam(btl::PARAM_DROP_BONUS) + partyBonus) * rate / 100 + rate + difficultyBonus;
+    return randPercent(chance);
 }

@@ -24,6 +24,17 @@ public:
     void setActionTgtDirect(BtlChara* target, bool moveCursor) override;
     bool hasEffect(std::int32_t id) const override;
     std::int32_t getEffectValue(std::int32_t id, std::int32_t index) const override;
+    std::int32_t getMonsterCategory(std::int32_t attribute) const override;  // getAttrValue
+    std::int32_t getMonsterTableValue() const override;                     // getAttrValueDefault
+    std::int32_t getSkill(std::int32_t i) const override;
+    std::int32_t getSkillCount() const override;
+    std::int32_t getSkillTargetType(std::int32_t i) const override;
+    std::int32_t getHitChance(std::int32_t flag, std::int32_t skillIndex) const override;  // getCriticalBonus
+    void execRevive() override;
+    // A drop of the slot: only once event 17 has run, by the slot's rate
+    // raised by the drop bonuses and the difficulty. The treasure code
+    // creates the drop itself.
+    bool tryDropItem(std::int32_t slot) override;
     std::int32_t getRace() const override;
     std::int32_t getRaceValue() const override;
     void changeMonster(std::int32_t levelIndex) override;  // setLevel

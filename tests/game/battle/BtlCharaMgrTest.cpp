@@ -20,12 +20,16 @@
 #include "game/data/battle/EnemyFixture.h"
 #include "game/save/MonsterKnowledge.h"
 #include "game/save/SystemDataOption.h"
+#include "game/save/UserDataAchievement.h"
+#include "game/save/UserDataEvent.h"
 #include "game/save/UserDataParty.h"
+#include "game/store/Trophy.h"
 #include "support/BtlTableWriter.h"
 
 namespace {
 
 using fieldtest::capturedLog;
+using fieldtest::clearLog;
 using fieldtest::table;
 
 // Monsters: 0 (race 2, level 10, break from the level), 1 (a boss of level
@@ -46,7 +50,8 @@ protected:
                              R"(monster_tag="MONSTER_GEN_002" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
                              R"(monster_tag="MONSTER_GEN_118")", R"(monster_tag="MONSTER_GEN_119")",
                              R"(monster_tag="MONSTER_GEN_120")"}));
-        putEncoded(1, table({R"(monster_tag="MONSTER_GEN_000" lv="10" hp="100" atk="10" def="10" spd="100" atk_num="1" burst_up="20" burst_max="100")",
+        putEncoded(1, table({R"(monster_tag="MONSTER_GEN_000" lv="10" hp="100" atk="10" def="10" spd="100" atk_num="1" burst_up="20" burst_max="100" )"
+                             R"(bad_resist_2="30" bad_resist_7="70" bad_resist_8="80" bad_resist_9="90")",
                              R"(monster_tag="MONSTER_GEN_001" lv="50" hp="100" stun="77" atk_num="2")",
                              R"(monster_tag="MONSTER_GEN_002" lv="199" hp="10")",
                              R"(monster_tag="MONSTER_GEN_118" lv="5")", R"(lv="6")",
@@ -426,6 +431,56 @@ TEST_F(BtlCharaMgrTest, FinishedEffectsAndMonstersLeave) {
     m.removeAllMonsters();
     EXPECT_EQ(m.countChara(1, 0), 0);
     EXPECT_EQ(m.getCharaCount(), 2);
+}
+
+TEST_F(BtlCharaMgrTest, MonsterAttributesDropRollsAndRevival) {
+    newBattle();
+    BtlCharaMonster* mon = monster(mgr().addMonster(0, 0));
+    struct Case {
+        std::int32_t attribute, value;
+    };
+    for (const Case& c : {Case{0, 30}, Case{12, 80}, Case{16, 70}, Case{21, 70}, Case{7, 0}, Case{22, 0}})
+        EXPECT_EQ(mon->getMonsterCategory(c.attribute), c.value) << c.attribute;
+    EXPECT_EQ(mon->getMonsterTableValue(), 90);
+
+    struct Roll {
+        std::int32_t level;
+        bool raised;
+        std::int32_t lo, hi;
+    };
+    for (const Roll& r : {Roll{5, false, 12, 20}, Roll{50, false, 60, 100}, Roll{50, true, 80, 120}}) {
+        mon->setRawParam(btl::PARAM_LEVEL, r.level);
+        for (int i = 0; i < 50; ++i) {
+            const std::int32_t v = mon->getDropRandom(r.raised);
+            EXPECT_GE(v, r.lo);
+            EXPECT_LE(v, r.hi);
+        }
+    }
+    // Drops wait for event 17; revival is not for monsters.
+    EXPECT_FALSE(mon->tryDropItem(0));
+    clearLog();
+    mon->execRevive();
+    EXPECT_NE(capturedLog().find("BtlCharaMonster::execRevive"), std::string::npos);
+    // Without a skill in the slot the target class is unknown.
+    EXPECT_EQ(mon->getSkillTargetType(0), -1);
+}
+
+TEST(BtlFlagsTrophies, SkillFlagsAndDefeatAchievements) {
+    UserDataEvent::clear();
+    UserDataAchievement::clear();
+    for (std::int32_t f = 12; f <= 17; ++f) UserDataEvent::setExecFlag(f, 1);
+    Trophy::takeReported();
+    BtlFlags::recordSkillTrophy(17);
+    EXPECT_TRUE(UserDataEvent::getExecFlag(11));
+    EXPECT_TRUE(Trophy::isUnlocked(45));
+    BtlFlags::recordSkillTrophy(360);
+    EXPECT_TRUE(UserDataEvent::getExecFlag(23));
+    EXPECT_FALSE(Trophy::isUnlocked(46));
+    BtlFlags::unlockDefeatTrophy(117);
+    BtlFlags::unlockDefeatTrophy(118);
+    EXPECT_EQ(Trophy::takeReported(), (std::vector<std::int32_t>{45, 48}));
+    UserDataEvent::clear();
+    UserDataAchievement::clear();
 }
 
 TEST(GameModeBattleLattice, FieldPointDistances) {
