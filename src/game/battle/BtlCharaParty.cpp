@@ -5,10 +5,27 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
+#include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"
 
 namespace {
 constexpr const char* kSource = "Src\\BtlCharaParty";
+
+const PartyData* partyDataOf(std::int32_t partyIndex) {
+    if (partyIndex < 0 || partyIndex > 9) return nullptr;
+    const PartyXml* xml = PartyXml::peekInstance();
+    return xml ? xml->getPartyData(partyIndex) : nullptr;
+}
+}  // namespace
+
+bool BtlCharaParty::isAlchemist() const {
+    const PartyData* d = partyDataOf(partyIndex_);
+    return d && d->alchemist;
+}
+
+std::int32_t BtlCharaParty::getPartyRangeTag() const {
+    const PartyData* d = partyDataOf(partyIndex_);
+    return d ? d->partyRange : -1;
 }
 
 BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)

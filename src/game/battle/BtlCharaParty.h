@@ -19,6 +19,9 @@ public:
 
     std::int32_t getBtlCharaType() const override { return 0; }
     std::int32_t initParam() override;
+    // From the party table's record of the party index; false and -1 above 9.
+    bool isAlchemist() const override;
+    std::int32_t getPartyRangeTag() const override;
     bool isActiveMember() const override { return isFrontLine(); }
     bool isFrontLine() const override { return partySlot < 3; }
     void selectDefaultTarget() override;
