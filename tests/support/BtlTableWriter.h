@@ -25,13 +25,10 @@ inline Row btlField(const std::string& tag, const std::string& footSe, float z) 
 
 inline Row boss(const std::string& type, const std::string& dead, const std::string& field,
                 const std::string& initPoint, bool fix) {
-    return {{"btlboss_type", type},
-            {"dead_macro", dead},
-            {"field", field},
-            {"boss_pos", vec3(0, 0, -5)},
-            {"init_point_tag", initPoint},
-            {"target_fix", fix ? "true" : "false"},
-            {"target_eye", vec3(0, 2, 6)}};
+    return {
+        {"btlboss_type", type},       {"dead_macro", dead},          {"field", field},
+        {"boss_pos", vec3(0, 0, -5)}, {"init_point_tag", initPoint}, {"target_fix", fix ? "true" : "false"},
+        {"target_eye", vec3(0, 2, 6)}};
 }
 
 inline Row initPoint(int base) {
@@ -41,7 +38,9 @@ inline Row initPoint(int base) {
     return r;
 }
 
-inline Row attachEff(const std::string& node, int effNo) { return {{"node_name", node}, {"eff_no", std::to_string(effNo)}}; }
+inline Row attachEff(const std::string& node, int effNo) {
+    return {{"node_name", node}, {"eff_no", std::to_string(effNo)}};
+}
 
 // Scales given as {slot, text}; the other slots are left out.
 inline Row attachChara(const std::string& chara, const std::vector<std::pair<int, std::string>>& scales) {

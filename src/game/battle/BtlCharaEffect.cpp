@@ -16,7 +16,8 @@ BtlCharaEffect::BtlCharaEffect(GameModeBattle* battle, std::int32_t effectId)
 namespace BtlFlags {
 
 namespace {
-constexpr std::int32_t kDefeatTrophy43[] = {8, 9, 10, 19, 20, 21, 30, 31, 32, 43, 44, 45, 52, 62, 63, 64, 86, 87, 88, 95};
+constexpr std::int32_t kDefeatTrophy43[] = {8,  9,  10, 19, 20, 21, 30, 31, 32, 43,
+                                            44, 45, 52, 62, 63, 64, 86, 87, 88, 95};
 constexpr std::int32_t kDefeatTrophy44[] = {33, 34, 46, 47, 53, 54, 65, 66, 89, 90, 96, 97, 104};
 constexpr std::int32_t kSkillFlags11[] = {17, 40, 63, 86, 109, 132, 155};
 
@@ -42,7 +43,9 @@ bool hasBattleEventValue(const GameModeBattle& battle) { return battle.getGlobal
 bool isExecFlagSet(std::int32_t flag) { return UserDataEvent::getExecFlag(flag) != 0; }
 
 void unlockDefeatTrophy(std::int32_t monsterIndex) {
-    auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), monsterIndex) != std::end(list); };
+    auto in = [&](const auto& list) {
+        return std::find(std::begin(list), std::end(list), monsterIndex) != std::end(list);
+    };
     if (in(kDefeatTrophy43))
         Trophy::unlock(43);
     else if (in(kDefeatTrophy44))

@@ -40,8 +40,9 @@ void BtlCharaMgr::setUseWorkers(bool on) { g_useWorkers = on; }
 bool BtlCharaMgr::getUseWorkers() { return g_useWorkers; }
 
 BtlCharaMgr::BtlCharaMgr(GameModeBattle* owner) : owner_(owner) {
-    jobManager_ = new brisal::JobManager(kWorkerCount, kStackSize, "",
-                                         g_useWorkers ? brisal::JobRunMode::kWorkers : brisal::JobRunMode::kInline);
+    jobManager_ =
+        new brisal::JobManager(kWorkerCount, kStackSize, "",
+                               g_useWorkers ? brisal::JobRunMode::kWorkers : brisal::JobRunMode::kInline);
     section_ = brisal::createJobSection("Btl_Chara", kSectionCapacity);
     jobManager_->addSection(section_);
     const std::uint32_t jobs = jobManager_->getWorkerCount();
@@ -103,7 +104,8 @@ void BtlCharaMgr::clearRefSlotCascade(std::uint32_t number) {
 // later character given the same ID is never mistaken for it.
 void BtlCharaMgr::forgetChara(BtlChara* chara) {
     registry_.erase(std::remove(registry_.begin(), registry_.end(), chara), registry_.end());
-    removeRequests_.erase(std::remove(removeRequests_.begin(), removeRequests_.end(), chara), removeRequests_.end());
+    removeRequests_.erase(std::remove(removeRequests_.begin(), removeRequests_.end(), chara),
+                          removeRequests_.end());
     chara->detachFromOwner();
     clearRefSlotCascade(getRefId(chara));
     for (BtlChara*& slot : refSlots_)
@@ -360,7 +362,8 @@ std::int32_t BtlCharaMgr::addParty(std::int32_t memberId, std::int32_t squadSlot
 std::int32_t BtlCharaMgr::countTakingPartMonsters() const {
     std::int32_t n = 0;
     for (const BtlChara* c : registry_)
-        if (c->getBtlCharaType() == 1 && c->getFlag(btl::STATE_ALIVE) && !c->getFlag(btl::STATE_HELD_BACK)) ++n;
+        if (c->getBtlCharaType() == 1 && c->getFlag(btl::STATE_ALIVE) && !c->getFlag(btl::STATE_HELD_BACK))
+            ++n;
     return n;
 }
 
@@ -409,7 +412,8 @@ void BtlCharaMgr::finishSetup() {
 // ============================================================ references
 
 void BtlCharaMgr::setRefChara(std::uint32_t number, BtlChara* chara) {
-    if (number >= kRefActor && number < kRefActor + kRefSlotCount) refSlots_[number - kRefActor] = chara;
+    if (number >= kRefActor && number < kRefActor + kRefSlotCount)
+        refSlots_[number - kRefActor] = chara;
     else if (number >= kRefNumbered && number < kRefNumbered + kNumberedSlotCount)
         numberedSlots_[number - kRefNumbered] = chara;
 }

@@ -132,7 +132,8 @@ void BtlCharaMgr::setActionTgtDefault() {
     for (BtlChara* c : registry_) c->selectDefaultTarget();
     for (BtlChara* c : registry_) {
         if (c->getBtlCharaType() != 0 || c->getFlag(btl::STATE_ON_FIELD)) continue;
-        if (control_ && control_->getCurrentTarget()) c->setActionTgtDirect(control_->getCurrentTarget(), true);
+        if (control_ && control_->getCurrentTarget())
+            c->setActionTgtDirect(control_->getCurrentTarget(), true);
         break;
     }
 }
@@ -231,7 +232,8 @@ void BtlCharaMgr::assignMonsterSuffixes() {
     std::vector<BtlChara*> monsters;
     for (BtlChara* c : registry_) {
         const std::int32_t side = c->getBtlCharaType();
-        if (isSelectable(c) && (side == 1 || side == -1) && c->getFlag(btl::STATE_ON_FIELD)) monsters.push_back(c);
+        if (isSelectable(c) && (side == 1 || side == -1) && c->getFlag(btl::STATE_ON_FIELD))
+            monsters.push_back(c);
     }
     std::sort(monsters.begin(), monsters.end(),
               [](const BtlChara* a, const BtlChara* b) { return a->getBtlId() < b->getBtlId(); });
@@ -254,7 +256,8 @@ void BtlCharaMgr::setDispGroup(bool show, std::int32_t kind) {
     std::vector<BtlChara*> group;
     collectCharaList(group, kind, 0);
     for (BtlChara* c : group) {
-        if (show && c->getBtlCharaType() == 1 && (c->getFlag(btl::STATE_LEFT) || !c->getFlag(btl::STATE_ALIVE)))
+        if (show && c->getBtlCharaType() == 1 &&
+            (c->getFlag(btl::STATE_LEFT) || !c->getFlag(btl::STATE_ALIVE)))
             continue;
         c->setDisp(show);
     }

@@ -6,12 +6,12 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/MonsterDataManager.h"
-#include "game/battle/SkillUtil.h"
 #include "game/save/MonsterKnowledge.h"
-#include "game/save/UserDataEvent.h"
 #include "game/save/SystemDataOption.h"
+#include "game/save/UserDataEvent.h"
 
 namespace {
 
@@ -39,19 +39,28 @@ constexpr std::int32_t kDropEvent = 17;
 // Attribute number -> class of the monster data's attribute values.
 std::int32_t attributeClass(std::int32_t attribute) {
     switch (attribute) {
-        case 0: return 2;
-        case 1: return 0;
-        case 2: return 3;
-        case 3: return 1;
-        case 4: return 4;
-        case 5: return 5;
-        case 6: return 6;
+        case 0:
+            return 2;
+        case 1:
+            return 0;
+        case 2:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 4;
+        case 5:
+            return 5;
+        case 6:
+            return 6;
         case 9:
         case 10:
         case 11:
         case 12:
-        case 14: return 8;
-        default: return attribute >= 16 && attribute <= 21 ? 7 : -1;
+        case 14:
+            return 8;
+        default:
+            return attribute >= 16 && attribute <= 21 ? 7 : -1;
     }
 }
 
@@ -84,7 +93,9 @@ std::int32_t BtlCharaMonster::getSameKindSuffixStrId() const {
     return suffix_ >= 0 && suffix_ <= 3 ? kSuffixTextBase + suffix_ : -1;
 }
 
-bool BtlCharaMonster::isBoss() const { return MonsterDataManager::getDivision(std::uint32_t(monsterIndex_)) != 0; }
+bool BtlCharaMonster::isBoss() const {
+    return MonsterDataManager::getDivision(std::uint32_t(monsterIndex_)) != 0;
+}
 
 void BtlCharaMonster::changeMonster(std::int32_t levelIndex) {
     if (!MonsterDataManager::isValidStatus(std::uint32_t(monsterIndex_), levelIndex)) return;
@@ -172,7 +183,9 @@ std::int32_t BtlCharaMonster::getEffectValue(std::int32_t id, std::int32_t index
     return MonsterDataManager::sumSkillActValue(std::uint32_t(monsterIndex_), id, index, levelIndex_);
 }
 
-std::int32_t BtlCharaMonster::getRace() const { return MonsterDataManager::getRace(std::uint32_t(monsterIndex_)); }
+std::int32_t BtlCharaMonster::getRace() const {
+    return MonsterDataManager::getRace(std::uint32_t(monsterIndex_));
+}
 
 std::int32_t BtlCharaMonster::getRaceValue() const {
     const MonsterRaceData* race = MonsterDataManager::getRaceData(std::uint32_t(getRace()));
@@ -270,16 +283,20 @@ std::int32_t BtlCharaMonster::getHitChance(std::int32_t flag, std::int32_t skill
     return bonus;
 }
 
-void BtlCharaMonster::execRevive() { gamediag::assertion("BtlCharaMonster.h", 52, "BtlCharaMonster::execRevive"); }
+void BtlCharaMonster::execRevive() {
+    gamediag::assertion("BtlCharaMonster.h", 52, "BtlCharaMonster::execRevive");
+}
 
 bool BtlCharaMonster::tryDropItem(std::int32_t slot) {
     if (!UserDataEvent::getExecFlag(kDropEvent)) return false;
     const std::int32_t rate =
         MonsterDataManager::getDropItemRate(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(slot));
-    const std::int32_t partyBonus = battle && battle->getCharaMgr() ? battle->getCharaMgr()->getPartyDropBonus() : 0;
+    const std::int32_t partyBonus =
+        battle && battle->getCharaMgr() ? battle->getCharaMgr()->getPartyDropBonus() : 0;
     const std::uint32_t d = std::uint32_t(SystemDataOption::getDifficulty());
     const std::int32_t difficultyBonus =
         d < MonsterDataManager::kDifficultyCount ? MonsterDataManager::getDifficultyDropRateAdd(d) : 0;
-    const std::int32_t chance = (getParam(btl::PARAM_DROP_BONUS) + partyBonus) * rate / 100 + rate + difficultyBonus;
+    const std::int32_t chance =
+        (getParam(btl::PARAM_DROP_BONUS) + partyBonus) * rate / 100 + rate + difficultyBonus;
     return randPercent(chance);
 }

@@ -25,7 +25,7 @@ public:
     bool hasEffect(std::int32_t id) const override;
     std::int32_t getEffectValue(std::int32_t id, std::int32_t index) const override;
     std::int32_t getMonsterCategory(std::int32_t attribute) const override;  // getAttrValue
-    std::int32_t getMonsterTableValue() const override;                     // getAttrValueDefault
+    std::int32_t getMonsterTableValue() const override;                      // getAttrValueDefault
     std::int32_t getSkill(std::int32_t i) const override;
     std::int32_t getSkillCount() const override;
     std::int32_t getSkillTargetType(std::int32_t i) const override;
@@ -43,7 +43,7 @@ public:
     std::int32_t getBaseDropExp() const override;
     std::int32_t getBaseDropMoney() const override;
     std::int32_t getDropRandom(bool raised) const override;
-    std::int32_t addMonsterCounter(std::int32_t amount) override;  // addGauge
+    std::int32_t addMonsterCounter(std::int32_t amount) override;          // addGauge
     std::int32_t getMonsterIndex() const override { return levelIndex_; }  // the level index
 
     std::int32_t getKind() const { return monsterIndex_; }

@@ -45,7 +45,8 @@ std::int32_t BtlCharaParty::initParam() {
     baseParam[btl::PARAM_MP] = member_->param[Party::kParamMp];
     baseParam[btl::PARAM_BREAK] = baseParam[btl::PARAM_BREAK_DOWN] = member_->param[kMemberBreakParam];
     for (std::int32_t i = 5; i < btl::kParamCount; ++i) baseParam[i] = member_->param[i + kMemberTotalOffset];
-    for (std::int32_t i = 0; i < btl::kParamCount; ++i) baseParam[i] = std::min(baseParam[i], getParamLimit(i));
+    for (std::int32_t i = 0; i < btl::kParamCount; ++i)
+        baseParam[i] = std::min(baseParam[i], getParamLimit(i));
     std::copy(baseParam, baseParam + btl::kParamCount, param);
     param[btl::PARAM_MAX_HP] = baseParam[btl::PARAM_MAX_HP];
     param[btl::PARAM_MAX_MP] = baseParam[btl::PARAM_MAX_MP];

@@ -7,8 +7,8 @@
 #include "game/battle/EnemyTable.h"
 #include "game/chara/Squad.h"
 #include "game/data/GameDiag.h"
-#include "game/data/battle/MonsterDataManager.h"
 #include "game/data/battle/EnemyXml.h"
+#include "game/data/battle/MonsterDataManager.h"
 
 namespace {
 constexpr const char* kSource = "Src\\BtlInit";

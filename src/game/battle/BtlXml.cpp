@@ -117,11 +117,16 @@ bool BtlXml::loadAll() {
 
 bool BtlXml::load(std::int32_t kind) {
     switch (kind) {
-        case kBtlField: return loadBtlField();
-        case kBtlBoss: return loadBtlBoss();
-        case kAttachEff: return loadAttachEff();
-        case kAttachChara: return loadAttachChara();
-        case kInitPoint: return loadInitPoint();
+        case kBtlField:
+            return loadBtlField();
+        case kBtlBoss:
+            return loadBtlBoss();
+        case kAttachEff:
+            return loadAttachEff();
+        case kAttachChara:
+            return loadAttachChara();
+        case kInitPoint:
+            return loadInitPoint();
         case kItemMacro:
         case kItemMacroChange:
         case kPartyItemUseMacro:
@@ -145,7 +150,8 @@ bool BtlXml::loadBtlField() {
     loader.addColumn(QVXmlLoader::kColumnString, offsetof(FieldFileRow, footSe), "foot_se");
     static const char* const kPos[3] = {"pos0", "pos1", "pos2"};
     for (std::size_t k = 0; k < 3; ++k)
-        loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(FieldFileRow, pos) + k * sizeof(BtlVec3), kPos[k]);
+        loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(FieldFileRow, pos) + k * sizeof(BtlVec3),
+                         kPos[k]);
     std::vector<FieldFileRow> rows;
     if (!readRows(loader, kBtlField, rows)) return false;
     btlFields_.reserve(rows.size());
@@ -222,7 +228,8 @@ bool BtlXml::loadAttachChara() {
     for (const AttachCharaFileRow& r : rows) {
         BtlAttachCharaData d;
         // A scale of 0 or below, a missing one included, means unscaled.
-        for (int k = 0; k < BtlAttachCharaData::kSlotCount; ++k) d.scale[k] = r.scale[k] > 0.0f ? r.scale[k] : 1.0f;
+        for (int k = 0; k < BtlAttachCharaData::kSlotCount; ++k)
+            d.scale[k] = r.scale[k] > 0.0f ? r.scale[k] : 1.0f;
         attachCharas_.emplace(convertTagName::convertChara(r.chara.c_str()), d);
     }
     return true;
@@ -240,7 +247,8 @@ bool BtlXml::loadInitPoint() {
     for (std::size_t d = 0; d < 3; ++d)
         loader.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(InitPointFileRow, party) + d * 4, names[d]);
     for (std::size_t d = 0; d < 3; ++d)
-        loader.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(InitPointFileRow, enemy) + d * 4, names[3 + d]);
+        loader.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(InitPointFileRow, enemy) + d * 4,
+                         names[3 + d]);
     std::vector<InitPointFileRow> rows;
     if (!readRows(loader, kInitPoint, rows)) return false;
     initPoints_.reserve(rows.size());
@@ -252,14 +260,19 @@ bool BtlXml::loadInitPoint() {
         }
         initPoints_.push_back(d);
     }
-    if (initPoints_.size() != std::size_t(kInitPointRowCount)) gamediag::assertion(kSource, 0, "BtlXml::loadInitPoint");
+    if (initPoints_.size() != std::size_t(kInitPointRowCount))
+        gamediag::assertion(kSource, 0, "BtlXml::loadInitPoint");
     return true;
 }
 
 const BtlFieldData* BtlXml::getBtlFieldData(std::int32_t position) const { return at(btlFields_, position); }
 const BtlBossData* BtlXml::getBtlBossData(std::int32_t position) const { return at(btlBosses_, position); }
-const BtlInitPointData* BtlXml::getInitPointData(std::int32_t position) const { return at(initPoints_, position); }
-const BtlAttachEffData* BtlXml::getAttachEffData(std::int32_t position) const { return at(attachEffs_, position); }
+const BtlInitPointData* BtlXml::getInitPointData(std::int32_t position) const {
+    return at(initPoints_, position);
+}
+const BtlAttachEffData* BtlXml::getAttachEffData(std::int32_t position) const {
+    return at(attachEffs_, position);
+}
 
 const BtlAttachCharaData* BtlXml::getAttachCharaData(std::int32_t chara) const {
     auto it = attachCharas_.find(chara);

@@ -40,7 +40,8 @@ const std::int32_t* EnemyTable::getData(std::int32_t row) {
 
 bool EnemyTable::isMonsterInGroup(std::int32_t group, std::int32_t monster) {
     for (const Row& r : kTable)
-        if (r[kGroupField] == group && MonsterDataManager::getStatusMonster(r[kSlotFields[0]]) == monster) return true;
+        if (r[kGroupField] == group && MonsterDataManager::getStatusMonster(r[kSlotFields[0]]) == monster)
+            return true;
     return false;
 }
 

@@ -25,7 +25,7 @@ public:
         kEncountKind = 1,
         kMonsterNumMin = 2,
         kMonsterNumMax = 3,
-        kGroupId0 = 4,  // then groupNum; the three groups are 4/5, 6/7, 8/9
+        kGroupId0 = 4,     // then groupNum; the three groups are 4/5, 6/7, 8/9
         kInitPoint0 = 10,  // three candidates 10..12
         kResultValue = 13,
         kLevelBonus = 14,

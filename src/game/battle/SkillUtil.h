@@ -38,7 +38,7 @@ void getActList(std::int32_t skill, std::vector<BtlDamageEffect>& out);
 
 // ---- record fields; a skill index above 446 answers the fallback given
 bool isValidSkill(std::int32_t skill);
-const void* getRecord(std::int32_t skill);  // the skill table's record, null when invalid
+const void* getRecord(std::int32_t skill);       // the skill table's record, null when invalid
 std::int32_t getNameStrID(std::int32_t skill);   // -1
 std::int32_t getTargetType(std::int32_t skill);  // -1
 std::int32_t getIconNo(std::int32_t skill);      // 0
@@ -58,13 +58,15 @@ bool isCommon(std::int32_t skill);
 // Range 5 is every target.
 bool isRangeAll(std::int32_t skill);
 inline const char* getMacroName(std::int32_t skill) { return getMacro(skill); }
-inline void getBasicInfo(std::int32_t skill, std::int32_t* target, std::int32_t* range, std::int32_t* hitCheck) {
+inline void getBasicInfo(std::int32_t skill, std::int32_t* target, std::int32_t* range,
+                         std::int32_t* hitCheck) {
     getTargetInfo(skill, target, range, hitCheck);
 }
 inline std::int32_t sumActValue(std::int32_t skill, std::int32_t kind, std::int32_t which) {
     return calcActValue(skill, kind, which);
 }
-inline void sumActValuesByKey(std::int32_t skill, std::int32_t kind, std::map<std::int32_t, std::int32_t>& out) {
+inline void sumActValuesByKey(std::int32_t skill, std::int32_t kind,
+                              std::map<std::int32_t, std::int32_t>& out) {
     addActValues(out, skill, kind);
 }
 

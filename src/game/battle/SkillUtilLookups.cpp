@@ -87,27 +87,80 @@ const SkillUtil::TimeCardRecord* findTimeCard(bool skillKind, std::int32_t id, s
 
 namespace SkillUtil {
 
-bool isValidSkill(std::int32_t skill) { return static_cast<std::uint32_t>(skill) < std::uint32_t(kSkillCount); }
+bool isValidSkill(std::int32_t skill) {
+    return static_cast<std::uint32_t>(skill) < std::uint32_t(kSkillCount);
+}
 const void* getRecord(std::int32_t skill) { return skillOf(skill); }
 
 using S = const SkillXml::SkillData&;
-std::int32_t getNameStrID(std::int32_t k) { return field(k, [](S s) { return s.nameStrId; }, -1); }
-std::int32_t getTargetType(std::int32_t k) { return field(k, [](S s) { return s.target; }, -1); }
-std::int32_t getIconNo(std::int32_t k) { return field(k, [](S s) { return s.icon; }, 0); }
-std::int32_t getCost(std::int32_t k) { return field(k, [](S s) { return s.cost; }, 0); }
-std::int32_t getWt(std::int32_t k) { return field(k, [](S s) { return s.wt; }, 0); }
-std::int32_t getCharge(std::int32_t k) { return field(k, [](S s) { return s.charge; }, 0); }
-std::int32_t getBreak(std::int32_t k) { return field(k, [](S s) { return s.breakValue; }, -1); }
-std::int32_t getKnockback(std::int32_t k) { return field(k, [](S s) { return s.knockback; }, -1); }
-std::int32_t getDistance(std::int32_t k) { return field(k, [](S s) { return s.distance; }, -1); }
-std::int32_t getRange(std::int32_t k) { return field(k, [](S s) { return s.range; }, -1); }
-std::int32_t getSe(std::int32_t k) { return field(k, [](S s) { return s.se; }, -1); }
-std::int32_t getHitCheck(std::int32_t k) { return field(k, [](S s) { return s.hitCheck; }, -1); }
-std::int32_t getComment(std::int32_t k) { return field(k, [](S s) { return s.commentStrId; }, -1); }
-float getAddCc(std::int32_t k) { return field(k, [](S s) { return s.addCc; }, -1.0f); }
-bool isShared(std::int32_t k) { return field(k, [](S s) { return s.shared; }, false); }
-bool isCommon(std::int32_t k) { return field(k, [](S s) { return s.common; }, false); }
-bool isRangeAll(std::int32_t k) { return field(k, [](S s) { return s.range == kRangeAll; }, false); }
+std::int32_t getNameStrID(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.nameStrId; }, -1);
+}
+std::int32_t getTargetType(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.target; }, -1);
+}
+std::int32_t getIconNo(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.icon; }, 0);
+}
+std::int32_t getCost(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.cost; }, 0);
+}
+std::int32_t getWt(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.wt; }, 0);
+}
+std::int32_t getCharge(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.charge; }, 0);
+}
+std::int32_t getBreak(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.breakValue; }, -1);
+}
+std::int32_t getKnockback(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.knockback; }, -1);
+}
+std::int32_t getDistance(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.distance; }, -1);
+}
+std::int32_t getRange(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.range; }, -1);
+}
+std::int32_t getSe(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.se; }, -1);
+}
+std::int32_t getHitCheck(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.hitCheck; }, -1);
+}
+std::int32_t getComment(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.commentStrId; }, -1);
+}
+float getAddCc(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.addCc; }, -1.0f);
+}
+bool isShared(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.shared; }, false);
+}
+bool isCommon(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.common; }, false);
+}
+bool isRangeAll(std::int32_t k) {
+    return field(
+        k, [](S s) { return s.range == kRangeAll; }, false);
+}
 
 void getTacticsActList(std::int32_t skill, std::vector<BtlDamageEffect>& out, std::int32_t tacticsLevel) {
     const SkillXml::SkillData* s = skillOf(skill);
@@ -149,8 +202,12 @@ const EffectValueRange* getActListEntry(std::int32_t list) {
     return data ? data->acts : nullptr;
 }
 
-const TimeCardRecord* findItemTimeCard(std::int32_t id, std::int32_t side) { return findTimeCard(false, id, side); }
-const TimeCardRecord* findSkillTimeCard(std::int32_t id, std::int32_t side) { return findTimeCard(true, id, side); }
+const TimeCardRecord* findItemTimeCard(std::int32_t id, std::int32_t side) {
+    return findTimeCard(false, id, side);
+}
+const TimeCardRecord* findSkillTimeCard(std::int32_t id, std::int32_t side) {
+    return findTimeCard(true, id, side);
+}
 
 const TimeCardRecord* findNextTimeCard(std::int32_t id, std::int32_t side) {
     const TimeCardRecord* found = findSkillTimeCard(id, side);
@@ -192,7 +249,9 @@ std::int32_t getCommandActionType(std::int32_t command) {
     return -1;
 }
 
-std::int32_t getTargetTypeTextId(std::int32_t type) { return type >= 0 && type < 7 ? kTargetTypeTexts[type] : -1; }
+std::int32_t getTargetTypeTextId(std::int32_t type) {
+    return type >= 0 && type < 7 ? kTargetTypeTexts[type] : -1;
+}
 
 std::int32_t getRangeTextId(std::int32_t range) { return range >= 0 && range <= 5 ? 0x1340001 + range : -1; }
 

@@ -45,17 +45,23 @@ protected:
         MonsterKnowledge::clear();
         BtlXml::deleteInstance();
         putAll();
-        putEncoded(0, table({R"(monster_tag="MONSTER_GEN_000" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
-                             R"(monster_tag="MONSTER_GEN_001" division="MONSTER_DIVISION_BOSS")",
-                             R"(monster_tag="MONSTER_GEN_002" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
-                             R"(monster_tag="MONSTER_GEN_118")", R"(monster_tag="MONSTER_GEN_119")",
-                             R"(monster_tag="MONSTER_GEN_120")"}));
-        putEncoded(1, table({R"(monster_tag="MONSTER_GEN_000" lv="10" hp="100" atk="10" def="10" spd="100" atk_num="1" burst_up="20" burst_max="100" )"
-                             R"(bad_resist_2="30" bad_resist_7="70" bad_resist_8="80" bad_resist_9="90")",
-                             R"(monster_tag="MONSTER_GEN_001" lv="50" hp="100" stun="77" atk_num="2")",
-                             R"(monster_tag="MONSTER_GEN_002" lv="199" hp="10")",
-                             R"(monster_tag="MONSTER_GEN_118" lv="5")", R"(lv="6")",
-                             R"(monster_tag="MONSTER_GEN_119" lv="5")", R"(monster_tag="MONSTER_GEN_120" lv="5")"}));
+        putEncoded(
+            0,
+            table(
+                {R"(monster_tag="MONSTER_GEN_000" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
+                 R"(monster_tag="MONSTER_GEN_001" division="MONSTER_DIVISION_BOSS")",
+                 R"(monster_tag="MONSTER_GEN_002" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
+                 R"(monster_tag="MONSTER_GEN_118")", R"(monster_tag="MONSTER_GEN_119")",
+                 R"(monster_tag="MONSTER_GEN_120")"}));
+        putEncoded(
+            1,
+            table(
+                {R"(monster_tag="MONSTER_GEN_000" lv="10" hp="100" atk="10" def="10" spd="100" atk_num="1" burst_up="20" burst_max="100" )"
+                 R"(bad_resist_2="30" bad_resist_7="70" bad_resist_8="80" bad_resist_9="90")",
+                 R"(monster_tag="MONSTER_GEN_001" lv="50" hp="100" stun="77" atk_num="2")",
+                 R"(monster_tag="MONSTER_GEN_002" lv="199" hp="10")",
+                 R"(monster_tag="MONSTER_GEN_118" lv="5")", R"(lv="6")",
+                 R"(monster_tag="MONSTER_GEN_119" lv="5")", R"(monster_tag="MONSTER_GEN_120" lv="5")"}));
         ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
         // Start point row 0: party on 9, 8, 10; enemies on 4, 0, 2.
         std::vector<btlwriter::Row> points;
@@ -63,7 +69,8 @@ protected:
                             {"enemy_0", "4"}, {"enemy_1", "0"}, {"enemy_2", "2"}};
         points.push_back(row0);
         for (int i = 1; i < 8; ++i) points.push_back(btlwriter::initPoint(0));
-        files.put(BtlXml::getFilePath(BtlXml::kInitPoint) + ".e", enemytest::encoded(itemwriter::xmlTable(points)));
+        files.put(BtlXml::getFilePath(BtlXml::kInitPoint) + ".e",
+                  enemytest::encoded(itemwriter::xmlTable(points)));
         ASSERT_TRUE(BtlXml::getInstance()->loadInitPoint());
     }
     void TearDown() override {
@@ -278,8 +285,10 @@ TEST_F(BtlCharaMgrTest, MonsterValuesDifficultyAndGauge) {
     for (const Case& c : {Case{0, 0.7f, 0.75f}, Case{2, 1.5f, 1.25f}, Case{4, 6.0f, 2.0f}}) {
         SystemDataOption::setDifficulty(c.difficulty);
         normal->initParam();
-        EXPECT_EQ(normal->getBaseParam(btl::PARAM_MAX_HP), std::int32_t(float(hp) * c.hpFactor)) << c.difficulty;
-        EXPECT_EQ(normal->getBaseParam(btl::PARAM_SPD), std::int32_t(float(spd) * c.spdFactor)) << c.difficulty;
+        EXPECT_EQ(normal->getBaseParam(btl::PARAM_MAX_HP), std::int32_t(float(hp) * c.hpFactor))
+            << c.difficulty;
+        EXPECT_EQ(normal->getBaseParam(btl::PARAM_SPD), std::int32_t(float(spd) * c.spdFactor))
+            << c.difficulty;
     }
     // Battle 370 is never scaled.
     battle->global().enemyKey = GameModeBattle::kUnscaledBattle;
@@ -296,7 +305,8 @@ TEST_F(BtlCharaMgrTest, MonsterValuesDifficultyAndGauge) {
     struct GaugeCase {
         std::int32_t start, add, gauge, answer;
     };
-    for (const GaugeCase& g : {GaugeCase{80, 30, 100, 100}, GaugeCase{80, -90, 0, 0}, GaugeCase{10, 20, 30, 0}}) {
+    for (const GaugeCase& g :
+         {GaugeCase{80, 30, 100, 100}, GaugeCase{80, -90, 0, 0}, GaugeCase{10, 20, 30, 0}}) {
         normal->addMonsterCounter(-1000);
         normal->addMonsterCounter(g.start);
         EXPECT_EQ(normal->addMonsterCounter(g.add), g.answer);
@@ -495,7 +505,8 @@ TEST(GameModeBattleLattice, FieldPointDistances) {
 // A character that records each update.
 class CountingChara : public BtlCharaDummy {
 public:
-    CountingChara(GameModeBattle* battle, std::vector<std::int32_t>* log, std::vector<std::thread::id>* threads)
+    CountingChara(GameModeBattle* battle, std::vector<std::int32_t>* log,
+                  std::vector<std::thread::id>* threads)
         : BtlCharaDummy(battle), log_(log), threads_(threads) {}
     bool update(float dt) override {
         log_->push_back(getBtlId());
@@ -533,8 +544,8 @@ TEST_F(BtlCharaMgrTest, InlineAndWorkerRunsOfTheCharacterJobsEndAlike) {
         std::vector<float> e;
         for (CountingChara* c : charas) e.push_back(c->elapsed);
         elapsed.push_back(e);
-        const bool allOnCaller =
-            std::all_of(threads.begin(), threads.end(), [](auto id) { return id == std::this_thread::get_id(); });
+        const bool allOnCaller = std::all_of(threads.begin(), threads.end(),
+                                             [](auto id) { return id == std::this_thread::get_id(); });
         EXPECT_EQ(allOnCaller, !workers);
         battle.reset();
     }

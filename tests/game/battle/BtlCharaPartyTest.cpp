@@ -22,8 +22,9 @@ protected:
             {{"charaTag", "CHARA_ALCHEMIST"}, {"alchemist", "true"}, {"partyRangeTag", "PARTY_RANGE_LONG"}},
             {{"charaTag", "CHARA_KNIGHT"}, {"partyRangeTag", "PARTY_RANGE_SHORT"}}};
         for (int i = 0; i < PartyXml::kFileCount; ++i)
-            reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
-                       itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+            reader.put(
+                std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
         ASSERT_TRUE(PartyXml::getInstance()->loadAll());
         UserDataParty::reset();
     }

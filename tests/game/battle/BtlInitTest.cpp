@@ -22,8 +22,9 @@ using Row = std::array<std::int32_t, EnemyTable::kFieldCount>;
 // treasure, rate, extra, fix party.
 Row row(std::int32_t min, std::int32_t max, std::array<std::int32_t, 6> groups,
         std::array<std::int32_t, 3> points = {0, -1, -1}, std::int32_t fixParty = -1) {
-    return {7, 3, min, max, groups[0], groups[1], groups[2], groups[3], groups[4], groups[5],
-            points[0], points[1], points[2], 11, 5, 40, 25, 99, fixParty};
+    return {7,         3,         min,       max,       groups[0], groups[1], groups[2],
+            groups[3], groups[4], groups[5], points[0], points[1], points[2], 11,
+            5,         40,        25,        99,        fixParty};
 }
 
 class BtlInitTest : public enemytest::EnemyTableTest {

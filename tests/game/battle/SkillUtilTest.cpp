@@ -4,8 +4,8 @@
 
 #include "game/battle/BtlDamageEffect.h"
 #include "game/battle/SkillUtil.h"
-#include "game/data/battle/EnemyFixture.h"
 #include "game/data/ConvertTagName.h"
+#include "game/data/battle/EnemyFixture.h"
 #include "game/data/battle/SkillXml.h"
 
 namespace {
@@ -23,18 +23,21 @@ protected:
         // Skill 0: base attribute, a damage act and a reference to list 1;
         // skill 1: range 5, a tactics row; skill 2: nothing set.
         put(SkillXml::kSkillPath,
-            table({R"(name_id="" icon="3" cost="10" wt="30" break="5" add_cc="0.5" base_att="ATT_A_FIRE" range="RANGE_SINGLE" )"
-                   R"(act_tag_0="ACT_DAMAGE_HP" att_tag_0="ATT_A_PHY" param_min_0_0="10" param_max_0_0="10" )"
-                   R"(act_tag_1="ACT_ADD_ACT_LIST" param_min_1_0="ACT_LIST_GEN_01" param_max_1_0="ACT_LIST_GEN_01")",
-                   R"(tlv_add_act="TACTICS_LV_ADD_ACT_BLAZE_RUSH_01" base_att="ATT_A_ICE")", R"(cost="1")"}));
+            table(
+                {R"(name_id="" icon="3" cost="10" wt="30" break="5" add_cc="0.5" base_att="ATT_A_FIRE" range="RANGE_SINGLE" )"
+                 R"(act_tag_0="ACT_DAMAGE_HP" att_tag_0="ATT_A_PHY" param_min_0_0="10" param_max_0_0="10" )"
+                 R"(act_tag_1="ACT_ADD_ACT_LIST" param_min_1_0="ACT_LIST_GEN_01" param_max_1_0="ACT_LIST_GEN_01")",
+                 R"(tlv_add_act="TACTICS_LV_ADD_ACT_BLAZE_RUSH_01" base_att="ATT_A_ICE")", R"(cost="1")"}));
         put(SkillXml::kActListPath,
-            table({R"(act_tag_0="ACT_HEAL_HP")",
-                   R"(act_tag_0="ACT_PLUS_ATK" att_tag_0="ATT_A_MAGIC" param_min_0_0="3" param_max_0_0="3" )"
-                   R"(act_tag_1="ACT_PLUS_DEF" param_min_1_0="4" param_max_1_0="4" param_min_1_1="2" param_max_1_1="2")"}));
+            table(
+                {R"(act_tag_0="ACT_HEAL_HP")",
+                 R"(act_tag_0="ACT_PLUS_ATK" att_tag_0="ATT_A_MAGIC" param_min_0_0="3" param_max_0_0="3" )"
+                 R"(act_tag_1="ACT_PLUS_DEF" param_min_1_0="4" param_max_1_0="4" param_min_1_1="2" param_max_1_1="2")"}));
         put(SkillXml::kStatusPath, table({}));
         put(SkillXml::kTacticsPath,
-            table({R"(start_tlv="2" end_tlv="4" act_tag_0="ACT_PLUS_SPD" param_min_0_0="7" param_max_0_0="7" )"
-                   R"(act_tag_1="ACT_ADD_ACT_LIST" param_min_1_0="ACT_LIST_GEN_01" param_max_1_0="ACT_LIST_GEN_01")"}));
+            table(
+                {R"(start_tlv="2" end_tlv="4" act_tag_0="ACT_PLUS_SPD" param_min_0_0="7" param_max_0_0="7" )"
+                 R"(act_tag_1="ACT_ADD_ACT_LIST" param_min_1_0="ACT_LIST_GEN_01" param_max_1_0="ACT_LIST_GEN_01")"}));
         put(SkillXml::kStatusTimePath, table({}));
         ASSERT_TRUE(SkillXml::getInstance()->loadAll());
     }

@@ -13,21 +13,22 @@ namespace {
 // Row and column of each field point on the hexagonal lattice.
 constexpr float kPointRow[GameModeBattle::kFieldPointCount] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                                2, 2, 3, 3, 3, 3, 4, 4, 4};
-constexpr float kPointColumn[GameModeBattle::kFieldPointCount] = {1,   2,   3,   0.5, 1.5, 2.5, 3.5, 0, 1, 2,
-                                                                  3,   4,   0.5, 1.5, 2.5, 3.5, 1,   2, 3};
+constexpr float kPointColumn[GameModeBattle::kFieldPointCount] = {1, 2, 3,   0.5, 1.5, 2.5, 3.5, 0, 1, 2,
+                                                                  3, 4, 0.5, 1.5, 2.5, 3.5, 1,   2, 3};
 constexpr std::int32_t kFallbackInitPoint = 7;
 
 // Field points 500 apart on the lattice, centred on the origin (x, z).
 constexpr float kPointPos[GameModeBattle::kFieldPointCount][2] = {
-    {-500.0f, 866.03f},  {0.0f, 866.03f},   {500.0f, 866.03f},   {-750.0f, 433.01f}, {-250.0f, 433.01f},
-    {250.0f, 433.01f},   {750.0f, 433.01f}, {-1000.0f, 0.0f},    {-500.0f, 0.0f},    {0.0f, 0.0f},
-    {500.0f, 0.0f},      {1000.0f, 0.0f},   {-750.0f, -433.01f}, {-250.0f, -433.01f}, {250.0f, -433.01f},
-    {750.0f, -433.01f},  {-500.0f, -866.03f}, {0.0f, -866.03f},  {500.0f, -866.03f},
+    {-500.0f, 866.03f}, {0.0f, 866.03f},     {500.0f, 866.03f},   {-750.0f, 433.01f},  {-250.0f, 433.01f},
+    {250.0f, 433.01f},  {750.0f, 433.01f},   {-1000.0f, 0.0f},    {-500.0f, 0.0f},     {0.0f, 0.0f},
+    {500.0f, 0.0f},     {1000.0f, 0.0f},     {-750.0f, -433.01f}, {-250.0f, -433.01f}, {250.0f, -433.01f},
+    {750.0f, -433.01f}, {-500.0f, -866.03f}, {0.0f, -866.03f},    {500.0f, -866.03f},
 };
 // Area centres: the inner ring at 600, the outer at 850, sectors at -25,
 // 0 and 25 degrees (x, z).
 constexpr float kAreaPos[GameModeBattle::kAreaCount][2] = {
-    {-253.57f, 543.78f}, {0.0f, 600.0f}, {253.57f, 543.78f}, {-359.23f, 770.36f}, {0.0f, 850.0f}, {359.23f, 770.36f},
+    {-253.57f, 543.78f}, {0.0f, 600.0f}, {253.57f, 543.78f},
+    {-359.23f, 770.36f}, {0.0f, 850.0f}, {359.23f, 770.36f},
 };
 
 std::int32_t halfUp(float x) { return std::int32_t(x + 0.5f); }
@@ -42,7 +43,9 @@ public:
     void calcParamAll(std::int32_t side) override { mgr_.calcParamAll(side); }
     BtlChara* getBC(std::int32_t id) override { return mgr_.getBC(id); }
     BtlChara* getBCByRefId(std::int32_t ref) override { return mgr_.getBCByRefId(std::uint32_t(ref)); }
-    void setRefChara(std::int32_t ref, BtlChara* chara) override { mgr_.setRefChara(std::uint32_t(ref), chara); }
+    void setRefChara(std::int32_t ref, BtlChara* chara) override {
+        mgr_.setRefChara(std::uint32_t(ref), chara);
+    }
     std::int32_t addEffectChara(std::int32_t effect) override { return mgr_.addEffect(effect); }
     std::int32_t addDummyChara() override { return mgr_.addDummy(); }
     void removeChara(BtlChara* chara) override {
