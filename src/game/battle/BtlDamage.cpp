@@ -11,6 +11,9 @@
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
 
 namespace {
 
@@ -314,8 +317,29 @@ void BtlDamageBuff::setup() {
 }
 
 void BtlDamageBuff::checkItemStatusTime() {
-    // The item a giver uses is not tracked on the character yet: the item's
-    // own status time applies only once item actions record it.
+    if (time >= 1 || !giver || statusKind >= 69) return;
+    const std::int32_t slot = giver->getUseItemSlot();
+    if (slot < 0) return;  // not using an item
+    const ItemUnit* item = giver->getCoreItem(slot);
+    if (!item) {
+        gamediag::assertion("Src\\BtlDamage", __LINE__, "BtlDamageBuff::checkItemStatusTime");
+        return;
+    }
+    const std::int32_t tag = item->getItemTag();
+    const bool listed = ((tag == 271 || tag == 276) && statusKind == 16) || ((tag == 272 || tag == 277) && statusKind == 17);
+    if (!listed) return;
+    const std::int32_t downRank = btl::actKind("ACT_DOWN_RESIST_RANK");
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const ITEM_EFFECT_DATA* data = ItemXml::getEffectData(item->getEff(i));
+        if (!data) continue;
+        for (const ITEM_EFFECT_ACT& act : data->act) {
+            if (downRank < 0 || static_cast<std::int32_t>(act.actTag) != downRank) continue;
+            if (btl::getStatusKindOfAct(downRank, act.min1) == statusKind) {
+                time = 10;
+                return;
+            }
+        }
+    }
 }
 
 void BtlDamageBuff::setData() {
