@@ -437,6 +437,7 @@ void BtlChara::refreshParam() {
     clampParam(3);
     clampParam(4);
     if (param[1] >= 2) state[btl::STATE_HP_ONE] = 0;
+    updateStatusDisplays();
 }
 
 // ============================================================ state

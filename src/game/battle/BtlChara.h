@@ -658,6 +658,11 @@ public:
     bool hasLink(const void* chara, std::uint8_t flag) const;
     void addHitHistory(BtlChara* chara) { actionCharas.push_back(chara); }
 
+    // Drops every pointer this character keeps to another one that is
+    // being removed: target, parent, children, links, hit history and the
+    // targets of its hit record. The manager calls it on every character.
+    void forgetChara(const BtlChara* gone);
+
     // ---- event commands addressed to the character
     // Character commands forwarded by the executor (word 1 names the
     // character; arguments from argumentIndex). True.

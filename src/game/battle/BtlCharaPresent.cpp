@@ -6,6 +6,7 @@
 #include "engine/math/Vector.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDamageData.h"
 #include "game/chara/Chara.h"
 
 namespace {
@@ -142,4 +143,16 @@ bool BtlChara::hasLink(const void* c, std::uint8_t flag) const {
     if (!c) return false;
     return std::any_of(effectOwners.begin(), effectOwners.end(),
                        [&](const auto& o) { return o.first == c && o.second == flag; });
+}
+
+void BtlChara::forgetChara(const BtlChara* gone) {
+    if (!gone || gone == this) return;
+    if (currentTarget == gone) currentTarget = nullptr;
+    if (parent == gone) parent = nullptr;
+    for (BtlChara*& child : children)
+        if (child == gone) child = nullptr;
+    std::erase_if(effectLinks, [gone](const auto& l) { return l.first == gone; });
+    std::erase_if(effectOwners, [gone](const auto& o) { return o.first == gone; });
+    std::erase_if(actionCharas, [gone](const BtlChara* c) { return c == gone; });
+    std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
 }
