@@ -297,12 +297,12 @@ public:
         return false;
     }
     // skills
-    virtual std::int32_t getSkillList(std::int32_t i, std::vector<std::int32_t>& out) const {
+    virtual std::int32_t getSkillList(std::int32_t i, std::vector<std::int32_t>& out) const {  // getSkillData
         (void)i;
         (void)out;
         return 0;
     }
-    virtual std::int32_t getSkillListB(std::int32_t i, std::vector<std::int32_t>& out) const {
+    virtual std::int32_t getSkillListB(std::int32_t i, std::vector<std::int32_t>& out) const {  // getSkillRecord
         (void)i;
         (void)out;
         return 0;
@@ -371,15 +371,15 @@ public:
     virtual void setupSkillAction(std::int32_t i) { (void)i; }
     // The character's resistance list from its statuses (subclasses put the
     // member's or monster's entries first).
-    virtual void collectAttList(AttDataManager::ResistList& out) const;
-    virtual void collectSkillAtts(std::int32_t i, std::vector<std::int32_t>& out) const {
+    virtual void collectAttList(AttDataManager::ResistList& out) const;  // collectAttributes
+    virtual void collectSkillAtts(std::int32_t i, std::vector<std::int32_t>& out) const {  // collectSkillAttributes
         (void)i;
         (void)out;
     }
     virtual void hook98() {}
     // Damage rate of a list of attack attributes against the character.
     virtual float calcAttRate(const std::vector<std::int32_t>& attackAttributes) const;
-    virtual std::int32_t findSkillSlot(std::int32_t skill) const {
+    virtual std::int32_t findSkillSlot(std::int32_t skill) const {  // getSkillLevelValue
         (void)skill;
         return -1;
     }
@@ -421,7 +421,7 @@ public:
     virtual bool execBreakGaugeRecovery();
     virtual void execStatusCount();               // decStatusZero
     virtual void applyBattleStartEffects();       // execTurnStartEffects
-    virtual void regenReserve(float dt) { (void)dt; }
+    virtual void regenReserve(float dt) { (void)dt; }  // the manager's after-update call
     virtual void onDead(bool immediate);          // execDead
     virtual void execRevive();
     // break
