@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "BtlTestChara.h"
 #include "engine/core/Random.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
-#include "BtlTestChara.h"
 
 namespace {
 
@@ -15,16 +15,16 @@ TEST(BtlCharaParams, EffectiveValuesAreBoundPerSide) {
         std::int32_t side, index, stored, expected;
     };
     const Row rows[] = {
-        {kParty, 7, 12000, 9999},           {kMonster, 7, 12000, 9999},
-        {kParty, 1, 150000, 9999},          {kMonster, 1, 150000, 150000},
-        {kParty, 0, 150, 100},              {kMonster, 0, 150, 150},
-        {kMonster, 0, 250, 200},            {kParty, 0, 0, 1},
-        {kParty, 5, 12000, 9999},           {kMonster, 5, 120000000, 99999999},
-        {kParty, 2, 5000, 999},             {kMonster, 3, 12000, 9999},
-        {kParty, 3, 12000, 999},            {kParty, 17, -250, -100},
-        {kParty, 17, 250, 100},             {kParty, 10, -5, 0},
-        {kParty, 6, 0, 1},                  {kParty, 33, 500, 100},
-        {kParty, 27, 5000, 999},            {kMonster, 13, 5000, 999},
+        {kParty, 7, 12000, 9999},  {kMonster, 7, 12000, 9999},
+        {kParty, 1, 150000, 9999}, {kMonster, 1, 150000, 150000},
+        {kParty, 0, 150, 100},     {kMonster, 0, 150, 150},
+        {kMonster, 0, 250, 200},   {kParty, 0, 0, 1},
+        {kParty, 5, 12000, 9999},  {kMonster, 5, 120000000, 99999999},
+        {kParty, 2, 5000, 999},    {kMonster, 3, 12000, 9999},
+        {kParty, 3, 12000, 999},   {kParty, 17, -250, -100},
+        {kParty, 17, 250, 100},    {kParty, 10, -5, 0},
+        {kParty, 6, 0, 1},         {kParty, 33, 500, 100},
+        {kParty, 27, 5000, 999},   {kMonster, 13, 5000, 999},
     };
     for (const Row& r : rows) {
         TestChara c(r.side);
@@ -106,8 +106,14 @@ TEST(BtlCharaState, PinchBoundaryIsIntegerPercentBelow26) {
         std::int32_t hp, maxHp;
         bool pinch;
     };
-    const Row rows[] = {{25, 100, true}, {26, 100, false}, {1, 3, false},       {30, 116, true},
-                        {31, 116, false}, {0, 100, true},  {99999999, 99999999, false}, {25999999, 99999999, true}};
+    const Row rows[] = {{25, 100, true},
+                        {26, 100, false},
+                        {1, 3, false},
+                        {30, 116, true},
+                        {31, 116, false},
+                        {0, 100, true},
+                        {99999999, 99999999, false},
+                        {25999999, 99999999, true}};
     for (const Row& r : rows) {
         TestChara c(kMonster);
         c.setPools(r.hp, r.maxHp);
@@ -245,8 +251,10 @@ TEST(BtlCharaState, EvasionIsCappedAt75) {
 
 TEST(BtlCharaState, ChainPowerUpTable) {
     TestChara c;
-    const std::pair<std::int32_t, std::int32_t> rows[] = {{0, 0}, {1, 5}, {10, 50}, {11, 60}, {20, 150}, {25, 150}};
-    for (const auto& [level, percent] : rows) EXPECT_EQ(c.getSkillChainPowerUpPercent(level), percent) << level;
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{0, 0},   {1, 5},    {10, 50},
+                                                          {11, 60}, {20, 150}, {25, 150}};
+    for (const auto& [level, percent] : rows)
+        EXPECT_EQ(c.getSkillChainPowerUpPercent(level), percent) << level;
 }
 
 TEST(BtlCharaState, ConsecutiveActions) {
