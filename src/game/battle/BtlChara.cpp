@@ -17,7 +17,9 @@ namespace {
 
 BtlCharaServices& services() { return BtlCharaServices::get(); }
 
-std::int32_t clampI(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+std::int32_t clampI(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 std::int32_t percentOf(std::int32_t base, std::int32_t percent) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100);
@@ -125,9 +127,7 @@ bool BtlChara::isDispTimerRunning(float dt) {
     return true;
 }
 
-void BtlChara::setDispTimer(float t) {
-    dispTimer[0] = dispTimer[1] = std::max(t, 0.0f);
-}
+void BtlChara::setDispTimer(float t) { dispTimer[0] = dispTimer[1] = std::max(t, 0.0f); }
 
 std::int32_t BtlChara::getCharaId() const { return chara ? chara->getCharaId() : -1; }
 
@@ -136,17 +136,22 @@ std::int32_t BtlChara::getCharaId() const { return chara ? chara->getCharaId() :
 std::int32_t BtlChara::getParamLimit(std::int32_t index) const {
     const bool monster = getBtlCharaType() == 1;
     switch (index) {
-        case 0: return monster ? 200 : 100;
+        case 0:
+            return monster ? 200 : 100;
         case 1:
-        case 5: return monster ? 99999999 : 9999;
+        case 5:
+            return monster ? 99999999 : 9999;
         case 2:
-        case 6: return monster ? 99999999 : 999;
+        case 6:
+            return monster ? 99999999 : 999;
         case 3:
         case 4:
-        case 12: return monster ? 9999 : 999;
+        case 12:
+            return monster ? 9999 : 999;
         case 7:
         case 8:
-        case 9: return 9999;
+        case 9:
+            return 9999;
         case 17:
         case 19:
         case 23:
@@ -155,8 +160,10 @@ std::int32_t BtlChara::getParamLimit(std::int32_t index) const {
         case 31:
         case 32:
         case 33:
-        case 35: return 100;
-        default: break;
+        case 35:
+            return 100;
+        default:
+            break;
     }
     if (index >= 10 && index < btl::kParamCount) return 999;
     gamediag::assertion("Src\\BtlChara", 2852, "BtlChara::getParamLimit");
@@ -239,9 +246,9 @@ std::int32_t BtlChara::getParamRevise(std::int32_t p, std::int32_t base) const {
     if (p == 7 && hasEffect(489)) {
         const std::int32_t v = value(489);
         if (v >= 1)
-            sum += static_cast<std::int32_t>(
-                std::ceil(static_cast<float>(hp) / static_cast<float>(maxHp) * static_cast<float>(v) *
-                          static_cast<float>(base) / 100.0f));
+            sum += static_cast<std::int32_t>(std::ceil(static_cast<float>(hp) / static_cast<float>(maxHp) *
+                                                       static_cast<float>(v) * static_cast<float>(base) /
+                                                       100.0f));
     }
     if (p == 7 && hasStatus(36) && hasEffect(491)) {
         const std::int32_t v = value(491);
@@ -262,7 +269,8 @@ std::int32_t BtlChara::getParamRevise(std::int32_t p, std::int32_t base) const {
 }
 
 void BtlChara::normalizeParams(std::int32_t row[btl::kParamCount]) const {
-    for (std::int32_t i = 5; i < btl::kParamCount; ++i) row[i] = clampI(row[i], getParamMin(i), getParamLimit(i));
+    for (std::int32_t i = 5; i < btl::kParamCount; ++i)
+        row[i] = clampI(row[i], getParamMin(i), getParamLimit(i));
     row[1] = clampI(row[1], 0, row[5]);
     row[2] = clampI(row[2], 0, row[6]);
     row[3] = clampI(row[3], 0, row[12]);
@@ -291,11 +299,18 @@ void BtlChara::setBaseParam(std::int32_t index, std::int32_t value) {
 
 void BtlChara::clampParam(std::int32_t index) {
     switch (index) {
-        case 1: param[1] = clampI(param[1], 0, param[5]); return;
-        case 2: param[2] = clampI(param[2], 0, param[6]); return;
+        case 1:
+            param[1] = clampI(param[1], 0, param[5]);
+            return;
+        case 2:
+            param[2] = clampI(param[2], 0, param[6]);
+            return;
         case 3:
-        case 4: param[index] = clampI(param[index], 0, param[12]); return;
-        default: break;
+        case 4:
+            param[index] = clampI(param[index], 0, param[12]);
+            return;
+        default:
+            break;
     }
     if (index < 0 || index >= btl::kParamCount) return;
     param[index] = clampI(param[index], getParamMin(index), getParamLimit(index));
@@ -417,11 +432,15 @@ void BtlChara::refreshParam() {
     if (type == 0) {
         std::int32_t n = 0;
         const std::int32_t time = services().getTimeIndex();
-        if (time == 1) n = services().getSecretBaseEffValue(0);
-        else if (time == 3 || time == 4) n = services().getSecretBaseEffValue(1);
+        if (time == 1)
+            n = services().getSecretBaseEffValue(0);
+        else if (time == 3 || time == 4)
+            n = services().getSecretBaseEffValue(1);
         const std::int32_t weather = services().getWeather();
-        if (weather == 0) n += services().getSecretBaseEffValue(6);
-        else if (weather == 2 || weather == 3) n += services().getSecretBaseEffValue(7);
+        if (weather == 0)
+            n += services().getSecretBaseEffValue(6);
+        else if (weather == 2 || weather == 3)
+            n += services().getSecretBaseEffValue(7);
         if (n > 0) {
             for (std::int32_t i = 7; i <= 9; ++i) {
                 const std::int64_t product = static_cast<std::int64_t>(baseParam[i]) * n;
@@ -437,6 +456,7 @@ void BtlChara::refreshParam() {
     clampParam(3);
     clampParam(4);
     if (param[1] >= 2) state[btl::STATE_HP_ONE] = 0;
+    updateStatusDisplays();
 }
 
 // ============================================================ state
@@ -454,7 +474,8 @@ void BtlChara::setFlag(std::int32_t index, bool on) {
 bool BtlChara::isPinch() const { return btl::isPinch(param[1], param[5]); }
 
 bool BtlChara::updateAlive() {
-    const std::int64_t hp = std::min<std::int64_t>(getParamLimit(1), std::int64_t(param[1]) + getParamRevise(1, param[1]));
+    const std::int64_t hp =
+        std::min<std::int64_t>(getParamLimit(1), std::int64_t(param[1]) + getParamRevise(1, param[1]));
     state[btl::STATE_ALIVE] = hp > 0 ? 1 : 0;
     return state[btl::STATE_ALIVE] != 0;
 }
@@ -558,14 +579,14 @@ bool BtlChara::isActionCountAtLeast(std::int32_t id, std::int32_t n) {
 bool BtlChara::isSameCharaAlive() const { return services().isCharaAlive(getCharaId()); }
 
 std::int32_t BtlChara::getSkillChainPowerUpPercent(std::int32_t level) const {
-    static constexpr std::int32_t kTable[20] = {5,  10, 15, 20, 25, 30,  35,  40,  45,  50,
+    static constexpr std::int32_t kTable[20] = {5,  10, 15, 20, 25,  30,  35,  40,  45,  50,
                                                 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
     if (level < 1) return 0;
     return kTable[std::min(level, 20) - 1];
 }
 
-void BtlChara::setActionRecord(std::int32_t kind, std::int32_t id, std::int32_t targetId, std::int32_t alternative,
-                               std::int32_t totalHits, std::int32_t tacticsLevel) {
+void BtlChara::setActionRecord(std::int32_t kind, std::int32_t id, std::int32_t targetId,
+                               std::int32_t alternative, std::int32_t totalHits, std::int32_t tacticsLevel) {
     damageData->set(kind, id, btlId, targetId, alternative, totalHits, tacticsLevel);
 }
 
@@ -644,7 +665,9 @@ std::uint32_t BtlChara::getBattleEffectHandle(std::int32_t index) const {
     return index >= 0 && index < 30 ? eventEffectIds[index] : 0xFFFFFFFFu;
 }
 
-void BtlChara::clearBattleEffectHandles() { std::fill(std::begin(eventEffectIds), std::end(eventEffectIds), 0xFFFFFFFFu); }
+void BtlChara::clearBattleEffectHandles() {
+    std::fill(std::begin(eventEffectIds), std::end(eventEffectIds), 0xFFFFFFFFu);
+}
 
 void BtlChara::clearEffectSlots() {
     for (auto& row : skillNodeActive) std::fill(std::begin(row), std::end(row), std::uint8_t{0});
@@ -681,7 +704,8 @@ void BtlChara::addEffectLink(void* object, std::int32_t index) {
 
 void BtlChara::addEffectOwner(void* object, std::uint8_t tag) {
     const std::pair<void*, std::uint8_t> entry{object, tag};
-    if (std::find(effectOwners.begin(), effectOwners.end(), entry) == effectOwners.end()) effectOwners.push_back(entry);
+    if (std::find(effectOwners.begin(), effectOwners.end(), entry) == effectOwners.end())
+        effectOwners.push_back(entry);
 }
 
 void BtlChara::collectEffectLinkIndices(std::vector<std::int32_t>& out) const {

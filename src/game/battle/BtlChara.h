@@ -127,8 +127,8 @@ struct BtlCharaBattleValues {
     std::int32_t guts = 0;
     std::int32_t dmgConvert = 0;
     std::int32_t addPercent = 0;
-    std::int32_t guardPercent = 0;   // damage taken is cut by this percent
-    std::int32_t counterPower = 0;   // at 1 or more the damage taken is summed
+    std::int32_t guardPercent = 0;  // damage taken is cut by this percent
+    std::int32_t counterPower = 0;  // at 1 or more the damage taken is summed
     std::int32_t counterTotal = 0;
     std::uint32_t givenBuffMask = 0;
     std::uint32_t receivedBuffMask = 0;
@@ -185,8 +185,8 @@ public:
     }
     virtual void hook25() {}
     virtual std::int32_t thinkMonsterSupport() { return 0; }  // updateAllySupport
-    virtual bool getThinkValue() const { return false; }     // hasAllySupport
-    virtual void selectDefaultTarget() {}                   // setActionTgtDefault
+    virtual bool getThinkValue() const { return false; }      // hasAllySupport
+    virtual void selectDefaultTarget() {}                     // setActionTgtDefault
     virtual void setActionTgtDeadBcTiming(BtlChara* dead) { (void)dead; }
     virtual void setActionTgtDirect(BtlChara* target, bool moveCursor) {
         (void)target;
@@ -297,12 +297,13 @@ public:
         return false;
     }
     // skills
-    virtual std::int32_t getSkillList(std::int32_t i, std::vector<std::int32_t>& out) const {
+    virtual std::int32_t getSkillList(std::int32_t i, std::vector<std::int32_t>& out) const {  // getSkillData
         (void)i;
         (void)out;
         return 0;
     }
-    virtual std::int32_t getSkillListB(std::int32_t i, std::vector<std::int32_t>& out) const {
+    virtual std::int32_t getSkillListB(std::int32_t i,
+                                       std::vector<std::int32_t>& out) const {  // getSkillRecord
         (void)i;
         (void)out;
         return 0;
@@ -354,7 +355,7 @@ public:
         (void)i;
         return true;
     }
-    virtual bool isSkillNear(std::int32_t i) const;  // isSkillOpen
+    virtual bool isSkillNear(std::int32_t i) const;     // isSkillOpen
     virtual bool isSkillCommon(std::int32_t i) const {  // isSkillFlagged
         (void)i;
         return false;
@@ -371,15 +372,16 @@ public:
     virtual void setupSkillAction(std::int32_t i) { (void)i; }
     // The character's resistance list from its statuses (subclasses put the
     // member's or monster's entries first).
-    virtual void collectAttList(AttDataManager::ResistList& out) const;
-    virtual void collectSkillAtts(std::int32_t i, std::vector<std::int32_t>& out) const {
+    virtual void collectAttList(AttDataManager::ResistList& out) const;  // collectAttributes
+    virtual void collectSkillAtts(std::int32_t i,
+                                  std::vector<std::int32_t>& out) const {  // collectSkillAttributes
         (void)i;
         (void)out;
     }
     virtual void hook98() {}
     // Damage rate of a list of attack attributes against the character.
     virtual float calcAttRate(const std::vector<std::int32_t>& attackAttributes) const;
-    virtual std::int32_t findSkillSlot(std::int32_t skill) const {
+    virtual std::int32_t findSkillSlot(std::int32_t skill) const {  // getSkillLevelValue
         (void)skill;
         return -1;
     }
@@ -405,8 +407,8 @@ public:
     virtual bool removeStatusB(std::int32_t id);
     virtual bool updateStatusA(std::int32_t cureId, std::int32_t count);  // a cure on the first list
     virtual void setStatusValueA(std::int32_t id, std::int32_t power);
-    virtual void clearStatusA();                  // clearStatus
-    virtual bool advanceStatus(float dt);         // updateStatus
+    virtual void clearStatusA();           // clearStatus
+    virtual bool advanceStatus(float dt);  // updateStatus
     virtual bool stepStatusA() { return false; }
     virtual void onPartyTurn() {}
     virtual bool hasLinkStatus() const { return false; }
@@ -419,18 +421,18 @@ public:
     virtual bool execHpTurnChange();
     virtual bool execActionPointGain();
     virtual bool execBreakGaugeRecovery();
-    virtual void execStatusCount();               // decStatusZero
-    virtual void applyBattleStartEffects();       // execTurnStartEffects
-    virtual void regenReserve(float dt) { (void)dt; }
-    virtual void onDead(bool immediate);          // execDead
+    virtual void execStatusCount();                    // decStatusZero
+    virtual void applyBattleStartEffects();            // execTurnStartEffects
+    virtual void regenReserve(float dt) { (void)dt; }  // the manager's after-update call
+    virtual void onDead(bool immediate);               // execDead
     virtual void execRevive();
     // break
     virtual void damageBreak(std::int32_t amount);
     virtual bool addBreakGauge(std::int32_t amount);  // addBreakValue
     virtual bool endBreakIfEmpty();
-    virtual void updateBreak(float dt);           // updateBreakTimers
+    virtual void updateBreak(float dt);  // updateBreakTimers
     virtual void setBreak(bool on);
-    virtual void enterBreakDown();                // setTimedBreak
+    virtual void enterBreakDown();  // setTimedBreak
     // party hooks
     virtual void setupCoreEffect() {}
     virtual void showCoreEffect() {}
@@ -657,6 +659,11 @@ public:
     void copyHitHistory(std::vector<BtlChara*>& out) const;
     bool hasLink(const void* chara, std::uint8_t flag) const;
     void addHitHistory(BtlChara* chara) { actionCharas.push_back(chara); }
+
+    // Drops every pointer this character keeps to another one that is
+    // being removed: target, parent, children, links, hit history and the
+    // targets of its hit record. The manager calls it on every character.
+    void forgetChara(const BtlChara* gone);
 
     // ---- event commands addressed to the character
     // Character commands forwarded by the executor (word 1 names the

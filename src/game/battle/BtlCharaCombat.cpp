@@ -17,7 +17,9 @@ namespace {
 
 BtlCharaServices& services() { return BtlCharaServices::get(); }
 
-std::int32_t clampI(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+std::int32_t clampI(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 std::int32_t sumRolled(const BtlChara& c, std::int32_t effect, std::int32_t weight = 1) {
     std::vector<EffectValueRange> entries;
@@ -51,9 +53,14 @@ void BtlChara::damageHp(std::int32_t& amount, bool showReaction, std::int32_t se
                 consumeMp(part);
                 services().showNumber(this, part, 1);
                 break;
-            case 1: services().addTurnWait(this, static_cast<float>(part), true); break;
-            case 2: damageBreak(part); break;
-            default: break;
+            case 1:
+                services().addTurnWait(this, static_cast<float>(part), true);
+                break;
+            case 2:
+                damageBreak(part);
+                break;
+            default:
+                break;
         }
         amount = std::max(amount - part, 0);
     }
@@ -64,7 +71,8 @@ void BtlChara::damageHp(std::int32_t& amount, bool showReaction, std::int32_t se
     hudChangeMask |= 1;
     if (amount > 0 && param[1] >= 1) {
         if (getBtlCharaType() == 0 && showReaction)
-            services().playDamageVoice(this, static_cast<float>(amount) / static_cast<float>(std::max(param[5], 1)));
+            services().playDamageVoice(
+                this, static_cast<float>(amount) / static_cast<float>(std::max(param[5], 1)));
         if (hasEffect(151)) {
             const std::int32_t mp =
                 static_cast<std::int32_t>(static_cast<std::int64_t>(amount) * getEffectValue(151, 0) / 100);
@@ -122,13 +130,21 @@ void BtlChara::addMp(std::int32_t amount) {
 
 bool BtlChara::hasStatus(std::int32_t id) const { return statusA.has(id) || statusB.has(id); }
 
-std::int32_t BtlChara::getStatusValue(std::int32_t id) const { return statusB.getPower(id) + statusA.getPower(id); }
+std::int32_t BtlChara::getStatusValue(std::int32_t id) const {
+    return statusB.getPower(id) + statusA.getPower(id);
+}
 
-std::int32_t BtlChara::getStatusLevel(std::int32_t id) const { return statusB.getLevel(id) + statusA.getLevel(id); }
+std::int32_t BtlChara::getStatusLevel(std::int32_t id) const {
+    return statusB.getLevel(id) + statusA.getLevel(id);
+}
 
-std::int32_t BtlChara::getStatusCount(std::int32_t id) const { return statusB.getValue(id) + statusA.getValue(id); }
+std::int32_t BtlChara::getStatusCount(std::int32_t id) const {
+    return statusB.getValue(id) + statusA.getValue(id);
+}
 
-bool BtlChara::hasStatusIcon(std::int32_t icon) const { return statusA.hasIcon(icon) || statusB.hasIcon(icon); }
+bool BtlChara::hasStatusIcon(std::int32_t icon) const {
+    return statusA.hasIcon(icon) || statusB.hasIcon(icon);
+}
 
 bool BtlChara::takeStatusTrigger(std::int32_t id) {
     if (statusA.has(id)) return statusA.takeTick(id);
@@ -157,7 +173,9 @@ bool BtlChara::removeStatusA(std::int32_t id) { return statusA.remove(id); }
 
 bool BtlChara::removeStatusB(std::int32_t id) { return statusB.remove(id); }
 
-bool BtlChara::updateStatusA(std::int32_t cureId, std::int32_t count) { return statusA.removeByCure(cureId, count); }
+bool BtlChara::updateStatusA(std::int32_t cureId, std::int32_t count) {
+    return statusA.removeByCure(cureId, count);
+}
 
 void BtlChara::setStatusValueA(std::int32_t id, std::int32_t power) {
     statusA.setPower(id, power);
@@ -176,8 +194,10 @@ bool BtlChara::advanceStatus(float dt) {
 
 void BtlChara::execStatusCount() {
     const std::int32_t v = getStatusValue(0);
-    if (v > 1) setStatusValueA(0, v - 1);
-    else updateStatusA(39, 0);
+    if (v > 1)
+        setStatusValueA(0, v - 1);
+    else
+        updateStatusA(39, 0);
 }
 
 void BtlChara::onStatusChanged() { refreshParam(); }
@@ -185,18 +205,41 @@ void BtlChara::onStatusChanged() { refreshParam(); }
 bool BtlChara::isStatusGuarded(std::int32_t statusId) const {
     std::int32_t guard = -1;
     switch (statusId) {
-        case 31: guard = 120; break;
-        case 32: guard = 119; break;
-        case 33: guard = 275; break;
-        case 34: guard = 121; break;
-        case 35: guard = hasEffect(122) ? 122 : 126; break;
-        case 37: guard = 124; break;
-        case 74: guard = 123; break;
-        case 268: guard = 274; break;
-        case 359: guard = 363; break;
-        case 360: guard = 364; break;
-        case 446: guard = 448; break;
-        default: break;
+        case 31:
+            guard = 120;
+            break;
+        case 32:
+            guard = 119;
+            break;
+        case 33:
+            guard = 275;
+            break;
+        case 34:
+            guard = 121;
+            break;
+        case 35:
+            guard = hasEffect(122) ? 122 : 126;
+            break;
+        case 37:
+            guard = 124;
+            break;
+        case 74:
+            guard = 123;
+            break;
+        case 268:
+            guard = 274;
+            break;
+        case 359:
+            guard = 363;
+            break;
+        case 360:
+            guard = 364;
+            break;
+        case 446:
+            guard = 448;
+            break;
+        default:
+            break;
     }
     bool guarded = guard >= 0 && (hasEffect(guard) || hasEffect(126));
     if (hasEffect(281) && randPercent(getEffectValue(281, 0))) guarded = true;
@@ -214,8 +257,8 @@ void BtlChara::execPoisonStatus() {
     execTurnStart();
     for (std::int32_t id : {1, 3}) {
         if (!hasStatus(id)) continue;
-        const std::int32_t byPercent =
-            std::max(static_cast<std::int32_t>(static_cast<std::int64_t>(param[5]) * getStatusValue(id) / 100), 1);
+        const std::int32_t byPercent = std::max(
+            static_cast<std::int32_t>(static_cast<std::int64_t>(param[5]) * getStatusValue(id) / 100), 1);
         const std::int32_t loss = std::min(byPercent, getStatusCount(id));
         state[btl::STATE_HIT] = 0;
         BtlDamageHpPoison poison(nullptr, nullptr, this, loss, BtlStatus::getStatusSe(id), false);
@@ -278,7 +321,8 @@ bool BtlChara::execActionPointGain() {
 
 bool BtlChara::execBreakGaugeRecovery() {
     if (param[3] < 1 || param[4] < 1) return false;
-    const std::int32_t sum = sumRolled(*this, 504) + sumRolled(*this, 516, services().getTacticsLevel() == 5 ? 2 : 1);
+    const std::int32_t sum =
+        sumRolled(*this, 504) + sumRolled(*this, 516, services().getTacticsLevel() == 5 ? 2 : 1);
     if (sum < 1) return false;
     addBreakGauge(sum);
     return true;
@@ -293,8 +337,8 @@ void BtlChara::applyBattleStartEffects() {
     if (hasEffect(192) && v >= 1) {
         // Buff kinds 50, 51 and 52 are the second family of parameter rises.
         for (std::int32_t kind : {50, 51, 52}) {
-            BtlDamageBuff buff(nullptr, this, this, BtlDamageBuff::StatusKind{static_cast<std::uint32_t>(kind)}, v, 0,
-                               0);
+            BtlDamageBuff buff(nullptr, this, this,
+                               BtlDamageBuff::StatusKind{static_cast<std::uint32_t>(kind)}, v, 0, 0);
             buff.exec();
         }
     }
@@ -356,7 +400,8 @@ void BtlChara::damageBreak(std::int32_t amount) {
     if (param[3] >= 1) {
         const std::int32_t overflow = amount - param[3];
         param[3] = clampI(param[3] - amount, 0, param[12]);
-        services().setCardBreak(this, static_cast<float>(param[3]) / static_cast<float>(std::max(param[12], 1)));
+        services().setCardBreak(this,
+                                static_cast<float>(param[3]) / static_cast<float>(std::max(param[12], 1)));
         if (param[3] > 0) return;
         ++turnRecord[4];
         setBreak(true);
@@ -399,7 +444,8 @@ void BtlChara::setBreak(bool on) {
         services().calcParamAll(-1);
         return;
     }
-    const std::int32_t m = clampI(param[12] + getParamRevise(12, param[12]), 0, getBtlCharaType() == 1 ? 9999 : 999);
+    const std::int32_t m =
+        clampI(param[12] + getParamRevise(12, param[12]), 0, getBtlCharaType() == 1 ? 9999 : 999);
     param[3] = m;
     param[4] = m;
     breakTimer = 0.0f;
@@ -416,8 +462,8 @@ void BtlChara::setBreak(bool on) {
         for (const EffectValueRange& e : entries)
             if (e.max0 > 0 && (!taken || e.max0 > taken->max0)) taken = &e;
         if (taken) {
-            BtlDamageBuff buff(nullptr, this, this, BtlDamageBuff::StatusKind{53}, SkillUtil::getRandomValue(*taken, 0),
-                               SkillUtil::getRandomValue(*taken, 1), 0);
+            BtlDamageBuff buff(nullptr, this, this, BtlDamageBuff::StatusKind{53},
+                               SkillUtil::getRandomValue(*taken, 0), SkillUtil::getRandomValue(*taken, 1), 0);
             buff.exec();
         } else {
             gamediag::assertion("Src\\BtlChara", 4458, "BtlChara::setBreak");
@@ -512,9 +558,11 @@ std::int32_t BtlChara::calcEvadeRate(const BtlChara* attacker, std::int32_t skil
 
 void BtlChara::collectAttList(AttDataManager::ResistList& out) const {
     for (std::int32_t id = 16; id <= 21; ++id)
-        if (hasStatus(id)) AttDataManager::changeResistRank(out, getStatusValue(id), getStatusCount(id), false);
+        if (hasStatus(id))
+            AttDataManager::changeResistRank(out, getStatusValue(id), getStatusCount(id), false);
     for (std::int32_t id = 42; id <= 47; ++id)
-        if (hasStatus(id)) AttDataManager::changeResistRank(out, getStatusValue(id), getStatusCount(id), true);
+        if (hasStatus(id))
+            AttDataManager::changeResistRank(out, getStatusValue(id), getStatusCount(id), true);
     for (std::int32_t id = 3; id <= 6; ++id)
         if (hasStatus(id))
             AttDataManager::changeResistRank(out, id - 1, clampI(getStatusLevel(id), 0, 2), false);

@@ -103,7 +103,8 @@ bool BtlChara::setMacroExecSet(const std::vector<std::uint32_t>& command, std::i
     return true;
 }
 
-bool BtlChara::setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& command, std::int32_t argumentIndex) {
+bool BtlChara::setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& command,
+                                          std::int32_t argumentIndex) {
     if (command.empty() || command[0] < 0x730000abu || command[0] > 0x730000b6u) return true;
     BtlCameraQuakeArgs args;
     args.word = command[0];
@@ -116,16 +117,43 @@ bool BtlChara::setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& comm
     };
     auto flag = [&] { args.flag = readInt(command, cursor) != 0; };
     switch (command[0]) {
-        case 0x730000abu: ints(1); floats(1); break;
-        case 0x730000acu: ints(2); floats(4); flag(); break;
-        case 0x730000adu: ints(2); floats(3); break;
+        case 0x730000abu:
+            ints(1);
+            floats(1);
+            break;
+        case 0x730000acu:
+            ints(2);
+            floats(4);
+            flag();
+            break;
+        case 0x730000adu:
+            ints(2);
+            floats(3);
+            break;
         case 0x730000aeu:
-        case 0x730000afu: ints(1); floats(5); flag(); break;
-        case 0x730000b0u: ints(2); floats(3); break;
-        case 0x730000b1u: ints(1); floats(2); ints(1); break;
-        case 0x730000b2u: ints(1); floats(2); break;
+        case 0x730000afu:
+            ints(1);
+            floats(5);
+            flag();
+            break;
+        case 0x730000b0u:
+            ints(2);
+            floats(3);
+            break;
+        case 0x730000b1u:
+            ints(1);
+            floats(2);
+            ints(1);
+            break;
+        case 0x730000b2u:
+            ints(1);
+            floats(2);
+            break;
         case 0x730000b3u:
-        case 0x730000b5u: ints(1); floats(1); break;
+        case 0x730000b5u:
+            ints(1);
+            floats(1);
+            break;
         case 0x730000b4u: {
             ints(4);
             float v[3] = {0, 0, 0};
@@ -135,8 +163,11 @@ bool BtlChara::setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& comm
             ints(1);
             break;
         }
-        case 0x730000b6u: ints(1); break;
-        default: break;
+        case 0x730000b6u:
+            ints(1);
+            break;
+        default:
+            break;
     }
     services().quakeCamera(args);
     return true;
@@ -154,8 +185,10 @@ bool BtlChara::isAcceptedCommandWord(std::uint32_t word) {
         case 0x730000a4u:
         case 0x73000100u:
         case 0x73000101u:
-        case 0x73000102u: return true;
-        default: break;
+        case 0x73000102u:
+            return true;
+        default:
+            break;
     }
     return (word >= 0x73000045u && word <= 0x7300004eu) || (word >= 0x730000aau && word <= 0x730000cau) ||
            (word >= 0x730000dcu && word <= 0x730000dfu) || (word >= 0x730000f5u && word <= 0x730000fdu);
@@ -167,7 +200,8 @@ bool BtlChara::acceptsCommand(const std::vector<std::uint32_t>& command) const {
 }
 
 bool BtlChara::acceptsWaitCommand(const std::vector<std::uint32_t>& command) const {
-    return command.size() >= 2 && command[0] == 0x70000004u && static_cast<std::int32_t>(command[1]) == getCharaId();
+    return command.size() >= 2 && command[0] == 0x70000004u &&
+           static_cast<std::int32_t>(command[1]) == getCharaId();
 }
 
 bool BtlChara::isCommandFinished(const std::vector<std::uint32_t>& command) const {

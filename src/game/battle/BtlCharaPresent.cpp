@@ -6,6 +6,7 @@
 #include "engine/math/Vector.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDamageData.h"
 #include "game/chara/Chara.h"
 
 namespace {
@@ -25,13 +26,16 @@ void BtlChara::setPos(std::int32_t index, const float position[3], bool placemen
 
 void BtlChara::setHomePos(const float position[3]) { std::copy(position, position + 3, homePos); }
 
-void BtlChara::setDefaultRotation(const float rotation[3]) { std::copy(rotation, rotation + 3, defaultRotation); }
+void BtlChara::setDefaultRotation(const float rotation[3]) {
+    std::copy(rotation, rotation + 3, defaultRotation);
+}
 
 void BtlChara::applyDefaultRot() { setRot(0, defaultRotation); }
 
 void BtlChara::turnToDefault(float time, std::int32_t mode) {
     if (chara)
-        chara->setRotCurve(Vector4{defaultRotation[0], defaultRotation[1], defaultRotation[2], 0.0f}, time, mode);
+        chara->setRotCurve(Vector4{defaultRotation[0], defaultRotation[1], defaultRotation[2], 0.0f}, time,
+                           mode);
 }
 
 void BtlChara::setRot(std::int32_t index, const float rotation[3]) {
@@ -70,8 +74,9 @@ void BtlChara::updateStatusDisplays() {
 void BtlChara::enableStatusDisplays(bool on) { effectsShown = on ? 1 : 0; }
 
 void BtlChara::reset(bool withColour) {
-    for (std::int32_t f : {btl::STATE_HUD_WAIT, btl::STATE_HUD_MESSAGE, btl::STATE_GUARD, btl::STATE_GUARD_WINDOW,
-                           btl::STATE_GUARD_STARTED, btl::STATE_BREAK_MARK, btl::STATE_BREAK_DOWN_MARK})
+    for (std::int32_t f :
+         {btl::STATE_HUD_WAIT, btl::STATE_HUD_MESSAGE, btl::STATE_GUARD, btl::STATE_GUARD_WINDOW,
+          btl::STATE_GUARD_STARTED, btl::STATE_BREAK_MARK, btl::STATE_BREAK_DOWN_MARK})
         state[f] = 0;
     frameFlag = 0;
     if (chara) {
@@ -142,4 +147,16 @@ bool BtlChara::hasLink(const void* c, std::uint8_t flag) const {
     if (!c) return false;
     return std::any_of(effectOwners.begin(), effectOwners.end(),
                        [&](const auto& o) { return o.first == c && o.second == flag; });
+}
+
+void BtlChara::forgetChara(const BtlChara* gone) {
+    if (!gone || gone == this) return;
+    if (currentTarget == gone) currentTarget = nullptr;
+    if (parent == gone) parent = nullptr;
+    for (BtlChara*& child : children)
+        if (child == gone) child = nullptr;
+    std::erase_if(effectLinks, [gone](const auto& l) { return l.first == gone; });
+    std::erase_if(effectOwners, [gone](const auto& o) { return o.first == gone; });
+    std::erase_if(actionCharas, [gone](const BtlChara* c) { return c == gone; });
+    std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
 }

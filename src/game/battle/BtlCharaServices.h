@@ -32,7 +32,8 @@ public:
     // ---- character manager
     virtual std::int32_t getTacticsLevel() { return 1; }
     // Characters of a target group kind that match the state mask (0: any).
-    virtual void collectCharaList(std::int32_t groupKind, std::uint32_t stateMask, std::vector<BtlChara*>& out) {
+    virtual void collectCharaList(std::int32_t groupKind, std::uint32_t stateMask,
+                                  std::vector<BtlChara*>& out) {
         (void)groupKind;
         (void)stateMask;
         (void)out;

@@ -11,6 +11,9 @@
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
 
 namespace {
 
@@ -51,8 +54,8 @@ void buffByParamRecords(BtlChara* chara, const char* passive) {
     for (const EffectValueRange& r : records) {
         const std::int32_t param = SkillUtil::getRandomValue(r, 0);
         if (param < 7 || param > 9) continue;
-        BtlDamageBuff buff(nullptr, chara, chara, btl::actKind(kPlus[param - 7]), SkillUtil::getRandomValue(r, 1), 0,
-                           5);
+        BtlDamageBuff buff(nullptr, chara, chara, btl::actKind(kPlus[param - 7]),
+                           SkillUtil::getRandomValue(r, 1), 0, 5);
         buff.exec();
     }
 }
@@ -74,7 +77,8 @@ void BtlDamageAssistGuard::setData() {
 }
 
 void BtlDamageAssistCounter::setData() {
-    gamediag::print("\t\tBtlDamageAssistCounter:: pow = %d, id = %d\n", power, chara ? chara->getBtlId() : -1);
+    gamediag::print("\t\tBtlDamageAssistCounter:: pow = %d, id = %d\n", power,
+                    chara ? chara->getBtlId() : -1);
     if (chara) chara->values().counterPower = power;
 }
 
@@ -110,8 +114,8 @@ void BtlDamageHp::setPost() {
     }
 }
 
-BtlDamageHpPoison::BtlDamageHpPoison(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target, std::int32_t damage,
-                                     std::int32_t sound, bool loss)
+BtlDamageHpPoison::BtlDamageHpPoison(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target,
+                                     std::int32_t damage, std::int32_t sound, bool loss)
     : BtlDamageHp(mgr, attacker, target, damage, sound, false, -1, -1), loss(loss ? 1 : 0) {}
 
 void BtlDamageHpPoison::setData() {
@@ -137,9 +141,13 @@ void BtlDamageMp::setDisp() {
 
 // ============================================================ recovery
 
-BtlDamageRecovery::BtlDamageRecovery(BtlDamageMgr* mgr, BtlChara* giver, BtlChara* receiver, std::int32_t amount,
-                                     bool noRecord)
-    : BtlDamage(mgr), giver(giver), receiver(receiver), amount(std::max(1, amount)), noRecord(noRecord ? 1 : 0) {
+BtlDamageRecovery::BtlDamageRecovery(BtlDamageMgr* mgr, BtlChara* giver, BtlChara* receiver,
+                                     std::int32_t amount, bool noRecord)
+    : BtlDamage(mgr),
+      giver(giver),
+      receiver(receiver),
+      amount(std::max(1, amount)),
+      noRecord(noRecord ? 1 : 0) {
     // A curse turns healing into damage by its count in percent.
     if (receiver && receiver->hasStatus(2)) {
         const std::int32_t s = receiver->getStatusCount(2);
@@ -171,7 +179,8 @@ BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BtlDamageMgr* mgr, BtlCha
     : BtlDamageRecoveryHp(mgr, giver, receiver, amount, noRecord) {
     if (!receiver) return;
     if (holds(receiver, "ACT_REACTIVE_HEALCURE")) {
-        BtlDamageCure cure(mgr, receiver, btl::actKind("ACT_CURE_COUNT"), valueOf(receiver, "ACT_REACTIVE_HEALCURE"));
+        BtlDamageCure cure(mgr, receiver, btl::actKind("ACT_CURE_COUNT"),
+                           valueOf(receiver, "ACT_REACTIVE_HEALCURE"));
         cure.exec();
     }
     if (holds(receiver, "ACT_REACTIVE_HEALHEAL")) {
@@ -314,8 +323,30 @@ void BtlDamageBuff::setup() {
 }
 
 void BtlDamageBuff::checkItemStatusTime() {
-    // The item a giver uses is not tracked on the character yet: the item's
-    // own status time applies only once item actions record it.
+    if (time >= 1 || !giver || statusKind >= 69) return;
+    const std::int32_t slot = giver->getUseItemSlot();
+    if (slot < 0) return;  // not using an item
+    const ItemUnit* item = giver->getCoreItem(slot);
+    if (!item) {
+        gamediag::assertion("Src\\BtlDamage", __LINE__, "BtlDamageBuff::checkItemStatusTime");
+        return;
+    }
+    const std::int32_t tag = item->getItemTag();
+    const bool listed =
+        ((tag == 271 || tag == 276) && statusKind == 16) || ((tag == 272 || tag == 277) && statusKind == 17);
+    if (!listed) return;
+    const std::int32_t downRank = btl::actKind("ACT_DOWN_RESIST_RANK");
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const ITEM_EFFECT_DATA* data = ItemXml::getEffectData(item->getEff(i));
+        if (!data) continue;
+        for (const ITEM_EFFECT_ACT& act : data->act) {
+            if (downRank < 0 || static_cast<std::int32_t>(act.actTag) != downRank) continue;
+            if (btl::getStatusKindOfAct(downRank, act.min1) == statusKind) {
+                time = 10;
+                return;
+            }
+        }
+    }
 }
 
 void BtlDamageBuff::setData() {
@@ -323,7 +354,8 @@ void BtlDamageBuff::setData() {
     receiver->addStatus(static_cast<std::int32_t>(statusKind), value, turns, time);
     if (giver && receiver->getSide() != giver->getSide()) receiver->values().debuffedByEnemy = 1;
     if (statusKind == 38 && value > 0 && receiver->isAlive())
-        receiver->addHp(static_cast<std::int32_t>(static_cast<std::int64_t>(receiver->getBaseParam(5)) * value / 100));
+        receiver->addHp(
+            static_cast<std::int32_t>(static_cast<std::int64_t>(receiver->getBaseParam(5)) * value / 100));
     if (statusKind == 48) receiver->addBreakGauge(value);
 }
 
@@ -347,8 +379,10 @@ void BtlDamageBuffDelay::setData() {
 
 void BtlDamageBuffDelay::setDisp() {
     if (!receiver) return;
-    if (immune) services().showNotice(receiver, 53);
-    else if (!success) services().showNotice(receiver, 52);
+    if (immune)
+        services().showNotice(receiver, 53);
+    else if (!success)
+        services().showNotice(receiver, 52);
 }
 
 // ============================================================ cures
@@ -364,8 +398,10 @@ void BtlDamageCure::setDisp() {
         return k >= 0 && k == effectKind;
     };
     std::int32_t notice = 10;
-    if (is("ACT_CANCEL_PLUS") || is("ACT_DEMOLISH_BUFF_ALL")) notice = 11;
-    else if (is("ACT_CANCEL_MINUS") || is("ACT_SELF_REFRESH")) notice = 12;
+    if (is("ACT_CANCEL_PLUS") || is("ACT_DEMOLISH_BUFF_ALL"))
+        notice = 11;
+    else if (is("ACT_CANCEL_MINUS") || is("ACT_SELF_REFRESH"))
+        notice = 12;
     services().showNotice(chara, notice);
 }
 
@@ -429,33 +465,39 @@ void BtlDamageEscape::setDisp() {
 
 // ============================================================ ailments
 
-BtlDamageStatus::BtlDamageStatus(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target, std::int32_t effectKind,
-                                 std::int32_t power, std::int32_t depth, std::int32_t extra, float multiplier)
+BtlDamageStatus::BtlDamageStatus(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target,
+                                 std::int32_t effectKind, std::int32_t power, std::int32_t depth,
+                                 std::int32_t extra, float multiplier)
     : BtlDamage(mgr), attacker(attacker), target(target) {
     if (!target) return;
     const std::int32_t ailmentOfKind = btl::getAilmentOfAct(effectKind);
     const std::uint32_t mask = btl::getAilmentBit(ailmentOfKind);
 
-    std::int32_t resistance = target->getParam(btl::PARAM_BAD_STATUS_RESIST) + valueOf(target, "ACT_EQUIP_REDUCE_CHECKRATE");
+    std::int32_t resistance =
+        target->getParam(btl::PARAM_BAD_STATUS_RESIST) + valueOf(target, "ACT_EQUIP_REDUCE_CHECKRATE");
     if (holds(target, "ACT_PASSIVE_HP_RATE_BAD_STATUS_REDUCE")) {
-        const double share = static_cast<double>(target->getRawParam(1)) / std::max(target->getRawParam(5), 1);
+        const double share =
+            static_cast<double>(target->getRawParam(1)) / std::max(target->getRawParam(5), 1);
         const std::int32_t v = static_cast<std::int32_t>(
             std::floor(valueOf(target, "ACT_PASSIVE_HP_RATE_BAD_STATUS_REDUCE") * share + 0.5));
         if (v > 0) resistance += v;
     }
     if (holds(target, "ACT_PASSIVE_ADD_STATUS_PROTECT_TIME_INVERSE")) {
-        const std::int32_t v = std::min(valueOf(target, "ACT_PASSIVE_ADD_STATUS_PROTECT_TIME_INVERSE", 0) -
-                                            valueOf(target, "ACT_PASSIVE_ADD_STATUS_PROTECT_TIME_INVERSE", 1) *
-                                                target->getTurnCount(),
-                                        100);
+        const std::int32_t v = std::min(
+            valueOf(target, "ACT_PASSIVE_ADD_STATUS_PROTECT_TIME_INVERSE", 0) -
+                valueOf(target, "ACT_PASSIVE_ADD_STATUS_PROTECT_TIME_INVERSE", 1) * target->getTurnCount(),
+            100);
         if (v > 0) resistance += v;
     }
-    if (target->getRawParam(1) <= target->getRawParam(5) / 2 && holds(target, "ACT_PASSIVE_HP_HALF_BAD_STATUS_REDUCE")) {
+    if (target->getRawParam(1) <= target->getRawParam(5) / 2 &&
+        holds(target, "ACT_PASSIVE_HP_HALF_BAD_STATUS_REDUCE")) {
         const std::int32_t v = valueOf(target, "ACT_PASSIVE_HP_HALF_BAD_STATUS_REDUCE");
         if (v >= 1) resistance += std::clamp(v, 0, 100);
     }
     std::int32_t bonus = target->getStatusValue(13);
-    if (attacker) bonus += attacker->getParam(btl::PARAM_BAD_STATUS_BONUS) + valueOf(attacker, "ACT_PASSIVE_BAD_STATUS_RATE_UP");
+    if (attacker)
+        bonus += attacker->getParam(btl::PARAM_BAD_STATUS_BONUS) +
+                 valueOf(attacker, "ACT_PASSIVE_BAD_STATUS_RATE_UP");
     const std::int32_t rate = power - resistance + bonus;
 
     if (multiplier <= 0.0f || std::fabs(multiplier) <= 1.1920929e-5f) noEffect = 1;
@@ -476,8 +518,10 @@ BtlDamageStatus::BtlDamageStatus(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara
         bool blocked = act >= 0 && target->isStatusGuarded(act);
         if (!blocked && target->hasStatus(28)) {
             const std::int32_t n = target->getStatusValue(28);
-            if (n - 1 < 1) target->removeStatusA(28);
-            else target->setStatusValueA(28, n - 1);
+            if (n - 1 < 1)
+                target->removeStatusA(28);
+            else
+                target->setStatusValueA(28, n - 1);
             blocked = true;
         } else if (!blocked && target->isMonster() && target->getMonsterCategory(ailment) >= 100) {
             blocked = true;
@@ -489,7 +533,8 @@ BtlDamageStatus::BtlDamageStatus(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara
         const std::int32_t r = calcFinalAddStatusRate(rate, ailment);
         if (!randPercent(r)) continue;
         const bool seal = ailment == 7 || ailment == 8;
-        added.push_back(Added{static_cast<std::uint32_t>(ailment), static_cast<std::uint32_t>(depth), seal ? extra : -1});
+        added.push_back(
+            Added{static_cast<std::uint32_t>(ailment), static_cast<std::uint32_t>(depth), seal ? extra : -1});
         if (ailment == 0) target->values().sleptThisHit = 1;
     }
 }
@@ -521,7 +566,8 @@ std::int32_t BtlDamageStatus::reduceBadStatusResist(std::int32_t rate, std::int3
 void BtlDamageStatus::setData() {
     if (!target) return;
     for (const Added& a : added) {
-        target->addStatus(static_cast<std::int32_t>(a.ailment), static_cast<std::int32_t>(a.depth), a.extra, 0);
+        target->addStatus(static_cast<std::int32_t>(a.ailment), static_cast<std::int32_t>(a.depth), a.extra,
+                          0);
         if (!attacker || attacker->getSide() != target->getSide())
             target->values().receivedAilments |= btl::getAilmentBit(static_cast<std::int32_t>(a.ailment));
     }
@@ -531,7 +577,9 @@ void BtlDamageStatus::setDisp() {
     if (!target) return;
     for (const Added& a : added) services().showNotice(target, static_cast<std::int32_t>(a.ailment) + 1);
     if (added.empty()) {
-        if (resisted) services().showNotice(target, 53);
-        else if (!noEffect) services().showNotice(target, 52);
+        if (resisted)
+            services().showNotice(target, 53);
+        else if (!noEffect)
+            services().showNotice(target, 52);
     }
 }

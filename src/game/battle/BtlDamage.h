@@ -55,8 +55,8 @@ public:
 
 class BtlDamageHp : public BtlDamage {
 public:
-    BtlDamageHp(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target, std::int32_t damage, std::int32_t sound,
-                bool lastHit, std::int32_t element1, std::int32_t element2);
+    BtlDamageHp(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target, std::int32_t damage,
+                std::int32_t sound, bool lastHit, std::int32_t element1, std::int32_t element2);
     void setData() override;
     void setDisp() override;
     void setPost() override;
@@ -87,7 +87,8 @@ public:
 
 class BtlDamageRecovery : public BtlDamage {
 public:
-    BtlDamageRecovery(BtlDamageMgr* mgr, BtlChara* giver, BtlChara* receiver, std::int32_t amount, bool noRecord);
+    BtlDamageRecovery(BtlDamageMgr* mgr, BtlChara* giver, BtlChara* receiver, std::int32_t amount,
+                      bool noRecord);
     BtlChara* giver;
     BtlChara* receiver;
     std::int32_t amount;

@@ -126,7 +126,9 @@ std::int32_t BtlStatus::getStatusSe(std::int32_t id) {
 // ============================================================ id maps
 
 std::int32_t BtlStatus::levelStatusToLevel(std::int32_t id) { return id >= 52 && id <= 56 ? id - 51 : 0; }
-std::int32_t BtlStatus::levelToLevelStatus(std::int32_t level) { return level >= 1 && level <= 5 ? level + 51 : -1; }
+std::int32_t BtlStatus::levelToLevelStatus(std::int32_t level) {
+    return level >= 1 && level <= 5 ? level + 51 : -1;
+}
 
 std::int32_t BtlStatus::strengthToGradedId(std::int32_t s) {
     if (s >= 50) return 68;
@@ -138,11 +140,16 @@ std::int32_t BtlStatus::strengthToGradedId(std::int32_t s) {
 
 std::int32_t BtlStatus::gradedIdToPercent(std::int32_t id) {
     switch (id) {
-        case 65: return 10;
-        case 66: return 20;
-        case 67: return 30;
-        case 68: return 50;
-        default: return 0;
+        case 65:
+            return 10;
+        case 66:
+            return 20;
+        case 67:
+            return 30;
+        case 68:
+            return 50;
+        default:
+            return 0;
     }
 }
 
@@ -187,11 +194,17 @@ void BtlStatus::getReviseParam(std::int32_t id, std::int32_t p, std::int32_t v, 
     };
     switch (id) {
         case 9:
-        case 34: bounded(7); break;
+        case 34:
+            bounded(7);
+            break;
         case 10:
-        case 35: bounded(8); break;
+        case 35:
+            bounded(8);
+            break;
         case 11:
-        case 36: bounded(9); break;
+        case 36:
+            bounded(9);
+            break;
         case 12:
         case 37:
             bounded(7);
@@ -199,10 +212,18 @@ void BtlStatus::getReviseParam(std::int32_t id, std::int32_t p, std::int32_t v, 
             bounded(9);
             break;
         case 15:
-        case 39: out[17] = p; break;
-        case 41: out[21] = p; break;
-        case 48: out[12] = p; break;
-        case 49: out[8] = std::min(-(base(8) * p / 100) * v, -1); break;
+        case 39:
+            out[17] = p;
+            break;
+        case 41:
+            out[21] = p;
+            break;
+        case 48:
+            out[12] = p;
+            break;
+        case 49:
+            out[8] = std::min(-(base(8) * p / 100) * v, -1);
+            break;
         case 65:
         case 66:
         case 67:
@@ -213,7 +234,8 @@ void BtlStatus::getReviseParam(std::int32_t id, std::int32_t p, std::int32_t v, 
             }
             out[8] = std::min(static_cast<std::int32_t>(static_cast<std::int64_t>(base(8)) * p / 100), v);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -228,7 +250,8 @@ bool BtlStatus::add(std::int32_t id, std::int32_t power, std::int32_t value, std
     std::int32_t replaced = group >= 0 ? findGroup(group) : find(id);
     if (id != 49 && replaced >= 0) {
         const BtlStatusEntry& old = *entries_[replaced];
-        if (old.id == id && !leveled && old.permanent && !(static_cast<float>(power) > old.power)) return false;
+        if (old.id == id && !leveled && old.permanent && !(static_cast<float>(power) > old.power))
+            return false;
     }
     std::int32_t oldLevel = -1;
     if (replaced >= 0) {
@@ -263,7 +286,8 @@ bool BtlStatus::addCopy(const BtlStatusEntry& source) {
     const std::int32_t replaced = group >= 0 ? findGroup(group) : find(source.id);
     if (source.id != 49 && replaced >= 0) {
         const BtlStatusEntry& old = *entries_[replaced];
-        if (old.id == source.id && !isLeveled(source.id) && old.permanent && !(source.power > old.power)) return false;
+        if (old.id == source.id && !isLeveled(source.id) && old.permanent && !(source.power > old.power))
+            return false;
     }
     if (replaced >= 0) entries_.erase(entries_.begin() + replaced);
     auto entry = std::make_unique<BtlStatusEntry>(source);
@@ -313,21 +337,36 @@ bool BtlStatus::removeByCure(std::int32_t cureId, std::int32_t n) {
         return any;
     };
     switch (cureId) {
-        case 39: return remove(0);
-        case 40: return remove(1);
-        case 42: return remove(2);
-        case 269: return remove(3);
-        case 361: return remove(4);
-        case 362: return remove(5);
-        case 447: return remove(6);
-        case 46: return removeIds([](std::int32_t id) { return isBad(id); }, n);
-        case 47: return removeIds([](std::int32_t id) { return isBad(id); }, -1);
-        case 48: return removeIds([](std::int32_t id) { return id >= 22 && id <= 48; }, n);
-        case 308: return removeIds([](std::int32_t id) { return id >= 22 && id <= 48; }, -1);
-        case 49: return removeIds([](std::int32_t id) { return id >= 9 && id <= 21; }, -1);
-        case 271: return removeIds([](std::int32_t) { return true; }, -1);
-        case 434: return removeIds([](std::int32_t id) { return id >= 0 && id <= 21; }, -1);
-        default: return false;
+        case 39:
+            return remove(0);
+        case 40:
+            return remove(1);
+        case 42:
+            return remove(2);
+        case 269:
+            return remove(3);
+        case 361:
+            return remove(4);
+        case 362:
+            return remove(5);
+        case 447:
+            return remove(6);
+        case 46:
+            return removeIds([](std::int32_t id) { return isBad(id); }, n);
+        case 47:
+            return removeIds([](std::int32_t id) { return isBad(id); }, -1);
+        case 48:
+            return removeIds([](std::int32_t id) { return id >= 22 && id <= 48; }, n);
+        case 308:
+            return removeIds([](std::int32_t id) { return id >= 22 && id <= 48; }, -1);
+        case 49:
+            return removeIds([](std::int32_t id) { return id >= 9 && id <= 21; }, -1);
+        case 271:
+            return removeIds([](std::int32_t) { return true; }, -1);
+        case 434:
+            return removeIds([](std::int32_t id) { return id >= 0 && id <= 21; }, -1);
+        default:
+            return false;
     }
 }
 
@@ -344,7 +383,8 @@ void BtlStatus::clear() {
 }
 
 void BtlStatus::clearExceptGraded() {
-    std::erase_if(entries_, [](const std::unique_ptr<BtlStatusEntry>& e) { return e->id < 65 || e->id > 68; });
+    std::erase_if(entries_,
+                  [](const std::unique_ptr<BtlStatusEntry>& e) { return e->id < 65 || e->id > 68; });
     pending_.clear();
     ownerRebuild();
 }
@@ -352,8 +392,10 @@ void BtlStatus::clearExceptGraded() {
 bool BtlStatus::advance(float amount) {
     for (auto& e : entries_) {
         if (!e->permanent) {
-            if (e->time > 0.0f) e->time = std::max(0.0f, e->time - amount);
-            else e->alive = 0;
+            if (e->time > 0.0f)
+                e->time = std::max(0.0f, e->time - amount);
+            else
+                e->alive = 0;
         }
         if (e->alive && e->interval > 0.0f) {
             e->intervalTime += amount;
@@ -378,8 +420,10 @@ bool BtlStatus::advance(float amount) {
             }
         }
         for (const Pending& p : due) {
-            if (owner_) owner_->addStatus(p.id, p.a, p.b, p.c);
-            else add(p.id, p.a, p.b, p.c);
+            if (owner_)
+                owner_->addStatus(p.id, p.a, p.b, p.c);
+            else
+                add(p.id, p.a, p.b, p.c);
         }
         if (!due.empty()) return true;
     }
@@ -495,8 +539,8 @@ std::int32_t BtlStatus::countBad() const {
 }
 
 std::int32_t BtlStatus::countClass22() const {
-    return static_cast<std::int32_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->id >= 22 && e->id <= 33; }));
+    return static_cast<std::int32_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                   [](const auto& e) { return e->id >= 22 && e->id <= 33; }));
 }
 
 std::int32_t BtlStatus::sumRevise0() const {
@@ -530,7 +574,8 @@ std::int32_t BtlStatus::findGroup(std::int32_t group) const {
 void BtlStatus::collectIconEntries(std::vector<const BtlStatusEntry*>& out) const {
     for (const auto& e : entries_) {
         const BtlStatusRecord* r = getRecord(e->id);
-        if (r && e->level >= 0 && e->level <= 2 && r->level[e->level].icon >= 0 && r->level[e->level].text >= 0)
+        if (r && e->level >= 0 && e->level <= 2 && r->level[e->level].icon >= 0 &&
+            r->level[e->level].text >= 0)
             out.push_back(e.get());
     }
 }

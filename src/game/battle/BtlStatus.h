@@ -84,7 +84,7 @@ public:
     static std::int32_t getStatusSe(std::int32_t id);
 
     // ---- id maps
-    static std::int32_t levelStatusToLevel(std::int32_t id);  // 52..56 -> 1..5, else 0
+    static std::int32_t levelStatusToLevel(std::int32_t id);     // 52..56 -> 1..5, else 0
     static std::int32_t levelToLevelStatus(std::int32_t level);  // 1..5 -> 52..56, else -1
     static std::int32_t strengthToGradedId(std::int32_t strength);
     static std::int32_t gradedIdToPercent(std::int32_t id);

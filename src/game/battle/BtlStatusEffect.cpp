@@ -103,9 +103,9 @@ std::int32_t getAilmentReducePassive(std::int32_t ailment) {
 }
 
 std::vector<std::int32_t> drawRandomAilments(std::int32_t count) {
-    static const char* const kPool[] = {"ACT_BAD_POISON",    "ACT_BAD_BURN",     "ACT_BAD_SLEEP", "ACT_BAD_CURSE",
-                                        "ACT_BAD_BLIND",     "ACT_BAD_SLOW",     "ACT_BAD_SEAL",  "ACT_BAD_FROSTBITE",
-                                        "ACT_BAD_PARALYSIS", "ACT_BAD_SNARE"};
+    static const char* const kPool[] = {
+        "ACT_BAD_POISON", "ACT_BAD_BURN", "ACT_BAD_SLEEP",     "ACT_BAD_CURSE",     "ACT_BAD_BLIND",
+        "ACT_BAD_SLOW",   "ACT_BAD_SEAL", "ACT_BAD_FROSTBITE", "ACT_BAD_PARALYSIS", "ACT_BAD_SNARE"};
     std::vector<std::int32_t> pool;
     for (const char* name : kPool) pool.push_back(actKind(name));
     std::vector<std::int32_t> out;
@@ -124,41 +124,76 @@ std::int32_t drawRandomParamDown() {
 
 std::int32_t getBuffNotice(std::uint32_t s) {
     switch (s) {
-        case 9: return 14;
-        case 10: return 16;
-        case 11: return 18;
-        case 12: return 20;
-        case 13: return 62;
-        case 14: return 34;
-        case 15: return 57;
-        case 22: return 21;
-        case 23: return 74;
-        case 24: return 88;
-        case 25: return 75;
-        case 26: return 76;
-        case 27: return 83;
-        case 28: return 45;
-        case 29: return 36;
-        case 30: return 72;
-        case 31: return 71;
-        case 32: return 77;
-        case 33: return 78;
-        case 34: return 13;
-        case 35: return 15;
-        case 36: return 17;
-        case 37: return 19;
-        case 38: return 33;
-        case 39: return 22;
-        case 40: return 26;
-        case 41: return 28;
-        case 48: return 85;
-        case 51: return 65;
-        case 52: return 66;
-        case 53: return 67;
-        case 54: return 68;
-        case 55: return 69;
-        case 56: return 70;
-        default: break;
+        case 9:
+            return 14;
+        case 10:
+            return 16;
+        case 11:
+            return 18;
+        case 12:
+            return 20;
+        case 13:
+            return 62;
+        case 14:
+            return 34;
+        case 15:
+            return 57;
+        case 22:
+            return 21;
+        case 23:
+            return 74;
+        case 24:
+            return 88;
+        case 25:
+            return 75;
+        case 26:
+            return 76;
+        case 27:
+            return 83;
+        case 28:
+            return 45;
+        case 29:
+            return 36;
+        case 30:
+            return 72;
+        case 31:
+            return 71;
+        case 32:
+            return 77;
+        case 33:
+            return 78;
+        case 34:
+            return 13;
+        case 35:
+            return 15;
+        case 36:
+            return 17;
+        case 37:
+            return 19;
+        case 38:
+            return 33;
+        case 39:
+            return 22;
+        case 40:
+            return 26;
+        case 41:
+            return 28;
+        case 48:
+            return 85;
+        case 51:
+            return 65;
+        case 52:
+            return 66;
+        case 53:
+            return 67;
+        case 54:
+            return 68;
+        case 55:
+            return 69;
+        case 56:
+            return 70;
+        default:
+            break;
     }
     if (s >= 16 && s <= 21) return 79;
     if (s >= 42 && s <= 47) return 51;

@@ -82,9 +82,9 @@ TEST_F(BtlCharaMacroTest, CameraQuakeReadsItsArgumentsAndZeroesMissingOnes) {
 
 TEST_F(BtlCharaMacroTest, ExecutorsTakeTheBattleSubsetAddressedToTheCharacter) {
     const std::pair<std::uint32_t, bool> rows[] = {
-        {0x73000002u, true}, {0x73000014u, true}, {0x73000101u, true}, {0x73000102u, true},
-        {0x7300004eu, true}, {0x730000aau, true}, {0x730000cau, true}, {0x730000cbu, false},
-        {0x730000dfu, true}, {0x730000fdu, true}, {0x730000feu, false}, {0x78000008u, true},
+        {0x73000002u, true},  {0x73000014u, true}, {0x73000101u, true},  {0x73000102u, true},
+        {0x7300004eu, true},  {0x730000aau, true}, {0x730000cau, true},  {0x730000cbu, false},
+        {0x730000dfu, true},  {0x730000fdu, true}, {0x730000feu, false}, {0x78000008u, true},
         {0x73000001u, false}, {0x70000004u, false}};
     for (const auto& [word, accepted] : rows) {
         EXPECT_EQ(chara.acceptsCommand(Words{word, 77}), accepted) << std::hex << word;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BtlTestChara.h"
+#include "game/battle/BtlDamageData.h"
 #include "game/chara/Chara.h"
 
 namespace {
@@ -104,6 +105,37 @@ TEST_F(BtlCharaPresentTest, GuardSoundsOnHit) {
     chara.stopActionWithSe();
     EXPECT_EQ(services.sounds.back(), 988);
     EXPECT_FALSE(chara.getFlag(btl::STATE_GUARD));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BtlCharaForget, NoPointerToARemovedCharacterSurvives) {
+    TestChara keeper, gone(1), other(1);
+    keeper.setCurrentTarget(&gone);
+    keeper.addChildAt(&gone, 4);
+    keeper.addChildAt(&other, 5);
+    keeper.addEffectLink(&gone, 2);
+    keeper.addEffectOwner(&gone, 1);
+    keeper.addHitHistory(&gone);
+    keeper.getDamageData().addTarget({&gone, &other});
+    keeper.forgetChara(&gone);
+    EXPECT_EQ(keeper.getCurrentTarget(), nullptr);
+    EXPECT_EQ(keeper.getChild(4), nullptr);
+    EXPECT_EQ(keeper.getChild(5), &other);
+    std::vector<std::int32_t> values;
+    keeper.collectLinkedValues(&gone, values);
+    EXPECT_TRUE(values.empty());
+    EXPECT_FALSE(keeper.hasLink(&gone, 1));
+    std::vector<BtlChara*> history;
+    keeper.copyHitHistory(history);
+    EXPECT_TRUE(history.empty());
+    EXPECT_FALSE(keeper.getDamageData().isTarget(&gone));
+    EXPECT_TRUE(keeper.getDamageData().isTarget(&other));
+    gone.forgetChara(&keeper);
+    EXPECT_EQ(gone.getParent(), nullptr);
+    other.detachFromOwner();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Random.h"
-#include "game/battle/BtlDamageData.h"
 #include "BtlTestChara.h"
+#include "engine/core/Random.h"
+#include "game/battle/BtlDamage.h"
+#include "game/battle/BtlDamageData.h"
 
 namespace {
 
@@ -14,16 +15,16 @@ TEST(BtlCharaParams, EffectiveValuesAreBoundPerSide) {
         std::int32_t side, index, stored, expected;
     };
     const Row rows[] = {
-        {kParty, 7, 12000, 9999},           {kMonster, 7, 12000, 9999},
-        {kParty, 1, 150000, 9999},          {kMonster, 1, 150000, 150000},
-        {kParty, 0, 150, 100},              {kMonster, 0, 150, 150},
-        {kMonster, 0, 250, 200},            {kParty, 0, 0, 1},
-        {kParty, 5, 12000, 9999},           {kMonster, 5, 120000000, 99999999},
-        {kParty, 2, 5000, 999},             {kMonster, 3, 12000, 9999},
-        {kParty, 3, 12000, 999},            {kParty, 17, -250, -100},
-        {kParty, 17, 250, 100},             {kParty, 10, -5, 0},
-        {kParty, 6, 0, 1},                  {kParty, 33, 500, 100},
-        {kParty, 27, 5000, 999},            {kMonster, 13, 5000, 999},
+        {kParty, 7, 12000, 9999},  {kMonster, 7, 12000, 9999},
+        {kParty, 1, 150000, 9999}, {kMonster, 1, 150000, 150000},
+        {kParty, 0, 150, 100},     {kMonster, 0, 150, 150},
+        {kMonster, 0, 250, 200},   {kParty, 0, 0, 1},
+        {kParty, 5, 12000, 9999},  {kMonster, 5, 120000000, 99999999},
+        {kParty, 2, 5000, 999},    {kMonster, 3, 12000, 9999},
+        {kParty, 3, 12000, 999},   {kParty, 17, -250, -100},
+        {kParty, 17, 250, 100},    {kParty, 10, -5, 0},
+        {kParty, 6, 0, 1},         {kParty, 33, 500, 100},
+        {kParty, 27, 5000, 999},   {kMonster, 13, 5000, 999},
     };
     for (const Row& r : rows) {
         TestChara c(r.side);
@@ -105,8 +106,14 @@ TEST(BtlCharaState, PinchBoundaryIsIntegerPercentBelow26) {
         std::int32_t hp, maxHp;
         bool pinch;
     };
-    const Row rows[] = {{25, 100, true}, {26, 100, false}, {1, 3, false},       {30, 116, true},
-                        {31, 116, false}, {0, 100, true},  {99999999, 99999999, false}, {25999999, 99999999, true}};
+    const Row rows[] = {{25, 100, true},
+                        {26, 100, false},
+                        {1, 3, false},
+                        {30, 116, true},
+                        {31, 116, false},
+                        {0, 100, true},
+                        {99999999, 99999999, false},
+                        {25999999, 99999999, true}};
     for (const Row& r : rows) {
         TestChara c(kMonster);
         c.setPools(r.hp, r.maxHp);
@@ -244,8 +251,10 @@ TEST(BtlCharaState, EvasionIsCappedAt75) {
 
 TEST(BtlCharaState, ChainPowerUpTable) {
     TestChara c;
-    const std::pair<std::int32_t, std::int32_t> rows[] = {{0, 0}, {1, 5}, {10, 50}, {11, 60}, {20, 150}, {25, 150}};
-    for (const auto& [level, percent] : rows) EXPECT_EQ(c.getSkillChainPowerUpPercent(level), percent) << level;
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{0, 0},   {1, 5},    {10, 50},
+                                                          {11, 60}, {20, 150}, {25, 150}};
+    for (const auto& [level, percent] : rows)
+        EXPECT_EQ(c.getSkillChainPowerUpPercent(level), percent) << level;
 }
 
 TEST(BtlCharaState, ConsecutiveActions) {
@@ -491,6 +500,86 @@ TEST(BtlCharaModel, CreatedModelAttachesWhenPolled) {
     EXPECT_TRUE(c.isAttached());
     c.update(1000.0f);
     EXPECT_EQ(c.getRawParam(3), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BtlCharaRefresh, TacticsLevelAndSituationEffects) {
+    RecordingServices services;
+    TestChara c(kParty);
+    c.setPools(100, 1000);
+    c.setBaseParam(7, 200);
+    c.setBaseParam(8, 100);
+    // Effect 351 adds to attack at tactics levels 2..3 only.
+    c.effects[351].push_back(EffectValueRange{351, -1, 40, 40, 2, 3});
+    c.refreshParam();
+    EXPECT_EQ(c.getRawParam(7), 200);
+    services.tactics = 3;
+    c.refreshParam();
+    EXPECT_EQ(c.getRawParam(7), 240);
+    EXPECT_EQ(c.sumEffectUpToTactics(351), 40);
+    services.tactics = 1;
+    EXPECT_EQ(c.sumEffectUpToTactics(351), 0);
+
+    // Effect 279 raises attack, defence and speed by a percent while any
+    // status is on the first list.
+    BtlStatus::clearTable();
+    c.giveEffect(279, 10);
+    c.refreshParam();
+    EXPECT_EQ(c.getRawParam(8), 100);
+    c.getStatusA().add(22, 1, 0, 3);
+    EXPECT_EQ(c.getRawParam(8), 110);
+    EXPECT_EQ(c.getRawParam(7), 220);
+}
+
+TEST(BtlCharaRefresh, AlliesEffectSums) {
+    RecordingServices services;
+    TestChara a(kParty), b(kParty), c(kParty);
+    for (TestChara* t : {&a, &b, &c}) t->setPools(100, 100);
+    b.giveEffect(244, 7);
+    c.giveEffect(244, 5);
+    c.setFlag(btl::STATE_ON_FIELD, false);  // reserve members do not count
+    services.side = {&a, &b, &c};
+    a.giveEffect(244, 1);
+    a.setBaseParam(7, 100);
+    a.refreshParam();
+    EXPECT_EQ(a.getRawParam(7), 108);
+}
+
+TEST(BtlCharaRefresh, ClampsAndHpOneMark) {
+    TestChara c(kParty);
+    c.setPools(1, 100);
+    c.setBaseParam(5, 50000);
+    c.setBaseParam(17, -400);
+    c.setFlag(btl::STATE_HP_ONE, true);
+    c.refreshParam();
+    EXPECT_EQ(c.getRawParam(5), 9999);
+    EXPECT_EQ(c.getRawParam(17), -100);
+    EXPECT_TRUE(c.getFlag(btl::STATE_HP_ONE));
+    c.setRawParam(1, 5);
+    c.refreshParam();
+    EXPECT_FALSE(c.getFlag(btl::STATE_HP_ONE));
+    // Effect and dummy actors keep their rows.
+    TestChara e(3);
+    e.setBaseParam(7, 12);
+    e.refreshParam();
+    EXPECT_EQ(e.getRawParam(7), 0);
+}
+
+TEST(BtlCharaRefresh, EscapeLeavesOrRemovesTheCharacter) {
+    RecordingServices services;
+    TestChara p(kParty), m(kMonster);
+    p.setPools(100, 100);
+    m.setPools(100, 100);
+    BtlDamageEscape(nullptr, &p).exec();
+    EXPECT_TRUE(p.getFlag(btl::STATE_LEFT));
+    EXPECT_TRUE(p.isAlive());
+    BtlDamageEscape(nullptr, &m).exec();
+    EXPECT_TRUE(m.getFlag(btl::STATE_LEFT));
+    EXPECT_FALSE(m.isAlive());
+    EXPECT_EQ(services.notices.back(), 41);
 }
 
 }  // namespace

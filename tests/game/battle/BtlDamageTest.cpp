@@ -22,7 +22,8 @@ TEST_F(BtlDamageTest, HpDamageIsGuardedAndClamped) {
     struct Row {
         std::int32_t guard, damage, expected;
     };
-    const Row rows[] = {{100, 500, 1}, {0, 12000000, 9999999}, {0, 0, 1}, {0, -40, 1}, {50, 301, 150}, {0, 9999999, 9999999}};
+    const Row rows[] = {{100, 500, 1}, {0, 12000000, 9999999}, {0, 0, 1},
+                        {0, -40, 1},   {50, 301, 150},         {0, 9999999, 9999999}};
     for (const Row& r : rows) {
         target.values().guardPercent = r.guard;
         BtlDamageHp hit(nullptr, nullptr, &target, r.damage, -1, false, -1, -1);

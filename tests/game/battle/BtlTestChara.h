@@ -69,17 +69,23 @@ public:
     void playSE(std::int32_t id) override { sounds.push_back(id); }
     void showHudTag(BtlChara*, std::int32_t tag, std::int32_t) override { tags.push_back(tag); }
     void showNotice(BtlChara*, std::int32_t notice) override { notices.push_back(notice); }
-    void showNumber(BtlChara*, std::int32_t value, std::int32_t kind) override { numbers.push_back({value, kind}); }
+    void showNumber(BtlChara*, std::int32_t value, std::int32_t kind) override {
+        numbers.push_back({value, kind});
+    }
     void cancelActions(BtlChara*, std::int32_t) override { ++cancels; }
     void collectCharaList(std::int32_t, std::uint32_t mask, std::vector<BtlChara*>& out) override {
         for (BtlChara* c : side)
             if (c->isMatchStateMask(mask)) out.push_back(c);
     }
-    BtlChara* getBC(std::int32_t id) override { return id >= 0 && id < std::int32_t(registry.size()) ? registry[id] : nullptr; }
+    BtlChara* getBC(std::int32_t id) override {
+        return id >= 0 && id < std::int32_t(registry.size()) ? registry[id] : nullptr;
+    }
     std::int32_t addEffectChara(std::int32_t) override { return spawnId; }
     void removeChara(BtlChara* c) override { removed.push_back(c); }
     std::int32_t getTacticsLevel() override { return tactics; }
-    void dispatchGameModeCommand(const std::vector<std::uint32_t>& c) override { gameModeCommands.push_back(c); }
+    void dispatchGameModeCommand(const std::vector<std::uint32_t>& c) override {
+        gameModeCommands.push_back(c);
+    }
     void dispatchEventReaction(const std::vector<std::uint32_t>& c, bool) override { reactions.push_back(c); }
     void startBattleMacro(BtlChara*, std::int32_t macro, bool, bool) override { macros.push_back(macro); }
     void quakeCamera(const BtlCameraQuakeArgs& args) override { quakes.push_back(args); }
@@ -116,7 +122,10 @@ public:
 // Collects the diagnostic lines printed while it lives.
 class DiagCapture {
 public:
-    DiagCapture() { previous = gamediag::setSink(&sink); lines().clear(); }
+    DiagCapture() {
+        previous = gamediag::setSink(&sink);
+        lines().clear();
+    }
     ~DiagCapture() { gamediag::setSink(previous); }
     static std::vector<std::string>& lines() {
         static std::vector<std::string> l;
