@@ -404,6 +404,14 @@ std::int32_t BtlCharaMgr::addMonster(std::int32_t monsterIndex, std::int32_t lev
     return id;
 }
 
+std::int32_t BtlCharaMgr::addMonsterSummon(std::int32_t monsterIndex, std::int32_t levelIndex) {
+    float pos[3];
+    if (!owner_ || !owner_->findSummonPosition(monsterIndex, pos)) return -1;
+    const std::int32_t id = addMonster(monsterIndex, levelIndex);
+    if (BtlChara* c = getBC(id)) c->setHomePos(pos);
+    return id;
+}
+
 void BtlCharaMgr::finishSetup() {
     assignMonsterSuffixes();
     calcPartyMaxParams();

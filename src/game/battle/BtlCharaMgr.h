@@ -49,6 +49,9 @@ public:
     // ---- adding characters: the new manager ID, -1 when nothing was added
     std::int32_t addParty(std::int32_t memberId, std::int32_t squadSlot);
     std::int32_t addMonster(std::int32_t monsterIndex, std::int32_t levelIndex);
+    // A reinforcement: only where the battle field has a free stand for it,
+    // which becomes its home position.
+    std::int32_t addMonsterSummon(std::int32_t monsterIndex, std::int32_t levelIndex);
     // Placed at the position (the zero vector when none is given).
     std::int32_t addDummy(const float* position = nullptr);
     std::int32_t addEffect(std::int32_t effectId, const float* position = nullptr);

@@ -266,6 +266,30 @@ TEST_F(BtlCharaMgrTest, MonsterLimitCompanionsAndLevelFallback) {
     EXPECT_EQ(monsters, 3);
 }
 
+// A battle whose field offers one stand for reinforcements.
+class SummonBattle : public GameModeBattle {
+public:
+    bool findSummonPosition(std::int32_t, float out[3]) const override {
+        if (used) return false;
+        out[0] = 3.0f;
+        out[1] = 0.0f;
+        out[2] = -4.0f;
+        used = true;
+        return true;
+    }
+    mutable bool used = false;
+};
+
+TEST_F(BtlCharaMgrTest, SummonsNeedAFreeStand) {
+    SummonBattle summon;
+    BtlCharaMgr& m = *summon.getCharaMgr();
+    const std::int32_t id = m.addMonsterSummon(0, 0);
+    ASSERT_NE(id, -1);
+    EXPECT_FLOAT_EQ(m.getBC(id)->getHomePos()[2], -4.0f);
+    EXPECT_EQ(m.addMonsterSummon(0, 0), -1);
+    EXPECT_EQ(m.countChara(1, 0), 1);
+}
+
 TEST_F(BtlCharaMgrTest, MonsterValuesDifficultyAndGauge) {
     newBattle();
     BtlCharaMgr& m = mgr();

@@ -85,6 +85,13 @@ public:
     static bool getAreaPos(std::int32_t area, float out[3]);
     // Hexagonal steps between two field points.
     virtual std::int32_t getFieldPointDistance(std::int32_t a, std::int32_t b) const;
+    // A free stand for a summoned monster; none until the battle field
+    // answers it.
+    virtual bool findSummonPosition(std::int32_t monsterIndex, float out[3]) const {
+        (void)monsterIndex;
+        (void)out;
+        return false;
+    }
     // Whether the turn order has room for another fighter of the side.
     virtual bool hasFreeTurnSlot(std::int32_t side) const {
         (void)side;
