@@ -46,7 +46,7 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
                      {"element", "3"}};
     t.table[1][1] = {{"eff_0", "ITEM_EFF_GEN_0001"}, {"pot_0", "ITEM_POTENTIAL_GEN_001"}};
     t.table[5][1] = {
-        {"actTag_0", "ACT_GEN_142"}, {"min_1_0", "5"}, {"max_1_0", "9"}, {"baseAttTag", "ATT_A_FIRE"}};
+        {"actTag_0", "ACT_EQUIP_ADD_PARAM_ATK"}, {"min_1_0", "5"}, {"max_1_0", "9"}, {"baseAttTag", "ATT_A_FIRE"}};
     t.table[8][1] = {{"grade", "20"},
                      {"wep", "1"},
                      {"give_range", "1"},

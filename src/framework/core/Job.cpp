@@ -91,23 +91,39 @@ void JobSection::removeJob(Job* job) {
 
 // ---- JobManager ----
 
-JobManager::JobManager(uint32_t workerCount, size_t stackSize, const char* namePrefix) {
-    if (workerCount == 0) workerCount = kDefaultWorkers;
-    for (uint32_t i = 0; i < workerCount; ++i) {
+JobManager::JobManager(uint32_t workerCount, size_t stackSize, const char* namePrefix, JobRunMode mode)
+    : mode_(mode),
+      requestedWorkers_(workerCount == 0 ? kDefaultWorkers : workerCount),
+      stackSize_(stackSize),
+      namePrefix_(namePrefix ? namePrefix : "") {
+    if (mode_ == JobRunMode::kWorkers) startWorkers();
+}
+
+void JobManager::startWorkers() {
+    if (!threads_.empty()) return;
+    for (uint32_t i = 0; i < requestedWorkers_; ++i) {
         auto w = std::make_unique<Worker>();
         w->index = i;
         w->lock = std::make_unique<platform::CriticalSection>();
         char name[32];
-        std::snprintf(name, sizeof name, "%sJobWorker[%d]", namePrefix ? namePrefix : "",
-                      static_cast<int>(i));
+        std::snprintf(name, sizeof name, "%sJobWorker[%d]", namePrefix_.c_str(), static_cast<int>(i));
         vexa::CSystem* system = vexa::CSystem::Get();
         vexa::CThread* t = system ? system->CreateThread(&JobManager::workerLoop, w.get(),
-                                                         static_cast<uint32_t>(stackSize), 2, 0, name)
+                                                         static_cast<uint32_t>(stackSize_), 2, 0, name)
                                   : nullptr;
         if (!t) break;
         threads_.push_back(t);
         workers_.push_back(std::move(w));
     }
+}
+
+uint32_t JobManager::getWorkerCount() {
+    return mode_ == JobRunMode::kInline ? requestedWorkers_ : static_cast<uint32_t>(threads_.size());
+}
+
+void JobManager::setRunMode(JobRunMode mode) {
+    mode_ = mode;
+    if (mode_ == JobRunMode::kWorkers) startWorkers();
 }
 
 JobManager::~JobManager() {
@@ -166,10 +182,22 @@ IJobSection* JobManager::detachSection(const char* name) {
 
 void JobManager::removeSection(const char* name) { delete detachSection(name); }
 
+void JobManager::executeInline(IJobSection* section, float seconds, bool dump) {
+    if (section->getJobCount() == 0) return;
+    section->beginRun(dump);
+    // One pass of the section's cursor claims every job in its order.
+    section->run(0, seconds);
+    section->collectFinished();
+}
+
 void JobManager::execute(float seconds) {
     const bool dump = dumpRequested_ != 0;
     if (dump) platform::debugOutput("------------ Job dump begin ------------\n");
     for (IJobSection* section : sections_) {
+        if (mode_ == JobRunMode::kInline) {
+            executeInline(section, seconds, dump);
+            continue;
+        }
         for (auto& w : workers_) {
             w->timeStep = seconds;
             w->section = section;
@@ -200,8 +228,9 @@ void JobManager::execute(float seconds) {
     dumpRequested_ = 0;
 }
 
-IJobManager* createJobManager(int, uint32_t workerCount, size_t stackSize, const char* namePrefix, bool) {
-    return new JobManager(workerCount, stackSize, namePrefix);
+IJobManager* createJobManager(int, uint32_t workerCount, size_t stackSize, const char* namePrefix, bool,
+                              JobRunMode mode) {
+    return new JobManager(workerCount, stackSize, namePrefix, mode);
 }
 
 IJobSection* createJobSection(const char* name, uint32_t order) { return new JobSection(name, order); }

@@ -103,11 +103,20 @@ public:
     virtual uint32_t getWorkerCount() { return 0; }
 };
 
+// How a job manager runs its sections: on its worker threads, or inline on
+// the calling thread, every job of a section in registration order, so that
+// work which must stay on the game thread (or a test) sees a fixed order.
+enum class JobRunMode { kWorkers, kInline };
+
 class JobManager : public IJobManager {
 public:
     static constexpr uint32_t kDefaultWorkers = 7;
 
-    JobManager(uint32_t workerCount, size_t stackSize, const char* namePrefix);
+    // An inline manager starts no thread until it is switched to workers; it
+    // still reports the worker count asked for, so owners register the same
+    // jobs either way.
+    JobManager(uint32_t workerCount, size_t stackSize, const char* namePrefix,
+               JobRunMode mode = JobRunMode::kWorkers);
     ~JobManager() override;
 
     IJobSection* findSection(const char* name) override;
@@ -116,7 +125,11 @@ public:
     void removeSection(const char* name) override;
     void execute(float seconds) override;
     void requestDump() override { dumpRequested_ = 1; }
-    uint32_t getWorkerCount() override { return static_cast<uint32_t>(threads_.size()); }
+    uint32_t getWorkerCount() override;
+
+    JobRunMode getRunMode() const { return mode_; }
+    // Switching to workers starts the threads on first use.
+    void setRunMode(JobRunMode mode);
 
     // Names of the worker threads, for diagnostics.
     std::vector<std::string> workerNames() const;
@@ -131,7 +144,13 @@ private:
         std::unique_ptr<platform::CriticalSection> lock;
     };
     static uint32_t workerLoop(vexa::CThread* thread, void* worker);
+    void startWorkers();
+    void executeInline(IJobSection* section, float seconds, bool dump);
 
+    JobRunMode mode_;
+    uint32_t requestedWorkers_;
+    size_t stackSize_;
+    std::string namePrefix_;
     uint8_t dumpRequested_ = 0;
     std::list<IJobSection*> sections_;
     std::vector<vexa::CThread*> threads_;
@@ -140,7 +159,7 @@ private:
 
 // A worker count of 0 means seven. The reserved arguments are not used.
 IJobManager* createJobManager(int reserved, uint32_t workerCount, size_t stackSize, const char* namePrefix,
-                              bool reservedFlag);
+                              bool reservedFlag, JobRunMode mode = JobRunMode::kWorkers);
 IJobSection* createJobSection(const char* name, uint32_t order);
 
 // Owner-side helper: registers jobs in sections and removes them again.

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/Random.h"
+#include "game/data/GameDiag.h"
+
 namespace {
 
 constexpr std::uint32_t kFirstId = 8;
@@ -90,4 +93,47 @@ void AttDataManager::addAttD(std::uint32_t id, ResistList& list) {
         changeResistRank(list, a, r, true);
     else
         changeResistRank(list, a, -r, false);
+}
+
+bool AttDataManager::isResistSubAtt(std::int32_t id) {
+    if (id < 0 || !validId(std::uint32_t(id))) return false;
+    return resistance(std::uint32_t(id)).rate < 1.0f;
+}
+
+std::int32_t AttDataManager::convertAttOrder(std::int32_t i) {
+    static constexpr std::int32_t kOrder[6] = {4, 5, 0, 1, 2, 3};
+    return i >= 0 && i < 6 ? kOrder[i] : -1;
+}
+
+std::int32_t AttDataManager::getRandomSubAttA() {
+    static constexpr std::int32_t kElements[4] = {2, 3, 4, 5};
+    std::int32_t at = randMod(4);
+    if (at < 0 || at >= 4) {
+        gamediag::assertion("AttDataManager", __LINE__, "AttDataManager::getRandomSubAttA");
+        at = 0;
+    }
+    return kElements[at];
+}
+
+std::int32_t AttDataManager::countResistedAtts(const std::vector<std::int32_t>& ids) {
+    std::int32_t resisted = 0;
+    for (std::int32_t a = 0; a <= 7; ++a) {
+        std::int32_t score = 0;
+        for (std::int32_t id : ids) {
+            const float weight = id >= 0 ? getRate(a, std::uint32_t(id)) : 1.0f;
+            if (isEqual(weight, 1.0f)) continue;
+            if (isEqual(weight, 0.0f)) score += 2;
+            else if (isEqual(weight, 0.5f)) score += 1;
+            else if (isEqual(weight, 2.0f)) score -= 1;
+        }
+        score = std::min(score, 2);
+        if (score == 1 || score == 2) ++resisted;
+    }
+    return resisted;
+}
+
+float AttDataManager::getListRate(std::int32_t attribute, const ResistList& list) {
+    float rate = 1.0f;
+    for (std::uint32_t id : list) rate *= getRate(attribute, id);
+    return rate;
 }

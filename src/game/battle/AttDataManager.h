@@ -30,4 +30,20 @@ public:
     static void changeResistRank(ResistList& list, std::int32_t attribute, std::int32_t steps, bool upward);
 
     static bool isEqual(float a, float b);
+
+    // Classes of attribute ids.
+    static bool isMainAtt(std::int32_t id) { return id < 8; }
+    static bool isSubAtt(std::int32_t id) { return id >= 8; }
+    static bool isPhyOrMagic(std::int32_t id) { return id == 0 || id == 1; }
+    static bool isElementAtt(std::int32_t id) { return id >= 2 && id <= 5; }
+    // A resistance id that nullifies or halves.
+    static bool isResistSubAtt(std::int32_t id);
+    // 0..5 to the display order 4, 5, 0, 1, 2, 3; anything else -1.
+    static std::int32_t convertAttOrder(std::int32_t i);
+    // One element id 2..5 drawn uniformly.
+    static std::int32_t getRandomSubAttA();
+    // How many attack attributes 0..7 the ids of the list resist.
+    static std::int32_t countResistedAtts(const std::vector<std::int32_t>& ids);
+    // The product of the rates the list's ids give the attribute.
+    static float getListRate(std::int32_t attribute, const ResistList& list);
 };

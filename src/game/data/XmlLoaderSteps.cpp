@@ -2,6 +2,7 @@
 // registers its boot step, reload step and release; steps of owners not
 // listed here are skipped by the boot with a log line.
 #include "framework/model/QVCurveData.h"
+#include "game/battle/BtlXml.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/data/battle/EnemyXml.h"
@@ -46,6 +47,7 @@ void XmlLoader::registerGameSteps() {
     FMRiverXml::registerLoadStep();
     EnemyXml::registerLoadStep();
     SkillXml::registerLoadStep();
+    BtlXml::registerLoadStep();
     TobsActionTable::registerLoadStep();
     AlchemyTreeXml::registerLoadStep();
     MixXml::registerLoadStep();

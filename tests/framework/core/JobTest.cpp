@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "framework/core/HeapMgrFixture.h"
 #include "framework/core/Job.h"
@@ -145,6 +148,55 @@ TEST(JobSystem, DumpRequestPrintsTwoLinesOnce) {
     m->execute(0.f);
     EXPECT_EQ(capture.text(),
               "------------ Job dump begin ------------\n------------ Job dump end ------------\n");
+    delete m;
+}
+
+}  // namespace
+
+namespace {
+
+// Inline runs keep registration order on the calling thread; switching the
+// same manager to workers gives the same totals and finish handling.
+TEST(JobSystem, InlineModeRunsJobsInOrderOnTheCallerThenWorkersAgree) {
+    heapmgrtest::EngineSystem engine;
+    auto* m = static_cast<brisal::JobManager*>(
+        brisal::createJobManager(0, 0, 0x10000, "", false, brisal::JobRunMode::kInline));
+    EXPECT_EQ(m->getWorkerCount(), 7u);
+    EXPECT_TRUE(m->workerNames().empty());
+    brisal::IJobSection* s = brisal::createJobSection("Btl_Chara", 0x70);
+    m->addSection(s);
+    brisal::JobHelper helper;
+    std::mutex mutex;
+    std::vector<uint64_t> order;
+    std::set<std::thread::id> threads;
+    int finishing = 0;
+    for (uint64_t i = 0; i < 5; ++i)
+        helper.addJob(
+            s, "job",
+            [&](const brisal::Job::Arg& a) {
+                std::lock_guard<std::mutex> g(mutex);
+                order.push_back(a.argument);
+                threads.insert(std::this_thread::get_id());
+                // Job 2 finishes on its second run.
+                return a.argument == 2 && ++finishing == 2;
+            },
+            i);
+    m->execute(0.1f);
+    m->execute(0.1f);
+    m->execute(0.1f);
+    EXPECT_EQ(order, (std::vector<uint64_t>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 3, 4}));
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
+    EXPECT_EQ(s->getJobCount(), 4u);
+
+    m->setRunMode(brisal::JobRunMode::kWorkers);
+    EXPECT_EQ(m->workerNames().size(), 7u);
+    order.clear();
+    m->execute(0.1f);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<uint64_t>{0, 1, 3, 4}));
+    helper.removeAllJobs();
+    m->removeSection("Btl_Chara");
     delete m;
 }
 

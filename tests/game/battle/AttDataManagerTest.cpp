@@ -79,3 +79,33 @@ TEST(AttDataManager, RankChangesBySteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AttDataManagerClasses, ClassesAndOrder) {
+    EXPECT_TRUE(AttDataManager::isMainAtt(7));
+    EXPECT_FALSE(AttDataManager::isMainAtt(8));
+    EXPECT_TRUE(AttDataManager::isPhyOrMagic(1));
+    EXPECT_TRUE(AttDataManager::isElementAtt(5));
+    EXPECT_FALSE(AttDataManager::isElementAtt(6));
+    EXPECT_EQ(AttDataManager::convertAttOrder(0), 4);
+    EXPECT_EQ(AttDataManager::convertAttOrder(5), 3);
+    EXPECT_EQ(AttDataManager::convertAttOrder(6), -1);
+    EXPECT_TRUE(AttDataManager::isResistSubAtt(17));   // fire no effect
+    EXPECT_TRUE(AttDataManager::isResistSubAtt(18));   // fire half
+    EXPECT_FALSE(AttDataManager::isResistSubAtt(19));  // fire weak
+    EXPECT_FALSE(AttDataManager::isResistSubAtt(7));
+    for (int i = 0; i < 50; ++i) {
+        const std::int32_t e = AttDataManager::getRandomSubAttA();
+        EXPECT_TRUE(e >= 2 && e <= 5) << e;
+    }
+}
+
+TEST(AttDataManagerClasses, CountResistedAttributes) {
+    EXPECT_EQ(AttDataManager::countResistedAtts({18, 19}), 0);
+    EXPECT_EQ(AttDataManager::countResistedAtts({8}), 4);
+    EXPECT_EQ(AttDataManager::countResistedAtts({12, 17, 17}), 2);
+    EXPECT_EQ(AttDataManager::countResistedAtts({13, 0, 7}), 0);
+}
+
+}  // namespace

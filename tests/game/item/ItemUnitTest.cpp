@@ -32,9 +32,9 @@ protected:
         tables.table[ItemXml::kSlotUse] = {{{"ItemTag", "ITEM_GEN_0001"}, {"CCCost", "5"}}};
         // Effect 8 lowers the core-charge cost by 10, effect 9 raises it by 200.
         tables.table[ItemXml::kSlotEffect][8] = {
-            {"actTag_0", "ACT_GEN_356"}, {"min_1_0", "10"}, {"max_1_0", "10"}};
+            {"actTag_0", "ACT_CORE_CHARGE_DOWN"}, {"min_1_0", "10"}, {"max_1_0", "10"}};
         tables.table[ItemXml::kSlotEffect][9] = {
-            {"actTag_0", "ACT_GEN_424"}, {"min_1_0", "200"}, {"max_1_0", "200"}};
+            {"actTag_0", "ACT_ITEM_CHANGE_CC"}, {"min_1_0", "200"}, {"max_1_0", "200"}};
     }
 };
 
@@ -257,15 +257,15 @@ TEST_F(ItemUnitTest, AttackAttributes) {
 TEST_F(ItemUnitTest, DefenceAttributesFromEffectsAndGrantedEffects) {
     // Effect 12: phy halved, fire two ranks up. Effect 13: phy halved again,
     // fire one rank down.
-    tables.table[ItemXml::kSlotEffect][12] = {{"actTag_0", "ACT_GEN_133"},
+    tables.table[ItemXml::kSlotEffect][12] = {{"actTag_0", "ACT_DEPTH_UP_ON_BAD_STATUS"},
                                               {"attTag_0", "ATT_D_RESIST_PHY_HALF"},
-                                              {"actTag_1", "ACT_GEN_297"},
+                                              {"actTag_1", "ACT_POSITIVE_HEAL"},
                                               {"attTag_1", "ATT_A_FIRE"},
                                               {"min_1_1", "2"},
                                               {"max_1_1", "2"}};
-    tables.table[ItemXml::kSlotEffect][13] = {{"actTag_0", "ACT_GEN_133"},
+    tables.table[ItemXml::kSlotEffect][13] = {{"actTag_0", "ACT_DEPTH_UP_ON_BAD_STATUS"},
                                               {"attTag_0", "ATT_D_RESIST_PHY_HALF"},
-                                              {"actTag_1", "ACT_GEN_297"},
+                                              {"actTag_1", "ACT_POSITIVE_HEAL"},
                                               {"attTag_1", "ATT_A_FIRE"},
                                               {"min_1_1", "-1"},
                                               {"max_1_1", "-1"}};
@@ -304,7 +304,7 @@ TEST_F(ItemUnitTest, OnlyMarkedActsGrowWithQuality) {
                                               {"max_1_0", "200"},
                                               {"min_2_0", "100"},
                                               {"max_2_0", "100"},
-                                              {"actTag_1", "ACT_GEN_001"},
+                                              {"actTag_1", "ACT_ABSOLUTE_DEATH"},
                                               {"min_1_1", "100"},
                                               {"max_1_1", "100"}};
     ASSERT_TRUE(load());

@@ -281,7 +281,7 @@ TEST_F(MixFieldStateManagerTest, SpreadingStopsAtEveryRingOnceWhateverTheLinks) 
     rings[2] = Ring{.children = {1, 1, 2}, .upper = 1, .dir = 3};
     fields = {ringfield::fieldXml("ITEM_GEN_0001", rings)};
     tables.table[ItemXml::kSlotEffect][100] = {
-        {"actTag_0", "ACT_GEN_416"}, {"min_1_0", "50"}, {"max_1_0", "50"}};
+        {"actTag_0", "ACT_MIX_ADD_EXPANSION"}, {"min_1_0", "50"}, {"max_1_0", "50"}};
     loadAll();
     ASSERT_TRUE(manager.InitializeByRecipe(0));
     ItemUnit& unit = *material(10, 4).unit;

@@ -239,9 +239,9 @@ TEST_F(MonsterDataManagerTest, SkillActQueriesFollowActListsAndActiveDifficultyS
     skills[1] = R"(macro="m1" target="SKILL_TARGET_SELF" act_tag_0="ACT_DAMAGE_HP" param_min_0_0="5" )"
                 R"(param_max_0_0="5" param_min_0_1="1" param_max_0_1="1")";
     skills[3] = R"(act_tag_0="ACT_ADD_ACT_LIST" param_min_0_0="ACT_LIST_HEAL_HPMP" param_max_0_0="ACT_LIST_HEAL_HPMP")";
-    skills[10] = R"(act_tag_1="ACT_GEN_009" param_min_1_0="4" param_max_1_0="4")";
+    skills[10] = R"(act_tag_1="ACT_ADD_GOOD_PLUS_AP" param_min_1_0="4" param_max_1_0="4")";
     put(SkillXml::kSkillPath, table(skills));
-    put(SkillXml::kActListPath, table({R"(act_tag_0="ACT_GEN_007" param_min_0_0="2" param_max_0_0="2" )"
+    put(SkillXml::kActListPath, table({R"(act_tag_0="ACT_ADD_EVADE" param_min_0_0="2" param_max_0_0="2" )"
                                        R"(param_min_0_1="3" param_max_0_1="3")"}));
     put(SkillXml::kStatusPath, table({}));
     put(SkillXml::kTacticsPath, table({}));

@@ -1,0 +1,187 @@
+// Every actor of one battle: party members, monsters, dummies that mark the
+// areas and field points, effect actors and the core crystal. The manager
+// owns them, gives each a small ID, animates them every frame through its
+// job section "Btl_Chara", resolves the reference numbers by which events
+// name them and selects them by target group for the rest of the battle.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "framework/core/Job.h"
+
+class BtlChara;
+class GameModeBattle;
+
+namespace brisal {
+class JobManager;
+}
+
+class BtlCharaMgr : public brisal::JobHelper {
+public:
+    static constexpr std::int32_t kMaxChara = 100;
+    static constexpr std::int32_t kRefSlotCount = 4;
+    static constexpr std::int32_t kNumberedSlotCount = 60;
+    static constexpr std::int32_t kGroupKindCount = 28;
+    static constexpr std::uint32_t kRefActor = 10000;
+    static constexpr std::uint32_t kRefNumbered = 10004;
+    static constexpr std::uint32_t kRefControl = 10099;
+    static constexpr std::uint32_t kRefChild = 10100;
+    static constexpr std::int32_t kDummyNameId = 20447294;
+    static constexpr std::int32_t kEffectNameId = 20447293;
+    static constexpr std::int32_t kCoreCrystalEffect = 559;
+
+    // The character jobs run inline on the game thread in a fixed order by
+    // default; workers are switched on process-wide here (tests run both).
+    static void setUseWorkers(bool on);
+    static bool getUseWorkers();
+
+    explicit BtlCharaMgr(GameModeBattle* owner);
+    virtual ~BtlCharaMgr();
+    BtlCharaMgr(const BtlCharaMgr&) = delete;
+    BtlCharaMgr& operator=(const BtlCharaMgr&) = delete;
+
+    GameModeBattle* getOwner() const { return owner_; }
+
+    // ---- adding characters: the new manager ID, -1 when nothing was added
+    std::int32_t addParty(std::int32_t memberId, std::int32_t squadSlot);
+    std::int32_t addMonster(std::int32_t monsterIndex, std::int32_t levelIndex);
+    // A reinforcement: only where the battle field has a free stand for it,
+    // which becomes its home position.
+    std::int32_t addMonsterSummon(std::int32_t monsterIndex, std::int32_t levelIndex);
+    // Placed at the position (the zero vector when none is given).
+    std::int32_t addDummy(const float* position = nullptr);
+    std::int32_t addEffect(std::int32_t effectId, const float* position = nullptr);
+    void addCoreCrystalBC();
+    void addAreaDummies();
+    void addFieldPointDummies();
+    void addCenterDummy();
+
+    // ---- registry
+    // False when the registry is full (the caller keeps the character).
+    bool registChara(BtlChara* chara);
+    std::int32_t getFreeID() const;
+    // Removes at once: the character leaves the registry, every slot,
+    // target and list that names it forgets it, and it is deleted.
+    void removeChara(BtlChara* chara);
+    void removeCharaByRef(std::uint32_t number);
+    void requestRemove(BtlChara* chara);
+    void flushRemoveRequests();
+    bool isRemoveRequested(const BtlChara* chara) const;
+    void deleteAllChara();
+    // Effect actors whose temporary flag is set leave, then the numbered
+    // slots are cleared.
+    void removeFinishedEffects();
+    // Every monster still taking part leaves.
+    void removeAllMonsters();
+    bool isRegistered(const BtlChara* chara) const;
+    std::int32_t getCharaCount() const { return std::int32_t(registry_.size()); }
+    const std::vector<BtlChara*>& getRegistry() const { return registry_; }
+    // Called with every character as it is removed, before it is deleted
+    // (the per-battle managers that keep character pointers listen here).
+    void addRemoveListener(std::function<void(BtlChara*)> listener);
+
+    // ---- per frame
+    bool animate(float dt);
+    bool isAllReady();
+
+    // ---- set-up roles
+    void setDummy(BtlChara* c) { dummy_ = c; }
+    BtlChara* getDummy() const { return dummy_; }
+    void setLeader(BtlChara* c) { leader_ = c; }
+    BtlChara* getLeader() const { return leader_; }
+    // The character under the player's control (reference 10099).
+    void setControlBC(BtlChara* c) { control_ = c; }
+    BtlChara* getControlBC() const { return control_; }
+    BtlChara* getDisplayChara() const { return control_; }
+    void setFirstMonster(BtlChara* c) { firstMonster_ = c; }
+    BtlChara* getFirstMonster() const { return firstMonster_; }
+    BtlChara* getCoreCrystal() const { return coreCrystal_; }
+    BtlChara* getCenterDummy() const { return centerDummy_; }
+    // Links sides and targets once every character exists.
+    void finishSetup();
+
+    // ---- references
+    void setRefChara(std::uint32_t number, BtlChara* chara);
+    void setRefBase(std::int32_t base) { refBase_ = base; }
+    BtlChara* getBC(std::int32_t managerId) const;
+    BtlChara* getBCByRefId(std::uint32_t number) const;
+    std::uint32_t getRefId(const BtlChara* chara) const;
+    std::int32_t getCharaIdByRef(std::uint32_t number) const;
+    std::int32_t getIndexByRef(std::uint32_t number) const;
+    BtlChara* getBCByCharaId(std::int32_t charaId) const;
+    BtlChara* getAreaBC(std::int32_t area) const;
+    BtlChara* getFieldPointBC(std::int32_t point) const;
+    BtlChara* getPartyAtPosition(std::int32_t position) const;
+    std::int32_t getPartyMemberAtPosition(std::int32_t position) const;
+    BtlChara* getFirstTakenOut() const;
+    bool isCharaAlive(std::int32_t charaId) const;
+
+    // ---- party changes
+    // Swaps a field member with a reserve member (either order).
+    void changeChara(BtlChara* a, BtlChara* b, bool keepControl);
+    // Exchanges the characters standing on two field points.
+    void changeSquad(std::int32_t pointA, std::int32_t pointB);
+
+    // ---- target groups and group-wide values
+    void collectCharaList(std::vector<BtlChara*>& out, std::int32_t groupKind, std::uint32_t stateMask) const;
+    BtlChara* getRandomChara(std::int32_t groupKind, std::uint32_t stateMask) const;
+    std::int32_t countChara(std::int32_t side, std::uint32_t stateMask) const;
+    void countAlive(std::int32_t* partyCount, std::int32_t* monsterCount) const;
+    std::int32_t getAverageParam(std::int32_t side, std::int32_t param) const;
+    std::int32_t getMaxParam(std::int32_t side, std::int32_t param) const;
+    void setActionTgtBattleStart();
+    void setActionTgtDefault();
+    void setActionTgtDeadBcTiming(BtlChara* dead);
+    void calcPartyMaxParams();
+    void calcParamAll(std::int32_t side);
+    void assignMonsterSuffixes();
+    void setStateFlagGroup(std::int32_t flag, bool value, std::int32_t groupKind);
+    // Group operations: one character operation on every member of a group.
+    void setDispGroup(bool show, std::int32_t groupKind);
+    void showFieldChara();
+    void setColorFadeGroup(bool off, std::int32_t groupKind);
+    void resetGroup(std::int32_t groupKind);
+    void placeHomeGroup(std::int32_t groupKind);
+    void resetActionStateAll(BtlChara* acting);
+
+    std::int32_t getPartyDropBonus() const { return partyDropBonus_; }
+    std::int32_t getPartyParam33Max() const { return partyParam33Max_; }
+    std::int32_t getPartyMoneyBonusA() const { return partyMoneyBonusA_; }
+    std::int32_t getPartyMoneyBonusB() const { return partyMoneyBonusB_; }
+
+private:
+    bool animateChara(const brisal::Job::Arg& arg);
+    void forgetChara(BtlChara* chara);
+    void clearRefSlotCascade(std::uint32_t number);
+    std::int32_t countTakingPartMonsters() const;
+    bool isSelectable(const BtlChara* c) const;
+
+    GameModeBattle* owner_;
+    std::vector<BtlChara*> registry_;
+    std::vector<BtlChara*> removeRequests_;
+    BtlChara* refSlots_[kRefSlotCount] = {};
+    brisal::JobManager* jobManager_ = nullptr;
+    brisal::IJobSection* section_ = nullptr;
+    std::atomic<std::int32_t> claim_{0};
+    BtlChara* areaDummies_[6] = {};
+    BtlChara* fieldPointDummies_[19] = {};
+    BtlChara* centerDummy_ = nullptr;
+    BtlChara* coreCrystal_ = nullptr;
+    mutable std::recursive_mutex lock_;
+    BtlChara* numberedSlots_[kNumberedSlotCount] = {};
+    std::int32_t refBase_ = 0;
+    BtlChara* dummy_ = nullptr;
+    BtlChara* leader_ = nullptr;
+    BtlChara* control_ = nullptr;
+    BtlChara* firstMonster_ = nullptr;
+    float frameDt_ = 0.0f;
+    std::vector<std::function<void(BtlChara*)>> removeListeners_;
+    std::int32_t partyDropBonus_ = 0;
+    std::int32_t partyParam33Max_ = 0;
+    std::int32_t partyMoneyBonusA_ = 0;
+    std::int32_t partyMoneyBonusB_ = 0;
+};

@@ -1,0 +1,302 @@
+#include "game/battle/BtlCharaMonster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlCharaMgr.h"
+#include "game/battle/SkillUtil.h"
+#include "game/data/GameDiag.h"
+#include "game/data/battle/MonsterDataManager.h"
+#include "game/save/MonsterKnowledge.h"
+#include "game/save/SystemDataOption.h"
+#include "game/save/UserDataEvent.h"
+
+namespace {
+
+constexpr const char* kSource = "Src\\BtlCharaMonster";
+
+// Effect kinds the monster's battle values are read from.
+enum : std::int32_t {
+    kActAutoDodge = 96,
+    kActAutoHpTurn = 98,
+    kActEquipAddCritBonus = 105,
+    kActEquipAddCritical = 106,
+    kActEquipAddDmgConvert = 109,
+    kActEquipAddPower = 110,
+    kActEquipAddPercent = 111,
+    kActEquipGutsPower = 115,
+    kActAutoReduceBadStatus = 125,
+    kActPassiveReduceWtSkill = 153,
+    kActAddAlwaysGuts = 171,
+    kActAutoMpTurn = 197,
+};
+
+constexpr std::int32_t kActInstantCritical = 116;
+constexpr std::int32_t kDropEvent = 17;
+
+// Attribute number -> class of the monster data's attribute values.
+std::int32_t attributeClass(std::int32_t attribute) {
+    switch (attribute) {
+        case 0:
+            return 2;
+        case 1:
+            return 0;
+        case 2:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 4;
+        case 5:
+            return 5;
+        case 6:
+            return 6;
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 14:
+            return 8;
+        default:
+            return attribute >= 16 && attribute <= 21 ? 7 : -1;
+    }
+}
+
+std::int32_t scaled(std::int32_t value, float factor) { return std::int32_t(float(value) * factor); }
+
+}  // namespace
+
+BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, std::int32_t monsterIndex, std::int32_t levelIndex)
+    : BtlChara(battle), monsterIndex_(monsterIndex), levelIndex_(levelIndex) {
+    setCharaIndex(monsterIndex);
+    nameStrId = MonsterDataManager::isValidMonster(std::uint32_t(monsterIndex))
+                    ? std::int32_t(MonsterDataManager::getNameStrID(std::uint32_t(monsterIndex)))
+                    : -1;
+    if (!MonsterDataManager::isValidStatus(std::uint32_t(monsterIndex), levelIndex))
+        gamediag::assertion(kSource, 81, "BtlCharaMonster::BtlCharaMonster");
+    changeMonster(levelIndex);
+    // Enter with full HP.
+    const std::int32_t hp = baseParam[btl::PARAM_HP];
+    baseParam[btl::PARAM_MAX_HP] = hp;
+    param[btl::PARAM_HP] = hp;
+    param[btl::PARAM_MAX_HP] = hp;
+    updateAlive();
+    // Meeting a monster in battle makes it known.
+    if (monsterIndex < 0 || monsterIndex > 139 || MonsterKnowledge::getMonsterKnowledge(monsterIndex) < 3)
+        MonsterKnowledge::setMonsterKnowledge(monsterIndex, 3);
+    enableEffectSlots();
+}
+
+std::int32_t BtlCharaMonster::getSameKindSuffixStrId() const {
+    return suffix_ >= 0 && suffix_ <= 3 ? kSuffixTextBase + suffix_ : -1;
+}
+
+bool BtlCharaMonster::isBoss() const {
+    return MonsterDataManager::getDivision(std::uint32_t(monsterIndex_)) != 0;
+}
+
+void BtlCharaMonster::changeMonster(std::int32_t levelIndex) {
+    if (!MonsterDataManager::isValidStatus(std::uint32_t(monsterIndex_), levelIndex)) return;
+    turnCount = 0;
+    statusA.clear();
+    levelIndex_ = levelIndex;
+    initParam();
+}
+
+std::int32_t BtlCharaMonster::initParam() {
+    const std::uint32_t m = std::uint32_t(monsterIndex_);
+    const std::int32_t v = levelIndex_;
+    std::int32_t level = MonsterDataManager::getLv(m, v);
+    if (!isBoss() && battle) level += battle->getMonsterLevelBonus();
+    level = std::clamp(level, 1, 200);
+    baseParam[btl::PARAM_LEVEL] = level;
+    baseParam[btl::PARAM_HP] = baseParam[btl::PARAM_MAX_HP] = MonsterDataManager::getHp(m, v, level);
+    baseParam[btl::PARAM_MP] = baseParam[btl::PARAM_MAX_MP] = 0;
+    const std::int32_t stun = MonsterDataManager::getStun(m, v, level);
+    baseParam[btl::PARAM_BREAK] = baseParam[btl::PARAM_BREAK_DOWN] = baseParam[btl::PARAM_BREAK_MAX] = stun;
+    baseParam[btl::PARAM_ATK] = MonsterDataManager::getAtk(m, v, level);
+    baseParam[btl::PARAM_DEF] = MonsterDataManager::getDef(m, v, level);
+    baseParam[btl::PARAM_SPD] = MonsterDataManager::getSpd(m, v, level);
+
+    BtlCharaBattleValues& b = battleValues;
+    b = BtlCharaBattleValues{};
+    b.power = getEffectValue(kActEquipAddPower, 0);
+    b.critical = 5 + getEffectValue(kActEquipAddCritical, 0);
+    b.criticalBonus = 25 + getEffectValue(kActEquipAddCritBonus, 0);
+    b.wtReduce = getEffectValue(kActPassiveReduceWtSkill, 0);
+    b.dodge = getEffectValue(kActAutoDodge, 0);
+    b.badStatusReduce = getEffectValue(kActAutoReduceBadStatus, 0);
+    b.hpTurn = getEffectValue(kActAutoHpTurn, 0);
+    b.mpTurn = getEffectValue(kActAutoMpTurn, 0);
+    b.guts = getEffectValue(kActAddAlwaysGuts, 0) + getEffectValue(kActEquipGutsPower, 0);
+    b.dmgConvert = getEffectValue(kActEquipAddDmgConvert, 0);
+    b.addPercent = getEffectValue(kActEquipAddPercent, 0);
+
+    actionsPerTurn = MonsterDataManager::getAtkNum(m, v);
+    gaugeStep_ = MonsterDataManager::getBurstUp(m, v);
+    gaugeMax_ = MonsterDataManager::getBurstMax(m, v);
+
+    if (!(battle && battle->isDifficultyExcluded())) {
+        const std::uint32_t d = std::uint32_t(SystemDataOption::getDifficulty());
+        const bool known = d < MonsterDataManager::kDifficultyCount;
+        const float hp = known ? MonsterDataManager::getDifficultyHpRate(d) : 1.0f;
+        baseParam[btl::PARAM_HP] = scaled(baseParam[btl::PARAM_HP], hp);
+        baseParam[btl::PARAM_MAX_HP] = scaled(baseParam[btl::PARAM_MAX_HP], hp);
+        baseParam[btl::PARAM_ATK] =
+            scaled(baseParam[btl::PARAM_ATK], known ? MonsterDataManager::getDifficultyAtkRate(d) : 1.0f);
+        baseParam[btl::PARAM_DEF] =
+            scaled(baseParam[btl::PARAM_DEF], known ? MonsterDataManager::getDifficultyDefRate(d) : 1.0f);
+        baseParam[btl::PARAM_SPD] =
+            scaled(baseParam[btl::PARAM_SPD], known ? MonsterDataManager::getDifficultySpdRate(d) : 1.0f);
+        if (known) actionsPerTurn += MonsterDataManager::getDifficultyAddAtkNum(d);
+    }
+    normalizeParams(baseParam);
+    param[btl::PARAM_BREAK] = baseParam[btl::PARAM_BREAK];
+    param[btl::PARAM_BREAK_DOWN] = baseParam[btl::PARAM_BREAK_DOWN];
+    refreshParam();
+    return 0;
+}
+
+std::int32_t BtlCharaMonster::addMonsterCounter(std::int32_t amount) {
+    const std::int32_t n = gauge_ + amount;
+    if (n >= gaugeMax_) {
+        gauge_ = gaugeMax_;
+        return gaugeMax_;
+    }
+    gauge_ = std::max(n, 0);
+    return 0;
+}
+
+bool BtlCharaMonster::onMonsterCounter() {
+    if (!isMonsterGaugeFull()) return false;
+    gauge_ = 0;
+    return true;
+}
+
+bool BtlCharaMonster::hasEffect(std::int32_t id) const {
+    return MonsterDataManager::hasSkillAct(std::uint32_t(monsterIndex_), levelIndex_, id);
+}
+
+std::int32_t BtlCharaMonster::getEffectValue(std::int32_t id, std::int32_t index) const {
+    return MonsterDataManager::sumSkillActValue(std::uint32_t(monsterIndex_), id, index, levelIndex_);
+}
+
+std::int32_t BtlCharaMonster::getRace() const {
+    return MonsterDataManager::getRace(std::uint32_t(monsterIndex_));
+}
+
+std::int32_t BtlCharaMonster::getRaceValue() const {
+    const MonsterRaceData* race = MonsterDataManager::getRaceData(std::uint32_t(getRace()));
+    return race ? race->imageNo : 0;
+}
+
+void BtlCharaMonster::selectDefaultTarget() {
+    if (!battle) return;
+    // The nearest party character standing on a field point; the earlier
+    // point wins a tie.
+    const std::int32_t from = battle->findSquadPoint(this);
+    BtlChara* best = nullptr;
+    std::int32_t bestDistance = 0;
+    for (std::int32_t p = 0; p < GameModeBattle::kFieldPointCount; ++p) {
+        BtlChara* c = battle->getSquad(p);
+        if (!c || c->getBtlCharaType() != 0 || !c->isAlive()) continue;
+        const std::int32_t d = battle->getFieldPointDistance(from, p);
+        if (!best || d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    if (best) currentTarget = best;
+}
+
+void BtlCharaMonster::setActionTgtDeadBcTiming(BtlChara* dead) {
+    if (!dead) {
+        gamediag::assertion(kSource, 292, "BtlCharaMonster::setActionTgtDeadBcTiming");
+        return;
+    }
+    if (dead == currentTarget && dead->getBtlCharaType() == 0) selectDefaultTarget();
+}
+
+void BtlCharaMonster::setActionTgtDirect(BtlChara* target, bool) {
+    if (!target) {
+        gamediag::assertion(kSource, 307, "BtlCharaMonster::setActionTgtDirect");
+        return;
+    }
+    if (target->getBtlCharaType() == 0 && target != currentTarget) currentTarget = target;
+}
+
+std::int32_t BtlCharaMonster::getBaseDropExp() const {
+    if (monsterIndex_ < 0 || monsterIndex_ >= 140) {
+        gamediag::assertion(kSource, 1121, "BtlCharaMonster::getBaseDropExp");
+        return 0;
+    }
+    return MonsterDataManager::getExp(std::uint32_t(monsterIndex_), levelIndex_);
+}
+
+std::int32_t BtlCharaMonster::getBaseDropMoney() const {
+    if (monsterIndex_ < 0 || monsterIndex_ >= 140) {
+        gamediag::assertion(kSource, 1138, "BtlCharaMonster::getBaseDropMoney");
+        return 0;
+    }
+    return MonsterDataManager::getMoney(std::uint32_t(monsterIndex_), levelIndex_);
+}
+
+std::int32_t BtlCharaMonster::getDropRandom(bool raised) const {
+    const std::int32_t m = std::max(2 * getParam(btl::PARAM_LEVEL), 20);
+    const std::int32_t lo = std::int32_t(0.6 * m) + (raised ? 20 : 0);
+    return randRange(lo, m + (raised ? 20 : 0));
+}
+
+std::int32_t BtlCharaMonster::getMonsterCategory(std::int32_t attribute) const {
+    const std::int32_t cls = attributeClass(attribute);
+    if (cls < 0) return 0;
+    return MonsterDataManager::getBadResist(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(cls));
+}
+
+std::int32_t BtlCharaMonster::getMonsterTableValue() const {
+    return MonsterDataManager::getBadResist(std::uint32_t(monsterIndex_), levelIndex_, 9);
+}
+
+std::int32_t BtlCharaMonster::getSkill(std::int32_t i) const {
+    return MonsterDataManager::getSkillTag(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(i));
+}
+
+std::int32_t BtlCharaMonster::getSkillCount() const {
+    return MonsterDataManager::getSkillNum(std::uint32_t(monsterIndex_), levelIndex_);
+}
+
+std::int32_t BtlCharaMonster::getSkillTargetType(std::int32_t i) const {
+    const std::int32_t type = SkillUtil::getTargetType(getSkill(i));
+    if (type == 0 || type == 5) return 0;
+    if (type >= 1 && type <= 4) return 1;
+    gamediag::assertion(kSource, 844, "BtlCharaMonster::getSkillTargetType");
+    return -1;
+}
+
+std::int32_t BtlCharaMonster::getHitChance(std::int32_t flag, std::int32_t skillIndex) const {
+    if (flag) return 0;
+    const std::int32_t skill = getSkill(skillIndex);
+    std::int32_t bonus = SkillUtil::sumActValue(skill, kActInstantCritical, 0);
+    if (SkillUtil::hasAct(skill, kActInstantCritical)) bonus += getParam(btl::PARAM_HIT_BONUS);
+    return bonus;
+}
+
+void BtlCharaMonster::execRevive() {
+    gamediag::assertion("BtlCharaMonster.h", 52, "BtlCharaMonster::execRevive");
+}
+
+bool BtlCharaMonster::tryDropItem(std::int32_t slot) {
+    if (!UserDataEvent::getExecFlag(kDropEvent)) return false;
+    const std::int32_t rate =
+        MonsterDataManager::getDropItemRate(std::uint32_t(monsterIndex_), levelIndex_, std::uint32_t(slot));
+    const std::int32_t partyBonus =
+        battle && battle->getCharaMgr() ? battle->getCharaMgr()->getPartyDropBonus() : 0;
+    const std::uint32_t d = std::uint32_t(SystemDataOption::getDifficulty());
+    const std::int32_t difficultyBonus =
+        d < MonsterDataManager::kDifficultyCount ? MonsterDataManager::getDifficultyDropRateAdd(d) : 0;
+    const std::int32_t chance =
+        (getParam(btl::PARAM_DROP_BONUS) + partyBonus) * rate / 100 + rate + difficultyBonus;
+    return randPercent(chance);
+}

@@ -1,0 +1,591 @@
+// The battle character manager over a tiny monster and party set: set-up
+// from an encounter record, the registry and its references, removal that
+// leaves no pointer behind, monsters by level, bonus, difficulty and
+// companion rules, target groups, first targets, and the character jobs run
+// inline and on workers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "framework/core/HeapMgrFixture.h"
+#include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlCharaEffect.h"
+#include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaMonster.h"
+#include "game/battle/BtlCharaParty.h"
+#include "game/battle/BtlInit.h"
+#include "game/battle/BtlXml.h"
+#include "game/data/battle/EnemyFixture.h"
+#include "game/save/MonsterKnowledge.h"
+#include "game/save/SystemDataOption.h"
+#include "game/save/UserDataAchievement.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataParty.h"
+#include "game/store/Trophy.h"
+#include "support/BtlTableWriter.h"
+
+namespace {
+
+using fieldtest::capturedLog;
+using fieldtest::clearLog;
+using fieldtest::table;
+
+// Monsters: 0 (race 2, level 10, break from the level), 1 (a boss of level
+// 50), 2 (race 2, level 199), 118 with two level entries, 119 its companion
+// with one, 120 whose companion 121 has no data.
+class BtlCharaMgrTest : public enemytest::EnemyTableTest {
+protected:
+    void SetUp() override {
+        EnemyTableTest::SetUp();
+        UserDataParty::reset();
+        SystemDataOption::reset();
+        SystemDataOption::setDifficulty(1);
+        MonsterKnowledge::clear();
+        BtlXml::deleteInstance();
+        putAll();
+        putEncoded(
+            0,
+            table(
+                {R"(monster_tag="MONSTER_GEN_000" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
+                 R"(monster_tag="MONSTER_GEN_001" division="MONSTER_DIVISION_BOSS")",
+                 R"(monster_tag="MONSTER_GEN_002" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
+                 R"(monster_tag="MONSTER_GEN_118")", R"(monster_tag="MONSTER_GEN_119")",
+                 R"(monster_tag="MONSTER_GEN_120")"}));
+        putEncoded(
+            1,
+            table(
+                {R"(monster_tag="MONSTER_GEN_000" lv="10" hp="100" atk="10" def="10" spd="100" atk_num="1" burst_up="20" burst_max="100" )"
+                 R"(bad_resist_2="30" bad_resist_7="70" bad_resist_8="80" bad_resist_9="90")",
+                 R"(monster_tag="MONSTER_GEN_001" lv="50" hp="100" stun="77" atk_num="2")",
+                 R"(monster_tag="MONSTER_GEN_002" lv="199" hp="10")",
+                 R"(monster_tag="MONSTER_GEN_118" lv="5")", R"(lv="6")",
+                 R"(monster_tag="MONSTER_GEN_119" lv="5")", R"(monster_tag="MONSTER_GEN_120" lv="5")"}));
+        ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
+        // Start point row 0: party on 9, 8, 10; enemies on 4, 0, 2.
+        std::vector<btlwriter::Row> points;
+        btlwriter::Row row0{{"party_0", "9"}, {"party_1", "8"}, {"party_2", "10"},
+                            {"enemy_0", "4"}, {"enemy_1", "0"}, {"enemy_2", "2"}};
+        points.push_back(row0);
+        for (int i = 1; i < 8; ++i) points.push_back(btlwriter::initPoint(0));
+        files.put(BtlXml::getFilePath(BtlXml::kInitPoint) + ".e",
+                  enemytest::encoded(itemwriter::xmlTable(points)));
+        ASSERT_TRUE(BtlXml::getInstance()->loadInitPoint());
+    }
+    void TearDown() override {
+        battle.reset();
+        BtlCharaMgr::setUseWorkers(false);
+        BtlXml::deleteInstance();
+        MonsterKnowledge::clear();
+        SystemDataOption::reset();
+        UserDataParty::reset();
+        EnemyTableTest::TearDown();
+    }
+    BtlCharaMgr& mgr() { return *battle->getCharaMgr(); }
+    BtlCharaMonster* monster(std::int32_t id) { return static_cast<BtlCharaMonster*>(mgr().getBC(id)); }
+    void newBattle() {
+        battle = std::make_unique<GameModeBattle>();
+        battle->setInitPointIndex(0);
+    }
+
+    heapmgrtest::EngineSystem engine;
+    std::unique_ptr<GameModeBattle> battle;
+};
+
+TEST_F(BtlCharaMgrTest, EncounterSetUpCreatesMarkersPartyAndMonstersInOrder) {
+    newBattle();
+    auto* init = new BtlInit();
+    init->fixPartyIndex = 1;
+    init->setupParty();
+    init->addMonster(0, 0);
+    init->addMonster(2, 0);
+    init->levelBonus = 3;
+    init->enemyKey = 12;
+    init->initPointIndex = 0;
+    battle->setBtlInit(init);
+    ASSERT_TRUE(battle->initData0());
+    battle->startBattle();
+    ASSERT_TRUE(battle->initData1());
+    EXPECT_EQ(battle->getBtlInit(), nullptr);
+    EXPECT_EQ(battle->getGlobal().enemyKey, 12);
+    EXPECT_EQ(battle->getLeaderIndex(), 0);
+
+    // 1 dummy, 6 areas, 19 field points, the centre and the core crystal.
+    BtlCharaMgr& m = mgr();
+    EXPECT_EQ(m.countChara(3, 0), 27);
+    EXPECT_EQ(m.countChara(2, 0), 1);
+    ASSERT_NE(m.getCoreCrystal(), nullptr);
+    EXPECT_FALSE(static_cast<BtlCharaEffect*>(m.getCoreCrystal())->isTemporary());
+    EXPECT_EQ(m.getAreaBC(5)->getBtlCharaType(), 3);
+    EXPECT_FLOAT_EQ(m.getAreaBC(4)->getHomePos()[2], 850.0f);
+    EXPECT_FLOAT_EQ(m.getFieldPointBC(7)->getHomePos()[0], -1000.0f);
+    EXPECT_EQ(m.getFieldPointBC(19), nullptr);
+
+    // The party in slot order 1, 0, 2: member 3 leads and is controlled.
+    std::vector<std::int32_t> members;
+    for (BtlChara* c : m.getRegistry())
+        if (c->getBtlCharaType() == 0) members.push_back(c->getCharaIndex());
+    EXPECT_EQ(members, (std::vector<std::int32_t>{3, 0, 4}));
+    EXPECT_EQ(m.getLeader()->getCharaIndex(), 3);
+    EXPECT_EQ(m.getControlBC(), m.getLeader());
+    EXPECT_EQ(m.getBCByRefId(BtlCharaMgr::kRefControl), m.getLeader());
+    EXPECT_EQ(m.getPartyMemberAtPosition(0), 3);
+    EXPECT_EQ(battle->getSquad(8), m.getLeader());  // squad slot 1 stands on point 8
+    ASSERT_NE(m.getFirstMonster(), nullptr);
+    EXPECT_EQ(m.getFirstMonster()->getCharaIndex(), 0);
+    EXPECT_EQ(battle->getSquad(4), m.getFirstMonster());
+    // The level bonus raises level 10 to 13 and caps 199 + 3 at 200.
+    EXPECT_EQ(m.getFirstMonster()->getParam(btl::PARAM_LEVEL), 13);
+    std::vector<BtlChara*> monsters;
+    m.collectCharaList(monsters, 7, 0);
+    ASSERT_EQ(monsters.size(), 2u);
+    EXPECT_EQ(monsters[1]->getParam(btl::PARAM_LEVEL), 200);
+    // Same race: suffixes by manager ID.
+    EXPECT_EQ(monsters[0]->getSameKindIndex(), 0);
+    EXPECT_EQ(monsters[1]->getSameKindIndex(), 1);
+    EXPECT_EQ(monsters[1]->getSameKindSuffixStrId(), BtlCharaMonster::kSuffixTextBase + 1);
+    // Meeting a monster makes it known.
+    EXPECT_EQ(MonsterKnowledge::getMonsterKnowledge(2), 3);
+}
+
+TEST_F(BtlCharaMgrTest, RegistryLimitAndLowestFreeIds) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(m.addDummy(), i);
+    EXPECT_EQ(m.addDummy(), -1);
+    EXPECT_EQ(m.addEffect(3), -1);
+    EXPECT_EQ(m.addParty(0, 0), -1);
+    EXPECT_EQ(m.getCharaCount(), 100);
+    BtlCharaDummy extra(battle.get());
+    EXPECT_FALSE(m.registChara(&extra));
+    EXPECT_NE(capturedLog().find("BtlCharaMgr::registChara"), std::string::npos);
+    m.removeChara(m.getBC(40));
+    m.removeChara(m.getBC(7));
+    EXPECT_EQ(m.addEffect(3), 7);
+    EXPECT_EQ(m.getBC(7)->getNameStrId(), BtlCharaMgr::kEffectNameId);
+    EXPECT_EQ(m.addDummy(), 40);
+    EXPECT_EQ(m.getBC(40)->getNameStrId(), BtlCharaMgr::kDummyNameId);
+}
+
+TEST_F(BtlCharaMgrTest, ReferenceNumbersResolveBothWays) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    BtlChara* a = m.getBC(m.addDummy());
+    BtlChara* b = m.getBC(m.addDummy());
+    BtlChara* child = m.getBC(m.addDummy());
+    m.setRefChara(10000, a);
+    m.setRefChara(10004 + 5, b);
+    a->addChildAt(child, 3);
+    EXPECT_EQ(m.getBCByRefId(10000), a);
+    EXPECT_EQ(m.getRefId(a), 10000u);
+    EXPECT_EQ(m.getBCByRefId(10103), child);
+    EXPECT_EQ(m.getBCByRefId(10001), nullptr);
+    EXPECT_EQ(m.getBCByRefId(9999), nullptr);
+    // With a base of 2, number 10007 reads numbered slot 5; the reverse
+    // lookup answers the slot itself.
+    m.setRefBase(2);
+    EXPECT_EQ(m.getBCByRefId(10007), b);
+    EXPECT_EQ(m.getRefId(b), 10009u);
+    m.setRefBase(58);
+    EXPECT_EQ(m.getBCByRefId(10007), nullptr);  // slot 61 lies outside
+    EXPECT_EQ(m.getIndexByRef(10000), a->getBtlId());
+    EXPECT_EQ(m.getIndexByRef(10001), -1);
+    EXPECT_EQ(m.getCharaIdByRef(12345), 12345);
+}
+
+TEST_F(BtlCharaMgrTest, RemovalClearsSlotsTargetsAndSquadsBeforeTheIdIsReused) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    std::vector<BtlChara*> d;
+    for (int i = 0; i < 4; ++i) d.push_back(m.getBC(m.addDummy()));
+    for (std::uint32_t n = 0; n < 4; ++n) m.setRefChara(10000 + n, d[n]);
+    // Removing the slot-10002 character clears 10002 and 10003 only.
+    m.removeCharaByRef(10002);
+    EXPECT_EQ(m.getBCByRefId(10000), d[0]);
+    EXPECT_EQ(m.getBCByRefId(10001), d[1]);
+    EXPECT_EQ(m.getBCByRefId(10003), nullptr);
+    // Removing the slot-10000 character clears all four.
+    m.removeCharaByRef(10000);
+    EXPECT_EQ(m.getBCByRefId(10001), nullptr);
+    EXPECT_TRUE(m.isRegistered(d[1]));
+
+    // A party character targeted by a monster, held in a numbered slot and
+    // standing on a field point; once removed, its ID goes to a new
+    // character that nothing mistakes for it.
+    const std::int32_t partyId = m.addParty(0, 0);
+    BtlChara* party = m.getBC(partyId);
+    BtlChara* mon = m.getBC(m.addMonster(0, 0));
+    mon->setActionTgtDirect(party, true);
+    ASSERT_EQ(mon->getCurrentTarget(), party);
+    m.setRefChara(10004, party);
+    m.setControlBC(party);
+    ASSERT_EQ(battle->getSquad(9), party);
+    std::vector<BtlChara*> heard;
+    m.addRemoveListener([&](BtlChara* c) { heard.push_back(c); });
+    m.requestRemove(party);
+    m.requestRemove(party);
+    EXPECT_TRUE(m.isRemoveRequested(party));
+    m.animate(0.016f);  // requests are carried out first
+    EXPECT_EQ(heard, (std::vector<BtlChara*>{party}));
+    EXPECT_EQ(mon->getCurrentTarget(), nullptr);
+    EXPECT_EQ(battle->getSquad(9), nullptr);
+    EXPECT_EQ(m.getControlBC(), nullptr);
+    const std::int32_t reused = m.addDummy();
+    EXPECT_EQ(reused, partyId);
+    EXPECT_EQ(m.getBCByRefId(10004), nullptr);
+    EXPECT_EQ(m.getBCByRefId(BtlCharaMgr::kRefControl), nullptr);
+    EXPECT_EQ(mon->getCurrentTarget(), nullptr);
+    battle.reset();  // the listener's list ends with this scope
+}
+
+TEST_F(BtlCharaMgrTest, MonsterLimitCompanionsAndLevelFallback) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    // 118 brings 119; with two monsters registered the companion waits
+    // outside the fight and does not count toward the three.
+    const std::int32_t first = m.addMonster(118, 1);
+    ASSERT_NE(first, -1);
+    ASSERT_EQ(m.getCharaCount(), 2);
+    BtlCharaMonster* companion = monster(first + 1);
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion->getKind(), 119);
+    EXPECT_EQ(companion->getLevelIndex(), 0);  // 119 has no level index 1
+    EXPECT_TRUE(companion->getFlag(btl::STATE_HELD_BACK));
+    EXPECT_EQ(m.getFirstTakenOut(), companion);
+    std::vector<BtlChara*> group;
+    m.collectCharaList(group, 24, 0);
+    EXPECT_EQ(std::count(group.begin(), group.end(), companion), 0);
+
+    EXPECT_NE(m.addMonster(0, 0), -1);
+    EXPECT_NE(m.addMonster(2, 0), -1);
+    EXPECT_EQ(m.addMonster(0, 0), -1);  // a fourth taking part
+    EXPECT_NE(capturedLog().find("BtlCharaMgr::addMonster"), std::string::npos);
+    std::int32_t party = 0, monsters = 0;
+    m.countAlive(&party, &monsters);
+    EXPECT_EQ(monsters, 3);
+}
+
+// A battle whose field offers one stand for reinforcements.
+class SummonBattle : public GameModeBattle {
+public:
+    bool findSummonPosition(std::int32_t, float out[3]) const override {
+        if (used) return false;
+        out[0] = 3.0f;
+        out[1] = 0.0f;
+        out[2] = -4.0f;
+        used = true;
+        return true;
+    }
+    mutable bool used = false;
+};
+
+TEST_F(BtlCharaMgrTest, SummonsNeedAFreeStand) {
+    SummonBattle summon;
+    BtlCharaMgr& m = *summon.getCharaMgr();
+    const std::int32_t id = m.addMonsterSummon(0, 0);
+    ASSERT_NE(id, -1);
+    EXPECT_FLOAT_EQ(m.getBC(id)->getHomePos()[2], -4.0f);
+    EXPECT_EQ(m.addMonsterSummon(0, 0), -1);
+    EXPECT_EQ(m.countChara(1, 0), 1);
+}
+
+TEST_F(BtlCharaMgrTest, MonsterValuesDifficultyAndGauge) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    BtlCharaMonster* normal = monster(m.addMonster(0, 0));
+    const std::int32_t hp = normal->getBaseParam(btl::PARAM_HP);
+    const std::int32_t spd = normal->getBaseParam(btl::PARAM_SPD);
+    EXPECT_EQ(normal->getParam(btl::PARAM_HP), hp);
+    EXPECT_EQ(normal->getBaseParam(btl::PARAM_BREAK), (10 + 30) * 10);
+    EXPECT_EQ(normal->getGauge(), 0);  // a gauge starts empty
+    EXPECT_EQ(normal->getGaugeMax(), 100);
+
+    struct Case {
+        std::int32_t difficulty;
+        float hpFactor;
+        float spdFactor;
+    };
+    for (const Case& c : {Case{0, 0.7f, 0.75f}, Case{2, 1.5f, 1.25f}, Case{4, 6.0f, 2.0f}}) {
+        SystemDataOption::setDifficulty(c.difficulty);
+        normal->initParam();
+        EXPECT_EQ(normal->getBaseParam(btl::PARAM_MAX_HP), std::int32_t(float(hp) * c.hpFactor))
+            << c.difficulty;
+        EXPECT_EQ(normal->getBaseParam(btl::PARAM_SPD), std::int32_t(float(spd) * c.spdFactor))
+            << c.difficulty;
+    }
+    // Battle 370 is never scaled.
+    battle->global().enemyKey = GameModeBattle::kUnscaledBattle;
+    normal->initParam();
+    EXPECT_EQ(normal->getBaseParam(btl::PARAM_MAX_HP), hp);
+
+    // The boss keeps its data level and its own break value.
+    battle->setMonsterLevelBonus(5);
+    BtlCharaMonster* boss = monster(m.addMonster(1, 0));
+    EXPECT_TRUE(boss->isBoss());
+    EXPECT_EQ(boss->getParam(btl::PARAM_LEVEL), 50);
+    EXPECT_EQ(boss->getBaseParam(btl::PARAM_BREAK), 77);
+
+    struct GaugeCase {
+        std::int32_t start, add, gauge, answer;
+    };
+    for (const GaugeCase& g :
+         {GaugeCase{80, 30, 100, 100}, GaugeCase{80, -90, 0, 0}, GaugeCase{10, 20, 30, 0}}) {
+        normal->addMonsterCounter(-1000);
+        normal->addMonsterCounter(g.start);
+        EXPECT_EQ(normal->addMonsterCounter(g.add), g.answer);
+        EXPECT_EQ(normal->getGauge(), g.gauge);
+    }
+    EXPECT_TRUE(normal->onMonsterCounter() == false);
+    normal->addMonsterCounter(200);
+    EXPECT_TRUE(normal->onMonsterCounter());
+    EXPECT_EQ(normal->getGauge(), 0);
+
+    // A monster targets party characters only.
+    normal->setActionTgtDirect(boss, true);
+    EXPECT_EQ(normal->getCurrentTarget(), nullptr);
+}
+
+TEST_F(BtlCharaMgrTest, GroupKindsRandomPickAndAverages) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    BtlChara* front = m.getBC(m.addParty(0, 0));
+    BtlChara* reserve = m.getBC(m.addParty(1, 3));
+    BtlChara* mon = m.getBC(m.addMonster(0, 0));
+    EXPECT_TRUE(front->getFlag(btl::STATE_ON_FIELD));
+    EXPECT_FALSE(reserve->getFlag(btl::STATE_ON_FIELD));
+    EXPECT_EQ(reserve->getPartySlot(), 3);
+    auto group = [&](std::int32_t kind) {
+        std::vector<BtlChara*> out;
+        m.collectCharaList(out, kind, 0);
+        return out;
+    };
+    for (std::int32_t kind : {15, 16, 17, 23, -1, 28}) EXPECT_TRUE(group(kind).empty()) << kind;
+    EXPECT_EQ(group(6), (std::vector<BtlChara*>{front}));
+    EXPECT_EQ(group(25), (std::vector<BtlChara*>{front, reserve}));
+    EXPECT_EQ(group(8), (std::vector<BtlChara*>{front, mon}));
+    EXPECT_EQ(group(24), (std::vector<BtlChara*>{front, reserve, mon}));
+    m.setRefChara(10000, front);
+    m.setRefChara(10001, mon);
+    EXPECT_EQ(group(0), (std::vector<BtlChara*>{front, mon}));
+    EXPECT_EQ(group(3), (std::vector<BtlChara*>{}));
+    // The characters the actor's action hit belong to M1 as well.
+    m.setRefChara(10001, nullptr);
+    front->addHitHistory(mon);
+    EXPECT_EQ(group(5), (std::vector<BtlChara*>{mon}));
+    m.setRefChara(10001, mon);
+    EXPECT_EQ(group(21), (std::vector<BtlChara*>{mon}));
+    EXPECT_EQ(m.getRandomChara(7, 0), mon);
+    EXPECT_EQ(m.getRandomChara(15, 0), nullptr);
+
+    front->setRawParam(btl::PARAM_HP, 10);
+    reserve->setRawParam(btl::PARAM_HP, 11);
+    EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 10);
+    m.getBC(m.addParty(2, 1))->setRawParam(btl::PARAM_HP, 12);
+    EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 11);
+    EXPECT_EQ(m.getMaxParam(0, btl::PARAM_HP), 12);
+    EXPECT_EQ(m.getAverageParam(2, btl::PARAM_HP), 0);
+}
+
+TEST_F(BtlCharaMgrTest, FirstTargetsSpreadFreeMembersOverTheMonsters) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    // Leader on 9; free members on 8 and 10; monsters on 4 (the nearest to
+    // the leader), 0 and 2.
+    BtlChara* leader = m.getBC(m.addParty(0, 0));
+    BtlChara* p1 = m.getBC(m.addParty(1, 1));
+    BtlChara* p2 = m.getBC(m.addParty(2, 2));
+    BtlChara* m1 = m.getBC(m.addMonster(0, 0));
+    BtlChara* m2 = m.getBC(m.addMonster(0, 0));
+    BtlChara* m3 = m.getBC(m.addMonster(2, 0));
+    m.setControlBC(leader);
+    ASSERT_EQ(battle->findSquadPoint(p1), 8);
+    ASSERT_EQ(battle->findSquadPoint(m2), 0);
+    m.setActionTgtBattleStart();
+    EXPECT_EQ(leader->getCurrentTarget(), m1);
+    EXPECT_EQ(p1->getCurrentTarget(), m2);  // point 0 is nearer to 8
+    EXPECT_EQ(p2->getCurrentTarget(), m3);
+    EXPECT_EQ(m1->getCurrentTarget(), p1);  // 8 and 9 are as near: the earlier point
+
+    // In a tutorial every character takes its own nearest.
+    battle->setTutorialNo(0);
+    m.setActionTgtBattleStart();
+    EXPECT_EQ(p1->getCurrentTarget(), m1);
+    EXPECT_EQ(p2->getCurrentTarget(), m3);
+}
+
+TEST_F(BtlCharaMgrTest, PartyChangesSwapPlacesTargetsAndControl) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    m.addFieldPointDummies();
+    BtlChara* front = m.getBC(m.addParty(0, 0));
+    BtlChara* reserve = m.getBC(m.addParty(1, 3));
+    BtlChara* mon = m.getBC(m.addMonster(0, 0));
+    const float home[3] = {1.0f, 0.0f, 2.0f};
+    front->setHomePos(home);
+    front->setRawParam(btl::PARAM_BREAK, 5);
+    mon->setActionTgtDirect(front, true);
+    front->setActionTgtDirect(mon, true);
+    m.setRefChara(10000, front);
+    m.setControlBC(front);
+    m.changeChara(reserve, front, false);
+    EXPECT_TRUE(reserve->getFlag(btl::STATE_ON_FIELD));
+    EXPECT_FALSE(front->getFlag(btl::STATE_ON_FIELD));
+    EXPECT_EQ(reserve->getPartySlot(), 0);
+    EXPECT_EQ(front->getPartySlot(), 3);
+    EXPECT_FLOAT_EQ(reserve->getHomePos()[2], 2.0f);
+    EXPECT_EQ(battle->getSquad(9), reserve);
+    EXPECT_EQ(m.getBCByRefId(10000), reserve);
+    EXPECT_EQ(m.getControlBC(), reserve);
+    EXPECT_EQ(reserve->getCurrentTarget(), mon);
+    EXPECT_EQ(mon->getCurrentTarget(), reserve);
+
+    // Field points 9 and 8 trade occupants; homes follow the markers.
+    m.changeSquad(9, 8);
+    EXPECT_EQ(battle->getSquad(8), reserve);
+    EXPECT_EQ(battle->getSquad(9), nullptr);
+    EXPECT_FLOAT_EQ(reserve->getHomePos()[0], -500.0f);
+}
+
+TEST_F(BtlCharaMgrTest, FinishedEffectsAndMonstersLeave) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    m.addCoreCrystalBC();
+    BtlChara* effect = m.getBC(m.addEffect(12));
+    BtlChara* kept = m.getBC(m.addEffect(13));
+    static_cast<BtlCharaEffect*>(kept)->setTemporary(false);
+    m.setRefChara(10004, kept);
+    BtlChara* a = m.getBC(m.addMonster(0, 0));
+    m.removeFinishedEffects();
+    EXPECT_FALSE(m.isRegistered(effect));
+    EXPECT_TRUE(m.isRegistered(kept));
+    EXPECT_NE(m.getCoreCrystal(), nullptr);
+    EXPECT_EQ(m.getBCByRefId(10004), nullptr);
+    ASSERT_TRUE(m.isRegistered(a));
+    m.removeAllMonsters();
+    EXPECT_EQ(m.countChara(1, 0), 0);
+    EXPECT_EQ(m.getCharaCount(), 2);
+}
+
+TEST_F(BtlCharaMgrTest, MonsterAttributesDropRollsAndRevival) {
+    newBattle();
+    BtlCharaMonster* mon = monster(mgr().addMonster(0, 0));
+    struct Case {
+        std::int32_t attribute, value;
+    };
+    for (const Case& c : {Case{0, 30}, Case{12, 80}, Case{16, 70}, Case{21, 70}, Case{7, 0}, Case{22, 0}})
+        EXPECT_EQ(mon->getMonsterCategory(c.attribute), c.value) << c.attribute;
+    EXPECT_EQ(mon->getMonsterTableValue(), 90);
+
+    struct Roll {
+        std::int32_t level;
+        bool raised;
+        std::int32_t lo, hi;
+    };
+    for (const Roll& r : {Roll{5, false, 12, 20}, Roll{50, false, 60, 100}, Roll{50, true, 80, 120}}) {
+        mon->setRawParam(btl::PARAM_LEVEL, r.level);
+        for (int i = 0; i < 50; ++i) {
+            const std::int32_t v = mon->getDropRandom(r.raised);
+            EXPECT_GE(v, r.lo);
+            EXPECT_LE(v, r.hi);
+        }
+    }
+    // Drops wait for event 17; revival is not for monsters.
+    EXPECT_FALSE(mon->tryDropItem(0));
+    clearLog();
+    mon->execRevive();
+    EXPECT_NE(capturedLog().find("BtlCharaMonster::execRevive"), std::string::npos);
+    // Without a skill in the slot the target class is unknown.
+    EXPECT_EQ(mon->getSkillTargetType(0), -1);
+}
+
+TEST(BtlFlagsTrophies, SkillFlagsAndDefeatAchievements) {
+    UserDataEvent::clear();
+    UserDataAchievement::clear();
+    for (std::int32_t f = 12; f <= 17; ++f) UserDataEvent::setExecFlag(f, 1);
+    Trophy::takeReported();
+    BtlFlags::recordSkillTrophy(17);
+    EXPECT_TRUE(UserDataEvent::getExecFlag(11));
+    EXPECT_TRUE(Trophy::isUnlocked(45));
+    BtlFlags::recordSkillTrophy(360);
+    EXPECT_TRUE(UserDataEvent::getExecFlag(23));
+    EXPECT_FALSE(Trophy::isUnlocked(46));
+    BtlFlags::unlockDefeatTrophy(117);
+    BtlFlags::unlockDefeatTrophy(118);
+    EXPECT_EQ(Trophy::takeReported(), (std::vector<std::int32_t>{45, 48}));
+    UserDataEvent::clear();
+    UserDataAchievement::clear();
+}
+
+TEST(GameModeBattleLattice, FieldPointDistances) {
+    GameModeBattle battle;
+    struct Case {
+        std::int32_t a, b, d;
+    };
+    for (const Case& c : {Case{0, 9, 2}, Case{7, 2, 4}, Case{4, 5, 1}, Case{9, 9, 0}, Case{3, 19, 0}})
+        EXPECT_EQ(battle.getFieldPointDistance(c.a, c.b), c.d) << c.a << "," << c.b;
+}
+
+// A character that records each update.
+class CountingChara : public BtlCharaDummy {
+public:
+    CountingChara(GameModeBattle* battle, std::vector<std::int32_t>* log,
+                  std::vector<std::thread::id>* threads)
+        : BtlCharaDummy(battle), log_(log), threads_(threads) {}
+    bool update(float dt) override {
+        log_->push_back(getBtlId());
+        threads_->push_back(std::this_thread::get_id());
+        elapsed += dt;
+        return true;
+    }
+    float elapsed = 0.0f;
+
+private:
+    std::vector<std::int32_t>* log_;
+    std::vector<std::thread::id>* threads_;
+};
+
+TEST_F(BtlCharaMgrTest, InlineAndWorkerRunsOfTheCharacterJobsEndAlike) {
+    std::vector<std::vector<std::int32_t>> logs;
+    std::vector<std::vector<float>> elapsed;
+    for (bool workers : {false, true}) {
+        SCOPED_TRACE(workers);
+        BtlCharaMgr::setUseWorkers(workers);
+        newBattle();
+        BtlCharaMgr& m = mgr();
+        EXPECT_TRUE(m.isAllReady());
+        EXPECT_TRUE(m.animate(0.1f));  // an empty registry
+        std::vector<std::int32_t> log;
+        std::vector<std::thread::id> threads;
+        std::vector<CountingChara*> charas;
+        for (int i = 0; i < 12; ++i) {
+            auto* c = new CountingChara(battle.get(), &log, &threads);
+            ASSERT_TRUE(m.registChara(c));
+            charas.push_back(c);
+        }
+        for (int frame = 0; frame < 3; ++frame) m.animate(0.25f);
+        logs.push_back(log);
+        std::vector<float> e;
+        for (CountingChara* c : charas) e.push_back(c->elapsed);
+        elapsed.push_back(e);
+        const bool allOnCaller = std::all_of(threads.begin(), threads.end(),
+                                             [](auto id) { return id == std::this_thread::get_id(); });
+        EXPECT_EQ(allOnCaller, !workers);
+        battle.reset();
+    }
+    ASSERT_EQ(logs[0].size(), 36u);
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(elapsed[0], elapsed[1]);
+}
+
+TEST(BtlFlags, TrophyHooksAndBattleTests) {
+    GameModeBattle battle;
+    EXPECT_TRUE(BtlFlags::isNormalEnemyKey(battle));
+    battle.global().enemyKey = 347;
+    EXPECT_FALSE(BtlFlags::isNormalEnemyKey(battle));
+    battle.global().specialKind = 9;
+    EXPECT_TRUE(BtlFlags::isSpecialBattle(battle));
+    EXPECT_FALSE(BtlFlags::hasBattleEventValue(battle));
+}
+
+}  // namespace

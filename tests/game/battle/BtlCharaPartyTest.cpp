@@ -1,0 +1,67 @@
+// The party battle character over the saved party records and a tiny party
+// table.
+#include <gtest/gtest.h>
+
+#include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaParty.h"
+#include "game/chara/Party.h"
+#include "game/data/TableFixture.h"
+#include "game/data/party/PartyXml.h"
+#include "game/save/UserDataParty.h"
+#include "platform/DebugOutput.h"
+#include "support/ItemTableWriter.h"
+
+namespace {
+
+class BtlCharaPartyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PartyXml::deleteInstance();
+        const std::vector<itemwriter::Row> parties = {
+            {{"charaTag", "CHARA_ALCHEMIST"}, {"alchemist", "true"}, {"partyRangeTag", "PARTY_RANGE_LONG"}},
+            {{"charaTag", "CHARA_KNIGHT"}, {"partyRangeTag", "PARTY_RANGE_SHORT"}}};
+        for (int i = 0; i < PartyXml::kFileCount; ++i)
+            reader.put(
+                std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+        ASSERT_TRUE(PartyXml::getInstance()->loadAll());
+        UserDataParty::reset();
+    }
+    void TearDown() override {
+        UserDataParty::reset();
+        PartyXml::deleteInstance();
+    }
+
+    tablefixture::MemoryReader reader;
+    platform::DebugCapture capture;
+};
+
+TEST_F(BtlCharaPartyTest, TakesItsMemberAndTheTableRecord) {
+    Party* member = UserDataParty::getParty(1);
+    ASSERT_NE(member, nullptr);
+    member->level = 7;
+    GameModeBattle battle;
+    BtlCharaMgr& m = *battle.getCharaMgr();
+    auto* alchemist = static_cast<BtlCharaParty*>(m.getBC(m.addParty(0, 0)));
+    auto* knight = static_cast<BtlCharaParty*>(m.getBC(m.addParty(1, 3)));
+    EXPECT_TRUE(alchemist->isAlchemist());
+    EXPECT_EQ(alchemist->getPartyRangeTag(), 1);
+    EXPECT_FALSE(knight->isAlchemist());
+    EXPECT_EQ(knight->getPartyRangeTag(), 0);
+    EXPECT_EQ(knight->getParam(btl::PARAM_LEVEL), 7);
+    // Even a member without HP enters the battle alive.
+    EXPECT_GE(knight->getParam(btl::PARAM_HP), 1);
+    EXPECT_TRUE(knight->isAlive());
+    EXPECT_TRUE(alchemist->isFrontLine());
+    EXPECT_FALSE(knight->isFrontLine());
+    EXPECT_EQ(knight->getPartyIndex(), 1);
+    EXPECT_EQ(m.getPartyMemberAtPosition(3), 1);
+
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_EQ(outside.getMember(), nullptr);
+    EXPECT_FALSE(outside.isAlchemist());
+    EXPECT_EQ(outside.getPartyRangeTag(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "BtlTestChara.h"
+#include "game/battle/BtlDamageData.h"
+#include "game/chara/Chara.h"
+
+namespace {
+
+struct BtlCharaPresentTest : ::testing::Test {
+    void SetUp() override {
+        BtlStatus::clearTable();
+        chara.setChara(&model);
+        chara.setPools(100, 100);
+    }
+    void TearDown() override { chara.setChara(nullptr); }
+    RecordingServices services;
+    Chara model;
+    TestChara chara;
+};
+
+TEST_F(BtlCharaPresentTest, StatusDisplaysFollowTheStatuses) {
+    chara.setStatusDisplayHandle(6, 100);   // status 0
+    chara.setStatusDisplayHandle(15, 101);  // status 6
+    chara.getStatusA().add(0, 1, 0, 2);
+    chara.updateStatusDisplays();
+    EXPECT_TRUE(chara.isStatusDisplayShown(6));
+    EXPECT_FALSE(chara.isStatusDisplayShown(15));
+    chara.getStatusA().clear();
+    chara.updateStatusDisplays();
+    EXPECT_FALSE(chara.isStatusDisplayShown(6));
+    // Slots without a handle, and slots past 17, do nothing.
+    chara.showStatusDisplay(9);
+    EXPECT_FALSE(chara.isStatusDisplayShown(9));
+    chara.hideStatusDisplay(18);
+    EXPECT_FALSE(chara.isStatusDisplayShown(18));
+}
+
+TEST_F(BtlCharaPresentTest, BreakShowsAndHidesItsDisplay) {
+    TestChara monster(1);
+    monster.setPools(100, 100, 10, 100);
+    monster.setStatusDisplayHandle(2, 50);
+    monster.setStatusDisplayHandle(3, 51);
+    monster.damageBreak(10);
+    EXPECT_TRUE(monster.isStatusDisplayShown(2));
+    monster.setBreak(false);
+    EXPECT_FALSE(monster.isStatusDisplayShown(2));
+}
+
+TEST_F(BtlCharaPresentTest, ResetReturnsHomeAndClearsActionMarks) {
+    const float home[3] = {1.0f, 0.0f, 2.0f};
+    const float facing[3] = {0.0f, 1.5f, 0.0f};
+    chara.setHomePos(home);
+    chara.setDefaultRotation(facing);
+    for (std::int32_t f : {4, 13, 14, 17, 18, 21, 22}) chara.setFlag(f, true);
+    int object = 0;
+    chara.addEffectLink(&object, 4);
+    chara.addEffectOwner(&object, 1);
+    chara.addHitHistory(&chara);
+    model.setAlpha(0.5f);
+    chara.reset(true);
+    for (std::int32_t f : {4, 13, 14, 17, 18, 21, 22}) EXPECT_FALSE(chara.getFlag(f)) << f;
+    EXPECT_FLOAT_EQ(model.getWorldPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(model.getWorldPosition().z, 2.0f);
+    EXPECT_FLOAT_EQ(model.getRotation().y, 1.5f);
+    std::vector<std::int32_t> values;
+    chara.collectLinkedValues(&object, values);
+    EXPECT_TRUE(values.empty());
+    EXPECT_FALSE(chara.hasLink(&object, 1));
+    std::vector<BtlChara*> history{&chara};
+    chara.copyHitHistory(history);
+    EXPECT_TRUE(history.empty());
+}
+
+TEST_F(BtlCharaPresentTest, LinksAndHitHistory) {
+    int a = 0, b = 0;
+    chara.addEffectLink(&a, 3);
+    chara.addEffectLink(&b, 4);
+    chara.addEffectLink(&a, 5);
+    chara.addEffectOwner(&a, 2);
+    chara.addEffectOwner(&a, 2);
+    std::vector<std::int32_t> values;
+    chara.collectLinkedValues(&a, values);
+    EXPECT_EQ(values, (std::vector<std::int32_t>{3, 5}));
+    chara.collectLinkedValues(nullptr, values);
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_TRUE(chara.hasLink(&a, 2));
+    EXPECT_FALSE(chara.hasLink(&a, 1));
+    EXPECT_FALSE(chara.hasLink(nullptr, 2));
+    TestChara other;
+    chara.addHitHistory(&other);
+    std::vector<BtlChara*> copy{&chara, &chara};
+    chara.copyHitHistory(copy);
+    EXPECT_EQ(copy, std::vector<BtlChara*>{&other});
+}
+
+TEST_F(BtlCharaPresentTest, GuardSoundsOnHit) {
+    chara.playHitFace();
+    EXPECT_TRUE(services.sounds.empty());
+    chara.setFlag(btl::STATE_GUARD, true);
+    chara.playHitFace();
+    EXPECT_EQ(services.sounds, std::vector<std::int32_t>{79});
+    chara.setFlag(btl::STATE_GUARD_WINDOW, true);
+    chara.playHitFace();
+    EXPECT_EQ(services.sounds.size(), 1u);
+    chara.stopActionWithSe();
+    EXPECT_EQ(services.sounds.back(), 988);
+    EXPECT_FALSE(chara.getFlag(btl::STATE_GUARD));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BtlCharaForget, NoPointerToARemovedCharacterSurvives) {
+    TestChara keeper, gone(1), other(1);
+    keeper.setCurrentTarget(&gone);
+    keeper.addChildAt(&gone, 4);
+    keeper.addChildAt(&other, 5);
+    keeper.addEffectLink(&gone, 2);
+    keeper.addEffectOwner(&gone, 1);
+    keeper.addHitHistory(&gone);
+    keeper.getDamageData().addTarget({&gone, &other});
+    keeper.forgetChara(&gone);
+    EXPECT_EQ(keeper.getCurrentTarget(), nullptr);
+    EXPECT_EQ(keeper.getChild(4), nullptr);
+    EXPECT_EQ(keeper.getChild(5), &other);
+    std::vector<std::int32_t> values;
+    keeper.collectLinkedValues(&gone, values);
+    EXPECT_TRUE(values.empty());
+    EXPECT_FALSE(keeper.hasLink(&gone, 1));
+    std::vector<BtlChara*> history;
+    keeper.copyHitHistory(history);
+    EXPECT_TRUE(history.empty());
+    EXPECT_FALSE(keeper.getDamageData().isTarget(&gone));
+    EXPECT_TRUE(keeper.getDamageData().isTarget(&other));
+    gone.forgetChara(&keeper);
+    EXPECT_EQ(gone.getParent(), nullptr);
+    other.detachFromOwner();
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include "BtlTestChara.h"
+#include "engine/core/Random.h"
+#include "game/battle/BtlDamage.h"
+#include "game/battle/BtlStatusEffect.h"
+
+namespace {
+
+struct BtlDamageTest : ::testing::Test {
+    void SetUp() override {
+        BtlStatus::clearTable();
+        randSeed(5489);
+    }
+    void TearDown() override { BtlStatus::clearTable(); }
+    RecordingServices services;
+};
+
+TEST_F(BtlDamageTest, HpDamageIsGuardedAndClamped) {
+    TestChara target(1);
+    target.setPools(20000000, 20000000);
+    struct Row {
+        std::int32_t guard, damage, expected;
+    };
+    const Row rows[] = {{100, 500, 1}, {0, 12000000, 9999999}, {0, 0, 1},
+                        {0, -40, 1},   {50, 301, 150},         {0, 9999999, 9999999}};
+    for (const Row& r : rows) {
+        target.values().guardPercent = r.guard;
+        BtlDamageHp hit(nullptr, nullptr, &target, r.damage, -1, false, -1, -1);
+        EXPECT_EQ(hit.damage, r.expected) << r.guard << " " << r.damage;
+    }
+    target.values().guardPercent = 0;
+    BtlDamageHp hit(nullptr, nullptr, &target, 12000000, -1, true, -1, -1);
+    hit.exec();
+    EXPECT_EQ(target.getRawParam(1), 20000000 - 9999999);
+    EXPECT_TRUE(target.getFlag(btl::STATE_HIT));
+    EXPECT_EQ(services.numbers.back(), std::make_pair(9999999, 0));
+}
+
+TEST_F(BtlDamageTest, CounterPowerSumsTheDamageTaken) {
+    TestChara target(0);
+    target.setPools(500, 500);
+    target.values().counterPower = 1;
+    BtlDamageHp a(nullptr, nullptr, &target, 30, -1, false, -1, -1);
+    BtlDamageMp b(nullptr, nullptr, &target, 12);
+    EXPECT_EQ(target.values().counterTotal, 42);
+    b.exec();
+    EXPECT_EQ(target.getRawParam(2), 38);
+}
+
+TEST_F(BtlDamageTest, CurseTurnsHealingIntoDamage) {
+    BtlStatus::setRecord(2, BtlStatusRecord{});
+    TestChara receiver;
+    receiver.setPools(300, 500);
+    receiver.getStatusA().add(2, 1, 50, 3);
+    BtlDamageRecoveryHp heal(nullptr, nullptr, &receiver, 200);
+    EXPECT_EQ(heal.amount, -100);
+    heal.exec();
+    EXPECT_EQ(receiver.getRawParam(1), 200);
+
+    receiver.getStatusA().clear();
+    receiver.getStatusA().add(2, 1, 0, 3);
+    BtlDamageRecoveryHp none(nullptr, nullptr, &receiver, 200);
+    none.exec();
+    EXPECT_EQ(receiver.getRawParam(1), 200);
+
+    receiver.getStatusA().clear();
+    BtlDamageRecoveryHp plain(nullptr, nullptr, &receiver, 0);
+    EXPECT_EQ(plain.amount, 1);
+    BtlDamageRecoveryMp mp(nullptr, nullptr, &receiver, -5);
+    EXPECT_EQ(mp.amount, 1);
+}
+
+TEST_F(BtlDamageTest, ReviveOnlyRaisesTheFallen) {
+    TestChara c;
+    c.setPools(0, 400);
+    c.setFlag(btl::STATE_ALIVE, false);
+    BtlDamageRevive revive(nullptr, &c, 25);
+    EXPECT_EQ(revive.amount, 100);
+    revive.exec();
+    EXPECT_EQ(c.getRawParam(1), 100);
+    EXPECT_EQ(c.values().revived, 1);
+    EXPECT_EQ(services.notices.back(), 39);
+
+    c.setFlag(btl::STATE_ALIVE, true);
+    BtlDamageRevive again(nullptr, &c, 25);
+    again.exec();
+    EXPECT_EQ(c.getRawParam(1), 100);
+    EXPECT_EQ(services.notices.back(), 52);
+}
+
+TEST_F(BtlDamageTest, BuffByStatusKindAddsTheStatusForItsTurns) {
+    BtlStatus::setRecord(34, BtlStatusRecord{});
+    TestChara c;
+    c.setPools(100, 100);
+    c.setBaseParam(7, 100);
+    c.refreshParam();
+    BtlDamageBuff buff(nullptr, &c, &c, BtlDamageBuff::StatusKind{34}, 20, 0, 3);
+    EXPECT_TRUE(buff.success);
+    buff.exec();
+    ASSERT_TRUE(c.hasStatus(34));
+    EXPECT_FLOAT_EQ(c.getStatusA().at(0)->timeMax, 150.0f);
+    EXPECT_EQ(c.getRawParam(7), 120);
+    EXPECT_EQ(services.notices.back(), 13);
+    EXPECT_EQ(c.values().givenBuffMask, 1u);
+}
+
+TEST_F(BtlDamageTest, MonsterResistanceMakesDebuffsFailOrImmune) {
+    TestChara m(1);
+    m.setPools(100, 100);
+    m.resist[10] = 100;
+    BtlDamageBuff immune(nullptr, nullptr, &m, BtlDamageBuff::StatusKind{10}, -10, 0, 3);
+    EXPECT_TRUE(immune.immune);
+    immune.exec();
+    EXPECT_FALSE(m.hasStatus(10));
+    EXPECT_EQ(services.notices.back(), 53);
+
+    // Spirit levels only rise.
+    BtlStatus::setRecord(53, BtlStatusRecord{});
+    m.getStatusA().add(53, 0, 0, 3);
+    BtlDamageBuff lower(nullptr, nullptr, &m, BtlDamageBuff::StatusKind{52}, 1, 0, 3);
+    EXPECT_FALSE(lower.success);
+    BtlDamageBuff higher(nullptr, nullptr, &m, BtlDamageBuff::StatusKind{54}, 3, 0, 3);
+    EXPECT_TRUE(higher.success);
+}
+
+TEST_F(BtlDamageTest, DeathAgainstAMonsterResistingFully) {
+    TestChara m(1);
+    m.setPools(100, 100);
+    m.deathResist = 100;
+    BtlDamageDeath death(nullptr, &m, 100, false);
+    EXPECT_TRUE(death.immune);
+    death.exec();
+    EXPECT_TRUE(m.isAlive());
+    EXPECT_EQ(services.notices.back(), 53);
+
+    BtlDamageDeath forced(nullptr, &m, 0, true);
+    forced.exec();
+    EXPECT_FALSE(m.isAlive());
+    EXPECT_EQ(services.notices.back(), 38);
+}
+
+TEST_F(BtlDamageTest, AutoReviveNeedsItsEffectAndRunsOncePerTurn) {
+    TestChara c;
+    c.setPools(0, 200);
+    c.setFlag(btl::STATE_ALIVE, false);
+    c.setRawParam(28, 100);
+    EXPECT_FALSE(c.tryAutoRevive());
+    EXPECT_EQ(c.getRawParam(1), 0);
+
+    TestChara d;
+    d.setPools(0, 200);
+    d.setFlag(btl::STATE_ALIVE, false);
+    d.giveEffect(102, 50, 100);
+    EXPECT_TRUE(d.tryAutoRevive());
+    EXPECT_EQ(d.getRawParam(1), 100);
+    d.subHp(100);
+    d.setFlag(btl::STATE_ALIVE, false);
+    EXPECT_FALSE(d.tryAutoRevive());
+}
+
+TEST_F(BtlDamageTest, TurnEndHealsOrPoisonsByParameter24) {
+    TestChara c(0);
+    c.setPools(100, 200);
+    c.setRawParam(24, 30);
+    c.setFlag(btl::STATE_HIT, true);
+    EXPECT_TRUE(c.execTurnEnd());
+    EXPECT_EQ(c.getRawParam(1), 130);
+    EXPECT_TRUE(c.getFlag(btl::STATE_HIT));
+
+    TestChara e(2);
+    e.setPools(100, 200);
+    e.setRawParam(24, 30);
+    EXPECT_FALSE(e.execTurnEnd());
+}
+
+TEST_F(BtlDamageTest, RegenerationHealsAPercentOfMaximumHp) {
+    BtlStatus::setRecord(22, BtlStatusRecord{});
+    TestChara c;
+    c.setPools(10, 50);
+    EXPECT_FALSE(c.execRegenStatus());
+    c.getStatusA().add(22, 1, 0, 3);  // 1 percent of 50 rounds to 0: at least 1
+    EXPECT_TRUE(c.execRegenStatus());
+    EXPECT_EQ(c.getRawParam(1), 11);
+}
+
+TEST_F(BtlDamageTest, NamedEffectKindsMapToStatusKinds) {
+    const std::int32_t critical = btl::actKind("ACT_CHANGE_CRITICAL");
+    const std::int32_t up = btl::actKind("ACT_UP_RESIST_RANK");
+    if (critical < 0 || up < 0) GTEST_SKIP() << "act names not listed in this build";
+    EXPECT_EQ(btl::getStatusKindOfAct(critical, 0), 15u);
+    EXPECT_EQ(btl::getStatusKindOfAct(critical, 5), 39u);
+    EXPECT_EQ(btl::getStatusKindOfAct(up, 2), 44u);
+    EXPECT_EQ(btl::getStatusKindOfAct(up, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(btl::getStatusKindOfAct(-1, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(BtlDamageTest, RandomAilmentsAreDistinct) {
+    if (btl::actKind("ACT_BAD_POISON") < 0) GTEST_SKIP() << "act names not listed in this build";
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::int32_t> drawn = btl::drawRandomAilments(5);
+        ASSERT_EQ(drawn.size(), 5u);
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+    }
+}
+
+TEST_F(BtlDamageTest, BuffNotices) {
+    EXPECT_EQ(btl::getBuffNotice(9), 14);
+    EXPECT_EQ(btl::getBuffNotice(18), 79);
+    EXPECT_EQ(btl::getBuffNotice(45), 51);
+    EXPECT_EQ(btl::getBuffNotice(56), 70);
+    EXPECT_EQ(btl::getBuffNotice(49), -1);
+}
+
+}  // namespace
+
+namespace {
+
+struct BtlDamageStatusTest : BtlDamageTest {
+    void SetUp() override {
+        BtlDamageTest::SetUp();
+        poison = btl::actKind("ACT_BAD_POISON");
+        bufferPlus = btl::actKind("ACT_PASSIVE_BUFFER_PLUS");
+        plusAtk = btl::actKind("ACT_PLUS_ATK");
+    }
+    std::int32_t poison = -1, bufferPlus = -1, plusAtk = -1;
+};
+
+TEST_F(BtlDamageStatusTest, AddRateIsPowerLessResistancePlusBonus) {
+    if (poison < 0) GTEST_SKIP() << "act names not listed in this build";
+    TestChara attacker(0), target(1);
+    attacker.setPools(100, 100);
+    target.setPools(100, 100);
+    target.setRawParam(23, 30);
+    attacker.setRawParam(32, 10);
+    // The monster's poison resistance of 50 halves the final rate.
+    target.resist[1] = 50;
+    BtlDamageStatus probe(nullptr, &attacker, &target, poison, 50, 0, -1, 1.0f);
+    EXPECT_EQ(probe.calcFinalAddStatusRate(30, 1), 15);
+    EXPECT_EQ(probe.reduceBadStatusResist(-5, 1), -5);
+
+    target.resist[1] = 100;
+    BtlDamageStatus blocked(nullptr, &attacker, &target, poison, 100, 0, -1, 1.0f);
+    EXPECT_TRUE(blocked.resisted);
+    blocked.exec();
+    EXPECT_FALSE(target.hasStatus(1));
+    EXPECT_EQ(services.notices.back(), 53);
+
+    BtlDamageStatus none(nullptr, &attacker, &target, poison, 100, 0, -1, 0.0f);
+    EXPECT_TRUE(none.noEffect);
+}
+
+TEST_F(BtlDamageStatusTest, ProtectionCountBlocksAndIsUsedUp) {
+    if (poison < 0) GTEST_SKIP() << "act names not listed in this build";
+    TestChara target(0);
+    target.setPools(100, 100);
+    target.getStatusA().add(28, 1, 0, 3);
+    BtlDamageStatus hit(nullptr, nullptr, &target, poison, 100, 0, -1, 1.0f);
+    EXPECT_TRUE(hit.resisted);
+    EXPECT_TRUE(hit.added.empty());
+    EXPECT_FALSE(target.hasStatus(28));
+
+    BtlDamageStatus sure(nullptr, nullptr, &target, poison, 100, 5, -1, 1.0f);
+    ASSERT_EQ(sure.added.size(), 1u);
+    EXPECT_EQ(sure.added[0].depth, 3u);
+    sure.exec();
+    EXPECT_TRUE(target.hasStatus(1));
+    EXPECT_EQ(target.values().receivedAilments, 2u);
+    EXPECT_EQ(services.notices.back(), 2);
+}
+
+TEST_F(BtlDamageStatusTest, BufferPassiveScalesPositiveBuffs) {
+    if (bufferPlus < 0 || plusAtk < 0) GTEST_SKIP() << "act names not listed in this build";
+    TestChara giver(0), receiver(0);
+    giver.giveEffect(bufferPlus, 50);
+    BtlDamageBuff buff(nullptr, &giver, &receiver, plusAtk, 10, 3, 2);
+    EXPECT_EQ(buff.statusKind, 34u);
+    EXPECT_EQ(buff.value, 15);
+    EXPECT_EQ(buff.turns, 4);
+}
+
+}  // namespace
