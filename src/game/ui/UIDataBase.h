@@ -16,11 +16,17 @@ class XMLDocument;
 }
 namespace vexa {
 class CCamera;
+class CDisplayList;
+class CTexture;
+}  // namespace vexa
+namespace brisal {
+class QVPrimSprite2D;
 }
 
 class UINode;
 class UIAnimCtrl;
 class UIStyleMgr;
+struct UIDataBaseDraw;
 
 class UIDataBase {
 public:
@@ -57,6 +63,26 @@ public:
     void setEnableUICulling(bool on);
     bool hasSwitch(std::uint32_t mask) const { return (switches_ & mask) != 0; }
 
+    // Drawing through the UI display list (UI_getDrawList): the tree over
+    // the 2D camera with the normal renderer, or sorted by depth; the
+    // full-screen sprite into alpha.
+    void render(bool depth, bool alphaWrite);
+    void renderDepthSort();
+    void renderSprite();
+    void applyRenderStates(vexa::CDisplayList* device);
+    void resetBlurStates();
+    void updateDirtyPrims();
+    // What a blur node blurs while this database draws; null: the
+    // framework's screen copy.
+    void setBlurSource(vexa::CTexture* texture);
+    vexa::CTexture* getBlurSource() const;
+    // Feed nodes: 0x1 lets them make their sprite, 0x2 lets them draw.
+    static constexpr std::uint32_t kFeedCreate = 0x1, kFeedDraw = 0x2;
+    void setFeedFlags(std::uint32_t flags);
+    std::uint32_t getFeedFlags() const;
+    brisal::QVPrimSprite2D* getSprite() const;
+    bool getDepthFlag() const;
+
     UIAnimCtrl* findAnimCtrl(const char* path);
     // Layout commands are read by the command language; until it exists an
     // element "command" has no effect.
@@ -91,6 +117,7 @@ private:
     // itself (directly or through others) is refused instead of recursing.
     std::vector<std::string> loading_;
     std::mutex lock_;
+    std::unique_ptr<UIDataBaseDraw> draw_;
 };
 
 bool UI_hasNodeNamed(const std::vector<UINode*>& nodes, const std::string& name);
