@@ -38,7 +38,7 @@ UIQuads::~UIQuads() = default;
 UINode* UIQuads::create(UIDataBase* database) { return createNode<UIQuads>(database); }
 void UIQuads::render(UIRendererBase& context) { drawColoured(this, prim_.get(), context); }
 
-UILines::UILines(UIDataBase* database) : UINode(database), prim_(std::make_unique<brisal::QVPrimLines2D>(0)) {}
+UILines::UILines(UIDataBase* database) : UINode(database), prim_(std::make_unique<brisal::QVPrimLines2D>()) {}
 UILines::~UILines() = default;
 UINode* UILines::create(UIDataBase* database) { return createNode<UILines>(database); }
 
