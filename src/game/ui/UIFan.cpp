@@ -17,6 +17,7 @@
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
+constexpr std::int32_t kMaxDivisions = 4096;
 
 // "imageのstyleが見つかりません(xml=%s, name=%s, style=%s)" and
 // "imageNoが大きすぎます(xml=%s, name=%s, imageNo=%d, max=%d)" in Shift_JIS.
@@ -151,7 +152,9 @@ void UIFan::buildPrim() {
     prim_->setShaderName(prop_.shader.c_str());
     const float shift[4] = {dx, dy, 0.0f, 0.0f};
     const float corner[2] = {cx + dx, cy + dy};
-    const std::uint32_t divisions = prop_.divSize > 0 ? std::uint32_t(prop_.divSize) : 0u;
+    // The count comes from layout files and sizes the vertex block: kept
+    // within what a circle can use.
+    const std::uint32_t divisions = std::uint32_t(std::clamp<std::int32_t>(prop_.divSize, 1, kMaxDivisions));
     prim_->setFan(shift, r, corner, tw > 0 ? tw : 1.0f, th > 0 ? th : 1.0f, divisions, prop_.baseAngle,
                   prop_.fanAngle * prop_.fanAngleRatio);
     prim_->minFilter = prop_.minLinear ? 1 : 0;

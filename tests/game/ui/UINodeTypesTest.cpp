@@ -109,6 +109,14 @@ TEST_F(UINodeTypesTest, AQuarterFanSweepsFromItsBaseAngleAroundTheEntrysCentre) 
     fan->setProperty(block);
     fan->updatePrim();
     EXPECT_EQ(fan->getVertexCount(), 48u);
+
+    // Division counts from files size the vertex block: kept within 1..4096.
+    for (auto [divisions, vertices] : {std::pair{2000000000, 4096u * 3}, std::pair{0, 3u}, std::pair{-5, 3u}}) {
+        block.divSize = divisions;
+        fan->setProperty(block);
+        fan->updatePrim();
+        EXPECT_EQ(fan->getVertexCount(), vertices) << divisions;
+    }
 }
 
 TEST_F(UINodeTypesTest, AFanImageNumberPastTheStyleBecomesZeroWithAWarning) {
