@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         db.animate(0.016f);
         db.handleInputs(0.016f);
         db.updateTransforms(true);
-        db.updateDirtyPrims();
         db.render(false, false);
         if (db.getRoot()) db.deleteNode(db.getRoot()->getFirstChild());
     }

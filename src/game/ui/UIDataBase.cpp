@@ -9,7 +9,6 @@
 #include "framework/xml/QVXMLDocument.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UICommon.h"
-#include "game/ui/UIDataBaseDraw.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UIStyle.h"
@@ -94,10 +93,7 @@ bool inSubtree(const UINode* node, const UINode* top) {
 
 }  // namespace
 
-UIDataBase::UIDataBase()
-    : camera_(std::make_unique<vexa::CCamera>()),
-      styles_(std::make_unique<UIStyleMgr>()),
-      draw_(std::make_unique<UIDataBaseDraw>()) {}
+UIDataBase::UIDataBase() : camera_(std::make_unique<vexa::CCamera>()), styles_(std::make_unique<UIStyleMgr>()) {}
 
 UIDataBase::~UIDataBase() { deleteAllNodes(); }
 

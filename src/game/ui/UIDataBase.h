@@ -22,11 +22,14 @@ class CTexture;
 namespace brisal {
 class QVPrimSprite2D;
 }
+struct UIDataBaseDraw;
+struct UIDataBaseDrawDeleter {
+    void operator()(UIDataBaseDraw* draw) const;
+};
 
 class UINode;
 class UIAnimCtrl;
 class UIStyleMgr;
-struct UIDataBaseDraw;
 
 class UIDataBase {
 public:
@@ -63,26 +66,6 @@ public:
     void setEnableUICulling(bool on);
     bool hasSwitch(std::uint32_t mask) const { return (switches_ & mask) != 0; }
 
-    // Drawing through the UI display list (UI_getDrawList): the tree over
-    // the 2D camera with the normal renderer, or sorted by depth; the
-    // full-screen sprite into alpha.
-    void render(bool depth, bool alphaWrite);
-    void renderDepthSort();
-    void renderSprite();
-    void applyRenderStates(vexa::CDisplayList* device);
-    void resetBlurStates();
-    void updateDirtyPrims();
-    // What a blur node blurs while this database draws; null: the
-    // framework's screen copy.
-    void setBlurSource(vexa::CTexture* texture);
-    vexa::CTexture* getBlurSource() const;
-    // Feed nodes: 0x1 lets them make their sprite, 0x2 lets them draw.
-    static constexpr std::uint32_t kFeedCreate = 0x1, kFeedDraw = 0x2;
-    void setFeedFlags(std::uint32_t flags);
-    std::uint32_t getFeedFlags() const;
-    brisal::QVPrimSprite2D* getSprite() const;
-    bool getDepthFlag() const;
-
     UIAnimCtrl* findAnimCtrl(const char* path);
     // Layout commands are read by the command language; until it exists an
     // element "command" has no effect.
@@ -98,6 +81,25 @@ public:
     float getFar() const { return far_; }
     bool isOrtho() const { return ortho_; }
     bool transformsUpdated() const { return transformsUpdated_; }
+
+    // Drawing through the UI display list (UI_getDrawList): the tree over
+    // the 2D camera with the normal renderer, or sorted by depth; the
+    // full-screen sprite into alpha.
+    void render(bool depth, bool alphaWrite);
+    void renderDepthSort();
+    void renderSprite();
+    void applyRenderStates(vexa::CDisplayList* device);
+    void resetBlurStates();
+    // What a blur node blurs while this database draws; null: the
+    // framework's screen copy.
+    void setBlurSource(vexa::CTexture* texture);
+    vexa::CTexture* getBlurSource() const;
+    // Feed nodes: 0x1 lets them make their sprite, 0x2 lets them draw.
+    static constexpr std::uint32_t kFeedCreate = 0x1, kFeedDraw = 0x2;
+    void setFeedFlags(std::uint32_t flags);
+    std::uint32_t getFeedFlags() const;
+    brisal::QVPrimSprite2D* getSprite() const;
+    bool getDepthFlag() const;
 
 private:
     bool loadDocument(tinyxml2::XMLDocument& doc, int error, const char* path);
@@ -117,7 +119,9 @@ private:
     // itself (directly or through others) is refused instead of recursing.
     std::vector<std::string> loading_;
     std::mutex lock_;
-    std::unique_ptr<UIDataBaseDraw> draw_;
+    // Made on first use by the drawing side.
+    UIDataBaseDraw& drawState() const;
+    mutable std::unique_ptr<UIDataBaseDraw, UIDataBaseDrawDeleter> draw_;
 };
 
 bool UI_hasNodeNamed(const std::vector<UINode*>& nodes, const std::string& name);

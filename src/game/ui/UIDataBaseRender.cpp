@@ -19,29 +19,37 @@ void copyMatrix(float out[16], const Matrix4& m) { std::memcpy(out, &m.m[0][0], 
 
 }  // namespace
 
-void UIDataBase::setBlurSource(vexa::CTexture* texture) { draw_->blurSource = texture; }
-vexa::CTexture* UIDataBase::getBlurSource() const { return draw_->blurSource; }
-void UIDataBase::setFeedFlags(std::uint32_t flags) { draw_->feedFlags = flags; }
-std::uint32_t UIDataBase::getFeedFlags() const { return draw_->feedFlags; }
-bool UIDataBase::getDepthFlag() const { return draw_->depth != 0; }
+void UIDataBaseDrawDeleter::operator()(UIDataBaseDraw* draw) const { delete draw; }
+
+UIDataBaseDraw& UIDataBase::drawState() const {
+    if (!draw_) draw_.reset(new UIDataBaseDraw);
+    return *draw_;
+}
+
+void UIDataBase::setBlurSource(vexa::CTexture* texture) { drawState().blurSource = texture; }
+vexa::CTexture* UIDataBase::getBlurSource() const { return drawState().blurSource; }
+void UIDataBase::setFeedFlags(std::uint32_t flags) { drawState().feedFlags = flags; }
+std::uint32_t UIDataBase::getFeedFlags() const { return drawState().feedFlags; }
+bool UIDataBase::getDepthFlag() const { return drawState().depth != 0; }
 
 brisal::QVPrimSprite2D* UIDataBase::getSprite() const {
     // Made on first use: a primitive made before the shared 2D vertex
     // blocks exist never gets vertices.
-    if (!draw_->sprite || draw_->sprite->capacity() == 0) {
-        draw_->sprite = std::make_unique<brisal::QVPrimSprite2D>();
+    std::unique_ptr<brisal::QVPrimSprite2D>& sprite = drawState().sprite;
+    if (!sprite || sprite->capacity() == 0) {
+        sprite = std::make_unique<brisal::QVPrimSprite2D>();
         const float position[3] = {0.0f, 0.0f, 0.0f}, size[2] = {1280.0f, 720.0f};
         const float uv0[2] = {0.0f, 0.0f}, uv1[2] = {1.0f, 1.0f};
-        draw_->sprite->setRect(position, size);
-        draw_->sprite->setUV(uv0, uv1);
-        draw_->sprite->setTexture(nullptr);
+        sprite->setRect(position, size);
+        sprite->setUV(uv0, uv1);
+        sprite->setTexture(nullptr);
     }
-    return draw_->sprite.get();
+    return sprite.get();
 }
 
 void UIDataBase::applyRenderStates(vexa::CDisplayList* device) {
     if (vexa::CShaderContext* context = vexa::CShaderContext::Default()) {
-        vexa::S_SHADER_CAMERA& c = draw_->camera;
+        vexa::S_SHADER_CAMERA& c = drawState().camera;
         const vexa::CCamera& cam = *camera_;
         std::memcpy(c.eye, &cam.eye, 16);
         std::memcpy(c.target, &cam.at, 16);
@@ -51,8 +59,8 @@ void UIDataBase::applyRenderStates(vexa::CDisplayList* device) {
         copyMatrix(c.projection, cam.projection);
         copyMatrix(c.viewProjection, cam.viewProjection);
         c.nearZ = cam.nearClip, c.farZ = cam.farClip, c.fovY = cam.fovY, c.aspect = cam.aspect;
-        draw_->environment.camera = &c;
-        context->SetEnvironment(&draw_->environment);
+        drawState().environment.camera = &c;
+        context->SetEnvironment(&drawState().environment);
     }
     if (!device) return;
     device->SetFillMode(kSolidFill);
@@ -61,8 +69,8 @@ void UIDataBase::applyRenderStates(vexa::CDisplayList* device) {
     device->SetAlphaFunc(kAlphaGreater, 1);
     device->SetDepthFunc(kDepthLessEqual);
     device->SetBlendEnable(0, true);
-    device->SetDepthEnable(draw_->depth != 0);
-    device->SetDepthWrite(draw_->depth != 0);
+    device->SetDepthEnable(drawState().depth != 0);
+    device->SetDepthWrite(drawState().depth != 0);
 }
 
 void UIDataBase::resetBlurStates() {
@@ -77,18 +85,12 @@ void UIDataBase::resetBlurStates() {
     device->SetAlphaTestEnable(true);
 }
 
-void UIDataBase::updateDirtyPrims() {
-    if (!root_) return;
-    UIUpdateDirtyPrimTraverser walk(this);
-    root_->traverse(walk);
-}
-
 void UIDataBase::render(bool depth, bool alphaWrite) {
     if (!root_) return;
     vexa::CDisplayList* device = UI_getDrawList();
-    draw_->depth = depth;
+    drawState().depth = depth;
     if (device) {
-        draw_->saved = device->fixedStates();
+        drawState().saved = device->fixedStates();
         device->SetColorWriteMask(0, true, true, true, alphaWrite);
         device->SetDepthEnable(false);
         device->SetDepthWrite(false);
@@ -107,8 +109,8 @@ void UIDataBase::render(bool depth, bool alphaWrite) {
             root_->traverse(walk);
         }
         if (device) {
-            device->SetDepthEnable(draw_->saved.depthEnable);
-            device->SetDepthWrite(draw_->saved.depthWrite);
+            device->SetDepthEnable(drawState().saved.depthEnable);
+            device->SetDepthWrite(drawState().saved.depthWrite);
             device->SetColorWriteMask(0, true, true, true, true);
         }
     }
@@ -117,7 +119,7 @@ void UIDataBase::render(bool depth, bool alphaWrite) {
 void UIDataBase::renderDepthSort() {
     if (!root_) return;
     vexa::CDisplayList* device = UI_getDrawList();
-    if (device) draw_->saved = device->fixedStates();
+    if (device) drawState().saved = device->fixedStates();
     UIDepthSortRenderer renderer(device, 64);
     if (vexa::CShaderContext::Default()) {
         applyRenderStates(device);
@@ -132,8 +134,8 @@ void UIDataBase::renderDepthSort() {
     }
     renderer.flush();
     if (device) {
-        device->SetDepthEnable(draw_->saved.depthEnable);
-        device->SetDepthWrite(draw_->saved.depthWrite);
+        device->SetDepthEnable(drawState().saved.depthEnable);
+        device->SetDepthWrite(drawState().saved.depthWrite);
     }
 }
 

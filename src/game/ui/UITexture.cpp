@@ -57,8 +57,8 @@ brisal::QVTexture* UITexture::getTexPtr() const {
     vexa::DebugPrint("wait..\n");
     node_->waitReady();
     if (auto* table = dynamic_cast<brisal::QVTexture*>(node_->getData())) return table;
-    UI_warning(__FILE__, __LINE__, "UITexture::getTexPtr", "pTexContext=NULL in UITexture::getTexPtr() name=%s\n",
-               node_->name.c_str());
+    UI_warning(__FILE__, __LINE__, "UITexture::getTexPtr",
+               "pTexContext=NULL in UITexture::getTexPtr() name=%s\n", node_->name.c_str());
     return nullptr;
 }
 

@@ -35,7 +35,7 @@ protected:
         return find("n");
     }
     int draws() {
-        db_->updateDirtyPrims();
+        db_->animate(0.0f);
         int n = 0;
         for (const auto& c : recordedBy([&] { db_->render(false, false); }))
             n += c.opcode == std::uint32_t(DisplayListOpcode::Draw);
