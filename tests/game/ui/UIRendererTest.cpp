@@ -377,4 +377,40 @@ TEST_F(UIRendererTest, DrawingSetsTheUIStatesAndGivesDepthAndColourWritesBack) {
     context_ = vexa::CShaderContext::GetDefault(nullptr, &heap_);
 }
 
+std::vector<UIFeed*> g_told;
+
+TEST_F(UIRendererTest, DrawsAreReportedWithTheFeedViewExceptThoseOverTheBlur) {
+    makeSharedTargets();
+    add("plain", nullptr);
+    Probe* owner = add("owner", nullptr);
+    add("blurred", owner);
+    tinyxml2::XMLDocument doc;
+    doc.Parse("<n gaussian_blur_create=\"true\"/>");
+    owner->parseSelf(db_.get(), doc.RootElement());
+    g_told.clear();
+    UI_setDrawnFeedListener([](UIFeed* feed) { g_told.push_back(feed); });
+    db_->render(false, false);
+    UI_setDrawnFeedListener(nullptr);
+    EXPECT_EQ(g_seen.size(), 3u);  // plain, owner, blurred
+    EXPECT_EQ(g_told, (std::vector<UIFeed*>{nullptr, nullptr})) << "root and plain only";
+}
+
+TEST_F(UIRendererTest, TheFullScreenSpriteDrawsIntoAlphaOnly) {
+    const auto cmds = recordedBy([&] { db_->renderSprite(); });
+    int draws = 0, colorWrites = 0;
+    for (const auto& c : cmds) {
+        draws += c.opcode == std::uint32_t(DisplayListOpcode::Draw);
+        colorWrites += c.opcode == std::uint32_t(DisplayListOpcode::ColorWriteMask);
+    }
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(colorWrites, 2) << "alpha only for the draw, then everything again";
+    EXPECT_EQ(dl_->fixedStates().colorWrite[0], 7);
+    EXPECT_TRUE(dl_->fixedStates().alphaWrite[0]);
+    EXPECT_EQ(db_->getSprite()->blend, 0u);
+    float pos[4], size[2];
+    db_->getSprite()->getBounds(pos, size);
+    EXPECT_FLOAT_EQ(size[0], 1280.0f);
+    EXPECT_FLOAT_EQ(size[1], 720.0f);
+}
+
 }  // namespace
