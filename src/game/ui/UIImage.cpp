@@ -139,8 +139,12 @@ void UIImage::setProperty(const UIImageProp& block) {
     if (prop_.width < 0.0f) prop_.width = float(texture_.getWidth());
     if (prop_.height < 0.0f) prop_.height = float(texture_.getHeight());
     dirty_ = 1;
-    if (prop_.copyParentWidth) widthSource_ = static_cast<UIImage*>(findAncestorByType(UI_IMAGE));
-    if (prop_.copyParentHeight) heightSource_ = static_cast<UIImage*>(findAncestorByType(UI_IMAGE));
+    if (prop_.copyParentWidth || prop_.copyParentHeight) {
+        UINode* ancestor = findAncestorByType(UI_IMAGE);
+        UIImage* source = ancestor ? ancestor->asImage() : nullptr;
+        if (prop_.copyParentWidth) widthSource_ = source;
+        if (prop_.copyParentHeight) heightSource_ = source;
+    }
     if (style) {
         const float* b = style->getEdgeMargin(std::uint32_t(prop_.imageNo));
         prop_.width = std::max(prop_.width, b[0] + b[2]);

@@ -163,10 +163,12 @@ void UINormalRenderer::drawNode(UINode* node) {
         maskOwner_ = node;
         vexa::CTexture* mask = brisal::QVSharedRenderTargets::alphaMask();
         vexa::CRenderSurface* surface = mask ? mask->Surface(0) : nullptr;
-        if (device) {
+        // Colour writes turn to alpha only with the mask target: a refused
+        // push leaves the subtree drawing normally into the screen.
+        if (device && surface &&
+            device->PushColorTargets(&surface, 1, true, alpha == kMaskCreate ? vexa::kClearColor : 0u, 0)) {
             device->SetColorWrite(0, false, true);
-            if (surface && device->PushColorTargets(&surface, 1, true, alpha == kMaskCreate ? vexa::kClearColor : 0u, 0))
-                maskCreating_ = 1;
+            maskCreating_ = 1;
         }
     } else if (alpha == kMaskMasked || alpha == kMaskRevMasked) {
         maskedNode_ = node;

@@ -280,6 +280,23 @@ TEST_F(UIRendererTest, AlphaMaskCreatorsDrawAlphaIntoTheMaskAndMaskedSiblingsDra
     EXPECT_EQ(count(cmds, DisplayListOpcode::PopRenderTargets), 1);
 }
 
+TEST_F(UIRendererTest, WithoutAnAlphaMaskTargetCreatorsDrawNormallyIntoTheScreen) {
+    Probe* create = add("create", nullptr);
+    add("inside", create);
+    add("after", nullptr);
+    tinyxml2::XMLDocument doc;
+    doc.Parse("<n alpha_mask=\"create\"/>");
+    create->parseSelf(db_.get(), doc.RootElement());
+    const auto cmds = recordedBy([&] { db_->render(false, false); });
+    EXPECT_EQ(count(cmds, DisplayListOpcode::PushRenderTargets), 0);
+    for (const char* name : {"create", "inside", "after"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(seen(name).blendOverride, 0u);
+        EXPECT_EQ(seen(name).states.colorWrite[0], 7);
+        EXPECT_EQ(seen(name).target, screen_->Surface(0));
+    }
+}
+
 TEST_F(UIRendererTest, ASecondMaskCreatorEndsTheFirstOnesCreation) {
     makeSharedTargets();
     Probe* first = add("first", nullptr);
