@@ -6,7 +6,7 @@
 namespace {
 
 UIStyleMgr* g_commonStyles = nullptr;
-UITextureLoader g_loader = nullptr;
+UITextureLoader g_textureLoader = nullptr;
 
 }  // namespace
 
@@ -25,11 +25,11 @@ UIStyleImageInterface* UI_findImageStyle(UIDataBase* database, const char* name)
     return nullptr;
 }
 
-void UI_setTextureLoader(UITextureLoader loader) { g_loader = loader; }
+void UI_setTextureLoader(UITextureLoader loader) { g_textureLoader = loader; }
 
 UITexture UI_loadTexture(const char* path, std::int32_t index) {
     if (!path || !*path) return UITexture();
-    if (g_loader) return g_loader(path, index);
+    if (g_textureLoader) return g_textureLoader(path, index);
     return UITexture::load(path, index);
 }
 
