@@ -131,6 +131,17 @@ TEST_F(UINodeTypesTest, AFanImageNumberPastTheStyleBecomesZeroWithAWarning) {
     EXPECT_NE(uidraw::log().find("imageNo=5, max=1"), std::string::npos) << uidraw::log();
 }
 
+TEST_F(UINodeTypesTest, FanTexturesWithMipmapsAreReported) {
+    addTexture("mips.g1t", 64, 64, 3);
+    loadStyles("<root><image name=\"mipped\" texture=\"ui/mips.g1t\" uvwh=\"0,0,8,8\"/></root>",
+               "uis_mips.xml");
+    ASSERT_NE(load("<fan name=\"n\" style=\"disc\"/>"), nullptr);
+    EXPECT_EQ(uidraw::log().find("has mipmap"), std::string::npos);
+    ASSERT_NE(load("<fan name=\"n\" style=\"mipped\"/>"), nullptr);
+    EXPECT_NE(uidraw::log().find("SUPER WARNING -> "), std::string::npos);
+    EXPECT_NE(uidraw::log().find("texture mips has mipmap. (num=2)"), std::string::npos) << uidraw::log();
+}
+
 TEST_F(UINodeTypesTest, FansDrawWithTheEntryColourTimesTheWorldColour) {
     auto* fan = load("<fan name=\"n\" style=\"disc\" color=\"255,255,255,128\"/>")->asFan();
     EXPECT_EQ(draws(), 1);
