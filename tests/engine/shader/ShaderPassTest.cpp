@@ -10,6 +10,7 @@
 #include "engine/fs/CFileStreams.h"
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/graphics/DisplayListOpcode.h"
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderParameterSet.h"
@@ -234,6 +235,29 @@ TEST_F(ShaderPassTest, TheForceFlagRebindsAndUploadsEveryPlacedValue) {
     EXPECT_EQ(count(changed, Op::PixelShader), 1);
     EXPECT_EQ(constantRows(changed).size(), 2u);
     shader->End();
+}
+
+TEST_F(ShaderPassTest, SetPixelTexturesAreSentAtCommitAndUnsetOnesNever) {
+    program = load(passProgram());
+    ASSERT_TRUE(make(program));
+    CTexture* texture = device_->CreateTexture2D(4, 4, 1, 1, 0);
+    ASSERT_NE(texture, nullptr);
+    shader->pixelTextures[2] = reinterpret_cast<std::uint64_t>(&texture->body);
+    shader->pixelTextures[16] = reinterpret_cast<std::uint64_t>(&texture->body);  // the spare slot
+    ASSERT_TRUE(shader->Begin());
+    ASSERT_TRUE(shader->BeginPass(0));
+    const auto first = record([&] { shader->CommitChanges(); });
+    ASSERT_EQ(count(first, Op::Texture), 1);
+    for (const DecodedCommand& c : first)
+        if (c.opcode == std::uint32_t(Op::Texture)) {
+            EXPECT_EQ(c.a, 4u);  // the pixel stage
+            EXPECT_EQ(c.b, 2u);
+        }
+    // The display list drops a binding the slot already holds.
+    EXPECT_EQ(count(record([&] { shader->CommitChanges(); }), Op::Texture), 0);
+    shader->End();
+    list->Present();
+    texture->Release();
 }
 
 TEST_F(ShaderPassTest, PassScopeOpensOnceAndClosesWhenNoLongerNeeded) {
