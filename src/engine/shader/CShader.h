@@ -311,6 +311,7 @@ public:
 
 class CResource;
 class CTexture;
+class CShaderAccessory;
 
 class CShader {
 public:
@@ -477,6 +478,21 @@ public:
     virtual bool IsFlagged() const { return (flags & kStateFlagged) != 0; }
     // Own parameter set-up, run last by Initialize.
     virtual bool InitializeParameters() { return true; }
+    // The accessory of that name; a plain shader has none.
+    virtual CShaderAccessory* FindAccessory(const char*) { return nullptr; }
+    // A texture handed over by texture kind: the base keeps nothing.
+    virtual void OnSetTextureByKind(std::uint32_t, std::uint64_t, CResource*) {}
+    virtual void SetTextureByKind(std::uint32_t kind, std::uint64_t value, CResource* texture) {
+        OnSetTextureByKind(kind, value, texture);
+    }
+    virtual std::uint32_t GetExtraRange(std::uint32_t* first, std::uint32_t* count) {
+        if (first) *first = 0;
+        if (count) *count = 0;
+        return 0;
+    }
+    // Called when no variant matches the requested key.
+    virtual void OnNoVariantMatch() {}
+    virtual bool VariantKeyMatches(const void*, const void*) { return true; }
     // Registers the texture kinds of the current sampler list.
     virtual void RegisterTextures(CShaderTextureKindTable* table);
     // Takes the sampler list of pass n; a new list registers its texture
