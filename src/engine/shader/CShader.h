@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CResource.h"
+
 namespace vexa {
 
 class CShader;
@@ -309,11 +311,11 @@ public:
     CShader* boundShader = nullptr;
 };
 
-class CResource;
 class CTexture;
 class CShaderAccessory;
 
-class CShader {
+// Reference counted: the last Release runs Destroy.
+class CShader : public CResource {
 public:
     static constexpr std::uint32_t kFlagPerRecordPasses = 1u << 0;
     static constexpr std::uint32_t kFlagVariantDirty = 1u << 5;
@@ -336,8 +338,9 @@ public:
     // Releases the stage variants, the program, the accessory sets, the
     // render context and the device.
     virtual ~CShader();
-    // Runs the destructor and returns the block to the shader's allocator.
-    virtual void Destroy();
+    // Runs the destructor and returns the block to the shader's allocator
+    // (a shader without one is its owner's to delete).
+    void Destroy() override;
 
     // Binds to the render context; false when the pass state cannot be
     // applied.

@@ -301,8 +301,9 @@ void CShader::ReleaseMaterialTextures() {
 
 void CShader::Destroy() {
     IMemoryAllocator* from = allocator;
+    if (!from) return;
     this->~CShader();
-    if (from) from->Free(this);
+    from->Free(this);
 }
 
 const char* CShader::GetName() const {

@@ -470,7 +470,8 @@ TEST(ShaderObjectNames, DestroyReturnsTheBlockToTheShadersAllocator) {
     ASSERT_TRUE(shader->Initialize(nullptr, &heap, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(shader->samplerCounts[1], 0xFFFFFFFFu);
     EXPECT_EQ(shader->samplerCounts[3], 16u);
-    shader->Destroy();
+    EXPECT_EQ(shader->GetRefCount(), 1);
+    EXPECT_EQ(shader->Release(), 0);
     EXPECT_EQ(heap.live, 0);
 }
 
