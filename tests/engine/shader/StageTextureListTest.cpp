@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "../graphics/DeviceObjectsFixture.h"
+#include "engine/fs/CFileStreams.h"
+#include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CTexture.h"
+#include "engine/shader/CShaderProgram.h"
+#include "engine/shader/CShaderTypeTable.h"
 #include "engine/shader/StageTextureList.h"
+#include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -75,6 +80,30 @@ TEST_F(RenderTextureArrayTest, MadeWholeOrNotAtAll) {
         EXPECT_EQ(array->textures()[i]->GetWidth(), 8u);
     }
     array->Release();
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST_F(RenderTextureArrayTest, MaterialTableBuffersOnlyForProgramsWithAGBufferLayout) {
+    testsupport::TestAllocator heap;
+    for (bool layout : {true, false}) {
+        testsupport::ProgramDesc d = testsupport::sampleProgram(testsupport::ProgramForm::S2G3000);
+        d.accessories = {{layout ? "GBufferLayout" : "Elsewhere", 0, {{"MaterialTableSlot", 3}}}};
+        const std::vector<std::uint8_t> file = testsupport::writeShaderProgram(d);
+        CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        CShaderProgram* p = CShaderProgram::LoadTables(&stream, &heap);
+        ASSERT_NE(p, nullptr);
+        CGpuBuffer* buffer = CreateMaterialTableBuffer(device_, 10, p, platform::GpuUsageDefault,
+                                                       platform::GpuBindShaderResource);
+        EXPECT_EQ(buffer != nullptr, layout);
+        if (buffer) {
+            EXPECT_EQ(buffer->size(), 40u);
+            buffer->Release();
+        }
+        EXPECT_EQ(CreateMaterialTableBuffer(device_, 0, p, platform::GpuUsageDefault, platform::GpuBindShaderResource),
+                  nullptr);
+        p->Release();
+    }
     EXPECT_EQ(heap.live, 0);
 }
 
