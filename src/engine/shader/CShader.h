@@ -254,6 +254,25 @@ public:
     CDisplayList* List() const;
     // The compute path's commit: dirty ranges reset, nothing recorded.
     void ClearComputeChanges();
+    // The same per stage, by the stage's name.
+    void ApplyVertexTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(0, t, List()); }
+    void ApplyPixelTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(1, t, List()); }
+    void ApplyHullTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(2, t, List()); }
+    void ApplyDomainTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(3, t, List()); }
+    void ApplyGeometryTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(4, t, List()); }
+    void ApplyComputeTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(5, t, List()); }
+    void FlushVertex() { FlushStage(0, List()); }
+    void FlushPixel() { FlushStage(1, List()); }
+    void FlushHull() { FlushStage(2, List()); }
+    void FlushDomain() { FlushStage(3, List()); }
+    void FlushGeometry() { FlushStage(4, List()); }
+    void FlushCompute() { FlushStage(5, List()); }
+    std::uint32_t GetVertexSystemCount(const CShader* s) const { return GetSystemCount(0, s); }
+    std::uint32_t GetPixelSystemCount(const CShader* s) const { return GetSystemCount(1, s); }
+    std::uint32_t GetHullSystemCount(const CShader* s) const { return GetSystemCount(2, s); }
+    std::uint32_t GetDomainSystemCount(const CShader* s) const { return GetSystemCount(3, s); }
+    std::uint32_t GetGeometrySystemCount(const CShader* s) const { return GetSystemCount(4, s); }
+    std::uint32_t GetComputeSystemCount(const CShader* s) const { return GetSystemCount(5, s); }
 
     // Puts the fog set-up's results into the lighting and system sets.
     void StoreFogConstants(const S_FOG_CONSTANTS& constants);
@@ -434,6 +453,12 @@ public:
     // Entries of a stage binding table for this shader on its context: the
     // context's part, then the shader's own set and its accessory sets.
     std::uint32_t GetParameterCount(std::uint32_t stage) const;
+    std::uint32_t GetVertexParameterCount() const { return GetParameterCount(0); }
+    std::uint32_t GetPixelParameterCount() const { return GetParameterCount(1); }
+    std::uint32_t GetHullParameterCount() const { return GetParameterCount(2); }
+    std::uint32_t GetDomainParameterCount() const { return GetParameterCount(3); }
+    std::uint32_t GetGeometryParameterCount() const { return GetParameterCount(4); }
+    std::uint32_t GetComputeParameterCount() const { return GetParameterCount(5); }
 
     // What the render context binds next to its system sets.
     CShaderParameterSet* parameterSet = nullptr;
