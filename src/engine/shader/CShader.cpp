@@ -135,40 +135,6 @@ void CShader::EndPasses() {
     if (CDisplayList* list = context ? context->List() : nullptr) list->ClosePassScope();
 }
 
-std::int32_t CShader::AddParameter(const char* name) {
-    const std::int32_t existing = FindParameter(name);
-    if (existing >= 0) return existing;
-    parameters.push_back({name ? name : "", 0, {}, false});
-    return static_cast<std::int32_t>(parameters.size() - 1);
-}
-
-std::int32_t CShader::FindParameter(const char* name) const {
-    if (!name) return -1;
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        if (parameters[i].name == name) return static_cast<std::int32_t>(i);
-    return -1;
-}
-
-bool CShader::SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_t count, const void* data) {
-    if (handle < 0 || std::size_t(handle) >= parameters.size() || !data) return false;
-    std::uint32_t words;
-    switch (type) {
-        case kParamFloat1:
-        case kParamFloat2:
-        case kParamFloat3:
-        case kParamFloat4: words = type; break;
-        case kParamInt:
-        case kParamBool: words = 1; break;
-        default: return false;
-    }
-    Parameter& p = parameters[std::size_t(handle)];
-    p.type = type;
-    p.words.resize(std::size_t(words) * count);
-    if (!p.words.empty()) std::memcpy(p.words.data(), data, p.words.size() * 4);
-    p.changed = true;
-    return true;
-}
-
 namespace {
 bool writeInto(CShaderParameterSet* set, std::int32_t i, std::uint32_t type, std::uint32_t count, const void* data) {
     if (!set || i < 0) return false;
@@ -182,7 +148,7 @@ bool CShader::SetParameterByName(const char* name, std::uint32_t type, std::uint
     std::int32_t i = -1;
     if (CShaderParameterSet* set = FindParameterSet(name, &i); set && i >= 0)
         return writeInto(set, i, type, count, data);
-    return SetParameter(FindParameter(name), type, count, data);
+    return false;
 }
 
 bool CShader::SetAccessoryParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count,
@@ -230,14 +196,7 @@ void CShader::ResolveParameterHandles(void* list) {
     }
 }
 
-const std::vector<std::uint32_t>* CShader::ParameterWords(std::int32_t handle) const {
-    if (handle < 0 || std::size_t(handle) >= parameters.size()) return nullptr;
-    return &parameters[std::size_t(handle)].words;
-}
-
 void CShader::CommitChanges() {
-    for (Parameter& p : parameters) p.changed = false;
-    ++commits;
     if (flags & kFlagVariantDirty) {
         SelectVariant();
         flags &= ~kFlagVariantDirty;

@@ -379,21 +379,13 @@ public:
     // The current program's pass count (the variant re-selected first).
     std::uint32_t GetProgram() { return GetPassCount(); }
 
-    // ---- parameters: a table of named values, set before a draw and
-    // uploaded by CommitChanges ----
+    // ---- parameters of the shader's own and accessory sets ----
     // Type codes: 1-4 one to four floats, 5 a 32-bit integer, 6 a boolean
     // as a 32-bit 0 or 1.
     static constexpr std::uint32_t kParamFloat1 = 1, kParamFloat2 = 2, kParamFloat3 = 3, kParamFloat4 = 4,
                                    kParamInt = 5, kParamBool = 6;
-    // Adds a parameter to the table (the shader file's parameter list);
-    // returns its index, the existing one for a name already there.
-    std::int32_t AddParameter(const char* name);
-    // Index of the parameter, -1 when the shader has none of that name.
-    std::int32_t FindParameter(const char* name) const;
-    // Stores count values of the type; false for an unknown handle or type.
-    virtual bool SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_t count, const void* data);
-    // By name: the own set, then the accessory sets in slot order, then the
-    // table above.
+    // By name: the own set, then the accessory sets in slot order; false
+    // when no set has the name.
     bool SetParameterByName(const char* name, std::uint32_t type, std::uint32_t count, const void* data);
     // Through a parameter handle of the shader's sets (bits 14-15: 0 the
     // own set, k + 1 accessory slot k), checked against `name`.
@@ -405,8 +397,6 @@ public:
     // pointer at byte 8, ...} after a u32 count; 0xFFFF where no set has
     // the name.
     void ResolveParameterHandles(void* list);
-    // The 32-bit words last stored for a parameter (empty when never set).
-    const std::vector<std::uint32_t>* ParameterWords(std::int32_t handle) const;
     // Uploads what was set since the last commit.
     virtual void CommitChanges();
     // Instance matrices (row-major 4 x 4 floats); instance 0 carries the
@@ -415,15 +405,7 @@ public:
     virtual void SetWorldMatrix(std::uint32_t instance, const float matrix[16]);
     const float* WorldMatrix(std::uint32_t instance) const;
 
-    struct Parameter {
-        std::string name;
-        std::uint32_t type = 0;
-        std::vector<std::uint32_t> words;
-        bool changed = false;
-    };
-    std::vector<Parameter> parameters;
     std::vector<std::array<float, 16>> worldMatrices;
-    std::uint32_t commits = 0;
 
     // Binds a texture to the shader parameter of the given name.
     void setTextureByName(const char* name, CResource* texture, std::uint32_t index);
