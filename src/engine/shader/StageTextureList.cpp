@@ -12,9 +12,9 @@
 namespace vexa {
 
 namespace {
-constexpr std::uint16_t kAllocTagShader = 6;
+constexpr std::uint16_t kAllocTagTextureLists = 6;
 
-IMemoryAllocator* orDefault(IMemoryAllocator* allocator) {
+IMemoryAllocator* listAllocator(IMemoryAllocator* allocator) {
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     return allocator;
 }
@@ -30,9 +30,9 @@ std::uint64_t valueOf(const S_TEXTURE_PARAMETER_GROUP& group, std::uint32_t e) {
 
 S_STAGE_TEXTURE_LIST* CreateStageTextureList(std::uint32_t capacity, CStageTextureResolver* resolver,
                                              IMemoryAllocator* allocator) {
-    allocator = orDefault(allocator);
+    allocator = listAllocator(allocator);
     if (!allocator) return nullptr;
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagTextureLists, 0, nullptr};
     const std::uint64_t bytes =
         sizeof(S_STAGE_TEXTURE_LIST) + std::uint64_t(std::max<std::uint32_t>(capacity, 1)) * sizeof(S_STAGE_TEXTURE_RECORD);
     void* block = allocator->Alloc(bytes, &info);
@@ -48,7 +48,7 @@ S_STAGE_TEXTURE_LIST* CreateStageTextureList(std::uint32_t capacity, CStageTextu
 void DestroyStageTextureList(S_STAGE_TEXTURE_LIST* list, IMemoryAllocator* allocator) {
     if (!list) return;
     if (list->resolver) list->resolver->Release();
-    if ((allocator = orDefault(allocator))) allocator->Free(list);
+    if ((allocator = listAllocator(allocator))) allocator->Free(list);
 }
 
 bool FillStageTextureList(std::uint32_t stage, S_STAGE_TEXTURE_LIST* list, const S_TEXTURE_PARAMETER_GROUP& group,
@@ -78,9 +78,9 @@ CRenderTextureArray* CreateRenderTextureArray(CGraphicsDevice* device, std::uint
                                               std::uint32_t height, std::uint32_t levels, std::uint32_t format,
                                               std::uint32_t multisampleIndex, bool sRGB,
                                               IMemoryAllocator* allocator) {
-    allocator = orDefault(allocator);
+    allocator = listAllocator(allocator);
     if (!device || count == 0 || width < 1 || height < 1 || !allocator) return nullptr;
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagTextureLists, 0, nullptr};
     void* block = allocator->Alloc(sizeof(CRenderTextureArray) + std::uint64_t(count) * sizeof(CTexture*), &info);
     if (!block) return nullptr;
     auto* array = new (block) CRenderTextureArray();

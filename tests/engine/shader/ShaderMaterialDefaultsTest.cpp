@@ -13,9 +13,9 @@
 namespace {
 
 using namespace vexa;
-using PS = CShaderParameterSet;
+using DefaultsSet = CShaderParameterSet;
 
-const S_SHADER_PARAMETER_DESC kOwn[] = {
+const S_SHADER_PARAMETER_DESC kDefaultsOwn[] = {
     {"iCount", 2, kParamInt, 0},   {"iPair", 2, kParamInt, 2},     {"vRows", 2, kParamFloat4, 3},
     {"mOne", 2, kParamMatrix, 0},  {"vBig", 2, kParamFloat4, 20},  {"fPlain", 2, kParamFloat, 0},
     {"fSkipped", 2, kParamFloat, 0}, {"fNoDefault", 2, kParamFloat, 0},
@@ -42,15 +42,15 @@ struct DefaultsFixture {
         file = testsupport::writeShaderProgram(d);
         stream.Open(file.data(), 0, file.size());
         program = CShaderProgram::LoadTables(&stream, &heap);
-        block.Link(nullptr, kOwn, 8);
-        set = PS::Create(&heap, &block, 0);
-        PS::SetBlock(set, 2, rowStorage, sizeof rowStorage);
-        PS::SetBlock(set, 3, matrixStorage, sizeof matrixStorage);
-        PS::SetBlock(set, 4, bigStorage, sizeof bigStorage);
+        block.Link(nullptr, kDefaultsOwn, 8);
+        set = DefaultsSet::Create(&heap, &block, 0);
+        DefaultsSet::SetBlock(set, 2, rowStorage, sizeof rowStorage);
+        DefaultsSet::SetBlock(set, 3, matrixStorage, sizeof matrixStorage);
+        DefaultsSet::SetBlock(set, 4, bigStorage, sizeof bigStorage);
         set->dirtyMask = 0;
     }
     ~DefaultsFixture() {
-        PS::Release(set);
+        DefaultsSet::Release(set);
         if (program) program->Release();
     }
     testsupport::TestAllocator heap;
@@ -58,7 +58,7 @@ struct DefaultsFixture {
     CMemoryInputStream stream;
     CShaderProgram* program = nullptr;
     S_SHADER_PARAMETER_BLOCK block;
-    PS* set = nullptr;
+    DefaultsSet* set = nullptr;
     alignas(16) float rowStorage[12] = {};
     alignas(16) float matrixStorage[16] = {};
     alignas(16) float bigStorage[80] = {};

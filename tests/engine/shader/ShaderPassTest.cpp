@@ -24,11 +24,11 @@
 namespace {
 
 using namespace vexa;
-using PS = CShaderParameterSet;
+using PassSet = CShaderParameterSet;
 using testsupport::DecodedCommand;
-using Op = DisplayListOpcode;
+using PassOp = DisplayListOpcode;
 
-std::uint32_t bitsOf(float f) {
+std::uint32_t passBits(float f) {
     std::uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
@@ -68,7 +68,7 @@ testsupport::ProgramDesc passProgram(bool compute = false) {
     return d;
 }
 
-const S_SHADER_PARAMETER_DESC kOwn[] = {{"fScale", 0x23, kParamFloat, 0}};
+const S_SHADER_PARAMETER_DESC kPassOwn[] = {{"fScale", 0x23, kParamFloat, 0}};
 
 class PassShader : public CShader {
 public:
@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(ctx->InitializeSystemSets(nullptr, &heap));
         ctx->displayList = list.get();
         ctx->SetEnvironment(nullptr);
-        ownBlock.Link(nullptr, kOwn, 1);
+        ownBlock.Link(nullptr, kPassOwn, 1);
     }
     void TearDown() override {
         // The recorded commands name the stage shaders: play them first.
@@ -113,9 +113,9 @@ protected:
     }
 
     // A shader of the program with its own set {fScale}.
-    bool make(CShaderProgram* p, std::uint32_t accessoryCount = 0, PS* const* accessories = nullptr) {
+    bool make(CShaderProgram* p, std::uint32_t accessoryCount = 0, PassSet* const* accessories = nullptr) {
         shader = std::make_unique<PassShader>();
-        ownMemory.assign(PS::RequiredSize(&ownBlock) / 8 + 1, 0);
+        ownMemory.assign(PassSet::RequiredSize(&ownBlock) / 8 + 1, 0);
         for (auto& a : arrays) a.assign(4, nullptr);
         for (int s = 0; s < 6; ++s) arrayPointers[s] = arrays[s].data();
         keys.assign(64, 0xEE);
@@ -144,7 +144,7 @@ protected:
         }
         return rows;
     }
-    static int count(const std::vector<DecodedCommand>& commands, Op op) {
+    static int count(const std::vector<DecodedCommand>& commands, PassOp op) {
         int n = 0;
         for (const DecodedCommand& c : commands) n += c.opcode == std::uint32_t(op);
         return n;
@@ -168,13 +168,13 @@ TEST_F(ShaderPassTest, OneCommitUploadsWhatTheVariantBindsAndTheNextNothing) {
     program = load(passProgram());
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(make(program));
-    ASSERT_TRUE(PS::SetFloat(shader->parameterSet, 0, 2.0f));
+    ASSERT_TRUE(PassSet::SetFloat(shader->parameterSet, 0, 2.0f));
 
     const auto begin = record([&] { ASSERT_TRUE(shader->Begin()); });
     // The pass's vertex and pixel variants are set; no other stage had one.
     ASSERT_EQ(begin.size(), 2u);
-    EXPECT_EQ(begin[0].opcode, std::uint32_t(Op::VertexShader));
-    EXPECT_EQ(begin[1].opcode, std::uint32_t(Op::PixelShader));
+    EXPECT_EQ(begin[0].opcode, std::uint32_t(PassOp::VertexShader));
+    EXPECT_EQ(begin[1].opcode, std::uint32_t(PassOp::PixelShader));
     EXPECT_EQ(testsupport::payloadPointer(begin[1], 0), reinterpret_cast<std::uint64_t>(arrays[1][0]->program));
     EXPECT_NE(arrays[0][0], nullptr);
     EXPECT_NE(arrays[1][1], nullptr) << "every pass of the technique is prepared";
@@ -183,10 +183,10 @@ TEST_F(ShaderPassTest, OneCommitUploadsWhatTheVariantBindsAndTheNextNothing) {
         ASSERT_TRUE(shader->BeginPass(0));
         shader->CommitChanges();
     });
-    const std::uint32_t one = bitsOf(1.0f);
+    const std::uint32_t one = passBits(1.0f);
     const std::vector<std::vector<std::uint32_t>> expected = {
         {57, CDeviceShader::MakeHandle(0, 0, 1), one, one, one, one},  // cDiff, the material set's default
-        {57, CDeviceShader::MakeHandle(0, 16, 1), bitsOf(2.0f)},       // the shader's own fScale
+        {57, CDeviceShader::MakeHandle(0, 16, 1), passBits(2.0f)},       // the shader's own fScale
     };
     EXPECT_EQ(constantRows(commit), expected);
     EXPECT_EQ(commit.size(), expected.size());
@@ -202,9 +202,9 @@ TEST_F(ShaderPassTest, OneCommitUploadsWhatTheVariantBindsAndTheNextNothing) {
         ASSERT_TRUE(shader->BeginPass(1));
         shader->CommitChanges();
     });
-    EXPECT_EQ(count(second, Op::PixelShader), 1);
+    EXPECT_EQ(count(second, PassOp::PixelShader), 1);
     EXPECT_EQ(constantRows(second),
-              (std::vector<std::vector<std::uint32_t>>{{57, CDeviceShader::MakeHandle(0, 32, 1), bitsOf(2.0f)}}));
+              (std::vector<std::vector<std::uint32_t>>{{57, CDeviceShader::MakeHandle(0, 32, 1), passBits(2.0f)}}));
     EXPECT_FALSE(shader->BeginPass(2));
     EXPECT_EQ(shader->currentPass, 1);
     shader->End();
@@ -213,7 +213,7 @@ TEST_F(ShaderPassTest, OneCommitUploadsWhatTheVariantBindsAndTheNextNothing) {
 TEST_F(ShaderPassTest, TheForceFlagRebindsAndUploadsEveryPlacedValue) {
     program = load(passProgram());
     ASSERT_TRUE(make(program));
-    ASSERT_TRUE(PS::SetFloat(shader->parameterSet, 0, 2.0f));
+    ASSERT_TRUE(PassSet::SetFloat(shader->parameterSet, 0, 2.0f));
     ASSERT_TRUE(shader->Begin());
     ASSERT_TRUE(shader->BeginPass(0));
     shader->CommitChanges();
@@ -222,7 +222,7 @@ TEST_F(ShaderPassTest, TheForceFlagRebindsAndUploadsEveryPlacedValue) {
         ASSERT_TRUE(shader->BeginPass(0));
         shader->CommitChanges();
     });
-    EXPECT_EQ(count(forced, Op::PixelShader), 0) << "the stage shader is still the same";
+    EXPECT_EQ(count(forced, PassOp::PixelShader), 0) << "the stage shader is still the same";
     EXPECT_EQ(constantRows(forced).size(), 2u);
     EXPECT_FALSE(ctx->forceBind[kStagePixel]);
     // The device's pixel shader changing behind the context forces too.
@@ -232,7 +232,7 @@ TEST_F(ShaderPassTest, TheForceFlagRebindsAndUploadsEveryPlacedValue) {
         ASSERT_TRUE(shader->BeginPass(0));
         shader->CommitChanges();
     });
-    EXPECT_EQ(count(changed, Op::PixelShader), 1);
+    EXPECT_EQ(count(changed, PassOp::PixelShader), 1);
     EXPECT_EQ(constantRows(changed).size(), 2u);
     shader->End();
 }
@@ -247,14 +247,14 @@ TEST_F(ShaderPassTest, SetPixelTexturesAreSentAtCommitAndUnsetOnesNever) {
     ASSERT_TRUE(shader->Begin());
     ASSERT_TRUE(shader->BeginPass(0));
     const auto first = record([&] { shader->CommitChanges(); });
-    ASSERT_EQ(count(first, Op::Texture), 1);
+    ASSERT_EQ(count(first, PassOp::Texture), 1);
     for (const DecodedCommand& c : first)
-        if (c.opcode == std::uint32_t(Op::Texture)) {
+        if (c.opcode == std::uint32_t(PassOp::Texture)) {
             EXPECT_EQ(c.a, 4u);  // the pixel stage
             EXPECT_EQ(c.b, 2u);
         }
     // The display list drops a binding the slot already holds.
-    EXPECT_EQ(count(record([&] { shader->CommitChanges(); }), Op::Texture), 0);
+    EXPECT_EQ(count(record([&] { shader->CommitChanges(); }), PassOp::Texture), 0);
     shader->End();
     list->Present();
     texture->Release();
@@ -282,15 +282,15 @@ TEST_F(ShaderPassTest, PassScopeOpensOnceAndClosesWhenNoLongerNeeded) {
         ctx->passScope = s.needScope ? &scope : nullptr;
         const std::size_t hooks = shader->opened.size();
         const auto words = record([&] { ASSERT_TRUE(shader->BeginPass(s.pass)); });
-        EXPECT_EQ(count(words, Op::RaiseFlag), s.raised) << s.pass;
-        EXPECT_EQ(count(words, Op::LowerFlag), s.lowered) << s.pass;
+        EXPECT_EQ(count(words, PassOp::RaiseFlag), s.raised) << s.pass;
+        EXPECT_EQ(count(words, PassOp::LowerFlag), s.lowered) << s.pass;
         EXPECT_EQ(shader->opened.size() - hooks, s.hook ? 1u : 0u);
         shader->EndPass();
         EXPECT_EQ(shader->currentPass, -1);
     }
     ctx->passScope = &scope;
     ASSERT_TRUE(shader->BeginPass(0));
-    EXPECT_EQ(count(record([&] { shader->LeavePassScope(); }), Op::LowerFlag), 1);
+    EXPECT_EQ(count(record([&] { shader->LeavePassScope(); }), PassOp::LowerFlag), 1);
     EXPECT_TRUE(record([&] { shader->LeavePassScope(); }).empty());
     shader->End();
 }
@@ -310,8 +310,8 @@ TEST_F(ShaderPassTest, EndLeavesTheDefaultShadersAndAPassWithoutPixelShaderNone)
     const auto end = record([&] { shader->End(); });
     EXPECT_EQ(ctx->stageShaders[kStagePixel], fallback);
     EXPECT_EQ(ctx->stageShaders[kStageVertex], nullptr);
-    EXPECT_EQ(count(end, Op::PixelShader), 1);
-    EXPECT_EQ(count(end, Op::VertexShader), 1);
+    EXPECT_EQ(count(end, PassOp::PixelShader), 1);
+    EXPECT_EQ(count(end, PassOp::VertexShader), 1);
     list->SetPixelShader(nullptr);
     list->Present();
     fallback->Release();
@@ -321,14 +321,14 @@ TEST_F(ShaderPassTest, ComputeFormsBindTheComputeVariantOnTheirContext) {
     program = load(passProgram(true), {{0xDC, 0x10003A}});
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(make(program));
-    ASSERT_TRUE(PS::SetFloat(shader->parameterSet, 0, 3.0f));
+    ASSERT_TRUE(PassSet::SetFloat(shader->parameterSet, 0, 3.0f));
     S_SHADER_COMPUTE_CONTEXT compute{list.get(), nullptr};
     EXPECT_FALSE(shader->BeginCompute(&compute, 0)) << "only compute shaders begin compute work";
     shader->compute = true;
 
     const auto begin = record([&] { ASSERT_TRUE(shader->BeginCompute(&compute, 0)); });
     ASSERT_EQ(begin.size(), 1u);
-    EXPECT_EQ(begin[0].opcode, std::uint32_t(Op::ComputeShader));
+    EXPECT_EQ(begin[0].opcode, std::uint32_t(PassOp::ComputeShader));
     ASSERT_NE(arrays[5][0], nullptr);
     EXPECT_EQ(compute.computeShader, arrays[5][0]->program);
     EXPECT_EQ(shader->parameterSet->record(0)->packed[kStageCompute], CDeviceShader::MakeHandle(0, 48, 1));
@@ -342,7 +342,7 @@ TEST_F(ShaderPassTest, ComputeFormsBindTheComputeVariantOnTheirContext) {
     EXPECT_EQ(shader->parameterSet->dirtyMask, 0u);
     EXPECT_EQ(shader->currentPass, 0);
     // Pass 1 has no compute variant.
-    EXPECT_EQ(count(record([&] { ASSERT_TRUE(shader->BeginPassCompute(&compute, 1)); }), Op::ComputeShader), 1);
+    EXPECT_EQ(count(record([&] { ASSERT_TRUE(shader->BeginPassCompute(&compute, 1)); }), PassOp::ComputeShader), 1);
     EXPECT_EQ(compute.computeShader, nullptr);
     EXPECT_FALSE(shader->BeginPassCompute(&compute, 2));
 
@@ -351,7 +351,7 @@ TEST_F(ShaderPassTest, ComputeFormsBindTheComputeVariantOnTheirContext) {
 
     // The asynchronous stream records nothing but binds the same way.
     S_SHADER_COMPUTE_CONTEXT async{nullptr, nullptr};
-    PS::MarkAllDirty(shader->parameterSet);
+    PassSet::MarkAllDirty(shader->parameterSet);
     shader->parameterSet->record(0)->packed[kStageCompute] = 0;
     EXPECT_TRUE(record([&] { ASSERT_TRUE(shader->BeginCompute(&async, 0)); }).empty());
     EXPECT_EQ(async.computeShader, arrays[5][0]->program);
@@ -389,14 +389,14 @@ TEST_F(ShaderPassTest, InitializeTakesTheProgramsRecordsAndRefusesWhatItCannotHo
 
     // More than four accessory sets, or a program with neither vertex nor
     // compute stage format, fail.
-    std::vector<PS*> sets;
-    for (int k = 0; k < 5; ++k) sets.push_back(PS::Create(&heap, &ownBlock, 0));
+    std::vector<PassSet*> sets;
+    for (int k = 0; k < 5; ++k) sets.push_back(PassSet::Create(&heap, &ownBlock, 0));
     EXPECT_FALSE(make(program, 5, sets.data()));
     EXPECT_TRUE(make(program, 4, sets.data()));
     EXPECT_EQ(sets[3]->refCount, 2u);
     shader.reset();
     EXPECT_EQ(sets[3]->refCount, 1u);
-    for (PS* s : sets) PS::Release(s);
+    for (PassSet* s : sets) PassSet::Release(s);
 
     program->Release();
     program = load(passProgram(), {{0x34, 0}});
