@@ -340,6 +340,8 @@ void CDisplayList::Play(CRenderContext& c, uint32_t* w, uint32_t* end) {
             std::atomic_ref<uint32_t>(w[1]).store(kWrapPlayed, std::memory_order_release);
             break;
         case Op::ListStart: c.ForgetAppliedState(); break;
+        case Op::RaiseFlag: c.SetPassScope(true); break;
+        case Op::LowerFlag: c.SetPassScope(false); break;
         default:
             // Others not built yet are passed over.
             if (!PlayFrameCommand(c, w) && !PlayEventCommand(c, w)) PlayObjectCommand(c, w);

@@ -152,6 +152,10 @@ public:
     uint32_t DrawUserPrimitives(uint32_t primitiveType, uint32_t vertexCount, const void* data, uint32_t stride);
     void DrawPrimitiveList(CVertexList* list, uint32_t start, uint32_t count);
     void Dispatch(uint32_t x, uint32_t y, uint32_t z);
+    // Command 53 and command 54: open and close the pass scope, each
+    // recorded only when the scope changes.
+    void OpenPassScope();
+    void ClosePassScope();
     // The geometry shaders' point-sprite enable (opcode 38) and point size
     // (opcode 39).
     void SetGeometryShaderInt(uint32_t value);

@@ -219,6 +219,18 @@ void CDisplayList::Dispatch(uint32_t x, uint32_t y, uint32_t z) {
     Heavy();
 }
 
+void CDisplayList::OpenPassScope() {
+    if (passScopeOpen()) return;
+    SetPassScope(true);
+    Emit1(uint32_t(Op::RaiseFlag));
+}
+
+void CDisplayList::ClosePassScope() {
+    if (!passScopeOpen()) return;
+    SetPassScope(false);
+    Emit1(uint32_t(Op::LowerFlag));
+}
+
 void CDisplayList::SetGeometryShaderInt(uint32_t value) {
     RECORD_IF_CHANGED(SetGeometryShaderInt(value),
                       Emit1(CommandHeader(Op::PointSpriteEnable, value & 0xFFFF)));

@@ -424,6 +424,10 @@ public:
     uint32_t previousDispatches() const { return previousCounts_[2]; }
     uint32_t targetAccessViewCount() const { return targetAccessCount_; }
     CDeviceShader* boundShader(uint32_t stage) const { return stage < 6 ? shaders_[stage] : nullptr; }
+    // The byte command 53 sets and command 54 clears (a shader pass scope or
+    // a compute section is open).
+    bool passScopeOpen() const { return passScope_ != 0; }
+    void SetPassScope(bool open) { passScope_ = open ? 1 : 0; }
     CVertexBuffer* boundVertexBuffer(uint32_t slot) const { return slot < 32 ? streams_[slot].buffer : nullptr; }
     uint32_t streamFrequency(uint32_t slot) const { return slot < 32 ? streams_[slot].frequency : 1; }
     CIndexBuffer* boundIndexBuffer() const { return indexBuffer_; }
@@ -440,6 +444,7 @@ public:
     }
 
 private:
+    uint8_t passScope_ = 0;
     CEventMarkers* Markers();
     std::unique_ptr<CEventMarkers> markers_;
     struct SStream {

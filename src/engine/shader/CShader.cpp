@@ -1,11 +1,21 @@
 #include "engine/shader/CShader.h"
+#include "engine/core/CResource.h"
+#include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CGraphicsDevice.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "engine/shader/CShaderProgram.h"
+#include "engine/shader/CShaderTextureKindTable.h"
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 namespace vexa {
+
+namespace {
+// The pixel stage as the display list numbers stages.
+constexpr std::uint32_t kDevicePixelStage = 4;
+}  // namespace
 
 void CShaderContext::SetFog(const S_FOG_PARAM* param) {
     if (param) fog = *param;
@@ -66,13 +76,15 @@ bool CShader::Begin() {
     if (selector0[8] != 0 && context->environment && context->environment->shadowProvider) {
         context->environment->shadowProvider->ApplyShadow(this);
         receivedShadow = true;
+        flags |= kStateShadowSamplers;
     }
     if (context->fogMode != selector0[6] || context->fogSubMode != selector0[7]) {
         context->fogMode = selector0[6];
         context->fogSubMode = selector0[7];
         context->SetFog(nullptr);
     }
-    if (passCount == 0 && !(flags & kFlagPerRecordPasses)) {
+    const bool applied = program ? ApplyPass(0) : passCount > 0 || (flags & kFlagPerRecordPasses);
+    if (!applied) {
         // No pass to apply: nothing of this shader may be uploaded.
         context->SetParameterSet(kSlotShader, nullptr);
         return false;
@@ -81,8 +93,14 @@ bool CShader::Begin() {
 }
 
 void CShader::End() {
-    if (context && context->boundShader == this) context->boundShader = nullptr;
-    currentPass = -1;
+    ReleaseMaterialTextures();
+    if (!context) return;
+    if (!context->storage) {
+        if (context->boundShader == this) context->boundShader = nullptr;
+        currentPass = -1;
+        return;
+    }
+    context->RestoreDefaultShaders();
 }
 
 std::uint32_t CShader::GetPassCount() {
@@ -90,54 +108,31 @@ std::uint32_t CShader::GetPassCount() {
         SelectVariant();
         flags &= ~kFlagVariantDirty;
     }
-    return passCount;
+    return PeekPassCount();
 }
 
 bool CShader::BeginPass(std::uint32_t pass) {
-    if (pass >= passCount) return false;
+    if (!ApplyPass(pass)) return false;
     currentPass = static_cast<std::int32_t>(pass);
-    if (context) context->perPassMode = true;
+    SetupPassSamplers(pass);
+    CDisplayList* list = context ? context->List() : nullptr;
+    if (!list) return true;
+    if (context->passScope) {
+        if (list->passScopeOpen()) {
+            OnPassScopeOpen(pass);
+            return true;
+        }
+        list->OpenPassScope();
+    } else {
+        list->ClosePassScope();
+    }
     return true;
 }
 
 void CShader::EndPass() { currentPass = -1; }
 
 void CShader::EndPasses() {
-    if (context) context->perPassMode = false;
-}
-
-std::int32_t CShader::AddParameter(const char* name) {
-    const std::int32_t existing = FindParameter(name);
-    if (existing >= 0) return existing;
-    parameters.push_back({name ? name : "", 0, {}, false});
-    return static_cast<std::int32_t>(parameters.size() - 1);
-}
-
-std::int32_t CShader::FindParameter(const char* name) const {
-    if (!name) return -1;
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        if (parameters[i].name == name) return static_cast<std::int32_t>(i);
-    return -1;
-}
-
-bool CShader::SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_t count, const void* data) {
-    if (handle < 0 || std::size_t(handle) >= parameters.size() || !data) return false;
-    std::uint32_t words;
-    switch (type) {
-        case kParamFloat1:
-        case kParamFloat2:
-        case kParamFloat3:
-        case kParamFloat4: words = type; break;
-        case kParamInt:
-        case kParamBool: words = 1; break;
-        default: return false;
-    }
-    Parameter& p = parameters[std::size_t(handle)];
-    p.type = type;
-    p.words.resize(std::size_t(words) * count);
-    if (!p.words.empty()) std::memcpy(p.words.data(), data, p.words.size() * 4);
-    p.changed = true;
-    return true;
+    if (CDisplayList* list = context ? context->List() : nullptr) list->ClosePassScope();
 }
 
 namespace {
@@ -153,7 +148,7 @@ bool CShader::SetParameterByName(const char* name, std::uint32_t type, std::uint
     std::int32_t i = -1;
     if (CShaderParameterSet* set = FindParameterSet(name, &i); set && i >= 0)
         return writeInto(set, i, type, count, data);
-    return SetParameter(FindParameter(name), type, count, data);
+    return false;
 }
 
 bool CShader::SetAccessoryParameter(std::uint32_t handle, std::uint32_t type, std::uint32_t count,
@@ -201,36 +196,45 @@ void CShader::ResolveParameterHandles(void* list) {
     }
 }
 
-const std::vector<std::uint32_t>* CShader::ParameterWords(std::int32_t handle) const {
-    if (handle < 0 || std::size_t(handle) >= parameters.size()) return nullptr;
-    return &parameters[std::size_t(handle)].words;
-}
-
 void CShader::CommitChanges() {
-    for (Parameter& p : parameters) p.changed = false;
-    ++commits;
+    if (flags & kFlagVariantDirty) {
+        SelectVariant();
+        flags &= ~kFlagVariantDirty;
+    }
     if (!context || !context->storage) return;
+    CDisplayList* list = context->List();
+    if (list)
+        for (std::uint32_t i = 0; i < 16; ++i)
+            if (pixelTextures[i] != kUnsetTexture)
+                list->SetTextureWithSampler(kDevicePixelStage, i, reinterpret_cast<const CTextureBody*>(pixelTextures[i]));
+    if (program && (flags & kStatePassDirty) && currentPass >= 0) ApplyPass(std::uint32_t(currentPass));
     CShaderParameterSet* lighting = context->sets[kSlotLighting];
     CShaderParameterSet* lists = context->sets[kSlotLightLists];
     // The light arrays (lighting parameters 3 to 9) and the four light lists.
     constexpr std::uint64_t kArrays = 0x3F8, kLists = 0xF;
     if ((lighting->dirtyMask & kArrays) || (lists->dirtyMask & kLists)) {
-        context->SetupLights(selector0 + 1);
+        context->SetupLights(list, selector0 + 1);
         lighting->dirtyMask &= ~kArrays;
         lists->dirtyMask &= ~kLists;
     }
-    context->Flush();
-}
-
-void CShader::CommitChangesCompute() {
-    if (context) context->ClearComputeChanges();
+    context->Flush(list);
 }
 
 CShader::~CShader() {
+    if (program) {
+        ReleaseStageVariants();
+        program->Release();
+        program = nullptr;
+    }
+    if (parameterSet && context && context->boundShader == this) context->BindShader(nullptr);
     for (CShaderParameterSet*& set : accessorySets) {
         CShaderParameterSet::Release(set);
         set = nullptr;
     }
+    ReleaseMaterialTextures();
+    delete textureKinds;
+    if (ownsContext && context) context->Release();
+    if (device) device->Release();
 }
 
 bool CShader::AddAccessorySet(CShaderParameterSet* set) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CResource.h"
+
 namespace vexa {
 
 class CShader;
@@ -96,6 +98,17 @@ class CShaderStageLayout;
 struct S_STAGE_BINDING_TABLE;
 struct S_SHADER_PARAMETER_BLOCK;
 struct S_SHADER_CONTEXT_STORAGE;
+class CShaderProgram;
+class CShaderTextureKindTable;
+struct S_SHADER_PASS_ENTRY;
+
+// Where compute work is recorded: a display list (null: the asynchronous
+// compute stream, on which nothing is recorded here) and the compute shader
+// current on it.
+struct S_SHADER_COMPUTE_CONTEXT {
+    CDisplayList* list = nullptr;
+    const CDeviceShader* computeShader = nullptr;
+};
 
 // Parameter slots of the render context and the parameters of its six
 // system sets.
@@ -229,8 +242,37 @@ public:
     // one, without a bound shader or when the layout was built for another
     // program mask or other per-stage counts.
     bool SetStageLayout(CShaderStageLayout* layout);
+    // The compute binding of the asynchronous path: the sets are re-bound
+    // as ApplyTable does, compared with the compute shader current on
+    // `compute`, and nothing is recorded.
+    void ApplyComputeTableAsync(const S_SHADER_COMPUTE_CONTEXT* compute, const S_STAGE_BINDING_TABLE* table);
+    // The end of a shader: the default vertex and pixel shaders, no hull,
+    // domain, geometry or compute shader.
+    void RestoreDefaultShaders();
+    // Where the context's commands go: `displayList` when set, else the
+    // device's.
+    CDisplayList* List() const;
     // The compute path's commit: dirty ranges reset, nothing recorded.
     void ClearComputeChanges();
+    // The same per stage, by the stage's name.
+    void ApplyVertexTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(0, t, List()); }
+    void ApplyPixelTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(1, t, List()); }
+    void ApplyHullTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(2, t, List()); }
+    void ApplyDomainTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(3, t, List()); }
+    void ApplyGeometryTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(4, t, List()); }
+    void ApplyComputeTable(const S_STAGE_BINDING_TABLE* t) { ApplyTable(5, t, List()); }
+    void FlushVertex() { FlushStage(0, List()); }
+    void FlushPixel() { FlushStage(1, List()); }
+    void FlushHull() { FlushStage(2, List()); }
+    void FlushDomain() { FlushStage(3, List()); }
+    void FlushGeometry() { FlushStage(4, List()); }
+    void FlushCompute() { FlushStage(5, List()); }
+    std::uint32_t GetVertexSystemCount(const CShader* s) const { return GetSystemCount(0, s); }
+    std::uint32_t GetPixelSystemCount(const CShader* s) const { return GetSystemCount(1, s); }
+    std::uint32_t GetHullSystemCount(const CShader* s) const { return GetSystemCount(2, s); }
+    std::uint32_t GetDomainSystemCount(const CShader* s) const { return GetSystemCount(3, s); }
+    std::uint32_t GetGeometrySystemCount(const CShader* s) const { return GetSystemCount(4, s); }
+    std::uint32_t GetComputeSystemCount(const CShader* s) const { return GetSystemCount(5, s); }
 
     // Puts the fog set-up's results into the lighting and system sets.
     void StoreFogConstants(const S_FOG_CONSTANTS& constants);
@@ -255,6 +297,13 @@ public:
     const CDeviceShader* stageShaders[6] = {};  // the stage shaders last set in the display list
     bool forceBind[6] = {};
     CShaderStageLayout* stageLayout = nullptr;  // holds a reference
+    CDisplayList* displayList = nullptr;
+    // Set while the draws of this context need the display list's pass
+    // scope (commands 53 and 54) around each pass.
+    const void* passScope = nullptr;
+    // What End leaves in the vertex and pixel stages (null: none).
+    const CDeviceShader* defaultVertexShader = nullptr;
+    const CDeviceShader* defaultPixelShader = nullptr;
 
     // Copies the fog record (when given) and rewrites the fog constants for
     // the context's fog mode and sub-mode; fog counts only while the fog
@@ -277,23 +326,40 @@ public:
     std::uint32_t fogWrites = 0;
     std::uint32_t shadingModeWrites = 0;
 
-    // Shader bound by Begin; per-pass mode entered by BeginPass.
+    // Shader bound by Begin.
     CShader* boundShader = nullptr;
-    bool perPassMode = false;
 };
 
-class CResource;
 class CTexture;
+class CShaderAccessory;
 
-class CShader {
+// Reference counted: the last Release runs Destroy.
+class CShader : public CResource {
 public:
     static constexpr std::uint32_t kFlagPerRecordPasses = 1u << 0;
     static constexpr std::uint32_t kFlagVariantDirty = 1u << 5;
 
+    // State flags of a shader made from a program (in `flags`).
+    static constexpr std::uint32_t kStateTechniqueAtOnce = 0x4, kStatePassDirty = 0x8,
+                                   kStateTechniqueDirty = 0x10, kStateMaterialTexturesDirty = 0x40,
+                                   kStateMaterialChanged = 0x80, kStateSamplersChanged = 0x100,
+                                   kStateLayersDirty = 0x200, kStateShadowSamplers = 0x400,
+                                   kStateDecoratedCommit = 0x800, kStateMaterialMode = 0x1000,
+                                   kStateFlagged = 0x2000;
+    static constexpr std::uint32_t kStateDefaults = 0x3C0;
+    // A pixel texture slot holding this value is unset and never sent.
+    static constexpr std::uint64_t kUnsetTexture = 1;
+
+    // A shader to be initialised from a program.
+    CShader() : context(nullptr), passCount(0), flags(kStateDefaults) {}
     explicit CShader(CShaderContext* context, std::uint32_t passCount = 1, std::uint32_t flags = 0)
         : context(context), passCount(passCount), flags(flags) {}
-    // Releases the accessory sets.
+    // Releases the stage variants, the program, the accessory sets, the
+    // render context and the device.
     virtual ~CShader();
+    // Runs the destructor and returns the block to the shader's allocator
+    // (a shader without one is its owner's to delete).
+    void Destroy() override;
 
     // Binds to the render context; false when the pass state cannot be
     // applied.
@@ -313,21 +379,13 @@ public:
     // The current program's pass count (the variant re-selected first).
     std::uint32_t GetProgram() { return GetPassCount(); }
 
-    // ---- parameters: a table of named values, set before a draw and
-    // uploaded by CommitChanges ----
+    // ---- parameters of the shader's own and accessory sets ----
     // Type codes: 1-4 one to four floats, 5 a 32-bit integer, 6 a boolean
     // as a 32-bit 0 or 1.
     static constexpr std::uint32_t kParamFloat1 = 1, kParamFloat2 = 2, kParamFloat3 = 3, kParamFloat4 = 4,
                                    kParamInt = 5, kParamBool = 6;
-    // Adds a parameter to the table (the shader file's parameter list);
-    // returns its index, the existing one for a name already there.
-    std::int32_t AddParameter(const char* name);
-    // Index of the parameter, -1 when the shader has none of that name.
-    std::int32_t FindParameter(const char* name) const;
-    // Stores count values of the type; false for an unknown handle or type.
-    virtual bool SetParameter(std::int32_t handle, std::uint32_t type, std::uint32_t count, const void* data);
-    // By name: the own set, then the accessory sets in slot order, then the
-    // table above.
+    // By name: the own set, then the accessory sets in slot order; false
+    // when no set has the name.
     bool SetParameterByName(const char* name, std::uint32_t type, std::uint32_t count, const void* data);
     // Through a parameter handle of the shader's sets (bits 14-15: 0 the
     // own set, k + 1 accessory slot k), checked against `name`.
@@ -339,8 +397,6 @@ public:
     // pointer at byte 8, ...} after a u32 count; 0xFFFF where no set has
     // the name.
     void ResolveParameterHandles(void* list);
-    // The 32-bit words last stored for a parameter (empty when never set).
-    const std::vector<std::uint32_t>* ParameterWords(std::int32_t handle) const;
     // Uploads what was set since the last commit.
     virtual void CommitChanges();
     // Instance matrices (row-major 4 x 4 floats); instance 0 carries the
@@ -349,15 +405,7 @@ public:
     virtual void SetWorldMatrix(std::uint32_t instance, const float matrix[16]);
     const float* WorldMatrix(std::uint32_t instance) const;
 
-    struct Parameter {
-        std::string name;
-        std::uint32_t type = 0;
-        std::vector<std::uint32_t> words;
-        bool changed = false;
-    };
-    std::vector<Parameter> parameters;
     std::vector<std::array<float, 16>> worldMatrices;
-    std::uint32_t commits = 0;
 
     // Binds a texture to the shader parameter of the given name.
     void setTextureByName(const char* name, CResource* texture, std::uint32_t index);
@@ -387,6 +435,12 @@ public:
     // Entries of a stage binding table for this shader on its context: the
     // context's part, then the shader's own set and its accessory sets.
     std::uint32_t GetParameterCount(std::uint32_t stage) const;
+    std::uint32_t GetVertexParameterCount() const { return GetParameterCount(0); }
+    std::uint32_t GetPixelParameterCount() const { return GetParameterCount(1); }
+    std::uint32_t GetHullParameterCount() const { return GetParameterCount(2); }
+    std::uint32_t GetDomainParameterCount() const { return GetParameterCount(3); }
+    std::uint32_t GetGeometryParameterCount() const { return GetParameterCount(4); }
+    std::uint32_t GetComputeParameterCount() const { return GetParameterCount(5); }
 
     // What the render context binds next to its system sets.
     CShaderParameterSet* parameterSet = nullptr;
@@ -396,7 +450,7 @@ public:
     // The shader's configuration record (selector 0): words 1 to 4 the
     // light counts it lights with per kind, 5 the main-light kind, 6 and 7
     // the fog mode and sub-mode, 8 the shadow mode.
-    std::uint32_t selector0[9] = {};
+    std::uint32_t selector0[12] = {};
     bool receivedShadow = false;  // the shadow provider prepared this shader in Begin
 
     // Accessory parameter sets: the first empty slot (false when all four
@@ -409,12 +463,119 @@ public:
     // The own set first, then the accessory sets in slot order; *index is
     // negative (and the answer unusable) when no set has the name.
     CShaderParameterSet* FindParameterSet(const char* name, std::int32_t* index) const;
+
+    // ---- set-up from a program ----
+    // Connects device, allocator, program (a reference is taken), render
+    // context (null: the shared default), the own set (built in
+    // `ownSetMemory` from `ownChain`) and up to four accessory sets; takes
+    // the program's selector records and variant key (into `keyMemory`:
+    // the current key, then the requested one) and checks its stage
+    // formats. False on more than four accessory sets, an unaccepted
+    // stage format, or when the own parameter set-up fails.
+    bool Initialize(CGraphicsDevice* device, IMemoryAllocator* allocator, CShaderProgram* program, void* ownSetMemory,
+                    const S_SHADER_PARAMETER_BLOCK* ownChain, std::uint32_t accessoryCount,
+                    CShaderParameterSet* const* accessories, S_STAGE_BINDING_TABLE** const variantArrays[6],
+                    void* keyMemory, CShaderContext* context);
+    // Stage binding tables of the variants the current technique's passes
+    // use; the first failure ends it.
+    bool PreparePassVariants();
+    // Stage binding tables of every variant; failures are counted and the
+    // walk goes on. With `discardByteCode` and no failure the program's
+    // data is dropped.
+    bool PrepareAllVariants(bool discardByteCode);
+    virtual void ReleaseStageVariants();
+    void SetFlagged(bool on) { flags = on ? flags | kStateFlagged : flags & ~kStateFlagged; }
+    virtual bool IsFlagged() const { return (flags & kStateFlagged) != 0; }
+    // Own parameter set-up, run last by Initialize.
+    virtual bool InitializeParameters() { return true; }
+    // The accessory of that name; a plain shader has none.
+    virtual CShaderAccessory* FindAccessory(const char*) { return nullptr; }
+    // A texture handed over by texture kind: the base keeps nothing.
+    virtual void OnSetTextureByKind(std::uint32_t, std::uint64_t, CResource*) {}
+    virtual void SetTextureByKind(std::uint32_t kind, std::uint64_t value, CResource* texture) {
+        OnSetTextureByKind(kind, value, texture);
+    }
+    virtual std::uint32_t GetExtraRange(std::uint32_t* first, std::uint32_t* count) {
+        if (first) *first = 0;
+        if (count) *count = 0;
+        return 0;
+    }
+    // Called when no variant matches the requested key.
+    virtual void OnNoVariantMatch() {}
+    virtual bool VariantKeyMatches(const void*, const void*) { return true; }
+    // Registers the texture kinds of the current sampler list.
+    virtual void RegisterTextures(CShaderTextureKindTable* table);
+    // Takes the sampler list of pass n; a new list registers its texture
+    // kinds again.
+    void SetupPassSamplers(std::uint32_t pass);
+
+    // Writes the defaults of the program's material block into the
+    // parameters of the same names; false without a block or with one of
+    // another version. Defaults longer than 16 float4 rows are refused.
+    bool ApplyMaterialDefaults();
+
+    // ---- passes ----
+    // Gives the render context the stage variants of pass n; false when the
+    // stage binding tables cannot be built or there is no such pass.
+    bool ApplyPass(std::uint32_t pass);
+    bool ApplyPassCompute(S_SHADER_COMPUTE_CONTEXT* compute, std::uint32_t pass);
+    // Passes per technique without re-selecting the variant.
+    virtual std::uint32_t PeekPassCount() const;
+    virtual bool CanBeginCompute(S_SHADER_COMPUTE_CONTEXT* compute, std::uint32_t argument);
+    virtual bool BeginCompute(S_SHADER_COMPUTE_CONTEXT* compute, std::uint32_t argument);
+    virtual bool BeginPassCompute(S_SHADER_COMPUTE_CONTEXT* compute, std::uint32_t pass);
     // The compute form of CommitChanges: the context's sets are brought up
     // to date without recording constants.
-    virtual void CommitChangesCompute();
+    virtual bool CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT* compute);
+    virtual void EndCompute(S_SHADER_COMPUTE_CONTEXT* compute);
+    // Thread-group counts of the current pass; false for shaders that
+    // dispatch nothing.
+    virtual bool GetDispatchSize(std::uint32_t* x, std::uint32_t* y, std::uint32_t* z);
+    virtual void OnBeginPassCompute(S_SHADER_COMPUTE_CONTEXT*, std::uint32_t) {}
+    // Called by BeginPass when the pass scope is already open.
+    virtual void OnPassScopeOpen(std::uint32_t) {}
+    // The program's name: the full name when it has one, else the short
+    // name; empty without a program.
+    const char* GetName() const;
+    // Items of the ';'-separated text a record names at byte 36.
+    static std::uint32_t CountNameListItems(const void* record);
+    static std::uint32_t GetNameListItem(char* out, std::uint32_t size, const void* record, std::uint32_t index);
+
+    CGraphicsDevice* device = nullptr;  // holds a reference
+    IMemoryAllocator* allocator = nullptr;
+    CShaderProgram* program = nullptr;  // holds a reference
+    bool ownsContext = false;           // Initialize took a reference on `context`
+    S_STAGE_BINDING_TABLE** stageVariants[6] = {};
+    // Pixel texture slots 0 to 15 and the spare slot 16, never sent.
+    std::uint64_t pixelTextures[17] = {kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture};
+    const char* samplerNames[17] = {};
+    CShaderTextureKindTable* textureKinds = nullptr;  // owned
+    float materialLayers[16] = {};
+    const void* samplerList = nullptr;  // the current pass's, in the program
+    CResource* materialTextures = nullptr;  // holds a reference
+    std::uint32_t selector1 = 0;
+    std::uint8_t selector2[16] = {};
+    std::uint64_t selector3 = 0;
+    std::uint8_t selector4[32] = {};
+    double selector4Value = 0.0;
+    std::uint32_t selector5 = 0;
+    std::uint8_t* variantKey = nullptr;
+    std::uint8_t* requestedKey = nullptr;
+    // Pixel samplers before the shadow samplers, first shadow sampler, shadow
+    // samplers, total.
+    std::uint32_t samplerCounts[4] = {0, 0xFFFFFFFFu, 0, 16};
+    std::uint32_t selectorIndex[7] = {};
+    const S_SHADER_PASS_ENTRY* passTable = nullptr;
 
 protected:
     virtual void SelectVariant() {}
+    // Drops the material texture set and marks the material state for a
+    // new match.
+    void ReleaseMaterialTextures();
 };
 
 // Vertex-layout description as the shader compares it: four u16 header words

@@ -651,7 +651,7 @@ bool derivedTransformsDue(const CShaderContext* c) {
 }
 }  // namespace
 
-void CShaderContext::Flush() { Flush(device ? device->DisplayList() : nullptr); }
+void CShaderContext::Flush() { Flush(List()); }
 
 void CShaderContext::Flush(CDisplayList* list) {
     if (!storage) return;
@@ -744,22 +744,23 @@ bool CShaderContext::SetStageLayout(CShaderStageLayout* layout) {
     return true;
 }
 
-void CShaderContext::ApplyTable(std::uint32_t stage, const S_STAGE_BINDING_TABLE* table, CDisplayList* list) {
-    if (!storage || stage >= kShaderStages) return;
-    if (governs(stageLayout, stage)) {
+namespace {
+// Steps shared by the recorded and the asynchronous binding: re-binds every
+// set when the table or the stage shader changed (or a re-bind is forced);
+// answers the stage shader the table brings.
+const CDeviceShader* bindStage(CShaderContext* c, std::uint32_t stage, const S_STAGE_BINDING_TABLE* table,
+                               const CDeviceShader* stageShader) {
+    const CDeviceShader* program = table ? table->program : nullptr;
+    if (governs(c->stageLayout, stage)) {
         // The layout placed every parameter of this stage already.
-        currentTables[stage] = table;
-        const CDeviceShader* program = table ? table->program : nullptr;
-        if (stageShaders[stage] != program) {
-            setStageShader(list, stage, program);
-            stageShaders[stage] = program;
-        }
-        return;
+        c->currentTables[stage] = table;
+        return program;
     }
-    const CDeviceShader* current = currentTables[stage] ? currentTables[stage]->program : nullptr;
-    const bool force = forceBind[stage] || stageShaders[stage] != current;
-    forceBind[stage] = false;
-    const bool same = !force && table == currentTables[stage];
+    const CDeviceShader* current = c->currentTables[stage] ? c->currentTables[stage]->program : nullptr;
+    const bool force = c->forceBind[stage] || stageShader != current;
+    c->forceBind[stage] = false;
+    const bool same = !force && table == c->currentTables[stage];
+    PSet** sets = c->sets;
     if (!same) {
         std::uint32_t offset = 0;
         for (std::uint32_t s = kSlotTransforms; s <= kSlotCamera; ++s) {
@@ -777,12 +778,39 @@ void CShaderContext::ApplyTable(std::uint32_t stage, const S_STAGE_BINDING_TABLE
         for (std::uint32_t s = kSlotShader; s < kContextSlots; ++s)
             if (sets[s]) PSet::Bind(sets[s], stage, nullptr, 0, false);
     }
-    currentTables[stage] = table;
-    const CDeviceShader* program = table ? table->program : nullptr;
+    c->currentTables[stage] = table;
+    return program;
+}
+}  // namespace
+
+void CShaderContext::ApplyTable(std::uint32_t stage, const S_STAGE_BINDING_TABLE* table, CDisplayList* list) {
+    if (!storage || stage >= kShaderStages) return;
+    const CDeviceShader* program = bindStage(this, stage, table, stageShaders[stage]);
     if (stageShaders[stage] != program) {
         setStageShader(list, stage, program);
         stageShaders[stage] = program;
     }
+}
+
+void CShaderContext::ApplyComputeTableAsync(const S_SHADER_COMPUTE_CONTEXT* compute,
+                                            const S_STAGE_BINDING_TABLE* table) {
+    if (!storage) return;
+    bindStage(this, kStageCompute, table, compute ? compute->computeShader : nullptr);
+}
+
+void CShaderContext::RestoreDefaultShaders() {
+    CDisplayList* list = List();
+    const CDeviceShader* wanted[kShaderStages] = {defaultVertexShader, defaultPixelShader};
+    for (std::uint32_t s = 0; s < kShaderStages; ++s) {
+        if (stageShaders[s] == wanted[s]) continue;
+        setStageShader(list, s, wanted[s]);
+        stageShaders[s] = wanted[s];
+    }
+}
+
+CDisplayList* CShaderContext::List() const {
+    if (displayList) return displayList;
+    return device ? device->DisplayList() : nullptr;
 }
 
 void CShaderContext::ClearComputeChanges() {
@@ -866,7 +894,7 @@ void writeLightArrays(CShaderContext* c, CDisplayList* list, const S_LIGHT_ARRAY
 }  // namespace
 
 void CShaderContext::SetupLights(const std::uint32_t request[4]) {
-    SetupLights(device ? device->DisplayList() : nullptr, request);
+    SetupLights(List(), request);
 }
 
 void CShaderContext::SetupLights(CDisplayList* list, const std::uint32_t request[4]) {

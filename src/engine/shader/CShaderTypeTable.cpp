@@ -4,6 +4,7 @@
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/graphics/CGraphicsDevice.h"
 #include "engine/shader/CShaderAccessory.h"
 #include "engine/shader/CShaderProgram.h"
 
@@ -93,6 +94,13 @@ const S_SHADER_ACCESSORY_DESC* FindGBufferLayout(const CShaderProgram* program) 
 std::uint32_t GetMaterialTableSlot(const CShaderProgram* program) {
     const S_SHADER_PROGRAM_PROPERTY* p = CShaderPropertyTable::Find(FindGBufferLayout(program), "MaterialTableSlot");
     return p ? p->value : 0xFFFFFFFFu;
+}
+
+CGpuBuffer* CreateMaterialTableBuffer(CGraphicsDevice* device, std::uint32_t entries, const CShaderProgram* program,
+                                      std::uint32_t usage, std::uint32_t bindFlags) {
+    constexpr std::uint32_t kEntryFormat = 24;
+    if (!device || !FindGBufferLayout(program) || entries == 0 || entries > 0x3FFFFFFFu) return nullptr;
+    return device->CreateBuffer(nullptr, entries * 4, kEntryFormat, usage, bindFlags, false);
 }
 
 bool SetMaterialTableEntry(std::uint32_t* table, std::uint32_t count, std::uint32_t index, std::uint8_t b0,

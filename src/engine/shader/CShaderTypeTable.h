@@ -7,6 +7,8 @@
 
 namespace vexa {
 
+class CGpuBuffer;
+class CGraphicsDevice;
 class CShader;
 class CShaderProgram;
 class IMemoryAllocator;
@@ -72,6 +74,11 @@ using CGBufferLayoutTable = CShaderTypeTable;
 const S_SHADER_ACCESSORY_DESC* FindGBufferLayout(const CShaderProgram* program);
 // Its "MaterialTableSlot" value; 0xFFFFFFFF without the block or the value.
 std::uint32_t GetMaterialTableSlot(const CShaderProgram* program);
+// A GPU buffer of `entries` 32-bit entries (element format 24) when the
+// program has a "GBufferLayout" block; null otherwise or when the device
+// refuses it.
+CGpuBuffer* CreateMaterialTableBuffer(CGraphicsDevice* device, std::uint32_t entries, const CShaderProgram* program,
+                                      std::uint32_t usage, std::uint32_t bindFlags);
 // b0 | b1 << 8 | b2 << 16 | b3 << 24 into entry `index` of `count`; false
 // beyond the table.
 bool SetMaterialTableEntry(std::uint32_t* table, std::uint32_t count, std::uint32_t index, std::uint8_t b0,

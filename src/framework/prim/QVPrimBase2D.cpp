@@ -9,6 +9,7 @@
 #include "engine/graphics/CTexture.h"
 #include "engine/math/MathLibrary.h"
 #include "engine/shader/CShader.h"
+#include "engine/shader/CShaderParameterSet.h"
 #include "framework/core/QVFramework.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVSharedVertexBuffer.h"
@@ -76,8 +77,19 @@ vexa::CShader* QVPrimBase2D::shader(int index) { return index >= 0 && index < kS
 
 void QVPrimBase2D::lookUpShaderParameters() {
     for (int s = 0; s < kShaderCount; ++s)
-        for (int p = 0; p < kParameterCount; ++p)
-            g_handles[s][p] = g_shaders[s] ? g_shaders[s]->FindParameter(kParameterNames[p]) : -1;
+        for (int p = 0; p < kParameterCount; ++p) {
+            std::int32_t& handle = g_handles[s][p];
+            handle = -1;
+            if (!g_shaders[s]) continue;
+            std::int32_t index = -1;
+            vexa::CShaderParameterSet* set = g_shaders[s]->FindParameterSet(kParameterNames[p], &index);
+            if (index < 0) continue;
+            // A parameter of accessory slot k carries k + 1 in bits 14-15;
+            // slot 3's is found again by name.
+            handle = index;
+            for (std::int32_t k = 0; k < 3; ++k)
+                if (set == g_shaders[s]->accessorySets[k]) handle |= (k + 1) << 14;
+        }
 }
 
 std::int32_t QVPrimBase2D::parameterHandle(int s, int p) {
@@ -253,8 +265,9 @@ void QVPrimBase2D::drawPrimitive(vexa::CDisplayList* device) {
         s->CommitWorldMatrices(0, 1);
         s->SetWorldMatrix(0, &transform.m[0][0]);
         for (int p = 0; p < kParameterCount; ++p) {
-            if (builtin >= 0) s->SetParameter(g_handles[builtin][p], types[p], 1, values[p]);
-            else s->SetParameterByName(kParameterNames[p], types[p], 1, values[p]);
+            if (builtin < 0) s->SetParameterByName(kParameterNames[p], types[p], 1, values[p]);
+            else if (g_handles[builtin][p] >= 0)
+                s->SetParameter(std::uint32_t(g_handles[builtin][p]), types[p], 1, values[p], kParameterNames[p]);
         }
         if (screenInfo) s->SetParameterByName("fScreenInfo", vexa::CShader::kParamFloat2, 1, screen);
         s->CommitChanges();

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/shader/CShader.h"
 #include "engine/shader/ShaderLights.h"
+#include "support/TestAllocator.h"
 
 namespace {
 
@@ -103,6 +105,53 @@ TEST(LightSetUp, OcclusionFloatsPackFourToAVector) {
     EXPECT_EQ(a.counts[0], 24u);
     EXPECT_EQ(a.counts[2], 32u);
     EXPECT_EQ(a.counts[6], 6u);
+}
+
+// Per kind: Ek = min(environment, R) environment lights, then context
+// lights up to R in all; the context keeps the totals it last used.
+TEST(LightSetUp, CountsTakenPerKindAreKeptByTheContext) {
+    testsupport::TestAllocator heap;
+    CShaderContext ctx;
+    ASSERT_TRUE(ctx.InitializeSystemSets(nullptr, &heap));
+    float records[8][6][4] = {};
+    struct Case {
+        std::uint32_t environment[4];
+        std::uint32_t context[4];
+        std::uint32_t request[4];
+        std::uint8_t used[4];
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {2, 1, 1, 1}, {0, 0, 0, 0}},
+        {{3, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}},  // the context's are ignored
+        {{0, 1, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}, {0, 3, 0, 0}},  // one filler after them
+        {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 2, 3, 0}, {1, 2, 2, 0}},
+        {{0, 0, 0, 0}, {2, 2, 2, 2}, {1, 1, 1, 1}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        S_SHADER_ENVIRONMENT env;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            env.lightCounts[k] = c.environment[k];
+            env.lights[k] = &records[0][0][0];
+        }
+        ctx.SetEnvironment(&env);
+        ctx.SetDirLights(c.context[0], &records[0][0][0]);
+        ctx.SetPointLights(c.context[1], &records[0][0][0]);
+        ctx.SetSpotLights(c.context[2], &records[0][0][0]);
+        ctx.SetHemiLights(c.context[3], &records[0][0][0]);
+        const std::vector<int> expected(c.used, c.used + 4);
+        std::fill_n(ctx.lastLightCounts, 4, 0xFF);
+        ctx.RecordLightCounts(c.request);
+        EXPECT_EQ(std::vector<int>(ctx.lastLightCounts, ctx.lastLightCounts + 4), expected);
+        std::fill_n(ctx.lastLightCounts, 4, 0xFF);
+        ctx.SetupLights(nullptr, c.request);
+        EXPECT_EQ(std::vector<int>(ctx.lastLightCounts, ctx.lastLightCounts + 4), expected);
+        // The transformed form leaves the counts as they were.
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::fill_n(ctx.lastLightCounts, 4, 0xFF);
+        ctx.SetupLightsTransformed(nullptr, c.request, identity, false);
+        EXPECT_EQ(ctx.lastLightCounts[0], 0xFF);
+    }
+    ctx.SetEnvironment(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "framework/prim/QVPrimBase2D.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVSharedVertexBuffer.h"
+#include "PrimParameterSet.h"
 #include "support/CommandStreamDecoder.h"
 
 namespace prim2d {
@@ -40,8 +41,7 @@ class RecordingShader : public vexa::CShader {
 public:
     RecordingShader(std::string name, std::vector<std::string>* log, std::vector<Commit>* commits)
         : CShader(nullptr, 1), name(std::move(name)), log_(log), commits_(commits) {
-        for (const char* p : brisal::QVPrimBase2D::kParameterNames) AddParameter(p);
-        AddParameter("fScreenInfo");
+        parameterSet = own.set;
     }
     bool Begin() override {
         log_->push_back(name + " begin");
@@ -57,19 +57,19 @@ public:
     }
     void CommitChanges() override {
         Commit c{name, {}, 0, 0, 0, 0, 0, 0};
-        auto words = [&](int i) { return ParameterWords(i); };
-        if (words(0)->size() == 4)
-            for (int k = 0; k < 4; ++k) c.material[k] = floatOf((*words(0))[k]);
-        c.mask = words(1)->empty() ? 99 : (*words(1))[0];
-        c.ignoreColor = words(2)->empty() ? 99 : (*words(2))[0];
-        c.grey = words(3)->empty() ? -1 : floatOf((*words(3))[0]);
-        c.reverseMask = words(4)->empty() ? 99 : (*words(4))[0];
+        const auto value = [&](std::uint32_t i) { return own.set->record(i)->value; };
+        for (int k = 0; k < 4; ++k) c.material[k] = value(0).f[k];
+        c.mask = std::uint32_t(value(1).i[0]);
+        c.ignoreColor = std::uint32_t(value(2).i[0]);
+        c.grey = value(3).f[0];
+        c.reverseMask = std::uint32_t(value(4).i[0]);
         if (const float* m = WorldMatrix(0)) c.dx = m[12], c.dy = m[13];
         commits_->push_back(c);
         CShader::CommitChanges();
     }
     std::string name;
     bool beginResult = true;
+    PrimParameterSet own;
 
 private:
     std::vector<std::string>* log_;

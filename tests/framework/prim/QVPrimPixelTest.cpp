@@ -15,6 +15,7 @@
 #include "engine/shader/CShader.h"
 #include "framework/prim/QVPrimBase2D.h"
 #include "support/ImageDump.h"
+#include "PrimParameterSet.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ class BlobShader : public vexa::CShader {
 public:
     BlobShader(vexa::CDisplayList* dl, vexa::CVertexShader* vs, vexa::CPixelShader* ps, vexa::CConstantBuffer* cb)
         : CShader(nullptr, 1), dl_(dl), vs_(vs), ps_(ps), cb_(cb) {
-        for (const char* p : brisal::QVPrimBase2D::kParameterNames) AddParameter(p);
+        const float white[4] = {1, 1, 1, 1};
+        std::memcpy(own_.set->record(0)->value.f, white, sizeof white);
+        parameterSet = own_.set;
     }
     bool Begin() override {
         dl_->SetVertexShader(vs_);
@@ -35,8 +38,8 @@ public:
         return CShader::Begin();
     }
     void CommitChanges() override {
-        float material[4] = {1, 1, 1, 1};
-        if (const auto* w = ParameterWords(0); w && w->size() == 4) std::memcpy(material, w->data(), 16);
+        float material[4];
+        std::memcpy(material, own_.set->record(0)->value.f, sizeof material);
         const float* m = WorldMatrix(0);
         const float tx = m ? m[12] : 0.0f, ty = m ? m[13] : 0.0f;
         void* data = nullptr;
@@ -51,6 +54,7 @@ public:
     }
 
 private:
+    prim2d::PrimParameterSet own_;
     vexa::CDisplayList* dl_;
     vexa::CVertexShader* vs_;
     vexa::CPixelShader* ps_;
