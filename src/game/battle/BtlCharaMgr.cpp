@@ -124,6 +124,7 @@ void BtlCharaMgr::forgetChara(BtlChara* chara) {
         if (other->getCurrentTarget() == chara) other->setActionTgtDeadBcTiming(chara);
         if (other->getCurrentTarget() == chara) other->setCurrentTarget(nullptr);
         other->clearLinkedStatus(chara);
+        other->forgetChara(chara);
     }
 }
 

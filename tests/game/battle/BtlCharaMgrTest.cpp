@@ -218,6 +218,7 @@ TEST_F(BtlCharaMgrTest, RemovalClearsSlotsTargetsAndSquadsBeforeTheIdIsReused) {
     BtlChara* mon = m.getBC(m.addMonster(0, 0));
     mon->setActionTgtDirect(party, true);
     ASSERT_EQ(mon->getCurrentTarget(), party);
+    mon->addHitHistory(party);
     m.setRefChara(10004, party);
     m.setControlBC(party);
     ASSERT_EQ(battle->getSquad(9), party);
@@ -229,6 +230,9 @@ TEST_F(BtlCharaMgrTest, RemovalClearsSlotsTargetsAndSquadsBeforeTheIdIsReused) {
     m.animate(0.016f);  // requests are carried out first
     EXPECT_EQ(heard, (std::vector<BtlChara*>{party}));
     EXPECT_EQ(mon->getCurrentTarget(), nullptr);
+    std::vector<BtlChara*> hits;
+    mon->copyHitHistory(hits);
+    EXPECT_TRUE(hits.empty());
     EXPECT_EQ(battle->getSquad(9), nullptr);
     EXPECT_EQ(m.getControlBC(), nullptr);
     const std::int32_t reused = m.addDummy();

@@ -10,6 +10,7 @@
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CRenderSurface.h"
+#include "framework/prim/PrimParameterSet.h"
 #include "game/ui/UIDrawFixture.h"
 #include "support/ImageDump.h"
 
@@ -24,7 +25,7 @@ public:
     LayoutShader(vexa::CDisplayList* dl, vexa::CVertexShader* vs, vexa::CPixelShader* ps,
                  vexa::CConstantBuffer* cb)
         : CShader(nullptr, 1), dl_(dl), vs_(vs), ps_(ps), cb_(cb) {
-        for (const char* p : brisal::QVPrimBase2D::kParameterNames) AddParameter(p);
+        parameterSet = own_.set;
     }
     bool Begin() override {
         dl_->SetVertexShader(vs_);
@@ -33,7 +34,7 @@ public:
     }
     void CommitChanges() override {
         float material[4] = {1, 1, 1, 1};
-        if (const auto* w = ParameterWords(0); w && w->size() == 4) std::memcpy(material, w->data(), 16);
+        std::memcpy(material, own_.set->record(0)->value.f, 16);
         const float* m = WorldMatrix(0);
         const float tx = m ? m[12] : 0.0f, ty = m ? m[13] : 0.0f;
         void* data = nullptr;
@@ -48,6 +49,7 @@ public:
     }
 
 private:
+    prim2d::PrimParameterSet own_;
     vexa::CDisplayList* dl_;
     vexa::CVertexShader* vs_;
     vexa::CPixelShader* ps_;

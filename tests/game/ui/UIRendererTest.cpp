@@ -320,8 +320,6 @@ TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
     for (int i = 0; i < 2; ++i) {
         blur[i] = std::make_unique<prim2d::RecordingShader>(brisal::QVGaussianBlurShader::kShaderNames[i],
                                                             &log_, &commits_);
-        blur[i]->AddParameter("fBlurWeights");
-        blur[i]->AddParameter("fBlurStep");
         brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i],
                                                         blur[i].get());
     }
