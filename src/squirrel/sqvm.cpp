@@ -68,6 +68,13 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
 // a reference left in a slot past a small frame only takes the exact path.
 SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
     if (SQ_LIKELY(sqi::isRef(w[0]._type))) w[0].null();
+    if (n <= 6) {
+        // Small frames, the common case, read only the slots they may hold.
+        const uint32_t low = uint32_t(w[1]._type | w[2]._type | w[3]._type);
+        const uint32_t high = n > 4 ? uint32_t(w[4]._type | w[5]._type) : 0u;
+        if (SQ_UNLIKELY((low | high) & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
+        return;
+    }
     const uint32_t head = uint32_t(w[1]._type | w[2]._type | w[3]._type | w[4]._type | w[5]._type |
                                    w[6]._type | w[7]._type);
     if (SQ_LIKELY(n <= 8)) {
@@ -1351,9 +1358,35 @@ restart:
                 // run no script and raise no error.
                 const ObjPtr& o = stk[0];
                 if (SQ_LIKELY(o._type == OT_TABLE)) {
-                    if (const SQTable::Node* n = findHinted(_table(o), K[i.b], cl->_hints[i.b])) {
-                        stk[i.a] = sqi::realValue(n->val);
-                        if (i.d) stk[i.a + 1] = stk[0];
+                    SQTable* const self = _table(o);
+                    if (const SQTable::Node* n = findHinted(self, K[i.b], cl->_hints[i.b])) {
+                        // Operands, the value and 'this' are read once, before
+                        // the stores: byte-sized operands alias every store, so
+                        // the compiler would read them again after each one.
+                        const unsigned a = i.a, passThis = i.d;
+                        const SQObject& v = sqi::realValue(n->val);
+                        const SQObjectType vt = v._type;
+                        const SQObjectValue vv = v._unVal;
+                        ObjPtr& dst = stk[a];
+                        ObjPtr& thisDst = stk[a + 1];
+                        // Releasing an old value may run a release hook: then
+                        // nothing read above is trusted after it.
+                        if (passThis) {
+                            if (SQ_UNLIKELY(isRef(SQObjectType(dst._type | thisDst._type)))) {
+                                dst = v;
+                                stk[a + 1] = stk[0];
+                                DISPATCH();
+                            }
+                            self->_refs++;
+                            thisDst._type = OT_TABLE;
+                            thisDst._unVal.pTable = self;
+                        } else if (SQ_UNLIKELY(isRef(dst._type))) {
+                            dst = v;
+                            DISPATCH();
+                        }
+                        if (isRef(vt)) vv.pRefCounted->_refs++;
+                        dst._type = vt;
+                        dst._unVal = vv;
                         DISPATCH();
                     }
                 } else if (o._type == OT_INSTANCE) {
