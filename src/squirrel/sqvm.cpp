@@ -1951,14 +1951,15 @@ restart:
                 ci->ip = ip;
                 // Common case first, computing no more than it needs: a script
                 // function with the exact argument count (closures bound to an
-                // environment accept none here, see _callParams), and room
+                // environment accept none here, see _callShape), and room
                 // on both stacks. The frame is set up here and the callee's
                 // registers are switched in without leaving the loop.
                 ObjPtr* const callee = stk + i.c;
                 if (SQ_LIKELY(callee->_type == OT_CLOSURE)) {
                     SQClosure* c = _closure(*callee);
                     const SQInteger base = ci->base + i.c + 1;
-                    if (SQ_LIKELY(i.d == c->_callParams && base + c->_stacksize + 8 <= _stack.size() &&
+                    const uint64_t shape = c->_callShape;
+                    if (SQ_LIKELY(i.d == uint32_t(shape) && base + SQInteger(shape >> 32) <= _stack.size() &&
                                   _frames.n < _frames.cap)) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
@@ -1973,7 +1974,7 @@ restart:
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
                         f->flags = FF_PLAINRET;
-                        _top = base + c->_stacksize;
+                        _top = base + SQInteger(shape >> 32) - 8;
                         ci = f;
                         stk = callee + 1;  // the callee's base
                         cl = c;
