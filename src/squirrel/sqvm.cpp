@@ -1190,8 +1190,11 @@ int SQVM::run(SQInteger entry, ObjPtr& ret) {
     ObjPtr* stk;
     const Instr* ip;
     const ObjPtr* K;
-    SQClosure* cl;
     ObjPtr tmp;
+    // The running closure is read from the frame record where it is needed:
+    // kept in a variable of its own it lives on the machine stack, and every
+    // call and return would store it there.
+#define cl (_closure(ci->closure))
     bool hook = false;
 #define REFRESH()                                       \
     do {                                                \
@@ -1202,7 +1205,6 @@ int SQVM::run(SQInteger entry, ObjPtr& ret) {
 #define LOADFRAME()                   \
     do {                              \
         REFRESH();                    \
-        cl = _closure(ci->closure);   \
         K = cl->_literals;            \
         ip = ci->ip;                  \
     } while (0)
@@ -1977,7 +1979,6 @@ restart:
                         _top = base + SQInteger(shape >> 32) - 8;
                         ci = f;
                         stk = callee + 1;  // the callee's base
-                        cl = c;
                         K = c->_literals;
                         ip = c->_code;
                         DISPATCH();
@@ -2101,7 +2102,6 @@ restart:
                     dst._unVal = rvVal;
                     if (isRef(oldType) && --oldRef->_refs == 0) oldRef->release();
                     stk = _stack.d + ci->base;
-                    cl = _closure(ci->closure);
                     K = cl->_literals;
                     ip = ci->ip;
                     DISPATCH();
@@ -2586,6 +2586,7 @@ restart:
         return kRunFailed;
     }
 #undef i
+#undef cl
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW
