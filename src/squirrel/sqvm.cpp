@@ -337,6 +337,7 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     sqi::CallFrame& f = pushFrame();
     f.closure = closureVal;
     f.ip = p->_code.d;
+    f.literals = cl->_literals;
     f.base = base;
     f.target = target;
     f.top = _top;
@@ -375,6 +376,7 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     sqi::CallFrame& f = _frames.d[_frames.n++];
     f.closure._type = OT_NATIVECLOSURE;
     f.closure._unVal.pNativeClosure = nc;
+    f.literals = nullptr;
     f.ip = nullptr;
     f.base = base;
     f.target = target;
@@ -513,6 +515,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, ObjPtr& out) {
     sqi::CallFrame f;
     f.closure = g->_closure;
     f.ip = p->_code.d + g->_pc;
+    f.literals = _closure(g->_closure)->_literals;
     f.base = base;
     f.target = -1;
     f.top = _top;
@@ -1189,12 +1192,12 @@ int SQVM::run(SQInteger entry, ObjPtr& ret) {
     CallFrame* ci;
     ObjPtr* stk;
     const Instr* ip;
-    const ObjPtr* K;
     ObjPtr tmp;
-    // The running closure is read from the frame record where it is needed:
-    // kept in a variable of its own it lives on the machine stack, and every
-    // call and return would store it there.
+    // The running closure and its literals are read from the frame record
+    // where they are needed: kept in variables of their own they live on the
+    // machine stack, and every call and return would store them there.
 #define cl (_closure(ci->closure))
+#define K (ci->literals)
     bool hook = false;
 #define REFRESH()                                       \
     do {                                                \
@@ -1205,7 +1208,6 @@ int SQVM::run(SQInteger entry, ObjPtr& ret) {
 #define LOADFRAME()                   \
     do {                              \
         REFRESH();                    \
-        K = cl->_literals;            \
         ip = ci->ip;                  \
     } while (0)
 #define THROW() goto exception
@@ -1971,6 +1973,7 @@ restart:
                         f->closure._type = OT_CLOSURE;  // by field: see the short return
                         f->closure._unVal.pClosure = c;
                         f->ip = c->_code;
+                        f->literals = c->_literals;
                         f->base = base;
                         f->target = ci->base + i.a;
                         f->top = _top;
@@ -1979,7 +1982,6 @@ restart:
                         _top = base + SQInteger(shape >> 32) - 8;
                         ci = f;
                         stk = callee + 1;  // the callee's base
-                        K = c->_literals;
                         ip = c->_code;
                         DISPATCH();
                     }
@@ -2102,7 +2104,6 @@ restart:
                     dst._unVal = rvVal;
                     if (isRef(oldType) && --oldRef->_refs == 0) oldRef->release();
                     stk = _stack.d + ci->base;
-                    K = cl->_literals;
                     ip = ci->ip;
                     DISPATCH();
                 }
@@ -2587,6 +2588,7 @@ restart:
     }
 #undef i
 #undef cl
+#undef K
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW
