@@ -2094,7 +2094,8 @@ restart:
                         stk[i.a]._unVal.raw = 0;
                     }
                     releaseFrame(stk, cl->_stacksize);
-                    ObjPtr& dst = _stack.d[ci->target];
+                    ObjPtr* const sd = _stack.d;  // once: the stores below may alias it
+                    ObjPtr& dst = sd[ci->target];
                     _top = ci->top;
                     _frames.n--;
                     ci--;  // frames are contiguous and ci is the last one
@@ -2103,7 +2104,7 @@ restart:
                     dst._type = rvType;
                     dst._unVal = rvVal;
                     if (isRef(oldType) && --oldRef->_refs == 0) oldRef->release();
-                    stk = _stack.d + ci->base;
+                    stk = sd + ci->base;
                     ip = ci->ip;
                     DISPATCH();
                 }
