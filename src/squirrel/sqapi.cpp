@@ -303,7 +303,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
         c->_defaults = src->_defaults;
         c->_base = src->_base;
         c->_env = w;
-        c->_callParams = -1;
+        c->_callShape = SQClosure::callShape(-1, c->_stacksize);
     } else {
         SQNativeClosure* src = _nativeclosure(o);
         SQNativeClosure* c = sqi::make<SQNativeClosure>(v->ss(), src->_fn);

@@ -549,7 +549,7 @@ SQClosure::SQClosure(sqi::SharedState* ss, SQFunctionProto* p)
       _literals(p->_literals.d),
       _hints(p->_hints.d),
       _stacksize(p->_stacksize),
-      _callParams(p->_generator ? -1 : p->_nparams) {}
+      _callShape(callShape(p->_generator ? -1 : p->_nparams, p->_stacksize)) {}
 void SQClosure::release() { sqi::destroy(this); }
 void SQClosure::mark(sqi::Vec<sqi::Collectable*>& st) {
     for (SQInteger i = 0; i < _free.size(); i++) sqi::markObj(_free[i], st);

@@ -478,10 +478,15 @@ struct SQClosure : sqi::Collectable {
     const sqi::ObjPtr* _literals;
     uint32_t* _hints;
     SQInteger _stacksize;
-    // Argument count (with 'this') the interpreter's short call accepts: the
-    // parameter count, or -1 for generators and closures bound to an
-    // environment, which take the full call.
-    SQInteger _callParams;
+    // What the interpreter's short call checks, in one word: the low half is
+    // the argument count (with 'this') it accepts, the parameter count, or all
+    // ones for generators and closures bound to an environment, which take the
+    // full call; the high half is the stack room it needs (the registers and
+    // 8 spare slots).
+    uint64_t _callShape;
+    static uint64_t callShape(SQInteger params, SQInteger stacksize) {
+        return uint64_t(uint32_t(params)) | (uint64_t(stacksize + 8) << 32);
+    }
     sqi::ObjPtr _env;   // weak reference or null
     sqi::ObjPtr _base;  // class the method was added to, for 'base'
     sqi::Vec<sqi::ObjPtr> _free;

@@ -68,6 +68,13 @@ SQ_NOINLINE void releaseRefs(ObjPtr* w, SQInteger n) {
 // a reference left in a slot past a small frame only takes the exact path.
 SQI_INLINE void releaseFrame(ObjPtr* w, SQInteger n) {
     if (SQ_LIKELY(sqi::isRef(w[0]._type))) w[0].null();
+    if (n <= 6) {
+        // Small frames, the common case, read only the slots they may hold.
+        const uint32_t low = uint32_t(w[1]._type | w[2]._type | w[3]._type);
+        const uint32_t high = n > 4 ? uint32_t(w[4]._type | w[5]._type) : 0u;
+        if (SQ_UNLIKELY((low | high) & SQOBJECT_REF_COUNTED)) releaseRefs(w + 1, n - 1);
+        return;
+    }
     const uint32_t head = uint32_t(w[1]._type | w[2]._type | w[3]._type | w[4]._type | w[5]._type |
                                    w[6]._type | w[7]._type);
     if (SQ_LIKELY(n <= 8)) {
@@ -330,6 +337,7 @@ bool SQVM::startClosure(const SQObject& clo, SQInteger base, SQInteger nargs, SQ
     sqi::CallFrame& f = pushFrame();
     f.closure = closureVal;
     f.ip = p->_code.d;
+    f.literals = cl->_literals;
     f.base = base;
     f.target = target;
     f.top = _top;
@@ -368,6 +376,7 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     sqi::CallFrame& f = _frames.d[_frames.n++];
     f.closure._type = OT_NATIVECLOSURE;
     f.closure._unVal.pNativeClosure = nc;
+    f.literals = nullptr;
     f.ip = nullptr;
     f.base = base;
     f.target = target;
@@ -506,6 +515,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, ObjPtr& out) {
     sqi::CallFrame f;
     f.closure = g->_closure;
     f.ip = p->_code.d + g->_pc;
+    f.literals = _closure(g->_closure)->_literals;
     f.base = base;
     f.target = -1;
     f.top = _top;
@@ -1182,9 +1192,12 @@ int SQVM::run(SQInteger entry, ObjPtr& ret) {
     CallFrame* ci;
     ObjPtr* stk;
     const Instr* ip;
-    const ObjPtr* K;
-    SQClosure* cl;
     ObjPtr tmp;
+    // The running closure and its literals are read from the frame record
+    // where they are needed: kept in variables of their own they live on the
+    // machine stack, and every call and return would store them there.
+#define cl (_closure(ci->closure))
+#define K (ci->literals)
     bool hook = false;
 #define REFRESH()                                       \
     do {                                                \
@@ -1195,8 +1208,6 @@ int SQVM::run(SQInteger entry, ObjPtr& ret) {
 #define LOADFRAME()                   \
     do {                              \
         REFRESH();                    \
-        cl = _closure(ci->closure);   \
-        K = cl->_literals;            \
         ip = ci->ip;                  \
     } while (0)
 #define THROW() goto exception
@@ -1351,9 +1362,35 @@ restart:
                 // run no script and raise no error.
                 const ObjPtr& o = stk[0];
                 if (SQ_LIKELY(o._type == OT_TABLE)) {
-                    if (const SQTable::Node* n = findHinted(_table(o), K[i.b], cl->_hints[i.b])) {
-                        stk[i.a] = sqi::realValue(n->val);
-                        if (i.d) stk[i.a + 1] = stk[0];
+                    SQTable* const self = _table(o);
+                    if (const SQTable::Node* n = findHinted(self, K[i.b], cl->_hints[i.b])) {
+                        // Operands, the value and 'this' are read once, before
+                        // the stores: byte-sized operands alias every store, so
+                        // the compiler would read them again after each one.
+                        const unsigned a = i.a, passThis = i.d;
+                        const SQObject& v = sqi::realValue(n->val);
+                        const SQObjectType vt = v._type;
+                        const SQObjectValue vv = v._unVal;
+                        ObjPtr& dst = stk[a];
+                        ObjPtr& thisDst = stk[a + 1];
+                        // Releasing an old value may run a release hook: then
+                        // nothing read above is trusted after it.
+                        if (passThis) {
+                            if (SQ_UNLIKELY(isRef(SQObjectType(dst._type | thisDst._type)))) {
+                                dst = v;
+                                stk[a + 1] = stk[0];
+                                DISPATCH();
+                            }
+                            self->_refs++;
+                            thisDst._type = OT_TABLE;
+                            thisDst._unVal.pTable = self;
+                        } else if (SQ_UNLIKELY(isRef(dst._type))) {
+                            dst = v;
+                            DISPATCH();
+                        }
+                        if (isRef(vt)) vv.pRefCounted->_refs++;
+                        dst._type = vt;
+                        dst._unVal = vv;
                         DISPATCH();
                     }
                 } else if (o._type == OT_INSTANCE) {
@@ -1918,14 +1955,15 @@ restart:
                 ci->ip = ip;
                 // Common case first, computing no more than it needs: a script
                 // function with the exact argument count (closures bound to an
-                // environment accept none here, see _callParams), and room
+                // environment accept none here, see _callShape), and room
                 // on both stacks. The frame is set up here and the callee's
                 // registers are switched in without leaving the loop.
                 ObjPtr* const callee = stk + i.c;
                 if (SQ_LIKELY(callee->_type == OT_CLOSURE)) {
                     SQClosure* c = _closure(*callee);
                     const SQInteger base = ci->base + i.c + 1;
-                    if (SQ_LIKELY(i.d == c->_callParams && base + c->_stacksize + 8 <= _stack.size() &&
+                    const uint64_t shape = c->_callShape;
+                    if (SQ_LIKELY(i.d == uint32_t(shape) && base + SQInteger(shape >> 32) <= _stack.size() &&
                                   _frames.n < _frames.cap)) {
                         // The callee's registers past its arguments may still hold
                         // the caller's dead temporaries: compiled code writes every
@@ -1935,16 +1973,15 @@ restart:
                         f->closure._type = OT_CLOSURE;  // by field: see the short return
                         f->closure._unVal.pClosure = c;
                         f->ip = c->_code;
+                        f->literals = c->_literals;
                         f->base = base;
                         f->target = ci->base + i.a;
                         f->top = _top;
                         f->nvargs = 0;  // vargsBase and gen are read only with varargs or the generator flag
                         f->flags = FF_PLAINRET;
-                        _top = base + c->_stacksize;
+                        _top = base + SQInteger(shape >> 32) - 8;
                         ci = f;
                         stk = callee + 1;  // the callee's base
-                        cl = c;
-                        K = c->_literals;
                         ip = c->_code;
                         DISPATCH();
                     }
@@ -2057,7 +2094,8 @@ restart:
                         stk[i.a]._unVal.raw = 0;
                     }
                     releaseFrame(stk, cl->_stacksize);
-                    ObjPtr& dst = _stack.d[ci->target];
+                    ObjPtr* const sd = _stack.d;  // once: the stores below may alias it
+                    ObjPtr& dst = sd[ci->target];
                     _top = ci->top;
                     _frames.n--;
                     ci--;  // frames are contiguous and ci is the last one
@@ -2066,9 +2104,7 @@ restart:
                     dst._type = rvType;
                     dst._unVal = rvVal;
                     if (isRef(oldType) && --oldRef->_refs == 0) oldRef->release();
-                    stk = _stack.d + ci->base;
-                    cl = _closure(ci->closure);
-                    K = cl->_literals;
+                    stk = sd + ci->base;
                     ip = ci->ip;
                     DISPATCH();
                 }
@@ -2552,6 +2588,8 @@ restart:
         return kRunFailed;
     }
 #undef i
+#undef cl
+#undef K
 #undef REFRESH
 #undef LOADFRAME
 #undef THROW

@@ -178,6 +178,7 @@ enum FrameFlags : uint8_t {
 struct CallFrame {
     SQObject closure;  // held by the stack slot below base
     const Instr* ip;
+    const ObjPtr* literals;  // the closure's, for the interpreter; null in native frames
     SQInteger base;    // absolute index of 'this'
     SQInteger target;  // absolute index of the result slot in the caller, -1 none
     SQInteger top;     // saved top of the caller

@@ -113,6 +113,35 @@ TEST(SquirrelCallPath, EndedFramesReleaseTheirReferences) {
     EXPECT_EQ(r.output("print(::w)"), "null");
 }
 
+// A running function and its 'this' stay alive when the slot they were
+// reached through is replaced or deleted during the call; the frame lets go
+// of them when it returns.
+TEST(SquirrelCallPath, CalleesOutliveTheSlotTheyWereCalledThrough) {
+    const Case cases[] = {
+        {"function f(n) { delete ::f; local junk = [];\n"
+         "  for (local i = 0; i < 200; i++) junk.append({k = \"s\" + i}); collectgarbage();\n"
+         "  return \"alive \" + n + \" \" + junk.len() }\n"
+         "print(f(1) + \" \" + (\"f\" in getroottable()))",
+         "alive 1 200 false"},
+        // the caller's register holds the callee until the result replaces it
+        {"function f() { ::w <- ::f.weakref(); ::f = null; collectgarbage(); return typeof ::w }\n"
+         "print(f() + \" \" + typeof ::w)",
+         "function null"},
+        {"::obj <- {v = 3, function m() { delete ::obj; this.m = null; local j = [];\n"
+         "  for (local i = 0; i < 100; i++) j.append([i]); return v + j.len() }}\n"
+         "print(obj.m())",
+         "103"},
+        // the same through tail calls, which move the callee into the frame's place
+        {"function f(n) { ::f = null; collectgarbage(); if (n == 0) return \"done\"; return g(n - 1) }\n"
+         "::g <- f; print(f(3))",
+         "done"},
+        {"function f(n) { if (n == 0) { ::f = null; ::g = null; return \"end\" } return f(n - 1) }\n"
+         "::g <- f; print(g(50) + \" \" + ::f)",
+         "end null"},
+    };
+    RUN_CASES(cases);
+}
+
 TEST(SquirrelCallPath, ConstructorsAndArguments) {
     const Case cases[] = {
         // a constructor's own return value is ignored
