@@ -72,6 +72,12 @@ CCollisionSystem* CCollisionSystem::Create(IMemoryAllocator* allocator, std::uin
 
 CCollisionSystem* CCollisionSystem::GetInstance() { return g_instance.load(); }
 
+std::uint64_t CCollisionSystem::GetMemoryUsage() {
+    CCollisionSystem* system = GetInstance();
+    if (!system || !system->allocator_) return 0;
+    return system->allocator_->GetUsedSizeByTag(kAllocTagCollisionObject) + system->allocator_->GetUsedSizeByTag(28);
+}
+
 CCollisionSystem::~CCollisionSystem() { pool_.Release(); }
 
 void CCollisionSystem::Destroy() {

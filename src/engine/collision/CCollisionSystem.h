@@ -55,6 +55,9 @@ public:
                                     IMemoryAllocator* fileAllocator = nullptr);
     static CCollisionSystem* GetInstance();
     static bool Exists() { return GetInstance() != nullptr; }
+    // Bytes the system's allocator reports for the collision tags (17 and
+    // 28) together; 0 without a singleton.
+    static std::uint64_t GetMemoryUsage();
 
     // Tears the singleton down and gives its memory back.
     void Destroy() override;
@@ -64,7 +67,8 @@ public:
     bool IsParallel() const { return parallel_; }
     void SetParallel(bool on) { parallel_ = on; }
     bool IsThreadSafeCreation() const { return threadSafe_; }
-    void SetThreadSafeCreation(bool on) { threadSafe_ = on; }
+    // Pool allocation and release take the lock word while this is set.
+    void SetThreadSafe(std::uint8_t on) { threadSafe_ = on != 0; }
     bool GetComputePlanes() const { return computePlanes_; }
     void SetComputePlanes(bool on) { computePlanes_ = on; }
 
