@@ -31,6 +31,7 @@ class CHeightMap;
 struct S_CE_WORLD_SETTINGS;
 class IInputStream;
 class IMemoryAllocator;
+struct S_SYSTEM_DESC;
 
 // A plain grid of float heights for CreateHeightMapFromGrid.
 struct S_HEIGHT_GRID {
@@ -58,6 +59,11 @@ public:
     // Bytes the system's allocator reports for the collision tags (17 and
     // 28) together; 0 without a singleton.
     static std::uint64_t GetMemoryUsage();
+    // One reference on the engine system object, made from the description
+    // (in `allocator`, which must be thread-safe) when none exists; false
+    // when it cannot be made. Release drops one, destroying it at zero.
+    static bool AcquireEngineSystem(IMemoryAllocator* allocator, const S_SYSTEM_DESC* desc);
+    static void ReleaseEngineSystem();
 
     // Tears the singleton down and gives its memory back.
     void Destroy() override;

@@ -8,6 +8,7 @@
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CBvhResource.h"
 #include "engine/core/CBlockHeap.h"
+#include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
@@ -91,6 +92,27 @@ TEST_F(CollisionSystemFixture, MemoryUsageCountsTheCollisionTags) {
     system = nullptr;
     EXPECT_EQ(CCollisionSystem::GetMemoryUsage(), 0u);
     EXPECT_EQ(blockHeap.GetUsedSizeByTag(17), 0u);
+}
+
+// The engine system reference: taken on an existing object, refused when
+// none exists and the allocator cannot hold one, dropped again by Release.
+TEST_F(CollisionSystemFixture, EngineSystemReferences) {
+    ASSERT_EQ(CSystem::Get(), nullptr);
+    EXPECT_FALSE(CCollisionSystem::AcquireEngineSystem(&heap, nullptr));  // not a thread-safe allocator
+    EXPECT_EQ(CSystem::Get(), nullptr);
+    CCollisionSystem::ReleaseEngineSystem();  // nothing to drop
+
+    const S_SYSTEM_DESC noFiles{0, 0, 0, 0, 0, nullptr};
+    std::vector<std::uint8_t> block(8u << 20);
+    CSystem* engine = CSystem::CreateInBuffer(block.data(), block.size(), &noFiles);
+    ASSERT_NE(engine, nullptr);
+    const std::int32_t count = engine->GetRefCount();
+    ASSERT_TRUE(CCollisionSystem::AcquireEngineSystem(nullptr, nullptr));
+    EXPECT_EQ(engine->GetRefCount(), count + 1);
+    CCollisionSystem::ReleaseEngineSystem();
+    EXPECT_EQ(engine->GetRefCount(), count);
+    CResource::LockedRelease(engine);
+    EXPECT_EQ(CSystem::Get(), nullptr);
 }
 
 TEST_F(CollisionSystemFixture, IdsRunFromFourToFifteenThenStop) {
