@@ -82,6 +82,10 @@ public:
     static bool ComputeClosestPoints(Vector4& onA, Vector4& onB, const CCollisionObject& a,
                                      const CCollisionObject& b);
     static std::int32_t GenerateContacts(S_CONTACT_SET& out, const CCollisionObject& a, const CCollisionObject& b);
+    // The shape's farthest point in a direction (a height map answers with a
+    // corner of its bounds) and its point nearest to a point; both w 1.
+    static void GetSupportPoint(Vector4& out, const CCollisionObject& object, const Vector4& direction);
+    static void ClosestPointTo(Vector4& out, const CCollisionObject& object, const Vector4& point);
 
     // Filter words, written under the object's lock word.
     std::uint64_t GetGroup() const { return group_; }

@@ -721,3 +721,62 @@ TEST_F(TreeFixture, QueriesWithTheirOwnScratchRunAtOnceAndAgreeWithSerialOnes) {
     }
     for (CCollisionObject* p : probes) p->Release();
 }
+
+// The single-object point operations over boxes, spheres, capsules and a
+// height map placed away from the origin.
+TEST_F(TreeFixture, SupportAndClosestPointsOfSingleObjects) {
+    CCollisionObject* box = Box({10, 0, 0, 0}, {1, 2, 3, 0});
+    CCollisionObject* ball = Sphere(0, 5, 0, 2);
+    CCollisionObject* capsule = system->CreateCapsule(CCapsule{{0, 0, 20, 0}, {0, 1, 0, 0}, 1.0f, 0.5f});
+    ASSERT_NE(capsule, nullptr);
+    struct Case {
+        CCollisionObject* object;
+        Vector4 direction, support, point, closest;
+    };
+    const Case cases[] = {
+        {box, {1, 1, 1, 0}, {11, 2, 3, 1}, {15, 0.5f, -9, 0}, {11, 0.5f, -3, 1}},
+        {ball, {0, -3, 0, 0}, {0, 3, 0, 1}, {4, 5, 0, 0}, {2, 5, 0, 1}},
+        {capsule, {0, 2, 0, 0}, {0, 1.5f, 20, 1}, {3, 0.25f, 20, 0}, {0.5f, 0.25f, 20, 1}},
+    };
+    for (const Case& c : cases) {
+        Vector4 s, q;
+        CCollisionObject::GetSupportPoint(s, *c.object, c.direction);
+        CCollisionObject::ClosestPointTo(q, *c.object, c.point);
+        for (auto [got, want] : {std::pair{s, c.support}, std::pair{q, c.closest}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-4f);
+            EXPECT_NEAR(got.y, want.y, 1e-4f);
+            EXPECT_NEAR(got.z, want.z, 1e-4f);
+            EXPECT_EQ(got.w, 1.0f);
+        }
+    }
+
+    std::vector<float> heights(11 * 11, 2.0f);
+    heights[5 * 11 + 5] = 3.0f;  // one raised sample at local (5, 5)
+    CHeightMapResource* res =
+        CCollisionSystem::CreateHeightMapFromGrid(S_HEIGHT_GRID{11, 11, 1.0f, heights.data(), 0}, nullptr);
+    ASSERT_NE(res, nullptr);
+    CCollisionObject* map = system->CreateHeightMapFromResource(res);
+    ASSERT_NE(map, nullptr);
+    Vector4 centre;
+    map->GetPosition(centre);
+    map->SetPosition({centre.x + 100, centre.y, centre.z + 40, 0});
+    CAABB bounds;
+    map->GetWorldAABB(bounds);
+    const float ox = bounds.min.x, oz = bounds.min.z;
+    Vector4 q;
+    CCollisionObject::ClosestPointTo(q, *map, {ox + 1.5f, 9, oz + 1.5f, 1});  // over the flat part
+    EXPECT_NEAR(q.x, ox + 1.5f, 1e-4f);
+    EXPECT_NEAR(q.z, oz + 1.5f, 1e-4f);
+    EXPECT_NEAR(q.y, bounds.min.y, 1e-3f);
+    CCollisionObject::ClosestPointTo(q, *map, {ox + 5, 9, oz + 5, 1});  // right above the peak
+    EXPECT_NEAR(q.y, bounds.max.y, 1e-3f);
+    EXPECT_EQ(q.w, 1.0f);
+    Vector4 s;
+    CCollisionObject::GetSupportPoint(s, *map, {1, 1, -1, 0});
+    EXPECT_NEAR(s.x, bounds.max.x, 1e-4f);
+    EXPECT_NEAR(s.y, bounds.max.y, 1e-4f);
+    EXPECT_NEAR(s.z, bounds.min.z, 1e-4f);
+
+    for (CCollisionObject* o : {box, ball, capsule, map}) o->Release();
+    res->Release();
+}
