@@ -75,4 +75,43 @@ void CCollisionObject::ClosestPointTo(Vector4& out, const CCollisionObject& obje
     out = WithW(out, 1.0f);
 }
 
+namespace {
+
+// The point farthest against the plane's normal and its signed distance.
+float DeepestAgainst(Vector4& point, const CCollisionObject& object, const Vector4& plane) {
+    CCollisionObject::GetSupportPoint(point, object, Vector4{-plane.x, -plane.y, -plane.z, 0.0f});
+    return plane.x * point.x + plane.y * point.y + plane.z * point.z + plane.w;
+}
+
+Vector4 Project(const Vector4& p, const Vector4& plane, float distance) {
+    return Vector4{p.x - plane.x * distance, p.y - plane.y * distance, p.z - plane.z * distance, 1.0f};
+}
+
+}  // namespace
+
+bool CCollisionObject::IntersectsPlane(const CCollisionObject& object, const Vector4& plane) {
+    if (object.GetShapeType() == COLLISION_SHAPE_TRIANGLE) return false;
+    Vector4 p;
+    return DeepestAgainst(p, object, plane) <= 0.0f;
+}
+
+bool CCollisionObject::PlaneContact(Vector4& deepest, Vector4& onPlane, Vector4& normal,
+                                    const CCollisionObject& object, const Vector4& plane) {
+    Vector4 p;
+    const float distance = DeepestAgainst(p, object, plane);
+    if (!(distance <= 0.0f)) return false;
+    deepest = p;
+    onPlane = Project(p, plane, distance);
+    normal = Vector4{plane.x, plane.y, plane.z, 0.0f};
+    return true;
+}
+
+bool CCollisionObject::PlaneSeparation(Vector4& support, Vector4& onPlane, const CCollisionObject& object,
+                                       const Vector4& plane) {
+    if (object.GetShapeType() == COLLISION_SHAPE_TRIANGLE) return false;
+    const float distance = DeepestAgainst(support, object, plane);
+    onPlane = Project(support, plane, distance);
+    return distance > 0.0f;
+}
+
 }  // namespace vexa

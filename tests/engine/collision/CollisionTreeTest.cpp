@@ -780,3 +780,38 @@ TEST_F(TreeFixture, SupportAndClosestPointsOfSingleObjects) {
     for (CCollisionObject* o : {box, ball, capsule, map}) o->Release();
     res->Release();
 }
+
+// Plane tests go by the shape's point farthest against the normal; a
+// triangle has no intersection or separation answer.
+TEST_F(TreeFixture, PlaneTestsOfSingleObjects) {
+    CCollisionObject* ball = Sphere(0, 5, 0, 2);  // lowest point y = 3
+    CTriangle tri{};
+    tri.p[0] = {0, 0, 0, 1};
+    tri.p[1] = {1, 0, 0, 1};
+    tri.p[2] = {0, 0, 1, 1};
+    tri.CalcPlane();
+    CCollisionObject* triangle = system->CreateTriangle(tri);
+    ASSERT_NE(triangle, nullptr);
+    struct Case {
+        float height;  // the plane y = height, normal up
+        bool intersects;
+    };
+    for (const Case& c : {Case{2.0f, false}, Case{3.0f, true}, Case{4.5f, true}}) {
+        const Vector4 plane{0, 1, 0, -c.height};
+        EXPECT_EQ(CCollisionObject::IntersectsPlane(*ball, plane), c.intersects) << c.height;
+        Vector4 deepest, onPlane, normal, support;
+        EXPECT_EQ(CCollisionObject::PlaneContact(deepest, onPlane, normal, *ball, plane), c.intersects);
+        if (c.intersects) {
+            EXPECT_NEAR(deepest.y, 3.0f, 1e-5f);
+            EXPECT_NEAR(onPlane.y, c.height, 1e-5f);
+            EXPECT_EQ(normal.y, 1.0f);
+        }
+        EXPECT_EQ(CCollisionObject::PlaneSeparation(support, onPlane, *ball, plane), !c.intersects);
+        EXPECT_NEAR(support.y, 3.0f, 1e-5f);
+        EXPECT_NEAR(onPlane.y, c.height, 1e-5f);
+        EXPECT_FALSE(CCollisionObject::IntersectsPlane(*triangle, plane));
+        EXPECT_FALSE(CCollisionObject::PlaneSeparation(support, onPlane, *triangle, plane));
+    }
+    ball->Release();
+    triangle->Release();
+}
