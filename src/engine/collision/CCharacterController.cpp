@@ -291,13 +291,7 @@ void CCharacterController::CollectContacts(CCollisionObject* o, std::uint8_t) {
 }
 
 float CCharacterController::SweepWorld() {
-    float t = 1.0f;
-    if (!world_) return t;
-    for (std::uint64_t i = 0; i < world_->GetObjectCount(); ++i) {
-        const float f = SweepAgainst(world_->GetObject(i), 0);
-        if (f < t) t = f;
-    }
-    return t;
+    return world_ ? world_->MinControllerFraction(*this, 0) : 1.0f;
 }
 
 void CCharacterController::Slide(std::uint8_t) {
@@ -351,9 +345,9 @@ void CCharacterController::Move(std::uint8_t flag) {
         CCapsule& shape = capsule_->Shape<CCapsule>();
         const float radius = shape.radius;
         shape.radius = radius * (1.0f + kTolerance);
-        for (std::uint64_t i = 0; i < world_->GetObjectCount(); ++i) CollectContacts(world_->GetObject(i), flag);
+        world_->ForEachControllerStep(*this, flag);
         shape.radius = radius;
-        for (std::uint64_t i = 0; i < world_->GetObjectCount(); ++i) SweepAgainst(world_->GetObject(i), flag);
+        world_->MinControllerFraction(*this, flag);
     }
     contacts_.KeepValid();
     if (pending_.valid) contacts_.Append(pending_);

@@ -206,23 +206,44 @@ void CCollisionGrid::BuildSlabBits(std::vector<std::vector<std::uint32_t>>& slab
     }
 }
 
-void CCollisionGrid::GatherCandidates(std::vector<std::uint32_t>& out, const float range[4]) const {
-    const std::size_t words = Words(bitCount_);
-    out.assign(words, 0u);
-    std::vector<std::uint32_t> secondary(words, 0u);
+CCollisionGrid::CandidateBits CCollisionGrid::QueryBits(void* scratch) const {
+    const std::size_t words = Words(std::min<std::uint64_t>(bitCount_, objects_->size()));
+    if (scratch) {
+        auto* bits = static_cast<std::uint32_t*>(scratch);
+        const std::size_t stride = (words * 4 + 15) / 16 * 4;  // each bitset rounded up to 16 bytes
+        return CandidateBits{bits, bits + stride, words};
+    }
+    for (auto& set : candidates_)
+        if (set.size() < words) set.resize(words);
+    return CandidateBits{candidates_[0].data(), candidates_[1].data(), words};
+}
+
+void CCollisionGrid::GatherCandidates(const CandidateBits& out, const float range[4]) const {
+    const std::size_t words = out.words;
+    std::uint32_t* bits = out.bits;
+    std::uint32_t* secondary = out.work;
+    std::fill(bits, bits + words, 0u);
+    std::fill(secondary, secondary + words, 0u);
     for (std::size_t k = 0; k < primarySlabs_.size(); ++k) {
         const float start = primaryRange_[0] + static_cast<float>(k) * primaryWidth_;
         if (range[1] > start && range[0] < start + primaryWidth_ && primarySlabs_[k].size() >= words)
-            for (std::size_t w = 0; w < words; ++w) out[w] |= primarySlabs_[k][w];
+            for (std::size_t w = 0; w < words; ++w) bits[w] |= primarySlabs_[k][w];
     }
     for (std::size_t k = 0; k < secondarySlabs_.size(); ++k) {
         const float start = secondaryRange_[0] + static_cast<float>(k) * secondaryWidth_;
         if (range[3] > start && range[2] < start + secondaryWidth_ && secondarySlabs_[k].size() >= words)
             for (std::size_t w = 0; w < words; ++w) secondary[w] |= secondarySlabs_[k][w];
     }
-    for (std::size_t w = 0; w < words; ++w) out[w] &= secondary[w];
+    for (std::size_t w = 0; w < words; ++w) bits[w] &= secondary[w];
     const std::uint64_t live = std::min<std::uint64_t>(bitCount_, objects_->size());
-    for (std::uint64_t i = live; i < words * 32ull; ++i) out[i / 32] &= ~(1u << (i % 32));
+    for (std::uint64_t i = live; i < words * 32ull; ++i) bits[i / 32] &= ~(1u << (i % 32));
+}
+
+void CCollisionGrid::GatherCandidates(std::vector<std::uint32_t>& out, const float range[4]) const {
+    const std::size_t words = Words(std::min<std::uint64_t>(bitCount_, objects_->size()));
+    out.assign(words, 0u);
+    std::vector<std::uint32_t> secondary(words, 0u);
+    GatherCandidates(CandidateBits{out.data(), secondary.data(), words}, range);
 }
 
 std::uint64_t CCollisionGrid::CountPairs() const {
@@ -269,6 +290,9 @@ bool CCollisionGrid::Update(const CAABB* regions, std::uint32_t regionCount, IJo
     proxies_.resize(n);
     for (std::size_t i = old; i < n; ++i) proxies_[i] = S_CE_PROXY{{kEmpty, kEmpty, kEmpty}, {kEmpty, kEmpty, kEmpty}, 0};
     bitCount_ = n;
+    // Queries without storage of their own use these; sized here so they do
+    // not allocate.
+    for (auto& set : candidates_) set.resize(Words(n));
     if (n == 0) return true;
     boundsChanged_ = false;
 

@@ -60,8 +60,20 @@ public:
     // Proxy of an object: false (all FLT_MAX) for bounds that are not finite.
     static bool ComputeProxyBox(S_CE_PROXY& out, const CCollisionObject* object);
 
+    // The two candidate bitsets of one query: in the caller's scratch
+    // storage (queries may then run at the same time), else the grid's own
+    // pair (then no two queries may overlap). A bitset covers the objects
+    // both present and known at the last update, so storage sized for the
+    // world's present count always suffices.
+    struct CandidateBits {
+        std::uint32_t* bits;
+        std::uint32_t* work;
+        std::size_t words;
+    };
+    CandidateBits QueryBits(void* scratch) const;
     // Candidates of a range (primary min, max, secondary min, max), one bit
     // per object index.
+    void GatherCandidates(const CandidateBits& out, const float range[4]) const;
     void GatherCandidates(std::vector<std::uint32_t>& out, const float range[4]) const;
 
     const std::vector<std::uint32_t>& CellPairs(int cell) const { return cellPairs_[cell]; }
@@ -97,6 +109,7 @@ private:
     std::vector<std::vector<std::uint32_t>> secondarySlabs_;
     std::vector<Entry> groups_[kPrimaryCells];
     std::vector<std::uint32_t> cellPairs_[kCells];
+    mutable std::vector<std::uint32_t> candidates_[2];
     // Appends from any thread take the spin word.
     std::vector<CCollisionObject*> moved_;
     std::atomic<std::uint32_t> movedLock_{0};

@@ -82,6 +82,21 @@ public:
     static bool ComputeClosestPoints(Vector4& onA, Vector4& onB, const CCollisionObject& a,
                                      const CCollisionObject& b);
     static std::int32_t GenerateContacts(S_CONTACT_SET& out, const CCollisionObject& a, const CCollisionObject& b);
+    // The shape's farthest point in a direction (a height map answers with a
+    // corner of its bounds) and its point nearest to a point; both w 1.
+    static void GetSupportPoint(Vector4& out, const CCollisionObject& object, const Vector4& direction);
+    static void ClosestPointTo(Vector4& out, const CCollisionObject& object, const Vector4& point);
+    // Against a plane (normal, d): the shape's farthest point against the
+    // normal decides. Intersection: that point is on or behind the plane
+    // (a triangle answers false). Contact: when intersecting, that deepest
+    // point, its projection onto the plane and the plane's normal.
+    // Separation: that point and its projection, true when it lies in front
+    // (a triangle answers false).
+    static bool IntersectsPlane(const CCollisionObject& object, const Vector4& plane);
+    static bool PlaneContact(Vector4& deepest, Vector4& onPlane, Vector4& normal, const CCollisionObject& object,
+                             const Vector4& plane);
+    static bool PlaneSeparation(Vector4& support, Vector4& onPlane, const CCollisionObject& object,
+                                const Vector4& plane);
 
     // Filter words, written under the object's lock word.
     std::uint64_t GetGroup() const { return group_; }

@@ -72,6 +72,20 @@ CCollisionSystem* CCollisionSystem::Create(IMemoryAllocator* allocator, std::uin
 
 CCollisionSystem* CCollisionSystem::GetInstance() { return g_instance.load(); }
 
+bool CCollisionSystem::AcquireEngineSystem(IMemoryAllocator* allocator, const S_SYSTEM_DESC* desc) {
+    return CSystem::Create(allocator, desc) != nullptr;
+}
+
+void CCollisionSystem::ReleaseEngineSystem() {
+    if (CSystem* engine = CSystem::Get()) CResource::LockedRelease(engine);
+}
+
+std::uint64_t CCollisionSystem::GetMemoryUsage() {
+    CCollisionSystem* system = GetInstance();
+    if (!system || !system->allocator_) return 0;
+    return system->allocator_->GetUsedSizeByTag(kAllocTagCollisionObject) + system->allocator_->GetUsedSizeByTag(28);
+}
+
 CCollisionSystem::~CCollisionSystem() { pool_.Release(); }
 
 void CCollisionSystem::Destroy() {

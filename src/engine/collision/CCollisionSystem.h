@@ -31,6 +31,7 @@ class CHeightMap;
 struct S_CE_WORLD_SETTINGS;
 class IInputStream;
 class IMemoryAllocator;
+struct S_SYSTEM_DESC;
 
 // A plain grid of float heights for CreateHeightMapFromGrid.
 struct S_HEIGHT_GRID {
@@ -55,6 +56,14 @@ public:
                                     IMemoryAllocator* fileAllocator = nullptr);
     static CCollisionSystem* GetInstance();
     static bool Exists() { return GetInstance() != nullptr; }
+    // Bytes the system's allocator reports for the collision tags (17 and
+    // 28) together; 0 without a singleton.
+    static std::uint64_t GetMemoryUsage();
+    // One reference on the engine system object, made from the description
+    // (in `allocator`, which must be thread-safe) when none exists; false
+    // when it cannot be made. Release drops one, destroying it at zero.
+    static bool AcquireEngineSystem(IMemoryAllocator* allocator, const S_SYSTEM_DESC* desc);
+    static void ReleaseEngineSystem();
 
     // Tears the singleton down and gives its memory back.
     void Destroy() override;
@@ -64,7 +73,8 @@ public:
     bool IsParallel() const { return parallel_; }
     void SetParallel(bool on) { parallel_ = on; }
     bool IsThreadSafeCreation() const { return threadSafe_; }
-    void SetThreadSafeCreation(bool on) { threadSafe_ = on; }
+    // Pool allocation and release take the lock word while this is set.
+    void SetThreadSafe(std::uint8_t on) { threadSafe_ = on != 0; }
     bool GetComputePlanes() const { return computePlanes_; }
     void SetComputePlanes(bool on) { computePlanes_ = on; }
 

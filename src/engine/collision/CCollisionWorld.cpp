@@ -317,6 +317,10 @@ float CCollisionWorld::MinControllerFraction(CCharacterController& controller, s
     return t;
 }
 
+void CCollisionWorld::ForEachControllerStep(CCharacterController& controller, std::uint8_t flag) const {
+    for (CCollisionObject* object : objects_) controller.CollectContacts(object, flag);
+}
+
 void CCollisionWorld::MarkDirty(CCollisionObject* object) {
     if (grid_) grid_->MarkDirty(object);
 }
@@ -683,8 +687,18 @@ bool CCollisionWorld::MaskPasses(const CCollisionObject& object, std::uint64_t m
 
 std::uint64_t CCollisionWorld::OverlapQuery(CCollisionObject* query, std::uint64_t capacity,
                                             CCollisionObject** out) const {
-    if (!query || !out || capacity == 0) return 0;
-    if (tree_) return tree_->OverlapQuery(query, capacity, out);
+    S_CE_OVERLAP_QUERY record;
+    record.query = query;
+    record.capacity = capacity;
+    record.output = out;
+    record.maskMode = 1;
+    return OverlapQuery(record);
+}
+
+std::uint64_t CCollisionWorld::OverlapQuery(const S_CE_OVERLAP_QUERY& q) const {
+    CCollisionObject* query = q.query;
+    if (!query || !q.output || q.capacity == 0) return 0;
+    if (tree_) return tree_->OverlapQuery(query, q.capacity, q.output, q.mask, q.maskMode, q.filter);
     CAABB box;
     query->GetWorldAABB(box);
     const CAABB& bounds = grid_->Bounds();
@@ -694,17 +708,18 @@ std::uint64_t CCollisionWorld::OverlapQuery(CCollisionObject* query, std::uint64
     const int p = grid_->PrimaryAxis();
     const int s = grid_->SecondaryAxis();
     const float range[4] = {Axis(box.min, p), Axis(box.max, p), Axis(box.min, s), Axis(box.max, s)};
-    std::vector<std::uint32_t> bits;
+    const CCollisionGrid::CandidateBits bits = grid_->QueryBits(q.scratch);
     grid_->GatherCandidates(bits, range);
     S_CE_PROXY queryProxy;
     CCollisionGrid::ComputeProxyBox(queryProxy, query);
     const auto& proxies = grid_->Proxies();
     std::uint64_t found = 0;
-    for (std::uint64_t i = 0; i < bits.size() * 32ull && found < capacity; ++i) {
-        if (!(bits[i / 32] >> (i % 32) & 1u) || i >= objects_.size() || i >= proxies.size()) continue;
+    for (std::uint64_t i = 0; i < bits.words * 32ull && found < q.capacity; ++i) {
+        if (!(bits.bits[i / 32] >> (i % 32) & 1u) || i >= objects_.size() || i >= proxies.size()) continue;
         if (!ProxiesOverlap(proxies[i], queryProxy)) continue;
         CCollisionObject* candidate = objects_[i];
-        if (CCollisionObject::TestIntersection(*candidate, *query)) out[found++] = candidate;
+        if (!PassesQuery(*candidate, q.mask, q.maskMode, q.filter)) continue;
+        if (CCollisionObject::TestIntersection(*candidate, *query)) q.output[found++] = candidate;
     }
     return found;
 }
@@ -737,7 +752,7 @@ CCollisionObject* CCollisionWorld::RayCastClosest(S_CE_RAY_QUERY& query) const {
     const int p = grid_->PrimaryAxis();
     const int s = grid_->SecondaryAxis();
     const auto& proxies = grid_->Proxies();
-    std::vector<std::uint32_t> bits;
+    const CCollisionGrid::CandidateBits bits = grid_->QueryBits(query.scratch);
     for (std::uint64_t k = 0; k < steps; ++k) {
         const Vector4 e0 = madd(start, ray.direction, static_cast<float>(k) * w);
         const Vector4 e1 = madd(start, ray.direction, static_cast<float>(k + 1) * w);
@@ -756,8 +771,8 @@ CCollisionObject* CCollisionWorld::RayCastClosest(S_CE_RAY_QUERY& query) const {
         float best = limit;
         CCollisionObject* hit = nullptr;
         Vector4 hitPoint{}, hitNormal{};
-        for (std::uint64_t i = 0; i < bits.size() * 32ull; ++i) {
-            if (!(bits[i / 32] >> (i % 32) & 1u) || i >= objects_.size() || i >= proxies.size()) continue;
+        for (std::uint64_t i = 0; i < bits.words * 32ull; ++i) {
+            if (!(bits.bits[i / 32] >> (i % 32) & 1u) || i >= objects_.size() || i >= proxies.size()) continue;
             const S_CE_PROXY& proxy = proxies[i];
             if (!ProxiesOverlap(proxy, stepBox)) continue;
             if (!InsideWidened(march.origin, proxy.max, proxy.min, kWiden)) {
@@ -803,7 +818,8 @@ CCollisionObject* CCollisionWorld::RayCastPoint(Vector4& point, Vector4& normal,
     return hit;
 }
 
-float CCollisionWorld::GroundHeight(float x, float z, std::uint64_t mask, float lower, float upper) const {
+float CCollisionWorld::GroundHeight(float x, float z, std::uint64_t mask, float lower, float upper,
+                                    void* scratch) const {
     if (!(upper - lower > 0.0f)) return FLT_MAX;
     S_CE_RAY_QUERY query;
     query.origin = {x, upper, z, 0.0f};
@@ -811,6 +827,7 @@ float CCollisionWorld::GroundHeight(float x, float z, std::uint64_t mask, float 
     query.maxDistance = upper - lower;
     query.mask = mask;
     query.maskMode = 0;
+    query.scratch = scratch;
     return RayCastClosest(query) ? query.hitPoint.y : FLT_MAX;
 }
 

@@ -105,6 +105,20 @@ public:
     virtual bool Accept(CCollisionObject* object) = 0;
 };
 
+// Scratch storage (queries): room for two candidate bitsets of the world's
+// object count (CCollisionWorld::GetQueryScratchSize), 4-byte aligned. A
+// query given its own may run at the same time as other queries; queries
+// without it must not overlap.
+struct S_CE_OVERLAP_QUERY {
+    CCollisionObject* query = nullptr;
+    std::uint64_t capacity = 0;
+    CCollisionObject** output = nullptr;
+    CCollisionQueryFilter* filter = nullptr;
+    std::uint64_t mask = 0;
+    std::uint8_t maskMode = 0;
+    void* scratch = nullptr;
+};
+
 struct S_CE_RAY_QUERY {
     Vector4 hitPoint{};
     Vector4 hitNormal{};
@@ -117,6 +131,17 @@ struct S_CE_RAY_QUERY {
     std::uint64_t mask = 0;
     float maxDistance = 0.0f;
     std::uint8_t maskMode = 0;
+    void* scratch = nullptr;
+};
+
+// The ground-height request as the framework passes it.
+struct S_CE_GROUND_QUERY {
+    float x;
+    float z;
+    std::uint64_t mask;
+    float lower;
+    float upper;
+    void* scratch;
 };
 
 // Every hit of a ray, marched from its start (in steps with the grid, by
@@ -205,6 +230,8 @@ public:
     // The smallest fraction of the controller's motion any object allows
     // (1 when free).
     float MinControllerFraction(CCharacterController& controller, std::uint8_t flag) const;
+    // The controller's contact collection against every object in array order.
+    void ForEachControllerStep(CCharacterController& controller, std::uint8_t flag) const;
     // An object's first change since the last update (any thread).
     void MarkDirty(CCollisionObject* object);
     void SetAllDirty(std::uint8_t flag);
@@ -243,6 +270,7 @@ public:
 
     // Queries between steps (the broad phase must be up to date).
     std::uint64_t OverlapQuery(CCollisionObject* query, std::uint64_t capacity, CCollisionObject** out) const;
+    std::uint64_t OverlapQuery(const S_CE_OVERLAP_QUERY& query) const;
     CCollisionObject* RayCastClosest(S_CE_RAY_QUERY& query) const;
     CCollisionObject* RayCastPoint(Vector4& point, Vector4& normal, const Vector4& origin, const Vector4& direction,
                                    float maxDistance) const;
@@ -264,7 +292,11 @@ public:
     // The height of the first surface below (x, upper, z) down to lower;
     // FLT_MAX when nothing is hit or upper - lower is not positive. Objects
     // whose groups meet the mask are ignored.
-    float GroundHeight(float x, float z, std::uint64_t mask, float lower, float upper) const;
+    float GroundHeight(float x, float z, std::uint64_t mask, float lower, float upper,
+                       void* scratch = nullptr) const;
+    float GroundHeight(const S_CE_GROUND_QUERY& request) const {
+        return GroundHeight(request.x, request.z, request.mask, request.lower, request.upper, request.scratch);
+    }
 
 private:
     CCollisionWorld();

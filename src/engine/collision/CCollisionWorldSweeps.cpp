@@ -122,15 +122,15 @@ S_CE_PROXY StepBox(const Vector4& e0, const Vector4& e1, float w, float grow) {
 }
 
 template <class Visit>
-void WalkStep(const CCollisionGrid& grid, std::vector<std::uint32_t>& bits, const S_CE_PROXY& box,
+void WalkStep(const CCollisionGrid& grid, const CCollisionGrid::CandidateBits& bits, const S_CE_PROXY& box,
               std::uint64_t objectCount, Visit&& visit) {
     const int p = grid.PrimaryAxis();
     const int s = grid.SecondaryAxis();
     const float range[4] = {box.min[p], box.max[p], box.min[s], box.max[s]};
     grid.GatherCandidates(bits, range);
     const auto& proxies = grid.Proxies();
-    for (std::uint64_t i = 0; i < bits.size() * 32ull; ++i) {
-        if (!(bits[i / 32] >> (i % 32) & 1u) || i >= objectCount || i >= proxies.size()) continue;
+    for (std::uint64_t i = 0; i < bits.words * 32ull; ++i) {
+        if (!(bits.bits[i / 32] >> (i % 32) & 1u) || i >= objectCount || i >= proxies.size()) continue;
         if (!visit(i, proxies[i])) return;
     }
 }
@@ -149,7 +149,7 @@ void CCollisionWorld::RayCastAll(S_CE_RAY_HITS_QUERY& query) const {
     if (!PlanMarch(plan, *grid_, ray, query.maxDistance, 0.0f, false)) return;
     const float w = grid_->PrimarySlabWidth();
     const CRay march{plan.start, ray.direction};
-    std::vector<std::uint32_t> bits;
+    const CCollisionGrid::CandidateBits bits = grid_->QueryBits(query.scratch);
     std::vector<bool> recorded(objects_.size(), false);
     for (std::uint64_t k = 0; k < plan.steps; ++k) {
         const S_CE_PROXY box = StepBox(madd(plan.start, ray.direction, static_cast<float>(k) * w),
@@ -192,7 +192,7 @@ void CCollisionWorld::SweepSphere(S_CE_SWEEP_QUERY& query) const {
     const float r = query.radius;
     if (!PlanMarch(plan, *grid_, ray, query.maxDistance, r, true)) return;
     const float w = grid_->PrimarySlabWidth();
-    std::vector<std::uint32_t> bits;
+    const CCollisionGrid::CandidateBits bits = grid_->QueryBits(query.scratch);
     for (std::uint64_t k = 0; k < plan.steps; ++k) {
         const Vector4 e0 = madd(plan.start, ray.direction, static_cast<float>(k) * w - r * 1.4142135f);
         const Vector4 e1 = madd(plan.start, ray.direction, static_cast<float>(k + 1) * w + r * 1.4142135f);

@@ -15,6 +15,7 @@
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CCollisionWorld.h"
 #include "engine/core/Assert.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CHeightMap.h"
@@ -835,6 +836,31 @@ void QVCollisionScene::sweepCharacterController(float& fraction, QVCharacterCont
 void QVCollisionScene::markQueriesStale() { g_queryState.store(0); }
 std::uint32_t QVCollisionScene::queryState() { return g_queryState.load(); }
 
+namespace {
+
+// Candidate storage of one query, so that characters' jobs may query at the
+// same time. Without it (the allocator refused) the query falls back on the
+// world's own storage.
+struct QueryScratch {
+    explicit QueryScratch(const vexa::CCollisionWorld& world) {
+        if (vexa::CCollisionSystem* system = vexa::CCollisionSystem::GetInstance()) {
+            allocator = system->GetAllocator();
+            const vexa::AllocInfo info{17, 0, nullptr};
+            memory = allocator->Align(std::max<std::uint64_t>(32, world.GetQueryScratchSize()), 16, &info);
+        }
+    }
+    ~QueryScratch() {
+        if (memory) allocator->Free(memory);
+    }
+    QueryScratch(const QueryScratch&) = delete;
+    QueryScratch& operator=(const QueryScratch&) = delete;
+
+    vexa::IMemoryAllocator* allocator = nullptr;
+    void* memory = nullptr;
+};
+
+}  // namespace
+
 void QVCollisionScene::prepareQuery() {
     for (;;) {
         std::uint32_t expected = 0;
@@ -858,6 +884,8 @@ void QVCollisionScene::castRay(QVCollisionHit& hit, const QVCollisionRay& ray) {
     query.mask = ray.mask;
     query.maskMode = 1;
     prepareQuery();
+    QueryScratch scratch(*world);
+    query.scratch = scratch.memory;
     vexa::CCollisionObject* object = world->RayCastClosest(query);
     if (!object) return;
     hit.point = query.hitPoint;
@@ -873,7 +901,8 @@ void QVCollisionScene::castRay(QVCollisionHit& hit, const QVCollisionRay& ray) {
 float QVCollisionScene::getGroundHeight(float x, float z, std::uint64_t mask, float yLow, float yHigh) {
     if (!world || !(yHigh - yLow > 0.0f)) return FLT_MAX;
     prepareQuery();
-    return world->GroundHeight(x, z, mask, yLow, yHigh);
+    QueryScratch scratch(*world);
+    return world->GroundHeight(vexa::S_CE_GROUND_QUERY{x, z, mask, yLow, yHigh, scratch.memory});
 }
 
 }  // namespace brisal

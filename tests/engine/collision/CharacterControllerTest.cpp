@@ -129,6 +129,37 @@ TEST_F(ControllerFixture, MovesFreelyAndStopsAtAWall) {
     EXPECT_GT(controller->GetPosition().z, 0.25f);
 }
 
+// The world's contact step visits every object (the controller's own
+// capsule included and skipped): a plane already kept is refreshed in place,
+// and the deepest new plane, whichever object gave it, waits as pending.
+TEST_F(ControllerFixture, TheWorldsContactStepVisitsEveryObject) {
+    world->AddController(controller);
+    for (bool floorFirst : {true, false}) {
+        SCOPED_TRACE(floorFirst);
+        while (world->GetObjectCount() > 1) world->RemoveObject(world->GetObject(world->GetObjectCount() - 1));
+        // The capsule spans y 0..3 and x -0.5..0.5: the floor's top is 0.1
+        // (then 0.2) into it, the wall's face 0.05.
+        const float depth = floorFirst ? 0.1f : 0.2f;
+        if (floorFirst) Wall({0, depth - 1.0f, 0, 0}, {50, 1, 50, 0});
+        Wall({1.45f, 1.5f, 0, 0}, {1, 5, 5, 0});
+        if (!floorFirst) Wall({0, depth - 1.0f, 0, 0}, {50, 1, 50, 0});
+        ASSERT_EQ(world->GetObjectCount(), 3u);
+        controller->Contacts().Assign({Plane(-1, 0, 0, 0.5f)});
+        controller->Contacts()[0].valid = 0;
+
+        world->ForEachControllerStep(*controller, 0);
+        ASSERT_EQ(controller->Contacts().size(), 1u);
+        const S_CC_CONTACT& wall = controller->Contacts()[0];
+        EXPECT_EQ(wall.valid, 1);
+        EXPECT_NEAR(wall.distance, -0.05f, 1e-3f);
+        EXPECT_NEAR(wall.normal.x, -1.0f, 1e-4f);
+        const S_CC_CONTACT& pending = controller->Pending();
+        EXPECT_EQ(pending.valid, 1);
+        EXPECT_NEAR(pending.distance, -depth, 1e-3f);
+        EXPECT_NEAR(pending.normal.y, 1.0f, 1e-4f);
+    }
+}
+
 TEST_F(ControllerFixture, StandsOnTheGround) {
     world->AddController(controller);
     Wall({0, -1, 0, 0}, {50, 1, 50, 0});  // top at y = 0, the capsule's foot at 0

@@ -7,6 +7,9 @@
 #include "engine/collision/CBlockPool.h"
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/CBvhResource.h"
+#include "engine/core/CBlockHeap.h"
+#include "engine/core/CSystem.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CHeightMap.h"
@@ -66,6 +69,52 @@ TEST(CollisionSystemTest, RefusedAllocationsLeaveNoSingleton) {
     EXPECT_EQ(heap.live, 0);
 }
 
+// The memory figure follows what the system holds in its allocator under
+// the collision tags, and drops to 0 with the singleton.
+TEST_F(CollisionSystemFixture, MemoryUsageCountsTheCollisionTags) {
+    system->Destroy();
+    std::vector<std::uint8_t> area(1u << 20);
+    CBlockHeap blockHeap;
+    blockHeap.Initialize(area.data(), area.size(), 4, 4, 16);
+    EXPECT_EQ(CCollisionSystem::GetMemoryUsage(), 0u);
+    system = CCollisionSystem::Create(&blockHeap, 2, false);
+    ASSERT_NE(system, nullptr);
+    const std::uint64_t first = CCollisionSystem::GetMemoryUsage();
+    EXPECT_GT(first, 2u * CCollisionSystem::kObjectBlockSize);  // the singleton and the first pool page
+    EXPECT_EQ(first, blockHeap.GetUsedSizeByTag(17) + blockHeap.GetUsedSizeByTag(28));
+    const AllocInfo other{49, 0, nullptr};
+    void* unrelated = blockHeap.Alloc(4096, &other);
+    EXPECT_EQ(CCollisionSystem::GetMemoryUsage(), first);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(system->AllocObjectBlock(), nullptr);  // a second page
+    EXPECT_GT(CCollisionSystem::GetMemoryUsage(), first + 2u * CCollisionSystem::kObjectBlockSize);
+    blockHeap.Free(unrelated);
+    system->Destroy();
+    system = nullptr;
+    EXPECT_EQ(CCollisionSystem::GetMemoryUsage(), 0u);
+    EXPECT_EQ(blockHeap.GetUsedSizeByTag(17), 0u);
+}
+
+// The engine system reference: taken on an existing object, refused when
+// none exists and the allocator cannot hold one, dropped again by Release.
+TEST_F(CollisionSystemFixture, EngineSystemReferences) {
+    ASSERT_EQ(CSystem::Get(), nullptr);
+    EXPECT_FALSE(CCollisionSystem::AcquireEngineSystem(&heap, nullptr));  // not a thread-safe allocator
+    EXPECT_EQ(CSystem::Get(), nullptr);
+    CCollisionSystem::ReleaseEngineSystem();  // nothing to drop
+
+    const S_SYSTEM_DESC noFiles{0, 0, 0, 0, 0, nullptr};
+    std::vector<std::uint8_t> block(8u << 20);
+    CSystem* engine = CSystem::CreateInBuffer(block.data(), block.size(), &noFiles);
+    ASSERT_NE(engine, nullptr);
+    const std::int32_t count = engine->GetRefCount();
+    ASSERT_TRUE(CCollisionSystem::AcquireEngineSystem(nullptr, nullptr));
+    EXPECT_EQ(engine->GetRefCount(), count + 1);
+    CCollisionSystem::ReleaseEngineSystem();
+    EXPECT_EQ(engine->GetRefCount(), count);
+    CResource::LockedRelease(engine);
+    EXPECT_EQ(CSystem::Get(), nullptr);
+}
+
 TEST_F(CollisionSystemFixture, IdsRunFromFourToFifteenThenStop) {
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < 14; ++i) ids.push_back(system->NextId());
@@ -80,7 +129,7 @@ TEST_F(CollisionSystemFixture, IdsRunFromFourToFifteenThenStop) {
 TEST_F(CollisionSystemFixture, PoolPagesFillAndTheServingPageMovesToTheFront) {
     for (bool threadSafe : {false, true}) {
         SCOPED_TRACE(threadSafe);
-        system->SetThreadSafeCreation(threadSafe);
+        system->SetThreadSafe(threadSafe);
         void* a = system->AllocObjectBlock();
         void* b = system->AllocObjectBlock();
         const CBlockPool::Page* first = system->GetPool().FirstPage();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -588,3 +589,229 @@ TEST(SweepContacts, NearestContactsWithinTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The answers of one round of grid queries, comparable across runs.
+struct QueryAnswers {
+    std::vector<std::int64_t> closest;
+    std::vector<std::vector<std::uint64_t>> all;
+    std::vector<std::vector<std::uint64_t>> sweeps;
+    std::vector<std::vector<std::uint64_t>> overlaps;
+    std::vector<float> ground;
+    bool operator==(const QueryAnswers&) const = default;
+};
+
+std::int64_t IndexOf(const CCollisionObject* o) { return o ? static_cast<std::int64_t>(o->GetWorldIndex()) : -1; }
+
+// Rays, all-hits rays, sphere sweeps, masked overlaps and ground heights
+// from a fixed seed, each given `scratch` (null: the grid's own bitsets).
+QueryAnswers RunQueries(CCollisionWorld* w, CCollisionObject* const* probes, int count, void* scratch) {
+    QueryAnswers out;
+    std::uint32_t seed = 77;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int q = 0; q < count; ++q) {
+        const Vector4 origin{next(-100, 100), next(-6, 6), next(-60, 60), 0};
+        Vector4 dir{next(-1, 1), next(-0.2f, 0.2f), next(-1, 1), 0};
+        const float l = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        dir = {dir.x / l, dir.y / l, dir.z / l, 0};
+
+        S_CE_RAY_QUERY ray;
+        ray.origin = origin;
+        ray.direction = dir;
+        ray.maxDistance = 120.0f;
+        ray.maskMode = 1;
+        ray.scratch = scratch;
+        out.closest.push_back(IndexOf(w->RayCastClosest(ray)));
+
+        CCollisionObject* objects[64];
+        S_CE_RAY_HITS_QUERY all;
+        all.origin = origin;
+        all.direction = dir;
+        all.capacity = 64;
+        all.objects = objects;
+        all.maxDistance = 120.0f;
+        all.maskMode = 1;
+        all.scratch = scratch;
+        w->RayCastAll(all);
+        out.all.emplace_back();
+        for (int i = 0; i < all.count; ++i) out.all.back().push_back(objects[i]->GetWorldIndex());
+
+        S_CE_SWEEP_QUERY sweep;
+        sweep.centre = origin;
+        sweep.direction = dir;
+        sweep.maxDistance = 60.0f;
+        sweep.radius = 1.5f;
+        sweep.capacity = 64;
+        sweep.objects = objects;
+        sweep.maskMode = 1;
+        sweep.scratch = scratch;
+        w->SweepSphere(sweep);
+        out.sweeps.emplace_back();
+        for (int i = 0; i < sweep.count; ++i) out.sweeps.back().push_back(objects[i]->GetWorldIndex());
+
+        S_CE_OVERLAP_QUERY overlap;
+        overlap.query = probes[q];
+        overlap.capacity = 64;
+        overlap.output = objects;
+        overlap.mask = 2;
+        overlap.maskMode = static_cast<std::uint8_t>(q & 1);
+        overlap.scratch = scratch;
+        const std::uint64_t n = w->OverlapQuery(overlap);
+        out.overlaps.emplace_back();
+        for (std::uint64_t i = 0; i < n; ++i) out.overlaps.back().push_back(objects[i]->GetWorldIndex());
+
+        out.ground.push_back(w->GroundHeight(S_CE_GROUND_QUERY{origin.x, origin.z, q % 3 == 0 ? 2u : 0u, -10.0f,
+                                                               10.0f, scratch}));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Queries given storage of their own use it (never past its end), honour
+// the overlap record's mask, and may run on several threads at once with
+// the answers of serial runs.
+TEST_F(TreeFixture, QueriesWithTheirOwnScratchRunAtOnceAndAgreeWithSerialOnes) {
+    Scene(4242, 300);
+    ASSERT_TRUE(grid->Step(1));
+    ASSERT_TRUE(tree->Step(1));
+    constexpr int kQueries = 40;
+    std::vector<CCollisionObject*> probes;
+    for (int q = 0; q < kQueries; ++q) {
+        probes.push_back(Sphere(static_cast<float>(q * 5 - 100), 0.0f, static_cast<float>(q % 7) * 12.0f - 36.0f,
+                                8.0f));
+    }
+
+    const QueryAnswers serial = RunQueries(grid, probes.data(), kQueries, nullptr);
+    // The tree finds the same overlaps (in its own order).
+    auto sorted = [](std::vector<std::vector<std::uint64_t>> lists) {
+        for (auto& list : lists) std::sort(list.begin(), list.end());
+        return lists;
+    };
+    EXPECT_EQ(sorted(RunQueries(tree, probes.data(), kQueries, nullptr).overlaps), sorted(serial.overlaps));
+    std::size_t overlapsFound = 0;
+    for (int q = 0; q < kQueries; ++q)
+        for (std::uint64_t i : serial.overlaps[q]) {
+            ++overlapsFound;
+            EXPECT_EQ((grid->GetObject(i)->GetGroup() & 2) != 0, (q & 1) != 0) << q;
+        }
+    EXPECT_GT(overlapsFound, 10u);
+
+    // 300 objects: two bitsets of 10 words, each rounded up to 48 bytes.
+    const std::uint64_t size = grid->GetQueryScratchSize();
+    ASSERT_EQ(size, 96u);
+    EXPECT_EQ(tree->GetQueryScratchSize(), 0u);
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::uint8_t>> storage(kThreads, std::vector<std::uint8_t>(size + 64, 0xA5));
+    std::vector<QueryAnswers> answers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                answers[t] = RunQueries(grid, probes.data(), kQueries, storage[t].data());
+        });
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(answers[t] == serial) << t;
+        for (std::uint64_t b = size; b < size + 64; ++b) ASSERT_EQ(storage[t][b], 0xA5) << t << " byte " << b;
+    }
+    for (CCollisionObject* p : probes) p->Release();
+}
+
+// The single-object point operations over boxes, spheres, capsules and a
+// height map placed away from the origin.
+TEST_F(TreeFixture, SupportAndClosestPointsOfSingleObjects) {
+    CCollisionObject* box = Box({10, 0, 0, 0}, {1, 2, 3, 0});
+    CCollisionObject* ball = Sphere(0, 5, 0, 2);
+    CCollisionObject* capsule = system->CreateCapsule(CCapsule{{0, 0, 20, 0}, {0, 1, 0, 0}, 1.0f, 0.5f});
+    ASSERT_NE(capsule, nullptr);
+    struct Case {
+        CCollisionObject* object;
+        Vector4 direction, support, point, closest;
+    };
+    const Case cases[] = {
+        {box, {1, 1, 1, 0}, {11, 2, 3, 1}, {15, 0.5f, -9, 0}, {11, 0.5f, -3, 1}},
+        {ball, {0, -3, 0, 0}, {0, 3, 0, 1}, {4, 5, 0, 0}, {2, 5, 0, 1}},
+        {capsule, {0, 2, 0, 0}, {0, 1.5f, 20, 1}, {3, 0.25f, 20, 0}, {0.5f, 0.25f, 20, 1}},
+    };
+    for (const Case& c : cases) {
+        Vector4 s, q;
+        CCollisionObject::GetSupportPoint(s, *c.object, c.direction);
+        CCollisionObject::ClosestPointTo(q, *c.object, c.point);
+        for (auto [got, want] : {std::pair{s, c.support}, std::pair{q, c.closest}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-4f);
+            EXPECT_NEAR(got.y, want.y, 1e-4f);
+            EXPECT_NEAR(got.z, want.z, 1e-4f);
+            EXPECT_EQ(got.w, 1.0f);
+        }
+    }
+
+    std::vector<float> heights(11 * 11, 2.0f);
+    heights[5 * 11 + 5] = 3.0f;  // one raised sample at local (5, 5)
+    CHeightMapResource* res =
+        CCollisionSystem::CreateHeightMapFromGrid(S_HEIGHT_GRID{11, 11, 1.0f, heights.data(), 0}, nullptr);
+    ASSERT_NE(res, nullptr);
+    CCollisionObject* map = system->CreateHeightMapFromResource(res);
+    ASSERT_NE(map, nullptr);
+    Vector4 centre;
+    map->GetPosition(centre);
+    map->SetPosition({centre.x + 100, centre.y, centre.z + 40, 0});
+    CAABB bounds;
+    map->GetWorldAABB(bounds);
+    const float ox = bounds.min.x, oz = bounds.min.z;
+    Vector4 q;
+    CCollisionObject::ClosestPointTo(q, *map, {ox + 1.5f, 9, oz + 1.5f, 1});  // over the flat part
+    EXPECT_NEAR(q.x, ox + 1.5f, 1e-4f);
+    EXPECT_NEAR(q.z, oz + 1.5f, 1e-4f);
+    EXPECT_NEAR(q.y, bounds.min.y, 1e-3f);
+    CCollisionObject::ClosestPointTo(q, *map, {ox + 5, 9, oz + 5, 1});  // right above the peak
+    EXPECT_NEAR(q.y, bounds.max.y, 1e-3f);
+    EXPECT_EQ(q.w, 1.0f);
+    Vector4 s;
+    CCollisionObject::GetSupportPoint(s, *map, {1, 1, -1, 0});
+    EXPECT_NEAR(s.x, bounds.max.x, 1e-4f);
+    EXPECT_NEAR(s.y, bounds.max.y, 1e-4f);
+    EXPECT_NEAR(s.z, bounds.min.z, 1e-4f);
+
+    for (CCollisionObject* o : {box, ball, capsule, map}) o->Release();
+    res->Release();
+}
+
+// Plane tests go by the shape's point farthest against the normal; a
+// triangle has no intersection or separation answer.
+TEST_F(TreeFixture, PlaneTestsOfSingleObjects) {
+    CCollisionObject* ball = Sphere(0, 5, 0, 2);  // lowest point y = 3
+    CTriangle tri{};
+    tri.p[0] = {0, 0, 0, 1};
+    tri.p[1] = {1, 0, 0, 1};
+    tri.p[2] = {0, 0, 1, 1};
+    tri.CalcPlane();
+    CCollisionObject* triangle = system->CreateTriangle(tri);
+    ASSERT_NE(triangle, nullptr);
+    struct Case {
+        float height;  // the plane y = height, normal up
+        bool intersects;
+    };
+    for (const Case& c : {Case{2.0f, false}, Case{3.0f, true}, Case{4.5f, true}}) {
+        const Vector4 plane{0, 1, 0, -c.height};
+        EXPECT_EQ(CCollisionObject::IntersectsPlane(*ball, plane), c.intersects) << c.height;
+        Vector4 deepest, onPlane, normal, support;
+        EXPECT_EQ(CCollisionObject::PlaneContact(deepest, onPlane, normal, *ball, plane), c.intersects);
+        if (c.intersects) {
+            EXPECT_NEAR(deepest.y, 3.0f, 1e-5f);
+            EXPECT_NEAR(onPlane.y, c.height, 1e-5f);
+            EXPECT_EQ(normal.y, 1.0f);
+        }
+        EXPECT_EQ(CCollisionObject::PlaneSeparation(support, onPlane, *ball, plane), !c.intersects);
+        EXPECT_NEAR(support.y, 3.0f, 1e-5f);
+        EXPECT_NEAR(onPlane.y, c.height, 1e-5f);
+        EXPECT_FALSE(CCollisionObject::IntersectsPlane(*triangle, plane));
+        EXPECT_FALSE(CCollisionObject::PlaneSeparation(support, onPlane, *triangle, plane));
+    }
+    ball->Release();
+    triangle->Release();
+}

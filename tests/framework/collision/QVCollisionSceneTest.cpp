@@ -204,6 +204,51 @@ TEST_F(SceneFixture, RaysAndGroundHeight) {
     EXPECT_EQ(scene->getGroundHeight(300, 3, 0, -10, 10), FLT_MAX);
 }
 
+// Each ray and ground probe takes candidate storage of its own, sized for
+// the world (at least 32 bytes), and gives it back; when the allocator
+// refuses it the query still answers.
+TEST_F(SceneFixture, QueriesTakeScratchStorageOfTheirOwn) {
+    for (int i = 0; i < 200; ++i)
+        box(static_cast<float>(i % 20) * 4.0f, static_cast<float>(i / 20) * 4.0f, 1, 1, false);
+    scene->update();
+    const std::uint64_t size = scene->getWorld()->GetQueryScratchSize();
+    ASSERT_EQ(size, 64u);  // 200 objects: two bitsets of 7 words, each rounded up to 32 bytes
+    const int liveBefore = heap.live;
+    const struct {
+        bool ground;
+        bool refuse;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ground " << c.ground << " refuse " << c.refuse);
+        scene->prepareQuery();
+        heap.lastSize = 0;
+        heap.lastTag = 0;
+        heap.refuse = c.refuse;
+        if (c.ground) {
+            EXPECT_FLOAT_EQ(scene->getGroundHeight(40, 20, 0, -10, 10), 1.0f);
+        } else {
+            brisal::QVCollisionHit hit;
+            scene->castRay(hit, {{40, 10, 20, 0}, {0, -1, 0, 0}, 50.0f, 0});
+            EXPECT_EQ(hit.hit, 1);
+            EXPECT_FLOAT_EQ(hit.point.y, 1.0f);
+        }
+        heap.refuse = false;
+        EXPECT_EQ(heap.lastSize, size);
+        EXPECT_EQ(heap.lastTag, 17);
+        EXPECT_EQ(heap.live, liveBefore);
+    }
+
+    // An empty world still gets 32 bytes.
+    scene->deleteAllCollisionObject();
+    scene->update();
+    ASSERT_EQ(scene->getWorld()->GetQueryScratchSize(), 0u);
+    QVCollisionScene::markQueriesStale();
+    scene->prepareQuery();
+    heap.lastSize = 0;
+    EXPECT_EQ(scene->getGroundHeight(0, 0, 0, -10, 10), FLT_MAX);
+    EXPECT_EQ(heap.lastSize, 32u);
+}
+
 TEST_F(SceneFixture, MovesMarkQueriesStaleOnlyWhenSomethingChanges) {
     QVCollisionObject* o = box(0, 0, 1, 1);
     scene->prepareQuery();
