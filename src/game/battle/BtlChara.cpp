@@ -25,20 +25,6 @@ std::int32_t percentOf(std::int32_t base, std::int32_t percent) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100);
 }
 
-// Sum of the first values of the entries of an effect whose second value
-// passes a percent draw.
-std::int32_t sumRolled(const BtlChara& c, std::int32_t effect) {
-    std::vector<EffectValueRange> entries;
-    c.collectEffects(entries, effect);
-    std::int32_t sum = 0;
-    for (const EffectValueRange& e : entries) {
-        const std::int32_t chance = SkillUtil::getRandomValue(e, 1);
-        const std::int32_t value = SkillUtil::getRandomValue(e, 0);
-        if (randPercent(chance)) sum += value;
-    }
-    return sum;
-}
-
 }  // namespace
 
 bool btl::isPinch(std::int32_t hp, std::int32_t maxHp) {
@@ -561,10 +547,25 @@ bool BtlChara::canUseSkill(std::int32_t i) const {
     return only == -1 || only == i;
 }
 
+namespace {
+
+const SkillXml::SkillData* charaSkillRecord(std::int32_t skill) {
+    return skill >= 0 ? SkillXml::getInstance()->getSkillData(skill) : nullptr;
+}
+
+}  // namespace
+
+bool BtlChara::isSkillOpen(std::int32_t i) const { return charaSkillRecord(getSkill(i)) != nullptr; }
+
 bool BtlChara::isSkillNear(std::int32_t i) const {
-    const std::int32_t skill = getSkill(i);
-    const SkillXml::SkillData* s = skill >= 0 ? SkillXml::getInstance()->getSkillData(skill) : nullptr;
+    const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
     return s && s->distance == 0;
+}
+
+float BtlChara::getSkillValueF(std::int32_t i) const {
+    const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
+    if (!s || s->acts[0].act < 0) return 0.0f;
+    return static_cast<float>(SkillUtil::getRandomValue(s->acts[0], 0));
 }
 
 bool BtlChara::canPayCost(std::int32_t skill) const {

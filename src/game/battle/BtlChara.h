@@ -355,7 +355,9 @@ public:
         (void)i;
         return true;
     }
-    virtual bool isSkillNear(std::int32_t i) const;     // isSkillOpen
+    // Open unless the skill table closes the skill: a skill index the
+    // character lacks or the table does not hold is closed.
+    virtual bool isSkillOpen(std::int32_t i) const;
     virtual bool isSkillCommon(std::int32_t i) const {  // isSkillFlagged
         (void)i;
         return false;
@@ -576,6 +578,12 @@ public:
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
     // The party's action points pay the skill's cost.
     bool canPayCost(std::int32_t skill) const;
+    // The skill of the index is a close-range one (distance tag 0).
+    bool isSkillNear(std::int32_t i) const;
+    // The first value of the skill of the index (value 0 of its first act,
+    // drawn from its range); 0 without a skill or an act.
+    float getSkillValueF(std::int32_t i) const;
+    bool isSkillPositive(std::int32_t i) const { return getSkillValueF(i) > 0.0f; }
     // The character with the manager id has acted n times in this turn
     // (true when there is none).
     static bool isActionCountAtLeast(std::int32_t btlId, std::int32_t n);

@@ -582,4 +582,49 @@ TEST(BtlCharaRefresh, EscapeLeavesOrRemovesTheCharacter) {
     EXPECT_EQ(services.notices.back(), 41);
 }
 
+// A character whose skill indices name skills of a small table.
+class SkillChara : public TestChara {
+public:
+    std::int32_t getSkill(std::int32_t i) const override {
+        return i >= 0 && i < std::int32_t(skills.size()) ? skills[std::size_t(i)] : -1;
+    }
+    std::vector<std::int32_t> skills;
+};
+
+SkillXml::SkillData skillRow(std::int32_t distance, EffectValueRange act0) {
+    SkillXml::SkillData s{};
+    s.distance = distance;
+    s.baseAtt = -1;
+    s.tlvAddAct = -1;
+    s.acts[0] = act0;
+    s.acts[1] = EffectValueRange{-1, -1, 0, 0, 0, 0};
+    return s;
+}
+
+TEST(BtlCharaSkills, OpenNearAndFirstValueFollowTheSkillTable) {
+    SkillXml::destroyInstance();
+    SkillXml::getInstance()->skills = {
+        skillRow(0, EffectValueRange{4, -1, 5, 5, 9, 9}),
+        skillRow(2, EffectValueRange{4, -1, -3, -3, 0, 0}),
+        skillRow(1, EffectValueRange{-1, -1, 7, 7, 0, 0}),
+    };
+    SkillChara c;
+    // Index 3 names a skill the table lacks, index 4 no skill at all.
+    c.skills = {0, 1, 2, 300, -1};
+    struct Row {
+        std::int32_t index;
+        bool open, near;
+        float value;
+    };
+    const Row rows[] = {{0, true, true, 5.0f},    {1, true, false, -3.0f}, {2, true, false, 0.0f},
+                        {3, false, false, 0.0f}, {4, false, false, 0.0f}, {9, false, false, 0.0f}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(c.isSkillOpen(r.index), r.open) << r.index;
+        EXPECT_EQ(c.isSkillNear(r.index), r.near) << r.index;
+        EXPECT_FLOAT_EQ(c.getSkillValueF(r.index), r.value) << r.index;
+        EXPECT_EQ(c.isSkillPositive(r.index), r.value > 0.0f) << r.index;
+    }
+    SkillXml::destroyInstance();
+}
+
 }  // namespace
