@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
@@ -58,6 +59,18 @@ void buffByParamRecords(BtlChara* chara, const char* passive) {
                            SkillUtil::getRandomValue(r, 1), 0, 5);
         buff.exec();
     }
+}
+
+// The time the giver's skill in use sets for a status kind (0 when the
+// giver is not using a skill or the skill sets none).
+std::int32_t skillStatusTime(BtlChara& giver, std::int32_t statusKind) {
+    const BtlDamageData& record = giver.getDamageData();
+    if (record.kind != 0 || record.id < 0) return 0;
+    const SkillXml::SkillStatusTimeData* times = SkillXml::getInstance()->getSkillStatusTimeData(record.id);
+    if (!times) return 0;
+    for (std::int32_t i = 0; i < 3; ++i)
+        if (times->status[i] == statusKind) return times->time[i];
+    return 0;
 }
 
 }  // namespace
@@ -284,6 +297,10 @@ void BtlDamageBuff::setup() {
     if (statusKind > 68) {
         gamediag::assertion("Src\\BtlDamage", 0, "BtlDamageBuff::BtlDamageBuff");
         return;
+    }
+    if (time < 1 && giver) {
+        const std::int32_t fromSkill = skillStatusTime(*giver, statusKind);
+        if (fromSkill > 0) time = fromSkill;
     }
     checkItemStatusTime();
     if (giver && statusKind >= 34 && statusKind <= 38) {

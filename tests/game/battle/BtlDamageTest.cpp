@@ -105,6 +105,38 @@ TEST_F(BtlDamageTest, BuffByStatusKindAddsTheStatusForItsTurns) {
     EXPECT_EQ(c.values().givenBuffMask, 1u);
 }
 
+TEST_F(BtlDamageTest, BuffWithoutTimeTakesItFromTheGiversSkill) {
+    BtlStatus::setRecord(34, BtlStatusRecord{});
+    SkillXml::destroyInstance();
+    SkillXml::SkillStatusTimeData times{};
+    times.status[0] = 9;
+    times.status[1] = 34;
+    times.status[2] = -1;
+    times.time[0] = 4;
+    times.time[1] = 6;
+    times.time[2] = 0;
+    SkillXml::getInstance()->skillStatusTimes[5] = times;
+    times.time[1] = -2;
+    SkillXml::getInstance()->skillStatusTimes[6] = times;
+
+    struct Row {
+        std::int32_t recordKind, skill, time, expected;
+    };
+    // Only a skill in use with a positive time for the kind fills a time
+    // below 1.
+    const Row rows[] = {{0, 5, 0, 6}, {0, 5, -1, 6}, {0, 5, 3, 3}, {1, 5, 0, 0},
+                        {0, 6, 0, 0}, {0, 7, 0, 0},  {0, -1, 0, 0}};
+    for (const Row& r : rows) {
+        TestChara giver, receiver;
+        giver.setPools(100, 100);
+        receiver.setPools(100, 100);
+        giver.setActionRecord(r.recordKind, r.skill, 0, 1, 1, 1);
+        BtlDamageBuff buff(nullptr, &giver, &receiver, BtlDamageBuff::StatusKind{34}, 20, 0, r.time);
+        EXPECT_EQ(buff.time, r.expected) << r.recordKind << " " << r.skill << " " << r.time;
+    }
+    SkillXml::destroyInstance();
+}
+
 TEST_F(BtlDamageTest, MonsterResistanceMakesDebuffsFailOrImmune) {
     TestChara m(1);
     m.setPools(100, 100);
