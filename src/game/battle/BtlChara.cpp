@@ -401,6 +401,8 @@ void BtlChara::refreshParam() {
         if (hasEffect(244 + i)) addParamFromAllies(244 + i, 7 + i);
         if (hasEffect(247)) addParamFromAllies(247, 7 + i);
     }
+    // Passives shared between party members attacking the same enemy.
+    if (type == 0) services().addSharedPassiveParams(this, param);
 
     if (hasEffect(279) && statusA.count() >= 1) {
         const std::int32_t v = getEffectValue(279, 0);

@@ -40,6 +40,12 @@ public:
     }
     // Every registered character of the side (-1: all) rebuilds its parameters.
     virtual void calcParamAll(std::int32_t side) { (void)side; }
+    // The passives shared with the party character add their values into
+    // its present parameter row (36 entries).
+    virtual void addSharedPassiveParams(BtlChara* chara, std::int32_t* param) {
+        (void)chara;
+        (void)param;
+    }
     virtual BtlChara* getBC(std::int32_t btlId) {
         (void)btlId;
         return nullptr;

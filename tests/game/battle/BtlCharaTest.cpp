@@ -534,6 +534,35 @@ TEST(BtlCharaRefresh, TacticsLevelAndSituationEffects) {
     EXPECT_EQ(c.getRawParam(7), 220);
 }
 
+// Shared passives add fixed values to the row they are handed.
+struct SharedPassiveServices : RecordingServices {
+    void addSharedPassiveParams(BtlChara* c, std::int32_t* row) override {
+        asked.push_back(c);
+        row[7] += attack;
+    }
+    std::int32_t attack = 0;
+    std::vector<BtlChara*> asked;
+};
+
+TEST(BtlCharaRefresh, SharedPassivesReachPartyMembersOnlyAndAreClamped) {
+    SharedPassiveServices services;
+    TestChara p(kParty), m(kMonster);
+    for (TestChara* t : {&p, &m}) {
+        t->setPools(100, 100);
+        t->setBaseParam(7, 200);
+    }
+    services.attack = 50;
+    p.refreshParam();
+    m.refreshParam();
+    EXPECT_EQ(p.getRawParam(7), 250);
+    EXPECT_EQ(m.getRawParam(7), 200);
+    EXPECT_EQ(services.asked, std::vector<BtlChara*>{&p});
+    // The rebuild's limits hold for what the passives add.
+    services.attack = 20000;
+    p.refreshParam();
+    EXPECT_EQ(p.getRawParam(7), p.getParamLimit(7));
+}
+
 TEST(BtlCharaRefresh, AlliesEffectSums) {
     RecordingServices services;
     TestChara a(kParty), b(kParty), c(kParty);
