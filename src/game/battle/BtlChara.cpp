@@ -591,7 +591,19 @@ std::int32_t BtlChara::getSkillChainPowerUpPercent(std::int32_t level) const {
 void BtlChara::setActionRecord(std::int32_t kind, std::int32_t id, std::int32_t targetId,
                                std::int32_t alternative, std::int32_t totalHits, std::int32_t tacticsLevel) {
     damageData->set(kind, id, btlId, targetId, alternative, totalHits, tacticsLevel);
+    givenStatuses.clear();
+    healRecords.clear();
 }
+
+void BtlChara::onStatusGiven(BtlChara* receiver, std::int32_t kind) {
+    if (kind >= 0 && kind < 69) givenStatuses.push_back({receiver, kind});
+}
+
+void BtlChara::copyGivenStatusKinds(std::vector<std::int32_t>& out) const {
+    for (const GivenStatus& g : givenStatuses) out.push_back(g.kind);
+}
+
+void BtlChara::addHealRecord(BtlChara* receiver, std::int32_t kind) { healRecords.push_back({receiver, kind}); }
 
 // ============================================================ children, displays, links
 

@@ -574,6 +574,29 @@ public:
     BtlDamageData& getDamageData() { return *damageData; }
     void setActionRecord(std::int32_t kind, std::int32_t id, std::int32_t targetId, std::int32_t alternative,
                          std::int32_t totalHits, std::int32_t tacticsLevel);
+    // What the character's present action did to others, kept for the
+    // action's after-effects (a new action record starts them afresh).
+    struct GivenStatus {
+        BtlChara* receiver;
+        std::int32_t kind;
+    };
+    enum HealKind : std::int32_t { HEAL_HP = 0, HEAL_MP = 1 };
+    struct HealRecord {
+        BtlChara* receiver;
+        std::int32_t kind;
+    };
+    // A status this character gave (kinds above 68 are not kept).
+    void onStatusGiven(BtlChara* receiver, std::int32_t kind);
+    const std::vector<GivenStatus>& getGivenStatuses() const { return givenStatuses; }
+    void copyGivenStatusKinds(std::vector<std::int32_t>& out) const;
+    void addHealRecord(BtlChara* receiver, std::int32_t kind);
+    const std::vector<HealRecord>& getHealRecords() const { return healRecords; }
+    // After a hit and after a break-relevant hit: the character's HUD and
+    // status displays follow its values.
+    void updateAfterHit();
+    void updateBreakState();
+    // A heal lifted the character out of its pinch.
+    void onPinchEnd();
     BtlChara* getCurrentTarget() const { return currentTarget; }
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
     // The party's action points pay the skill's cost.
@@ -748,6 +771,8 @@ protected:
     float waitTimer = 0.0f;
     float waitTime = 0.0f;
     std::vector<BtlChara*> actionCharas;
+    std::vector<GivenStatus> givenStatuses;
+    std::vector<HealRecord> healRecords;
     std::vector<std::pair<void*, std::int32_t>> effectLinks;
     std::vector<std::pair<void*, std::uint8_t>> effectOwners;
     std::map<std::uint64_t, std::int32_t> usedCounts;

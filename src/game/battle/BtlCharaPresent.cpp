@@ -51,6 +51,24 @@ void BtlChara::playIdleMotion(bool blend) {
     if (chara) chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
 }
 
+void BtlChara::updateAfterHit() {
+    if (getBtlCharaType() == 0)
+        services().refreshPartyPanel(partySlot);
+    else if (getBtlCharaType() == 1)
+        services().refreshMonsterHud(this);
+}
+
+void BtlChara::updateBreakState() {
+    updateStatusDisplays();
+    updateAfterHit();
+}
+
+void BtlChara::onPinchEnd() {
+    // The idle motion of a party member depends on the pinch.
+    playIdleMotion(true);
+    updateAfterHit();
+}
+
 void BtlChara::playHitFace() {
     if (state[btl::STATE_GUARD] && !state[btl::STATE_GUARD_WINDOW]) services().playSE(79);
 }
@@ -158,5 +176,7 @@ void BtlChara::forgetChara(const BtlChara* gone) {
     std::erase_if(effectLinks, [gone](const auto& l) { return l.first == gone; });
     std::erase_if(effectOwners, [gone](const auto& o) { return o.first == gone; });
     std::erase_if(actionCharas, [gone](const BtlChara* c) { return c == gone; });
+    std::erase_if(givenStatuses, [gone](const GivenStatus& g) { return g.receiver == gone; });
+    std::erase_if(healRecords, [gone](const HealRecord& h) { return h.receiver == gone; });
     std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
 }

@@ -149,6 +149,24 @@ public:
         (void)kind;
     }
 
+    // The damage HUD's record of a hit (poison: a turn effect's loss).
+    virtual void recordDamage(BtlChara* attacker, BtlChara* target, std::int32_t damage, bool poison) {
+        (void)attacker;
+        (void)target;
+        (void)damage;
+        (void)poison;
+    }
+
+    // ---- achievements
+    virtual void reportDamage(std::int32_t damage, std::int32_t attackerSide) {
+        (void)damage;
+        (void)attackerSide;
+    }
+    virtual void reportHeal(std::int32_t hp, std::int32_t mp) {
+        (void)hp;
+        (void)mp;
+    }
+
     // ---- events, performances and the camera
     // A command offered to the running game modes with frame time 0.
     virtual void dispatchGameModeCommand(const std::vector<std::uint32_t>& command) { (void)command; }

@@ -115,16 +115,33 @@ void BtlDamageHp::setData() {
     target->setFlag(btl::STATE_HIT, true);
 }
 
-void BtlDamageHp::setDisp() {
-    if (target && damage != 0) services().showNumber(target, damage, 0);
+namespace {
+
+// The number, the damage HUD's record and the achievement report of a hit.
+void showHpDamage(BtlChara* attacker, BtlChara* target, std::int32_t damage, bool poison) {
+    if (!target || damage == 0) return;
+    services().showNumber(target, damage, 0);
+    if (!attacker) return;
+    services().recordDamage(attacker, target, damage, poison);
+    if (target->isFighter()) services().reportDamage(damage, attacker->getSide());
 }
+
+}  // namespace
+
+void BtlDamageHp::setDisp() { showHpDamage(attacker, target, damage, false); }
 
 void BtlDamageHp::setPost() {
     if (!target) return;
-    if (target->getFlag(btl::STATE_GUARD_STARTED)) {
-        services().addActionPoints(target, 0, 6);
-        target->setFlag(btl::STATE_GUARD_STARTED, false);
+    // (The action managers' hold mark and chain test gate this once the
+    // character actions exist; until then every hit takes its after-effects.)
+    if (target->getFlag(btl::STATE_GUARD_WINDOW)) {
+        target->updateBreakState();
+        if (target->getFlag(btl::STATE_GUARD_STARTED)) {
+            services().addActionPoints(target, 0, 6);
+            target->setFlag(btl::STATE_GUARD_STARTED, false);
+        }
     }
+    target->updateAfterHit();
 }
 
 BtlDamageHpPoison::BtlDamageHpPoison(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target,
@@ -137,9 +154,7 @@ void BtlDamageHpPoison::setData() {
     target->damageHp(amount, false, sound, true);
 }
 
-void BtlDamageHpPoison::setDisp() {
-    if (target && damage != 0) services().showNumber(target, damage, 0);
-}
+void BtlDamageHpPoison::setDisp() { showHpDamage(attacker, target, damage, true); }
 
 BtlDamageMp::BtlDamageMp(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target, std::int32_t value)
     : BtlDamageHp(mgr, attacker, target, value, -1, false, -1, -1) {}
@@ -180,11 +195,15 @@ BtlDamageRecoveryHp::BtlDamageRecoveryHp(BtlDamageMgr* mgr, BtlChara* giver, Btl
 }
 
 void BtlDamageRecoveryHp::setData() {
-    if (receiver) receiver->addHp(amount);
+    if (!receiver) return;
+    receiver->addHp(amount);
+    if (giver && amount >= 1 && !noRecord) giver->addHealRecord(receiver, BtlChara::HEAL_HP);
 }
 
 void BtlDamageRecoveryHp::setDisp() {
-    if (receiver && amount != 0) services().showNumber(receiver, amount, 2);
+    if (!receiver || amount == 0) return;
+    services().showNumber(receiver, amount, 2);
+    if (giver && giver->isParty() && receiver->isParty() && !noRecord) services().reportHeal(amount, 0);
 }
 
 BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BtlDamageMgr* mgr, BtlChara* giver, BtlChara* receiver,
@@ -209,15 +228,19 @@ BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BtlDamageMgr* mgr, BtlCha
 }
 
 void BtlDamageRecoveryHpWithEff::setPost() {
-    // The pinch-end update of the character comes with its reactions.
+    if (receiver && wasPinch && !receiver->isPinch()) receiver->onPinchEnd();
 }
 
 void BtlDamageRecoveryMp::setData() {
-    if (receiver) receiver->addMp(amount);
+    if (!receiver) return;
+    receiver->addMp(amount);
+    if (giver && amount >= 1 && !noRecord) giver->addHealRecord(receiver, BtlChara::HEAL_MP);
 }
 
 void BtlDamageRecoveryMp::setDisp() {
-    if (receiver && amount != 0) services().showNumber(receiver, amount, 3);
+    if (!receiver || amount == 0) return;
+    services().showNumber(receiver, amount, 3);
+    if (giver && giver->isParty() && receiver->isParty() && !noRecord) services().reportHeal(0, amount);
 }
 
 // ============================================================ revival
@@ -244,6 +267,7 @@ void BtlDamageRevive::setDisp() {
     }
     services().showNotice(chara, 39);
     services().showNumber(chara, amount, 2);
+    services().reportHeal(amount, 0);
 }
 
 void BtlDamageReviveWithEff::setData() {
@@ -369,7 +393,10 @@ void BtlDamageBuff::checkItemStatusTime() {
 void BtlDamageBuff::setData() {
     if (!receiver || immune || !success || statusKind > 68) return;
     receiver->addStatus(static_cast<std::int32_t>(statusKind), value, turns, time);
-    if (giver && receiver->getSide() != giver->getSide()) receiver->values().debuffedByEnemy = 1;
+    if (giver) {
+        if (receiver->getSide() != giver->getSide()) receiver->values().debuffedByEnemy = 1;
+        giver->onStatusGiven(receiver, static_cast<std::int32_t>(statusKind));
+    }
     if (statusKind == 38 && value > 0 && receiver->isAlive())
         receiver->addHp(
             static_cast<std::int32_t>(static_cast<std::int64_t>(receiver->getBaseParam(5)) * value / 100));
