@@ -621,11 +621,15 @@ std::int32_t BtlChara::addChildAt(BtlChara* child, std::int32_t index) {
 }
 
 BtlChara* BtlChara::spawnChild(std::int32_t effectIndex, bool keepPosition, std::int32_t index, bool dummy) {
-    (void)keepPosition;  // placement comes with the position coordinator
     BtlCharaServices& s = services();
     const std::int32_t id = dummy ? s.addDummyChara() : s.addEffectChara(effectIndex);
     BtlChara* child = s.getBC(id);
     if (!child) return nullptr;
+    if (!keepPosition && chara && child->chara) {
+        const Vector3& here = chara->getWorldPosition();
+        const float p[3] = {here.x, here.y, here.z};
+        child->setPos(0, p, true);
+    }
     const std::int32_t slot = index == -1 ? addChild(child) : addChildAt(child, index);
     if (slot < 0) s.removeChara(child);
     return child;

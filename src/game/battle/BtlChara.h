@@ -660,6 +660,9 @@ public:
     // ---- position, facing and display
     void setPos(std::int32_t index, const float position[3], bool placement);
     void setHomePos(const float position[3]);
+    // A party member or monster on a field point takes the point's position
+    // as its place and home; false for every other character.
+    bool placeAtFieldPoint();
     const float* getHomePos() const { return homePos; }
     void setDefaultRotation(const float rotation[3]);
     const float* getDefaultRotation() const { return defaultRotation; }

@@ -19,12 +19,23 @@ constexpr std::int32_t kStatusDisplaySlots[7] = {6, 7, 9, 12, 13, 14, 15};
 }  // namespace
 
 void BtlChara::setPos(std::int32_t index, const float position[3], bool placement) {
-    (void)placement;  // the position coordinator adjusts placed points once it exists
     if (!chara || index != 0) return;
-    chara->setWorldPosition(Vector3{position[0], position[1], position[2]});
+    float p[3] = {position[0], position[1], position[2]};
+    if (placement) services().coordinatePosition(this, p);
+    chara->setWorldPosition(Vector3{p[0], p[1], p[2]});
 }
 
 void BtlChara::setHomePos(const float position[3]) { std::copy(position, position + 3, homePos); }
+
+bool BtlChara::placeAtFieldPoint() {
+    if (!isFighter()) return false;
+    const std::int32_t point = services().getCharaFieldPoint(this);
+    float p[3] = {0, 0, 0};
+    if (point < 0 || point > 18 || !services().getFieldPointPos(point, p)) return false;
+    setPos(0, p, false);
+    setHomePos(p);
+    return true;
+}
 
 void BtlChara::setDefaultRotation(const float rotation[3]) {
     std::copy(rotation, rotation + 3, defaultRotation);

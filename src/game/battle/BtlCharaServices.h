@@ -87,6 +87,25 @@ public:
         (void)immediate;
     }
 
+    // ---- placement
+    // The position coordinator adjusts a point a character is placed at
+    // (in place; unchanged by default).
+    virtual void coordinatePosition(BtlChara* chara, float position[3]) {
+        (void)chara;
+        (void)position;
+    }
+    // The field point a character stands on (above 18: none) and the
+    // position of a field point 0..18 (false outside).
+    virtual std::int32_t getCharaFieldPoint(BtlChara* chara) {
+        (void)chara;
+        return 19;
+    }
+    virtual bool getFieldPointPos(std::int32_t point, float out[3]) {
+        (void)point;
+        (void)out;
+        return false;
+    }
+
     // ---- turn manager
     virtual void addTurnWait(BtlChara* chara, float wait, bool flag) {
         (void)chara;
