@@ -671,9 +671,19 @@ public:
     void setRot(std::int32_t index, const float rotation[3]);
     void setDisp(bool show);
     // ---- motions and faces
+    // The faces go to the character's facial controller (a face state, or
+    // the idle motion number for the idle face).
+    enum Face : std::int32_t { FACE_GUARD = 2, FACE_DAMAGE = 3, FACE_HIT = 4 };
     void playIdleMotion(bool blend);
+    void playIdleFace();
     void playHitFace();
+    void playDamageFace();
     void playGuardFace();
+    void playDownFace();
+    void playRecoverFace();
+    void playLeaveMotion();
+    // Party members strike their victory pose.
+    void playPartyPose();
     // ---- status displays
     void setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle);
     void updateStatusDisplays();

@@ -59,8 +59,11 @@ void BtlChara::setDisp(bool show) {
 }
 
 void BtlChara::playIdleMotion(bool blend) {
+    playIdleFace();
     if (chara) chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
 }
+
+void BtlChara::playIdleFace() { services().setFace(this, getIdleMotion()); }
 
 void BtlChara::updateAfterHit() {
     if (getBtlCharaType() == 0)
@@ -81,11 +84,29 @@ void BtlChara::onPinchEnd() {
 }
 
 void BtlChara::playHitFace() {
+    services().setFace(this, FACE_HIT);
     if (state[btl::STATE_GUARD] && !state[btl::STATE_GUARD_WINDOW]) services().playSE(79);
 }
 
+void BtlChara::playDamageFace() { services().setFace(this, FACE_DAMAGE); }
+
 void BtlChara::playGuardFace() {
-    if (getBtlCharaType() == 0) services().playSE(78);
+    if (getBtlCharaType() != 0) return;
+    services().setFace(this, FACE_GUARD);
+    services().playSE(78);
+}
+
+void BtlChara::playDownFace() { services().setFace(this, FACE_GUARD); }
+
+void BtlChara::playRecoverFace() {
+    if (getBtlCharaType() == 0 && isAlive()) playIdleFace();
+}
+
+void BtlChara::playLeaveMotion() { playIdleFace(); }
+
+void BtlChara::playPartyPose() {
+    if (getBtlCharaType() != 0 || !chara) return;
+    chara->setMotionBlend(1072, -1, 0.3f);
 }
 
 void BtlChara::setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle) {

@@ -186,6 +186,13 @@ public:
         (void)mp;
     }
 
+    // The character's facial controller takes a face state or an idle
+    // motion number.
+    virtual void setFace(BtlChara* chara, std::int32_t face) {
+        (void)chara;
+        (void)face;
+    }
+
     // ---- events, performances and the camera
     // A command offered to the running game modes with frame time 0.
     virtual void dispatchGameModeCommand(const std::vector<std::uint32_t>& command) { (void)command; }

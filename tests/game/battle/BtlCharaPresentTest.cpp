@@ -177,6 +177,70 @@ TEST(BtlCharaPlacement, PlacedPointsGoThroughTheCoordinatorAndChildrenFollowThei
     for (TestChara* c : {&parent, &child, &kept}) c->setChara(nullptr);
 }
 
+struct FaceServices : RecordingServices {
+    void setFace(BtlChara*, std::int32_t face) override { faces.push_back(face); }
+    std::vector<std::int32_t> faces;
+};
+
+TEST(BtlCharaFaces, FacesPerOperationAndSide) {
+    using Op = void (BtlChara::*)();
+    struct Row {
+        const char* name;
+        Op op;
+        std::int32_t side;
+        bool alive;
+        std::int32_t face;  // -1: none
+    };
+    // Idle motion numbers: 1000 for a healthy party member, 1031 for a
+    // fallen one.
+    const Row rows[] = {
+        {"idle", &BtlChara::playIdleFace, 0, true, 1000},
+        {"hit", &BtlChara::playHitFace, 1, true, BtlChara::FACE_HIT},
+        {"damage", &BtlChara::playDamageFace, 0, true, BtlChara::FACE_DAMAGE},
+        {"guard", &BtlChara::playGuardFace, 0, true, BtlChara::FACE_GUARD},
+        {"guard of a monster", &BtlChara::playGuardFace, 1, true, -1},
+        {"down", &BtlChara::playDownFace, 1, true, BtlChara::FACE_GUARD},
+        {"recover", &BtlChara::playRecoverFace, 0, true, 1000},
+        {"recover of the fallen", &BtlChara::playRecoverFace, 0, false, -1},
+        {"recover of a monster", &BtlChara::playRecoverFace, 1, true, -1},
+        {"leave", &BtlChara::playLeaveMotion, 0, false, 1031},
+    };
+    for (const Row& r : rows) {
+        FaceServices services;
+        TestChara c(r.side);
+        c.setPools(100, 100);
+        c.setFlag(btl::STATE_ALIVE, r.alive);
+        (c.*r.op)();
+        const std::vector<std::int32_t> expected =
+            r.face < 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{r.face};
+        EXPECT_EQ(services.faces, expected) << r.name;
+    }
+}
+
+TEST(BtlCharaFaces, PartyPoseAndIdleMotionPlayOnTheModel) {
+    FaceServices services;
+    Chara memberModel, monsterModel;
+    for (Chara* m : {&memberModel, &monsterModel}) {
+        m->addMotionListEntry(1072);
+        m->addMotionListEntry(1000);
+    }
+    TestChara member(0), monster(1);
+    member.setChara(&memberModel);
+    monster.setChara(&monsterModel);
+    member.setPools(100, 100);
+    member.setFlag(btl::STATE_ALIVE, true);
+    member.playPartyPose();
+    monster.playPartyPose();
+    EXPECT_EQ(memberModel.playingMotion, 1072);
+    EXPECT_EQ(monsterModel.playingMotion, -1);
+    member.playIdleMotion(true);
+    EXPECT_EQ(memberModel.playingMotion, 1000);
+    EXPECT_FLOAT_EQ(memberModel.blendTime, 0.3f);
+    EXPECT_EQ(services.faces, std::vector<std::int32_t>{1000});
+    member.setChara(nullptr);
+    monster.setChara(nullptr);
+}
+
 TEST(BtlCharaForget, NoPointerToARemovedCharacterSurvives) {
     TestChara keeper, gone(1), other(1);
     keeper.setCurrentTarget(&gone);
