@@ -557,8 +557,6 @@ const SkillXml::SkillData* charaSkillRecord(std::int32_t skill) {
 
 }  // namespace
 
-bool BtlChara::isSkillOpen(std::int32_t i) const { return charaSkillRecord(getSkill(i)) != nullptr; }
-
 bool BtlChara::isSkillNear(std::int32_t i) const {
     const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
     return s && s->distance == 0;

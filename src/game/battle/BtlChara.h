@@ -355,9 +355,10 @@ public:
         (void)i;
         return true;
     }
-    // Open unless the skill table closes the skill: a skill index the
-    // character lacks or the table does not hold is closed.
-    virtual bool isSkillOpen(std::int32_t i) const;
+    // The skill of the index is a close-range one (distance tag 0); false
+    // for a skill outside the table.
+    virtual bool isSkillNear(std::int32_t i) const;
+    bool isSkillOpen(std::int32_t i) const { return isSkillNear(i); }
     virtual bool isSkillCommon(std::int32_t i) const {  // isSkillFlagged
         (void)i;
         return false;
@@ -601,8 +602,6 @@ public:
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
     // The party's action points pay the skill's cost.
     bool canPayCost(std::int32_t skill) const;
-    // The skill of the index is a close-range one (distance tag 0).
-    bool isSkillNear(std::int32_t i) const;
     // The first value of the skill of the index (value 0 of its first act,
     // drawn from its range); 0 without a skill or an act.
     float getSkillValueF(std::int32_t i) const;

@@ -630,7 +630,7 @@ SkillXml::SkillData skillRow(std::int32_t distance, EffectValueRange act0) {
     return s;
 }
 
-TEST(BtlCharaSkills, OpenNearAndFirstValueFollowTheSkillTable) {
+TEST(BtlCharaSkills, RangeAndFirstValueFollowTheSkillTable) {
     SkillXml::destroyInstance();
     SkillXml::getInstance()->skills = {
         skillRow(0, EffectValueRange{4, -1, 5, 5, 9, 9}),
@@ -642,14 +642,14 @@ TEST(BtlCharaSkills, OpenNearAndFirstValueFollowTheSkillTable) {
     c.skills = {0, 1, 2, 300, -1};
     struct Row {
         std::int32_t index;
-        bool open, near;
+        bool near;
         float value;
     };
-    const Row rows[] = {{0, true, true, 5.0f},    {1, true, false, -3.0f}, {2, true, false, 0.0f},
-                        {3, false, false, 0.0f}, {4, false, false, 0.0f}, {9, false, false, 0.0f}};
+    const Row rows[] = {{0, true, 5.0f},   {1, false, -3.0f}, {2, false, 0.0f},
+                        {3, false, 0.0f}, {4, false, 0.0f},  {9, false, 0.0f}};
     for (const Row& r : rows) {
-        EXPECT_EQ(c.isSkillOpen(r.index), r.open) << r.index;
         EXPECT_EQ(c.isSkillNear(r.index), r.near) << r.index;
+        EXPECT_EQ(c.isSkillOpen(r.index), r.near) << r.index;
         EXPECT_FLOAT_EQ(c.getSkillValueF(r.index), r.value) << r.index;
         EXPECT_EQ(c.isSkillPositive(r.index), r.value > 0.0f) << r.index;
     }
