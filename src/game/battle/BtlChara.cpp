@@ -601,7 +601,9 @@ void BtlChara::copyGivenStatusKinds(std::vector<std::int32_t>& out) const {
     for (const GivenStatus& g : givenStatuses) out.push_back(g.kind);
 }
 
-void BtlChara::addHealRecord(BtlChara* receiver, std::int32_t kind) { healRecords.push_back({receiver, kind}); }
+void BtlChara::addHealRecord(BtlChara* receiver, std::int32_t kind) {
+    healRecords.push_back({receiver, kind});
+}
 
 // ============================================================ children, displays, links
 

@@ -645,7 +645,7 @@ TEST(BtlCharaSkills, RangeAndFirstValueFollowTheSkillTable) {
         bool near;
         float value;
     };
-    const Row rows[] = {{0, true, 5.0f},   {1, false, -3.0f}, {2, false, 0.0f},
+    const Row rows[] = {{0, true, 5.0f},  {1, false, -3.0f}, {2, false, 0.0f},
                         {3, false, 0.0f}, {4, false, 0.0f},  {9, false, 0.0f}};
     for (const Row& r : rows) {
         EXPECT_EQ(c.isSkillNear(r.index), r.near) << r.index;

@@ -104,7 +104,9 @@ public:
     void recordDamage(BtlChara*, BtlChara*, std::int32_t damage, bool poison) override {
         damageRecords.push_back({damage, poison});
     }
-    void reportDamage(std::int32_t damage, std::int32_t side) override { damageReports.push_back({damage, side}); }
+    void reportDamage(std::int32_t damage, std::int32_t side) override {
+        damageReports.push_back({damage, side});
+    }
     void reportHeal(std::int32_t hp, std::int32_t mp) override { healReports.push_back({hp, mp}); }
 
     BtlCharaServices* previous = nullptr;
