@@ -25,20 +25,6 @@ std::int32_t percentOf(std::int32_t base, std::int32_t percent) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100);
 }
 
-// Sum of the first values of the entries of an effect whose second value
-// passes a percent draw.
-std::int32_t sumRolled(const BtlChara& c, std::int32_t effect) {
-    std::vector<EffectValueRange> entries;
-    c.collectEffects(entries, effect);
-    std::int32_t sum = 0;
-    for (const EffectValueRange& e : entries) {
-        const std::int32_t chance = SkillUtil::getRandomValue(e, 1);
-        const std::int32_t value = SkillUtil::getRandomValue(e, 0);
-        if (randPercent(chance)) sum += value;
-    }
-    return sum;
-}
-
 }  // namespace
 
 bool btl::isPinch(std::int32_t hp, std::int32_t maxHp) {
@@ -415,6 +401,8 @@ void BtlChara::refreshParam() {
         if (hasEffect(244 + i)) addParamFromAllies(244 + i, 7 + i);
         if (hasEffect(247)) addParamFromAllies(247, 7 + i);
     }
+    // Passives shared between party members attacking the same enemy.
+    if (type == 0) services().addSharedPassiveParams(this, param);
 
     if (hasEffect(279) && statusA.count() >= 1) {
         const std::int32_t v = getEffectValue(279, 0);
@@ -561,10 +549,23 @@ bool BtlChara::canUseSkill(std::int32_t i) const {
     return only == -1 || only == i;
 }
 
+namespace {
+
+const SkillXml::SkillData* charaSkillRecord(std::int32_t skill) {
+    return skill >= 0 ? SkillXml::getInstance()->getSkillData(skill) : nullptr;
+}
+
+}  // namespace
+
 bool BtlChara::isSkillNear(std::int32_t i) const {
-    const std::int32_t skill = getSkill(i);
-    const SkillXml::SkillData* s = skill >= 0 ? SkillXml::getInstance()->getSkillData(skill) : nullptr;
+    const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
     return s && s->distance == 0;
+}
+
+float BtlChara::getSkillValueF(std::int32_t i) const {
+    const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
+    if (!s || s->acts[0].act < 0) return 0.0f;
+    return static_cast<float>(SkillUtil::getRandomValue(s->acts[0], 0));
 }
 
 bool BtlChara::canPayCost(std::int32_t skill) const {
@@ -588,6 +589,20 @@ std::int32_t BtlChara::getSkillChainPowerUpPercent(std::int32_t level) const {
 void BtlChara::setActionRecord(std::int32_t kind, std::int32_t id, std::int32_t targetId,
                                std::int32_t alternative, std::int32_t totalHits, std::int32_t tacticsLevel) {
     damageData->set(kind, id, btlId, targetId, alternative, totalHits, tacticsLevel);
+    givenStatuses.clear();
+    healRecords.clear();
+}
+
+void BtlChara::onStatusGiven(BtlChara* receiver, std::int32_t kind) {
+    if (kind >= 0 && kind < 69) givenStatuses.push_back({receiver, kind});
+}
+
+void BtlChara::copyGivenStatusKinds(std::vector<std::int32_t>& out) const {
+    for (const GivenStatus& g : givenStatuses) out.push_back(g.kind);
+}
+
+void BtlChara::addHealRecord(BtlChara* receiver, std::int32_t kind) {
+    healRecords.push_back({receiver, kind});
 }
 
 // ============================================================ children, displays, links
@@ -606,11 +621,15 @@ std::int32_t BtlChara::addChildAt(BtlChara* child, std::int32_t index) {
 }
 
 BtlChara* BtlChara::spawnChild(std::int32_t effectIndex, bool keepPosition, std::int32_t index, bool dummy) {
-    (void)keepPosition;  // placement comes with the position coordinator
     BtlCharaServices& s = services();
     const std::int32_t id = dummy ? s.addDummyChara() : s.addEffectChara(effectIndex);
     BtlChara* child = s.getBC(id);
     if (!child) return nullptr;
+    if (!keepPosition && chara && child->chara) {
+        const Vector3& here = chara->getWorldPosition();
+        const float p[3] = {here.x, here.y, here.z};
+        child->setPos(0, p, true);
+    }
     const std::int32_t slot = index == -1 ? addChild(child) : addChildAt(child, index);
     if (slot < 0) s.removeChara(child);
     return child;

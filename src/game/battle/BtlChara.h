@@ -355,7 +355,10 @@ public:
         (void)i;
         return true;
     }
-    virtual bool isSkillNear(std::int32_t i) const;     // isSkillOpen
+    // The skill of the index is a close-range one (distance tag 0); false
+    // for a skill outside the table.
+    virtual bool isSkillNear(std::int32_t i) const;
+    bool isSkillOpen(std::int32_t i) const { return isSkillNear(i); }
     virtual bool isSkillCommon(std::int32_t i) const {  // isSkillFlagged
         (void)i;
         return false;
@@ -572,10 +575,37 @@ public:
     BtlDamageData& getDamageData() { return *damageData; }
     void setActionRecord(std::int32_t kind, std::int32_t id, std::int32_t targetId, std::int32_t alternative,
                          std::int32_t totalHits, std::int32_t tacticsLevel);
+    // What the character's present action did to others, kept for the
+    // action's after-effects (a new action record starts them afresh).
+    struct GivenStatus {
+        BtlChara* receiver;
+        std::int32_t kind;
+    };
+    enum HealKind : std::int32_t { HEAL_HP = 0, HEAL_MP = 1 };
+    struct HealRecord {
+        BtlChara* receiver;
+        std::int32_t kind;
+    };
+    // A status this character gave (kinds above 68 are not kept).
+    void onStatusGiven(BtlChara* receiver, std::int32_t kind);
+    const std::vector<GivenStatus>& getGivenStatuses() const { return givenStatuses; }
+    void copyGivenStatusKinds(std::vector<std::int32_t>& out) const;
+    void addHealRecord(BtlChara* receiver, std::int32_t kind);
+    const std::vector<HealRecord>& getHealRecords() const { return healRecords; }
+    // After a hit and after a break-relevant hit: the character's HUD and
+    // status displays follow its values.
+    void updateAfterHit();
+    void updateBreakState();
+    // A heal lifted the character out of its pinch.
+    void onPinchEnd();
     BtlChara* getCurrentTarget() const { return currentTarget; }
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
     // The party's action points pay the skill's cost.
     bool canPayCost(std::int32_t skill) const;
+    // The first value of the skill of the index (value 0 of its first act,
+    // drawn from its range); 0 without a skill or an act.
+    float getSkillValueF(std::int32_t i) const;
+    bool isSkillPositive(std::int32_t i) const { return getSkillValueF(i) > 0.0f; }
     // The character with the manager id has acted n times in this turn
     // (true when there is none).
     static bool isActionCountAtLeast(std::int32_t btlId, std::int32_t n);
@@ -629,6 +659,9 @@ public:
     // ---- position, facing and display
     void setPos(std::int32_t index, const float position[3], bool placement);
     void setHomePos(const float position[3]);
+    // A party member or monster on a field point takes the point's position
+    // as its place and home; false for every other character.
+    bool placeAtFieldPoint();
     const float* getHomePos() const { return homePos; }
     void setDefaultRotation(const float rotation[3]);
     const float* getDefaultRotation() const { return defaultRotation; }
@@ -637,9 +670,19 @@ public:
     void setRot(std::int32_t index, const float rotation[3]);
     void setDisp(bool show);
     // ---- motions and faces
+    // The faces go to the character's facial controller (a face state, or
+    // the idle motion number for the idle face).
+    enum Face : std::int32_t { FACE_GUARD = 2, FACE_DAMAGE = 3, FACE_HIT = 4 };
     void playIdleMotion(bool blend);
+    void playIdleFace();
     void playHitFace();
+    void playDamageFace();
     void playGuardFace();
+    void playDownFace();
+    void playRecoverFace();
+    void playLeaveMotion();
+    // Party members strike their victory pose.
+    void playPartyPose();
     // ---- status displays
     void setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle);
     void updateStatusDisplays();
@@ -740,6 +783,8 @@ protected:
     float waitTimer = 0.0f;
     float waitTime = 0.0f;
     std::vector<BtlChara*> actionCharas;
+    std::vector<GivenStatus> givenStatuses;
+    std::vector<HealRecord> healRecords;
     std::vector<std::pair<void*, std::int32_t>> effectLinks;
     std::vector<std::pair<void*, std::uint8_t>> effectOwners;
     std::map<std::uint64_t, std::int32_t> usedCounts;

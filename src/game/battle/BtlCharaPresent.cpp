@@ -19,12 +19,23 @@ constexpr std::int32_t kStatusDisplaySlots[7] = {6, 7, 9, 12, 13, 14, 15};
 }  // namespace
 
 void BtlChara::setPos(std::int32_t index, const float position[3], bool placement) {
-    (void)placement;  // the position coordinator adjusts placed points once it exists
     if (!chara || index != 0) return;
-    chara->setWorldPosition(Vector3{position[0], position[1], position[2]});
+    float p[3] = {position[0], position[1], position[2]};
+    if (placement) services().coordinatePosition(this, p);
+    chara->setWorldPosition(Vector3{p[0], p[1], p[2]});
 }
 
 void BtlChara::setHomePos(const float position[3]) { std::copy(position, position + 3, homePos); }
+
+bool BtlChara::placeAtFieldPoint() {
+    if (!isFighter()) return false;
+    const std::int32_t point = services().getCharaFieldPoint(this);
+    float p[3] = {0, 0, 0};
+    if (point < 0 || point > 18 || !services().getFieldPointPos(point, p)) return false;
+    setPos(0, p, false);
+    setHomePos(p);
+    return true;
+}
 
 void BtlChara::setDefaultRotation(const float rotation[3]) {
     std::copy(rotation, rotation + 3, defaultRotation);
@@ -48,15 +59,54 @@ void BtlChara::setDisp(bool show) {
 }
 
 void BtlChara::playIdleMotion(bool blend) {
+    playIdleFace();
     if (chara) chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
 }
 
+void BtlChara::playIdleFace() { services().setFace(this, getIdleMotion()); }
+
+void BtlChara::updateAfterHit() {
+    if (getBtlCharaType() == 0)
+        services().refreshPartyPanel(partySlot);
+    else if (getBtlCharaType() == 1)
+        services().refreshMonsterHud(this);
+}
+
+void BtlChara::updateBreakState() {
+    updateStatusDisplays();
+    updateAfterHit();
+}
+
+void BtlChara::onPinchEnd() {
+    // The idle motion of a party member depends on the pinch.
+    playIdleMotion(true);
+    updateAfterHit();
+}
+
 void BtlChara::playHitFace() {
+    services().setFace(this, FACE_HIT);
     if (state[btl::STATE_GUARD] && !state[btl::STATE_GUARD_WINDOW]) services().playSE(79);
 }
 
+void BtlChara::playDamageFace() { services().setFace(this, FACE_DAMAGE); }
+
 void BtlChara::playGuardFace() {
-    if (getBtlCharaType() == 0) services().playSE(78);
+    if (getBtlCharaType() != 0) return;
+    services().setFace(this, FACE_GUARD);
+    services().playSE(78);
+}
+
+void BtlChara::playDownFace() { services().setFace(this, FACE_GUARD); }
+
+void BtlChara::playRecoverFace() {
+    if (getBtlCharaType() == 0 && isAlive()) playIdleFace();
+}
+
+void BtlChara::playLeaveMotion() { playIdleFace(); }
+
+void BtlChara::playPartyPose() {
+    if (getBtlCharaType() != 0 || !chara) return;
+    chara->setMotionBlend(1072, -1, 0.3f);
 }
 
 void BtlChara::setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle) {
@@ -158,5 +208,7 @@ void BtlChara::forgetChara(const BtlChara* gone) {
     std::erase_if(effectLinks, [gone](const auto& l) { return l.first == gone; });
     std::erase_if(effectOwners, [gone](const auto& o) { return o.first == gone; });
     std::erase_if(actionCharas, [gone](const BtlChara* c) { return c == gone; });
+    std::erase_if(givenStatuses, [gone](const GivenStatus& g) { return g.receiver == gone; });
+    std::erase_if(healRecords, [gone](const HealRecord& h) { return h.receiver == gone; });
     std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
 }

@@ -40,6 +40,12 @@ public:
     }
     // Every registered character of the side (-1: all) rebuilds its parameters.
     virtual void calcParamAll(std::int32_t side) { (void)side; }
+    // The passives shared with the party character add their values into
+    // its present parameter row (36 entries).
+    virtual void addSharedPassiveParams(BtlChara* chara, std::int32_t* param) {
+        (void)chara;
+        (void)param;
+    }
     virtual BtlChara* getBC(std::int32_t btlId) {
         (void)btlId;
         return nullptr;
@@ -79,6 +85,25 @@ public:
     virtual void startDefeat(BtlChara* chara, bool immediate) {
         (void)chara;
         (void)immediate;
+    }
+
+    // ---- placement
+    // The position coordinator adjusts a point a character is placed at
+    // (in place; unchanged by default).
+    virtual void coordinatePosition(BtlChara* chara, float position[3]) {
+        (void)chara;
+        (void)position;
+    }
+    // The field point a character stands on (above 18: none) and the
+    // position of a field point 0..18 (false outside).
+    virtual std::int32_t getCharaFieldPoint(BtlChara* chara) {
+        (void)chara;
+        return 19;
+    }
+    virtual bool getFieldPointPos(std::int32_t point, float out[3]) {
+        (void)point;
+        (void)out;
+        return false;
     }
 
     // ---- turn manager
@@ -141,6 +166,31 @@ public:
         (void)chara;
         (void)value;
         (void)kind;
+    }
+
+    // The damage HUD's record of a hit (poison: a turn effect's loss).
+    virtual void recordDamage(BtlChara* attacker, BtlChara* target, std::int32_t damage, bool poison) {
+        (void)attacker;
+        (void)target;
+        (void)damage;
+        (void)poison;
+    }
+
+    // ---- achievements
+    virtual void reportDamage(std::int32_t damage, std::int32_t attackerSide) {
+        (void)damage;
+        (void)attackerSide;
+    }
+    virtual void reportHeal(std::int32_t hp, std::int32_t mp) {
+        (void)hp;
+        (void)mp;
+    }
+
+    // The character's facial controller takes a face state or an idle
+    // motion number.
+    virtual void setFace(BtlChara* chara, std::int32_t face) {
+        (void)chara;
+        (void)face;
     }
 
     // ---- events, performances and the camera

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
@@ -60,6 +61,18 @@ void buffByParamRecords(BtlChara* chara, const char* passive) {
     }
 }
 
+// The time the giver's skill in use sets for a status kind (0 when the
+// giver is not using a skill or the skill sets none).
+std::int32_t skillStatusTime(BtlChara& giver, std::int32_t statusKind) {
+    const BtlDamageData& record = giver.getDamageData();
+    if (record.kind != 0 || record.id < 0) return 0;
+    const SkillXml::SkillStatusTimeData* times = SkillXml::getInstance()->getSkillStatusTimeData(record.id);
+    if (!times) return 0;
+    for (std::int32_t i = 0; i < 3; ++i)
+        if (times->status[i] == statusKind) return times->time[i];
+    return 0;
+}
+
 }  // namespace
 
 void BtlDamage::exec() {
@@ -102,16 +115,33 @@ void BtlDamageHp::setData() {
     target->setFlag(btl::STATE_HIT, true);
 }
 
-void BtlDamageHp::setDisp() {
-    if (target && damage != 0) services().showNumber(target, damage, 0);
+namespace {
+
+// The number, the damage HUD's record and the achievement report of a hit.
+void showHpDamage(BtlChara* attacker, BtlChara* target, std::int32_t damage, bool poison) {
+    if (!target || damage == 0) return;
+    services().showNumber(target, damage, 0);
+    if (!attacker) return;
+    services().recordDamage(attacker, target, damage, poison);
+    if (target->isFighter()) services().reportDamage(damage, attacker->getSide());
 }
+
+}  // namespace
+
+void BtlDamageHp::setDisp() { showHpDamage(attacker, target, damage, false); }
 
 void BtlDamageHp::setPost() {
     if (!target) return;
-    if (target->getFlag(btl::STATE_GUARD_STARTED)) {
-        services().addActionPoints(target, 0, 6);
-        target->setFlag(btl::STATE_GUARD_STARTED, false);
+    // (The action managers' hold mark and chain test gate this once the
+    // character actions exist; until then every hit takes its after-effects.)
+    if (target->getFlag(btl::STATE_GUARD_WINDOW)) {
+        target->updateBreakState();
+        if (target->getFlag(btl::STATE_GUARD_STARTED)) {
+            services().addActionPoints(target, 0, 6);
+            target->setFlag(btl::STATE_GUARD_STARTED, false);
+        }
     }
+    target->updateAfterHit();
 }
 
 BtlDamageHpPoison::BtlDamageHpPoison(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target,
@@ -124,9 +154,7 @@ void BtlDamageHpPoison::setData() {
     target->damageHp(amount, false, sound, true);
 }
 
-void BtlDamageHpPoison::setDisp() {
-    if (target && damage != 0) services().showNumber(target, damage, 0);
-}
+void BtlDamageHpPoison::setDisp() { showHpDamage(attacker, target, damage, true); }
 
 BtlDamageMp::BtlDamageMp(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target, std::int32_t value)
     : BtlDamageHp(mgr, attacker, target, value, -1, false, -1, -1) {}
@@ -167,11 +195,15 @@ BtlDamageRecoveryHp::BtlDamageRecoveryHp(BtlDamageMgr* mgr, BtlChara* giver, Btl
 }
 
 void BtlDamageRecoveryHp::setData() {
-    if (receiver) receiver->addHp(amount);
+    if (!receiver) return;
+    receiver->addHp(amount);
+    if (giver && amount >= 1 && !noRecord) giver->addHealRecord(receiver, BtlChara::HEAL_HP);
 }
 
 void BtlDamageRecoveryHp::setDisp() {
-    if (receiver && amount != 0) services().showNumber(receiver, amount, 2);
+    if (!receiver || amount == 0) return;
+    services().showNumber(receiver, amount, 2);
+    if (giver && giver->isParty() && receiver->isParty() && !noRecord) services().reportHeal(amount, 0);
 }
 
 BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BtlDamageMgr* mgr, BtlChara* giver, BtlChara* receiver,
@@ -196,15 +228,19 @@ BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BtlDamageMgr* mgr, BtlCha
 }
 
 void BtlDamageRecoveryHpWithEff::setPost() {
-    // The pinch-end update of the character comes with its reactions.
+    if (receiver && wasPinch && !receiver->isPinch()) receiver->onPinchEnd();
 }
 
 void BtlDamageRecoveryMp::setData() {
-    if (receiver) receiver->addMp(amount);
+    if (!receiver) return;
+    receiver->addMp(amount);
+    if (giver && amount >= 1 && !noRecord) giver->addHealRecord(receiver, BtlChara::HEAL_MP);
 }
 
 void BtlDamageRecoveryMp::setDisp() {
-    if (receiver && amount != 0) services().showNumber(receiver, amount, 3);
+    if (!receiver || amount == 0) return;
+    services().showNumber(receiver, amount, 3);
+    if (giver && giver->isParty() && receiver->isParty() && !noRecord) services().reportHeal(0, amount);
 }
 
 // ============================================================ revival
@@ -231,6 +267,7 @@ void BtlDamageRevive::setDisp() {
     }
     services().showNotice(chara, 39);
     services().showNumber(chara, amount, 2);
+    services().reportHeal(amount, 0);
 }
 
 void BtlDamageReviveWithEff::setData() {
@@ -284,6 +321,10 @@ void BtlDamageBuff::setup() {
     if (statusKind > 68) {
         gamediag::assertion("Src\\BtlDamage", 0, "BtlDamageBuff::BtlDamageBuff");
         return;
+    }
+    if (time < 1 && giver) {
+        const std::int32_t fromSkill = skillStatusTime(*giver, statusKind);
+        if (fromSkill > 0) time = fromSkill;
     }
     checkItemStatusTime();
     if (giver && statusKind >= 34 && statusKind <= 38) {
@@ -352,7 +393,10 @@ void BtlDamageBuff::checkItemStatusTime() {
 void BtlDamageBuff::setData() {
     if (!receiver || immune || !success || statusKind > 68) return;
     receiver->addStatus(static_cast<std::int32_t>(statusKind), value, turns, time);
-    if (giver && receiver->getSide() != giver->getSide()) receiver->values().debuffedByEnemy = 1;
+    if (giver) {
+        if (receiver->getSide() != giver->getSide()) receiver->values().debuffedByEnemy = 1;
+        giver->onStatusGiven(receiver, static_cast<std::int32_t>(statusKind));
+    }
     if (statusKind == 38 && value > 0 && receiver->isAlive())
         receiver->addHp(
             static_cast<std::int32_t>(static_cast<std::int64_t>(receiver->getBaseParam(5)) * value / 100));

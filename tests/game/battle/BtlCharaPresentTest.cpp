@@ -111,6 +111,136 @@ TEST_F(BtlCharaPresentTest, GuardSoundsOnHit) {
 
 namespace {
 
+// Field points 0..18 at (point, 0, -point); the coordinator lifts placed
+// points by 1.
+struct PlacementServices : RecordingServices {
+    void coordinatePosition(BtlChara*, float p[3]) override { p[1] += 1.0f; }
+    std::int32_t getCharaFieldPoint(BtlChara* c) override {
+        const auto it = points.find(c);
+        return it == points.end() ? 19 : it->second;
+    }
+    bool getFieldPointPos(std::int32_t point, float out[3]) override {
+        if (point < 0 || point > 18) return false;
+        out[0] = float(point);
+        out[1] = 0.0f;
+        out[2] = -float(point);
+        return true;
+    }
+    std::map<BtlChara*, std::int32_t> points;
+};
+
+Vector3 where(const Chara& c) { return c.getWorldPosition(); }
+
+TEST(BtlCharaPlacement, FieldPointsPlaceFightersOnly) {
+    PlacementServices services;
+    Chara models[3];
+    TestChara member(0), monster(1), actor(2);
+    TestChara* all[] = {&member, &monster, &actor};
+    for (int i = 0; i < 3; ++i) all[i]->setChara(&models[i]);
+    services.points = {{&member, 4}, {&actor, 2}};
+
+    EXPECT_TRUE(member.placeAtFieldPoint());
+    EXPECT_FLOAT_EQ(where(models[0]).x, 4.0f);
+    EXPECT_FLOAT_EQ(where(models[0]).y, 0.0f);  // no coordinator for field points
+    EXPECT_FLOAT_EQ(member.getHomePos()[2], -4.0f);
+    // A monster without a point and an effect actor on one stay put.
+    EXPECT_FALSE(monster.placeAtFieldPoint());
+    EXPECT_FALSE(actor.placeAtFieldPoint());
+    EXPECT_FLOAT_EQ(where(models[2]).x, 0.0f);
+    EXPECT_FLOAT_EQ(actor.getHomePos()[0], 0.0f);
+    for (TestChara* c : all) c->setChara(nullptr);
+}
+
+TEST(BtlCharaPlacement, PlacedPointsGoThroughTheCoordinatorAndChildrenFollowTheirParent) {
+    PlacementServices services;
+    Chara parentModel, childModel, keptModel;
+    TestChara parent(0), child(2), kept(2);
+    parent.setChara(&parentModel);
+    child.setChara(&childModel);
+    kept.setChara(&keptModel);
+
+    const float p[3] = {5.0f, 0.0f, 2.0f};
+    parent.setPos(0, p, false);
+    EXPECT_FLOAT_EQ(where(parentModel).y, 0.0f);
+    parent.setPos(0, p, true);
+    EXPECT_FLOAT_EQ(where(parentModel).y, 1.0f);
+
+    services.registry = {&child, &kept};
+    services.spawnId = 0;
+    ASSERT_EQ(parent.spawnChild(7, false, -1, false), &child);
+    EXPECT_FLOAT_EQ(where(childModel).x, 5.0f);
+    EXPECT_FLOAT_EQ(where(childModel).y, 2.0f);
+    EXPECT_EQ(child.getParent(), &parent);
+    services.spawnId = 1;
+    ASSERT_EQ(parent.spawnChild(7, true, -1, false), &kept);
+    EXPECT_FLOAT_EQ(where(keptModel).x, 0.0f);
+    for (TestChara* c : {&parent, &child, &kept}) c->setChara(nullptr);
+}
+
+struct FaceServices : RecordingServices {
+    void setFace(BtlChara*, std::int32_t face) override { faces.push_back(face); }
+    std::vector<std::int32_t> faces;
+};
+
+TEST(BtlCharaFaces, FacesPerOperationAndSide) {
+    using Op = void (BtlChara::*)();
+    struct Row {
+        const char* name;
+        Op op;
+        std::int32_t side;
+        bool alive;
+        std::int32_t face;  // -1: none
+    };
+    // Idle motion numbers: 1000 for a healthy party member, 1031 for a
+    // fallen one.
+    const Row rows[] = {
+        {"idle", &BtlChara::playIdleFace, 0, true, 1000},
+        {"hit", &BtlChara::playHitFace, 1, true, BtlChara::FACE_HIT},
+        {"damage", &BtlChara::playDamageFace, 0, true, BtlChara::FACE_DAMAGE},
+        {"guard", &BtlChara::playGuardFace, 0, true, BtlChara::FACE_GUARD},
+        {"guard of a monster", &BtlChara::playGuardFace, 1, true, -1},
+        {"down", &BtlChara::playDownFace, 1, true, BtlChara::FACE_GUARD},
+        {"recover", &BtlChara::playRecoverFace, 0, true, 1000},
+        {"recover of the fallen", &BtlChara::playRecoverFace, 0, false, -1},
+        {"recover of a monster", &BtlChara::playRecoverFace, 1, true, -1},
+        {"leave", &BtlChara::playLeaveMotion, 0, false, 1031},
+    };
+    for (const Row& r : rows) {
+        FaceServices services;
+        TestChara c(r.side);
+        c.setPools(100, 100);
+        c.setFlag(btl::STATE_ALIVE, r.alive);
+        (c.*r.op)();
+        const std::vector<std::int32_t> expected =
+            r.face < 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{r.face};
+        EXPECT_EQ(services.faces, expected) << r.name;
+    }
+}
+
+TEST(BtlCharaFaces, PartyPoseAndIdleMotionPlayOnTheModel) {
+    FaceServices services;
+    Chara memberModel, monsterModel;
+    for (Chara* m : {&memberModel, &monsterModel}) {
+        m->addMotionListEntry(1072);
+        m->addMotionListEntry(1000);
+    }
+    TestChara member(0), monster(1);
+    member.setChara(&memberModel);
+    monster.setChara(&monsterModel);
+    member.setPools(100, 100);
+    member.setFlag(btl::STATE_ALIVE, true);
+    member.playPartyPose();
+    monster.playPartyPose();
+    EXPECT_EQ(memberModel.playingMotion, 1072);
+    EXPECT_EQ(monsterModel.playingMotion, -1);
+    member.playIdleMotion(true);
+    EXPECT_EQ(memberModel.playingMotion, 1000);
+    EXPECT_FLOAT_EQ(memberModel.blendTime, 0.3f);
+    EXPECT_EQ(services.faces, std::vector<std::int32_t>{1000});
+    member.setChara(nullptr);
+    monster.setChara(nullptr);
+}
+
 TEST(BtlCharaForget, NoPointerToARemovedCharacterSurvives) {
     TestChara keeper, gone(1), other(1);
     keeper.setCurrentTarget(&gone);

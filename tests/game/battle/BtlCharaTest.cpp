@@ -534,6 +534,35 @@ TEST(BtlCharaRefresh, TacticsLevelAndSituationEffects) {
     EXPECT_EQ(c.getRawParam(7), 220);
 }
 
+// Shared passives add fixed values to the row they are handed.
+struct SharedPassiveServices : RecordingServices {
+    void addSharedPassiveParams(BtlChara* c, std::int32_t* row) override {
+        asked.push_back(c);
+        row[7] += attack;
+    }
+    std::int32_t attack = 0;
+    std::vector<BtlChara*> asked;
+};
+
+TEST(BtlCharaRefresh, SharedPassivesReachPartyMembersOnlyAndAreClamped) {
+    SharedPassiveServices services;
+    TestChara p(kParty), m(kMonster);
+    for (TestChara* t : {&p, &m}) {
+        t->setPools(100, 100);
+        t->setBaseParam(7, 200);
+    }
+    services.attack = 50;
+    p.refreshParam();
+    m.refreshParam();
+    EXPECT_EQ(p.getRawParam(7), 250);
+    EXPECT_EQ(m.getRawParam(7), 200);
+    EXPECT_EQ(services.asked, std::vector<BtlChara*>{&p});
+    // The rebuild's limits hold for what the passives add.
+    services.attack = 20000;
+    p.refreshParam();
+    EXPECT_EQ(p.getRawParam(7), p.getParamLimit(7));
+}
+
 TEST(BtlCharaRefresh, AlliesEffectSums) {
     RecordingServices services;
     TestChara a(kParty), b(kParty), c(kParty);
@@ -580,6 +609,51 @@ TEST(BtlCharaRefresh, EscapeLeavesOrRemovesTheCharacter) {
     EXPECT_TRUE(m.getFlag(btl::STATE_LEFT));
     EXPECT_FALSE(m.isAlive());
     EXPECT_EQ(services.notices.back(), 41);
+}
+
+// A character whose skill indices name skills of a small table.
+class SkillChara : public TestChara {
+public:
+    std::int32_t getSkill(std::int32_t i) const override {
+        return i >= 0 && i < std::int32_t(skills.size()) ? skills[std::size_t(i)] : -1;
+    }
+    std::vector<std::int32_t> skills;
+};
+
+SkillXml::SkillData skillRow(std::int32_t distance, EffectValueRange act0) {
+    SkillXml::SkillData s{};
+    s.distance = distance;
+    s.baseAtt = -1;
+    s.tlvAddAct = -1;
+    s.acts[0] = act0;
+    s.acts[1] = EffectValueRange{-1, -1, 0, 0, 0, 0};
+    return s;
+}
+
+TEST(BtlCharaSkills, RangeAndFirstValueFollowTheSkillTable) {
+    SkillXml::destroyInstance();
+    SkillXml::getInstance()->skills = {
+        skillRow(0, EffectValueRange{4, -1, 5, 5, 9, 9}),
+        skillRow(2, EffectValueRange{4, -1, -3, -3, 0, 0}),
+        skillRow(1, EffectValueRange{-1, -1, 7, 7, 0, 0}),
+    };
+    SkillChara c;
+    // Index 3 names a skill the table lacks, index 4 no skill at all.
+    c.skills = {0, 1, 2, 300, -1};
+    struct Row {
+        std::int32_t index;
+        bool near;
+        float value;
+    };
+    const Row rows[] = {{0, true, 5.0f},  {1, false, -3.0f}, {2, false, 0.0f},
+                        {3, false, 0.0f}, {4, false, 0.0f},  {9, false, 0.0f}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(c.isSkillNear(r.index), r.near) << r.index;
+        EXPECT_EQ(c.isSkillOpen(r.index), r.near) << r.index;
+        EXPECT_FLOAT_EQ(c.getSkillValueF(r.index), r.value) << r.index;
+        EXPECT_EQ(c.isSkillPositive(r.index), r.value > 0.0f) << r.index;
+    }
+    SkillXml::destroyInstance();
 }
 
 }  // namespace

@@ -71,6 +71,94 @@ TEST_F(BtlDamageTest, CurseTurnsHealingIntoDamage) {
     EXPECT_EQ(mp.amount, 1);
 }
 
+using Pair = std::pair<std::int32_t, std::int32_t>;
+
+TEST_F(BtlDamageTest, HitsAreRecordedReportedAndFollowedByTheHud) {
+    TestChara monster(1), member(0), actor(2);
+    for (TestChara* t : {&monster, &member, &actor}) t->setPools(500, 500);
+    member.setPartySlot(2);
+
+    BtlDamageHp(nullptr, &monster, &member, 40, -1, false, -1, -1).exec();
+    EXPECT_EQ(services.damageRecords, (std::vector<std::pair<std::int32_t, bool>>{{40, false}}));
+    EXPECT_EQ(services.damageReports, std::vector<Pair>{Pair(40, 1)});
+    ASSERT_FALSE(services.panelRefreshes.empty());
+    EXPECT_EQ(services.panelRefreshes.back(), 2);
+
+    BtlDamageHp(nullptr, &member, &monster, 30, -1, false, -1, -1).exec();
+    EXPECT_EQ(services.damageReports.back(), Pair(30, 0));
+    EXPECT_EQ(services.monsterHudRefreshes, std::vector<BtlChara*>{&monster});
+
+    // Effect actors are recorded but not reported; without an attacker a
+    // hit is neither.
+    BtlDamageHp(nullptr, &member, &actor, 7, -1, false, -1, -1).exec();
+    EXPECT_EQ(services.damageRecords.size(), 3u);
+    EXPECT_EQ(services.damageReports.size(), 2u);
+    BtlDamageHp(nullptr, nullptr, &member, 5, -1, false, -1, -1).exec();
+    EXPECT_EQ(services.damageRecords.size(), 3u);
+    BtlDamageHpPoison(nullptr, &monster, &member, 9, -1, false).exec();
+    EXPECT_EQ(services.damageRecords.back(), std::make_pair(9, true));
+}
+
+TEST_F(BtlDamageTest, GuardWindowHitsRefreshTheBreakStateAndPayTheGuardOnce) {
+    TestChara monster(1), member(0);
+    for (TestChara* t : {&monster, &member}) t->setPools(500, 500);
+    member.setFlag(btl::STATE_GUARD_STARTED, true);
+    // Outside the guard window the mark stays.
+    BtlDamageHp(nullptr, &monster, &member, 10, -1, false, -1, -1).exec();
+    EXPECT_TRUE(services.actionPoints.empty());
+    member.setFlag(btl::STATE_GUARD_WINDOW, true);
+    BtlDamageMp(nullptr, &monster, &member, 10).exec();
+    EXPECT_EQ(services.actionPoints, std::vector<Pair>{Pair(0, 6)});
+    EXPECT_FALSE(member.getFlag(btl::STATE_GUARD_STARTED));
+    BtlDamageHp(nullptr, &monster, &member, 10, -1, false, -1, -1).exec();
+    EXPECT_EQ(services.actionPoints.size(), 1u);
+}
+
+TEST_F(BtlDamageTest, HealsAreRecordedOnTheGiverAndReportedBetweenMembers) {
+    BtlStatus::setRecord(2, BtlStatusRecord{});
+    TestChara healer(0), member(0), monster(1);
+    for (TestChara* t : {&healer, &member, &monster}) t->setPools(100, 500);
+    healer.setActionRecord(0, 3, 1, -1, 1, 1);
+
+    BtlDamageRecoveryHp(nullptr, &healer, &member, 50).exec();
+    BtlDamageRecoveryMp(nullptr, &healer, &member, 8).exec();
+    BtlDamageRecoveryHp(nullptr, &healer, &monster, 20).exec();
+    BtlDamageRecoveryHp(nullptr, &healer, &member, 30, true).exec();
+    ASSERT_EQ(healer.getHealRecords().size(), 3u);
+    EXPECT_EQ(healer.getHealRecords()[0].receiver, &member);
+    EXPECT_EQ(healer.getHealRecords()[0].kind, BtlChara::HEAL_HP);
+    EXPECT_EQ(healer.getHealRecords()[1].kind, BtlChara::HEAL_MP);
+    EXPECT_EQ(healer.getHealRecords()[2].receiver, &monster);
+    EXPECT_EQ(services.healReports, (std::vector<Pair>{{50, 0}, {0, 8}}));
+
+    // A curse turns the heal into damage: no record.
+    member.getStatusA().add(2, 1, 50, 3);
+    BtlDamageRecoveryHp(nullptr, &healer, &member, 40).exec();
+    EXPECT_EQ(healer.getHealRecords().size(), 3u);
+
+    // A removed receiver is forgotten; a new action starts afresh.
+    healer.forgetChara(&monster);
+    EXPECT_EQ(healer.getHealRecords().size(), 2u);
+    healer.setActionRecord(0, 4, 1, -1, 1, 1);
+    EXPECT_TRUE(healer.getHealRecords().empty());
+}
+
+TEST_F(BtlDamageTest, HealOutOfPinchRunsThePinchEnd) {
+    TestChara healer(0), member(0);
+    healer.setPools(100, 100);
+    member.setPools(20, 100);
+    member.setPartySlot(1);
+    BtlDamageRecoveryHpWithEff(nullptr, &healer, &member, 1).exec();
+    EXPECT_TRUE(member.isPinch());
+    EXPECT_TRUE(services.panelRefreshes.empty());
+    BtlDamageRecoveryHpWithEff(nullptr, &healer, &member, 50).exec();
+    EXPECT_FALSE(member.isPinch());
+    EXPECT_EQ(services.panelRefreshes, std::vector<std::int32_t>{1});
+    // Healing a character that was not in a pinch ends nothing.
+    BtlDamageRecoveryHpWithEff(nullptr, &healer, &member, 5).exec();
+    EXPECT_EQ(services.panelRefreshes.size(), 1u);
+}
+
 TEST_F(BtlDamageTest, ReviveOnlyRaisesTheFallen) {
     TestChara c;
     c.setPools(0, 400);
@@ -103,6 +191,55 @@ TEST_F(BtlDamageTest, BuffByStatusKindAddsTheStatusForItsTurns) {
     EXPECT_EQ(c.getRawParam(7), 120);
     EXPECT_EQ(services.notices.back(), 13);
     EXPECT_EQ(c.values().givenBuffMask, 1u);
+}
+
+TEST_F(BtlDamageTest, BuffWithoutTimeTakesItFromTheGiversSkill) {
+    BtlStatus::setRecord(34, BtlStatusRecord{});
+    SkillXml::destroyInstance();
+    SkillXml::SkillStatusTimeData times{};
+    times.status[0] = 9;
+    times.status[1] = 34;
+    times.status[2] = -1;
+    times.time[0] = 4;
+    times.time[1] = 6;
+    times.time[2] = 0;
+    SkillXml::getInstance()->skillStatusTimes[5] = times;
+    times.time[1] = -2;
+    SkillXml::getInstance()->skillStatusTimes[6] = times;
+
+    struct Row {
+        std::int32_t recordKind, skill, time, expected;
+    };
+    // Only a skill in use with a positive time for the kind fills a time
+    // below 1.
+    const Row rows[] = {{0, 5, 0, 6}, {0, 5, -1, 6}, {0, 5, 3, 3}, {1, 5, 0, 0},
+                        {0, 6, 0, 0}, {0, 7, 0, 0},  {0, -1, 0, 0}};
+    for (const Row& r : rows) {
+        TestChara giver, receiver;
+        giver.setPools(100, 100);
+        receiver.setPools(100, 100);
+        giver.setActionRecord(r.recordKind, r.skill, 0, 1, 1, 1);
+        BtlDamageBuff buff(nullptr, &giver, &receiver, BtlDamageBuff::StatusKind{34}, 20, 0, r.time);
+        EXPECT_EQ(buff.time, r.expected) << r.recordKind << " " << r.skill << " " << r.time;
+    }
+    SkillXml::destroyInstance();
+}
+
+TEST_F(BtlDamageTest, SuccessfulBuffsAreListedOnTheGiver) {
+    BtlStatus::setRecord(34, BtlStatusRecord{});
+    BtlStatus::setRecord(36, BtlStatusRecord{});
+    TestChara giver(0), ally(0), other(0);
+    for (TestChara* t : {&giver, &ally, &other}) t->setPools(100, 100);
+    BtlDamageBuff(nullptr, &giver, &ally, BtlDamageBuff::StatusKind{36}, 10, 2, 3).exec();
+    BtlDamageBuff(nullptr, &giver, &other, BtlDamageBuff::StatusKind{34}, 10, 2, 3).exec();
+    std::vector<std::int32_t> kinds;
+    giver.copyGivenStatusKinds(kinds);
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{36, 34}));
+    EXPECT_EQ(giver.getGivenStatuses()[1].receiver, &other);
+    giver.forgetChara(&ally);
+    kinds.clear();
+    giver.copyGivenStatusKinds(kinds);
+    EXPECT_EQ(kinds, std::vector<std::int32_t>{34});
 }
 
 TEST_F(BtlDamageTest, MonsterResistanceMakesDebuffsFailOrImmune) {

@@ -96,6 +96,19 @@ public:
     void setRefChara(std::int32_t ref, BtlChara* c) override { refs[ref] = c; }
     bool hasEventReference(BtlChara* c) override { return c == eventRefChara; }
 
+    void addActionPoints(BtlChara*, std::int32_t amount, std::int32_t kind) override {
+        actionPoints.push_back({amount, kind});
+    }
+    void refreshPartyPanel(std::int32_t slot) override { panelRefreshes.push_back(slot); }
+    void refreshMonsterHud(BtlChara* c) override { monsterHudRefreshes.push_back(c); }
+    void recordDamage(BtlChara*, BtlChara*, std::int32_t damage, bool poison) override {
+        damageRecords.push_back({damage, poison});
+    }
+    void reportDamage(std::int32_t damage, std::int32_t side) override {
+        damageReports.push_back({damage, side});
+    }
+    void reportHeal(std::int32_t hp, std::int32_t mp) override { healReports.push_back({hp, mp}); }
+
     BtlCharaServices* previous = nullptr;
     std::int32_t paramRebuilds = 0;
     std::int32_t cancels = 0;
@@ -117,6 +130,12 @@ public:
     std::vector<BtlCameraQuakeArgs> quakes;
     std::map<std::int32_t, BtlChara*> refs;
     BtlChara* eventRefChara = nullptr;
+    std::vector<std::pair<std::int32_t, std::int32_t>> actionPoints;
+    std::vector<std::int32_t> panelRefreshes;
+    std::vector<BtlChara*> monsterHudRefreshes;
+    std::vector<std::pair<std::int32_t, bool>> damageRecords;
+    std::vector<std::pair<std::int32_t, std::int32_t>> damageReports;
+    std::vector<std::pair<std::int32_t, std::int32_t>> healReports;
 };
 
 // Collects the diagnostic lines printed while it lives.
