@@ -10,6 +10,7 @@
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/Shapes.h"
+#include "engine/collision/EngineSystemScope.h"
 #include "support/CollisionDataWriter.h"
 #include "support/ConvexHullWriter.h"
 #include "support/TestAllocator.h"
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stream.Open(data, 0, size))
         if (vexa::CCollisionData* d = vexa::CCollisionData::Load(creator, stream)) d->Release();
     // The same bytes as a lone mesh or hull block.
+    // The collision system holds a reference on an engine system; one serves every input.
+    static collisiontest::EngineSystemScope engine;
     testsupport::TestAllocator heap;
     if (vexa::CCollisionSystem* system = vexa::CCollisionSystem::Create(&heap, 1, false)) {
         for (bool planes : {false, true}) {

@@ -19,6 +19,7 @@ namespace vexa {
 struct CAABB;
 struct CRay;
 struct S_CONTACT_SET;
+struct S_FEATURE_GEOMETRY;
 class CCollisionWorld;
 
 enum COLLISION_SHAPE_TYPE : std::uint8_t {
@@ -97,6 +98,10 @@ public:
                              const Vector4& plane);
     static bool PlaneSeparation(Vector4& support, Vector4& onPlane, const CCollisionObject& object,
                                 const Vector4& plane);
+    // The vertices of the shape's feature named by a packed feature code
+    // (as contact generation stores it), in world space; their count, 0 for
+    // a code naming nothing on the shape.
+    static int GetFeatureVertices(S_FEATURE_GEOMETRY& out, const CCollisionObject& object, std::uint64_t feature);
 
     // Filter words, written under the object's lock word.
     std::uint64_t GetGroup() const { return group_; }

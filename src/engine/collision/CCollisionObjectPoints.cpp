@@ -8,6 +8,8 @@
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CHeightMap.h"
 #include "engine/geometry/CMprSolver.h"
+#include "engine/geometry/Contact.h"
+#include "engine/geometry/ShapeQueryTables.h"
 #include "engine/geometry/Shapes.h"
 
 namespace vexa {
@@ -112,6 +114,11 @@ bool CCollisionObject::PlaneSeparation(Vector4& support, Vector4& onPlane, const
     const float distance = DeepestAgainst(support, object, plane);
     onPlane = Project(support, plane, distance);
     return distance > 0.0f;
+}
+
+int CCollisionObject::GetFeatureVertices(S_FEATURE_GEOMETRY& out, const CCollisionObject& object,
+                                         std::uint64_t feature) {
+    return GetFeatureGeometry(out, object.GetShapeType(), object.ShapeData(), feature);
 }
 
 }  // namespace vexa

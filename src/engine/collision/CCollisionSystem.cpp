@@ -47,12 +47,13 @@ void DropSpin(std::atomic<std::uint32_t>& word) { word.store(0, std::memory_orde
 }  // namespace
 
 CCollisionSystem* CCollisionSystem::Create(IMemoryAllocator* allocator, std::uint32_t blocksPerPage,
-                                           bool parallel, IMemoryAllocator* fileAllocator) {
-    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
-    if (!allocator) return nullptr;
+                                           bool parallel, IMemoryAllocator* fileAllocator,
+                                           const S_SYSTEM_DESC* engineDesc) {
+    if (!AcquireEngineSystem(allocator, engineDesc)) return nullptr;
+    if (!allocator) allocator = CSystem::Get()->GetAllocator();
     TakeSpin(g_createLock);
     CCollisionSystem* system = nullptr;
-    if (!g_instance.load()) {
+    if (allocator && !g_instance.load()) {
         const AllocInfo info{kAllocTagCollisionObject, 0, nullptr};
         if (void* memory = allocator->Align(sizeof(CCollisionSystem), 16, &info)) {
             system = new (memory) CCollisionSystem(allocator, fileAllocator ? fileAllocator : allocator);
@@ -67,6 +68,7 @@ CCollisionSystem* CCollisionSystem::Create(IMemoryAllocator* allocator, std::uin
         }
     }
     DropSpin(g_createLock);
+    if (!system) ReleaseEngineSystem();
     return system;
 }
 
@@ -100,6 +102,7 @@ void CCollisionSystem::Destroy() {
     this->~CCollisionSystem();
     allocator->Free(this);
     DropSpin(g_createLock);
+    ReleaseEngineSystem();
 }
 
 void CCollisionSystem::Lock() { TakeSpin(lock_); }

@@ -49,11 +49,15 @@ public:
     static constexpr std::uint64_t kLastId = 15;
     static constexpr std::uint32_t kNoId = 0xFFFF;
 
-    // The singleton, or null when one exists already or an allocation is
-    // refused. A null allocator means the engine system's; a null file
+    // The singleton, or null when one exists already, an allocation is
+    // refused or no engine system can be had. The singleton holds one
+    // reference on the engine system (made from `engineDesc` in the
+    // allocator, which must then be thread-safe, when none exists) until
+    // Destroy. A null allocator means the engine system's; a null file
     // allocator means the first one.
     static CCollisionSystem* Create(IMemoryAllocator* allocator, std::uint32_t blocksPerPage, bool parallel,
-                                    IMemoryAllocator* fileAllocator = nullptr);
+                                    IMemoryAllocator* fileAllocator = nullptr,
+                                    const S_SYSTEM_DESC* engineDesc = nullptr);
     static CCollisionSystem* GetInstance();
     static bool Exists() { return GetInstance() != nullptr; }
     // Bytes the system's allocator reports for the collision tags (17 and

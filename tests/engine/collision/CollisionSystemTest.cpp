@@ -13,6 +13,7 @@
 #include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CConvexHull.h"
 #include "engine/geometry/CHeightMap.h"
+#include "engine/collision/EngineSystemScope.h"
 #include "support/CollisionDataWriter.h"
 #include "support/ConvexHullWriter.h"
 #include "support/TestAllocator.h"
@@ -29,6 +30,7 @@ struct PoolObject : CResource {
 };
 
 struct CollisionSystemFixture : ::testing::Test {
+    collisiontest::EngineSystemScope engine;
     testsupport::TestAllocator heap;
     CCollisionSystem* system = nullptr;
     void SetUp() override {
@@ -62,11 +64,14 @@ TEST_F(CollisionSystemFixture, OneSingletonAtATime) {
 }
 
 TEST(CollisionSystemTest, RefusedAllocationsLeaveNoSingleton) {
+    collisiontest::EngineSystemScope engine;
+    const std::int32_t count = engine.get()->GetRefCount();
     testsupport::TestAllocator heap;
     heap.refuse = true;
     EXPECT_EQ(CCollisionSystem::Create(&heap, 2, false), nullptr);
     EXPECT_FALSE(CCollisionSystem::Exists());
     EXPECT_EQ(heap.live, 0);
+    EXPECT_EQ(engine.get()->GetRefCount(), count);  // the reference taken for it is dropped again
 }
 
 // The memory figure follows what the system holds in its allocator under
@@ -94,25 +99,59 @@ TEST_F(CollisionSystemFixture, MemoryUsageCountsTheCollisionTags) {
     EXPECT_EQ(blockHeap.GetUsedSizeByTag(17), 0u);
 }
 
-// The engine system reference: taken on an existing object, refused when
-// none exists and the allocator cannot hold one, dropped again by Release.
-TEST_F(CollisionSystemFixture, EngineSystemReferences) {
+// The singleton holds one engine system reference from creation to Destroy:
+// taken on an existing object, or made in a thread-safe allocator when none
+// exists; without either there is no collision system.
+TEST(CollisionSystemTest, CreationHoldsTheEngineSystem) {
     ASSERT_EQ(CSystem::Get(), nullptr);
-    EXPECT_FALSE(CCollisionSystem::AcquireEngineSystem(&heap, nullptr));  // not a thread-safe allocator
+    const S_SYSTEM_DESC noFiles{0, 0, 0, 0, 0, nullptr};
+    testsupport::TestAllocator plain;
+    EXPECT_EQ(CCollisionSystem::Create(&plain, 2, false, nullptr, &noFiles), nullptr);
+    EXPECT_FALSE(CCollisionSystem::Exists());
     EXPECT_EQ(CSystem::Get(), nullptr);
+    EXPECT_EQ(plain.live, 0);
+    EXPECT_FALSE(CCollisionSystem::AcquireEngineSystem(&plain, &noFiles));
     CCollisionSystem::ReleaseEngineSystem();  // nothing to drop
 
-    const S_SYSTEM_DESC noFiles{0, 0, 0, 0, 0, nullptr};
-    std::vector<std::uint8_t> block(8u << 20);
-    CSystem* engine = CSystem::CreateInBuffer(block.data(), block.size(), &noFiles);
+    {
+        std::vector<std::uint8_t> area(1u << 20);
+        CSystemLockedBlockHeap locked;
+        locked.Initialize(area.data(), area.size(), 4, 4, 16);
+        CCollisionSystem* system = CCollisionSystem::Create(&locked, 2, false, nullptr, &noFiles);
+        ASSERT_NE(system, nullptr);
+        CSystem* engine = CSystem::Get();
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(locked.IsOwner(engine));
+        EXPECT_EQ(engine->GetRefCount(), 1);
+        system->Destroy();
+        EXPECT_EQ(CSystem::Get(), nullptr);  // the last reference went with the singleton
+        EXPECT_EQ(locked.GetUsedSize(), 0u);
+    }
+
+    collisiontest::EngineSystemScope scope;
+    CSystem* engine = scope.get();
     ASSERT_NE(engine, nullptr);
     const std::int32_t count = engine->GetRefCount();
     ASSERT_TRUE(CCollisionSystem::AcquireEngineSystem(nullptr, nullptr));
     EXPECT_EQ(engine->GetRefCount(), count + 1);
     CCollisionSystem::ReleaseEngineSystem();
     EXPECT_EQ(engine->GetRefCount(), count);
-    CResource::LockedRelease(engine);
-    EXPECT_EQ(CSystem::Get(), nullptr);
+
+    CCollisionSystem* system = CCollisionSystem::Create(&plain, 2, false);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(engine->GetRefCount(), count + 1);
+    EXPECT_EQ(CCollisionSystem::Create(&plain, 2, false), nullptr);  // refused, and its reference dropped
+    EXPECT_EQ(engine->GetRefCount(), count + 1);
+    system->Destroy();
+    EXPECT_EQ(engine->GetRefCount(), count);
+    EXPECT_EQ(plain.live, 0);
+
+    // A null allocator takes the engine system's.
+    system = CCollisionSystem::Create(nullptr, 2, false);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetAllocator(), engine->GetAllocator());
+    system->Destroy();
+    EXPECT_EQ(engine->GetRefCount(), count);
 }
 
 TEST_F(CollisionSystemFixture, IdsRunFromFourToFifteenThenStop) {

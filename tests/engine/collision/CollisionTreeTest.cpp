@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/collision/CBvhResource.h"
 #include "engine/collision/CCollisionGrid.h"
 #include "engine/collision/CCollisionObject.h"
 #include "engine/collision/CCollisionSystem.h"
@@ -17,8 +18,11 @@
 #include "engine/collision/SweepContacts.h"
 #include "engine/collision/TestDispatchers.h"
 #include "engine/core/CSystem.h"
+#include "engine/fs/CFileStreams.h"
 #include "engine/geometry/CHeightMap.h"
+#include "engine/geometry/Contact.h"
 #include "engine/geometry/Shapes.h"
+#include "support/CollisionDataWriter.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -722,33 +726,66 @@ TEST_F(TreeFixture, QueriesWithTheirOwnScratchRunAtOnceAndAgreeWithSerialOnes) {
     for (CCollisionObject* p : probes) p->Release();
 }
 
-// The single-object point operations over boxes, spheres, capsules and a
+// One triangle (0,0,0), (0,0,1), (1,0,0) as a mesh object.
+CCollisionObject* OneTriangleMesh(CCollisionSystem& system) {
+    const auto block = testsupport::writeBvhLeafBlock({{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}}, {0, 1, 2});
+    CMemoryInputStream stream;
+    if (!stream.Open(block.data(), 0, block.size())) return nullptr;
+    CBvhResource* bvh = system.LoadBvh(stream);
+    if (!bvh) return nullptr;
+    CCollisionObject* mesh = system.CreateMeshFromBvh(bvh);
+    bvh->Release();
+    return mesh;
+}
+
+CTriangle FlatTriangle() {
+    CTriangle tri{};
+    tri.p[0] = {0, 0, 0, 1};
+    tri.p[1] = {1, 0, 0, 1};
+    tri.p[2] = {0, 0, 1, 1};
+    tri.CalcPlane();
+    return tri;
+}
+
+// The single-object point operations over every kind of shape, and a
 // height map placed away from the origin.
 TEST_F(TreeFixture, SupportAndClosestPointsOfSingleObjects) {
     CCollisionObject* box = Box({10, 0, 0, 0}, {1, 2, 3, 0});
     CCollisionObject* ball = Sphere(0, 5, 0, 2);
     CCollisionObject* capsule = system->CreateCapsule(CCapsule{{0, 0, 20, 0}, {0, 1, 0, 0}, 1.0f, 0.5f});
-    ASSERT_NE(capsule, nullptr);
+    CCollisionObject* cylinder = system->CreateCylinder(CCylinder{{0, 0, -20, 0}, {0, 1, 0, 0}, 2.0f, 1.0f});
+    CCollisionObject* triangle = system->CreateTriangle(FlatTriangle());
+    CCollisionObject* hull = system->CreateCylinderHull(12, 1.0f, 2.0f, true);  // about the origin
+    CCollisionObject* mesh = OneTriangleMesh(*system);
+    for (CCollisionObject* o : {capsule, cylinder, triangle, hull, mesh}) ASSERT_NE(o, nullptr);
     struct Case {
         CCollisionObject* object;
         Vector4 direction, support, point, closest;
+        float tolerance = 1e-4f;
     };
     const Case cases[] = {
         {box, {1, 1, 1, 0}, {11, 2, 3, 1}, {15, 0.5f, -9, 0}, {11, 0.5f, -3, 1}},
         {ball, {0, -3, 0, 0}, {0, 3, 0, 1}, {4, 5, 0, 0}, {2, 5, 0, 1}},
         {capsule, {0, 2, 0, 0}, {0, 1.5f, 20, 1}, {3, 0.25f, 20, 0}, {0.5f, 0.25f, 20, 1}},
+        {cylinder, {1, 1, 0, 0}, {1, 2, -20, 1}, {5, 0.5f, -20, 0}, {1, 0.5f, -20, 1}},
+        {cylinder, {0, -1, 0, 0}, {0, -2, -20, 1}, {0.25f, 9, -20, 0}, {0.25f, 2, -20, 1}},
+        {triangle, {-1, 0, 1, 0}, {0, 0, 1, 1}, {2, 3, 2, 0}, {0.5f, 0, 0.5f, 1}},
+        {hull, {-1, 0.5f, 0, 0}, {-1, 2, 0, 1}, {0, 10, 0, 0}, {0, 2, 0, 1}, 2e-2f},
+        {mesh, {1, 0.1f, 0, 0}, {1, 0, 0, 1}, {0.25f, 3, 0.25f, 0}, {0.25f, 0, 0.25f, 1}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
         Vector4 s, q;
         CCollisionObject::GetSupportPoint(s, *c.object, c.direction);
         CCollisionObject::ClosestPointTo(q, *c.object, c.point);
         for (auto [got, want] : {std::pair{s, c.support}, std::pair{q, c.closest}}) {
-            EXPECT_NEAR(got.x, want.x, 1e-4f);
-            EXPECT_NEAR(got.y, want.y, 1e-4f);
-            EXPECT_NEAR(got.z, want.z, 1e-4f);
+            EXPECT_NEAR(got.x, want.x, c.tolerance);
+            EXPECT_NEAR(got.y, want.y, c.tolerance);
+            EXPECT_NEAR(got.z, want.z, c.tolerance);
             EXPECT_EQ(got.w, 1.0f);
         }
     }
+    for (CCollisionObject* o : {cylinder, triangle, hull, mesh}) o->Release();
 
     std::vector<float> heights(11 * 11, 2.0f);
     heights[5 * 11 + 5] = 3.0f;  // one raised sample at local (5, 5)
@@ -779,6 +816,54 @@ TEST_F(TreeFixture, SupportAndClosestPointsOfSingleObjects) {
 
     for (CCollisionObject* o : {box, ball, capsule, map}) o->Release();
     res->Release();
+}
+
+// A packed feature code turns back into the vertices of that feature, in
+// world space; a code naming nothing on the shape gives none.
+TEST_F(TreeFixture, FeatureVerticesOfPackedCodes) {
+    CCollisionObject* box = Box({10, 0, 0, 0}, {1, 2, 3, 0});
+    CCollisionObject* ball = Sphere(0, 5, 0, 2);
+    CCollisionObject* triangle = system->CreateTriangle(FlatTriangle());
+    CCollisionObject* mesh = OneTriangleMesh(*system);
+    ASSERT_NE(triangle, nullptr);
+    ASSERT_NE(mesh, nullptr);
+    struct Case {
+        const char* name;
+        CCollisionObject* object;
+        std::uint64_t code;
+        int count;
+        Vector4 first;  // checked when count > 0
+        float radius;
+    };
+    const Case cases[] = {
+        {"box corner +,+,+", box, feature::Make(kFeatureVertex, 56), 1, {11, 2, 3, 1}, 0},
+        {"box corner -,-,-", box, feature::Make(kFeatureVertex, 7), 1, {9, -2, -3, 1}, 0},
+        {"box edge", box, feature::Make(kFeatureEdge, 7, 56), 2, {9, -2, -3, 1}, 0},
+        {"sphere", ball, feature::Make(kFeatureVertex, 0), 1, {0, 5, 0, 1}, 2},
+        {"triangle centre", triangle, feature::MakeFace(0), 1, {1.0f / 3, 0, 1.0f / 3, 1}, 0},
+        {"mesh face 0", mesh, feature::MakeFace(0), 3, {0, 0, 0, 1}, 0},
+        {"mesh vertex 2", mesh, feature::Make(kFeatureVertex, 2), 1, {1, 0, 0, 1}, 0},
+        {"mesh face past the mesh", mesh, feature::MakeFace(1), 0, {}, 0},
+        {"mesh vertex past the mesh", mesh, feature::Make(kFeatureVertex, 3), 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S_FEATURE_GEOMETRY out{};
+        ASSERT_EQ(CCollisionObject::GetFeatureVertices(out, *c.object, c.code), c.count);
+        if (c.count == 0) continue;
+        const Vector4& want = c.first;
+        EXPECT_NEAR(out.points[0].x, want.x, 1e-4f);
+        EXPECT_NEAR(out.points[0].y, want.y, 1e-4f);
+        EXPECT_NEAR(out.points[0].z, want.z, 1e-4f);
+        EXPECT_EQ(out.points[0].w, 1.0f);
+        EXPECT_EQ(out.radius, c.radius);
+    }
+    // A face of the box: its four corners, all on that face, and its normal.
+    S_FEATURE_GEOMETRY face{};
+    ASSERT_EQ(CCollisionObject::GetFeatureVertices(face, *box, feature::MakeFace(16)), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(face.points[i].y, 2.0f, 1e-4f) << i;
+    EXPECT_NEAR(face.normal.y, 1.0f, 1e-5f);
+    for (CCollisionObject* o : {box, ball, triangle, mesh}) o->Release();
 }
 
 // Plane tests go by the shape's point farthest against the normal; a

@@ -7,6 +7,7 @@
 #include "engine/collision/CCollisionSystem.h"
 #include "engine/collision/SphereCast.h"
 #include "engine/geometry/Shapes.h"
+#include "engine/collision/EngineSystemScope.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -133,6 +134,7 @@ TEST(SphereCast, NearMissNeedingManyStepsGivesUp) {
 }
 
 struct SphereCastObjectTest : ::testing::Test {
+    collisiontest::EngineSystemScope engine;
     testsupport::TestAllocator heap;
     CCollisionSystem* system = nullptr;
     void SetUp() override {

@@ -5,6 +5,7 @@
 #include "engine/collision/CCollisionSystem.h"
 #include "framework/collision/QVCollisionScene.h"
 #include "framework/resource/QVResourceColl.h"
+#include "engine/collision/EngineSystemScope.h"
 #include "support/FieldSectionWriters.h"
 #include "support/TestAllocator.h"
 
@@ -31,6 +32,7 @@ TEST(QVResourceColl, ShapesOfKnownKindsBecomeCollisionObjects) {
     EXPECT_EQ(coll->boxes.size(), 4u);
     EXPECT_EQ(coll->capsules.size(), 1u);
 
+    collisiontest::EngineSystemScope engine;
     testsupport::TestAllocator collisionHeap;
     ASSERT_NE(vexa::CCollisionSystem::Create(&collisionHeap, 16, false), nullptr);
     {
