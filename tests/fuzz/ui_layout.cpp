@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         db.animate(0.016f);
         db.handleInputs(0.016f);
         db.updateTransforms(true);
+        db.render(false, false);
         if (db.getRoot()) db.deleteNode(db.getRoot()->getFirstChild());
     }
     gamediag::setSink(nullptr);
@@ -36,5 +37,9 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
               "<node name=\"e\" clone_tree=\"a\" clone_child_tree=\"c\"/><command/></root>"),
         bytes("<root><node name=\"s\" clone_child_tree=\"s\"><node/></node></root>"),
         bytes("<Root/>"),
+        bytes("<root><image name=\"i\" style=\"x\" size_wh=\"-1,5\" flick_time=\"0.01\" parent_size_copy_w=\"1\" "
+              "offset_uvwh=\"1,2,3,4\" bold_color=\"1,2\"><image parent_size_copy_h=\"true\"/></image>"
+              "<fan div_size=\"2000000000\" fan_angle=\"90\"/><fan div_size=\"-3\"/><feed/><sprite/><quads/>"
+              "<lines/></root>"),
     };
 }

@@ -192,6 +192,22 @@ void CRenderContext::SetScissorRects(uint32_t count, const SRect* rects) {
     ApplyScissors(std::min(count, level.viewportCount));
 }
 
+CRenderContext::SFixedStates CRenderContext::fixedStates() const {
+    SFixedStates s;
+    for (uint32_t i = 0; i < 8; ++i) {
+        s.colorWrite[i] = colorWriteMask_[i];
+        s.alphaWrite[i] = alphaWrite_[i];
+        s.blendEnable[i] = blendEnable_[i];
+    }
+    s.depthEnable = depthEnable_, s.depthWrite = depthWrite_, s.depthFunc = depthFunc_;
+    s.stencilEnable = stencilEnable_, s.stencilFunc = stencilFunc_, s.stencilRef = stencilRef_;
+    s.stencilReadMask = stencilReadMask_, s.stencilFail = stencilFail_, s.stencilDepthFail = stencilDepthFail_;
+    s.stencilPass = stencilPass_, s.stencilWriteMask = stencilWriteMask_;
+    s.alphaTestEnable = alphaTestEnable_, s.alphaFunc = alphaFunc_, s.alphaRef = alphaRef_;
+    s.cullMode = cullMode_, s.fillMode = fillMode_;
+    return s;
+}
+
 uint32_t CRenderContext::GetColorTargetCount() const { return top_ < 0 ? 0 : levels_[size_t(top_)].colorCount; }
 CRenderSurface* CRenderContext::GetDepthTarget() const { return top_ < 0 ? nullptr : levels_[size_t(top_)].depth; }
 CRenderSurface* CRenderContext::TopColor(uint32_t index) const {

@@ -223,6 +223,22 @@ public:
     // Raised by every setter that changed something; the recorder writes a
     // command only then.
     uint64_t stateVersion() const { return stateVersion_; }
+    // The mirrored fixed-function values, for callers that save some of
+    // them and put them back later.
+    struct SFixedStates {
+        uint8_t colorWrite[8] = {};  // red, green, blue bits
+        bool alphaWrite[8] = {};
+        bool blendEnable[8] = {};
+        bool depthEnable = false, depthWrite = false;
+        uint32_t depthFunc = 0;
+        bool stencilEnable = false;
+        uint32_t stencilFunc = 0, stencilRef = 0, stencilReadMask = 0;
+        uint32_t stencilFail = 0, stencilDepthFail = 0, stencilPass = 0, stencilWriteMask = 0;
+        bool alphaTestEnable = false;
+        uint32_t alphaFunc = 0, alphaRef = 0;
+        uint32_t cullMode = 0, fillMode = 0;
+    };
+    SFixedStates fixedStates() const;
     platform::GpuDevice* device() const { return device_; }
 
 protected:

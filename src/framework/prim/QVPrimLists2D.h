@@ -28,6 +28,8 @@ public:
 class QVPrimLines2D : public QVPrimBase2D {
 public:
     explicit QVPrimLines2D(std::uint32_t lineCount);
+    // No vertices until createLines.
+    QVPrimLines2D() = default;
     void createLines(std::uint32_t lineCount);
     void setLine(std::uint32_t i, const float p0[3], const float p1[3]);
     void setLineColor(std::uint32_t i, std::uint32_t color);

@@ -17,7 +17,16 @@ class XMLDocument;
 }
 namespace vexa {
 class CCamera;
+class CDisplayList;
+class CTexture;
+}  // namespace vexa
+namespace brisal {
+class QVPrimSprite2D;
 }
+struct UIDataBaseDraw;
+struct UIDataBaseDrawDeleter {
+    void operator()(UIDataBaseDraw* draw) const;
+};
 
 class UINode;
 class UIAnimCtrl;
@@ -87,6 +96,25 @@ public:
     bool isOrtho() const { return ortho_; }
     bool transformsUpdated() const { return transformsUpdated_; }
 
+    // Drawing through the UI display list (UI_getDrawList): the tree over
+    // the 2D camera with the normal renderer, or sorted by depth; the
+    // full-screen sprite into alpha.
+    void render(bool depth, bool alphaWrite);
+    void renderDepthSort();
+    void renderSprite();
+    void applyRenderStates(vexa::CDisplayList* device);
+    void resetBlurStates();
+    // What a blur node blurs while this database draws; null: the
+    // framework's screen copy.
+    void setBlurSource(vexa::CTexture* texture);
+    vexa::CTexture* getBlurSource() const;
+    // Feed nodes: 0x1 lets them make their sprite, 0x2 lets them draw.
+    static constexpr std::uint32_t kFeedCreate = 0x1, kFeedDraw = 0x2;
+    void setFeedFlags(std::uint32_t flags);
+    std::uint32_t getFeedFlags() const;
+    brisal::QVPrimSprite2D* getSprite() const;
+    bool getDepthFlag() const;
+
 private:
     bool loadDocument(tinyxml2::XMLDocument& doc, int error, const char* path);
     // Clears the sets, loads the common animations and, when the preloader
@@ -109,6 +137,9 @@ private:
     // itself (directly or through others) is refused instead of recursing.
     std::vector<std::string> loading_;
     std::mutex lock_;
+    // Made on first use by the drawing side.
+    UIDataBaseDraw& drawState() const;
+    mutable std::unique_ptr<UIDataBaseDraw, UIDataBaseDrawDeleter> draw_;
 };
 
 bool UI_hasNodeNamed(const std::vector<UINode*>& nodes, const std::string& name);

@@ -16,8 +16,9 @@ namespace tinyxml2 {
 class XMLElement;
 }
 namespace brisal {
+class QVPadController;
 class QVPrimBase2D;
-}
+}  // namespace brisal
 
 class UIDataBase;
 class UINode;
@@ -201,6 +202,11 @@ public:
     // Walks.
     std::uint32_t traverse(UITraverser& t);
     std::uint32_t traverseReverse(UITraverser& t);
+
+    // Mouse settings of the mouse-event images of this subtree: all of
+    // them, or those whose mouse event name is `name` when it is not empty.
+    void setMousePadCon(brisal::QVPadController* controller, const char* name = "");
+    void setMouseValue(std::int32_t x, std::int32_t y, brisal::QVPadController* controller, const char* name = "");
 
     // Copies from the node at the path when it is of this node's type.
     void parseCopy(UINode* searchRoot, const char* path);

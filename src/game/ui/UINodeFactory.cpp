@@ -1,7 +1,11 @@
 #include "game/ui/UINodeFactory.h"
 
 #include "game/ui/UICommon.h"
+#include "game/ui/UIFan.h"
+#include "game/ui/UIFeed.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIPrimNodes.h"
 
 namespace {
 
@@ -9,20 +13,20 @@ namespace {
 constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
     &UINode::create,  // node
     nullptr,          // text
-    nullptr,          // image
+    &UIImage::create, // image
     nullptr,          // menu
     nullptr,          // menu_item
     nullptr,          // anim_ctrl
     nullptr,          // model
     nullptr,          // model_node
     nullptr,          // scroll_bar
-    nullptr,          // feed
+    &UIFeed::create,  // feed
     nullptr,          // selector
-    nullptr,          // fan
+    &UIFan::create,   // fan
     nullptr,          // text_slider
-    nullptr,          // sprite
-    nullptr,          // quads
-    nullptr,          // lines
+    &UISprite::create, // sprite
+    &UIQuads::create, // quads
+    &UILines::create, // lines
 };
 
 }  // namespace
