@@ -57,8 +57,8 @@ void QVSharedRenderTargets::release() {
     }
 }
 
-void QVSharedRenderTargets::setTargets(vexa::CTexture* alphaMask, vexa::CTexture* screenCopy, vexa::CTexture* blur0,
-                                       vexa::CTexture* blur1) {
+void QVSharedRenderTargets::setTargets(vexa::CTexture* alphaMask, vexa::CTexture* screenCopy,
+                                       vexa::CTexture* blur0, vexa::CTexture* blur1) {
     release();
     Targets& t = targets();
     t.alphaMask = alphaMask;
@@ -70,7 +70,9 @@ void QVSharedRenderTargets::setTargets(vexa::CTexture* alphaMask, vexa::CTexture
 
 vexa::CTexture* QVSharedRenderTargets::alphaMask() { return targets().alphaMask; }
 vexa::CTexture* QVSharedRenderTargets::screenCopy() { return targets().screenCopy; }
-vexa::CTexture* QVSharedRenderTargets::blur(int i) { return i >= 0 && i < kBlurCount ? targets().blur[i] : nullptr; }
+vexa::CTexture* QVSharedRenderTargets::blur(int i) {
+    return i >= 0 && i < kBlurCount ? targets().blur[i] : nullptr;
+}
 QVGaussianBlurShader* QVSharedRenderTargets::blurShader(int i) {
     return i >= 0 && i < kBlurCount ? targets().blurShader[i].get() : nullptr;
 }

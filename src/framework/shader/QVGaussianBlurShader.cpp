@@ -30,7 +30,8 @@ void QVGaussianBlurShader::computeWeights(float deviation) {
     for (float& w : weights_) w /= total;
 }
 
-void QVGaussianBlurShader::render(vexa::CDisplayList* list, vexa::CTexture* source, float scale, float spread) {
+void QVGaussianBlurShader::render(vexa::CDisplayList* list, vexa::CTexture* source, float scale,
+                                  float spread) {
     if (!list || !source) return;
     vexa::CShader* shader = QVShaderCoordinator::getShader(kShaderNames[vertical_ ? 1 : 0]);
     if (!shader) return;

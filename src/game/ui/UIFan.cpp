@@ -16,20 +16,23 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kFanDegToRad = 0.017453292f;
 constexpr std::int32_t kMaxDivisions = 4096;
 
 // "imageのstyleが見つかりません(xml=%s, name=%s, style=%s)" and
 // "imageNoが大きすぎます(xml=%s, name=%s, imageNo=%d, max=%d)" in Shift_JIS.
 #define UI_MSG_FAN_NO_STYLE \
-    "image\x82\xCC" "style\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1(xml=%s, name=%s, style=%s)"
+    "image\x82\xCC"         \
+    "style\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1(xml=%s, name=%s, style=%s)"
 #define UI_MSG_FAN_IMAGE_NO \
     "imageNo\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7(xml=%s, name=%s, imageNo=%d, max=%d)"
 
-const char* attr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
-float toFloat(const char* v) { return float(std::atof(v)); }
-std::uint8_t toBool(const char* v) { return UI_parseBool(v) ? 1 : 0; }
-std::uint8_t mul255(std::uint8_t a, std::uint8_t b) { return std::uint8_t(unsigned(a) * unsigned(b) / 255u); }
+const char* fanAttr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
+float fanFloat(const char* v) { return float(std::atof(v)); }
+std::uint8_t fanBool(const char* v) { return UI_parseBool(v) ? 1 : 0; }
+std::uint8_t fanMul255(std::uint8_t a, std::uint8_t b) {
+    return std::uint8_t(unsigned(a) * unsigned(b) / 255u);
+}
 
 }  // namespace
 
@@ -47,14 +50,14 @@ void UIFan::Property::parse(UIFanProp& p, UIDataBase* db, const tinyxml2::XMLEle
     std::string path;
     if (node) node->getPath(path);
     const char* file = db ? db->getFileName().c_str() : "";
-    const char* styleName = attr(e, "style");
+    const char* styleName = fanAttr(e, "style");
     if (styleName) p.style = UI_findImageStyle(db, styleName);
     if (!p.style) {
         p.style = UI_findImageStyle(db, "default_image");
         UI_warning("Src\\UI\\UIFan", 57, "UIFan::Property::parse", UI_MSG_FAN_NO_STYLE, file, path.c_str(),
                    styleName ? styleName : "");
     }
-    if (const char* v = attr(e, "image_no")) p.imageNo = std::atoi(v);
+    if (const char* v = fanAttr(e, "image_no")) p.imageNo = std::atoi(v);
     UIStyleImageInterface* style = p.style;
     if (style && p.imageNo > std::int64_t(style->getMaxImageNo())) {
         UI_warning("Src\\UI\\UIFan", 62, "UIFan::Property::parse", UI_MSG_FAN_IMAGE_NO, file, path.c_str(),
@@ -68,31 +71,31 @@ void UIFan::Property::parse(UIFanProp& p, UIDataBase* db, const tinyxml2::XMLEle
         p.addressU = style->getAddressU(n) == 0 ? 0u : 1u;
         p.addressV = style->getAddressV(n) == 0 ? 0u : 1u;
     }
-    if (const char* v = attr(e, "offset_uv")) {
+    if (const char* v = fanAttr(e, "offset_uv")) {
         float f[3] = {p.offsetUV[0], p.offsetUV[1], 0.0f};
         UI_parseFloats(v, f, 3);
         p.offsetUV[0] = f[0], p.offsetUV[1] = f[1];
     }
-    if (const char* v = attr(e, "drop_shadow")) p.dropShadow = toBool(v);
-    if (const char* v = attr(e, "mask_flag")) p.maskFlag = toBool(v);
-    if (const char* v = attr(e, "tex_min_linear")) p.minLinear = toBool(v);
-    if (const char* v = attr(e, "tex_mag_linear")) p.magLinear = toBool(v);
-    if (const char* v = attr(e, "tex_address_wrap_u")) p.addressU = UI_parseBool(v) ? 0u : 1u;
-    if (const char* v = attr(e, "tex_address_wrap_v")) p.addressV = UI_parseBool(v) ? 0u : 1u;
-    if (const char* v = attr(e, "alpha_blend")) p.blend = UI_ALPHA_BLEND_convert(std::string_view(v));
-    if (const char* v = attr(e, "shader")) p.shader = v;
-    if (const char* v = attr(e, "scale_tex_w")) p.scaleTexW = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_h")) p.scaleTexH = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_w_rev")) p.scaleTexWRev = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_h_rev")) p.scaleTexHRev = toFloat(v);
+    if (const char* v = fanAttr(e, "drop_shadow")) p.dropShadow = fanBool(v);
+    if (const char* v = fanAttr(e, "mask_flag")) p.maskFlag = fanBool(v);
+    if (const char* v = fanAttr(e, "tex_min_linear")) p.minLinear = fanBool(v);
+    if (const char* v = fanAttr(e, "tex_mag_linear")) p.magLinear = fanBool(v);
+    if (const char* v = fanAttr(e, "tex_address_wrap_u")) p.addressU = UI_parseBool(v) ? 0u : 1u;
+    if (const char* v = fanAttr(e, "tex_address_wrap_v")) p.addressV = UI_parseBool(v) ? 0u : 1u;
+    if (const char* v = fanAttr(e, "alpha_blend")) p.blend = UI_ALPHA_BLEND_convert(std::string_view(v));
+    if (const char* v = fanAttr(e, "shader")) p.shader = v;
+    if (const char* v = fanAttr(e, "scale_tex_w")) p.scaleTexW = fanFloat(v);
+    if (const char* v = fanAttr(e, "scale_tex_h")) p.scaleTexH = fanFloat(v);
+    if (const char* v = fanAttr(e, "scale_tex_w_rev")) p.scaleTexWRev = fanFloat(v);
+    if (const char* v = fanAttr(e, "scale_tex_h_rev")) p.scaleTexHRev = fanFloat(v);
     // The radius defaults to half the entry's larger side, not to the
     // current value.
     if (style) p.radius = std::max(style->getUVWH(n)[2], style->getUVWH(n)[3]) / 2.0f;
-    if (const char* v = attr(e, "radius")) p.radius = toFloat(v);
-    if (const char* v = attr(e, "div_size")) p.divSize = std::atoi(v);
-    if (const char* v = attr(e, "base_angle")) p.baseAngle = toFloat(v) * kDegToRad;
-    if (const char* v = attr(e, "fan_angle")) p.fanAngle = toFloat(v) * kDegToRad;
-    if (const char* v = attr(e, "fan_angle_ratio")) p.fanAngleRatio = toFloat(v);
+    if (const char* v = fanAttr(e, "radius")) p.radius = fanFloat(v);
+    if (const char* v = fanAttr(e, "div_size")) p.divSize = std::atoi(v);
+    if (const char* v = fanAttr(e, "base_angle")) p.baseAngle = fanFloat(v) * kFanDegToRad;
+    if (const char* v = fanAttr(e, "fan_angle")) p.fanAngle = fanFloat(v) * kFanDegToRad;
+    if (const char* v = fanAttr(e, "fan_angle_ratio")) p.fanAngleRatio = fanFloat(v);
 }
 
 void UIFan::setProperty(const UIFanProp& block) {
@@ -168,8 +171,8 @@ void UIFan::render(UIRendererBase& context) {
     if (!style || !prim_ || !isInViewOrParent()) return;
     const std::uint32_t n = std::uint32_t(prop_.imageNo);
     const UIColor entry = style->getColor(n), world = getWorldColor();
-    const UIColor c{mul255(entry.r, world.r), mul255(entry.g, world.g), mul255(entry.b, world.b),
-                    mul255(entry.a, world.a)};
+    const UIColor c{fanMul255(entry.r, world.r), fanMul255(entry.g, world.g), fanMul255(entry.b, world.b),
+                    fanMul255(entry.a, world.a)};
     prim_->setColor(UI_packColor(c));
     const std::uint32_t blend = prop_.blend ? prop_.blend : style->getAlphaBlend(n);
     prim_->blend = context.blendFor(UI_ALPHA_BLEND_toEngine(blend));

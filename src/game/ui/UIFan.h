@@ -33,8 +33,8 @@ struct UIFanProp {
     float scaleTexHRev = 1.0f;
     float radius = 100.0f;
     std::int32_t divSize = 64;
-    float baseAngle = 0.0f;            // radians
-    float fanAngle = 6.2831855f;       // radians
+    float baseAngle = 0.0f;       // radians
+    float fanAngle = 6.2831855f;  // radians
     float fanAngleRatio = 1.0f;
     UIStyleImageInterface* style = nullptr;
 };

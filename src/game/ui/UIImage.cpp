@@ -21,15 +21,18 @@ namespace {
 
 // "imageのstyleが見つかりません(xml=%s, name=%s, style=%s)" in Shift_JIS.
 #define UI_MSG_NO_IMAGE_STYLE \
-    "image\x82\xCC" "style\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1(xml=%s, name=%s, style=%s)"
+    "image\x82\xCC"           \
+    "style\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1(xml=%s, name=%s, style=%s)"
 
-const char* attr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
-float toFloat(const char* v) { return float(std::atof(v)); }
-std::uint8_t toBool(const char* v) { return UI_parseBool(v) ? 1 : 0; }
+const char* imageAttr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
+float imageFloat(const char* v) { return float(std::atof(v)); }
+std::uint8_t imageBool(const char* v) { return UI_parseBool(v) ? 1 : 0; }
 // The attribute is true for wrap; stored 0 wrap, 1 clamp.
 std::uint32_t toAddress(const char* v) { return UI_parseBool(v) ? 0u : 1u; }
 
-std::uint8_t mul255(std::uint8_t a, std::uint8_t b) { return std::uint8_t(unsigned(a) * unsigned(b) / 255u); }
+std::uint8_t imageMul255(std::uint8_t a, std::uint8_t b) {
+    return std::uint8_t(unsigned(a) * unsigned(b) / 255u);
+}
 
 }  // namespace
 
@@ -45,7 +48,7 @@ UINode* UIImage::create(UIDataBase* database) {
 
 void UIImage::Property::parse(UIImageProp& p, UIDataBase* db, const tinyxml2::XMLElement* e, bool keepCurrent,
                               UINode* node) {
-    const char* styleName = attr(e, "style");
+    const char* styleName = imageAttr(e, "style");
     if (styleName) p.style = UI_findImageStyle(db, styleName);
     if (!p.style) {
         p.style = UI_findImageStyle(db, "default_image");
@@ -54,7 +57,7 @@ void UIImage::Property::parse(UIImageProp& p, UIDataBase* db, const tinyxml2::XM
         UI_warning("Src\\UI\\UIImage", 79, "UIImage::Property::parse", UI_MSG_NO_IMAGE_STYLE,
                    db ? db->getFileName().c_str() : "", path.c_str(), styleName ? styleName : "");
     }
-    if (const char* v = attr(e, "image_no")) p.imageNo = std::atoi(v);
+    if (const char* v = imageAttr(e, "image_no")) p.imageNo = std::atoi(v);
     UIStyleImageInterface* style = p.style;
     if (style && p.imageNo > std::int64_t(style->getMaxImageNo())) p.imageNo = 0;
     if (style && !keepCurrent && !(node && node->hasFlag(UI_NODE_FLAG_COPIED))) {
@@ -66,53 +69,54 @@ void UIImage::Property::parse(UIImageProp& p, UIDataBase* db, const tinyxml2::XM
         p.addressU = style->getAddressU(n) == 0 ? 0u : 1u;
         p.addressV = style->getAddressV(n) == 0 ? 0u : 1u;
     }
-    if (const char* v = attr(e, "size_w")) p.width = toFloat(v);
-    if (const char* v = attr(e, "size_h")) p.height = toFloat(v);
-    if (const char* v = attr(e, "parent_size_copy_w")) p.copyParentWidth = toBool(v);
-    if (const char* v = attr(e, "parent_size_copy_h")) p.copyParentHeight = toBool(v);
-    if (const char* v = attr(e, "size_copy_w_offset")) p.copyWidthOffset = toFloat(v);
-    if (const char* v = attr(e, "size_copy_h_offset")) p.copyHeightOffset = toFloat(v);
-    if (const char* v = attr(e, "size_copy_wh_offset")) {
+    if (const char* v = imageAttr(e, "size_w")) p.width = imageFloat(v);
+    if (const char* v = imageAttr(e, "size_h")) p.height = imageFloat(v);
+    if (const char* v = imageAttr(e, "parent_size_copy_w")) p.copyParentWidth = imageBool(v);
+    if (const char* v = imageAttr(e, "parent_size_copy_h")) p.copyParentHeight = imageBool(v);
+    if (const char* v = imageAttr(e, "size_copy_w_offset")) p.copyWidthOffset = imageFloat(v);
+    if (const char* v = imageAttr(e, "size_copy_h_offset")) p.copyHeightOffset = imageFloat(v);
+    if (const char* v = imageAttr(e, "size_copy_wh_offset")) {
         float f[3] = {p.copyWidthOffset, p.copyHeightOffset, 0.0f};
         UI_parseFloats(v, f, 3);
         p.copyWidthOffset = f[0], p.copyHeightOffset = f[1];
     }
-    if (const char* v = attr(e, "size_wh")) {
+    if (const char* v = imageAttr(e, "size_wh")) {
         float f[3] = {p.width, p.height, 0.0f};
         UI_parseFloats(v, f, 3);
         p.width = f[0], p.height = f[1];
     }
-    if (const char* v = attr(e, "offset_uvwh")) UI_parseFloats(v, p.offsetUVWH, 4);
-    if (const char* v = attr(e, "flick_time")) p.flickTime = toFloat(v);
-    if (const char* v = attr(e, "drop_shadow")) p.dropShadow = toBool(v);
-    if (const char* v = attr(e, "mask_flag")) p.maskFlag = toBool(v);
-    if (const char* v = attr(e, "grey_scale_ratio")) p.greyScaleRatio = toFloat(v);
-    if (const char* v = attr(e, "tex_min_linear")) p.minLinear = toBool(v);
-    if (const char* v = attr(e, "tex_mag_linear")) p.magLinear = toBool(v);
-    if (const char* v = attr(e, "tex_address_wrap_u")) p.addressU = toAddress(v);
-    if (const char* v = attr(e, "tex_address_wrap_v")) p.addressV = toAddress(v);
-    if (const char* v = attr(e, "alpha_blend")) p.blend = UI_ALPHA_BLEND_convert(std::string_view(v));
-    if (const char* v = attr(e, "shader")) p.shader = v;
-    if (const char* v = attr(e, "scale_w")) p.scaleW = toFloat(v);
-    if (const char* v = attr(e, "scale_h")) p.scaleH = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_w")) p.scaleTexW = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_h")) p.scaleTexH = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_w_rev")) p.scaleTexWRev = toFloat(v);
-    if (const char* v = attr(e, "scale_tex_h_rev")) p.scaleTexHRev = toFloat(v);
-    if (const char* v = attr(e, "bold_size")) p.boldSize = toFloat(v);
-    if (const char* v = attr(e, "bold_color")) {
+    if (const char* v = imageAttr(e, "offset_uvwh")) UI_parseFloats(v, p.offsetUVWH, 4);
+    if (const char* v = imageAttr(e, "flick_time")) p.flickTime = imageFloat(v);
+    if (const char* v = imageAttr(e, "drop_shadow")) p.dropShadow = imageBool(v);
+    if (const char* v = imageAttr(e, "mask_flag")) p.maskFlag = imageBool(v);
+    if (const char* v = imageAttr(e, "grey_scale_ratio")) p.greyScaleRatio = imageFloat(v);
+    if (const char* v = imageAttr(e, "tex_min_linear")) p.minLinear = imageBool(v);
+    if (const char* v = imageAttr(e, "tex_mag_linear")) p.magLinear = imageBool(v);
+    if (const char* v = imageAttr(e, "tex_address_wrap_u")) p.addressU = toAddress(v);
+    if (const char* v = imageAttr(e, "tex_address_wrap_v")) p.addressV = toAddress(v);
+    if (const char* v = imageAttr(e, "alpha_blend")) p.blend = UI_ALPHA_BLEND_convert(std::string_view(v));
+    if (const char* v = imageAttr(e, "shader")) p.shader = v;
+    if (const char* v = imageAttr(e, "scale_w")) p.scaleW = imageFloat(v);
+    if (const char* v = imageAttr(e, "scale_h")) p.scaleH = imageFloat(v);
+    if (const char* v = imageAttr(e, "scale_tex_w")) p.scaleTexW = imageFloat(v);
+    if (const char* v = imageAttr(e, "scale_tex_h")) p.scaleTexH = imageFloat(v);
+    if (const char* v = imageAttr(e, "scale_tex_w_rev")) p.scaleTexWRev = imageFloat(v);
+    if (const char* v = imageAttr(e, "scale_tex_h_rev")) p.scaleTexHRev = imageFloat(v);
+    if (const char* v = imageAttr(e, "bold_size")) p.boldSize = imageFloat(v);
+    if (const char* v = imageAttr(e, "bold_color")) {
         float c[4] = {float(p.boldColor.r), float(p.boldColor.g), float(p.boldColor.b), float(p.boldColor.a)};
         UI_parseFloats(v, c, 4);
         p.boldColor = UI_colorFromFloats(c);
     }
-    if (const char* v = attr(e, "bold_color_affected")) p.boldColorAffected = toBool(v);
-    if (const char* v = attr(e, "mouse_hidden_area")) p.mouseHiddenArea = toBool(v);
-    if (const char* v = attr(e, "mouse_event")) p.mouseEvent = toBool(v);
-    if (const char* v = attr(e, "mouse_value_x")) p.mouseValueX = std::atoi(v);
-    if (const char* v = attr(e, "mouse_value_y")) p.mouseValueY = std::atoi(v);
-    if (const char* v = attr(e, "mouse_event_name")) p.mouseEventName = v;
-    if (const char* v = attr(e, "mouse_assign_pad")) p.mouseAssignPad = UI_PAD_convert(std::string_view(v));
-    if (const char* v = attr(e, "mouse_decide_disable")) p.mouseDecideDisable = toBool(v);
+    if (const char* v = imageAttr(e, "bold_color_affected")) p.boldColorAffected = imageBool(v);
+    if (const char* v = imageAttr(e, "mouse_hidden_area")) p.mouseHiddenArea = imageBool(v);
+    if (const char* v = imageAttr(e, "mouse_event")) p.mouseEvent = imageBool(v);
+    if (const char* v = imageAttr(e, "mouse_value_x")) p.mouseValueX = std::atoi(v);
+    if (const char* v = imageAttr(e, "mouse_value_y")) p.mouseValueY = std::atoi(v);
+    if (const char* v = imageAttr(e, "mouse_event_name")) p.mouseEventName = v;
+    if (const char* v = imageAttr(e, "mouse_assign_pad"))
+        p.mouseAssignPad = UI_PAD_convert(std::string_view(v));
+    if (const char* v = imageAttr(e, "mouse_decide_disable")) p.mouseDecideDisable = imageBool(v);
 }
 
 void UIImage::setProperty(const UIImageProp& block) {
@@ -139,8 +143,12 @@ void UIImage::setProperty(const UIImageProp& block) {
     if (prop_.width < 0.0f) prop_.width = float(texture_.getWidth());
     if (prop_.height < 0.0f) prop_.height = float(texture_.getHeight());
     dirty_ = 1;
-    if (prop_.copyParentWidth) widthSource_ = static_cast<UIImage*>(findAncestorByType(UI_IMAGE));
-    if (prop_.copyParentHeight) heightSource_ = static_cast<UIImage*>(findAncestorByType(UI_IMAGE));
+    if (prop_.copyParentWidth || prop_.copyParentHeight) {
+        UINode* ancestor = findAncestorByType(UI_IMAGE);
+        UIImage* source = ancestor ? ancestor->asImage() : nullptr;
+        if (prop_.copyParentWidth) widthSource_ = source;
+        if (prop_.copyParentHeight) heightSource_ = source;
+    }
     if (style) {
         const float* b = style->getEdgeMargin(std::uint32_t(prop_.imageNo));
         prop_.width = std::max(prop_.width, b[0] + b[2]);
@@ -236,8 +244,8 @@ void UIImage::render(UIRendererBase& context) {
     if (!style || !texture_.isValid() || prop_.mouseHiddenArea || !prim || !isInViewOrParent()) return;
     const std::uint32_t n = std::uint32_t(prop_.imageNo);
     const UIColor entry = style->getColor(n), world = getWorldColor();
-    const UIColor c{mul255(entry.r, world.r), mul255(entry.g, world.g), mul255(entry.b, world.b),
-                    mul255(entry.a, world.a)};
+    const UIColor c{imageMul255(entry.r, world.r), imageMul255(entry.g, world.g),
+                    imageMul255(entry.b, world.b), imageMul255(entry.a, world.a)};
     prim->setColor(UI_packColor(c));
     const std::uint32_t blend = prop_.blend ? prop_.blend : style->getAlphaBlend(n);
     prim->blend = context.blendFor(UI_ALPHA_BLEND_toEngine(blend));
@@ -250,7 +258,7 @@ void UIImage::render(UIRendererBase& context) {
     prim->maskFlag = prop_.maskFlag;
     prim->greyScaleRatio = prop_.greyScaleRatio;
     UIColor bold = prop_.boldColor;
-    if (prop_.boldColorAffected) bold.a = mul255(bold.a, world.a);
+    if (prop_.boldColorAffected) bold.a = imageMul255(bold.a, world.a);
     prim->setOutlineColor(UI_packColor(bold));
     prim->transform = getWorldMatrix();
     if (c.a != 0 && hasFlag(UI_NODE_FLAG_IN_VIEW)) prim->draw(context.device);
@@ -262,7 +270,8 @@ void UIImage::animate(float dt) {
         if (prop_.flickTimer > prop_.flickTime) {
             UIImageProp next = prop_;
             next.flickTimer = 0.0f;
-            next.imageNo = next.imageNo + 1 > std::int64_t(prop_.style->getMaxImageNo()) ? 0 : next.imageNo + 1;
+            next.imageNo =
+                next.imageNo + 1 > std::int64_t(prop_.style->getMaxImageNo()) ? 0 : next.imageNo + 1;
             next.width = prop_.style->getUVWH(std::uint32_t(next.imageNo))[2];
             next.height = prop_.style->getUVWH(std::uint32_t(next.imageNo))[3];
             setProperty(next);
@@ -382,7 +391,8 @@ float UIImage::getMouseRatioX(bool mustBeInside) {
     brisal::QVMouseCapture* mouse = brisal::QVInputManager::getMouseCapture();
     const int sw = ScreenSetting::getScreenWidth(), sh = ScreenSetting::getScreenHeight();
     if (!mouse || !mouse->isEnabled() || sw <= 0 || sh <= 0) return -1.0f;
-    const int x = int(std::int64_t(mouse->getX()) * 1280 / sw), y = int(std::int64_t(mouse->getY()) * 720 / sh);
+    const int x = int(std::int64_t(mouse->getX()) * 1280 / sw),
+              y = int(std::int64_t(mouse->getY()) * 720 / sh);
     const float fx = (float(x) - lo.x) / (hi.x - lo.x), fy = (float(y) - lo.y) / (hi.y - lo.y);
     if (mustBeInside && (fx < 0.0f || fx > 1.0f || fy < 0.0f || fy > 1.0f)) return -1.0f;
     return std::clamp(fx, 0.0f, 1.0f);
@@ -396,7 +406,8 @@ void UIImage::releaseTexture() {
 }
 
 void UIImage::restoreTexture() {
-    if (!hasFlag(UI_NODE_FLAG_IMAGE_RELEASED)) gamediag::assertion("Src\\UI\\UIImage", 551, "UIImage::restoreTexture");
+    if (!hasFlag(UI_NODE_FLAG_IMAGE_RELEASED))
+        gamediag::assertion("Src\\UI\\UIImage", 551, "UIImage::restoreTexture");
     if (UIStyleImageInterface* style = prop_.style) {
         const std::uint32_t n = std::uint32_t(prop_.imageNo);
         const std::string& full = style->getTextureName(n);

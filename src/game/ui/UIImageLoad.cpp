@@ -7,7 +7,7 @@
 
 namespace {
 
-UITextureLoader g_loader = nullptr;
+UITextureLoader g_textureLoader = nullptr;
 
 }  // namespace
 
@@ -17,11 +17,11 @@ UIStyleImageInterface* UI_findImageStyle(UIDataBase* database, const char* name)
     return UI_getStyleImageList(database, name);
 }
 
-void UI_setTextureLoader(UITextureLoader loader) { g_loader = loader; }
+void UI_setTextureLoader(UITextureLoader loader) { g_textureLoader = loader; }
 
 UITexture UI_loadTexture(const char* path, std::int32_t index) {
     if (!path || !*path) return UITexture();
-    if (g_loader) return g_loader(path, index);
+    if (g_textureLoader) return g_textureLoader(path, index);
     // The file search remembers which files exist, so a missing texture
     // costs one question to the file system however often it is named.
     if (UIFileSearchMgr* search = UIFileSearchMgr::getInstance(); search && !search->isExistFile(path))

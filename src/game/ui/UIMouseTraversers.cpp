@@ -79,7 +79,8 @@ std::uint32_t UIMouseOverTraverser::visit(UINode* node) {
     inverse.setInverseAffine(world);
     const float px = x_ * inverse.m[0][0] + y_ * inverse.m[1][0] + inverse.m[3][0];
     const float py = x_ * inverse.m[0][1] + y_ * inverse.m[1][1] + inverse.m[3][1];
-    if (!(position[0] <= px && px < position[0] + size[0] && position[1] <= py && py < position[1] + size[1])) return 0;
+    if (!(position[0] <= px && px < position[0] + size[0] && position[1] <= py && py < position[1] + size[1]))
+        return 0;
     if (!hit_) {
         hit_ = node;
         return 2;
@@ -106,7 +107,8 @@ void UINode::setMousePadCon(brisal::QVPadController* controller, const char* nam
     traverse(walk);
 }
 
-void UINode::setMouseValue(std::int32_t x, std::int32_t y, brisal::QVPadController* controller, const char* name) {
+void UINode::setMouseValue(std::int32_t x, std::int32_t y, brisal::QVPadController* controller,
+                           const char* name) {
     UIMouseValueSetTraverser walk(name, std::uint32_t(x), std::uint32_t(y), controller);
     traverse(walk);
 }

@@ -38,7 +38,8 @@ class UIMouseValueSetTraverser : public UITraverser {
 public:
     UIMouseValueSetTraverser(std::uint32_t x, std::uint32_t y, brisal::QVPadController* controller)
         : x_(x), y_(y), controller_(controller) {}
-    UIMouseValueSetTraverser(const char* name, std::uint32_t x, std::uint32_t y, brisal::QVPadController* controller)
+    UIMouseValueSetTraverser(const char* name, std::uint32_t x, std::uint32_t y,
+                             brisal::QVPadController* controller)
         : x_(x), y_(y), controller_(controller), name_(name ? name : "") {}
     std::uint32_t visit(UINode* node) override;
 

@@ -28,7 +28,8 @@ std::uint32_t UI_packColor(const UIColor& c) {
     return std::uint32_t(c.r) | std::uint32_t(c.g) << 8 | std::uint32_t(c.b) << 16 | std::uint32_t(c.a) << 24;
 }
 
-UISprite::UISprite(UIDataBase* database) : UINode(database), prim_(std::make_unique<brisal::QVPrimSprite2D>()) {}
+UISprite::UISprite(UIDataBase* database)
+    : UINode(database), prim_(std::make_unique<brisal::QVPrimSprite2D>()) {}
 UISprite::~UISprite() = default;
 UINode* UISprite::create(UIDataBase* database) { return createNode<UISprite>(database); }
 void UISprite::render(UIRendererBase& context) { drawColoured(this, prim_.get(), context); }

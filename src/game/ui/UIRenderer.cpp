@@ -19,7 +19,8 @@ constexpr float kNearlyNothing = 0.0011920929f;
 constexpr std::uint32_t kMaskCreateBlend = 0x111144;
 constexpr std::uint32_t kKeep = 0, kReplace = 2;
 constexpr std::uint32_t kAlways = 7, kEqual = 2, kNotEqual = 5, kGreaterEqual = 6;
-constexpr std::uint32_t kMaskNone = 0, kMaskCreate = 1, kMaskKeepCreate = 2, kMaskMasked = 3, kMaskRevMasked = 4;
+constexpr std::uint32_t kMaskNone = 0, kMaskCreate = 1, kMaskKeepCreate = 2, kMaskMasked = 3,
+                        kMaskRevMasked = 4;
 
 UIDrawnFeedListener g_feedListener = nullptr;
 vexa::CDisplayList* g_drawList = nullptr;
@@ -43,7 +44,8 @@ vexa::CDisplayList* UI_getDrawList() {
 void UIRendererBase::drawNode(UINode* node) {
     if (node->getWorldColor().a == 0) return;
     const UIVec4 s = node->getAnimatedScale();
-    if (std::fabs(s.x) < kNearlyNothing && std::fabs(s.y) < kNearlyNothing && std::fabs(s.z) < kNearlyNothing) return;
+    if (std::fabs(s.x) < kNearlyNothing && std::fabs(s.y) < kNearlyNothing && std::fabs(s.z) < kNearlyNothing)
+        return;
     node->render(*this);
     UI_notifyDrawn(node);
 }
@@ -84,7 +86,8 @@ void UINormalRenderer::pushStates(UINode* owner) {
         s->stencilEnable = f.stencilEnable;
         s->stencilWriteMask = f.stencilWriteMask;
         s->stencilFunc = f.stencilFunc, s->stencilRef = f.stencilRef, s->stencilReadMask = f.stencilReadMask;
-        s->stencilFail = f.stencilFail, s->stencilDepthFail = f.stencilDepthFail, s->stencilPass = f.stencilPass;
+        s->stencilFail = f.stencilFail, s->stencilDepthFail = f.stencilDepthFail,
+        s->stencilPass = f.stencilPass;
         s->alphaTestEnable = f.alphaTestEnable;
         s->alphaFunc = f.alphaFunc, s->alphaRef = f.alphaRef;
     }
@@ -115,8 +118,10 @@ void UINormalRenderer::startBlur(UINode* node) {
     blurOwner_ = node;
     if (!device) return;
     UIDataBase* db = node->getDataBase();
-    vexa::CTexture* source = db && db->getBlurSource() ? db->getBlurSource() : brisal::QVSharedRenderTargets::screenCopy();
-    if (source && source->Surface(0) != device->TopColor(0)) device->CopyToRenderTarget(0, nullptr, &source->body, nullptr);
+    vexa::CTexture* source =
+        db && db->getBlurSource() ? db->getBlurSource() : brisal::QVSharedRenderTargets::screenCopy();
+    if (source && source->Surface(0) != device->TopColor(0))
+        device->CopyToRenderTarget(0, nullptr, &source->body, nullptr);
     device->SetBlendEnable(0, false);
     const float* params = node->getGaussianBlurParams();
     vexa::CTexture* input = source;
@@ -163,10 +168,12 @@ void UINormalRenderer::drawNode(UINode* node) {
         maskOwner_ = node;
         vexa::CTexture* mask = brisal::QVSharedRenderTargets::alphaMask();
         vexa::CRenderSurface* surface = mask ? mask->Surface(0) : nullptr;
-        if (device) {
+        // Colour writes turn to alpha only with the mask target: a refused
+        // push leaves the subtree drawing normally into the screen.
+        if (device && surface &&
+            device->PushColorTargets(&surface, 1, true, alpha == kMaskCreate ? vexa::kClearColor : 0u, 0)) {
             device->SetColorWrite(0, false, true);
-            if (surface && device->PushColorTargets(&surface, 1, true, alpha == kMaskCreate ? vexa::kClearColor : 0u, 0))
-                maskCreating_ = 1;
+            maskCreating_ = 1;
         }
     } else if (alpha == kMaskMasked || alpha == kMaskRevMasked) {
         maskedNode_ = node;
@@ -223,7 +230,8 @@ void UINormalRenderer::leaveNode(UINode* node) {
 
 // ---- depth-sorting renderer ----------------------------------------------------
 
-UIDepthSortRenderer::UIDepthSortRenderer(vexa::CDisplayList* list, std::uint32_t reserve) : UIRendererBase(list) {
+UIDepthSortRenderer::UIDepthSortRenderer(vexa::CDisplayList* list, std::uint32_t reserve)
+    : UIRendererBase(list) {
     entries_.resize(reserve);
 }
 

@@ -55,7 +55,8 @@ vexa::CDisplayList* UI_getDrawList();
 
 class UIRendererTraverser : public UITraverser {
 public:
-    UIRendererTraverser(UIRendererBase* renderer, UIDataBase* database) : renderer_(renderer), database_(database) {}
+    UIRendererTraverser(UIRendererBase* renderer, UIDataBase* database)
+        : renderer_(renderer), database_(database) {}
     std::uint32_t visit(UINode* node) override;
     std::uint32_t leave(UINode* node) override;
 

@@ -59,8 +59,9 @@ protected:
     }
 
     // Textures the loader knows, by the file name without its folder.
-    void addTexture(const std::string& name, std::uint32_t width, std::uint32_t height) {
-        textures_[name] = device_->CreateRenderTexture(width, height, 1, 1, 0, false);
+    void addTexture(const std::string& name, std::uint32_t width, std::uint32_t height,
+                    std::uint32_t levels = 1) {
+        textures_[name] = device_->CreateRenderTexture(width, height, levels, 1, 0, false);
     }
     void loadStyles(const std::string& xml, const char* name = "uis_test.xml") {
         ASSERT_TRUE(styles_.loadText(xml.data(), xml.size(), name));

@@ -1,22 +1,24 @@
 // Image nodes read from layout snippets: the sprite and nine-slice geometry
 // they give their primitive, flip-books, texture loading, the style
 // fallback and what a draw passes to the primitive.
-#include "game/ui/UIImage.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/prim/QVPrim9Slice2D.h"
 #include "framework/shader/QVSharedVertexBuffer.h"
 #include "game/ui/UIDrawFixture.h"
+#include "game/ui/UIImage.h"
 
 namespace {
 
 constexpr const char* kStyles =
     "<root>"
     "<image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
-    "<image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"10,20,40,30\" color=\"255,128,0,200\" alpha_blend=\"add\"/>"
-    "<image name=\"frame\" texture=\"ui/pic.g1t\" uvwh=\"0,0,24,24\" edge_margin=\"8,8,8,8\" prim_type=\"stretch\"/>"
-    "<image name=\"tiles\" texture=\"ui/pic.g1t\" uvwh=\"0,0,24,24\" edge_margin=\"8,8,8,8\" prim_type=\"wrap\"/>"
+    "<image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"10,20,40,30\" color=\"255,128,0,200\" "
+    "alpha_blend=\"add\"/>"
+    "<image name=\"frame\" texture=\"ui/pic.g1t\" uvwh=\"0,0,24,24\" edge_margin=\"8,8,8,8\" "
+    "prim_type=\"stretch\"/>"
+    "<image name=\"tiles\" texture=\"ui/pic.g1t\" uvwh=\"0,0,24,24\" edge_margin=\"8,8,8,8\" "
+    "prim_type=\"wrap\"/>"
     "<image name=\"lost\" texture=\"ui/missing.g1t\" uvwh=\"0,0,8,8\"/>"
     "<image_list name=\"flick\">"
     "<image texture=\"ui/pic.g1t\" uvwh=\"0,0,10,10\"/><image texture=\"ui/pic.g1t\" uvwh=\"0,0,20,12\"/>"
@@ -54,8 +56,8 @@ protected:
 
 struct SpriteCase {
     const char* attributes;
-    float x, y, w, h;       // drawn quad
-    float u0, v0, u1, v1;   // texture coordinates (pixels of the 256 x 128 texture)
+    float x, y, w, h;      // drawn quad
+    float u0, v0, u1, v1;  // texture coordinates (pixels of the 256 x 128 texture)
 };
 
 TEST_F(UIImageTest, SpriteQuadsCutTheEntryWithSizesOffsetsAndCrops) {
@@ -216,8 +218,9 @@ TEST_F(UIImageTest, LayoutAttributesFillTheBlock) {
 }
 
 TEST_F(UIImageTest, ADrawPassesColourBlendMaskAndOutlineToThePrimitive) {
-    ASSERT_TRUE(loadLayout("<root><image name=\"img\" style=\"pic\" color=\"255,255,255,128\" bold_size=\"1\" "
-                           "bold_color=\"0,0,0,200\" cull=\"ccw\"/></root>"));
+    ASSERT_TRUE(
+        loadLayout("<root><image name=\"img\" style=\"pic\" color=\"255,255,255,128\" bold_size=\"1\" "
+                   "bold_color=\"0,0,0,200\" cull=\"ccw\"/></root>"));
     UIImage* image = find("img")->asImage();
     db_->updateTransforms(true);
     image->updatePrim();
@@ -229,7 +232,7 @@ TEST_F(UIImageTest, ADrawPassesColourBlendMaskAndOutlineToThePrimitive) {
         std::uint8_t reverse;
     };
     const Row rows[] = {
-        {UIRendererBase(dl_.get()), 0x114400, 0, 0},                       // the style's "add"
+        {UIRendererBase(dl_.get()), 0x114400, 0, 0},  // the style's "add"
         {UIRendererBase(dl_.get(), 0x111144, false, false, false), 0x111144, 0, 0},
         {UIRendererBase(dl_.get(), 0, true, true, false), 0x114400, 1, 1},
         {UIRendererBase(dl_.get(), 0, false, true, true), 0x114400, 2, 0},
@@ -248,7 +251,8 @@ TEST_F(UIImageTest, ADrawPassesColourBlendMaskAndOutlineToThePrimitive) {
 }
 
 TEST_F(UIImageTest, MouseHiddenAreasAndInvisibleAlphaNeverDraw) {
-    for (const char* attributes : {"style=\"pic\" mouse_hidden_area=\"true\"", "style=\"pic\" color=\"255,255,255,0\""}) {
+    for (const char* attributes :
+         {"style=\"pic\" mouse_hidden_area=\"true\"", "style=\"pic\" color=\"255,255,255,0\""}) {
         SCOPED_TRACE(attributes);
         ASSERT_NE(load(attributes), nullptr);
         const auto cmds = recordedBy([&] { db_->render(false, false); });
@@ -262,9 +266,10 @@ TEST_F(UIImageTest, MouseHiddenAreasAndInvisibleAlphaNeverDraw) {
 }
 
 TEST_F(UIImageTest, ParentSizeCopyFollowsTheNearestImageAncestor) {
-    ASSERT_TRUE(loadLayout("<root><image name=\"a\" style=\"pic\" size_wh=\"200,100\" scale_w=\"2\">"
-                           "<node name=\"n\"><image name=\"b\" style=\"frame\" parent_size_copy_w=\"true\" "
-                           "size_copy_w_offset=\"-10\" scale_w=\"3\"/></node></image></root>"));
+    ASSERT_TRUE(
+        loadLayout("<root><image name=\"a\" style=\"pic\" size_wh=\"200,100\" scale_w=\"2\">"
+                   "<node name=\"n\"><image name=\"b\" style=\"frame\" parent_size_copy_w=\"true\" "
+                   "size_copy_w_offset=\"-10\" scale_w=\"3\"/></node></image></root>"));
     auto* b = find("a/n/b")->asImage();
     db_->updateTransforms(true);
     EXPECT_FLOAT_EQ(b->getProperty().width, 390.0f);

@@ -21,7 +21,8 @@ constexpr int kWidth = 32, kHeight = 18;
 // matrix's translation, coloured by the material colour.
 class LayoutShader : public vexa::CShader {
 public:
-    LayoutShader(vexa::CDisplayList* dl, vexa::CVertexShader* vs, vexa::CPixelShader* ps, vexa::CConstantBuffer* cb)
+    LayoutShader(vexa::CDisplayList* dl, vexa::CVertexShader* vs, vexa::CPixelShader* ps,
+                 vexa::CConstantBuffer* cb)
         : CShader(nullptr, 1), dl_(dl), vs_(vs), ps_(ps), cb_(cb) {
         for (const char* p : brisal::QVPrimBase2D::kParameterNames) AddParameter(p);
     }
@@ -38,8 +39,8 @@ public:
         void* data = nullptr;
         cb_->Map(&data, 3);
         const float sx = 2.0f / 1280.0f, sy = -2.0f / 720.0f;
-        const float constants[8] = {sx, sy, -1.0f + tx * sx, 1.0f + ty * sy,
-                                    material[0], material[1], material[2], material[3]};
+        const float constants[8] = {sx,          sy,          -1.0f + tx * sx, 1.0f + ty * sy,
+                                    material[0], material[1], material[2],     material[3]};
         std::memcpy(data, constants, sizeof constants);
         cb_->Unmap();
         dl_->SetConstantBuffer(0, 0, cb_);
@@ -79,11 +80,12 @@ TEST_F(UILayoutPixelTest, ALayoutDrawsItsVisibleImagesWithInheritedColoursAndBle
     brisal::QVPrimBase2D::lookUpShaderParameters();
 
     addTexture("pic.g1t", 8, 8);
-    loadStyles("<root>"
-               "<image name=\"red\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\" color=\"255,0,0,255\"/>"
-               "<image name=\"green\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\" color=\"0,255,0,255\"/>"
-               "<image name=\"white\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
-               "</root>");
+    loadStyles(
+        "<root>"
+        "<image name=\"red\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\" color=\"255,0,0,255\"/>"
+        "<image name=\"green\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\" color=\"0,255,0,255\"/>"
+        "<image name=\"white\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
+        "</root>");
     ASSERT_TRUE(loadLayout(
         "<root>"
         "<image name=\"a\" style=\"red\" size_wh=\"640,360\"/>"

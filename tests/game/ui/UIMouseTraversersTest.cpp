@@ -1,12 +1,11 @@
 // Mouse settings handed to mouse-event images and the search for the node
 // under a point.
-#include "game/ui/UIMouseTraversers.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/input/QVPadController.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMouseTraversers.h"
 
 namespace {
 
@@ -21,12 +20,13 @@ protected:
 };
 
 TEST_F(UIMouseTraversersTest, ValuesAndControllersReachOnlyTheNamedMouseEventImages) {
-    ASSERT_TRUE(loadLayout("<root>"
-                           "<image name=\"ok\" mouse_event=\"true\" mouse_event_name=\"ok\"/>"
-                           "<node name=\"n\"><image name=\"cancel\" mouse_event=\"true\" mouse_event_name=\"cancel\"/>"
-                           "</node>"
-                           "<image name=\"plain\" mouse_event_name=\"ok\"/>"
-                           "</root>"));
+    ASSERT_TRUE(loadLayout(
+        "<root>"
+        "<image name=\"ok\" mouse_event=\"true\" mouse_event_name=\"ok\"/>"
+        "<node name=\"n\"><image name=\"cancel\" mouse_event=\"true\" mouse_event_name=\"cancel\"/>"
+        "</node>"
+        "<image name=\"plain\" mouse_event_name=\"ok\"/>"
+        "</root>"));
     brisal::QVPadController pad, other;
     db_->getRoot()->setMouseValue(2, 3, &pad, "ok");
     EXPECT_EQ(image("ok")->getProperty().mouseValueX, 2);
@@ -48,12 +48,13 @@ TEST_F(UIMouseTraversersTest, ValuesAndControllersReachOnlyTheNamedMouseEventIma
 }
 
 TEST_F(UIMouseTraversersTest, OnlyPointsInsideAMouseEventImageHitAndLaterLayoutsRefineTheHit) {
-    ASSERT_TRUE(loadLayout("<root>"
-                           "<image name=\"outside\" pos=\"600,600,0\" size_wh=\"50,50\"/>"
-                           "<image name=\"region\" pos=\"100,100,0\" size_wh=\"200,100\" mouse_event=\"true\"/>"
-                           "<image name=\"hidden\" pos=\"100,100,0\" size_wh=\"200,100\" mouse_event=\"true\" "
-                           "visible=\"false\"/>"
-                           "</root>"));
+    ASSERT_TRUE(
+        loadLayout("<root>"
+                   "<image name=\"outside\" pos=\"600,600,0\" size_wh=\"50,50\"/>"
+                   "<image name=\"region\" pos=\"100,100,0\" size_wh=\"200,100\" mouse_event=\"true\"/>"
+                   "<image name=\"hidden\" pos=\"100,100,0\" size_wh=\"200,100\" mouse_event=\"true\" "
+                   "visible=\"false\"/>"
+                   "</root>"));
     db_->animate(0.0f);
     db_->updateTransforms(true);
 

@@ -24,10 +24,11 @@ protected:
         UIDrawTest::SetUp();
         addTexture("pic.g1t", 256, 128);
         addTexture("sys_feed.g1t", 32, 16);
-        loadStyles("<root><image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
-                   "<image name=\"disc\" texture=\"ui/pic.g1t\" uvwh=\"0,0,60,40\"/>"
-                   "<image_list name=\"two\"><image texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
-                   "<image texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/></image_list></root>");
+        loadStyles(
+            "<root><image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
+            "<image name=\"disc\" texture=\"ui/pic.g1t\" uvwh=\"0,0,60,40\"/>"
+            "<image_list name=\"two\"><image texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
+            "<image texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/></image_list></root>");
     }
     UINode* load(const std::string& element) {
         if (!loadLayout("<root>" + element + "</root>")) return nullptr;
@@ -70,8 +71,10 @@ TEST_F(UINodeTypesTest, TheFactoryMakesEachDrawableTypeFromItsWord) {
 }
 
 TEST_F(UINodeTypesTest, FanAttributesConvertAnglesAndTheRadiusDefaultsToHalfTheLargerSide) {
-    auto* fan = load("<fan name=\"n\" style=\"disc\" base_angle=\"90\" fan_angle=\"180\" offset_uv=\"5,6,7\" "
-                     "tex_address_wrap_v=\"TRUE\" alpha_blend=\"add\"/>")->asFan();
+    auto* fan = load(
+                    "<fan name=\"n\" style=\"disc\" base_angle=\"90\" fan_angle=\"180\" offset_uv=\"5,6,7\" "
+                    "tex_address_wrap_v=\"TRUE\" alpha_blend=\"add\"/>")
+                    ->asFan();
     ASSERT_NE(fan, nullptr);
     const UIFanProp& p = fan->getProperty();
     EXPECT_FLOAT_EQ(p.radius, 30.0f);
@@ -85,7 +88,8 @@ TEST_F(UINodeTypesTest, FanAttributesConvertAnglesAndTheRadiusDefaultsToHalfTheL
     // In code the angle is given in radians.
     fan->setFanAngle(3.1415927f);
     EXPECT_FLOAT_EQ(fan->getProperty().fanAngle, 3.1415927f);
-    EXPECT_FLOAT_EQ(load("<fan name=\"n\" style=\"disc\" radius=\"12\"/>")->asFan()->getProperty().radius, 12.0f);
+    EXPECT_FLOAT_EQ(load("<fan name=\"n\" style=\"disc\" radius=\"12\"/>")->asFan()->getProperty().radius,
+                    12.0f);
 }
 
 TEST_F(UINodeTypesTest, AQuarterFanSweepsFromItsBaseAngleAroundTheEntrysCentre) {
@@ -111,7 +115,8 @@ TEST_F(UINodeTypesTest, AQuarterFanSweepsFromItsBaseAngleAroundTheEntrysCentre) 
     EXPECT_EQ(fan->getVertexCount(), 48u);
 
     // Division counts from files size the vertex block: kept within 1..4096.
-    for (auto [divisions, vertices] : {std::pair{2000000000, 4096u * 3}, std::pair{0, 3u}, std::pair{-5, 3u}}) {
+    for (auto [divisions, vertices] :
+         {std::pair{2000000000, 4096u * 3}, std::pair{0, 3u}, std::pair{-5, 3u}}) {
         block.divSize = divisions;
         fan->setProperty(block);
         fan->updatePrim();
@@ -124,6 +129,17 @@ TEST_F(UINodeTypesTest, AFanImageNumberPastTheStyleBecomesZeroWithAWarning) {
     ASSERT_NE(fan, nullptr);
     EXPECT_EQ(fan->getProperty().imageNo, 0);
     EXPECT_NE(uidraw::log().find("imageNo=5, max=1"), std::string::npos) << uidraw::log();
+}
+
+TEST_F(UINodeTypesTest, FanTexturesWithMipmapsAreReported) {
+    addTexture("mips.g1t", 64, 64, 3);
+    loadStyles("<root><image name=\"mipped\" texture=\"ui/mips.g1t\" uvwh=\"0,0,8,8\"/></root>",
+               "uis_mips.xml");
+    ASSERT_NE(load("<fan name=\"n\" style=\"disc\"/>"), nullptr);
+    EXPECT_EQ(uidraw::log().find("has mipmap"), std::string::npos);
+    ASSERT_NE(load("<fan name=\"n\" style=\"mipped\"/>"), nullptr);
+    EXPECT_NE(uidraw::log().find("SUPER WARNING -> "), std::string::npos);
+    EXPECT_NE(uidraw::log().find("texture mips has mipmap. (num=2)"), std::string::npos) << uidraw::log();
 }
 
 TEST_F(UINodeTypesTest, FansDrawWithTheEntryColourTimesTheWorldColour) {

@@ -1,19 +1,17 @@
 // The draw walk over a layout: which nodes are drawn and left in what order,
 // the scale and alpha skip, the depth-sorted order, stencil and alpha masks
 // and the blur passes as the recording device sees them.
-#include "game/ui/UIRenderer.h"
-
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <string>
 #include <vector>
-
-#include <tinyxml2.h>
 
 #include "engine/graphics/CRenderSurface.h"
 #include "framework/shader/QVGaussianBlurShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "game/ui/UIDrawFixture.h"
+#include "game/ui/UIRenderer.h"
 
 namespace {
 
@@ -28,16 +26,17 @@ struct Seen {
     vexa::CRenderSurface* target;
     std::uint16_t maskSampling;
 };
-std::vector<Seen> g_seen;
+std::vector<Seen> g_renderSeen;
 
-class Probe : public UINode {
+class RenderProbe : public UINode {
 public:
-    Probe(UIDataBase* db, std::uint32_t type) : UINode(db), type_(type) {}
+    RenderProbe(UIDataBase* db, std::uint32_t type) : UINode(db), type_(type) {}
     void render(UIRendererBase& context) override {
         vexa::CTexture* mask = brisal::QVSharedRenderTargets::alphaMask();
-        g_seen.push_back(Seen{getName(), context.blendOverride, context.alphaMasked, context.maskReverse,
-                              context.blurred, context.device->fixedStates(), context.device->TopColor(0),
-                              mask ? mask->body.sampling : std::uint16_t(0)});
+        g_renderSeen.push_back(Seen{getName(), context.blendOverride, context.alphaMasked,
+                                    context.maskReverse, context.blurred, context.device->fixedStates(),
+                                    context.device->TopColor(0),
+                                    mask ? mask->body.sampling : std::uint16_t(0)});
     }
     std::uint32_t getType() const override { return type_; }
 
@@ -49,7 +48,7 @@ class UIRendererTest : public uidraw::UIDrawTest {
 protected:
     void SetUp() override {
         UIDrawTest::SetUp();
-        g_seen.clear();
+        g_renderSeen.clear();
         db_->initialize(true);
         screen_ = device_->CreateRenderTexture(64, 36, 1, 1, 0, false);
         depth_ = device_->CreateDepthSurface(64, 36, 5, 0);
@@ -63,17 +62,17 @@ protected:
         depth_->Release();
         UIDrawTest::TearDown();
         // The device is gone; only the records of the probes remain.
-        g_seen.clear();
+        g_renderSeen.clear();
     }
-    Probe* add(const char* name, UINode* parent, std::uint32_t type = UI_SPRITE) {
-        auto* p = new Probe(db_.get(), type);
+    RenderProbe* add(const char* name, UINode* parent, std::uint32_t type = UI_SPRITE) {
+        auto* p = new RenderProbe(db_.get(), type);
         db_->addNode(p);
         p->setName(name);
         p->setParent(parent ? parent : db_->getRoot(), true);
         return p;
     }
     const Seen& seen(const std::string& name) {
-        for (const Seen& s : g_seen)
+        for (const Seen& s : g_renderSeen)
             if (s.name == name) return s;
         static Seen none{};
         ADD_FAILURE() << name << " was not drawn";
@@ -81,7 +80,7 @@ protected:
     }
     std::vector<std::string> drawnNames() const {
         std::vector<std::string> out;
-        for (const Seen& s : g_seen) out.push_back(s.name);
+        for (const Seen& s : g_renderSeen) out.push_back(s.name);
         return out;
     }
     int count(const std::vector<testsupport::DecodedCommand>& cmds, DisplayListOpcode op) {
@@ -109,7 +108,7 @@ TEST_F(UIRendererTest, TheWalkSkipsHiddenSubtreesAndOtherLayoutsButLeavesEveryVi
     add("inside", hidden);
     add("a2", a);
     UIDataBase other;
-    auto* stranger = new Probe(&other, UI_SPRITE);
+    auto* stranger = new RenderProbe(&other, UI_SPRITE);
     other.addNode(stranger);
     stranger->setName("stranger");
     stranger->setParent(db_->getRoot(), true);
@@ -118,8 +117,8 @@ TEST_F(UIRendererTest, TheWalkSkipsHiddenSubtreesAndOtherLayoutsButLeavesEveryVi
     WalkLog log;
     UIRendererTraverser walk(&log, db_.get());
     db_->getRoot()->traverse(walk);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"+root", "+a", "-hidden", "+a2", "-a2", "-a", "-stranger",
-                                                    "-root"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"+root", "+a", "-hidden", "+a2", "-a2", "-a", "-stranger", "-root"}));
     stranger->removeFromParent();
 }
 
@@ -136,15 +135,16 @@ TEST_F(UIRendererTest, NodesScaledToNearlyNothingOrFullyTransparentAreSkipped) {
         {{1, 1, 1, 0}, 0, false},
         {{1, 1, 1, 0}, 1, true},
     };
-    Probe* p = add("p", nullptr);
+    RenderProbe* p = add("p", nullptr);
     for (const Row& r : rows) {
-        g_seen.clear();
+        g_renderSeen.clear();
         p->setScale(r.scale);
         p->setColor(UIColor{255, 255, 255, r.alpha});
         p->updateColor();
         UIRendererBase base(dl_.get());
         base.drawNode(p);
-        EXPECT_EQ(!g_seen.empty(), r.drawn) << r.scale.x << "," << r.scale.z << " alpha " << int(r.alpha);
+        EXPECT_EQ(!g_renderSeen.empty(), r.drawn)
+            << r.scale.x << "," << r.scale.z << " alpha " << int(r.alpha);
     }
 }
 
@@ -158,26 +158,26 @@ TEST_F(UIRendererTest, TheDepthSortDrawsFarthestFirstKeepsTreeOrderOnTiesAndIgno
     EXPECT_EQ(drawnNames(), (std::vector<std::string>{"far1", "far2", "middle", "near"}));
 
     // Many nodes grow the entry list past its first 64.
-    g_seen.clear();
+    g_renderSeen.clear();
     for (int i = 0; i < 100; ++i) add(("n" + std::to_string(i)).c_str(), nullptr);
     db_->renderDepthSort();
-    EXPECT_EQ(g_seen.size(), 104u);
+    EXPECT_EQ(g_renderSeen.size(), 104u);
 }
 
 TEST_F(UIRendererTest, StencilMasksWriteWhereAlphaReachesSixteenAndTestLaterSiblings) {
-    Probe* create = add("create", nullptr);
+    RenderProbe* create = add("create", nullptr);
     add("inside", create);
-    Probe* keep = add("keep", nullptr);
-    Probe* masked = add("masked", nullptr);
-    Probe* rev = add("rev", nullptr);
+    RenderProbe* keep = add("keep", nullptr);
+    RenderProbe* masked = add("masked", nullptr);
+    RenderProbe* rev = add("rev", nullptr);
     add("after", nullptr);
     struct Setting {
-        Probe* node;
+        RenderProbe* node;
         const char* mode;
     };
     // Set through the attributes, as layouts do.
-    for (auto [node, mode] : {Setting{create, "create"}, Setting{keep, "keep_create"}, Setting{masked, "masked"},
-                              Setting{rev, "rev_masked"}}) {
+    for (auto [node, mode] : {Setting{create, "create"}, Setting{keep, "keep_create"},
+                              Setting{masked, "masked"}, Setting{rev, "rev_masked"}}) {
         tinyxml2::XMLDocument doc;
         const std::string xml = std::string("<n stencil_mask=\"") + mode + "\" stencil_mask_value=\"2\"/>";
         doc.Parse(xml.c_str());
@@ -214,7 +214,8 @@ TEST_F(UIRendererTest, StencilMasksWriteWhereAlphaReachesSixteenAndTestLaterSibl
     // Only "create" clears the stencil.
     int stencilClears = 0;
     for (const auto& c : cmds)
-        if (c.opcode == std::uint32_t(DisplayListOpcode::Clear) && c.a == vexa::kClearStencil) ++stencilClears;
+        if (c.opcode == std::uint32_t(DisplayListOpcode::Clear) && c.a == vexa::kClearStencil)
+            ++stencilClears;
     EXPECT_EQ(stencilClears, 1);
     const vexa::CRenderContext::SFixedStates end = dl_->fixedStates();
     EXPECT_EQ(end.stencilEnable, before.stencilEnable);
@@ -223,8 +224,8 @@ TEST_F(UIRendererTest, StencilMasksWriteWhereAlphaReachesSixteenAndTestLaterSibl
 }
 
 TEST_F(UIRendererTest, NestedStencilNodesGiveBackTheirParentsStates) {
-    Probe* outer = add("outer", nullptr);
-    Probe* inner = add("inner", outer);
+    RenderProbe* outer = add("outer", nullptr);
+    RenderProbe* inner = add("inner", outer);
     add("leaf", inner);
     add("sibling", outer);
     for (auto [node, xml] : {std::pair{outer, "<n stencil_mask=\"keep_create\" stencil_mask_value=\"1\"/>"},
@@ -246,13 +247,14 @@ TEST_F(UIRendererTest, AlphaMaskCreatorsDrawAlphaIntoTheMaskAndMaskedSiblingsDra
     makeSharedTargets();
     vexa::CTexture* mask = brisal::QVSharedRenderTargets::alphaMask();
     mask->body.sampling = 0x03C0;
-    Probe* create = add("create", nullptr);
+    RenderProbe* create = add("create", nullptr);
     add("inside", create);
-    Probe* masked = add("masked", nullptr);
+    RenderProbe* masked = add("masked", nullptr);
     add("maskedChild", masked);
-    Probe* rev = add("rev", nullptr);
+    RenderProbe* rev = add("rev", nullptr);
     add("after", nullptr);
-    for (auto [node, mode] : {std::pair{create, "create"}, std::pair{masked, "masked"}, std::pair{rev, "rev_masked"}}) {
+    for (auto [node, mode] :
+         {std::pair{create, "create"}, std::pair{masked, "masked"}, std::pair{rev, "rev_masked"}}) {
         tinyxml2::XMLDocument doc;
         doc.Parse((std::string("<n alpha_mask=\"") + mode + "\"/>").c_str());
         node->parseSelf(db_.get(), doc.RootElement());
@@ -280,11 +282,28 @@ TEST_F(UIRendererTest, AlphaMaskCreatorsDrawAlphaIntoTheMaskAndMaskedSiblingsDra
     EXPECT_EQ(count(cmds, DisplayListOpcode::PopRenderTargets), 1);
 }
 
+TEST_F(UIRendererTest, WithoutAnAlphaMaskTargetCreatorsDrawNormallyIntoTheScreen) {
+    RenderProbe* create = add("create", nullptr);
+    add("inside", create);
+    add("after", nullptr);
+    tinyxml2::XMLDocument doc;
+    doc.Parse("<n alpha_mask=\"create\"/>");
+    create->parseSelf(db_.get(), doc.RootElement());
+    const auto cmds = recordedBy([&] { db_->render(false, false); });
+    EXPECT_EQ(count(cmds, DisplayListOpcode::PushRenderTargets), 0);
+    for (const char* name : {"create", "inside", "after"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(seen(name).blendOverride, 0u);
+        EXPECT_EQ(seen(name).states.colorWrite[0], 7);
+        EXPECT_EQ(seen(name).target, screen_->Surface(0));
+    }
+}
+
 TEST_F(UIRendererTest, ASecondMaskCreatorEndsTheFirstOnesCreation) {
     makeSharedTargets();
-    Probe* first = add("first", nullptr);
-    Probe* second = add("second", first);
-    for (Probe* p : {first, second}) {
+    RenderProbe* first = add("first", nullptr);
+    RenderProbe* second = add("second", first);
+    for (RenderProbe* p : {first, second}) {
         tinyxml2::XMLDocument doc;
         doc.Parse("<n alpha_mask=\"keep_create\"/>");
         p->parseSelf(db_.get(), doc.RootElement());
@@ -299,13 +318,14 @@ TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
     makeSharedTargets();
     std::unique_ptr<prim2d::RecordingShader> blur[2];
     for (int i = 0; i < 2; ++i) {
-        blur[i] = std::make_unique<prim2d::RecordingShader>(brisal::QVGaussianBlurShader::kShaderNames[i], &log_,
-                                                             &commits_);
+        blur[i] = std::make_unique<prim2d::RecordingShader>(brisal::QVGaussianBlurShader::kShaderNames[i],
+                                                            &log_, &commits_);
         blur[i]->AddParameter("fBlurWeights");
         blur[i]->AddParameter("fBlurStep");
-        brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i], blur[i].get());
+        brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i],
+                                                        blur[i].get());
     }
-    Probe* owner = add("owner", nullptr);
+    RenderProbe* owner = add("owner", nullptr);
     add("child", owner);
     add("grandchild", db_->getRoot()->findNode("owner/child"));
     add("after", nullptr);
@@ -316,12 +336,14 @@ TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
     log_.clear();
     const auto cmds = recordedBy([&] { db_->render(false, false); });
     int beginsH = 0, beginsV = 0;
-    for (const std::string& line : log_) beginsH += line == "GaussianBlurH begin", beginsV += line == "GaussianBlurV begin";
+    for (const std::string& line : log_)
+        beginsH += line == "GaussianBlurH begin", beginsV += line == "GaussianBlurV begin";
     EXPECT_EQ(beginsH, 1);
     EXPECT_EQ(beginsV, 1);
     EXPECT_EQ(count(cmds, DisplayListOpcode::PushRenderTargets), 2);
     EXPECT_EQ(count(cmds, DisplayListOpcode::PopRenderTargets), 2);
-    EXPECT_EQ(count(cmds, DisplayListOpcode::CopyToTarget), 1) << "the screen copy is put into target 0 first";
+    EXPECT_EQ(count(cmds, DisplayListOpcode::CopyToTarget), 1)
+        << "the screen copy is put into target 0 first";
     for (const char* name : {"owner", "child", "grandchild"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(seen(name).blurred, 1);
@@ -359,7 +381,7 @@ TEST_F(UIRendererTest, DrawingSetsTheUIStatesAndGivesDepthAndColourWritesBack) {
     EXPECT_EQ(s.cullMode, 1u);
     EXPECT_TRUE(s.blendEnable[0]);
 
-    g_seen.clear();
+    g_renderSeen.clear();
     dl_->SetDepthEnable(false);
     db_->render(false, false);
     EXPECT_FALSE(seen("p").states.depthEnable);
@@ -368,11 +390,11 @@ TEST_F(UIRendererTest, DrawingSetsTheUIStatesAndGivesDepthAndColourWritesBack) {
     EXPECT_TRUE(dl_->fixedStates().alphaWrite[0]);
 
     // Without a shader context nothing is walked; the states still change back.
-    g_seen.clear();
+    g_renderSeen.clear();
     context_->Release();
     dl_->SetDepthEnable(true);
     db_->render(false, false);
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_renderSeen.empty());
     EXPECT_TRUE(dl_->fixedStates().depthEnable);
     context_ = vexa::CShaderContext::GetDefault(nullptr, &heap_);
 }
@@ -382,7 +404,7 @@ std::vector<UIFeed*> g_told;
 TEST_F(UIRendererTest, DrawsAreReportedWithTheFeedViewExceptThoseOverTheBlur) {
     makeSharedTargets();
     add("plain", nullptr);
-    Probe* owner = add("owner", nullptr);
+    RenderProbe* owner = add("owner", nullptr);
     add("blurred", owner);
     tinyxml2::XMLDocument doc;
     doc.Parse("<n gaussian_blur_create=\"true\"/>");
@@ -391,7 +413,7 @@ TEST_F(UIRendererTest, DrawsAreReportedWithTheFeedViewExceptThoseOverTheBlur) {
     UI_setDrawnFeedListener([](UIFeed* feed) { g_told.push_back(feed); });
     db_->render(false, false);
     UI_setDrawnFeedListener(nullptr);
-    EXPECT_EQ(g_seen.size(), 3u);  // plain, owner, blurred
+    EXPECT_EQ(g_renderSeen.size(), 3u);  // plain, owner, blurred
     EXPECT_EQ(g_told, (std::vector<UIFeed*>{nullptr, nullptr})) << "root and plain only";
 }
 
