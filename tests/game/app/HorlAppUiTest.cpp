@@ -141,7 +141,8 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
         // The layout's images hold the textures the file search found, and
         // their geometry is built by the frame hook's pass.
         for (const char* path : {"area/plate", "area/marker", "party/member0", "party/member2/fill", "map"}) {
-            UIImage* image = screen.getRoot()->findNode(path) ? screen.getRoot()->findNode(path)->asImage() : nullptr;
+            UIImage* image =
+                screen.getRoot()->findNode(path) ? screen.getRoot()->findNode(path)->asImage() : nullptr;
             ASSERT_NE(image, nullptr) << path;
             EXPECT_TRUE(image->getTexture().getNode() || image->getTexture().getTexture()) << path;
             EXPECT_GT(image->getVertexCount(), 0u) << path;
