@@ -5,6 +5,7 @@
 #include "framework/core/QVNowLoading.h"
 #include "framework/core/QVSequence.h"
 #include "framework/core/QVTask.h"
+#include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
 #include "framework/input/QVInputManager.h"
 #include "game/app/InstallUtil.h"
@@ -104,6 +105,11 @@ int HorlApp::appInitialize() {
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
+    // The UI's alpha masks and blurs draw into these; without them those
+    // nodes draw plainly.
+    if (!brisal::QVSharedRenderTargets::create(brisal::QVFramework::getDevice(), kDefaultScreenWidth,
+                                               kDefaultScreenHeight))
+        vexa::DebugPrint("HorlApp::init: shared UI render targets not made\n");
     gameSpeed_ = new GameSpeed;
     sequenceManager_ = new brisal::QVSequenceManager;
     sequenceManager_->pushSequence(new SequenceBoot);
@@ -203,6 +209,7 @@ int HorlApp::appTerminate() {
     sequenceManager_ = nullptr;
     delete screenCapture_;
     screenCapture_ = nullptr;
+    brisal::QVSharedRenderTargets::release();
     delete gameSpeed_;
     gameSpeed_ = nullptr;
     delete keyAssignManager_;

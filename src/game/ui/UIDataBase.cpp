@@ -15,6 +15,7 @@
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIRenderer.h"
 #include "game/ui/UIStyle.h"
 
 namespace {
@@ -87,19 +88,6 @@ private:
     UINode* parent_;
     UINode* first_ = nullptr;
     std::vector<UINode*> stack_;
-};
-
-class TrvUpdateDirtyPrim : public UITraverser {
-public:
-    explicit TrvUpdateDirtyPrim(UIDataBase* db) : db_(db) {}
-    std::uint32_t visit(UINode* node) override {
-        if (!node->isShown() || node->getDataBase() != db_) return 1;
-        node->updatePrim();
-        return 0;
-    }
-
-private:
-    UIDataBase* db_;
 };
 
 class TrvVertexInfo : public UITraverser {
@@ -370,7 +358,7 @@ void UIDataBase::freeRenderMemory() {
 
 void UIDataBase::updateDirtyPrims() {
     if (!root_) return;
-    TrvUpdateDirtyPrim walk(this);
+    UIUpdateDirtyPrimTraverser walk(this);
     root_->traverse(walk);
 }
 

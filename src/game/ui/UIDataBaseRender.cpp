@@ -4,6 +4,7 @@
 #include "engine/graphics/CCamera.h"
 #include "engine/graphics/CDisplayList.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIDataBaseDraw.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIRenderer.h"
@@ -87,6 +88,7 @@ void UIDataBase::resetBlurStates() {
 
 void UIDataBase::render(bool depth, bool alphaWrite) {
     if (!root_) return;
+    if (UIDataBaseMgr* mgr = UIDataBaseMgr::getInstance()) mgr->addDrawn(this);
     vexa::CDisplayList* device = UI_getDrawList();
     drawState().depth = depth;
     if (device) {
@@ -118,6 +120,7 @@ void UIDataBase::render(bool depth, bool alphaWrite) {
 
 void UIDataBase::renderDepthSort() {
     if (!root_) return;
+    if (UIDataBaseMgr* mgr = UIDataBaseMgr::getInstance()) mgr->addDrawn(this);
     vexa::CDisplayList* device = UI_getDrawList();
     if (device) drawState().saved = device->fixedStates();
     UIDepthSortRenderer renderer(device, 64);

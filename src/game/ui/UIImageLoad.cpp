@@ -1,28 +1,20 @@
 #include "game/ui/UIImageLoad.h"
 
+#include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIFileSearchMgr.h"
 #include "game/ui/UIStyle.h"
 
 namespace {
 
-UIStyleMgr* g_commonStyles = nullptr;
 UITextureLoader g_textureLoader = nullptr;
 
 }  // namespace
 
-void UI_setCommonStyleSet(UIStyleMgr* styles) { g_commonStyles = styles; }
-UIStyleMgr* UI_getCommonStyleSet() { return g_commonStyles; }
-
 UIStyleImageInterface* UI_findImageStyle(UIDataBase* database, const char* name) {
     if (!name) return nullptr;
-    UIStyleMgr* own = database ? database->getStyleMgr() : nullptr;
-    for (UIStyleMgr* set : {own, g_commonStyles})
-        if (set)
-            if (UIStyleImage* s = set->getStyleImage(name)) return s;
-    for (UIStyleMgr* set : {own, g_commonStyles})
-        if (set)
-            if (UIStyleImageList* s = set->getStyleImageList(name)) return s;
-    return nullptr;
+    if (UIStyleImage* s = UI_getStyleImage(database, name)) return s;
+    return UI_getStyleImageList(database, name);
 }
 
 void UI_setTextureLoader(UITextureLoader loader) { g_textureLoader = loader; }
@@ -30,6 +22,10 @@ void UI_setTextureLoader(UITextureLoader loader) { g_textureLoader = loader; }
 UITexture UI_loadTexture(const char* path, std::int32_t index) {
     if (!path || !*path) return UITexture();
     if (g_textureLoader) return g_textureLoader(path, index);
+    // The file search remembers which files exist, so a missing texture
+    // costs one question to the file system however often it is named.
+    if (UIFileSearchMgr* search = UIFileSearchMgr::getInstance(); search && !search->isExistFile(path))
+        return UITexture();
     return UITexture::load(path, index);
 }
 

@@ -11,10 +11,6 @@ class UIDataBase;
 class UIStyleMgr;
 class UIStyleImageInterface;
 
-// The common style set searched after a layout's own (null: none).
-void UI_setCommonStyleSet(UIStyleMgr* styles);
-UIStyleMgr* UI_getCommonStyleSet();
-
 // A single-image style by name, then an image-list style, each first in the
 // database's set and then in the common set; null when none has the name.
 UIStyleImageInterface* UI_findImageStyle(UIDataBase* database, const char* name);

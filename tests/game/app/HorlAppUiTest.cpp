@@ -8,6 +8,7 @@
 
 #include "engine/fs/FsTestFixture.h"
 #include "framework/core/FrameworkFixture.h"
+#include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/app/HorlApp.h"
@@ -20,6 +21,7 @@
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UIFileSearchMgr.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIStyle.h"
 #include "platform/Clock.h"
@@ -83,6 +85,13 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     ASSERT_NE(UIDataBasePreloader::getInstance(), nullptr);
     ASSERT_NE(UICommonStyleMgr::getInstance(), nullptr);
     ASSERT_NE(UIFileSearchMgr::getInstance(), nullptr);
+    // The masks and blurs of layouts draw into the shared targets.
+    EXPECT_NE(brisal::QVSharedRenderTargets::alphaMask(), nullptr);
+    EXPECT_NE(brisal::QVSharedRenderTargets::screenCopy(), nullptr);
+    for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i) {
+        EXPECT_NE(brisal::QVSharedRenderTargets::blur(i), nullptr) << i;
+        EXPECT_NE(brisal::QVSharedRenderTargets::blurShader(i), nullptr) << i;
+    }
     for (int i = 0; i < 10000 && !app_->isTitleSwitched(); ++i) {
         frames(1);
         platform::sleepMs(1);
@@ -129,6 +138,16 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
         frames(1);
         EXPECT_TRUE(screen.transformsUpdated());
         EXPECT_FLOAT_EQ(map->getWorldPosition().x, 1080.0f);
+        // The layout's images hold the textures the file search found, and
+        // their geometry is built by the frame hook's pass.
+        for (const char* path : {"area/plate", "area/marker", "party/member0", "party/member2/fill", "map"}) {
+            UIImage* image =
+                screen.getRoot()->findNode(path) ? screen.getRoot()->findNode(path)->asImage() : nullptr;
+            ASSERT_NE(image, nullptr) << path;
+            EXPECT_TRUE(image->getTexture().getNode() || image->getTexture().getTexture()) << path;
+            EXPECT_GT(image->getVertexCount(), 0u) << path;
+        }
+        screen.render(false, true);
         // Each frame's draw starts a new list of drawn layouts.
         UIDataBaseMgr::getInstance()->addDrawn(&screen);
         frames(1);
@@ -136,6 +155,9 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
         UIDataBaseMgr::getInstance()->getDrawnList(drawn);
         EXPECT_TRUE(drawn.empty());
     }
+
+    EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
+    EXPECT_EQ(capture_.text().find("Src\\UI"), std::string::npos) << capture_.text();
 
     // A language change reads the common set again, from the same files.
     common->clear();
@@ -151,6 +173,8 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_EQ(UIDataBasePreloader::getInstance(), nullptr);
     EXPECT_EQ(UICommonStyleMgr::getInstance(), nullptr);
     EXPECT_EQ(UIFileSearchMgr::getInstance(), nullptr);
+    EXPECT_EQ(brisal::QVSharedRenderTargets::alphaMask(), nullptr);
+    EXPECT_EQ(brisal::QVSharedRenderTargets::blurShader(0), nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/prim/Prim2DFixture.h"
 #include "game/data/GameDiag.h"
+#include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIImageLoad.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIRenderer.h"
@@ -39,14 +41,12 @@ protected:
         UI_setDrawList(dl_.get());
         current() = this;
         UI_setTextureLoader(&UIDrawTest::loadTexture);
-        UI_setCommonStyleSet(&styles_);
         db_ = std::make_unique<UIDataBase>();
     }
     void TearDown() override {
         if (dl_) dl_->Present();  // play while the primitives and textures still exist
         db_.reset();
         UI_setTextureLoader(nullptr);
-        UI_setCommonStyleSet(nullptr);
         UI_setDrawList(nullptr);
         UI_setWarningEnabled(true);
         current() = nullptr;
@@ -84,7 +84,10 @@ protected:
     testsupport::TestAllocator heap_;
     vexa::CShaderContext* context_ = nullptr;
     gamediag::Sink previousSink_ = nullptr;
-    UIStyleMgr styles_;
+    // Layouts register with the manager; the fixture's styles are the common set.
+    std::unique_ptr<UIDataBaseMgr> mgr_ = std::make_unique<UIDataBaseMgr>();
+    std::unique_ptr<UICommonStyleMgr> common_ = std::make_unique<UICommonStyleMgr>();
+    UIStyleMgr& styles_ = *common_->getStyleMgr();
     std::map<std::string, vexa::CTexture*> textures_;
     int loads_ = 0;
     std::unique_ptr<UIDataBase> db_;

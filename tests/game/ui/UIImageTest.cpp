@@ -196,6 +196,59 @@ TEST_F(UIImageTest, AMissingStyleFallsBackToTheDefaultWithAWarningOnlyWhileWarni
     EXPECT_EQ(uidraw::log().find("UI WARNING"), std::string::npos);
 }
 
+// Everything a layout reads with warnings off is what it reads with them
+// on: only the printed banners differ.
+TEST_F(UIImageTest, TheWarningSwitchChangesOnlyWhatIsPrinted) {
+    const std::string xml =
+        "<root><image name=\"a\" style=\"nowhere\" size_wh=\"30,20\"/>"
+        "<image name=\"b\" style=\"flick\" image_no=\"9\"><image name=\"c\" style=\"frame\"/></image>"
+        "<fan name=\"d\" style=\"flick\" image_no=\"7\" size_wh=\"16,16\"/></root>";
+    struct Seen {
+        std::string name;
+        std::uint32_t type;
+        const void* style;
+        std::int32_t imageNo;
+        std::vector<float> xyuv;
+        bool operator==(const Seen&) const = default;
+    };
+    auto read = [&](bool warnings) {
+        UI_setWarningEnabled(warnings);
+        uidraw::log().clear();
+        EXPECT_TRUE(loadLayout(xml));
+        db_->updateTransforms(true);
+        std::vector<Seen> seen;
+        for (const char* path : {"a", "b", "b/c", "d"}) {
+            UINode* node = find(path);
+            EXPECT_NE(node, nullptr) << path;
+            if (!node) continue;
+            node->updatePrim();
+            Seen s{node->getName(), node->getType(), nullptr, -1, {}};
+            if (UIImage* image = node->asImage()) {
+                s.style = image->getProperty().style;
+                s.imageNo = image->getProperty().imageNo;
+            }
+            brisal::QVPrimBase2D* prim = node->getPrim();
+            if (prim && prim->block())
+                for (std::uint32_t i = 0; i < node->getVertexCount(); ++i) {
+                    const brisal::QV2DVertex& v = prim->block()->vertices()[i];
+                    s.xyuv.insert(s.xyuv.end(), {v.x, v.y, v.u, v.v});
+                }
+            seen.push_back(s);
+        }
+        return seen;
+    };
+    const std::vector<Seen> on = read(true);
+    EXPECT_NE(uidraw::log().find("UI WARNING"), std::string::npos);
+    const std::vector<Seen> off = read(false);
+    EXPECT_EQ(uidraw::log().find("UI WARNING"), std::string::npos) << uidraw::log();
+    ASSERT_EQ(on.size(), 4u);
+    EXPECT_TRUE(on == off);
+    EXPECT_EQ(on[0].style, styles_.getStyleImage("default_image"));
+    EXPECT_EQ(on[1].imageNo, 0);
+    EXPECT_FALSE(on[0].xyuv.empty());
+    EXPECT_FALSE(on[3].xyuv.empty());
+}
+
 TEST_F(UIImageTest, LayoutAttributesFillTheBlock) {
     UIImage* image = load(
         "style=\"pic\" bold_color=\"10,20.5,30\" bold_size=\"2\" drop_shadow=\"yes\" mask_flag=\"FALSE\" "
