@@ -16,6 +16,7 @@
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UITraversers.h"
 
 namespace {
 
@@ -100,19 +101,6 @@ public:
 
 private:
     UIDataBase* db_;
-};
-
-class TrvVertexInfo : public UITraverser {
-public:
-    explicit TrvVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out) : out_(out) {}
-    std::uint32_t visit(UINode* node) override {
-        const auto n = std::int32_t(node->getVertexCount());
-        if (n >= 1) out_.emplace_back(node, n);
-        return 0;
-    }
-
-private:
-    std::vector<std::pair<UINode*, std::int32_t>>& out_;
 };
 
 bool inSubtree(const UINode* node, const UINode* top) {
@@ -363,9 +351,9 @@ void UIDataBase::setEnableUICulling(bool on) {
 }
 
 void UIDataBase::freeRenderMemory() {
-    // Only image and text nodes hold render memory, and they release it
-    // through their own operations; a tree of plain nodes has none to free.
     if (!root_) return;
+    UIFreeRenderMemTraverser walk;
+    root_->traverse(walk);
 }
 
 void UIDataBase::updateDirtyPrims() {
@@ -376,7 +364,7 @@ void UIDataBase::updateDirtyPrims() {
 
 void UIDataBase::collectVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out) {
     if (!root_) return;
-    TrvVertexInfo walk(out);
+    UIVerticesInfoTraverser walk(this, &out);
     root_->traverse(walk);
 }
 
