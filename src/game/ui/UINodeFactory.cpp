@@ -1,5 +1,6 @@
 #include "game/ui/UINodeFactory.h"
 
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIFan.h"
 #include "game/ui/UIFeed.h"
@@ -16,7 +17,7 @@ constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
     &UIImage::create, // image
     nullptr,          // menu
     nullptr,          // menu_item
-    nullptr,          // anim_ctrl
+    &UIAnimCtrl::create, // anim_ctrl
     nullptr,          // model
     nullptr,          // model_node
     nullptr,          // scroll_bar
