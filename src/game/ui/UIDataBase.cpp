@@ -373,8 +373,6 @@ UIAnimCtrl* UIDataBase::findAnimCtrl(const char* path) {
     return node ? node->asAnimCtrl() : nullptr;
 }
 
-void UIDataBase::parseCommand(UINode* /*node*/, const tinyxml2::XMLElement* /*element*/) {}
-
 bool UI_hasNodeNamed(const std::vector<UINode*>& nodes, const std::string& name) {
     for (const UINode* n : nodes)
         if (n->getName() == name) return true;
