@@ -100,6 +100,11 @@ public:
     int32_t getVisibleRows() const { return visibleRows_; }
     void setVisibleRows(int32_t rows) { visibleRows_ = rows; }
     int32_t getScrollTop() const { return scrollTop_; }
+    // Puts the window's first row there, kept within the scroll limits.
+    void setScrollTop(int32_t top) {
+        scrollTop_ = top;
+        clampScroll();
+    }
     void setScrollMinimum(int32_t top) { scrollMinimum_ = top; }
     // A cursor position requested from outside (mouse hover), -1 for none.
     void setPendingCursor(int32_t x, int32_t y) {

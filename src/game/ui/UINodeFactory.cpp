@@ -5,6 +5,7 @@
 #include "game/ui/UIFan.h"
 #include "game/ui/UIFeed.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIPrimNodes.h"
 
@@ -15,8 +16,8 @@ constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
     &UINode::create,  // node
     nullptr,          // text
     &UIImage::create, // image
-    nullptr,          // menu
-    nullptr,          // menu_item
+    &UIMenu::create, // menu
+    &UIMenuItem::create, // menu_item
     &UIAnimCtrl::create, // anim_ctrl
     nullptr,          // model
     nullptr,          // model_node
