@@ -112,6 +112,10 @@ public:
         pendingY_ = y;
     }
 
+    // A click on the cursor's row: the next update decides as if the decide
+    // button had been pressed.
+    void requestMouseDecide() { decideSeen_ = 1; }
+
     static int32_t s_wheelUpKeyAssignTag;
     static int32_t s_wheelDownKeyAssignTag;
 

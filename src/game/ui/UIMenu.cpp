@@ -616,3 +616,24 @@ void UIMenu::handleInputs(float dt) {
         playAnim(this, "on_move");
     }
 }
+
+// --- mouse --------------------------------------------------------------
+
+bool UIMenu::isOwnMouseArea(UINode* node) const {
+    if (!node || node->getDataBase() != getDataBase() || !isInputEnabled() || !isActive()) return false;
+    if (!node->asImage() || node->getName() != "mouse_area") return false;
+    UINode* item = node->getParent();
+    return item && item->asMenuItem() && itemList_ && item->getParent() == itemList_;
+}
+
+bool UIMenu::onMouseOver(UINode* node, const char* /*name*/, std::int32_t /*x*/, std::int32_t y) {
+    if (!isOwnMouseArea(node)) return false;
+    if (controller_->isUpdatedThisFrame()) controller_->setPendingCursor(-1, y);
+    return true;
+}
+
+bool UIMenu::onMouseClick(UINode* node, const char* /*name*/, std::int32_t /*x*/, std::int32_t /*y*/) {
+    if (!isOwnMouseArea(node)) return false;
+    if (controller_->isUpdatedThisFrame() && controller_->isFlag(kFlagDecide)) controller_->requestMouseDecide();
+    return true;
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ui/UIMouseListener.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIStyle.h"
 
@@ -55,7 +56,7 @@ private:
                                   {{128, 128, 128, 255}, {128, 128, 128, 255}, 0}};
 };
 
-class UIMenu : public UINode {
+class UIMenu : public UINode, public UIMouseListener {
 public:
     static constexpr std::int32_t kAppend = 0x7fffffff;
     // Results of the last input pass.
@@ -121,7 +122,13 @@ public:
 
     void updateItemLayout();
 
+    // Hovering a row's mouse area picks that row; a click decides it. Only
+    // areas of this menu's own rows count, while the menu takes input.
+    bool onMouseOver(UINode* node, const char* name, std::int32_t x, std::int32_t y) override;
+    bool onMouseClick(UINode* node, const char* name, std::int32_t x, std::int32_t y) override;
+
 private:
+    bool isOwnMouseArea(UINode* node) const;
     void recordMenuMembers();
     void setupController();
     void resync();

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <string>
 
+#include "framework/core/QVFramework.h"
 #include "framework/input/QVInputManager.h"
 #include "game/data/PadConStrID.h"
 #include "game/ui/UIAnimCtrl.h"
@@ -255,6 +257,34 @@ TEST_F(UIMenuTest, AttributesOverTheStyleAndAnUnknownStyleWarns) {
     EXPECT_FLOAT_EQ(p.states[UI_MENU_INACTIVE].boldSize, 2.5f);
     EXPECT_FLOAT_EQ(p.states[UI_MENU_INACTIVE_SELECTED].boldSize, 2.5f);
     EXPECT_EQ(p.dispLines, 0);  // the template had no example rows
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIMenuTest, HoverPicksARowAndAClickDecidesItOnlyForItsOwnRows) {
+    brisal::QVFramework framework;  // frame counter of the controllers
+    UIMenu* menu = build(3);
+    ASSERT_NE(menu, nullptr);
+    menu->setActive(true);
+    frame();  // the controller is live this frame
+    UINode* area2 = menu->getItem(2)->findNode("mouse_area");
+    UIImage* alien = UI_findImage(db_->getRoot(), "tpl/__uimenu_window");
+    EXPECT_FALSE(menu->onMouseOver(alien, "", 0, 1));
+    EXPECT_TRUE(menu->onMouseOver(area2, "", 0, 2));
+    frame();
+    EXPECT_EQ(menu->getInputResult(), UIMenu::kResultMoved);
+    EXPECT_EQ(menu->getCursorIndex(), 2);
+    EXPECT_TRUE(menu->onMouseClick(area2, "", 0, 2));
+    frame();
+    EXPECT_EQ(menu->getInputResult(), UIMenu::kResultDecided);
+    EXPECT_FALSE(menu->isActive());
+    // Inactive, the menu ignores the mouse.
+    EXPECT_FALSE(menu->onMouseClick(area2, "", 0, 2));
+    // Menus are listeners from their creation on.
+    const auto listeners = mgr_->getMouseListeners();
+    EXPECT_NE(std::find(listeners.begin(), listeners.end(), static_cast<UIMouseListener*>(menu)), listeners.end());
 }
 
 }  // namespace
