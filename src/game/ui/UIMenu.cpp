@@ -293,6 +293,27 @@ float UIMenu::getItemHeight() const {
 float UIMenu::getWindowWidth() const { return window_ ? window_->getProperty().width : 0.0f; }
 float UIMenu::getWindowHeight() const { return window_ ? window_->getProperty().height : 0.0f; }
 
+void UIMenu::getCursorMouseOffset(float& x, float& y) {
+    x = y = 0;
+    auto summed = [](UINode* area, float& sx, float& sy) {
+        sx = sy = 0;
+        for (UINode* n = area; n; n = n->getParent()) sx += n->getPosition().x, sy += n->getPosition().y;
+    };
+    UINode* item = getCursorItemNode();
+    UINode* area = item ? item->findNode("mouse_area") : nullptr;
+    if (!area) return;
+    summed(area, x, y);
+    const std::int32_t row = getCursorIndex();
+    UINode* first = getItemNode(0);
+    UINode* firstArea = first ? first->findNode("mouse_area") : nullptr;
+    if (row != 0 && firstArea) {
+        float fx, fy;
+        summed(firstArea, fx, fy);
+        // Rows not laid out yet all stand at the first row's place.
+        if (fy == y) y += float(row) * prop_.itemHeight;
+    }
+}
+
 void UIMenu::resizeFrame(float base, bool stripes) {
     const float H = prop_.itemHeight;
     const auto rows = float(prop_.dispLines);

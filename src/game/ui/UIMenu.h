@@ -105,6 +105,8 @@ public:
     float getItemHeight() const;
     float getWindowWidth() const;
     float getWindowHeight() const;
+    // Where the cursor row's mouse area lies, summed over its ancestors.
+    void getCursorMouseOffset(float& x, float& y);
     void setMouseArea(UINode* node, bool mouseEvent, std::uint32_t pad, const char* eventName);
     void clearMouseArea(UINode* node);
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/fs/SystemFsFixture.h"
 #include "framework/core/QVFramework.h"
 #include "framework/input/QVInputManager.h"
 #include "game/data/PadConStrID.h"
@@ -285,6 +286,47 @@ TEST_F(UIMenuTest, HoverPicksARowAndAClickDecidesItOnlyForItsOwnRows) {
     // Menus are listeners from their creation on.
     const auto listeners = mgr_->getMouseListeners();
     EXPECT_NE(std::find(listeners.begin(), listeners.end(), static_cast<UIMouseListener*>(menu)), listeners.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIMenuTest, AStyleFrameIsResizedToTheRowsWithAStripePerRow) {
+    fstest::SystemFs sys;
+    ASSERT_NE(sys.fs(), nullptr);
+    sys.tmp.write("Saves/ui_CMN/uil_frame.xml",
+                  "<root><image name=\"__uimenu_window\" style=\"pic\" size_wh=\"300,100\"/>"
+                  "<node name=\"__uimenu_item_base_list\"/>"
+                  "<image name=\"__uimenu_def_add_base_item\" style=\"pic\" visible=\"false\"/>"
+                  "<node name=\"__uimenu_item_list\" pos=\"10,20\"/><node name=\"__uimenu_scroll_bar\"/></root>");
+    loadStyles("<root><menu name=\"framed\" template_xml=\"Saves/ui_CMN/uil_frame.xml\" template_disp_lines=\"3\" "
+               "item_height=\"30\" size_w=\"250\" min_size_w=\"100\"/></root>",
+               "uis_menu.xml");
+    ASSERT_TRUE(loadLayout("<root><menu name=\"m\" style=\"framed\" disp_lines=\"5\">"
+                           "<node/><node/><node/></menu></root>"));
+    UIMenu* menu = UI_findMenu(db_->getRoot(), "m");
+    ASSERT_NE(menu, nullptr);
+    // (rows - 1) x row height + the frame's height beyond its own rows.
+    EXPECT_FLOAT_EQ(menu->getWindowHeight(), 4 * 30.0f + (100.0f - 2 * 30.0f));
+    EXPECT_FLOAT_EQ(menu->getWindowWidth(), 250.0f);
+    UINode* stripes = menu->findNode("__uimenu_item_base_list");
+    ASSERT_EQ(stripes->getChildCount(), 5u);
+    EXPECT_FLOAT_EQ(stripes->getChild(4)->getPosition().y, 120.0f);
+
+    // The window gives the rows' mouse areas their width: the menu's, less
+    // the window's borders and the list's offset.
+    UIImage* area = UI_findImage(menu->getItem(0), "mouse_area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_FLOAT_EQ(area->getProperty().width, 250.0f - 16.0f - 10.0f);
+    EXPECT_FLOAT_EQ(area->getProperty().height, 30.0f);
+
+    menu->setCursorIndex(2);
+    frame();
+    float x = 0, y = 0;
+    menu->getCursorMouseOffset(x, y);
+    EXPECT_FLOAT_EQ(x, 10.0f);
+    EXPECT_FLOAT_EQ(y, 20.0f + 60.0f);
 }
 
 }  // namespace
