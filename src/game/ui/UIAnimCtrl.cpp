@@ -81,15 +81,17 @@ void UIAnimBindNode::parse(const tinyxml2::XMLElement* e, UINode* parent, UIData
     const char* path = attr(e, "node");
     target = parent && path ? parent->findNode(path) : nullptr;
     if (!target)
-        UI_warning(__FILE__, __LINE__, __func__,
-                   "UIAnimBindNode\x82\xCCnode[%s]\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
-                   "(xml=%s)",
-                   path ? path : "", file);
+        UI_warning(
+            __FILE__, __LINE__, __func__,
+            "UIAnimBindNode\x82\xCCnode[%s]\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
+            "(xml=%s)",
+            path ? path : "", file);
     const char* name = attr(e, "anim");
     anim = database && name ? database->getAnimDataMgr()->getAnim(name) : nullptr;
     if (!anim)
         UI_warning(__FILE__, __LINE__, __func__,
-                   "UIAnimBindNode\x82\xCC" "anim[%s]\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
+                   "UIAnimBindNode\x82\xCC"
+                   "anim[%s]\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
                    "(xml=%s)",
                    name ? name : "", file);
 }
@@ -157,7 +159,8 @@ void UIAnimBindNode::update(float time, float endTime, bool loop) {
     anim->collectTriggers(time, loop, now);
     std::vector<const UIAnimTrigger*> fired;
     for (const UIAnimTrigger* t : now)
-        if (std::find(activeTriggers.begin(), activeTriggers.end(), t) == activeTriggers.end()) fired.push_back(t);
+        if (std::find(activeTriggers.begin(), activeTriggers.end(), t) == activeTriggers.end())
+            fired.push_back(t);
     for (const UIAnimTrigger* t : activeTriggers)
         if (std::find(now.begin(), now.end(), t) == now.end()) fired.push_back(t);
     activeTriggers.swap(now);
@@ -206,8 +209,8 @@ void UIAnimBindModel::update(float /*time*/, float /*endTime*/, bool /*loop*/) {
 
 void UIAnimBindModel::dump(const std::string& indent) {
     vexa::ReportSuperWarning(__FILE__, __LINE__, "UIAnimBindModel::dump", "TODO : m_waitAfter. \n");
-    gamediag::print("%s<bind_model delay=%f speed=%f m_reverse=%d m_motionNo=%d>\n", indent.c_str(), double(delay),
-                    double(speed), reverse ? 1 : 0, motionNo);
+    gamediag::print("%s<bind_model delay=%f speed=%f m_reverse=%d m_motionNo=%d>\n", indent.c_str(),
+                    double(delay), double(speed), reverse ? 1 : 0, motionNo);
 }
 
 // --- controller ---------------------------------------------------------
@@ -386,7 +389,8 @@ void UIAnimCtrl::copy(const UINode* source) {
 }
 
 void UIAnimCtrl::dump(const std::string& indent) {
-    gamediag::print("%s<anim_ctrl %p name=%s>\n", indent.c_str(), static_cast<void*>(this), getName().c_str());
+    gamediag::print("%s<anim_ctrl %p name=%s>\n", indent.c_str(), static_cast<void*>(this),
+                    getName().c_str());
     for (UIAnimBind* b : bindings_) b->dump(indent + "  ");
 }
 

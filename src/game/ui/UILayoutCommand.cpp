@@ -103,10 +103,11 @@ void UIDataBase::parseCommand(UINode* node, const tinyxml2::XMLElement* e) {
     if (!path) return;
     UINode* target = node ? node->findNode(path) : nullptr;
     if (!target) {
-        UI_warning(__FILE__, __LINE__, __func__,
-                   "target_node\x82\xCC\x8E\x77\x92\xE8node\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9"
-                   "\x82\xF1 <command target_node=\"%s\">",
-                   path);
+        UI_warning(
+            __FILE__, __LINE__, __func__,
+            "target_node\x82\xCC\x8E\x77\x92\xE8node\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9"
+            "\x82\xF1 <command target_node=\"%s\">",
+            path);
         return;
     }
     // Text targets take their attributes once text nodes can be read.

@@ -140,7 +140,9 @@ void UIMenuItem::setProperty(const UIMenuFontState states[5]) { std::copy(states
 // --- menu ---------------------------------------------------------------
 
 UIMenu::UIMenu(UIDataBase* database)
-    : UINode(database), controller_(std::make_unique<PadConStrID>()), moveLabel_(TextData::getStr(kMoveLabelId)) {}
+    : UINode(database),
+      controller_(std::make_unique<PadConStrID>()),
+      moveLabel_(TextData::getStr(kMoveLabelId)) {}
 
 UIMenu::~UIMenu() = default;
 
@@ -155,7 +157,8 @@ void UIMenu::Property::parse(UIMenuProp& p, UIDataBase* db, const tinyxml2::XMLE
         UIStyleMenu* style = UI_getStyleMenu(db, v);
         if (!style)
             UI_warning(__FILE__, __LINE__, __func__,
-                       "menu\x82\xCC" "style\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
+                       "menu\x82\xCC"
+                       "style\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
                        "(style=%s)\n",
                        v);
         else
@@ -178,8 +181,9 @@ void UIMenu::Property::parse(UIMenuProp& p, UIDataBase* db, const tinyxml2::XMLE
     static const char* const kStates[4] = {"normal", "selected", "decided", "inactive"};
     for (int kind = 0; kind < 3; ++kind) {
         for (int s = 0; s < 5; ++s) {
-            const std::string name = std::string(kStates[std::min(s, 3)]) +
-                                     (kind == 0 ? "_font_color" : kind == 1 ? "_bold_font_color" : "_bold_font_size");
+            const std::string name = std::string(kStates[std::min(s, 3)]) + (kind == 0   ? "_font_color"
+                                                                             : kind == 1 ? "_bold_font_color"
+                                                                                         : "_bold_font_size");
             UIMenuFontState& st = p.states[s];
             if (kind == 0) readColor(e, name.c_str(), st.font);
             if (kind == 1) readColor(e, name.c_str(), st.bold);
@@ -203,6 +207,17 @@ void UIMenu::initClone(const UINode* source) {
         templateRows_ = from->templateRows_;
     }
     recordMenuMembers();
+    // The copied rows' mouse areas still name the source menu's controller,
+    // which may go away before this menu does.
+    if (itemList_)
+        for (UINode* item = itemList_->getFirstChild(); item; item = item->getNextBrother()) {
+            UINode* found = item->findNode("mouse_area");
+            UIImage* area = found ? found->asImage() : nullptr;
+            if (!area) continue;
+            UIImageProp p = area->getProperty();
+            p.mousePadCon = controller_.get();
+            area->setProperty(p);
+        }
     setupController();
     setProperty(prop_);
 }
@@ -404,7 +419,8 @@ void UIMenu::makeMouseArea(UIMenuItem* item) {
         const float* r = s->getUVWH(0);
         const float* b = s->getEdgeMargin(0);
         float listX = 0;
-        for (UINode* n = itemList_; n && n != window_ && n != this; n = n->getParent()) listX += n->getPosition().x;
+        for (UINode* n = itemList_; n && n != window_ && n != this; n = n->getParent())
+            listX += n->getPosition().x;
         const float w = prop_.width - (r[2] - (b[0] + b[2])) - listX;
         const float h = prop_.itemHeight > 0 ? prop_.itemHeight : (prop_.style ? prop_.style->itemHeight : 0);
         box[0] = 0, box[1] = 0, box[2] = w, box[3] = h;
@@ -655,6 +671,7 @@ bool UIMenu::onMouseOver(UINode* node, const char* /*name*/, std::int32_t /*x*/,
 
 bool UIMenu::onMouseClick(UINode* node, const char* /*name*/, std::int32_t /*x*/, std::int32_t /*y*/) {
     if (!isOwnMouseArea(node)) return false;
-    if (controller_->isUpdatedThisFrame() && controller_->isFlag(kFlagDecide)) controller_->requestMouseDecide();
+    if (controller_->isUpdatedThisFrame() && controller_->isFlag(kFlagDecide))
+        controller_->requestMouseDecide();
     return true;
 }

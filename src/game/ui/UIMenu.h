@@ -33,8 +33,11 @@ struct UIMenuProp {
     std::uint8_t dispScrollBar = 1;
     float itemHeight = 0;
     std::uint8_t autoChangeFont = 0;
-    UIMenuFontState states[5] = {{}, {}, {{192, 192, 192, 255}, {192, 192, 192, 255}, 0},
-                                 {{128, 128, 128, 255}, {128, 128, 128, 255}, 0}, {}};
+    UIMenuFontState states[5] = {{},
+                                 {},
+                                 {{192, 192, 192, 255}, {192, 192, 192, 255}, 0},
+                                 {{128, 128, 128, 255}, {128, 128, 128, 255}, 0},
+                                 {}};
     std::string templateNode;
     UIStyleMenu* style = nullptr;
 };
@@ -51,7 +54,9 @@ public:
     const UIMenuFontState& getState(int state) const { return states_[state]; }
 
 private:
-    UIMenuFontState states_[5] = {{}, {}, {{192, 192, 192, 255}, {192, 192, 192, 255}, 0},
+    UIMenuFontState states_[5] = {{},
+                                  {},
+                                  {{192, 192, 192, 255}, {192, 192, 192, 255}, 0},
                                   {{128, 128, 128, 255}, {128, 128, 128, 255}, 0},
                                   {{128, 128, 128, 255}, {128, 128, 128, 255}, 0}};
 };

@@ -9,7 +9,8 @@ UINode* findAny(UINode* root, const char* path) { return root && path ? root->fi
 
 template <typename T>
 T* checked(T* found, const char* path, const char* file, int line, const char* function) {
-    if (!found) vexa::ReportSuperAssertion(file, line, function, "node not found: %s", path ? path : "(null)");
+    if (!found)
+        vexa::ReportSuperAssertion(file, line, function, "node not found: %s", path ? path : "(null)");
     return found;
 }
 

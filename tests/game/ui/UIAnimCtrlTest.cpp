@@ -1,8 +1,6 @@
 // Animation controllers under a manual clock: delay, end values and
 // visibility, loops and loop-once bindings, reverse play, exclusive play,
 // offsets and the loop wrap, triggers, skips, zero speed and cloning.
-#include "game/ui/UIAnimCtrl.h"
-
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "game/data/GameDiag.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
@@ -30,7 +29,8 @@ const char* kAnims =
     "<key time=\"1\" value=\"100,0,0\"/></curve></anim>"
     "<anim name=\"fade\"><curve attr=\"color\"><key time=\"0\" value=\"255,255,255,255\"/>"
     "<key time=\"1\" value=\"255,255,255,0\"/></curve></anim>"
-    "<anim name=\"kick\"><curve attr=\"pos\"><key time=\"0\" value=\"0\"/><key time=\"1\" value=\"0\"/></curve>"
+    "<anim name=\"kick\"><curve attr=\"pos\"><key time=\"0\" value=\"0\"/><key time=\"1\" "
+    "value=\"0\"/></curve>"
     "<trigger time=\"0.5\" type=\"ctrl_play\" value=\"\"/></anim>"
     "</root>";
 
@@ -65,8 +65,9 @@ protected:
 };
 
 TEST_F(UIAnimCtrlTest, ADelayedControllerWaitsAtItsFirstValuesThenEndsAtItsLast) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl name=\"c\" play=\"true\" delay=\"0.5\" end_visible=\"false\">"
-                         "<bind_node node=\"a\" anim=\"move\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl name=\"c\" play=\"true\" delay=\"0.5\" end_visible=\"false\">"
+        "<bind_node node=\"a\" anim=\"move\"/></anim_ctrl>");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(UI_findAnimCtrl(db_.getRoot(), "c"), c);
     EXPECT_TRUE(c->isPlaying());
@@ -91,9 +92,10 @@ TEST_F(UIAnimCtrlTest, ADelayedControllerWaitsAtItsFirstValuesThenEndsAtItsLast)
 }
 
 TEST_F(UIAnimCtrlTest, ALoopOnceBindingPlaysInTheFirstPassOnly) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl play=\"true\" loop=\"true\">"
-                         "<bind_node node=\"a\" anim=\"move\" loop_once=\"true\"/>"
-                         "<bind_node node=\"b\" anim=\"move\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl play=\"true\" loop=\"true\">"
+        "<bind_node node=\"a\" anim=\"move\" loop_once=\"true\"/>"
+        "<bind_node node=\"b\" anim=\"move\"/></anim_ctrl>");
     c->animate(0.5f);
     EXPECT_FLOAT_EQ(x("a"), 50.0f);
     c->animate(0.6f);  // end of the first pass
@@ -112,8 +114,9 @@ TEST_F(UIAnimCtrlTest, ALoopOnceBindingPlaysInTheFirstPassOnly) {
 }
 
 TEST_F(UIAnimCtrlTest, ReversePlayInvertsTheVisibilityChanges) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl reverse=\"true\"><bind_node node=\"a\" anim=\"move\" "
-                         "start_visible=\"true\" end_visible=\"false\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl reverse=\"true\"><bind_node node=\"a\" anim=\"move\" "
+        "start_visible=\"true\" end_visible=\"false\"/></anim_ctrl>");
     node("a")->setVisible(false);
     EXPECT_FLOAT_EQ(c->getTime(), 1.0f);
     c->play(true);
@@ -145,8 +148,8 @@ TEST_F(UIAnimCtrlTest, VisibilityOfTheControllerAppliesWhereTheBindingLeavesItUn
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.ctrlAttrs) + " / " + r.bindAttrs);
         node("a")->setVisible(false);
-        UIAnimCtrl* c = ctrl(std::string("<anim_ctrl ") + r.ctrlAttrs + "><bind_node node=\"a\" anim=\"move\" " +
-                             r.bindAttrs + "/></anim_ctrl>");
+        UIAnimCtrl* c = ctrl(std::string("<anim_ctrl ") + r.ctrlAttrs +
+                             "><bind_node node=\"a\" anim=\"move\" " + r.bindAttrs + "/></anim_ctrl>");
         c->play(false);
         EXPECT_EQ(node("a")->isVisible(), r.visibleAtStart);
         c->skipToEnd();
@@ -159,8 +162,9 @@ TEST_F(UIAnimCtrlTest, VisibilityOfTheControllerAppliesWhereTheBindingLeavesItUn
 TEST_F(UIAnimCtrlTest, PlayingAnExclusiveControllerSnapsOthersOnTheSameNodeToTheirEnd) {
     UIAnimCtrl* first = ctrl("<anim_ctrl name=\"first\"><bind_node node=\"a\" anim=\"fade\"/></anim_ctrl>");
     UIAnimCtrl* other = ctrl("<anim_ctrl name=\"other\"><bind_node node=\"b\" anim=\"move\"/></anim_ctrl>");
-    UIAnimCtrl* second = ctrl("<anim_ctrl name=\"second\" exclusive_play=\"true\">"
-                              "<bind_node node=\"a\" anim=\"move\"/></anim_ctrl>");
+    UIAnimCtrl* second = ctrl(
+        "<anim_ctrl name=\"second\" exclusive_play=\"true\">"
+        "<bind_node node=\"a\" anim=\"move\"/></anim_ctrl>");
     first->play(true);
     other->play(true);
     first->animate(0.2f);
@@ -174,8 +178,9 @@ TEST_F(UIAnimCtrlTest, PlayingAnExclusiveControllerSnapsOthersOnTheSameNodeToThe
 }
 
 TEST_F(UIAnimCtrlTest, AnOffsetOnALoopStartsLaterAndWrapsBackNearTheStart) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl play=\"true\" loop=\"true\">"
-                         "<bind_node node=\"a\" anim=\"move\" offset=\"0.3\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl play=\"true\" loop=\"true\">"
+        "<bind_node node=\"a\" anim=\"move\" offset=\"0.3\"/></anim_ctrl>");
     c->animate(0.0f);
     EXPECT_NEAR(x("a"), 30.0f, 1e-3);
     c->animate(0.6f);
@@ -189,10 +194,16 @@ TEST_F(UIAnimCtrlTest, TheLoopWrapIsOneStepForAnyTimeAndRange) {
         float x, low, high, expected;
     };
     const Row rows[] = {
-        {0.5f, 0, 1, 0.5f},      {1.25f, 0, 1, 0.25f}, {2.0f, 0, 1, 0.0f},   {-0.25f, 0, 1, 0.75f},
-        {-1.0f, 0, 1, 1.0f},     {3.5f, -0.5f, 1, 0.5f}, {0.7f, 2, 2, 2.0f},
+        {0.5f, 0, 1, 0.5f},
+        {1.25f, 0, 1, 0.25f},
+        {2.0f, 0, 1, 0.0f},
+        {-0.25f, 0, 1, 0.75f},
+        {-1.0f, 0, 1, 1.0f},
+        {3.5f, -0.5f, 1, 0.5f},
+        {0.7f, 2, 2, 2.0f},
         // Ranges upside down (negative speeds) wrap between their ends.
-        {1.5f, 1, 0, 0.5f},      {-0.25f, 1, 0, 0.75f},
+        {1.5f, 1, 0, 0.5f},
+        {-0.25f, 1, 0, 0.75f},
         {1e9f, 0, 1, 0.0f},
     };
     for (const Row& r : rows) {
@@ -207,8 +218,9 @@ TEST_F(UIAnimCtrlTest, TheLoopWrapIsOneStepForAnyTimeAndRange) {
 }
 
 TEST_F(UIAnimCtrlTest, NegativeSpeedsOnALoopStayBounded) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl play=\"true\" loop=\"true\" delay=\"0.2\">"
-                         "<bind_node node=\"a\" anim=\"move\" speed=\"-2\" delay=\"0.5\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl play=\"true\" loop=\"true\" delay=\"0.2\">"
+        "<bind_node node=\"a\" anim=\"move\" speed=\"-2\" delay=\"0.5\"/></anim_ctrl>");
     // The binding's total is negative, so the end time is 0, below -delay.
     EXPECT_FLOAT_EQ(c->getEndTime(), 0.0f);
     for (int i = 0; i < 5; ++i) c->animate(0.05f);
@@ -217,9 +229,10 @@ TEST_F(UIAnimCtrlTest, NegativeSpeedsOnALoopStayBounded) {
 
 TEST_F(UIAnimCtrlTest, ControllerPlayTriggersFireWhenTheTimeCrossesThemEitherWay) {
     UIAnimCtrl* inner = ctrl("<anim_ctrl name=\"inner\"><bind_node node=\"b\" anim=\"move\"/></anim_ctrl>");
-    UIAnimCtrl* outer = ctrl("<anim_ctrl name=\"outer\" loop=\"true\">"
-                             "<bind_node node=\"inner\" anim=\"kick\"/><bind_node node=\"a\" anim=\"kick\"/>"
-                             "</anim_ctrl>");
+    UIAnimCtrl* outer = ctrl(
+        "<anim_ctrl name=\"outer\" loop=\"true\">"
+        "<bind_node node=\"inner\" anim=\"kick\"/><bind_node node=\"a\" anim=\"kick\"/>"
+        "</anim_ctrl>");
     outer->play(true);
     outer->animate(0.4f);
     EXPECT_FALSE(inner->isPlaying());
@@ -235,14 +248,16 @@ TEST_F(UIAnimCtrlTest, ControllerPlayTriggersFireWhenTheTimeCrossesThemEitherWay
 }
 
 TEST_F(UIAnimCtrlTest, SkipsZeroSpeedAndTheDebugPrint) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl wait_after=\"0.25\"><bind_node node=\"a\" anim=\"move\" speed=\"0\"/>"
-                         "<bind_node node=\"b\" anim=\"move\" speed=\"0.00005\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl wait_after=\"0.25\"><bind_node node=\"a\" anim=\"move\" speed=\"0\"/>"
+        "<bind_node node=\"b\" anim=\"move\" speed=\"0.00005\"/></anim_ctrl>");
     EXPECT_FLOAT_EQ(c->getEndTime(), 0.25f);
     c->skipToEnd();
     EXPECT_FALSE(c->isPlaying());
     EXPECT_FLOAT_EQ(c->getTime(), 0.0f);
 
-    UIAnimCtrl* d = ctrl("<anim_ctrl name=\"d\" loop=\"true\"><bind_node node=\"a\" anim=\"move\"/></anim_ctrl>");
+    UIAnimCtrl* d =
+        ctrl("<anim_ctrl name=\"d\" loop=\"true\"><bind_node node=\"a\" anim=\"move\"/></anim_ctrl>");
     d->play(true);
     d->skipToEnd();
     EXPECT_TRUE(d->isPlaying());
@@ -257,8 +272,9 @@ TEST_F(UIAnimCtrlTest, SkipsZeroSpeedAndTheDebugPrint) {
 }
 
 TEST_F(UIAnimCtrlTest, MissingTargetsAndAnimationsWarnAndDoNothing) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl play=\"true\"><bind_node node=\"nowhere\" anim=\"move\"/>"
-                         "<bind_node node=\"a\" anim=\"nothing\"/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl play=\"true\"><bind_node node=\"nowhere\" anim=\"move\"/>"
+        "<bind_node node=\"a\" anim=\"nothing\"/></anim_ctrl>");
     EXPECT_NE(g_log.find("node[nowhere]"), std::string::npos);
     EXPECT_NE(g_log.find("anim[nothing]"), std::string::npos);
     EXPECT_NE(g_log.find("xml=uil_test.xml"), std::string::npos);
@@ -270,8 +286,9 @@ TEST_F(UIAnimCtrlTest, MissingTargetsAndAnimationsWarnAndDoNothing) {
 }
 
 TEST_F(UIAnimCtrlTest, ResetReturnsTargetsToNeutral) {
-    UIAnimCtrl* c = ctrl("<anim_ctrl><bind_node node=\"a\" anim=\"move\"/><bind_node node=\"a\" anim=\"fade\"/>"
-                         "</anim_ctrl>");
+    UIAnimCtrl* c = ctrl(
+        "<anim_ctrl><bind_node node=\"a\" anim=\"move\"/><bind_node node=\"a\" anim=\"fade\"/>"
+        "</anim_ctrl>");
     c->play(false);
     c->animate(0.5f);
     ASSERT_NE(node("a")->getAnimColor().a, 255);
@@ -301,7 +318,8 @@ TEST_F(UIAnimCtrlTest, ACloneAnimatesItsOwnCopyOfTheTarget) {
     target->setName("t");
     target->setParent(holder, true);
     tinyxml2::XMLDocument doc;
-    doc.Parse("<anim_ctrl name=\"c\" loop=\"true\" speed=\"2\"><bind_node node=\"t\" anim=\"move\"/></anim_ctrl>");
+    doc.Parse(
+        "<anim_ctrl name=\"c\" loop=\"true\" speed=\"2\"><bind_node node=\"t\" anim=\"move\"/></anim_ctrl>");
     c->parse(&db_, doc.RootElement());
 
     UINode* clone = db_.cloneTree(holder, node("b"));

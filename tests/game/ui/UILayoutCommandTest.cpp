@@ -22,14 +22,15 @@ protected:
         UIDrawTest::SetUp();
         ASSERT_NE(sys_.fs(), nullptr);
         addTexture("pic.g1t", 128, 128);
-        loadStyles("<root><image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"0,0,40,30\"/>"
-                   "<image_list name=\"two\"><image texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
-                   "<image texture=\"ui/pic.g1t\" uvwh=\"0,0,16,24\"/></image_list></root>");
+        loadStyles(
+            "<root><image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"0,0,40,30\"/>"
+            "<image_list name=\"two\"><image texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
+            "<image texture=\"ui/pic.g1t\" uvwh=\"0,0,16,24\"/></image_list></root>");
     }
     // A layout of a node "n" and an image "img" followed by `commands`.
     bool load(const std::string& commands) {
-        return loadLayout("<root><node name=\"n\" pos=\"1,2,3\"/><image name=\"img\" style=\"pic\"/>" + commands +
-                          "</root>");
+        return loadLayout("<root><node name=\"n\" pos=\"1,2,3\"/><image name=\"img\" style=\"pic\"/>" +
+                          commands + "</root>");
     }
     fstest::SystemFs sys_;
 };
@@ -41,12 +42,22 @@ TEST_F(UILayoutCommandTest, NodeChangesFollowTheAttributeRules) {
     };
     const Row rows[] = {
         // Missing values keep the current ones.
-        {"set_pos=\"100\"", [](UINode* n) { return n->getPosition() == UIVec4{100, 2, 3, 0}; }},
-        {"set_scale=\"2,3\"", [](UINode* n) { return n->getScale() == UIVec4{2, 3, 1, 0}; }},
+        {"set_pos=\"100\"",
+         [](UINode* n) {
+             return n->getPosition() == UIVec4{100, 2, 3, 0};
+         }},
+        {"set_scale=\"2,3\"",
+         [](UINode* n) {
+             return n->getScale() == UIVec4{2, 3, 1, 0};
+         }},
         {"set_rot=\"0,0,90\"",
-         [](UINode* n) { return n->getRotation().x == 0 && std::fabs(n->getRotation().z - 1.5707963f) < 1e-5f; }},
+         [](UINode* n) {
+             return n->getRotation().x == 0 && std::fabs(n->getRotation().z - 1.5707963f) < 1e-5f;
+         }},
         {"set_color=\"10.5,20.4,300\"",
-         [](UINode* n) { return n->getColor() == UIColor{11, 20, 255, 255}; }},
+         [](UINode* n) {
+             return n->getColor() == UIColor{11, 20, 255, 255};
+         }},
         // The visibility word is compared exactly.
         {"set_visible=\"True\"", [](UINode* n) { return !n->isVisible(); }},
         {"set_visible=\"true\"", [](UINode* n) { return n->isVisible(); }},
@@ -63,12 +74,13 @@ TEST_F(UILayoutCommandTest, NodeChangesFollowTheAttributeRules) {
 }
 
 TEST_F(UILayoutCommandTest, ACommandReachesOnlyNodesReadBeforeIt) {
-    ASSERT_TRUE(loadLayout("<root><node name=\"a\"><node name=\"early\"/>"
-                           "<command target_node=\"a/early\" set_pos=\"5\"/>"
-                           "<command target_node=\"..\" set_pos=\"6\"/>"
-                           "<command target_node=\".\" set_pos=\"7\"/>"
-                           "<command target_node=\"late\" set_pos=\"8\"/>"
-                           "<node name=\"late\"/></node></root>"));
+    ASSERT_TRUE(
+        loadLayout("<root><node name=\"a\"><node name=\"early\"/>"
+                   "<command target_node=\"a/early\" set_pos=\"5\"/>"
+                   "<command target_node=\"..\" set_pos=\"6\"/>"
+                   "<command target_node=\".\" set_pos=\"7\"/>"
+                   "<command target_node=\"late\" set_pos=\"8\"/>"
+                   "<node name=\"late\"/></node></root>"));
     EXPECT_EQ(find("a/early")->getPosition().x, 5.0f);
     EXPECT_EQ(db_->getRoot()->getPosition().x, 6.0f);
     EXPECT_EQ(find("a")->getPosition().x, 7.0f);
@@ -77,16 +89,18 @@ TEST_F(UILayoutCommandTest, ACommandReachesOnlyNodesReadBeforeIt) {
 }
 
 TEST_F(UILayoutCommandTest, LoadsFillTheLayoutsOwnSetsUnlessTheCommandIsOffForThisPlatform) {
-    sys_.tmp.write("Saves/ui_CMN/uis_extra.xml", "<root><image name=\"extra\" texture=\"ui/pic.g1t\"/></root>");
+    sys_.tmp.write("Saves/ui_CMN/uis_extra.xml",
+                   "<root><image name=\"extra\" texture=\"ui/pic.g1t\"/></root>");
     sys_.tmp.write("Saves/ui_CMN/uis_off.xml", "<root><image name=\"off\" texture=\"ui/pic.g1t\"/></root>");
     sys_.tmp.write("Saves/ui_CMN/uia_extra.xml",
                    "<root><anim name=\"slide\"><curve attr=\"pos\"><key time=\"0\" value=\"0\"/>"
                    "<key time=\"1\" value=\"10\"/></curve></anim></root>");
-    ASSERT_TRUE(load("<command load_style=\"Saves/ui_CMN/uis_extra.xml\" load_anim=\"Saves/ui_CMN/uia_extra.xml\"/>"
-                     "<command platform_forX64=\"FALSE\" load_style=\"Saves/ui_CMN/uis_off.xml\" "
-                     "target_node=\"n\" set_pos=\"50\"/>"
-                     "<command platform_forX64=\"yes\" target_node=\"n\" set_scale=\"4\"/>"
-                     "<anim_ctrl name=\"c\" play=\"true\"><bind_node node=\"n\" anim=\"slide\"/></anim_ctrl>"));
+    ASSERT_TRUE(
+        load("<command load_style=\"Saves/ui_CMN/uis_extra.xml\" load_anim=\"Saves/ui_CMN/uia_extra.xml\"/>"
+             "<command platform_forX64=\"FALSE\" load_style=\"Saves/ui_CMN/uis_off.xml\" "
+             "target_node=\"n\" set_pos=\"50\"/>"
+             "<command platform_forX64=\"yes\" target_node=\"n\" set_scale=\"4\"/>"
+             "<anim_ctrl name=\"c\" play=\"true\"><bind_node node=\"n\" anim=\"slide\"/></anim_ctrl>"));
     EXPECT_NE(db_->getStyleMgr()->getStyleImage("extra"), nullptr);
     EXPECT_EQ(db_->getStyleMgr()->getStyleImage("off"), nullptr);
     EXPECT_EQ(find("n")->getPosition().x, 1.0f);
@@ -110,8 +124,9 @@ TEST_F(UILayoutCommandTest, TheWarningSwitchHoldsForLaterLayoutsUntilSetAgain) {
 }
 
 TEST_F(UILayoutCommandTest, ImageChangesApplyToImagesOnly) {
-    ASSERT_TRUE(load("<command target_node=\"img\" set_style=\"two\" set_image_no_resizing=\"1\"/>"
-                     "<command target_node=\"n\" set_style=\"two\" set_size_w=\"9\"/>"));
+    ASSERT_TRUE(
+        load("<command target_node=\"img\" set_style=\"two\" set_image_no_resizing=\"1\"/>"
+             "<command target_node=\"n\" set_style=\"two\" set_size_w=\"9\"/>"));
     UIImage* img = UI_findImage(db_->getRoot(), "img");
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->getProperty().style, styles_.getStyleImageList("two"));
@@ -119,8 +134,9 @@ TEST_F(UILayoutCommandTest, ImageChangesApplyToImagesOnly) {
     EXPECT_FLOAT_EQ(img->getProperty().width, 16.0f);
     EXPECT_FLOAT_EQ(img->getProperty().height, 24.0f);
 
-    ASSERT_TRUE(load("<command target_node=\"img\" set_style=\"unknown\" set_image_no=\"-1\" set_size_h=\"12\" "
-                     "set_parent_size_copy_w=\"true\" set_size_copy_w_offset=\"-4\" set_grey_scale=\"0.5\"/>"));
+    ASSERT_TRUE(
+        load("<command target_node=\"img\" set_style=\"unknown\" set_image_no=\"-1\" set_size_h=\"12\" "
+             "set_parent_size_copy_w=\"true\" set_size_copy_w_offset=\"-4\" set_grey_scale=\"0.5\"/>"));
     img = UI_findImage(db_->getRoot(), "img");
     const UIImageProp& p = img->getProperty();
     EXPECT_EQ(p.style, styles_.getStyleImage("pic"));

@@ -2,8 +2,6 @@
 // scripted pad input: the frame's rows and height, shown rows and scroll
 // flags, insertion order, mouse areas, cursor moves with their animations,
 // decide and cancel, and rows whose cells are disabled.
-#include "game/ui/UIMenu.h"
-
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -17,6 +15,7 @@
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UIUtil.h"
 #include "support/ScriptedInput.h"
@@ -45,9 +44,10 @@ protected:
     void SetUp() override {
         UIDrawTest::SetUp();
         addTexture("pic.g1t", 64, 64);
-        loadStyles("<root><image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"0,0,16,16\"/>"
-                   "<image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
-                   "<menu name=\"default_menu\" item_height=\"30\" size_w=\"200\" min_size_w=\"100\"/></root>");
+        loadStyles(
+            "<root><image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"0,0,16,16\"/>"
+            "<image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
+            "<menu name=\"default_menu\" item_height=\"30\" size_w=\"200\" min_size_w=\"100\"/></root>");
         QVInputManager::initialize();
         input_.plugXInputPad();
         input_.step(QVInputManager::kDeviceSearchFrames);
@@ -61,9 +61,11 @@ protected:
     UIMenu* build(int rows, const std::string& extra = "") {
         std::string items;
         for (int i = 0; i < rows; ++i)
-            items += "<node name=\"r" + std::to_string(i) + "\"><image style=\"pic\" size_wh=\"50,20\"/></node>";
-        const std::string xml = std::string("<root>") + kTemplate + "<menu name=\"m\" template_node=\"tpl\" " +
-                                extra + ">" + items + "</menu></root>";
+            items +=
+                "<node name=\"r" + std::to_string(i) + "\"><image style=\"pic\" size_wh=\"50,20\"/></node>";
+        const std::string xml = std::string("<root>") + kTemplate +
+                                "<menu name=\"m\" template_node=\"tpl\" " + extra + ">" + items +
+                                "</menu></root>";
         if (!loadLayout(xml)) return nullptr;
         return UI_findMenu(db_->getRoot(), "m");
     }
@@ -231,8 +233,9 @@ TEST_F(UIMenuTest, DecideOnADisabledRowGivesNoResult) {
 }
 
 TEST_F(UIMenuTest, WithoutAnItemListNoRowsCanBeAdded) {
-    ASSERT_TRUE(loadLayout("<root><node name=\"bare\"><image name=\"__uimenu_window\" style=\"pic\"/></node>"
-                           "<menu name=\"m\" template_node=\"bare\"><node name=\"r0\"/></menu></root>"));
+    ASSERT_TRUE(
+        loadLayout("<root><node name=\"bare\"><image name=\"__uimenu_window\" style=\"pic\"/></node>"
+                   "<menu name=\"m\" template_node=\"bare\"><node name=\"r0\"/></menu></root>"));
     UIMenu* menu = UI_findMenu(db_->getRoot(), "m");
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(uidraw::log().find("__uimenu_item_list"), std::string::npos);
@@ -243,10 +246,11 @@ TEST_F(UIMenuTest, WithoutAnItemListNoRowsCanBeAdded) {
 }
 
 TEST_F(UIMenuTest, AttributesOverTheStyleAndAnUnknownStyleWarns) {
-    ASSERT_TRUE(loadLayout("<root><node name=\"item_list_holder\"><node name=\"__uimenu_item_list\"/></node>"
-                           "<menu name=\"m\" style=\"nothing\" template_node=\"item_list_holder\" size_w=\"-1\" "
-                           "disp_scroll_bar=\"false\" normal_font_color=\"1,2,3\" "
-                           "inactive_bold_font_size=\"2.5\"/></root>"));
+    ASSERT_TRUE(
+        loadLayout("<root><node name=\"item_list_holder\"><node name=\"__uimenu_item_list\"/></node>"
+                   "<menu name=\"m\" style=\"nothing\" template_node=\"item_list_holder\" size_w=\"-1\" "
+                   "disp_scroll_bar=\"false\" normal_font_color=\"1,2,3\" "
+                   "inactive_bold_font_size=\"2.5\"/></root>"));
     UIMenu* menu = UI_findMenu(db_->getRoot(), "m");
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(uidraw::log().find("(style=nothing)"), std::string::npos);
@@ -285,7 +289,8 @@ TEST_F(UIMenuTest, HoverPicksARowAndAClickDecidesItOnlyForItsOwnRows) {
     EXPECT_FALSE(menu->onMouseClick(area2, "", 0, 2));
     // Menus are listeners from their creation on.
     const auto listeners = mgr_->getMouseListeners();
-    EXPECT_NE(std::find(listeners.begin(), listeners.end(), static_cast<UIMouseListener*>(menu)), listeners.end());
+    EXPECT_NE(std::find(listeners.begin(), listeners.end(), static_cast<UIMouseListener*>(menu)),
+              listeners.end());
 }
 
 }  // namespace
@@ -295,16 +300,19 @@ namespace {
 TEST_F(UIMenuTest, AStyleFrameIsResizedToTheRowsWithAStripePerRow) {
     fstest::SystemFs sys;
     ASSERT_NE(sys.fs(), nullptr);
-    sys.tmp.write("Saves/ui_CMN/uil_frame.xml",
-                  "<root><image name=\"__uimenu_window\" style=\"pic\" size_wh=\"300,100\"/>"
-                  "<node name=\"__uimenu_item_base_list\"/>"
-                  "<image name=\"__uimenu_def_add_base_item\" style=\"pic\" visible=\"false\"/>"
-                  "<node name=\"__uimenu_item_list\" pos=\"10,20\"/><node name=\"__uimenu_scroll_bar\"/></root>");
-    loadStyles("<root><menu name=\"framed\" template_xml=\"Saves/ui_CMN/uil_frame.xml\" template_disp_lines=\"3\" "
-               "item_height=\"30\" size_w=\"250\" min_size_w=\"100\"/></root>",
-               "uis_menu.xml");
-    ASSERT_TRUE(loadLayout("<root><menu name=\"m\" style=\"framed\" disp_lines=\"5\">"
-                           "<node/><node/><node/></menu></root>"));
+    sys.tmp.write(
+        "Saves/ui_CMN/uil_frame.xml",
+        "<root><image name=\"__uimenu_window\" style=\"pic\" size_wh=\"300,100\"/>"
+        "<node name=\"__uimenu_item_base_list\"/>"
+        "<image name=\"__uimenu_def_add_base_item\" style=\"pic\" visible=\"false\"/>"
+        "<node name=\"__uimenu_item_list\" pos=\"10,20\"/><node name=\"__uimenu_scroll_bar\"/></root>");
+    loadStyles(
+        "<root><menu name=\"framed\" template_xml=\"Saves/ui_CMN/uil_frame.xml\" template_disp_lines=\"3\" "
+        "item_height=\"30\" size_w=\"250\" min_size_w=\"100\"/></root>",
+        "uis_menu.xml");
+    ASSERT_TRUE(
+        loadLayout("<root><menu name=\"m\" style=\"framed\" disp_lines=\"5\">"
+                   "<node/><node/><node/></menu></root>"));
     UIMenu* menu = UI_findMenu(db_->getRoot(), "m");
     ASSERT_NE(menu, nullptr);
     // (rows - 1) x row height + the frame's height beyond its own rows.
@@ -327,6 +335,28 @@ TEST_F(UIMenuTest, AStyleFrameIsResizedToTheRowsWithAStripePerRow) {
     menu->getCursorMouseOffset(x, y);
     EXPECT_FLOAT_EQ(x, 10.0f);
     EXPECT_FLOAT_EQ(y, 20.0f + 60.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIMenuTest, AClonedMenuDrivesItsOwnController) {
+    UIMenu* menu = build(2);
+    ASSERT_NE(menu, nullptr);
+    UINode* copy = db_->cloneTree(menu, db_->getRoot());
+    ASSERT_NE(copy, nullptr);
+    UIMenu* clone = copy->asMenu();
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->getItemCount(), 2);
+    EXPECT_NE(clone->getController(), menu->getController());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(UI_findImage(clone->getItem(i), "mouse_area")->getProperty().mousePadCon, clone->getController());
+    // The source can go first.
+    db_->deleteNode(menu);
+    frame();
+    EXPECT_EQ(clone->getItemCount(), 2);
+    EXPECT_EQ(clone->getController()->getRows(), 2);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ protected:
         UIDrawTest::SetUp();
         addTexture("pic.g1t", 64, 64);
         loadStyles("<root><image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"0,0,16,16\"/></root>");
-        ASSERT_TRUE(loadLayout(
-            "<root><node name=\"box\"><image name=\"img\" style=\"pic\"/><fan name=\"fan\"/>"
-            "<node name=\"inner\"><image name=\"img2\" style=\"pic\"/></node></node></root>"));
+        ASSERT_TRUE(
+            loadLayout("<root><node name=\"box\"><image name=\"img\" style=\"pic\"/><fan name=\"fan\"/>"
+                       "<node name=\"inner\"><image name=\"img2\" style=\"pic\"/></node></node></root>"));
         root_ = db_->getRoot();
     }
     UINode* root_ = nullptr;
