@@ -5,6 +5,7 @@
 #include "engine/core/Assert.h"
 #include "framework/multilang/MLSetting.h"
 #include "framework/prim/QVPrimLists2D.h"
+#include "game/ui/UIImageLoad.h"
 
 namespace {
 
@@ -26,6 +27,26 @@ std::uint32_t packed(const char* utf8) {
 
 }  // namespace
 
+std::string JFont::getPath() const {
+    const JFontData* data = JFontManager::findFontData(int(number_));
+    if (!data || !data->fileName) return {};
+    return std::string("RES:") + MLSetting::getResFolder() + "Font/" + data->fileName;
+}
+
+void JFont::initialize() {
+    const std::string path = getPath();
+    if (path.empty()) {
+        vexa::ReportAssertion(__FILE__, __LINE__, "JFont::initialize");
+        return;
+    }
+    texture_ = UI_loadTexture(path.c_str(), 0);
+    if (!texture_.getTexture())
+        vexa::ReportSuperAssertion(__FILE__, __LINE__, "JFont::initialize", "font not loaded: %s",
+                                   path.c_str());
+}
+
+vexa::CTexture* JFont::getTexture() const { return texture_.getTexture(); }
+
 const JFontGlyph JFontManager::kLineBreak{0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
 
 JFontManager::~JFontManager() { deleteFonts(); }
@@ -39,6 +60,14 @@ void JFontManager::createFonts() {
         if (!fonts_[i]) fonts_[i] = new JFont(std::uint32_t(i));
 }
 
+void JFontManager::reloadFonts() {
+    for (JFont* f : fonts_) {
+        if (!f) continue;
+        f->release();
+        f->initialize();
+    }
+}
+
 void JFontManager::deleteFonts() {
     for (JFont*& f : fonts_) {
         delete f;
@@ -50,7 +79,7 @@ JFont* JFontManager::getFont(int number) const {
     return number >= 0 && number < kFontCount ? fonts_[number] : nullptr;
 }
 
-const JFontData* JFontManager::getFontData(int number) const {
+const JFontData* JFontManager::findFontData(int number) {
     const JFontTableSet* set = currentTables();
     if (!set || number < 0 || number >= kFontCount) return nullptr;
     return number == kSubFont ? &set->subFont : &set->mainFonts[number];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/QVSingleton.h"
+#include "game/ui/UITexture.h"
 
 namespace brisal {
 class QVPrimQuads2D;
@@ -46,14 +47,25 @@ struct JFontTableSet {
     JFontData subStyles[kSubStyleCount];
 };
 
+// One font slot and its page, loaded from the current language's resource
+// folder.
 class JFont {
 public:
     explicit JFont(std::uint32_t number) : number_(number) {}
     virtual ~JFont() = default;
     std::uint32_t getNumber() const { return number_; }
+    // Loads "RES:" + the language's resource folder + "Font/" + the file of
+    // the slot's record; without a record or a file the slot has no page.
+    void initialize();
+    void release() { texture_ = UITexture(); }
+    // The page, or null when none is loaded.
+    vexa::CTexture* getTexture() const;
+    // The path the slot loads from, empty without a record.
+    std::string getPath() const;
 
 private:
     std::uint32_t number_;
+    UITexture texture_;
 };
 
 class JFontManager : public brisal::QVSingleton<JFontManager> {
@@ -69,11 +81,14 @@ public:
     static void setTableSet(int language, const JFontTableSet* tables);
 
     void createFonts();
+    // Loads every slot again (at start and after a language change).
+    void reloadFonts();
     void deleteFonts();
     // Null for a number outside 0..6: there are only seven slots.
     JFont* getFont(int number) const;
     // The current language's record; null outside 0..6.
-    const JFontData* getFontData(int number) const;
+    const JFontData* getFontData(int number) const { return findFontData(number); }
+    static const JFontData* findFontData(int number);
     const JFontGlyph* getCharData(int number, std::uint32_t code, int style) const;
     void getCharDataList(const char* text, std::vector<const JFontGlyph*>& out, int number, int style) const;
     // Writes the glyph's rectangle of the font page into quad `k`.

@@ -8,6 +8,7 @@
 
 #include "framework/multilang/MLSetting.h"
 #include "game/ui/JFontManager.h"
+#include "game/ui/UIDrawFixture.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -163,6 +164,44 @@ TEST_F(JFontManagerTest, SlotsNamesSizesAndUtf8) {
     EXPECT_TRUE(JFontManager::encodeUtf8(0x1F600, utf8));
     EXPECT_EQ(utf8, "\xF0\x9F\x98\x80");
     EXPECT_FALSE(JFontManager::encodeUtf8(0x110000, utf8));
+}
+
+}  // namespace
+
+namespace {
+
+class JFontLoadTest : public uidraw::UIDrawTest {
+protected:
+    void SetUp() override {
+        UIDrawTest::SetUp();
+        set_.mainFonts[0] = {64, 32, "MainFont00_HD1080_0.g1t", 0, nullptr};
+        set_.mainFonts[1] = {64, 32, "MainFont01_HD1080_0.g1t", 0, nullptr};
+        JFontManager::setTableSet(2, &set_);
+        previousLang_ = MLSetting::getLangType();
+        MLSetting::setLangType(2);
+        addTexture("MainFont00_HD1080_0.g1t", 64, 32);
+    }
+    void TearDown() override {
+        JFontManager::setTableSet(2, nullptr);
+        MLSetting::setLangType(previousLang_);
+        UIDrawTest::TearDown();
+    }
+    JFontTableSet set_;
+    int previousLang_ = 0;
+};
+
+TEST_F(JFontLoadTest, SlotsLoadTheirPagesFromTheLanguagesFontFolder) {
+    JFontManager fonts;
+    fonts.createFonts();
+    EXPECT_EQ(fonts.getFont(0)->getPath(), "RES:Res_EN/Font/MainFont00_HD1080_0.g1t");
+    platform::DebugCapture capture;
+    fonts.reloadFonts();
+    EXPECT_NE(fonts.getFont(0)->getTexture(), nullptr);
+    // A page that is not there leaves its slot empty, with a report.
+    EXPECT_EQ(fonts.getFont(1)->getTexture(), nullptr);
+    EXPECT_NE(capture.text().find("MainFont01_HD1080_0.g1t"), std::string::npos);
+    fonts.getFont(0)->release();
+    EXPECT_EQ(fonts.getFont(0)->getTexture(), nullptr);
 }
 
 }  // namespace
