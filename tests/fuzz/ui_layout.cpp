@@ -41,5 +41,13 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
               "offset_uvwh=\"1,2,3,4\" bold_color=\"1,2\"><image parent_size_copy_h=\"true\"/></image>"
               "<fan div_size=\"2000000000\" fan_angle=\"90\"/><fan div_size=\"-3\"/><feed/><sprite/><quads/>"
               "<lines/></root>"),
+        bytes("<root><node name=\"t\"><node name=\"__uimenu_item_list\"><node pos=\"0,5\"/><node pos=\"0,45\"/>"
+              "</node><node name=\"__uimenu_cursor\"/></node><menu name=\"m\" template_node=\"t\" disp_lines=\"-2\">"
+              "<node name=\"r\"/><node/><anim_ctrl name=\"on_move\" loop=\"true\"/></menu>"
+              "<command target_node=\"m\" set_pos=\"5\" set_visible=\"true\" load_anim=\"none.xml\"/>"
+              "<command platform_forX64=\"false\" enable_warning=\"false\"/><command enable_warning=\"true\"/>"
+              "<anim_ctrl name=\"c\" play=\"true\" loop=\"true\" speed=\"-3\" exclusive_play=\"true\" "
+              "reverse=\"true\"><bind_node node=\"m\" anim=\"x\" speed=\"-1\"/><bind_node node=\"c\"/>"
+              "<bind_model model=\"m\" motion_no=\"2\"/></anim_ctrl></root>"),
     };
 }

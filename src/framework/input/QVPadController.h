@@ -100,12 +100,21 @@ public:
     int32_t getVisibleRows() const { return visibleRows_; }
     void setVisibleRows(int32_t rows) { visibleRows_ = rows; }
     int32_t getScrollTop() const { return scrollTop_; }
+    // Puts the window's first row there, kept within the scroll limits.
+    void setScrollTop(int32_t top) {
+        scrollTop_ = top;
+        clampScroll();
+    }
     void setScrollMinimum(int32_t top) { scrollMinimum_ = top; }
     // A cursor position requested from outside (mouse hover), -1 for none.
     void setPendingCursor(int32_t x, int32_t y) {
         pendingX_ = x;
         pendingY_ = y;
     }
+
+    // A click on the cursor's row: the next update decides as if the decide
+    // button had been pressed.
+    void requestMouseDecide() { decideSeen_ = 1; }
 
     static int32_t s_wheelUpKeyAssignTag;
     static int32_t s_wheelDownKeyAssignTag;

@@ -168,7 +168,7 @@ int QVPadController::animate(float dt) {
         }
         return -1;
     }
-    if (flags_.test(kDecide) && isInput(kInDecide, 1)) {
+    if (flags_.test(kDecide) && (decideSeen_ || isInput(kInDecide, 1))) {
         decideSeen_ = 0;
         if (isSelectable(cursorX_, cursorY_)) {
             playSe(0);

@@ -24,6 +24,7 @@
 #include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
 #include "game/store/StoreClient.h"
+#include "game/ui/JFontManager.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIDataBasePreloader.h"
@@ -92,7 +93,7 @@ int HorlApp::appInitialize() {
     noteMissing("init", "carried-over item records, field data, character creator, model instances");
     UserDataManager::setupStorage();
     installUtil_ = new InstallUtil;
-    noteMissing("init", "JFontManager");
+    jFontManager_ = new JFontManager;
     uiDataBaseMgr_ = new UIDataBaseMgr;
     uiPreloader_ = new UIDataBasePreloader;
     uiCommonStyleMgr_ = new UICommonStyleMgr;
@@ -146,7 +147,7 @@ int HorlApp::appLoad() {
         brisal::noteBootFailure("data tables (first phase)");
     }
     if (endRequest()) return 0;
-    noteMissing("load", "fonts");
+    loadFonts();
     if (endRequest()) return 0;
     loadCommonStyles();
     if (uiPreloader_ && !uiPreloader_->preload(UIDataBasePreloader::kFieldLayout))
@@ -196,6 +197,16 @@ int HorlApp::appLoad() {
     return 0;
 }
 
+void HorlApp::loadFonts() {
+    if (!jFontManager_) return;
+    jFontManager_->createFonts();
+    // The glyph tables of the language come with its generated font pages.
+    if (JFontManager::findFontData(0))
+        jFontManager_->reloadFonts();
+    else
+        noteMissing("load", "font tables");
+}
+
 void HorlApp::loadCommonStyles() {
     if (uiCommonStyleMgr_) uiCommonStyleMgr_->loadAll();
 }
@@ -228,6 +239,8 @@ int HorlApp::appTerminate() {
     uiPreloader_ = nullptr;
     delete uiDataBaseMgr_;
     uiDataBaseMgr_ = nullptr;
+    delete jFontManager_;
+    jFontManager_ = nullptr;
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();
@@ -310,6 +323,7 @@ int HorlApp::appRender(vexa::CGraphicsDevice*) {
 void HorlApp::appPreRender() { buildDrawLists(); }
 
 void HorlApp::changeLanguage(int32_t) {
+    loadFonts();
     if (uiCommonStyleMgr_) {
         uiCommonStyleMgr_->getStyleMgr()->clear();
         loadCommonStyles();

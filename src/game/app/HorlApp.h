@@ -22,6 +22,7 @@ class AutoSaveManager;
 class SaveLoadManager;
 class ScreenCapture;
 class UICommonStyleMgr;
+class JFontManager;
 class UIDataBaseMgr;
 class UIDataBasePreloader;
 class UIFileSearchMgr;
@@ -94,6 +95,7 @@ private:
     void loadFinish();
     // The common style set's start-up loads, also run after a language change.
     void loadCommonStyles();
+    void loadFonts();
 
     float unscaledFrameTime_ = 0;
     brisal::QVSequenceManager* sequenceManager_ = nullptr;
@@ -103,6 +105,7 @@ private:
     UIDataBaseMgr* uiDataBaseMgr_ = nullptr;
     UIDataBasePreloader* uiPreloader_ = nullptr;
     UICommonStyleMgr* uiCommonStyleMgr_ = nullptr;
+    JFontManager* jFontManager_ = nullptr;
     UIFileSearchMgr* uiFileSearchMgr_ = nullptr;
     nspSQ::ScriptCore* scriptCore_ = nullptr;
     std::atomic<bool> bootReady_{false};

@@ -17,6 +17,7 @@
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UIRenderer.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UITraversers.h"
 
 namespace {
 
@@ -88,19 +89,6 @@ private:
     UINode* parent_;
     UINode* first_ = nullptr;
     std::vector<UINode*> stack_;
-};
-
-class TrvVertexInfo : public UITraverser {
-public:
-    explicit TrvVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out) : out_(out) {}
-    std::uint32_t visit(UINode* node) override {
-        const auto n = std::int32_t(node->getVertexCount());
-        if (n >= 1) out_.emplace_back(node, n);
-        return 0;
-    }
-
-private:
-    std::vector<std::pair<UINode*, std::int32_t>>& out_;
 };
 
 bool inSubtree(const UINode* node, const UINode* top) {
@@ -351,9 +339,9 @@ void UIDataBase::setEnableUICulling(bool on) {
 }
 
 void UIDataBase::freeRenderMemory() {
-    // Only image and text nodes hold render memory, and they release it
-    // through their own operations; a tree of plain nodes has none to free.
     if (!root_) return;
+    UIFreeRenderMemTraverser walk;
+    root_->traverse(walk);
 }
 
 void UIDataBase::updateDirtyPrims() {
@@ -364,7 +352,7 @@ void UIDataBase::updateDirtyPrims() {
 
 void UIDataBase::collectVertexInfo(std::vector<std::pair<UINode*, std::int32_t>>& out) {
     if (!root_) return;
-    TrvVertexInfo walk(out);
+    UIVerticesInfoTraverser walk(this, &out);
     root_->traverse(walk);
 }
 
@@ -372,8 +360,6 @@ UIAnimCtrl* UIDataBase::findAnimCtrl(const char* path) {
     UINode* node = root_ ? root_->findNode(path) : nullptr;
     return node ? node->asAnimCtrl() : nullptr;
 }
-
-void UIDataBase::parseCommand(UINode* /*node*/, const tinyxml2::XMLElement* /*element*/) {}
 
 bool UI_hasNodeNamed(const std::vector<UINode*>& nodes, const std::string& name) {
     for (const UINode* n : nodes)

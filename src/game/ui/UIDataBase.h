@@ -80,8 +80,8 @@ public:
     bool hasSwitch(std::uint32_t mask) const { return (switches_ & mask) != 0; }
 
     UIAnimCtrl* findAnimCtrl(const char* path);
-    // Layout commands are read by the command language; until it exists an
-    // element "command" has no effect.
+    // Runs one "command" element of a layout read under `node`: style and
+    // animation loads, the warning switch and changes to a node read earlier.
     void parseCommand(UINode* node, const tinyxml2::XMLElement* element);
 
     UINode* getRoot() const { return root_; }

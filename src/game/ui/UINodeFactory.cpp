@@ -1,9 +1,11 @@
 #include "game/ui/UINodeFactory.h"
 
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIFan.h"
 #include "game/ui/UIFeed.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIPrimNodes.h"
 
@@ -14,9 +16,9 @@ constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
     &UINode::create,  // node
     nullptr,          // text
     &UIImage::create, // image
-    nullptr,          // menu
-    nullptr,          // menu_item
-    nullptr,          // anim_ctrl
+    &UIMenu::create, // menu
+    &UIMenuItem::create, // menu_item
+    &UIAnimCtrl::create, // anim_ctrl
     nullptr,          // model
     nullptr,          // model_node
     nullptr,          // scroll_bar

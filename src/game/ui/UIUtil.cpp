@@ -1,0 +1,71 @@
+#include "game/ui/UIUtil.h"
+
+#include "engine/core/Assert.h"
+#include "game/ui/UINode.h"
+
+namespace {
+
+UINode* findAny(UINode* root, const char* path) { return root && path ? root->findNode(path) : nullptr; }
+
+template <typename T>
+T* checked(T* found, const char* path, const char* file, int line, const char* function) {
+    if (!found)
+        vexa::ReportSuperAssertion(file, line, function, "node not found: %s", path ? path : "(null)");
+    return found;
+}
+
+}  // namespace
+
+UIAnimCtrl* UI_findAnimCtrl(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asAnimCtrl() : nullptr;
+}
+UIFan* UI_findFan(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asFan() : nullptr;
+}
+UIImage* UI_findImage(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asImage() : nullptr;
+}
+UIMenu* UI_findMenu(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asMenu() : nullptr;
+}
+UIScrollBar* UI_findScrollBar(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asScrollBar() : nullptr;
+}
+UISelector* UI_findSelector(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asSelector() : nullptr;
+}
+UIText* UI_findText(UINode* root, const char* path) {
+    UINode* n = findAny(root, path);
+    return n ? n->asText() : nullptr;
+}
+
+UINode* UI_find_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(findAny(root, path), path, file, line, "UI_find_NullCheck");
+}
+UIAnimCtrl* UI_findAnimCtrl_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findAnimCtrl(root, path), path, file, line, "UI_findAnimCtrl_NullCheck");
+}
+UIFan* UI_findFan_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findFan(root, path), path, file, line, "UI_findFan_NullCheck");
+}
+UIImage* UI_findImage_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findImage(root, path), path, file, line, "UI_findImage_NullCheck");
+}
+UIMenu* UI_findMenu_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findMenu(root, path), path, file, line, "UI_findMenu_NullCheck");
+}
+UIScrollBar* UI_findScrollBar_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findScrollBar(root, path), path, file, line, "UI_findScrollBar_NullCheck");
+}
+UISelector* UI_findSelector_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findSelector(root, path), path, file, line, "UI_findSelector_NullCheck");
+}
+UIText* UI_findText_NullCheck(UINode* root, const char* path, const char* file, int line) {
+    return checked(UI_findText(root, path), path, file, line, "UI_findText_NullCheck");
+}

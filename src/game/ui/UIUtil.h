@@ -1,0 +1,32 @@
+// How game code reaches the nodes of a loaded layout: typed look-ups by path
+// from a search root, each also in a form that reports a missing node with
+// the caller's position (the answer is null either way).
+#pragma once
+
+class UINode;
+class UIAnimCtrl;
+class UIFan;
+class UIImage;
+class UIMenu;
+class UIScrollBar;
+class UISelector;
+class UIText;
+
+// Null when the path finds nothing or the node found is of another type.
+UIAnimCtrl* UI_findAnimCtrl(UINode* root, const char* path);
+UIFan* UI_findFan(UINode* root, const char* path);
+UIImage* UI_findImage(UINode* root, const char* path);
+UIMenu* UI_findMenu(UINode* root, const char* path);
+UIScrollBar* UI_findScrollBar(UINode* root, const char* path);
+UISelector* UI_findSelector(UINode* root, const char* path);
+UIText* UI_findText(UINode* root, const char* path);
+
+// The checking forms; `file` and `line` are the caller's.
+UINode* UI_find_NullCheck(UINode* root, const char* path, const char* file, int line);
+UIAnimCtrl* UI_findAnimCtrl_NullCheck(UINode* root, const char* path, const char* file, int line);
+UIFan* UI_findFan_NullCheck(UINode* root, const char* path, const char* file, int line);
+UIImage* UI_findImage_NullCheck(UINode* root, const char* path, const char* file, int line);
+UIMenu* UI_findMenu_NullCheck(UINode* root, const char* path, const char* file, int line);
+UIScrollBar* UI_findScrollBar_NullCheck(UINode* root, const char* path, const char* file, int line);
+UISelector* UI_findSelector_NullCheck(UINode* root, const char* path, const char* file, int line);
+UIText* UI_findText_NullCheck(UINode* root, const char* path, const char* file, int line);
