@@ -266,8 +266,10 @@ bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, IMemoryA
                 // than the GPU reads: each depth slice goes to the start of
                 // its whole-block place.
                 LoaderBytes padded(size_t(gpuBytes * z), 0, LoaderAllocator<uint8_t>(heap));
+                // A level with no file bytes stays all zero (and an empty
+                // buffer has no data pointer to copy from).
                 const uint64_t keep = std::min(fileBytes, gpuBytes);
-                for (uint32_t s = 0; s < z; ++s)
+                for (uint32_t s = 0; keep && s < z; ++s)
                     std::memcpy(padded.data() + s * gpuBytes, buffer.data() + s * fileBytes, size_t(keep));
                 buffer.swap(padded);
             }
