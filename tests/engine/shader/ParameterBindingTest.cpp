@@ -18,7 +18,7 @@ namespace {
 using namespace vexa;
 using PS = CShaderParameterSet;
 
-constexpr std::uint8_t kBindV = 1, kP = 2;
+constexpr std::uint8_t kBindV = 1, kBindP = 2;
 
 std::uint32_t bitsOf(float f) {
     std::uint32_t u;
@@ -102,14 +102,14 @@ TEST(RegisterPlacement, RangesTheBitmapCannotHoldAreConflicts) {
         {{1, 0x10000, 1}, 0},      // beyond a slot word's offset
     };
     for (const Case& c : cases) {
-        PlacedSet s({{"arr", kP, kParamFloat4, 100}});
+        PlacedSet s({{"arr", kBindP, kParamFloat4, 100}});
         EXPECT_EQ(PS::Place(s.set, kStagePixel, &c.entry, -1, &s.bitmap), c.expected)
             << c.entry.offset << " x " << c.entry.elementCount;
     }
 }
 
 TEST(RegisterPlacement, ListedSetsWalkTheirActiveList) {
-    const S_SHADER_PARAMETER_DESC descs[] = {{"a", kP, kParamFloat4, 0}, {"b", kP, kParamFloat4, 0}};
+    const S_SHADER_PARAMETER_DESC descs[] = {{"a", kBindP, kParamFloat4, 0}, {"b", kBindP, kParamFloat4, 0}};
     S_SHADER_PARAMETER_BLOCK block;
     block.Link(nullptr, descs, 2);
     std::vector<std::uint64_t> memory((PS::ListedPrefixSize() + PS::RequiredSize(&block)) / 8 + 1);
@@ -129,12 +129,12 @@ TEST(RegisterPlacement, ListedSetsWalkTheirActiveList) {
 // ---- binding tables and uploads ----
 
 const S_SHADER_PARAMETER_DESC kDescs[] = {
-    {"vColor", kP, kParamFloat4, 0},   // 0
-    {"vArray", kP, kParamFloat4, 16},  // 1
-    {"fScale", kP, kParamFloat, 0},    // 2
-    {"mWorld", kP, kParamMatrix, 0},   // 3
-    {"vMissing", kP, kParamFloat4, 0},  // 4: the program has no such constant
-    {"fCpu", 0, kParamFloat, 0},       // 5: CPU only
+    {"vColor", kBindP, kParamFloat4, 0},    // 0
+    {"vArray", kBindP, kParamFloat4, 16},   // 1
+    {"fScale", kBindP, kParamFloat, 0},     // 2
+    {"mWorld", kBindP, kParamMatrix, 0},    // 3
+    {"vMissing", kBindP, kParamFloat4, 0},  // 4: the program has no such constant
+    {"fCpu", 0, kParamFloat, 0},            // 5: CPU only
 };
 
 class ParameterBindingTest : public DeviceObjectsTest {
@@ -318,8 +318,9 @@ TEST_F(ParameterBindingTest, RegisterFormBroadcastsFloatsAndStridesArrays) {
 }
 
 TEST_F(ParameterBindingTest, VariantTablesListTheSetsInBindingOrder) {
-    const S_SHADER_PARAMETER_DESC systemDescs[] = {{"sysA", kP, kParamFloat4, 0}, {"vColor", kP, kParamFloat4, 0}};
-    const S_SHADER_PARAMETER_DESC ownDescs[] = {{"fScale", kP, kParamFloat, 0}};
+    const S_SHADER_PARAMETER_DESC systemDescs[] = {{"sysA", kBindP, kParamFloat4, 0},
+                                                   {"vColor", kBindP, kParamFloat4, 0}};
+    const S_SHADER_PARAMETER_DESC ownDescs[] = {{"fScale", kBindP, kParamFloat, 0}};
     S_SHADER_PARAMETER_BLOCK systemBlock, ownBlock;
     systemBlock.Link(nullptr, systemDescs, 2);
     ownBlock.Link(nullptr, ownDescs, 1);
