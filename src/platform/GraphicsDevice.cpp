@@ -29,7 +29,7 @@ struct Controls {
     GpuDevice* last = nullptr;
 };
 
-Controls& controls() {
+Controls& deviceControls() {
     static Controls c;
     return c;
 }
@@ -63,15 +63,15 @@ GpuContext* GpuDevice::immediateContext() { return impl_->immediate; }
 
 GpuDevice* createGpuDevice() {
     auto* d = new GpuDevice;
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().last = d;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().last = d;
     return d;
 }
 
 void GpuDevice::release() {
     {
-        std::lock_guard<std::mutex> guard(controls().mutex);
-        if (controls().last == this) controls().last = nullptr;
+        std::lock_guard<std::mutex> guard(deviceControls().mutex);
+        if (deviceControls().last == this) deviceControls().last = nullptr;
     }
     delete this;
 }
@@ -102,8 +102,8 @@ void GpuDevice::recordLocked(const GpuRecord& r, size_t capacity) {
 bool GpuDevice::initialize(const GpuDeviceDesc& desc) {
     bool ok;
     {
-        std::lock_guard<std::mutex> guard(controls().mutex);
-        ok = desc.deviceMode >= 0 && desc.deviceMode < 32 && (controls().modes >> desc.deviceMode) & 1u;
+        std::lock_guard<std::mutex> guard(deviceControls().mutex);
+        ok = desc.deviceMode >= 0 && desc.deviceMode < 32 && (deviceControls().modes >> desc.deviceMode) & 1u;
     }
     if (ok) desc_ = desc;
     {
@@ -122,8 +122,8 @@ bool GpuDevice::isInitialized() const {
 bool GpuDevice::beginFrame(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil) {
     bool ok;
     {
-        std::lock_guard<std::mutex> guard(controls().mutex);
-        ok = controls().beginFrame && isInitialized();
+        std::lock_guard<std::mutex> guard(deviceControls().mutex);
+        ok = deviceControls().beginFrame && isInitialized();
     }
     record({GpuCall::BeginFrame, clearFlags, colour, depth, stencil, ok});
     return ok;
@@ -159,8 +159,8 @@ void GpuDevice::framePresented(int32_t interval) {
 void GpuDevice::pacePresent(int32_t interval) {
     bool pacing;
     {
-        std::lock_guard<std::mutex> guard(controls().mutex);
-        pacing = controls().pacing;
+        std::lock_guard<std::mutex> guard(deviceControls().mutex);
+        pacing = deviceControls().pacing;
     }
     if (pacing && interval > 0) {
         const auto period = std::chrono::microseconds(16667) * interval;
@@ -187,8 +187,8 @@ int32_t GpuDevice::syncInterval() const {
 uint64_t GpuDevice::insertFence() {
     int polls;
     {
-        std::lock_guard<std::mutex> guard(controls().mutex);
-        polls = controls().fencePolls;
+        std::lock_guard<std::mutex> guard(deviceControls().mutex);
+        polls = deviceControls().fencePolls;
     }
     uint64_t id;
     {
@@ -244,53 +244,53 @@ void GpuDevice::clearRecords() {
 }
 
 void setSupportedDeviceModes(uint32_t mask) {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().modes = mask;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().modes = mask;
 }
 
 uint32_t supportedDeviceModes() {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    return controls().modes;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    return deviceControls().modes;
 }
 
 void setBeginFrameResult(bool ok) {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().beginFrame = ok;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().beginFrame = ok;
 }
 
 void setFencePollsNeeded(int polls) {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().fencePolls = polls;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().fencePolls = polls;
 }
 
 void setGpuRecordCapacity(size_t calls) {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().recordCapacity = calls ? calls : 1;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().recordCapacity = calls ? calls : 1;
 }
 
 size_t gpuRecordCapacity() {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    return controls().recordCapacity;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    return deviceControls().recordCapacity;
 }
 
 void setPresentPacing(bool on) {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().pacing = on;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().pacing = on;
 }
 
 GpuDevice* lastGpuDevice() {
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    return controls().last;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    return deviceControls().last;
 }
 
 void resetGpuControls() {
     resetGpuObjectControls();
-    std::lock_guard<std::mutex> guard(controls().mutex);
-    controls().modes = 0xFFFFFFFFu;
-    controls().beginFrame = true;
-    controls().fencePolls = 0;
-    controls().pacing = false;
-    controls().recordCapacity = kDefaultRecordCapacity;
+    std::lock_guard<std::mutex> guard(deviceControls().mutex);
+    deviceControls().modes = 0xFFFFFFFFu;
+    deviceControls().beginFrame = true;
+    deviceControls().fencePolls = 0;
+    deviceControls().pacing = false;
+    deviceControls().recordCapacity = kDefaultRecordCapacity;
 }
 
 }  // namespace platform

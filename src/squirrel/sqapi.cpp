@@ -6,8 +6,6 @@
 using sqi::ObjPtr;
 
 namespace {
-constexpr SQInteger kSuspendFlag = -666;
-
 const char* const kMetaNames[sqi::MT_LAST] = {
     "_add",   "_sub", "_mul",  "_div",    "_unm",     "_modulo",  "_set",      "_get",       "_typeof",
     "_nexti", "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
@@ -179,7 +177,7 @@ void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION f) { v->ss()->_print = f; }
 SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->ss()->_print; }
 SQRESULT sq_suspendvm(HSQUIRRELVM v) {
     v->_suspendValue.null();
-    return kSuspendFlag;
+    return sqi::kSuspendFlag;
 }
 SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool raiseerror) {
     ObjPtr val;

@@ -9,8 +9,6 @@ using sqi::ObjPtr;
 
 namespace {
 
-constexpr SQInteger kSuspendFlag = -666;
-
 ObjPtr& arg(HSQUIRRELVM v, SQInteger i) { return v->at(i); }
 SQInteger nargs(HSQUIRRELVM v) { return sq_gettop(v); }
 
@@ -87,7 +85,7 @@ SQInteger base_newthread(HSQUIRRELVM v) {
 }
 SQInteger base_suspend(HSQUIRRELVM v) {
     v->_suspendValue = nargs(v) > 1 ? arg(v, 2) : ObjPtr();
-    return kSuspendFlag;
+    return sqi::kSuspendFlag;
 }
 SQInteger base_getstackinfos(HSQUIRRELVM v) {
     // Level 0 is this function itself, 1 its caller.

@@ -13,7 +13,6 @@ struct CompileError {};
 
 constexpr int kMaxRegisters = 250;
 constexpr int kMaxNesting = 180;
-constexpr uint8_t kNoReg = 0xFF;
 
 struct LocalVar {
     ObjPtr name;

@@ -426,6 +426,8 @@ struct Instr {
     uint8_t op, a, c, d;
     int32_t b;
 };
+// An operand register field holding this names no register (a discarded result).
+constexpr uint8_t kNoReg = 0xFF;
 struct LineInfo {
     SQInteger pc, line;
 };

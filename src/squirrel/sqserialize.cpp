@@ -3,6 +3,7 @@
 // every count, index and jump before the machine may run the code.
 #include "squirrel/sqvm.h"
 
+using sqi::kNoReg;
 using sqi::ObjPtr;
 
 namespace {
@@ -15,7 +16,6 @@ constexpr uint32_t kFormatVersion = 2;
 constexpr SQInteger kMaxCount = 1 << 24;
 constexpr SQInteger kMaxStringLen = 1 << 26;
 constexpr int kMaxDepth = 200;
-constexpr uint8_t kNoReg = 0xFF;
 
 enum LiteralTag : uint8_t { LT_NULL, LT_INTEGER, LT_FLOAT, LT_STRING, LT_BOOL };
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-SQFloat arg(HSQUIRRELVM v, SQInteger idx) {
+SQFloat mathArg(HSQUIRRELVM v, SQInteger idx) {
     SQFloat f = 0;
     sq_getfloat(v, idx, &f);
     return f;
@@ -14,13 +14,13 @@ SQFloat arg(HSQUIRRELVM v, SQInteger idx) {
 
 template <double (*Fn)(double)>
 SQInteger unary(HSQUIRRELVM v) {
-    sq_pushfloat(v, static_cast<SQFloat>(Fn(arg(v, 2))));
+    sq_pushfloat(v, static_cast<SQFloat>(Fn(mathArg(v, 2))));
     return 1;
 }
 
 template <double (*Fn)(double, double)>
 SQInteger binary(HSQUIRRELVM v) {
-    sq_pushfloat(v, static_cast<SQFloat>(Fn(arg(v, 2), arg(v, 3))));
+    sq_pushfloat(v, static_cast<SQFloat>(Fn(mathArg(v, 2), mathArg(v, 3))));
     return 1;
 }
 

@@ -13,12 +13,12 @@ namespace {
 // Native frames a single match may stack up (about three per entered group
 // or group repetition, a few hundred bytes each); deeper matches fail instead
 // of exhausting the stack of whichever thread runs the script.
-constexpr int kMaxDepth = 2000;
+constexpr int kMaxMatchDepth = 2000;
 // Backtracking budget per match or search call; pathological patterns such as
 // (a|a)*b give up instead of running for hours.
 constexpr long kMaxSteps = 4000000;
 // Parenthesis nesting the parser accepts (it recurses once per level).
-constexpr int kMaxNesting = 200;
+constexpr int kMaxGroupNesting = 200;
 constexpr int kMaxRepeatCount = 0xFFFF;
 
 bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
@@ -245,7 +245,7 @@ struct Program::Parser {
         Node n;
         switch (c) {
             case '(': {
-                if (++nesting > kMaxNesting) return fail("too many nested groups");
+                if (++nesting > kMaxGroupNesting) return fail("too many nested groups");
                 n.op = Op::Group;
                 if (end - p >= 2 && p[0] == '?' && p[1] == ':') {
                     p += 2;
@@ -350,7 +350,7 @@ bool Program::single(const Node& n, const char* p) const {
 }
 
 bool Program::matchSeq(int seq, size_t idx, const char* p, const Cont* k, int depth) {
-    if (aborted_ || ++steps_ > kMaxSteps || depth > kMaxDepth) {
+    if (aborted_ || ++steps_ > kMaxSteps || depth > kMaxMatchDepth) {
         aborted_ = true;
         return false;
     }
@@ -426,7 +426,7 @@ bool Program::matchSeq(int seq, size_t idx, const char* p, const Cont* k, int de
 
 bool Program::repeatFrom(const Node& rep, int count, const char* p, const char* lastStart, const Cont* k,
                          int depth) {
-    if (aborted_ || ++steps_ > kMaxSteps || depth > kMaxDepth) {
+    if (aborted_ || ++steps_ > kMaxSteps || depth > kMaxMatchDepth) {
         aborted_ = true;
         return false;
     }
@@ -448,7 +448,7 @@ bool Program::repeatFrom(const Node& rep, int count, const char* p, const char* 
 }
 
 bool Program::runCont(const Cont* k, const char* p, int depth) {
-    if (aborted_ || depth > kMaxDepth) {
+    if (aborted_ || depth > kMaxMatchDepth) {
         aborted_ = true;
         return false;
     }

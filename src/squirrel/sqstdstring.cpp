@@ -259,7 +259,7 @@ const SQRegFunction kStringFuncs[] = {
     {"split", string_split, 3, ".ss"},   {nullptr, nullptr, 0, nullptr},
 };
 
-void registerFunctions(HSQUIRRELVM v, const SQRegFunction* fns) {
+void registerStringFunctions(HSQUIRRELVM v, const SQRegFunction* fns) {
     for (const SQRegFunction* f = fns; f->name; ++f) {
         sq_pushstring(v, f->name, -1);
         sq_newclosure(v, f->f, 0);
@@ -294,8 +294,8 @@ SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
         return SQ_ERROR;
     }
     sq_settypetag(v, -1, regexpTypeTag());
-    registerFunctions(v, kRegexpMethods);
+    registerStringFunctions(v, kRegexpMethods);
     sq_newslot(v, -3, SQFalse);
-    registerFunctions(v, kStringFuncs);
+    registerStringFunctions(v, kStringFuncs);
     return SQ_OK;
 }

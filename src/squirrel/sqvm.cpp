@@ -11,7 +11,6 @@ namespace {
 constexpr SQInteger kMaxFrames = 10000;
 constexpr SQInteger kMaxNativeDepth = 180;
 constexpr SQInteger kMaxStack = 1 << 20;
-constexpr SQInteger kSuspendFlag = -666;
 
 inline SQInteger wrapAdd(SQInteger a, SQInteger b) {
     return SQInteger(SQUnsignedInteger(a) + SQUnsignedInteger(b));
@@ -393,7 +392,7 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     SQInteger r = nc->_fn(this);
     _nativeDepth--;
     bool ok = true;
-    if (r == kSuspendFlag) {
+    if (r == sqi::kSuspendFlag) {
         suspended = true;
         ret.null();
     } else if (r < 0) {
@@ -407,7 +406,7 @@ bool SQVM::callNative(SQNativeClosure* nc, SQInteger base, SQInteger nargs, SQIn
     for (SQInteger i = base; i < _top; i++) _stack[i].null();
     _frames.pop();
     _top = savedTop;
-    if (!ok && sqi::type(_lasterror) == OT_NULL && r != kSuspendFlag) {
+    if (!ok && sqi::type(_lasterror) == OT_NULL && r != sqi::kSuspendFlag) {
         // a native failing without an error value still reports something readable
         raise("unknown error");
     }

@@ -188,6 +188,9 @@ struct CallFrame {
     SQInteger hookLine = 0;  // line last reported to the debug hook, once FF_CALLHEARD is set
 };
 
+// A native function returns this to suspend the VM it runs on.
+constexpr SQInteger kSuspendFlag = -666;
+
 }  // namespace sqi
 
 struct SQVM : sqi::Collectable {

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -217,32 +218,50 @@ TEST_F(IniFileTest, BatchWritesEqualOneWriteAtATime) {
 }
 
 TEST_F(IniFileTest, LargeFilesLoadAndSaveInLinearTime) {
-    // 5,000 sections of 8 keys and one 3 MB line: one read and one write
-    // each, where a pass per key would take minutes.
-    std::string text;
-    std::vector<platform::ProfileWrite> writes;
-    for (int s = 0; s < 5000; ++s) {
-        text += "[Section" + std::to_string(s) + "]\n";
-        for (int k = 0; k < 8; ++k) {
-            text += "Key" + std::to_string(k) + "=" + std::to_string(s * k) + "\n";
-            writes.push_back({"Section" + std::to_string(s), "Key" + std::to_string(k), "x"});
+    // One read and one write of `sections` sections of 8 keys each plus one
+    // long line; the result is checked and the time of the pair returned.
+    const auto loadAndSave = [&](int sectionCount, std::size_t longBytes) {
+        std::string text;
+        std::vector<platform::ProfileWrite> writes;
+        for (int s = 0; s < sectionCount; ++s) {
+            text += "[Section" + std::to_string(s) + "]\n";
+            for (int k = 0; k < 8; ++k) {
+                text += "Key" + std::to_string(k) + "=" + std::to_string(s * k) + "\n";
+                writes.push_back({"Section" + std::to_string(s), "Key" + std::to_string(k), "x"});
+            }
         }
-    }
-    const std::string longValue(3 << 20, 'v');
-    text += "[Long]\nvalue=" + longValue + "\n";
-    writeText(text);
-    writes.push_back({"Fresh", "key", "1"});
+        const std::string longValue(longBytes, 'v');
+        text += "[Long]\nvalue=" + longValue + "\n";
+        writeText(text);
+        writes.push_back({"Fresh", "key", "1"});
 
-    const auto begin = std::chrono::steady_clock::now();
-    std::vector<platform::ProfileSection> sections;
-    ASSERT_TRUE(platform::readPrivateProfile(file_, sections));
-    ASSERT_EQ(sections.size(), 5001u);
-    EXPECT_EQ(sections[4999].entries[7], "Key7=" + std::to_string(4999 * 7));
-    EXPECT_EQ(sections[5000].entries[0].size(), longValue.size() + 6);
-    ASSERT_TRUE(platform::writePrivateProfileStrings(file_, writes));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
+        const auto begin = std::chrono::steady_clock::now();
+        std::vector<platform::ProfileSection> sections;
+        EXPECT_TRUE(platform::readPrivateProfile(file_, sections));
+        EXPECT_TRUE(platform::writePrivateProfileStrings(file_, writes));
+        const auto took = std::chrono::steady_clock::now() - begin;
 
-    const std::string after = readText();
-    EXPECT_NE(after.find("[Section4999]\nKey0=x\n"), std::string::npos);
-    EXPECT_NE(after.find("value=" + longValue + "\n\n[Fresh]\nkey=1\n"), std::string::npos);
+        const int last = sectionCount - 1;
+        EXPECT_EQ(sections.size(), std::size_t(sectionCount + 1));
+        if (sections.size() == std::size_t(sectionCount + 1)) {
+            EXPECT_EQ(sections[last].entries[7], "Key7=" + std::to_string(last * 7));
+            EXPECT_EQ(sections[sectionCount].entries[0].size(), longValue.size() + 6);
+        }
+        const std::string after = readText();
+        EXPECT_NE(after.find("[Section" + std::to_string(last) + "]\nKey0=x\n"), std::string::npos);
+        EXPECT_NE(after.find("value=" + longValue + "\n\n[Fresh]\nkey=1\n"), std::string::npos);
+        return took;
+    };
+
+    // 5,000 sections and a 3 MB line against an eighth of each: linear work
+    // takes about 8 times as long, a pass per key or per byte 64 times. The
+    // bound is a ratio so that it holds in slow (sanitizer) builds too; the
+    // smaller run is timed twice and the longer time kept, so that a pause
+    // in it cannot make the larger look slow.
+    const auto small = std::max(loadAndSave(625, 3 << 17), loadAndSave(625, 3 << 17));
+    const auto large = loadAndSave(5000, 3 << 20);
+    const auto floor = std::chrono::milliseconds(20);
+    EXPECT_LT(large, 24 * std::max<std::chrono::steady_clock::duration>(small, floor))
+        << "small " << std::chrono::duration<double>(small).count() << " s, large "
+        << std::chrono::duration<double>(large).count() << " s";
 }

@@ -14,7 +14,7 @@ using sqtest::ScriptRunner;
 
 // The script holds non-ASCII literals from the 2- and 3-byte UTF-8 ranges,
 // in a string and in a comment.
-const char16_t kScript[] =
+const char16_t kWideScript[] =
     u"local s = \"h\u00e9llo \u20ac\"; // \u00fcber\n"
     u"print(s + \" \" + s.len() + \" \" + s[1] + \"\\n\");\n";
 
@@ -73,8 +73,8 @@ Result compileWith(SQLEXREADFUNC feed, SQUserPointer up) {
 }
 
 TEST(SquirrelFeeds, EveryEncodingCompilesToTheSameClosure) {
-    const std::string utf8 = utf8Of(kScript);
-    const std::vector<uint8_t> le = ucs2Of(kScript, false), be = ucs2Of(kScript, true);
+    const std::string utf8 = utf8Of(kWideScript);
+    const std::vector<uint8_t> le = ucs2Of(kWideScript, false), be = ucs2Of(kWideScript, true);
 
     sqfeed::BufferFeed bytes(utf8.data(), utf8.size());
     Result ref = compileWith(sqfeed::byteFeed, &bytes);

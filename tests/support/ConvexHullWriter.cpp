@@ -17,7 +17,7 @@ V3 cross(const V3& a, const V3& b) {
 double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 template <class T>
-void putAt(std::vector<std::uint8_t>& out, std::size_t at, T v) {
+void putHullAt(std::vector<std::uint8_t>& out, std::size_t at, T v) {
     std::memcpy(out.data() + at, &v, sizeof v);
 }
 
@@ -91,25 +91,25 @@ std::vector<std::uint8_t> writeConvexHull(const std::vector<HullPoint>& points, 
     const std::size_t faceTable = octantTables ? end : 0;
     if (octantTables) end += 32;
     std::vector<std::uint8_t> out(end, 0);
-    putAt<std::uint32_t>(out, 0, 0x5F504C48);
-    putAt<std::uint32_t>(out, 4, 51);
-    putAt<std::uint32_t>(out, 16, static_cast<std::uint32_t>(faces.size()));
-    putAt<std::uint32_t>(out, 20, static_cast<std::uint32_t>(faceOff));
-    putAt<std::uint32_t>(out, 24, static_cast<std::uint32_t>(n));
-    putAt<std::uint16_t>(out, 28, static_cast<std::uint16_t>(vertOff));
-    putAt<std::uint16_t>(out, 30, static_cast<std::uint16_t>(faceTable));
+    putHullAt<std::uint32_t>(out, 0, 0x5F504C48);
+    putHullAt<std::uint32_t>(out, 4, 51);
+    putHullAt<std::uint32_t>(out, 16, static_cast<std::uint32_t>(faces.size()));
+    putHullAt<std::uint32_t>(out, 20, static_cast<std::uint32_t>(faceOff));
+    putHullAt<std::uint32_t>(out, 24, static_cast<std::uint32_t>(n));
+    putHullAt<std::uint16_t>(out, 28, static_cast<std::uint16_t>(vertOff));
+    putHullAt<std::uint16_t>(out, 30, static_cast<std::uint16_t>(faceTable));
     for (int i = 0; i < n; ++i) {
         const float v[4] = {points[i][0], points[i][1], points[i][2], 0.0f};
         std::memcpy(out.data() + vertOff + 16 * i, v, 16);
     }
     for (std::size_t f = 0; f < faces.size(); ++f)
         for (int k = 0; k < 3; ++k)
-            putAt<std::uint16_t>(out, faceOff + 6 * f + 2 * k, static_cast<std::uint16_t>(faces[f].v[k]));
+            putHullAt<std::uint16_t>(out, faceOff + 6 * f + 2 * k, static_cast<std::uint16_t>(faces[f].v[k]));
 
     if (octantTables) {
         auto append = [&](std::size_t entry, const std::vector<std::uint16_t>& list) {
-            putAt<std::uint16_t>(out, entry, static_cast<std::uint16_t>(out.size()));
-            putAt<std::uint16_t>(out, entry + 2, static_cast<std::uint16_t>(list.size()));
+            putHullAt<std::uint16_t>(out, entry, static_cast<std::uint16_t>(out.size()));
+            putHullAt<std::uint16_t>(out, entry + 2, static_cast<std::uint16_t>(list.size()));
             for (std::uint16_t x : list) {
                 out.push_back(static_cast<std::uint8_t>(x & 0xFF));
                 out.push_back(static_cast<std::uint8_t>(x >> 8));
@@ -144,7 +144,7 @@ std::vector<std::uint8_t> writeConvexHull(const std::vector<HullPoint>& points, 
             append(faceTable + 4 * o, fl);
         }
     }
-    putAt<std::uint32_t>(out, 12, static_cast<std::uint32_t>(out.size()));
+    putHullAt<std::uint32_t>(out, 12, static_cast<std::uint32_t>(out.size()));
     return out;
 }
 

@@ -3,7 +3,7 @@
 namespace testsupport {
 namespace {
 
-void setU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+void storeU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -43,15 +43,16 @@ GlyphFontBytes writeGlyphFont(const GlyphFontLayout& layout) {
     const auto tables = static_cast<std::uint32_t>(layout.tables.size());
     const auto palettes = static_cast<std::uint32_t>(layout.palettes.size());
     out.font.assign(32 + 4 * std::size_t(tables) + 64 * std::size_t(palettes), 0);
-    setU32(out.font, 24, palettes);
-    setU32(out.font, 28, tables);
+    storeU32(out.font, 24, palettes);
+    storeU32(out.font, 28, tables);
     for (std::uint32_t p = 0; p < palettes; ++p)
         for (int c = 0; c < 16; ++c)
-            setU32(out.font, 32 + 4 * std::size_t(tables) + 64 * std::size_t(p) + 4 * std::size_t(c),
-                   layout.palettes[p][std::size_t(c)]);
+            storeU32(out.font, 32 + 4 * std::size_t(tables) + 64 * std::size_t(p) + 4 * std::size_t(c),
+                     layout.palettes[p][std::size_t(c)]);
     for (std::uint32_t t = 0; t < tables; ++t) {
         const std::size_t at = out.font.size();
-        setU32(out.font, 32 + 4 * std::size_t(t), static_cast<std::uint32_t>(std::int64_t(at) + layout.tableOffsetDelta));
+        storeU32(out.font, 32 + 4 * std::size_t(t),
+                 static_cast<std::uint32_t>(std::int64_t(at) + layout.tableOffsetDelta));
         const std::vector<GlyphSpec>& glyphs = layout.tables[t];
         out.font.resize(at + 131072 + 12 * glyphs.size(), 0);
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -71,7 +72,7 @@ GlyphFontBytes writeGlyphFont(const GlyphFontLayout& layout) {
             const std::vector<std::uint8_t> bits = encode(g);
             out.bitmaps.insert(out.bitmaps.end(), bits.begin(), bits.end());
             const std::uint32_t stored = g.forgeBitmapOffset ? g.forgedBitmapOffset : offset;
-            setU32(out.font, r + 8, (stored & 0x0FFFFFFFu) | std::uint32_t(g.encoding & 15) << 28);
+            storeU32(out.font, r + 8, (stored & 0x0FFFFFFFu) | std::uint32_t(g.encoding & 15) << 28);
         }
         if (t == 0 && layout.forgeMapEntry) {
             out.font[at + 2 * std::size_t(layout.forgedCharacter)] = static_cast<std::uint8_t>(layout.forgedIndex);

@@ -6,7 +6,7 @@
 namespace testsupport {
 
 namespace {
-void put(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
+void putBytes(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
     const auto* b = static_cast<const std::uint8_t*>(p);
     out.insert(out.end(), b, b + n);
 }
@@ -26,15 +26,15 @@ std::vector<std::uint8_t> writeHeightMap(const HeightMapImage& image) {
     const std::uint32_t reserved = 0;
     const std::uint16_t w = static_cast<std::uint16_t>(image.width),
                         h = static_cast<std::uint16_t>(image.height);
-    put(out, "_MHV", 4);
-    put(out, "0100", 4);
-    put(out, &reserved, 4);
-    put(out, &size, 4);
-    put(out, &w, 2);
-    put(out, &h, 2);
-    put(out, &image.cellSize, 4);
-    put(out, &image.minimum, 4);
-    put(out, &image.maximum, 4);
+    putBytes(out, "_MHV", 4);
+    putBytes(out, "0100", 4);
+    putBytes(out, &reserved, 4);
+    putBytes(out, &size, 4);
+    putBytes(out, &w, 2);
+    putBytes(out, &h, 2);
+    putBytes(out, &image.cellSize, 4);
+    putBytes(out, &image.minimum, 4);
+    putBytes(out, &image.maximum, 4);
     // A forged header over a huge grid gets no samples: the reader must not
     // need them to refuse it.
     if (vertices > (1u << 20)) return out;
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> writeHeightMap(const HeightMapImage& image) {
         const float hv = i < image.heights.size() ? image.heights[i] : image.minimum;
         const std::uint32_t a = i < image.attributes.size() ? image.attributes[i] : 0;
         const std::uint32_t sample = (quantizeHeight(hv, image.minimum, image.maximum) << 8) | a;
-        put(out, &sample, 4);
+        putBytes(out, &sample, 4);
     }
     return out;
 }

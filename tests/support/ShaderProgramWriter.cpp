@@ -8,7 +8,7 @@ namespace testsupport {
 
 namespace {
 
-struct Out {
+struct ProgramOut {
     std::vector<std::uint8_t> b;
     void align() {
         while (b.size() % 4) b.push_back(0);
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> writeShaderProgram(const ProgramDesc& d, ProgramLayout
     const std::uint32_t shift = 256 - headerSize;
     ProgramLayout layout;
     layout.headerSize = headerSize;
-    Out o;
+    ProgramOut o;
     o.b.assign(headerSize, 0);
     auto& h = o.b;
 

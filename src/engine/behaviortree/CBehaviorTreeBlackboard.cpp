@@ -36,11 +36,11 @@ std::uint32_t le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-void put32(std::uint8_t* p, std::uint32_t v) {
+void blackboardPut32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::uint32_t valueBytes(std::int32_t type) {
+std::uint32_t blackboardValueBytes(std::int32_t type) {
     switch (type) {
         case kBlackboardVector4: return 16;
         case kBlackboardU64: return 8;
@@ -112,7 +112,7 @@ bool CBehaviorTreeBlackboard::CopyFrom(const CBehaviorTreeBlackboard& source) {
     for (std::int32_t i = 0; i < source.count; ++i) {
         const S_BLACKBOARD_VALUE& e = source.entries[i];
         if (e.type < kBlackboardVector4 || e.type > kBlackboardFloat) continue;
-        set(e.key, e.value, valueBytes(e.type), e.type);
+        set(e.key, e.value, blackboardValueBytes(e.type), e.type);
     }
     return true;
 }
@@ -358,24 +358,24 @@ bool CBehaviorTreeBlackboard::WriteFile(IOutputStream* stream) const {
     if (!stream || count == 0) return false;
     std::uint8_t head[76] = {};
     std::memcpy(head, "BB1G0000", 8);
-    put32(head + 8, GetFileSize());
-    put32(head + 12, 32);
+    blackboardPut32(head + 8, GetFileSize());
+    blackboardPut32(head + 12, 32);
     std::memcpy(head + 32, "IZSG0000", 8);
-    put32(head + 40, 20);
-    put32(head + 48, 1);
+    blackboardPut32(head + 40, 20);
+    blackboardPut32(head + 48, 1);
     std::memcpy(head + 52, "IBBG0000", 8);
-    put32(head + 60, GetChunkSize());
+    blackboardPut32(head + 60, GetChunkSize());
     head[68] = uniqueKeys;
     head[69] = static_cast<std::uint8_t>(capacity);
     head[70] = static_cast<std::uint8_t>(growthMode);
-    put32(head + 72, static_cast<std::uint32_t>(count));
+    blackboardPut32(head + 72, static_cast<std::uint32_t>(count));
     if (stream->Write(head, 0, sizeof head) != sizeof head) return false;
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t rec[32] = {};
         std::memcpy(rec, entries[i].value, 16);
-        put32(rec + 16, entries[i].key);
-        put32(rec + 20, static_cast<std::uint32_t>(entries[i].type));
-        put32(rec + 24, entries[i].userWord);
+        blackboardPut32(rec + 16, entries[i].key);
+        blackboardPut32(rec + 20, static_cast<std::uint32_t>(entries[i].type));
+        blackboardPut32(rec + 24, entries[i].userWord);
         if (stream->Write(rec, 0, sizeof rec) != sizeof rec) return false;
     }
     return true;
@@ -407,7 +407,7 @@ bool CBehaviorTreeBlackboard::readBody(IInputStream* stream) {
         e.userWord = le32(rec + 24);
         if (type <= 3) {
             e.type = static_cast<std::int32_t>(type);
-            std::memcpy(e.value, rec, valueBytes(e.type));
+            std::memcpy(e.value, rec, blackboardValueBytes(e.type));
         } else {
             e.type = kBlackboardEmpty;
         }
@@ -456,7 +456,7 @@ bool CBehaviorTreeBlackboard::ReadEmbedded(IInputStream* stream) {
 
 std::uint32_t CBehaviorTreeBlackboard::GetStateSize() const {
     std::uint32_t total = 4;
-    for (std::int32_t i = 0; i < count; ++i) total += 8 + valueBytes(entries[i].type);
+    for (std::int32_t i = 0; i < count; ++i) total += 8 + blackboardValueBytes(entries[i].type);
     return total;
 }
 
@@ -465,7 +465,7 @@ bool CBehaviorTreeBlackboard::SaveState(CBehaviorTreeStateWriter& writer) const 
     for (std::int32_t i = 0; i < count; ++i) {
         const S_BLACKBOARD_VALUE& e = entries[i];
         if (!writer.Word(e.key) || !writer.Word(static_cast<std::uint32_t>(e.type))) return false;
-        for (std::uint32_t b = 0; b < valueBytes(e.type); b += 4) {
+        for (std::uint32_t b = 0; b < blackboardValueBytes(e.type); b += 4) {
             std::uint32_t w;
             std::memcpy(&w, e.value + b, 4);
             if (!writer.Word(w)) return false;
@@ -485,7 +485,7 @@ bool CBehaviorTreeBlackboard::LoadState(CBehaviorTreeStateReader& reader) {
         std::uint32_t type = 0;
         if (!reader.Word(&e.key) || !reader.Word(&type)) return false;
         e.type = static_cast<std::int32_t>(type);
-        const std::uint32_t bytes = valueBytes(e.type);
+        const std::uint32_t bytes = blackboardValueBytes(e.type);
         for (std::uint32_t b = 0; b < bytes; b += 4) {
             std::uint32_t w;
             if (!reader.Word(&w)) return false;

@@ -197,7 +197,7 @@ void CBehaviorTreeSystem::FixedFree(void* block) { fixed.Free(block); }
 
 namespace {
 
-std::uint32_t readLe32(const std::uint8_t* p) {
+std::uint32_t systemLe32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
 
@@ -233,12 +233,12 @@ bool CBehaviorTreeSystem::AddNodeNameTable(std::uint32_t treeId, IInputStream* s
         done += got;
     }
     // Every entry must lie inside the blob and end in a zero byte.
-    std::int64_t count = size >= 8 ? static_cast<std::int32_t>(readLe32(blob + 4)) : -1;
+    std::int64_t count = size >= 8 ? static_cast<std::int32_t>(systemLe32(blob + 4)) : -1;
     std::uint64_t offset = 8;
     for (std::int64_t i = 0; done == size && count >= 0 && i < count; ++i) {
         if (offset + 8 > size) count = -1;
         else {
-            const std::uint64_t length = readLe32(blob + offset + 4);
+            const std::uint64_t length = systemLe32(blob + offset + 4);
             if (length == 0 || length > size - offset - 8 || blob[offset + 8 + length - 1] != 0) count = -1;
             else offset += 8 + length;
         }
@@ -259,8 +259,8 @@ bool CBehaviorTreeSystem::AddNodeNameTable(std::uint32_t treeId, IInputStream* s
     std::int32_t kept = 0;
     offset = 8;
     for (std::int64_t i = 0; i < count; ++i) {
-        const std::uint32_t id = readLe32(blob + offset);
-        const std::uint32_t length = readLe32(blob + offset + 4);
+        const std::uint32_t id = systemLe32(blob + offset);
+        const std::uint32_t length = systemLe32(blob + offset + 4);
         std::int32_t pos = 0;
         while (pos < kept && entries[pos].nodeId < id) ++pos;
         if (pos == kept || entries[pos].nodeId != id) {

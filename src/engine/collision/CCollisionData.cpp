@@ -14,7 +14,7 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint16_t kAllocTagCollisionObject = 17;
+constexpr std::uint16_t kAllocTagCollisionData = 17;
 constexpr std::uint16_t kAllocTagCollisionFile = 28;
 constexpr std::uint64_t kReadChunk = 64 * 1024;
 
@@ -145,7 +145,7 @@ CCollisionData* CCollisionData::Create(ICollisionDataCreator& creator, const voi
 
     IMemoryAllocator* allocator = creator.GetDataAllocator();
     if (!allocator) return nullptr;
-    const AllocInfo info{kAllocTagCollisionObject, 0, nullptr};
+    const AllocInfo info{kAllocTagCollisionData, 0, nullptr};
     void* memory = allocator->Align(sizeof(CCollisionData), 16, &info);
     if (!memory) return nullptr;
     auto* data = new (memory) CCollisionData(allocator);

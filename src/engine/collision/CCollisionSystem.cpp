@@ -28,7 +28,7 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint16_t kAllocTagCollisionObject = 17;
+constexpr std::uint16_t kAllocTagCollisionSystem = 17;
 
 std::atomic<CCollisionSystem*> g_instance{nullptr};
 // Guards creating and tearing down the singleton.
@@ -54,7 +54,7 @@ CCollisionSystem* CCollisionSystem::Create(IMemoryAllocator* allocator, std::uin
     TakeSpin(g_createLock);
     CCollisionSystem* system = nullptr;
     if (allocator && !g_instance.load()) {
-        const AllocInfo info{kAllocTagCollisionObject, 0, nullptr};
+        const AllocInfo info{kAllocTagCollisionSystem, 0, nullptr};
         if (void* memory = allocator->Align(sizeof(CCollisionSystem), 16, &info)) {
             system = new (memory) CCollisionSystem(allocator, fileAllocator ? fileAllocator : allocator);
             if (system->pool_.Init(allocator, kObjectBlockSize, blocksPerPage)) {
@@ -85,7 +85,7 @@ void CCollisionSystem::ReleaseEngineSystem() {
 std::uint64_t CCollisionSystem::GetMemoryUsage() {
     CCollisionSystem* system = GetInstance();
     if (!system || !system->allocator_) return 0;
-    return system->allocator_->GetUsedSizeByTag(kAllocTagCollisionObject) + system->allocator_->GetUsedSizeByTag(28);
+    return system->allocator_->GetUsedSizeByTag(kAllocTagCollisionSystem) + system->allocator_->GetUsedSizeByTag(28);
 }
 
 CCollisionSystem::~CCollisionSystem() { pool_.Release(); }
@@ -142,7 +142,7 @@ CConvexHullResource* CCollisionSystem::LoadConvexHull(IInputStream& stream) {
 
 namespace {
 
-const Quaternion kIdentity{0.0f, 0.0f, 0.0f, 1.0f};
+const Quaternion kIdentityMatrix{0.0f, 0.0f, 0.0f, 1.0f};
 
 // The rotation of a matrix whose first three rows are the axes.
 Quaternion MatrixRotation(const Matrix4& m) {
@@ -176,7 +176,7 @@ CCollisionObject* CCollisionSystem::CreateOBB(const COBB& box) {
 }
 
 CCollisionObject* CCollisionSystem::CreateSphere(const CSphere& sphere) {
-    return Make(COLLISION_SHAPE_SPHERE, &sphere, kIdentity);
+    return Make(COLLISION_SHAPE_SPHERE, &sphere, kIdentityMatrix);
 }
 
 CCollisionObject* CCollisionSystem::CreateCylinder(const CCylinder& cylinder) {
@@ -206,7 +206,7 @@ CCollisionObject* CCollisionSystem::CreateMesh(const CBvhMesh& mesh) {
 }
 
 CCollisionObject* CCollisionSystem::CreateHeightMap(const CHeightMap& map) {
-    return Make(COLLISION_SHAPE_HEIGHTMAP, &map, kIdentity);
+    return Make(COLLISION_SHAPE_HEIGHTMAP, &map, kIdentityMatrix);
 }
 
 CCollisionObject* CCollisionSystem::CreateMeshRef(const CBvhMesh& mesh) {

@@ -16,7 +16,7 @@ int draw() { return static_cast<int>(generator()() % 32768u); }
 
 // 1/32767 rounded to single precision.
 constexpr float kUnit = 1.0f / 32767.0f;
-constexpr float kEpsilon = 0.0001f;
+constexpr float kRangeEpsilon = 0.0001f;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ float randRangeF(float a, float b) {
     const float lo = std::min(a, b);
     const float hi = std::max(a, b);
     if (lo == hi) return hi;
-    return (hi + kEpsilon - lo) * (static_cast<float>(draw()) * kUnit) + lo;
+    return (hi + kRangeEpsilon - lo) * (static_cast<float>(draw()) * kUnit) + lo;
 }
 
-float randPlusMinusF(float f) { return static_cast<float>(draw()) * kUnit * (f + f) - (f + kEpsilon); }
+float randPlusMinusF(float f) { return static_cast<float>(draw()) * kUnit * (f + f) - (f + kRangeEpsilon); }

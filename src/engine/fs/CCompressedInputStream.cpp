@@ -85,7 +85,7 @@ std::uint32_t workerMain(CThread* thread, void* argument) {
     return 0;
 }
 
-std::uint32_t roundUp16(std::uint64_t v) { return static_cast<std::uint32_t>((v + 15) / 16 * 16); }
+std::uint32_t roundUpTo16(std::uint64_t v) { return static_cast<std::uint32_t>((v + 15) / 16 * 16); }
 
 }  // namespace
 
@@ -94,11 +94,11 @@ void CCompressedInputStream::SetInlineWorkersForTest(bool inlineWorkers) {
 }
 
 std::uint32_t CCompressedInputStream::RoundedBlockSize(std::uint32_t maxBlockSize) {
-    return roundUp16(maxBlockSize);
+    return roundUpTo16(maxBlockSize);
 }
 
 std::uint32_t CCompressedInputStream::CompressedCapacity(std::uint32_t maxBlockSize) {
-    return roundUp16(std::uint64_t{RoundedBlockSize(maxBlockSize)} * 12 / 10);
+    return roundUpTo16(std::uint64_t{RoundedBlockSize(maxBlockSize)} * 12 / 10);
 }
 
 std::uint64_t CCompressedInputStream::GetRequiredMemorySize(std::uint32_t maxBlockSize,

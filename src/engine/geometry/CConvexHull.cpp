@@ -21,7 +21,7 @@ using namespace geom;
 
 namespace {
 
-constexpr std::uint16_t kAllocTagCollision = 28;
+constexpr std::uint16_t kAllocTagHullCollision = 28;
 
 // An octant table of 8 {u16 offset, u16 count} entries at `table`: every list
 // inside the block and every number below `limit`.
@@ -81,7 +81,7 @@ CConvexHullResource* CConvexHullResource::Create(const void* block, std::uint64_
     const std::uint32_t blockSize = CheckBlock(block, size);
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (blockSize == 0 || !allocator) return nullptr;
-    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    const AllocInfo info{kAllocTagHullCollision, 0, nullptr};
     void* memory = allocator->Align(sizeof(CConvexHullResource) + blockSize, 16, &info);
     if (!memory) return nullptr;
     std::memcpy(static_cast<std::uint8_t*>(memory) + sizeof(CConvexHullResource), block, blockSize);
@@ -94,7 +94,7 @@ CConvexHullResource* CConvexHullResource::Clone(const CConvexHullResource* sourc
     if (!allocator) allocator = source->allocator;
     if (!allocator) return nullptr;
     const std::uint32_t blockSize = source->BlockSize();
-    const AllocInfo info{kAllocTagCollision, 0, nullptr};
+    const AllocInfo info{kAllocTagHullCollision, 0, nullptr};
     void* memory = allocator->Align(sizeof(CConvexHullResource) + blockSize, 16, &info);
     if (!memory) return nullptr;
     auto* image = static_cast<std::uint8_t*>(memory) + sizeof(CConvexHullResource);

@@ -63,7 +63,7 @@ struct TriangleTraits {
 };
 
 template <class Tr, class T>
-bool Overlap(const T& x, const CSphere& s) {
+bool OverlapWithSphere(const T& x, const CSphere& s) {
     if (Tr::Inside(x, s.center)) return true;
     Vector4 p;
     Tr::Closest(p, x, s.center);
@@ -71,7 +71,7 @@ bool Overlap(const T& x, const CSphere& s) {
 }
 
 template <class Tr, class T>
-bool Penetration(Vector4& onX, Vector4& onSphere, const T& x, const CSphere& s, Vector4* normal) {
+bool PenetrationWithSphere(Vector4& onX, Vector4& onSphere, const T& x, const CSphere& s, Vector4* normal) {
     const Vector4& c = s.center;
     Vector4 p;
     Tr::Closest(p, x, c);
@@ -120,10 +120,10 @@ bool Mirror(Vector4* normal, F&& base) {
 
 }  // namespace
 
-#define VEXA_SPHERE_PAIR(X, T)                                                                                \
-    bool Overlap##X##Sphere(const T& x, const CSphere& s) { return Overlap<X##Traits>(x, s); }                \
-    bool ClosestPoints##X##Sphere(Vector4& onX, Vector4& onSphere, const T& x, const CSphere& s) {            \
-        return Closest<X##Traits>(onX, onSphere, x, s);                                                       \
+#define VEXA_SPHERE_PAIR(X, T)                                                                           \
+    bool Overlap##X##Sphere(const T& x, const CSphere& s) { return OverlapWithSphere<X##Traits>(x, s); } \
+    bool ClosestPoints##X##Sphere(Vector4& onX, Vector4& onSphere, const T& x, const CSphere& s) {       \
+        return Closest<X##Traits>(onX, onSphere, x, s);                                                  \
     }
 
 VEXA_SPHERE_PAIR(AABB, CAABB)
@@ -135,9 +135,9 @@ VEXA_SPHERE_PAIR(Segment, CSegment)
 VEXA_SPHERE_PAIR(Triangle, CTriangle)
 #undef VEXA_SPHERE_PAIR
 
-#define VEXA_SPHERE_PEN(X, T)                                                                                 \
-    bool Penetration##X##Sphere(Vector4& onX, Vector4& onSphere, const T& x, const CSphere& s, Vector4* n) {  \
-        return Penetration<X##Traits>(onX, onSphere, x, s, n);                                                \
+#define VEXA_SPHERE_PEN(X, T)                                                                                \
+    bool Penetration##X##Sphere(Vector4& onX, Vector4& onSphere, const T& x, const CSphere& s, Vector4* n) { \
+        return PenetrationWithSphere<X##Traits>(onX, onSphere, x, s, n);                                     \
     }
 VEXA_SPHERE_PEN(AABB, CAABB)
 VEXA_SPHERE_PEN(Box, COBB)
@@ -148,7 +148,7 @@ VEXA_SPHERE_PEN(Segment, CSegment)
 VEXA_SPHERE_PEN(Sphere, CSphere)
 #undef VEXA_SPHERE_PEN
 
-bool OverlapSphereSphere(const CSphere& a, const CSphere& s) { return Overlap<SphereTraits>(a, s); }
+bool OverlapSphereSphere(const CSphere& a, const CSphere& s) { return OverlapWithSphere<SphereTraits>(a, s); }
 
 bool ClosestPointsSphereSphere(Vector4& onA, Vector4& onS, const CSphere& a, const CSphere& s) {
     return Closest<SphereTraits>(onA, onS, a, s);

@@ -17,7 +17,7 @@ using namespace geom;
 
 namespace {
 
-Vector4 Centroid(const CTriangle& t) { return mul(add(add(t.p[0], t.p[1]), t.p[2]), kThird); }
+Vector4 TriangleCentroid(const CTriangle& t) { return mul(add(add(t.p[0], t.p[1]), t.p[2]), kThird); }
 
 // The corner CTriangle::Support picks, with its tie rule.
 int SupportIndex(const CTriangle& t, const Vector4& d) {
@@ -88,7 +88,7 @@ bool SegmentTriangleClosest(S_SEGMENT_TRIANGLE& pair, Vector4& trianglePoint, Ve
     if (normal) {
         const Vector4 m = mul(add(s.p0, s.p1), 0.5f);
         Vector4 n = withW(bestNormal, 0.0f);
-        if (dot3(n, sub(m, Centroid(t))) < 0.0f) n = neg3(n);
+        if (dot3(n, sub(m, TriangleCentroid(t))) < 0.0f) n = neg3(n);
         *normal = n;
     }
     return false;
@@ -162,8 +162,8 @@ bool TriangleCapsulePenetration(const CTriangle& triangle, const CCapsule& capsu
     S_SEGMENT_TRIANGLE pair{{}, &triangle, &core};
     Vector4 t, s;
     const bool apart = SegmentTriangleClosest(pair, t, s, nullptr);
-    return CapsuleWitnessPenetration(capsule, t, s, apart, Centroid(triangle), PlaneNormal(triangle), trianglePoint,
-                                     capsulePoint, normal);
+    return CapsuleWitnessPenetration(capsule, t, s, apart, TriangleCentroid(triangle), PlaneNormal(triangle),
+                                     trianglePoint, capsulePoint, normal);
 }
 bool PenetrationTriangleCapsule(Vector4& t, Vector4& c, const CTriangle& triangle, const CCapsule& capsule,
                                 Vector4* normal) {
@@ -327,7 +327,7 @@ void FindAABBTrianglePenetrationAxis(S_AABB_TRIANGLE_SAT& sat, Vector4& directio
     }
     if (k >= 3) {
         const Vector4 cb = mul(add(sat.box->max, sat.box->min), 0.5f);
-        if (!(dot3(n, sub(Centroid(*sat.triangle), cb)) >= 0.0f)) n = neg3(n);
+        if (!(dot3(n, sub(TriangleCentroid(*sat.triangle), cb)) >= 0.0f)) n = neg3(n);
         const auto small = [](float v) { return std::fabs(v) <= kEps; };
         if (small(n.y) && small(n.z)) {
             k = 0;
@@ -406,7 +406,7 @@ void PenetrationPointsAABBTriangle(S_AABB_TRIANGLE_SAT& sat, Vector4& boxPoint, 
         Vector4 u = withW(normalize3(n), 0.0f);
         const Vector4 cb = mul(add(box.max, box.min), 0.5f);
         if (close3(P, T, kEps)) {
-            if (dot3(u, sub(cb, Centroid(tri))) > 0.0f) u = neg3(u);
+            if (dot3(u, sub(cb, TriangleCentroid(tri))) > 0.0f) u = neg3(u);
         } else if (dot3(u, sub(P, T)) < 0.0f) {
             u = neg3(u);
         }
@@ -571,7 +571,7 @@ float SeparationOnAxis(const CTriangle& a, const CTriangle& b, const Vector4& ca
 
 bool PenetrationTriangleTriangle(Vector4& onA, Vector4& onB, const CTriangle& a, const CTriangle& b,
                                  Vector4* normal) {
-    const Vector4 ca = Centroid(a), cb = Centroid(b);
+    const Vector4 ca = TriangleCentroid(a), cb = TriangleCentroid(b);
     const Vector4 d = sub(ca, cb);
     float best = -kBig;
     int bestIndex = -1;
@@ -641,7 +641,7 @@ bool PenetrationTriangleTriangle(Vector4& onA, Vector4& onB, const CTriangle& a,
 
 bool ClosestPointsTriangleTriangleApart(const CTriangle& a, const CTriangle& b, Vector4& onA, Vector4& onB) {
     if (OverlapTriangleTriangle(a, b)) return false;
-    const Vector4 d = withW(sub(Centroid(b), Centroid(a)), 0.0f);
+    const Vector4 d = withW(sub(TriangleCentroid(b), TriangleCentroid(a)), 0.0f);
     Vector4 s, q1, p, q;
     a.Support(s, d);
     b.ClosestPoint(q1, s);

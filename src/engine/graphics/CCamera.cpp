@@ -12,7 +12,7 @@ namespace {
 constexpr int kProjectionConvention = 2;
 Vector4 g_defaultUp{0.0f, 1.0f, 0.0f, 0.0f};
 
-Vector3 xyz(const Vector4& v) { return Vector3{v.x, v.y, v.z}; }
+Vector3 xyzOf(const Vector4& v) { return Vector3{v.x, v.y, v.z}; }
 
 // Upper 3x3 of m in a matrix with no translation and corner 1.
 Matrix4 upper(const Matrix4& m) {
@@ -96,7 +96,7 @@ void CCamera::SetOrthographic(bool on) {
 }
 
 void CCamera::BuildView() {
-    const Vector3 e = xyz(eye), a = xyz(at), u = xyz(up);
+    const Vector3 e = xyzOf(eye), a = xyzOf(at), u = xyzOf(up);
     MatrixLookAtRH(&lookAt, &e, &a, &u);
     view = lookAt;
     if (roll != 0.0f) {

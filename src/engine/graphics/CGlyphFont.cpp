@@ -12,7 +12,9 @@ namespace vexa {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t glyphLe32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void putPixel(uint8_t* p, uint32_t colour) {
     p[0] = uint8_t(colour);
@@ -36,7 +38,7 @@ bool GlyphTable::Glyph(uint16_t character, S_GLYPH_RECORD* out) const {
     out->offsetXV = int8_t(r[5]);
     out->offsetYV = int8_t(r[6]);
     out->advanceY = int8_t(r[7]);
-    out->bitmap = le32(r + 8);
+    out->bitmap = glyphLe32(r + 8);
     return true;
 }
 
@@ -44,13 +46,13 @@ CGlyphFont* CGlyphFont::Create(const void* fontData, size_t fontBytes, const voi
     if (!fontData || fontBytes < 32 || fontBytes > 0xFFFFFFFFu || (!bitmapData && bitmapBytes)) return nullptr;
     const auto* f = static_cast<const uint8_t*>(fontData);
     const uint64_t words = fontBytes / 4;
-    const uint32_t paletteCount = le32(f + 24), palettePosition = le32(f + 28);
+    const uint32_t paletteCount = glyphLe32(f + 24), palettePosition = glyphLe32(f + 28);
     // The glyph-table offsets fill the words between the header and the
     // palettes.
     const uint64_t paletteWord = 8 + uint64_t(palettePosition);
     if (paletteWord + uint64_t(paletteCount) * 16 > words) return nullptr;
     for (uint32_t i = 0; i < palettePosition; ++i) {
-        const uint64_t offset = le32(f + 32 + size_t(i) * 4);
+        const uint64_t offset = glyphLe32(f + 32 + size_t(i) * 4);
         if (offset + kGlyphCharacterMapBytes > fontBytes) return nullptr;
     }
     auto* font = new (std::nothrow) CGlyphFont;
@@ -63,7 +65,8 @@ CGlyphFont* CGlyphFont::Create(const void* fontData, size_t fontBytes, const voi
     font->tableCount_ = palettePosition;
     font->paletteCount_ = paletteCount;
     font->palettes_.resize(size_t(paletteCount) * 16);
-    for (size_t i = 0; i < font->palettes_.size(); ++i) font->palettes_[i] = le32(f + (paletteWord + i) * 4);
+    for (size_t i = 0; i < font->palettes_.size(); ++i)
+        font->palettes_[i] = glyphLe32(f + (paletteWord + i) * 4);
     return font;
 }
 
@@ -74,7 +77,7 @@ void CGlyphFont::Destroy() {
 
 GlyphTable CGlyphFont::Table(uint32_t index) const {
     if (index >= tableCount_) return {};
-    const uint32_t offset = le32(font_.data() + 32 + size_t(index) * 4);
+    const uint32_t offset = glyphLe32(font_.data() + 32 + size_t(index) * 4);
     const size_t records = font_.size() - offset - kGlyphCharacterMapBytes;
     return {font_.data() + offset, uint32_t(records / kGlyphRecordBytes)};
 }

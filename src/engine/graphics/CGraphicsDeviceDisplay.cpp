@@ -32,7 +32,7 @@ uint32_t backBufferFormat(bool sRGB) {
 }
 
 template <class T>
-void releaseRef(T*& p) {
+void releaseDisplayRef(T*& p) {
     if (p) p->Release();
     p = nullptr;
 }
@@ -435,11 +435,11 @@ void CGraphicsDevice::ReleaseDisplayResources() {
     d.depthTarget = nullptr;
     // Targets still bound would keep the back buffer from being resized.
     if (gpu_) gpu_->immediateContext()->clearState();
-    releaseRef(d.offscreen);
+    releaseDisplayRef(d.offscreen);
     if (d.depthSurface) d.depthSurface->Release();
     d.depthSurface = nullptr;
-    releaseRef(d.depthTexture);
-    releaseRef(d.backBuffer);
+    releaseDisplayRef(d.depthTexture);
+    releaseDisplayRef(d.backBuffer);
 }
 
 bool CGraphicsDevice::CreateBuiltinObjects() {

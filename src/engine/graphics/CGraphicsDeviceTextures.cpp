@@ -15,7 +15,7 @@ namespace vexa {
 
 namespace {
 
-constexpr uint32_t kSampleCounts[3] = {1, 2, 4};
+constexpr uint32_t kTextureSampleCounts[3] = {1, 2, 4};
 
 platform::GpuView* shaderView(platform::GpuDevice* gpu, platform::GpuResource* resource, uint32_t format,
                               uint32_t levels, bool multisampled) {
@@ -57,7 +57,7 @@ CTexture* CGraphicsDevice::CreateRenderTexture(uint32_t width, uint32_t height, 
     td.height = height;
     td.mipLevels = levels;
     td.format = info.resource;
-    td.sampleCount = kSampleCounts[multisampleIndex];
+    td.sampleCount = kTextureSampleCounts[multisampleIndex];
     const uint32_t quality = display_->quality[multisampleIndex];
     td.sampleQuality = quality == 0xFFFFFFFFu ? 0 : quality;
     td.bindFlags = platform::GpuBindShaderResource | (depth ? platform::GpuBindDepthStencil : platform::GpuBindRenderTarget);
@@ -178,7 +178,7 @@ CRenderSurface* CGraphicsDevice::CreateDepthSurface(uint32_t width, uint32_t hei
     td.width = width;
     td.height = height;
     td.format = info.resource;
-    td.sampleCount = kSampleCounts[multisampleIndex];
+    td.sampleCount = kTextureSampleCounts[multisampleIndex];
     td.bindFlags = depth ? platform::GpuBindDepthStencil : platform::GpuBindRenderTarget;
     platform::GpuTexture* texture = nullptr;
     int32_t hr = gpu_->createTexture(td, nullptr, &texture);
@@ -264,7 +264,7 @@ bool CGraphicsDevice::IsTextureFormatSupported(uint32_t type, uint32_t format, u
     if (!CheckTextureFormatSupport(type, format)) return false;
     const EngineFormatInfo info = GetEngineFormat(format);
     const uint32_t target = sRGB && info.targetSrgb ? info.targetSrgb : info.target;
-    return target != 0 && gpu_->multisampleQualityLevels(target, kSampleCounts[multisampleIndex]) > 0;
+    return target != 0 && gpu_->multisampleQualityLevels(target, kTextureSampleCounts[multisampleIndex]) > 0;
 }
 
 void CGraphicsDevice::DestroyTexture(CTexture* texture) {

@@ -16,7 +16,7 @@ namespace {
 struct Access {
     uint32_t cpu, map;
 };
-Access accessFor(uint32_t mode) {
+Access objectAccessFor(uint32_t mode) {
     switch (mode) {
         case kLockRead:
             return {platform::GpuCpuRead, platform::GpuMapRead};
@@ -33,7 +33,7 @@ platform::GpuTexture* stage(CGraphicsDevice* device, platform::GpuResource* reso
                             const platform::GpuTextureDesc& d, uint32_t mode, platform::GpuMapped* mapped) {
     platform::GpuDevice* gpu = device->gpu();
     platform::GpuContext* ctx = gpu->immediateContext();
-    const Access access = accessFor(mode);
+    const Access access = objectAccessFor(mode);
     platform::GpuTextureDesc sd = d;
     sd.usage = platform::GpuUsageStaging;
     sd.bindFlags = 0;

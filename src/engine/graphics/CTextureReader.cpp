@@ -35,7 +35,9 @@ bool acceptedVersion(uint32_t v) {
            (v >= kVersion0600 && v <= kVersionLast);
 }
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t textureLe32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Reads and skips inside the bytes the file may hold, keeping the position.
 class Cursor {
@@ -139,21 +141,21 @@ bool readRecord(Cursor& c, uint32_t version, Record* r, uint64_t* headerLength) 
     uint8_t fixed[12];
     if (!c.read(fixed, 12)) return false;
     r->extended = true;
-    r->extendedSize = le32(fixed);
+    r->extendedSize = textureLe32(fixed);
     if (r->extendedSize < 12) return false;  // would make the rest negative
     std::memcpy(&r->lodBias, fixed + 4, 4);
-    r->extendedFlags = le32(fixed + 8);
+    r->extendedFlags = textureLe32(fixed + 8);
     uint64_t rest = r->extendedSize - 12;
     uint8_t size[8];
     const uint64_t known = std::min<uint64_t>(rest, 8);
     if (!c.read(size, known)) return false;
     if (known >= 4) {
         r->hasWidth = true;
-        r->width = le32(size);
+        r->width = textureLe32(size);
     }
     if (known >= 8) {
         r->hasHeight = true;
-        r->height = le32(size + 4);
+        r->height = textureLe32(size + 4);
     }
     if (!c.skip(rest - known)) return false;
     *headerLength = 8 + uint64_t(r->extendedSize);
@@ -264,8 +266,10 @@ bool readPixels(Cursor& c, const S_TEXTURE_DESC& d, const Record& file, IMemoryA
                 // than the GPU reads: each depth slice goes to the start of
                 // its whole-block place.
                 LoaderBytes padded(size_t(gpuBytes * z), 0, LoaderAllocator<uint8_t>(heap));
+                // A level with no file bytes stays all zero (and an empty
+                // buffer has no data pointer to copy from).
                 const uint64_t keep = std::min(fileBytes, gpuBytes);
-                for (uint32_t s = 0; s < z; ++s)
+                for (uint32_t s = 0; keep && s < z; ++s)
                     std::memcpy(padded.data() + s * gpuBytes, buffer.data() + s * fileBytes, size_t(keep));
                 buffer.swap(padded);
             }
@@ -498,19 +502,19 @@ bool CGraphicsDevice::ReadTextureFileHeader(IInputStream* stream, S_TEXTURE_FILE
     Cursor c(stream, header);
     uint8_t bytes[28];
     if (!c.read(bytes, 20)) return false;
-    header->magic = le32(bytes);
-    header->version = le32(bytes + 4);
-    header->unused = le32(bytes + 8);
-    header->headerSize = le32(bytes + 12);
-    header->count = le32(bytes + 16);
+    header->magic = textureLe32(bytes);
+    header->version = textureLe32(bytes + 4);
+    header->unused = textureLe32(bytes + 8);
+    header->headerSize = textureLe32(bytes + 12);
+    header->count = textureLe32(bytes + 16);
     header->platformValue = 0;
     header->extensionBytes = 0;
     if (header->magic != kTextureFileMagic || !acceptedVersion(header->version)) return false;
     uint32_t consumed = 20;
     if (header->version >= kVersion0500) {
         if (!c.read(bytes + 20, 8)) return false;
-        header->platformValue = le32(bytes + 20);
-        header->extensionBytes = le32(bytes + 24);
+        header->platformValue = textureLe32(bytes + 20);
+        header->extensionBytes = textureLe32(bytes + 24);
         if (header->platformValue != 0 && header->platformValue != 10) return false;
         consumed = 28;
     }
@@ -581,7 +585,7 @@ CTextureContainer* CGraphicsDevice::CreateTextureDescsFromStream(IInputStream* s
     std::vector<uint8_t> raw;
     if (!c.append(raw, uint64_t(header.count) * 4)) return nullptr;
     std::vector<uint32_t> offsets(header.count);
-    for (uint32_t i = 0; i < header.count; ++i) offsets[i] = le32(raw.data() + size_t(i) * 4);
+    for (uint32_t i = 0; i < header.count; ++i) offsets[i] = textureLe32(raw.data() + size_t(i) * 4);
     CTextureContainer* container = CreateTextureContainer(header.count, header.count, 0);
     if (!container) return nullptr;
     if (!readTextureRecords(this, container, &offsets, c, dropLevels, maxExponent, header, kTextureReadDescribe,
@@ -620,11 +624,13 @@ bool CGraphicsDevice::ReadTextureArrayLevels(IInputStream* stream, const S_TEXTU
     parseHead(&record);
     if (extendedHeader && extendedBytes >= 12) {
         record.extended = true;
-        record.extendedSize = std::min(le32(extendedHeader), extendedBytes);
+        record.extendedSize = std::min(textureLe32(extendedHeader), extendedBytes);
         std::memcpy(&record.lodBias, extendedHeader + 4, 4);
-        record.extendedFlags = le32(extendedHeader + 8);
-        if (record.extendedSize >= 16) record.hasWidth = true, record.width = le32(extendedHeader + 12);
-        if (record.extendedSize >= 20) record.hasHeight = true, record.height = le32(extendedHeader + 16);
+        record.extendedFlags = textureLe32(extendedHeader + 8);
+        if (record.extendedSize >= 16)
+            record.hasWidth = true, record.width = textureLe32(extendedHeader + 12);
+        if (record.extendedSize >= 20)
+            record.hasHeight = true, record.height = textureLe32(extendedHeader + 16);
     }
     if (record.type != kTexture2DArray || !plausible(record) || desc.body.Kind() != kTexture2DArray ||
         desc.body.Format() != record.format)

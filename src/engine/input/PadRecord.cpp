@@ -16,18 +16,18 @@ int16_t banded(int32_t value, int32_t lo, int32_t hi) {
     return (value >= lo && value <= hi) ? 0 : static_cast<int16_t>(value);
 }
 
-void put16(uint8_t* p, uint16_t v) {
+void padPut16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void put32(uint8_t* p, uint32_t v) {
+void padPut32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t padGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-uint32_t get32(const uint8_t* p) {
+uint32_t padGet32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -55,26 +55,26 @@ void decodePadRecord(const PadRecord& record, platform::JoyState* state) {
 }
 
 void writePadRecord(const PadRecord& record, uint8_t out[kPadRecordSize]) {
-    put16(out + 0, static_cast<uint16_t>(record.leftX));
-    put16(out + 2, static_cast<uint16_t>(record.leftY));
-    put16(out + 4, static_cast<uint16_t>(record.rightX));
-    put16(out + 6, static_cast<uint16_t>(record.rightY));
-    put32(out + 8, record.buttons);
+    padPut16(out + 0, static_cast<uint16_t>(record.leftX));
+    padPut16(out + 2, static_cast<uint16_t>(record.leftY));
+    padPut16(out + 4, static_cast<uint16_t>(record.rightX));
+    padPut16(out + 6, static_cast<uint16_t>(record.rightY));
+    padPut32(out + 8, record.buttons);
 }
 
 PadRecord readPadRecord(const uint8_t in[kPadRecordSize]) {
     PadRecord r;
-    r.leftX = static_cast<int16_t>(get16(in + 0));
-    r.leftY = static_cast<int16_t>(get16(in + 2));
-    r.rightX = static_cast<int16_t>(get16(in + 4));
-    r.rightY = static_cast<int16_t>(get16(in + 6));
-    r.buttons = get32(in + 8);
+    r.leftX = static_cast<int16_t>(padGet16(in + 0));
+    r.leftY = static_cast<int16_t>(padGet16(in + 2));
+    r.rightX = static_cast<int16_t>(padGet16(in + 4));
+    r.rightY = static_cast<int16_t>(padGet16(in + 6));
+    r.buttons = padGet32(in + 8);
     return r;
 }
 
 bool PadLogReader::next(uint32_t* slotIndex, PadRecord* record) {
     if (offset_ > size_ || size_ - offset_ < kPadLogEntrySize) return false;
-    *slotIndex = get32(data_ + offset_);
+    *slotIndex = padGet32(data_ + offset_);
     *record = readPadRecord(data_ + offset_ + 4);
     offset_ += kPadLogEntrySize;
     return true;

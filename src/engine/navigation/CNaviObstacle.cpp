@@ -14,7 +14,9 @@ static_assert(sizeof(CNaviPolygonObstacle) <= 128, "a polygon fits the pool's 12
 namespace {
 
 S_NAVI_VERTEX v2(const float p[2]) { return {p[0], p[1]}; }
-float dist(const S_NAVI_VERTEX& a, const S_NAVI_VERTEX& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float planarDistance(const S_NAVI_VERTEX& a, const S_NAVI_VERTEX& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace
 
@@ -45,7 +47,7 @@ float CNaviCircleObstacle::SegmentClearance(const float a[2], const float b[2], 
 }
 
 float CNaviCircleObstacle::PointClearance(const float p[2], float width) const {
-    return dist(v2(p), v2(position)) - radius - width;
+    return planarDistance(v2(p), v2(position)) - radius - width;
 }
 
 bool CNaviCircleObstacle::HitsSegment(const float a[2], const float b[2], float width) const {
@@ -70,7 +72,7 @@ bool CNaviCircleObstacle::PushOut(float out[2], const float a[2], const float b[
     const float r = radius + width;
     S_NAVI_VERTEX foot;
     ProjectOnSegment(v2(a), v2(b), v2(position), &foot);
-    const float d = dist(foot, v2(position));
+    const float d = planarDistance(foot, v2(position));
     if (!(r > std::fabs(d))) return false;
     const float len = std::hypot(b[0] - a[0], b[1] - a[1]);
     if (len == 0) return false;
@@ -104,7 +106,7 @@ void CNaviPolygonObstacle::Grown(S_NAVI_VERTEX out[kMaxCorners], float width, fl
     auto moved = [&](std::int32_t i, S_NAVI_VERTEX* s, S_NAVI_VERTEX* e) {
         const S_NAVI_VERTEX& a = w[i];
         const S_NAVI_VERTEX& b = w[(i + 1) % n];
-        const float len = dist(a, b);
+        const float len = planarDistance(a, b);
         const float nx = len > 0 ? -(b.z - a.z) / len * width : 0, nz = len > 0 ? (b.x - a.x) / len * width : 0;
         *s = {a.x + nx, a.z + nz};
         *e = {b.x + nx, b.z + nz};
@@ -115,14 +117,14 @@ void CNaviPolygonObstacle::Grown(S_NAVI_VERTEX out[kMaxCorners], float width, fl
         moved((i + n - 1) % n, &s0, &e0);
         moved(i, &s1, &e1);
         if (!IntersectLines(s0, e0, s1, e1, &out[i])) out[i] = w[i];
-        far = std::max(far, dist(out[i], v2(position)));
+        far = std::max(far, planarDistance(out[i], v2(position)));
     }
     if (bound) *bound = far;
 }
 
 namespace {
 
-float cross(const S_NAVI_VERTEX& a, const S_NAVI_VERTEX& b, const S_NAVI_VERTEX& p) {
+float turnOf(const S_NAVI_VERTEX& a, const S_NAVI_VERTEX& b, const S_NAVI_VERTEX& p) {
     const float ax = a.x - p.x, az = a.z - p.z, bx = b.x - p.x, bz = b.z - p.z;
     return ax * bz - az * bx;
 }
@@ -134,9 +136,9 @@ bool CNaviPolygonObstacle::ContainsPoint(const float p[2], float width) const {
     S_NAVI_VERTEX g[kMaxCorners];
     float bound = 0;
     Grown(g, width, &bound);
-    if (dist(v2(p), v2(position)) > bound) return false;
+    if (planarDistance(v2(p), v2(position)) > bound) return false;
     for (std::int32_t i = 0; i < cornerCount; ++i)
-        if (!(cross(g[(i + cornerCount - 1) % cornerCount], g[i], v2(p)) < 0)) return false;
+        if (!(turnOf(g[(i + cornerCount - 1) % cornerCount], g[i], v2(p)) < 0)) return false;
     return true;
 }
 
@@ -146,7 +148,7 @@ bool CNaviPolygonObstacle::HitsSegment(const float a[2], const float b[2], float
     Grown(g, width, nullptr);
     auto insideOrOn = [&](const S_NAVI_VERTEX& p) {
         for (std::int32_t i = 0; i < cornerCount; ++i)
-            if (cross(g[(i + cornerCount - 1) % cornerCount], g[i], p) > 0) return false;
+            if (turnOf(g[(i + cornerCount - 1) % cornerCount], g[i], p) > 0) return false;
         return true;
     };
     if (insideOrOn(v2(a)) || insideOrOn(v2(b))) return true;
@@ -188,7 +190,7 @@ bool CNaviPolygonObstacle::PushOut(float out[2], const float a[2], const float b
     for (std::int32_t i = 0; i < cornerCount; ++i) {
         S_NAVI_VERTEX q;
         if (!IntersectSegments(g[i], g[(i + 1) % cornerCount], v2(a), v2(b), &q)) continue;
-        StepToward(&q, v2(b), dist(v2(position), q) * margin);
+        StepToward(&q, v2(b), planarDistance(v2(position), q) * margin);
         out[0] = q.x, out[1] = q.z;
         return true;
     }

@@ -237,7 +237,7 @@ void EvaluateCornerCurve(float out[2], const S_NAVI_CORNER_CURVE& k, float t) {
 
 namespace {
 
-const S_NAVI_PATH_POINT* pointAt(const S_NAVI_PATH* path, std::int32_t k) {
+const S_NAVI_PATH_POINT* clothoidPointAt(const S_NAVI_PATH* path, std::int32_t k) {
     const S_NAVI_PATH_POINT* p = path->first;
     for (std::int32_t i = 0; p && i < k; ++i) p = p->next;
     return p;
@@ -259,7 +259,7 @@ void CNaviPathClothoid::NextSegment() {
 void CNaviPathClothoid::GetPathPoint(float out[2], std::int32_t k) const {
     const std::int32_t n = GetPointCount();
     if (n <= 0) return;
-    const S_NAVI_PATH_POINT* p = pointAt(path, std::clamp(k, 0, n - 1));
+    const S_NAVI_PATH_POINT* p = clothoidPointAt(path, std::clamp(k, 0, n - 1));
     out[0] = p->x, out[1] = p->z;
 }
 
@@ -305,7 +305,7 @@ bool CNaviPathClothoid::Build(const CNaviMesh* mesh) {
     if (!tangents || !segments) return false;
 
     auto chord = [&](std::int32_t i) {
-        const S_NAVI_PATH_POINT* a = pointAt(path, i);
+        const S_NAVI_PATH_POINT* a = clothoidPointAt(path, i);
         return unitOf({a->next->x - a->x, a->next->z - a->z});
     };
     auto bisector = [&](std::int32_t i) {
@@ -318,7 +318,7 @@ bool CNaviPathClothoid::Build(const CNaviMesh* mesh) {
     };
     for (std::int32_t i = 0; i < segs; ++i) {
         const Vec u = chord(i);
-        const S_NAVI_PATH_POINT* start = pointAt(path, i);
+        const S_NAVI_PATH_POINT* start = clothoidPointAt(path, i);
         if (n == 2 || joins(start)) {
             set(i, u, u);
         } else if (i == 0) {
@@ -402,7 +402,7 @@ void CNaviPathClothoid::CheckOnMesh(const CNaviMesh* mesh) {
     const CNaviMeshData& data = mesh->GetData();
     const std::int32_t segs = GetPointCount() - 1;
     for (std::int32_t i = 0; i < segs; ++i) {
-        const S_NAVI_PATH_POINT* start = pointAt(path, i);
+        const S_NAVI_PATH_POINT* start = clothoidPointAt(path, i);
         if (joins(start)) continue;
         S_NAVI_CORNER_CURVE& k = corners[i];
         if (cornerOnMesh(data, k, start->layer)) continue;

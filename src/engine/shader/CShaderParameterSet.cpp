@@ -14,7 +14,7 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint16_t kAllocTagShader = 6;
+constexpr std::uint16_t kAllocTagShaderParams = 6;
 constexpr std::uint32_t kElementSize[8] = {0, 4, 8, 12, 16, 4, 4, 64};
 
 bool isArray(const S_SHADER_PARAMETER_RECORD& r) { return r.elementCount > 0; }
@@ -196,7 +196,7 @@ CShaderParameterSet* CShaderParameterSet::Create(IMemoryAllocator* allocator, co
     if (size == 0) return nullptr;
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator) return nullptr;
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderParams, 0, nullptr};
     void* block = allocator->Alloc(size + extraBytes, &info);
     if (!block) return nullptr;
     CShaderParameterSet* set = Initialize(block, top);
@@ -801,7 +801,7 @@ S_STAGE_BINDING_TABLE* S_STAGE_BINDING_TABLE::Create(std::uint32_t capacity, CDe
                                                      std::uint32_t stage, IMemoryAllocator* allocator) {
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator || stage >= kShaderStages) return nullptr;
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderParams, 0, nullptr};
     const std::uint64_t bytes =
         sizeof(S_STAGE_BINDING_TABLE) + std::uint64_t(std::max<std::uint32_t>(capacity, 1)) * sizeof(S_STAGE_BINDING_ENTRY);
     void* block = allocator->Alloc(bytes, &info);

@@ -15,7 +15,7 @@ namespace {
 
 namespace H = ShaderProgramHeader;
 
-constexpr std::uint16_t kAllocTagShader = 6;
+constexpr std::uint16_t kAllocTagShaderProgram = 6;
 constexpr std::uint32_t kSamplerNameMark = 0x80000000u;
 constexpr std::uint32_t kSelectorEntrySizes[6] = {48, 4, 16, 8, 40, 4};
 // Where each stage keeps its count and table, in the order of Stage.
@@ -322,7 +322,7 @@ CShaderProgram* CShaderProgram::LoadTables(IInputStream* stream, IMemoryAllocato
         return nullptr;
     relocate(img, shift, library, version);
 
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderProgram, 0, nullptr};
     const std::uint64_t objectSize = (sizeof(CShaderProgram) + 15) & ~std::uint64_t(15);
     void* block = allocator->Alloc(objectSize + img.bytes.size(), &info);
     if (!block) return nullptr;
@@ -344,7 +344,7 @@ CShaderProgram* CShaderProgram::Load(IInputStream* stream, IMemoryAllocator* all
         program->Release();
         return nullptr;
     }
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderProgram, 0, nullptr};
     void* block = dataAllocator->Alloc(size ? size : 1, &info);
     if (!block) {
         program->Release();
@@ -362,7 +362,7 @@ CShaderProgram* CShaderProgram::LoadAndCreateShaders(CGraphicsDevice* device, II
     if (!program) return nullptr;
     std::uint64_t slots = 0;
     for (std::uint32_t s = 0; s < kStageCount; ++s) slots += program->StageCount(Stage(s));
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderProgram, 0, nullptr};
     void* cache = allocator->Alloc((kStageCount + slots) * sizeof(void*), &info);
     if (!cache) {
         program->Release();

@@ -11,7 +11,7 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint16_t kAllocTagShader = 6;
+constexpr std::uint16_t kAllocTagShaderLayout = 6;
 constexpr std::uint32_t kSystemSet = 4, kOwnSet = 5;
 
 // Whether parameter i of a set takes a slot in the stage.
@@ -90,7 +90,7 @@ CShaderStageLayout* CShaderStageLayout::Create(const S_STAGE_LAYOUT_SOURCES& sou
         sum += totals[s];
     }
     if (sum == 0) return nullptr;
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderLayout, 0, nullptr};
     void* block = allocator->Alloc(sizeof(CShaderStageLayout) + sum * sizeof(Slot), &info);
     if (!block) return nullptr;
     auto* layout = new (block) CShaderStageLayout();

@@ -12,7 +12,7 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint16_t kAllocTagShader = 6;
+constexpr std::uint16_t kAllocTagShaderTypes = 6;
 
 std::uint8_t gCounter = 0;
 
@@ -44,7 +44,7 @@ bool CShaderTypeTable::Allocate(std::uint32_t capacity, IMemoryAllocator* alloca
     if (records_) return false;
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator) return false;
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderTypes, 0, nullptr};
     const std::uint64_t bytes = std::uint64_t(capacity ? capacity : 1) * sizeof(Record);
     void* block = allocator->Alloc(bytes, &info);
     if (!block) return false;

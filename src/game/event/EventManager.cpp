@@ -21,7 +21,7 @@ std::vector<EventManager*> gManagers;
 EventManager::TagConverter gTagConverter = nullptr;
 EventManager::EndHook gEndHook = nullptr;
 
-constexpr uint32_t kCallWord = 0x77000001u;
+constexpr uint32_t kEntryCallWord = 0x77000001u;
 constexpr uint32_t kCharaControlWord = 0x75F0000Eu;
 constexpr uint32_t kLastModeType = 70;
 
@@ -70,7 +70,7 @@ void EventManager::convertTags(Event* event) {
         EventCommand command(list->begin() + std::ptrdiff_t(start), list->begin() + std::ptrdiff_t(end));
         if (gTagConverter(*this, command) && command.size() == end - start)
             std::copy(command.begin(), command.end(), list->begin() + std::ptrdiff_t(start));
-        if (command[0] == kCallWord && command.size() > 1 && stack.size() < Event::kMaxEntryDepth) {
+        if (command[0] == kEntryCallWord && command.size() > 1 && stack.size() < Event::kMaxEntryDepth) {
             const int32_t callee = int32_t(command[1]);
             const bool active = std::any_of(stack.begin(), stack.end(),
                                             [callee](const Frame& f) { return f.sequence == callee; });

@@ -9,7 +9,7 @@ namespace EventNames {
 namespace {
 
 // The area codes in the order of the mission tables.
-const char* const kAreas[kMissionCount] = {
+const char* const kMissionAreas[kMissionCount] = {
     "AA01", "MM01", "MM02", "MM03A", "MM03B", "MM04", "MM05", "MM06A", "MM06B", "MM06C", "MM07", "MM08",
     "MS01", "MS02", "MS03", "MS04",  "MS05",  "MS06", "MS07", "QC01",  "QC02",  "QC03",  "QC04", "QC05",
     "QC06", "QC07", "QC08", "QC09",  "QC10",  "QC11", "QC12", "QN01",  "QN02",  "QN03",  "QN04", "QN05",
@@ -88,7 +88,7 @@ std::string getMessageFileName(int32_t eventNo) {
 int32_t getMissionIndex(int32_t eventNo) {
     const std::string area = getAreaCode(eventNo);
     for (int32_t i = 0; i < kMissionCount; ++i)
-        if (area == kAreas[i]) return i;
+        if (area == kMissionAreas[i]) return i;
     return -1;
 }
 
@@ -98,7 +98,7 @@ std::string getMissionTag(int32_t mission) {
 }
 
 const char* getMissionArea(int32_t mission) {
-    return mission >= 0 && mission < kMissionCount ? kAreas[mission] : nullptr;
+    return mission >= 0 && mission < kMissionCount ? kMissionAreas[mission] : nullptr;
 }
 
 const char* getPartName(int32_t part) { return part >= 0 && part < kPartCount ? kParts[part] : ""; }

@@ -12,14 +12,14 @@
 namespace EventProcessData {
 
 namespace {
-std::map<int32_t, std::map<int32_t, std::vector<uint32_t>>> gTable;
+std::map<int32_t, std::map<int32_t, std::vector<uint32_t>>> gProcessTable;
 }
 
-void create() { gTable.clear(); }
-void destroy() { gTable.clear(); }
+void create() { gProcessTable.clear(); }
+void destroy() { gProcessTable.clear(); }
 
 bool parse(const uint8_t* data, size_t size) {
-    gTable.clear();
+    gProcessTable.clear();
     EventWordReader in(data, size);
     const int32_t events = in.readI32();
     if (!in.fits(events, 4, "process event")) return false;
@@ -35,7 +35,7 @@ bool parse(const uint8_t* data, size_t size) {
                                  kMaxWords);
                 return false;
             }
-            std::vector<uint32_t>& list = gTable[e][s];
+            std::vector<uint32_t>& list = gProcessTable[e][s];
             in.readWords(list, size_t(words));
         }
         if (brisal::QVFramework::isEndRequested()) break;
@@ -46,7 +46,7 @@ bool parse(const uint8_t* data, size_t size) {
 bool load() {
     std::vector<uint8_t> bytes;
     if (!FileIO::readV(kFileName, bytes)) {
-        gTable.clear();
+        gProcessTable.clear();
         vexa::DebugPrint("EventProcessData::load: %s missing\n", kFileName);
         return false;
     }
@@ -54,8 +54,8 @@ bool load() {
 }
 
 const std::vector<uint32_t>* find(int32_t eventNo, int32_t subId) {
-    auto e = gTable.find(eventNo);
-    if (e == gTable.end()) return nullptr;
+    auto e = gProcessTable.find(eventNo);
+    if (e == gProcessTable.end()) return nullptr;
     auto s = e->second.find(subId);
     return s == e->second.end() ? nullptr : &s->second;
 }
@@ -63,8 +63,8 @@ const std::vector<uint32_t>* find(int32_t eventNo, int32_t subId) {
 void getProcessSequence(int32_t eventNo, int32_t subId, uint32_t* out, size_t capacity) {
     if (!out || capacity == 0) return;
     out[0] = kEventMacroEnd;
-    auto e = gTable.find(eventNo);
-    if (e == gTable.end()) return;
+    auto e = gProcessTable.find(eventNo);
+    if (e == gProcessTable.end()) return;
     if (uint32_t(subId) >= e->second.size())
         vexa::ReportAssertion("EventProcessData", 111, "EventProcessData::getProcessSequence");
     auto s = e->second.find(subId);

@@ -36,12 +36,12 @@ const CategoryData kItemIncCategories[itemdata::kCategoryCount] = {
 };
 #undef CAT
 
-constexpr std::int32_t kKindCount = 16;
+constexpr std::int32_t kIncKindCount = 16;
 #define KIND(k) \
     { textId(0x6B, (k) + 1) }
-const KindData kKinds[kKindCount] = {KIND(0),  KIND(1),  KIND(2), KIND(3), KIND(4),  KIND(5),
-                                     KIND(6),  KIND(7),  KIND(8), KIND(9), KIND(10), KIND(11),
-                                     KIND(12), KIND(13), {0},     {0}};
+const KindData kIncKinds[kIncKindCount] = {KIND(0),  KIND(1),  KIND(2), KIND(3), KIND(4),  KIND(5),
+                                           KIND(6),  KIND(7),  KIND(8), KIND(9), KIND(10), KIND(11),
+                                           KIND(12), KIND(13), {0},     {0}};
 #undef KIND
 
 // Only the end row: no item changes its effects in any situation.
@@ -80,12 +80,12 @@ const CategoryData* GetCategoryDataTop() { return kItemIncCategories; }
 std::int32_t GetCategoryNum() { return itemdata::kCategoryCount; }
 
 const KindData& GetKindData(std::int32_t k) {
-    if (itemIncInRange(k, kKindCount)) return kKinds[k];
-    outOfRange(k, kKindCount);
+    if (itemIncInRange(k, kIncKindCount)) return kIncKinds[k];
+    outOfRange(k, kIncKindCount);
     return kBlankKind;
 }
 std::int32_t GetKindStrID(std::int32_t k) {
-    return itemIncInRange(k, kKindCount) ? std::int32_t(kKinds[k].nameID) : -1;
+    return itemIncInRange(k, kIncKindCount) ? std::int32_t(kIncKinds[k].nameID) : -1;
 }
 
 const EffectChangeData& GetEffectChangeData(std::int32_t i) {

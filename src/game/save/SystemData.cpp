@@ -9,12 +9,12 @@
 
 namespace {
 
-SystemData::Record g_record{};
+SystemData::Record g_systemRecord{};
 bool g_initialised = false;
 
-bool bit(const std::uint32_t* words, std::int32_t i) { return (words[i / 32] >> (i % 32)) & 1u; }
+bool seenBit(const std::uint32_t* words, std::int32_t i) { return (words[i / 32] >> (i % 32)) & 1u; }
 
-// Sets in `to` every bit of `from`; true when a bit was new.
+// Sets in `to` every seenBit of `from`; true when a seenBit was new.
 bool mergeBits(std::uint32_t* to, const std::uint32_t* from, std::uint32_t bits) {
     bool changed = false;
     for (std::uint32_t w = 0; w < (bits + 31) / 32; ++w) {
@@ -52,12 +52,12 @@ void loadGroupBits(SaveStream& s, const char* key, std::uint32_t* words, std::ui
 SystemData::SystemData() {
     if (g_initialised) return;
     initialize();
-    g_record.hasPastAppData = 0;
+    g_systemRecord.hasPastAppData = 0;
     g_initialised = true;
 }
 
 bool SystemData::save(SaveStream& s) {
-    Record& r = g_record;
+    Record& r = g_systemRecord;
     UserDataSystem::saveUnlocks(s, r.unlocks);
     s.beginChunk("eventData");
     s.saveBitset(r.eventsSeen, kEventCount);
@@ -79,7 +79,7 @@ bool SystemData::save(SaveStream& s) {
 }
 
 bool SystemData::load(SaveStream& s) {
-    Record& r = g_record;
+    Record& r = g_systemRecord;
     UserDataSystem::loadUnlocks(s, r.unlocks);
     loadGroupBits(s, "eventData", r.eventsSeen, kEventCount);
     s.loadDataV("eventFlag", r.eventFlag, sizeof r.eventFlag, 4);
@@ -100,28 +100,29 @@ bool SystemData::load(SaveStream& s) {
 }
 
 void SystemData::initialize() {
-    g_record = Record{};
-    g_record.party[0] = 1;
+    g_systemRecord = Record{};
+    g_systemRecord.party[0] = 1;
 }
 
-SystemData::Record& SystemData::record() { return g_record; }
-std::uint8_t SystemData::getClearFlag() { return g_record.clearFlag; }
-void SystemData::setClearFlag(std::uint8_t value) { g_record.clearFlag = value; }
+SystemData::Record& SystemData::record() { return g_systemRecord; }
+std::uint8_t SystemData::getClearFlag() { return g_systemRecord.clearFlag; }
+void SystemData::setClearFlag(std::uint8_t value) { g_systemRecord.clearFlag = value; }
 
 bool SystemData::getEventSeenFlag(std::int32_t n) {
-    return static_cast<std::uint32_t>(n) < std::uint32_t(kEventCount) && bit(g_record.eventsSeen, n);
+    return static_cast<std::uint32_t>(n) < std::uint32_t(kEventCount) &&
+           seenBit(g_systemRecord.eventsSeen, n);
 }
-bool SystemData::isEventSeen(std::int32_t n) { return g_record.clearFlag != 0 && getEventSeenFlag(n); }
-bool SystemData::getHasPastAppDataFlag() { return g_record.hasPastAppData != 0; }
+bool SystemData::isEventSeen(std::int32_t n) { return g_systemRecord.clearFlag != 0 && getEventSeenFlag(n); }
+bool SystemData::getHasPastAppDataFlag() { return g_systemRecord.hasPastAppData != 0; }
 
 void SystemData::setHasPastAppDataflag(std::uint8_t value) {
-    if (!(g_record.hasPastAppData == 0 && value == 1))
+    if (!(g_systemRecord.hasPastAppData == 0 && value == 1))
         vexa::ReportAssertion(__FILE__, __LINE__, "SystemData::setHasPastAppDataflag");
-    g_record.hasPastAppData = value;
+    g_systemRecord.hasPastAppData = value;
 }
 
 bool SystemData::updateExtraUserData() {
-    Record& r = g_record;
+    Record& r = g_systemRecord;
     const UserDataSystem::Unlocks& u = UserDataSystem::unlocks();
     bool changed = false;
     changed = mergeBits(r.unlocks.illustration, u.illustration, UserDataSystem::kIllustrationBits) || changed;
@@ -129,7 +130,7 @@ bool SystemData::updateExtraUserData() {
     changed = mergeBits(r.unlocks.movie, u.movie, UserDataSystem::kMovieBits) || changed;
     changed = mergeBits(r.unlocks.portrait, u.portrait, UserDataSystem::kPortraitBits) || changed;
     for (std::int32_t n = 0; n < kEventCount; ++n)
-        if (UserDataEvent::getExecFlag(n) && !bit(r.eventsSeen, n)) {
+        if (UserDataEvent::getExecFlag(n) && !seenBit(r.eventsSeen, n)) {
             r.eventsSeen[n / 32] |= 1u << (n % 32);
             changed = true;
         }

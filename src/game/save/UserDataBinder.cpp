@@ -38,12 +38,12 @@
 
 namespace {
 
-constexpr const char* kFile = "UserDataBinder";
+constexpr const char* kBinderFile = "UserDataBinder";
 void (*g_memoReset)() = nullptr;
 constexpr std::uint32_t kFirstChunk = UserDataChunkIO::kImageHeaderSize;
 
 template <class T>
-void add(UserDataBinder::BlockList& list) {
+void addBlock(UserDataBinder::BlockList& list) {
     list.push_back(std::make_unique<T>());
 }
 
@@ -51,48 +51,48 @@ void add(UserDataBinder::BlockList& list) {
 
 UserDataBinder::BlockList UserDataBinder::createUserBlocks() {
     BlockList l;
-    add<UserDataInfo>(l);
-    add<UserDataPlayGo>(l);
-    add<UserDataDLC>(l);
-    add<UserDataEvent>(l);
-    add<UserDataKnowledge>(l);
-    add<UserDataMoney>(l);
-    add<UserDataParty>(l);
-    add<UserDataFMap>(l);
-    add<UserDataFriend>(l);
-    add<UserDataLibrary>(l);
-    add<UserDataItem>(l);
-    add<UserDataTime>(l);
-    add<UserDataFMapEffect>(l);
-    add<UserDataEventCheck>(l);
-    add<UserDataDate>(l);
-    add<UserDataGlobal>(l);
-    add<UserDataMixLv>(l);
-    add<UserDataExploreEquip>(l);
-    add<UserDataBonus>(l);
-    add<UserDataSystem>(l);
-    add<UserDataDLCBgm>(l);
-    add<UserDataShop>(l);
-    add<UserDataMixRecipe>(l);
-    add<UserDataAchievement>(l);
-    add<UserDataQuest>(l);
-    add<UserDataCollectData>(l);
-    add<UserDataCostume>(l);
-    add<UserDataRuin>(l);
-    add<UserDataSecretBase>(l);
-    add<UserDataBattleScore>(l);
-    add<UserDataLambRoast>(l);
-    add<UserDataFeeding>(l);
-    add<UserDataWeaponSkin>(l);
-    add<UserDataRecord>(l);
-    add<UserDataAlchemyTree>(l);
+    addBlock<UserDataInfo>(l);
+    addBlock<UserDataPlayGo>(l);
+    addBlock<UserDataDLC>(l);
+    addBlock<UserDataEvent>(l);
+    addBlock<UserDataKnowledge>(l);
+    addBlock<UserDataMoney>(l);
+    addBlock<UserDataParty>(l);
+    addBlock<UserDataFMap>(l);
+    addBlock<UserDataFriend>(l);
+    addBlock<UserDataLibrary>(l);
+    addBlock<UserDataItem>(l);
+    addBlock<UserDataTime>(l);
+    addBlock<UserDataFMapEffect>(l);
+    addBlock<UserDataEventCheck>(l);
+    addBlock<UserDataDate>(l);
+    addBlock<UserDataGlobal>(l);
+    addBlock<UserDataMixLv>(l);
+    addBlock<UserDataExploreEquip>(l);
+    addBlock<UserDataBonus>(l);
+    addBlock<UserDataSystem>(l);
+    addBlock<UserDataDLCBgm>(l);
+    addBlock<UserDataShop>(l);
+    addBlock<UserDataMixRecipe>(l);
+    addBlock<UserDataAchievement>(l);
+    addBlock<UserDataQuest>(l);
+    addBlock<UserDataCollectData>(l);
+    addBlock<UserDataCostume>(l);
+    addBlock<UserDataRuin>(l);
+    addBlock<UserDataSecretBase>(l);
+    addBlock<UserDataBattleScore>(l);
+    addBlock<UserDataLambRoast>(l);
+    addBlock<UserDataFeeding>(l);
+    addBlock<UserDataWeaponSkin>(l);
+    addBlock<UserDataRecord>(l);
+    addBlock<UserDataAlchemyTree>(l);
     return l;
 }
 
 UserDataBinder::BlockList UserDataBinder::createSystemBlocks() {
     BlockList l;
-    add<SystemData>(l);
-    add<SystemDataOption>(l);
+    addBlock<SystemData>(l);
+    addBlock<SystemDataOption>(l);
     return l;
 }
 
@@ -120,7 +120,7 @@ bool UserDataBinder::collectData(bool isSystem) {
     image.reserve(isSystem ? kSystemCapacity : kUserCapacity);
     image.size = 0;
     if (!UserDataChunkIO::writeImageHeader(image)) {
-        vexa::ReportAssertion(kFile, __LINE__, "UserDataBinder::collectData");
+        vexa::ReportAssertion(kBinderFile, __LINE__, "UserDataBinder::collectData");
         return false;
     }
     m_stream.attachBuffer(&image);
@@ -131,7 +131,7 @@ bool UserDataBinder::collectData(bool isSystem) {
     }
     vexa::DebugPrint("chunkData.size()=%d\n", int(image.size));
     if (m_stream.writeFailed()) {
-        vexa::ReportAssertion(kFile, 330, "UserDataBinder::collectData");
+        vexa::ReportAssertion(kBinderFile, 330, "UserDataBinder::collectData");
         return false;
     }
     return true;
@@ -157,7 +157,7 @@ bool UserDataBinder::saveBeforeUser(bool withSystem) {
     if (withSystem) {
         if (!SystemData::updateExtraUserData()) {
             vexa::DebugPrint("___ SystemData::updateExtraUserData() failure!!!\n");
-            vexa::ReportAssertion(kFile, __LINE__, "UserDataBinder::saveBeforeUser");
+            vexa::ReportAssertion(kBinderFile, __LINE__, "UserDataBinder::saveBeforeUser");
         }
         ok = collectSystemData() && ok;
     }
@@ -182,7 +182,7 @@ std::int32_t UserDataBinder::parseData(bool isSystem) {
     PushBackArray& image = isSystem ? m_systemImage : m_userImage;
     const BlockList& blocks = isSystem ? m_system : m_user;
     if (!image.data || image.size == 0) {
-        vexa::ReportAssertion(kFile, 374, "UserDataBinder::parseData");
+        vexa::ReportAssertion(kBinderFile, 374, "UserDataBinder::parseData");
         return kEmpty;
     }
     vexa::DebugPrint("+++ chunk data size: %u\n", unsigned(image.size));
@@ -210,7 +210,8 @@ std::int32_t UserDataBinder::parseData(bool isSystem) {
         // the image does not matter.
         m_stream.setBuffer(&image, kFirstChunk);
         if (!m_stream.searchChunk(name)) {
-            vexa::ReportSuperWarning(kFile, 468, "UserDataBinder::parseData", "SEARCHCHUNK FAILED[%-20s]\n", name);
+            vexa::ReportSuperWarning(kBinderFile, 468, "UserDataBinder::parseData",
+                                     "SEARCHCHUNK FAILED[%-20s]\n", name);
             continue;
         }
         vexa::DebugPrint("LOAD[%-20s] size=%6d\n", name, int(m_stream.getChunkSize()));
@@ -219,7 +220,7 @@ std::int32_t UserDataBinder::parseData(bool isSystem) {
             if (std::strcmp(name, "info") == 0)
                 result = kRefused;
             else if (result == kLoaded)
-                vexa::ReportAssertion(kFile, 443, "UserDataBinder::parseData");
+                vexa::ReportAssertion(kBinderFile, 443, "UserDataBinder::parseData");
         }
         // After the head blocks every later block starts from its new-game
         // state, so a chunk the image lacks leaves no data of the game before.
@@ -252,7 +253,7 @@ std::int32_t UserDataBinder::parseSystemData() {
 std::int32_t UserDataBinder::loadAfterUser() {
     const std::int32_t r = parseUserData();
     if (r < 0) {
-        vexa::ReportWarning(kFile, __LINE__, "UserDataBinder::loadAfterUser");
+        vexa::ReportWarning(kBinderFile, __LINE__, "UserDataBinder::loadAfterUser");
         return r;
     }
     AchievementNotice::clearAll();
@@ -266,7 +267,7 @@ std::int32_t UserDataBinder::loadAfterUser() {
 std::int32_t UserDataBinder::loadAfterSystem() {
     const std::int32_t r = parseSystemData();
     if (r < 0) {
-        vexa::ReportWarning(kFile, __LINE__, "UserDataBinder::loadAfterSystem");
+        vexa::ReportWarning(kBinderFile, __LINE__, "UserDataBinder::loadAfterSystem");
         return r;
     }
     SystemDataOption::applyOption();

@@ -8,7 +8,7 @@ namespace {
 std::uint32_t g_value[UserDataBonus::kEntryCount];
 std::uint32_t g_battleExp = 0;
 std::uint32_t g_mixExp = 0;
-bool inRange(std::int32_t entry) {
+bool bonusInRange(std::int32_t entry) {
     return static_cast<std::uint32_t>(entry) < std::uint32_t(UserDataBonus::kEntryCount);
 }
 }  // namespace
@@ -33,9 +33,9 @@ bool UserDataBonus::load(SaveStream& stream) {
 }
 
 void UserDataBonus::addValue(std::int32_t entry, std::uint32_t amount) {
-    if (inRange(entry)) g_value[entry] += amount;
+    if (bonusInRange(entry)) g_value[entry] += amount;
 }
-std::uint32_t UserDataBonus::getValue(std::int32_t entry) { return inRange(entry) ? g_value[entry] : 0; }
+std::uint32_t UserDataBonus::getValue(std::int32_t entry) { return bonusInRange(entry) ? g_value[entry] : 0; }
 void UserDataBonus::addBattleExp(std::uint32_t amount) { g_battleExp += amount; }
 std::uint32_t UserDataBonus::getBattleExp() { return g_battleExp; }
 void UserDataBonus::setBattleExp(std::uint32_t value) { g_battleExp = value; }

@@ -9,7 +9,7 @@
 
 namespace {
 
-using C = UserDataCollectData;
+using CD = UserDataCollectData;
 constexpr std::int64_t kCounterMax = 0x7FFFFFFF;
 constexpr std::int64_t kEntryMax = 0x7FFF;
 
@@ -22,17 +22,17 @@ constexpr const char* kCounterKeys[22] = {
 
 struct CollectData {
     std::uint32_t counter[22];
-    std::int16_t killEnemy[C::kMonsterCount];
-    std::int16_t useItem[C::kItemCount];
-    std::int16_t mixItem[C::kRecipeCount];
-    std::int16_t harvestItem[C::kItemCount];
-    std::int16_t getItem[C::kItemCount];
-    std::int16_t harvestItemNum[C::kItemCount];
-    std::uint32_t killRace[C::kRaceCount];
+    std::int16_t killEnemy[CD::kMonsterCount];
+    std::int16_t useItem[CD::kItemCount];
+    std::int16_t mixItem[CD::kRecipeCount];
+    std::int16_t harvestItem[CD::kItemCount];
+    std::int16_t getItem[CD::kItemCount];
+    std::int16_t harvestItemNum[CD::kItemCount];
+    std::uint32_t killRace[CD::kRaceCount];
     std::uint32_t killTotal;
     std::uint32_t useTotal;
     std::uint32_t mixTotal;
-    std::uint32_t harvestCategory[C::kCategoryCount];
+    std::uint32_t harvestCategory[CD::kCategoryCount];
     std::uint32_t harvestTotal;
     std::uint32_t getTotal;
 };
@@ -45,23 +45,23 @@ bool isCounterKind(std::int32_t k) { return (k >= 0 && k <= 9) || (k >= 16 && k 
 // The array of kinds 10..15 with its length.
 std::int16_t* entries(std::int32_t kind, std::int32_t* count) {
     switch (kind) {
-        case C::kKillEnemy:
-            *count = C::kMonsterCount;
+        case CD::kKillEnemy:
+            *count = CD::kMonsterCount;
             return g_data.killEnemy;
-        case C::kUseItem:
-            *count = C::kItemCount;
+        case CD::kUseItem:
+            *count = CD::kItemCount;
             return g_data.useItem;
-        case C::kMixItem:
-            *count = C::kRecipeCount;
+        case CD::kMixItem:
+            *count = CD::kRecipeCount;
             return g_data.mixItem;
-        case C::kHarvestItem:
-            *count = C::kItemCount;
+        case CD::kHarvestItem:
+            *count = CD::kItemCount;
             return g_data.harvestItem;
-        case C::kGetItem:
-            *count = C::kItemCount;
+        case CD::kGetItem:
+            *count = CD::kItemCount;
             return g_data.getItem;
-        case C::kHarvestItemNum:
-            *count = C::kItemCount;
+        case CD::kHarvestItemNum:
+            *count = CD::kItemCount;
             return g_data.harvestItemNum;
         default:
             *count = 0;
@@ -78,27 +78,27 @@ void addClamped(std::uint32_t& v, std::int64_t amount) {
 // Applies an array entry's change to the totals derived from it.
 void addDerived(std::int32_t kind, std::int32_t index, std::int64_t amount) {
     switch (kind) {
-        case C::kKillEnemy: {
+        case CD::kKillEnemy: {
             const std::int32_t race = MonsterDataManager::getRace(std::uint32_t(index));
-            if (race >= 0 && race < C::kRaceCount) addClamped(g_data.killRace[race], amount);
+            if (race >= 0 && race < CD::kRaceCount) addClamped(g_data.killRace[race], amount);
             addClamped(g_data.killTotal, amount);
             break;
         }
-        case C::kUseItem:
+        case CD::kUseItem:
             addClamped(g_data.useTotal, amount);
             break;
-        case C::kMixItem:
+        case CD::kMixItem:
             addClamped(g_data.mixTotal, amount);
             break;
-        case C::kHarvestItem: {
+        case CD::kHarvestItem: {
             if (const ITEM_DATA* item = ItemXml::getItemData(index))
                 for (std::uint32_t cat : item->cat)
-                    if (cat < std::uint32_t(C::kCategoryCount))
+                    if (cat < std::uint32_t(CD::kCategoryCount))
                         addClamped(g_data.harvestCategory[cat], amount);
             addClamped(g_data.harvestTotal, amount);
             break;
         }
-        case C::kGetItem:
+        case CD::kGetItem:
             addClamped(g_data.getTotal, amount);
             break;
         default:

@@ -20,7 +20,9 @@ UserDataSystem::Unlocks g_unlocks{};
 UserDataGlobal::Record g_global{};
 bool g_actionToggle = false;
 
-bool validSlot(std::int32_t n) { return static_cast<std::uint32_t>(n) < std::uint32_t(UserDataDLCBgm::kSlotCount); }
+bool validContentSlot(std::int32_t n) {
+    return static_cast<std::uint32_t>(n) < std::uint32_t(UserDataDLCBgm::kSlotCount);
+}
 bool present(const UserDataDLCBgm::Entry& e) {
     return e.pack != UserDataDLCBgm::kNone || e.track != UserDataDLCBgm::kNone;
 }
@@ -39,7 +41,7 @@ void addTally(std::uint32_t& tally, std::int32_t n) {
     tally = std::uint32_t(std::max<std::int64_t>(std::int64_t(tally) + n, 0));
 }
 
-void loadGroupBits(SaveStream& s, const char* key, std::uint32_t* words, std::uint32_t bits) {
+void loadContentGroupBits(SaveStream& s, const char* key, std::uint32_t* words, std::uint32_t bits) {
     if (!s.searchChunk(key)) return;
     s.loadBitset(words, bits);
     s.leaveChunk();
@@ -95,7 +97,7 @@ bool UserDataDLCBgm::load(SaveStream& s) {
 void UserDataDLCBgm::initialize() { std::memset(g_bgm, 0xFF, sizeof g_bgm); }
 
 bool UserDataDLCBgm::add(std::int32_t n, std::uint32_t pack, std::uint32_t track) {
-    if (!validSlot(n) || contains(n, pack, track)) return false;
+    if (!validContentSlot(n) || contains(n, pack, track)) return false;
     for (Entry& e : g_bgm[n])
         if (!present(e)) {
             e = Entry{pack, track};
@@ -105,7 +107,7 @@ bool UserDataDLCBgm::add(std::int32_t n, std::uint32_t pack, std::uint32_t track
 }
 
 bool UserDataDLCBgm::remove(std::int32_t n, std::uint32_t pack, std::uint32_t track) {
-    if (!validSlot(n)) return false;
+    if (!validContentSlot(n)) return false;
     for (Entry& e : g_bgm[n])
         if (e.pack == pack && e.track == track) {
             e = kEmpty;
@@ -116,17 +118,18 @@ bool UserDataDLCBgm::remove(std::int32_t n, std::uint32_t pack, std::uint32_t tr
 }
 
 bool UserDataDLCBgm::contains(std::int32_t n, std::uint32_t pack, std::uint32_t track) {
-    if (!validSlot(n)) return false;
+    if (!validContentSlot(n)) return false;
     return std::any_of(g_bgm[n].begin(), g_bgm[n].end(),
                        [&](const Entry& e) { return e.pack == pack && e.track == track; });
 }
 
 bool UserDataDLCBgm::hasEntry(std::int32_t n, std::int32_t k) {
-    return validSlot(n) && static_cast<std::uint32_t>(k) < std::uint32_t(kEntryCount) && present(g_bgm[n][k]);
+    return validContentSlot(n) && static_cast<std::uint32_t>(k) < std::uint32_t(kEntryCount) &&
+           present(g_bgm[n][k]);
 }
 
 bool UserDataDLCBgm::hasAny(std::int32_t n) {
-    return validSlot(n) && std::any_of(g_bgm[n].begin(), g_bgm[n].end(), present);
+    return validContentSlot(n) && std::any_of(g_bgm[n].begin(), g_bgm[n].end(), present);
 }
 
 bool UserDataDLCBgm::hasAnyAtAll() {
@@ -136,14 +139,14 @@ bool UserDataDLCBgm::hasAnyAtAll() {
 }
 
 std::int32_t UserDataDLCBgm::count(std::int32_t n) {
-    if (!validSlot(n)) return 0;
+    if (!validContentSlot(n)) return 0;
     return std::int32_t(std::count_if(g_bgm[n].begin(), g_bgm[n].end(), complete));
 }
 
 bool UserDataDLCBgm::isEmpty(std::int32_t n) { return count(n) == 0; }
 
 const UserDataDLCBgm::Entry* UserDataDLCBgm::pickRandom(std::int32_t n, std::uint32_t random15) {
-    if (!validSlot(n)) return nullptr;
+    if (!validContentSlot(n)) return nullptr;
     std::vector<const Entry*> found;
     for (const Entry& e : g_bgm[n])
         if (complete(e)) found.push_back(&e);
@@ -151,14 +154,17 @@ const UserDataDLCBgm::Entry* UserDataDLCBgm::pickRandom(std::int32_t n, std::uin
     return found[random15 % found.size()];
 }
 
-const UserDataDLCBgm::Entry* UserDataDLCBgm::getSlot(std::int32_t n) { return validSlot(n) ? g_bgm[n].data() : nullptr; }
+const UserDataDLCBgm::Entry* UserDataDLCBgm::getSlot(std::int32_t n) {
+    return validContentSlot(n) ? g_bgm[n].data() : nullptr;
+}
 
 void UserDataDLCBgm::clearSlot(std::int32_t n) {
-    if (validSlot(n)) g_bgm[n].fill(kEmpty);
+    if (validContentSlot(n)) g_bgm[n].fill(kEmpty);
 }
 
 void UserDataDLCBgm::eraseEntry(std::int32_t n, std::int32_t k) {
-    if (validSlot(n) && static_cast<std::uint32_t>(k) < std::uint32_t(kEntryCount)) g_bgm[n][k] = kEmpty;
+    if (validContentSlot(n) && static_cast<std::uint32_t>(k) < std::uint32_t(kEntryCount))
+        g_bgm[n][k] = kEmpty;
 }
 
 void UserDataDLCBgm::removePack(std::uint32_t pack) {
@@ -168,7 +174,7 @@ void UserDataDLCBgm::removePack(std::uint32_t pack) {
 }
 
 void UserDataDLCBgm::compact(std::int32_t n) {
-    if (!validSlot(n)) return;
+    if (!validContentSlot(n)) return;
     Slot packed;
     packed.fill(kEmpty);
     std::size_t at = 0;
@@ -192,10 +198,10 @@ void UserDataSystem::saveUnlocks(SaveStream& s, const Unlocks& u) {
 }
 
 void UserDataSystem::loadUnlocks(SaveStream& s, Unlocks& u) {
-    loadGroupBits(s, "ipu", u.illustration, kIllustrationBits);
-    loadGroupBits(s, "bgm", u.music, kMusicBits);
-    loadGroupBits(s, "movie", u.movie, kMovieBits);
-    loadGroupBits(s, "buc", u.portrait, kPortraitBits);
+    loadContentGroupBits(s, "ipu", u.illustration, kIllustrationBits);
+    loadContentGroupBits(s, "bgm", u.music, kMusicBits);
+    loadContentGroupBits(s, "movie", u.movie, kMovieBits);
+    loadContentGroupBits(s, "buc", u.portrait, kPortraitBits);
 }
 
 bool UserDataSystem::save(SaveStream& s) {

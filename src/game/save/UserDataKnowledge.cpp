@@ -26,7 +26,7 @@ UserDataKnowledge::ItemKnownListener g_itemKnown = nullptr;
 std::array<std::int32_t, itemdata::kRecipeCount> g_recipe{};
 std::array<std::int32_t, UserDataKnowledge::kFieldMapCount> g_fieldMap{};
 std::array<std::int32_t, UserDataKnowledge::kMonsterCount> g_monster{};
-std::int16_t g_version = UserDataKnowledge::kVersion;
+std::int16_t g_knowledgeVersion = UserDataKnowledge::kVersion;
 UserDataKnowledge::Services g_services;
 constexpr std::int32_t kAreaCount = 51;
 constexpr std::int32_t kRecipeGroups = 4;
@@ -52,12 +52,12 @@ void forEachRecipeEffect(std::int32_t itemTag, F f) {
 }
 
 // The stored arrays in save order.
-struct Field {
+struct KnowledgeField {
     const char* key;
     std::int32_t* data;
     std::uint32_t count;
 };
-const Field kFields[] = {
+const KnowledgeField kKnowledgeFields[] = {
     {"item", g_item.data(), std::uint32_t(g_item.size())},
     {"recipe", g_recipe.data(), std::uint32_t(g_recipe.size())},
     {"book", g_book.data(), std::uint32_t(g_book.size())},
@@ -95,14 +95,14 @@ bool raise(std::array<std::int32_t, N>& a, std::int32_t i, std::int32_t level, b
 bool UserDataKnowledge::save(SaveStream& s) {
     const std::int16_t version = kVersion;
     bool ok = s.saveDataV("ver", &version, 2, 2);
-    for (const Field& f : kFields) ok = s.saveDataV(f.key, f.data, f.count * 4, 4) && ok;
+    for (const KnowledgeField& f : kKnowledgeFields) ok = s.saveDataV(f.key, f.data, f.count * 4, 4) && ok;
     return ok;
 }
 
 bool UserDataKnowledge::load(SaveStream& s) {
-    g_version = 0;
-    s.loadDataV("ver", &g_version, 2, 2);
-    for (const Field& f : kFields) {
+    g_knowledgeVersion = 0;
+    s.loadDataV("ver", &g_knowledgeVersion, 2, 2);
+    for (const KnowledgeField& f : kKnowledgeFields) {
         s.rewindToChunkContent();
         s.loadDataV(f.key, f.data, f.count * 4, 4);
     }
@@ -111,20 +111,20 @@ bool UserDataKnowledge::load(SaveStream& s) {
 }
 
 void UserDataKnowledge::convertVersion() {
-    if (g_version < 2) {
+    if (g_knowledgeVersion < 2) {
         for (const AddedItems& added : kAddedItems) {
             if (UserDataEvent::getExecFlag(added.event) == 0) continue;
             for (std::int32_t item = added.first; item <= added.last; ++item)
                 if (g_item[std::size_t(item)] < 1) g_item[std::size_t(item)] = 1;
         }
     }
-    g_version = kVersion;
+    g_knowledgeVersion = kVersion;
 }
 
-std::int16_t UserDataKnowledge::getVersion() { return g_version; }
+std::int16_t UserDataKnowledge::getVersion() { return g_knowledgeVersion; }
 
 void UserDataKnowledge::clear() {
-    g_version = kVersion;
+    g_knowledgeVersion = kVersion;
     g_fieldMap.fill(0);
     g_monster.fill(0);
     g_item.fill(0);

@@ -9,14 +9,14 @@
 
 namespace {
 
-using L = UserDataLibrary;
+using Lib = UserDataLibrary;
 constexpr std::uint32_t kItemWords = 30;
 constexpr std::uint32_t kMonsterWords = 6;
 
 std::uint32_t g_items[kItemWords];
 std::uint32_t g_monsters[kMonsterWords];
-std::uint32_t g_pages[(L::kPageCount + 31) / 32];
-L::History g_history[L::kHistoryCount];
+std::uint32_t g_pages[(Lib::kPageCount + 31) / 32];
+Lib::History g_history[Lib::kHistoryCount];
 std::vector<std::int32_t>& pageEvents() {
     static std::vector<std::int32_t> events;
     return events;

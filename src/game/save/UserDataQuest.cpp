@@ -10,7 +10,7 @@
 namespace {
 
 using Q = UserDataQuest;
-constexpr const char* kFile = "Src\\UserDataQuest";
+constexpr const char* kQuestFile = "Src\\UserDataQuest";
 
 static_assert(sizeof(Q::QuestStateData) == 8);
 static_assert(sizeof(Q::SpontaneousQuestData) == 16);
@@ -46,7 +46,7 @@ struct QuestData {
 };
 
 QuestData g;
-Q::Services g_services;
+Q::Services g_questServices;
 std::vector<Q::ReputationArea> g_areas;
 
 // The stored fields in save order: key, bytes, element size.
@@ -86,11 +86,11 @@ const Field kFields[] = {
 };
 #undef QUEST_FIELD
 
-bool inRange(std::int32_t n, std::int32_t count) {
+bool inBounds(std::int32_t n, std::int32_t count) {
     return static_cast<std::uint32_t>(n) < static_cast<std::uint32_t>(count);
 }
 
-void assertion(const char* function) { vexa::ReportAssertion(kFile, 0, function); }
+void questAssertion(const char* function) { vexa::ReportAssertion(kQuestFile, 0, function); }
 
 // The state records of kinds 0..3, 5, 6 (null for spontaneous and others).
 Q::QuestStateData* stateArray(std::int32_t kind, std::int32_t& count) {
@@ -108,7 +108,7 @@ Q::QuestStateData* stateArray(std::int32_t kind, std::int32_t& count) {
 Q::QuestStateData* stateRecord(std::int32_t kind, std::int32_t quest) {
     std::int32_t count = 0;
     Q::QuestStateData* a = stateArray(kind, count);
-    return a && inRange(quest, count) ? &a[quest] : nullptr;
+    return a && inBounds(quest, count) ? &a[quest] : nullptr;
 }
 
 std::uint8_t* clearedFlag(std::int32_t kind, std::int32_t quest) {
@@ -124,7 +124,7 @@ std::uint8_t* clearedFlag(std::int32_t kind, std::int32_t quest) {
         case Q::kKindBoardDelivery: a = g.clearedDlvOnBoard; count = Q::kDlvQuestOnBoardCount; break;
         default: break;
     }
-    return a && inRange(quest, count) ? &a[quest] : nullptr;
+    return a && inBounds(quest, count) ? &a[quest] : nullptr;
 }
 
 void clearEntry(Q::ReceivedQuestData& e) { std::memset(&e, 0xFF, sizeof e); }
@@ -138,8 +138,8 @@ Q::QuestBoardData* boardSlotOf(std::uint32_t quest, std::uint32_t kind) {
 }
 
 std::uint32_t* boardCounter(std::uint32_t* array, std::int32_t count, std::int32_t quest, const char* function) {
-    if (!inRange(quest, count)) {
-        assertion(function);
+    if (!inBounds(quest, count)) {
+        questAssertion(function);
         return nullptr;  // a number past the counters is never written
     }
     return &array[quest];
@@ -170,7 +170,7 @@ bool UserDataQuest::load(SaveStream& s) {
     return true;
 }
 
-void UserDataQuest::setServices(const Services& services) { g_services = services; }
+void UserDataQuest::setServices(const Services& services) { g_questServices = services; }
 void UserDataQuest::setReputationAreas(const std::vector<ReputationArea>& areas) { g_areas = areas; }
 
 void UserDataQuest::initialize() {
@@ -181,10 +181,11 @@ void UserDataQuest::initialize() {
 }
 
 std::int32_t UserDataQuest::getQuestState(std::int32_t kind, std::int32_t quest) {
-    if (kind == kKindSpontaneous) return inRange(quest, kSpontaneousQuestCount) ? g.spontaneous[quest].state : 0;
+    if (kind == kKindSpontaneous)
+        return inBounds(quest, kSpontaneousQuestCount) ? g.spontaneous[quest].state : 0;
     std::int32_t count = 0;
     if (!stateArray(kind, count)) {
-        assertion("UserDataQuest::getQuestState");
+        questAssertion("UserDataQuest::getQuestState");
         return -1;
     }
     const QuestStateData* r = stateRecord(kind, quest);
@@ -193,7 +194,7 @@ std::int32_t UserDataQuest::getQuestState(std::int32_t kind, std::int32_t quest)
 
 void UserDataQuest::setQuestState(std::int32_t kind, std::int32_t quest, std::int8_t state) {
     if (kind == kKindSpontaneous) {
-        if (inRange(quest, kSpontaneousQuestCount)) g.spontaneous[quest].state = state;
+        if (inBounds(quest, kSpontaneousQuestCount)) g.spontaneous[quest].state = state;
     } else if (QuestStateData* r = stateRecord(kind, quest)) {
         r->state = state;
     }
@@ -201,7 +202,7 @@ void UserDataQuest::setQuestState(std::int32_t kind, std::int32_t quest, std::in
 
 void UserDataQuest::resetQuestState(std::int32_t kind, std::int32_t quest) {
     if (kind == kKindSpontaneous) {
-        if (inRange(quest, kSpontaneousQuestCount)) g.spontaneous[quest] = SpontaneousQuestData();
+        if (inBounds(quest, kSpontaneousQuestCount)) g.spontaneous[quest] = SpontaneousQuestData();
     } else if (QuestStateData* r = stateRecord(kind, quest)) {
         *r = QuestStateData();
     }
@@ -210,7 +211,7 @@ void UserDataQuest::resetQuestState(std::int32_t kind, std::int32_t quest) {
 void UserDataQuest::setQuestClearDate(std::int32_t kind, std::int32_t quest, std::uint32_t date) {
     QuestStateData* r = stateRecord(kind, quest);
     if (!r) return;
-    if (r->state != 4) assertion("UserDataQuest::setQuestClearDate");
+    if (r->state != 4) questAssertion("UserDataQuest::setQuestClearDate");
     r->clearDate = date;
 }
 
@@ -233,22 +234,22 @@ void UserDataQuest::setClearedQuest(std::int32_t kind, std::int32_t quest) {
 }
 
 void UserDataQuest::receiveSpontaneousQuest(std::int32_t quest) {
-    if (!inRange(quest, kSpontaneousQuestCount)) return;
+    if (!inBounds(quest, kSpontaneousQuestCount)) return;
     g.spontaneous[quest] = SpontaneousQuestData();
     g.spontaneous[quest].state = 2;
 }
 
 std::uint32_t UserDataQuest::getSpontaneousProgress(std::int32_t quest) {
-    if (!inRange(quest, kSpontaneousQuestCount)) {
-        assertion("UserDataQuest::getSpontaneousProgress");
+    if (!inBounds(quest, kSpontaneousQuestCount)) {
+        questAssertion("UserDataQuest::getSpontaneousProgress");
         return 0;
     }
     return g.spontaneous[quest].progress;
 }
 
 void UserDataQuest::setSpontaneousProgress(std::int32_t quest, std::uint32_t progress) {
-    if (!inRange(quest, kSpontaneousQuestCount)) {
-        assertion("UserDataQuest::setSpontaneousProgress");
+    if (!inBounds(quest, kSpontaneousQuestCount)) {
+        questAssertion("UserDataQuest::setSpontaneousProgress");
         return;
     }
     g.spontaneous[quest].progress = progress;
@@ -264,16 +265,16 @@ void UserDataQuest::addReceivedQuestSaveData(std::int32_t kind, std::int32_t que
             e.head.killed[0] = e.head.killed[1] = counters;
             e.head.talkProgress = 0xFF;
             if (const QuestBoardData* slot = boardSlotOf(std::uint32_t(quest), std::uint32_t(kind))) e.board = *slot;
-            e.head.possessNum = kind == kKindBoardBattle || !g_services.possessItemNumOnBoard
+            e.head.possessNum = kind == kKindBoardBattle || !g_questServices.possessItemNumOnBoard
                                     ? (kind == kKindBoardBattle ? kNone : 0)
-                                    : g_services.possessItemNumOnBoard(e.board);
+                                    : g_questServices.possessItemNumOnBoard(e.board);
             return;
         }
-        assertion("UserDataQuest::addReceivedQuestSaveData");
+        questAssertion("UserDataQuest::addReceivedQuestSaveData");
         return;
     }
-    if (!inRange(kind, kKindSpontaneous)) {
-        assertion("UserDataQuest::addReceivedQuestSaveData");
+    if (!inBounds(kind, kKindSpontaneous)) {
+        questAssertion("UserDataQuest::addReceivedQuestSaveData");
         return;
     }
     for (ReceivedQuestData& e : g.received) {
@@ -283,12 +284,13 @@ void UserDataQuest::addReceivedQuestSaveData(std::int32_t kind, std::int32_t que
         e.killed[0] = e.killed[1] = kind == kKindBattle ? 0 : 0xFF;
         e.talkProgress = kind == kKindTalkToSeveral ? 0 : 0xFF;
         if (kind == kKindDelivery)
-            e.possessNum = g_services.possessItemNum ? g_services.possessItemNum(std::uint32_t(quest)) : 0;
+            e.possessNum =
+                g_questServices.possessItemNum ? g_questServices.possessItemNum(std::uint32_t(quest)) : 0;
         else
             e.possessNum = kNone;
         return;
     }
-    assertion("UserDataQuest::addReceivedQuestSaveData");
+    questAssertion("UserDataQuest::addReceivedQuestSaveData");
 }
 
 void UserDataQuest::removeReceivedQuestSaveData(std::int32_t kind, std::int32_t quest) {
@@ -320,19 +322,19 @@ bool UserDataQuest::isReceivedQuest(std::int32_t kind, std::int32_t quest) {
 }
 
 void UserDataQuest::resetReceivedQuestSaveData(std::int32_t entry) {
-    if (inRange(entry, kReceivedCount)) clearEntry(g.received[entry]);
+    if (inBounds(entry, kReceivedCount)) clearEntry(g.received[entry]);
 }
 
 void UserDataQuest::resetReceivedBoardQuestSaveData(std::int32_t entry) {
-    if (inRange(entry, kReceivedOnBoardCount)) clearEntry(g.receivedBoard[entry]);
+    if (inBounds(entry, kReceivedOnBoardCount)) clearEntry(g.receivedBoard[entry]);
 }
 
 UserDataQuest::ReceivedQuestData* UserDataQuest::getReceivedQuestSaveData(std::int32_t entry) {
-    return inRange(entry, kReceivedCount) ? &g.received[entry] : nullptr;
+    return inBounds(entry, kReceivedCount) ? &g.received[entry] : nullptr;
 }
 
 UserDataQuest::ReceivedBoardQuestData* UserDataQuest::getReceivedBoardQuestSaveData(std::int32_t entry) {
-    return inRange(entry, kReceivedOnBoardCount) ? &g.receivedBoard[entry] : nullptr;
+    return inBounds(entry, kReceivedOnBoardCount) ? &g.receivedBoard[entry] : nullptr;
 }
 
 UserDataQuest::ReceivedQuestData* UserDataQuest::findReceivedBtlQuestSaveData(std::int32_t quest) {
@@ -365,74 +367,74 @@ std::int32_t UserDataQuest::getReceivedBoardQuestNum() {
 }
 
 void UserDataQuest::setReceived(std::int32_t entry, std::int32_t quest, std::int32_t kind) {
-    if (!inRange(entry, kReceivedCount)) return;
+    if (!inBounds(entry, kReceivedCount)) return;
     g.received[entry].questNo = std::uint32_t(quest);
     g.received[entry].kind = std::uint32_t(kind);
 }
 
 void UserDataQuest::setReceivedOnBoard(std::int32_t entry, std::int32_t quest, std::int32_t kind) {
-    if (!inRange(entry, kReceivedOnBoardCount)) return;
+    if (!inBounds(entry, kReceivedOnBoardCount)) return;
     g.receivedBoard[entry].head.questNo = std::uint32_t(quest);
     g.receivedBoard[entry].head.kind = std::uint32_t(kind);
 }
 
 void UserDataQuest::addKilledEnemyNum(std::int32_t entry, std::int32_t counter) {
-    if (!inRange(entry, kReceivedCount) || !inRange(counter, 2) || g.received[entry].kind != kKindBattle) {
-        assertion("UserDataQuest::addKilledEnemyNum");
+    if (!inBounds(entry, kReceivedCount) || !inBounds(counter, 2) || g.received[entry].kind != kKindBattle) {
+        questAssertion("UserDataQuest::addKilledEnemyNum");
         return;
     }
     ++g.received[entry].killed[counter];
 }
 
 void UserDataQuest::addKilledEnemyNumOnBoard(std::int32_t entry, std::int32_t counter) {
-    if (!inRange(entry, kReceivedOnBoardCount) || !inRange(counter, 2) ||
+    if (!inBounds(entry, kReceivedOnBoardCount) || !inBounds(counter, 2) ||
         g.receivedBoard[entry].head.kind != kKindBoardBattle) {
-        assertion("UserDataQuest::addKilledEnemyNumOnBoard");
+        questAssertion("UserDataQuest::addKilledEnemyNumOnBoard");
         return;
     }
     ++g.receivedBoard[entry].head.killed[counter];
 }
 
 void UserDataQuest::addKilledEnemyNumByQuestNo(std::int32_t quest, std::int32_t counter) {
-    if (!inRange(counter, 2)) return;
+    if (!inBounds(counter, 2)) return;
     for (ReceivedQuestData& e : g.received)
         if (e.questNo == std::uint32_t(quest) && e.kind == std::uint32_t(kKindBattle)) ++e.killed[counter];
 }
 
 void UserDataQuest::addKilledEnemyNumOnBoardByQuestNo(std::int32_t quest, std::int32_t counter) {
-    if (!inRange(counter, 2)) return;
+    if (!inBounds(counter, 2)) return;
     for (ReceivedBoardQuestData& e : g.receivedBoard)
         if (e.head.questNo == std::uint32_t(quest) && e.head.kind == std::uint32_t(kKindBoardBattle))
             ++e.head.killed[counter];
 }
 
 void UserDataQuest::setPossessItemNum(std::int32_t entry, std::uint32_t count) {
-    if (!inRange(entry, kReceivedCount) || g.received[entry].kind != kKindDelivery) {
-        assertion("UserDataQuest::setPossessItemNum");
+    if (!inBounds(entry, kReceivedCount) || g.received[entry].kind != kKindDelivery) {
+        questAssertion("UserDataQuest::setPossessItemNum");
         return;
     }
     g.received[entry].possessNum = count;
 }
 
 void UserDataQuest::setPossessItemNumOnBoard(std::int32_t entry, std::uint32_t count) {
-    if (!inRange(entry, kReceivedOnBoardCount) || g.receivedBoard[entry].head.kind != kKindBoardDelivery) {
-        assertion("UserDataQuest::setPossessItemNumOnBoard");
+    if (!inBounds(entry, kReceivedOnBoardCount) || g.receivedBoard[entry].head.kind != kKindBoardDelivery) {
+        questAssertion("UserDataQuest::setPossessItemNumOnBoard");
         return;
     }
     g.receivedBoard[entry].head.possessNum = count;
 }
 
 std::uint8_t UserDataQuest::getTalkProgress(std::int32_t entry) {
-    if (!inRange(entry, kReceivedCount) || g.received[entry].kind != kKindTalkToSeveral) {
-        assertion("UserDataQuest::getTalkProgress");
+    if (!inBounds(entry, kReceivedCount) || g.received[entry].kind != kKindTalkToSeveral) {
+        questAssertion("UserDataQuest::getTalkProgress");
         return 0xFF;
     }
     return g.received[entry].talkProgress;
 }
 
 void UserDataQuest::setTalkProgress(std::int32_t entry, std::uint8_t progress) {
-    if (!inRange(entry, kReceivedCount) || g.received[entry].kind != kKindTalkToSeveral) {
-        assertion("UserDataQuest::setTalkProgress");
+    if (!inBounds(entry, kReceivedCount) || g.received[entry].kind != kKindTalkToSeveral) {
+        questAssertion("UserDataQuest::setTalkProgress");
         return;
     }
     g.received[entry].talkProgress = progress;
@@ -445,15 +447,15 @@ void UserDataQuest::addQuestBoardSaveData(const QuestBoardData& record) {
         if (record.kind == std::uint32_t(kKindBoardBattle) || record.kind == std::uint32_t(kKindBoardDelivery))
             setQuestState(std::int32_t(record.kind), std::int32_t(record.questNo), 1);
         else
-            assertion("UserDataQuest::addQuestBoardSaveData");
+            questAssertion("UserDataQuest::addQuestBoardSaveData");
         return;
     }
-    assertion("UserDataQuest::addQuestBoardSaveData");
+    questAssertion("UserDataQuest::addQuestBoardSaveData");
     vexa::DebugPrint("UserDataQuest::addQuestSimpleSaveData() executed before QuestManager::refleshQuestBoard().\n");
 }
 
 UserDataQuest::QuestBoardData* UserDataQuest::getQuestBoardSaveData(std::int32_t slot) {
-    return inRange(slot, kBoardSlots) ? &g.board[slot] : nullptr;
+    return inBounds(slot, kBoardSlots) ? &g.board[slot] : nullptr;
 }
 
 namespace {
@@ -483,7 +485,7 @@ void UserDataQuest::getQuestBoardSaveDataList(std::vector<QuestBoardData>& out) 
 }
 
 void UserDataQuest::clearQuestBoardSaveData(std::int32_t slot) {
-    if (inRange(slot, kBoardSlots)) std::memset(&g.board[slot], 0xFF, sizeof g.board[slot]);
+    if (inBounds(slot, kBoardSlots)) std::memset(&g.board[slot], 0xFF, sizeof g.board[slot]);
 }
 
 void UserDataQuest::removeQuestBoardSaveData(std::int32_t kind, std::int32_t quest) {
@@ -530,7 +532,8 @@ namespace {
 std::int32_t kindOfCode(std::uint32_t code) { return code >= 2 && code <= 5 ? std::int32_t(code) - 2 : -1; }
 
 bool npcLinks(std::uint32_t npc, std::vector<Q::NpcQuestLink>& links) {
-    if (npc > Q::kNpcMax || !g_services.npcQuestLinks || !g_services.npcQuestLinks(npc, links)) return false;
+    if (npc > Q::kNpcMax || !g_questServices.npcQuestLinks || !g_questServices.npcQuestLinks(npc, links))
+        return false;
     if (links.size() > Q::kNpcLinkMax) links.resize(Q::kNpcLinkMax);
     return true;
 }
@@ -545,7 +548,7 @@ void UserDataQuest::getAppearQuestSaveData(std::vector<QuestPair>& out, std::uin
         for (int q = 0; q < 2; ++q) {
             const std::uint32_t code = link.kindCode[q];
             if (code == 6) {
-                assertion("UserDataQuest::getAppearQuestSaveData");
+                questAssertion("UserDataQuest::getAppearQuestSaveData");
                 continue;
             }
             const std::int32_t kind = kindOfCode(code);
@@ -561,7 +564,7 @@ void UserDataQuest::getAppearQuestSaveData(std::vector<QuestPair>& out, std::uin
             out.push_back(pair);
         }
     }
-    if (produced.size() >= 257) assertion("UserDataQuest::getAppearQuestSaveData");
+    if (produced.size() >= 257) questAssertion("UserDataQuest::getAppearQuestSaveData");
 }
 
 std::int32_t UserDataQuest::getNpcQuestMark(std::uint32_t npc) {
@@ -599,7 +602,7 @@ void UserDataQuest::getDispMemoQuestSaveData(std::vector<QuestPair>& out, const 
                 ++produced;
             }
     }
-    if (produced >= 257) assertion("UserDataQuest::getDispMemoQuestSaveData");
+    if (produced >= 257) questAssertion("UserDataQuest::getDispMemoQuestSaveData");
 }
 
 void UserDataQuest::getDispMemoSpontaneousQuestSaveData(std::vector<QuestPair>& out, std::int32_t highest) {
@@ -610,11 +613,11 @@ void UserDataQuest::getDispMemoSpontaneousQuestSaveData(std::vector<QuestPair>& 
             out.push_back({std::uint32_t(n), std::uint32_t(kKindSpontaneous)});
             ++produced;
         }
-    if (produced >= 257) assertion("UserDataQuest::getDispMemoSpontaneousQuestSaveData");
+    if (produced >= 257) questAssertion("UserDataQuest::getDispMemoSpontaneousQuestSaveData");
 }
 
 void UserDataQuest::addReputationPoint(std::int32_t source, std::int32_t points) {
-    if (!inRange(source, kReputationSources)) return;
+    if (!inBounds(source, kReputationSources)) return;
     const std::int32_t areaCount = std::min<std::int32_t>(std::int32_t(g_areas.size()), kReputationAreas);
     // A gain counts only while every area that takes the source is shown.
     for (std::int32_t a = 0; a < std::min(areaCount, 7); ++a)
@@ -631,21 +634,21 @@ void UserDataQuest::addReputationPoint(std::int32_t source, std::int32_t points)
     }
     g.reputationPoint[source] = std::int32_t(std::min<std::int64_t>(total, 0x7FFFFFFF));
     if (points < 1) return;
-    if (g_services.updateReputationLv) g_services.updateReputationLv();
-    if (!g_services.reputationGained) return;
+    if (g_questServices.updateReputationLv) g_questServices.updateReputationLv();
+    if (!g_questServices.reputationGained) return;
     for (std::int32_t a = 0; a < areaCount; ++a)
         if (areaHolds(g_areas[std::size_t(a)], source)) {
             const std::int32_t value = calcReputationValue(a);
-            g_services.reputationGained(a, value, value - points);
+            g_questServices.reputationGained(a, value, value - points);
         }
 }
 
 std::int32_t UserDataQuest::getReputationPoint(std::int32_t source) {
-    return inRange(source, kReputationSources) ? g.reputationPoint[source] : 0;
+    return inBounds(source, kReputationSources) ? g.reputationPoint[source] : 0;
 }
 
 std::int32_t UserDataQuest::calcReputationValue(std::int32_t area) {
-    if (!inRange(area, std::int32_t(g_areas.size()))) return 0;
+    if (!inBounds(area, std::int32_t(g_areas.size()))) return 0;
     std::int64_t sum = 0;
     for (std::uint32_t s : g_areas[std::size_t(area)].sources)
         if (s < std::uint32_t(kReputationSources)) sum += g.reputationPoint[s];
@@ -653,15 +656,15 @@ std::int32_t UserDataQuest::calcReputationValue(std::int32_t area) {
 }
 
 std::int32_t UserDataQuest::getReputationLv(std::int32_t area) {
-    return inRange(area, kReputationAreas) ? g.reputationLv[area] : 0;
+    return inBounds(area, kReputationAreas) ? g.reputationLv[area] : 0;
 }
 
 void UserDataQuest::setReputationLv(std::int32_t area, std::int32_t level) {
-    if (inRange(area, kReputationAreas)) g.reputationLv[area] = std::clamp(level, 0, 3);
+    if (inBounds(area, kReputationAreas)) g.reputationLv[area] = std::clamp(level, 0, 3);
 }
 
 void UserDataQuest::setDispReputation(std::int32_t area, bool shown) {
-    if (!inRange(area, kReputationAreas)) return;
+    if (!inBounds(area, kReputationAreas)) return;
     g.dispReputation[area] = shown;
     if (shown && area != 7 && !g.dispReputation[7]) {
         g.dispReputation[7] = 1;
@@ -670,7 +673,7 @@ void UserDataQuest::setDispReputation(std::int32_t area, bool shown) {
 }
 
 bool UserDataQuest::isDispReputation(std::int32_t area) {
-    return inRange(area, kReputationAreas) && g.dispReputation[area] != 0;
+    return inBounds(area, kReputationAreas) && g.dispReputation[area] != 0;
 }
 
 bool UserDataQuest::isDispReputation() {

@@ -21,7 +21,7 @@ struct RecordData {
 RecordData g_record;
 
 template <std::size_t N>
-void add(std::uint16_t (&counts)[N], std::int32_t i, std::int64_t amount) {
+void addCount(std::uint16_t (&counts)[N], std::int32_t i, std::int64_t amount) {
     if (static_cast<std::uint32_t>(i) >= N) return;
     counts[i] = userdatafield::clampTo<std::uint16_t>(counts[i] + amount, 0, UserDataRecord::kCountMax);
 }
@@ -31,7 +31,7 @@ void set(std::uint16_t (&counts)[N], std::int32_t i, std::int64_t value) {
     counts[i] = userdatafield::clampTo<std::uint16_t>(value, 0, UserDataRecord::kCountMax);
 }
 template <std::size_t N>
-std::uint16_t get(const std::uint16_t (&counts)[N], std::int32_t i) {
+std::uint16_t getCount(const std::uint16_t (&counts)[N], std::int32_t i) {
     return static_cast<std::uint32_t>(i) < N ? counts[i] : 0;
 }
 
@@ -72,13 +72,15 @@ bool UserDataRecord::load(SaveStream& stream) {
     return true;
 }
 
-void UserDataRecord::addItemGetCount(std::int32_t i, std::int32_t n) { add(g_record.itemGet, i, n); }
-void UserDataRecord::addItemUseCount(std::int32_t i, std::int32_t n) { add(g_record.itemUse, i, n); }
+void UserDataRecord::addItemGetCount(std::int32_t i, std::int32_t n) { addCount(g_record.itemGet, i, n); }
+void UserDataRecord::addItemUseCount(std::int32_t i, std::int32_t n) { addCount(g_record.itemUse, i, n); }
 void UserDataRecord::addItemCategoryUseCount(std::int32_t i, std::int32_t n) {
-    add(g_record.categoryUse, i, n);
+    addCount(g_record.categoryUse, i, n);
 }
-void UserDataRecord::addRecipeMixCount(std::int32_t i, std::int32_t n) { add(g_record.recipeMix, i, n); }
-void UserDataRecord::addMonsterKillCount(std::int32_t i, std::int32_t n) { add(g_record.monsterKill, i, n); }
+void UserDataRecord::addRecipeMixCount(std::int32_t i, std::int32_t n) { addCount(g_record.recipeMix, i, n); }
+void UserDataRecord::addMonsterKillCount(std::int32_t i, std::int32_t n) {
+    addCount(g_record.monsterKill, i, n);
+}
 void UserDataRecord::setItemGetCount(std::int32_t i, std::int32_t v) { set(g_record.itemGet, i, v); }
 void UserDataRecord::setItemUseCount(std::int32_t i, std::int32_t v) { set(g_record.itemUse, i, v); }
 void UserDataRecord::setItemCategoryUseCount(std::int32_t i, std::int32_t v) {
@@ -86,12 +88,18 @@ void UserDataRecord::setItemCategoryUseCount(std::int32_t i, std::int32_t v) {
 }
 void UserDataRecord::setRecipeMixCount(std::int32_t i, std::int32_t v) { set(g_record.recipeMix, i, v); }
 void UserDataRecord::setMonsterKillCount(std::int32_t i, std::int32_t v) { set(g_record.monsterKill, i, v); }
-std::uint16_t UserDataRecord::getItemGetCount(std::int32_t i) { return get(g_record.itemGet, i); }
-std::uint16_t UserDataRecord::getItemUseCount(std::int32_t i) { return get(g_record.itemUse, i); }
-std::uint16_t UserDataRecord::getItemCategoryGetCount(std::int32_t i) { return get(g_record.categoryGet, i); }
-std::uint16_t UserDataRecord::getItemCategoryUseCount(std::int32_t i) { return get(g_record.categoryUse, i); }
-std::uint16_t UserDataRecord::getRecipeMixCount(std::int32_t i) { return get(g_record.recipeMix, i); }
-std::uint16_t UserDataRecord::getMonsterKillCount(std::int32_t i) { return get(g_record.monsterKill, i); }
+std::uint16_t UserDataRecord::getItemGetCount(std::int32_t i) { return getCount(g_record.itemGet, i); }
+std::uint16_t UserDataRecord::getItemUseCount(std::int32_t i) { return getCount(g_record.itemUse, i); }
+std::uint16_t UserDataRecord::getItemCategoryGetCount(std::int32_t i) {
+    return getCount(g_record.categoryGet, i);
+}
+std::uint16_t UserDataRecord::getItemCategoryUseCount(std::int32_t i) {
+    return getCount(g_record.categoryUse, i);
+}
+std::uint16_t UserDataRecord::getRecipeMixCount(std::int32_t i) { return getCount(g_record.recipeMix, i); }
+std::uint16_t UserDataRecord::getMonsterKillCount(std::int32_t i) {
+    return getCount(g_record.monsterKill, i);
+}
 
 bool UserDataRecord::isTrophyUnlock(std::int32_t a) {
     if (static_cast<std::uint32_t>(a) >= std::uint32_t(kTrophyCount)) return false;

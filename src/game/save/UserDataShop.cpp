@@ -20,41 +20,41 @@
 
 namespace {
 
-using S = UserDataShop;
-constexpr const char* kFile = "Src\\UserDataShop";
+using Shop = UserDataShop;
+constexpr const char* kShopFile = "Src\\UserDataShop";
 constexpr std::int32_t kMaxedDevelopAchievement = 42;
 constexpr std::int32_t kDevelopCountFlag = 33;
 
-static_assert(sizeof(S::ItemData) == 8);
-static_assert(sizeof(S::RandomItemData) == 48);
-static_assert(sizeof(S::ShopInfoData) == 12);
-static_assert(sizeof(S::DevelopCategoryData) == 10);
+static_assert(sizeof(Shop::ItemData) == 8);
+static_assert(sizeof(Shop::RandomItemData) == 48);
+static_assert(sizeof(Shop::ShopInfoData) == 12);
+static_assert(sizeof(Shop::DevelopCategoryData) == 10);
 
-constexpr std::uint32_t kFixRewardBytes = (S::kFixRewardCount + 7) / 8;  // 114
+constexpr std::uint32_t kFixRewardBytes = (Shop::kFixRewardCount + 7) / 8;  // 114
 
 struct ShopData {
-    S::ShopInfoData info[S::kShopCount];
-    S::RandomItemData random[S::kRandomItemCount];
-    S::ItemData goods[S::kGoodsCount];
-    S::DevelopCategoryData category[S::kCategoryCount];
-    std::uint8_t product[S::kProductCount];
-    std::uint32_t fixReward[(S::kFixRewardCount + 31) / 32];
+    Shop::ShopInfoData info[Shop::kShopCount];
+    Shop::RandomItemData random[Shop::kRandomItemCount];
+    Shop::ItemData goods[Shop::kGoodsCount];
+    Shop::DevelopCategoryData category[Shop::kCategoryCount];
+    std::uint8_t product[Shop::kProductCount];
+    std::uint32_t fixReward[(Shop::kFixRewardCount + 31) / 32];
 };
 
-ShopData g;
-S::Table g_table;
-S::ShopItemList g_lists[S::kShopCount];
-S::ReplenishSlot g_replenish[S::kReplenishSlots];
+ShopData gShop;
+Shop::Table g_table;
+Shop::ShopItemList g_lists[Shop::kShopCount];
+Shop::ReplenishSlot g_replenish[Shop::kReplenishSlots];
 
 // Development editing (not saved).
 bool g_editing = false;
-S::DevelopCategoryData g_backup[S::kCategoryCount];
-std::uint16_t g_developCount[S::kFixRewardCount];
-std::uint32_t g_accumulated[S::kCategoryCount];
+Shop::DevelopCategoryData g_backup[Shop::kCategoryCount];
+std::uint16_t g_developCount[Shop::kFixRewardCount];
+std::uint32_t g_accumulated[Shop::kCategoryCount];
 std::int32_t g_week = 0;
 bool g_displayToggle = false;
-S::RandomSource g_random;
-std::vector<std::array<std::int32_t, S::kPhantomDisplaySize>> g_phantom;
+Shop::RandomSource g_random;
+std::vector<std::array<std::int32_t, Shop::kPhantomDisplaySize>> g_phantom;
 constexpr std::int32_t kPhantomDisplayLimit = 256;
 
 int drawRange(int lo, int hi) {
@@ -76,21 +76,21 @@ void shuffle(std::vector<T>& v) {
     std::shuffle(v.begin(), v.end(), gen);
 }
 
-void assertion(const char* function) { vexa::ReportAssertion(kFile, 0, function); }
+void shopAssertion(const char* function) { vexa::ReportAssertion(kShopFile, 0, function); }
 
 bool inRange(std::int32_t n, std::int32_t count) {
     return static_cast<std::uint32_t>(n) < static_cast<std::uint32_t>(count);
 }
 
-void emptyRandom(S::RandomItemData& r) {
+void emptyRandom(Shop::RandomItemData& r) {
     std::memset(&r, 0, sizeof r);
-    for (std::uint32_t& t : r.trait) t = S::kNone;
-    for (auto& e : r.effect) e = {S::kNone, 0};
-    r.itemTag = S::kNone;
+    for (std::uint32_t& t : r.trait) t = Shop::kNone;
+    for (auto& e : r.effect) e = {Shop::kNone, 0};
+    r.itemTag = Shop::kNone;
 }
 
-bool isEmptyRandom(const S::RandomItemData& r) {
-    S::RandomItemData empty;
+bool isEmptyRandom(const Shop::RandomItemData& r) {
+    Shop::RandomItemData empty;
     emptyRandom(empty);
     return std::memcmp(&r, &empty, sizeof r) == 0;
 }
@@ -100,44 +100,44 @@ bool isAllZero(const void* p, std::size_t n) {
     return std::all_of(b, b + n, [](std::uint8_t v) { return v == 0; });
 }
 
-const S::GoodsRow* row(std::int32_t goods) {
-    return inRange(goods, std::int32_t(std::min<std::size_t>(g_table.goods.size(), S::kGoodsCount)))
+const Shop::GoodsRow* row(std::int32_t goods) {
+    return inRange(goods, std::int32_t(std::min<std::size_t>(g_table.goods.size(), Shop::kGoodsCount)))
                ? &g_table.goods[std::size_t(goods)]
                : nullptr;
 }
 
-const S::DevelopCategoryData* categoryOf(const S::GoodsRow& r) {
-    return inRange(r.category, S::kCategoryCount) ? &g.category[r.category] : nullptr;
+const Shop::DevelopCategoryData* categoryOf(const Shop::GoodsRow& r) {
+    return inRange(r.category, Shop::kCategoryCount) ? &gShop.category[r.category] : nullptr;
 }
 
 // The goods record a shop data row starts with.
-S::ItemData defaultGoods(std::int32_t goods) {
-    S::ItemData d{};
-    d.randomSlot = S::kNoRandomItem;
+Shop::ItemData defaultGoods(std::int32_t goods) {
+    Shop::ItemData d{};
+    d.randomSlot = Shop::kNoRandomItem;
     d.shown = 0xFF;
-    const S::GoodsRow* r = row(goods);
+    const Shop::GoodsRow* r = row(goods);
     if (!r) return d;
     d.stock = std::int8_t(std::clamp(r->initialStock, -128, 127));
-    d.state = r->startEvent < 0 && r->product < 0 ? S::kNew : S::kNotOffered;
-    if (inRange(r->randomTable, S::kRandomItemCount)) {
+    d.state = r->startEvent < 0 && r->product < 0 ? Shop::kNew : Shop::kNotOffered;
+    if (inRange(r->randomTable, Shop::kRandomItemCount)) {
         d.randomSlot = std::uint16_t(r->randomTable);
         d.shown = 0;
     } else {
-        d.randomSlot = inRange(r->ownSlot, S::kRandomItemCount) ? r->ownSlot : S::kNoRandomItem;
+        d.randomSlot = inRange(r->ownSlot, Shop::kRandomItemCount) ? r->ownSlot : Shop::kNoRandomItem;
     }
-    const S::DevelopCategoryData* c = categoryOf(*r);
+    const Shop::DevelopCategoryData* c = categoryOf(*r);
     d.quality = std::uint16_t(r->baseQuality + (c ? c->qualityBonus : 0));
     return d;
 }
 
-void resetCategory(S::DevelopCategoryData& c) {
+void resetCategory(Shop::DevelopCategoryData& c) {
     const std::uint8_t unused = c.unused;
-    c = S::DevelopCategoryData{};
+    c = Shop::DevelopCategoryData{};
     c.unused = unused;
     c.nextMilestone = 1;
 }
 
-void applyMilestone(S::DevelopCategoryData& c, const S::Milestone& m, int sign) {
+void applyMilestone(Shop::DevelopCategoryData& c, const Shop::Milestone& m, int sign) {
     switch (m.kind) {
         case 0: c.qualityBonus = std::uint16_t(c.qualityBonus + sign * m.amount); break;
         case 1: c.rankBonus = std::uint8_t(c.rankBonus + sign * m.amount); break;
@@ -149,7 +149,7 @@ void applyMilestone(S::DevelopCategoryData& c, const S::Milestone& m, int sign) 
 
 // Older saves kept only the levels: the bonuses follow from the milestones
 // the level has reached.
-void rebuildBonuses(S::DevelopCategoryData& c) {
+void rebuildBonuses(Shop::DevelopCategoryData& c) {
     const std::uint16_t level = c.level;
     const std::uint8_t stock = c.stockBonus;
     resetCategory(c);
@@ -157,45 +157,47 @@ void rebuildBonuses(S::DevelopCategoryData& c) {
     c.level = level;
     if (level == 0) return;
     c.level = std::uint16_t(std::min<std::int32_t>(level, std::max(g_table.maxLevel, 0)));
-    while (c.nextMilestone < S::kMilestoneCount) {
-        const S::Milestone& m = g_table.milestones[c.nextMilestone - 1];
+    while (c.nextMilestone < Shop::kMilestoneCount) {
+        const Shop::Milestone& m = g_table.milestones[c.nextMilestone - 1];
         if (c.level < m.threshold) break;
         applyMilestone(c, m, 1);
         ++c.nextMilestone;
     }
 }
 
-bool withinWindow(const S::GoodsRow& r) { return UserDataEvent::isEventWithin(r.startEvent, r.endEvent); }
+bool withinWindow(const Shop::GoodsRow& r) { return UserDataEvent::isEventWithin(r.startEvent, r.endEvent); }
 
-bool productReady(const S::GoodsRow& r) {
-    return r.product < 0 || (inRange(r.product, S::kProductCount) && g.product[r.product] == S::kProductAvailable);
+bool productReady(const Shop::GoodsRow& r) {
+    return r.product < 0 ||
+           (inRange(r.product, Shop::kProductCount) && gShop.product[r.product] == Shop::kProductAvailable);
 }
 
 // The goods states move on for goods now on offer, without restocking.
 void offerGoods() {
-    for (std::int32_t shop = 0; shop < S::kShopCount; ++shop) S::updateShopStock(shop, 0);
+    for (std::int32_t shop = 0; shop < Shop::kShopCount; ++shop) Shop::updateShopStock(shop, 0);
 }
 
 // Stored goods slot values are checked: a slot past the records names none.
-void checkGoods(S::ItemData& d) {
-    if (d.randomSlot != S::kNoRandomItem && d.randomSlot >= S::kRandomItemCount) d.randomSlot = S::kNoRandomItem;
+void checkGoods(Shop::ItemData& d) {
+    if (d.randomSlot != Shop::kNoRandomItem && d.randomSlot >= Shop::kRandomItemCount)
+        d.randomSlot = Shop::kNoRandomItem;
 }
 
 // The random-item slot a goods row names now.
-std::uint16_t rowSlot(const S::GoodsRow& r) {
-    if (inRange(r.randomTable, S::kRandomItemCount)) return std::uint16_t(r.randomTable);
-    return inRange(r.ownSlot, S::kRandomItemCount) ? r.ownSlot : S::kNoRandomItem;
+std::uint16_t rowSlot(const Shop::GoodsRow& r) {
+    if (inRange(r.randomTable, Shop::kRandomItemCount)) return std::uint16_t(r.randomTable);
+    return inRange(r.ownSlot, Shop::kRandomItemCount) ? r.ownSlot : Shop::kNoRandomItem;
 }
 
-std::vector<const S::RandomCandidate*> candidatesOf(std::int32_t slot) {
-    std::vector<const S::RandomCandidate*> out;
-    for (const S::RandomCandidate& c : g_table.candidates)
+std::vector<const Shop::RandomCandidate*> candidatesOf(std::int32_t slot) {
+    std::vector<const Shop::RandomCandidate*> out;
+    for (const Shop::RandomCandidate& c : g_table.candidates)
         if (c.slot == slot) out.push_back(&c);
     return out;
 }
 
-const S::RandomCandidate* chooseCandidate(std::int32_t slot) {
-    const std::vector<const S::RandomCandidate*> list = candidatesOf(slot);
+const Shop::RandomCandidate* chooseCandidate(std::int32_t slot) {
+    const std::vector<const Shop::RandomCandidate*> list = candidatesOf(slot);
     if (list.empty()) return nullptr;
     return list[std::size_t(std::clamp(drawRange(0, int(list.size()) - 1), 0, int(list.size()) - 1))];
 }
@@ -203,35 +205,35 @@ const S::RandomCandidate* chooseCandidate(std::int32_t slot) {
 // The goods' slot is emptied and rolled again from one of its candidates;
 // the goods takes the candidate's stock.
 void updateRandomItem(std::int32_t goods) {
-    S::ItemData& d = g.goods[goods];
-    if (d.randomSlot == S::kNoRandomItem || d.randomSlot >= S::kRandomItemCount) return;
-    S::RandomItemData& rec = g.random[d.randomSlot];
+    Shop::ItemData& d = gShop.goods[goods];
+    if (d.randomSlot == Shop::kNoRandomItem || d.randomSlot >= Shop::kRandomItemCount) return;
+    Shop::RandomItemData& rec = gShop.random[d.randomSlot];
     emptyRandom(rec);
-    const S::RandomCandidate* c = chooseCandidate(d.randomSlot);
+    const Shop::RandomCandidate* c = chooseCandidate(d.randomSlot);
     if (!c) return;
-    const S::GoodsRow* r = row(goods);
-    const S::DevelopCategoryData* cat = r ? categoryOf(*r) : nullptr;
+    const Shop::GoodsRow* r = row(goods);
+    const Shop::DevelopCategoryData* cat = r ? categoryOf(*r) : nullptr;
     d.stock = std::int8_t(std::clamp(c->stock + (cat ? cat->stockBonus : 0), -128, 127));
-    S::rollRandomItem(*c, rec);
-    d.state = S::kRolled;
+    Shop::rollRandomItem(*c, rec);
+    d.state = Shop::kRolled;
 }
 
-struct InitOnStart {
-    InitOnStart() { UserDataShop::initialize(); }
-} g_initOnStart;
+struct ShopInitOnStart {
+    ShopInitOnStart() { UserDataShop::initialize(); }
+} g_shopInitOnStart;
 
 }  // namespace
 
 bool UserDataShop::save(SaveStream& s) {
     const std::int16_t version = kVersion;
     bool ok = s.saveData("version", &version, 2, 2);
-    ok = s.saveDataV("shop_info_data", g.info, sizeof g.info, 1) && ok;
-    ok = s.saveDataV("random_item_data", g.random, sizeof g.random, 1) && ok;
-    ok = s.saveDataV("item_data", g.goods, sizeof g.goods, 1) && ok;
-    ok = s.saveDataV("dev_category_data", g.category, sizeof g.category, 1) && ok;
-    ok = s.saveDataV("dev_add_product_data", g.product, sizeof g.product, 1) && ok;
+    ok = s.saveDataV("shop_info_data", gShop.info, sizeof gShop.info, 1) && ok;
+    ok = s.saveDataV("random_item_data", gShop.random, sizeof gShop.random, 1) && ok;
+    ok = s.saveDataV("item_data", gShop.goods, sizeof gShop.goods, 1) && ok;
+    ok = s.saveDataV("dev_category_data", gShop.category, sizeof gShop.category, 1) && ok;
+    ok = s.saveDataV("dev_add_product_data", gShop.product, sizeof gShop.product, 1) && ok;
     s.beginChunk("dev_fix_reward");
-    ok = s.saveBitset(g.fixReward, kFixRewardCount) && ok;
+    ok = s.saveBitset(gShop.fixReward, kFixRewardCount) && ok;
     s.endChunk();
     return ok;
 }
@@ -242,42 +244,44 @@ bool UserDataShop::load(SaveStream& s) {
     std::uint32_t stored = 0;
 
     s.rewindToChunkContent();
-    if (s.loadDataV("shop_info_data", g.info, sizeof g.info, 1, &stored))
-        for (std::uint32_t k = stored / sizeof(ShopInfoData); k < std::uint32_t(kShopCount); ++k) g.info[k] = {};
+    if (s.loadDataV("shop_info_data", gShop.info, sizeof gShop.info, 1, &stored))
+        for (std::uint32_t k = stored / sizeof(ShopInfoData); k < std::uint32_t(kShopCount); ++k)
+            gShop.info[k] = {};
 
     s.rewindToChunkContent();
-    if (s.loadDataV("random_item_data", g.random, sizeof g.random, 1, &stored))
+    if (s.loadDataV("random_item_data", gShop.random, sizeof gShop.random, 1, &stored))
         for (std::uint32_t k = stored / sizeof(RandomItemData); k < std::uint32_t(kRandomItemCount); ++k)
-            emptyRandom(g.random[k]);
+            emptyRandom(gShop.random[k]);
 
     s.rewindToChunkContent();
     std::uint32_t goodsStored = std::uint32_t(kGoodsCount);
-    if (s.loadDataV("item_data", g.goods, sizeof g.goods, 1, &stored)) {
+    if (s.loadDataV("item_data", gShop.goods, sizeof gShop.goods, 1, &stored)) {
         goodsStored = std::min(stored / std::uint32_t(sizeof(ItemData)), std::uint32_t(kGoodsCount));
-        for (std::uint32_t k = goodsStored; k < std::uint32_t(kGoodsCount); ++k) g.goods[k] = defaultGoods(std::int32_t(k));
+        for (std::uint32_t k = goodsStored; k < std::uint32_t(kGoodsCount); ++k)
+            gShop.goods[k] = defaultGoods(std::int32_t(k));
     }
-    for (ItemData& d : g.goods) checkGoods(d);
+    for (ItemData& d : gShop.goods) checkGoods(d);
 
     s.rewindToChunkContent();
-    s.loadDataV("dev_category_data", g.category, sizeof g.category, 1);
-    for (DevelopCategoryData& c : g.category)
+    s.loadDataV("dev_category_data", gShop.category, sizeof gShop.category, 1);
+    for (DevelopCategoryData& c : gShop.category)
         c.nextMilestone = std::uint8_t(std::clamp<std::int32_t>(c.nextMilestone, 1, kMilestoneCount));
 
     s.rewindToChunkContent();
-    if (s.loadDataV("dev_add_product_data", g.product, sizeof g.product, 1, &stored))
-        for (std::uint32_t k = stored; k < std::uint32_t(kProductCount); ++k) g.product[k] = 0;
+    if (s.loadDataV("dev_add_product_data", gShop.product, sizeof gShop.product, 1, &stored))
+        for (std::uint32_t k = stored; k < std::uint32_t(kProductCount); ++k) gShop.product[k] = 0;
 
     s.rewindToChunkContent();
     if (s.searchChunk("dev_fix_reward")) {
-        s.loadBitset(g.fixReward, kFixRewardCount);
+        s.loadBitset(gShop.fixReward, kFixRewardCount);
         s.leaveChunk();
     }
 
     if (version < 2)
-        for (RandomItemData& r : g.random)
+        for (RandomItemData& r : gShop.random)
             if (isAllZero(&r, sizeof r)) emptyRandom(r);
     if (version < 3)
-        for (DevelopCategoryData& c : g.category) rebuildBonuses(c);
+        for (DevelopCategoryData& c : gShop.category) rebuildBonuses(c);
 
     // Goods the save did not hold roll their random items from the row.
     for (std::uint32_t k = goodsStored; k < std::uint32_t(kGoodsCount); ++k) updateRandomItem(std::int32_t(k));
@@ -302,16 +306,16 @@ void UserDataShop::setTable(const Table& table) {
 }
 
 void UserDataShop::initialize() {
-    for (DevelopCategoryData& c : g.category) {
+    for (DevelopCategoryData& c : gShop.category) {
         c = DevelopCategoryData{};
         c.nextMilestone = 1;
     }
-    std::memset(g.product, 0, sizeof g.product);
-    std::memset(g.fixReward, 0, sizeof g.fixReward);
-    std::memset(g.info, 0, sizeof g.info);
-    for (RandomItemData& r : g.random) emptyRandom(r);
+    std::memset(gShop.product, 0, sizeof gShop.product);
+    std::memset(gShop.fixReward, 0, sizeof gShop.fixReward);
+    std::memset(gShop.info, 0, sizeof gShop.info);
+    for (RandomItemData& r : gShop.random) emptyRandom(r);
     for (std::int32_t goods = 0; goods < kGoodsCount; ++goods) {
-        g.goods[goods] = defaultGoods(goods);
+        gShop.goods[goods] = defaultGoods(goods);
         updateRandomItem(goods);
     }
     for (ReplenishSlot& slot : g_replenish) {
@@ -333,7 +337,7 @@ void UserDataShop::initialize() {
 
 const UserDataShop::ShopItemList* UserDataShop::getItemList(std::int32_t shop) {
     if (!inRange(shop, kShopCount)) {
-        assertion("UserDataShop::getItemList");
+        shopAssertion("UserDataShop::getItemList");
         return nullptr;
     }
     return &g_lists[shop];
@@ -347,13 +351,13 @@ void UserDataShop::setupShopItemList() {
     for (std::size_t goods = 0; goods < g_table.goods.size(); ++goods) {
         const std::int32_t shop = g_table.goods[goods].shop;
         if (!inRange(shop, kShopCount)) {
-            assertion("UserDataShop::setupShopItemList");
+            shopAssertion("UserDataShop::setupShopItemList");
             vexa::DebugPrint("Shop data dose not have shop tag! Shop data no:%d\n", int(goods));
             continue;
         }
         ShopItemList& l = g_lists[shop];
         if (l.count >= kShopItemMax) {
-            assertion("UserDataShop::setupShopItemList");
+            shopAssertion("UserDataShop::setupShopItemList");
             vexa::DebugPrint("Over shop max item! shop no:%d\n", shop);
             continue;
         }
@@ -363,123 +367,129 @@ void UserDataShop::setupShopItemList() {
 
 UserDataShop::ItemData* UserDataShop::getItemData(std::int32_t goods) {
     if (!inRange(goods, kGoodsCount)) {
-        assertion("UserDataShop::getItemData");
+        shopAssertion("UserDataShop::getItemData");
         return nullptr;
     }
-    return &g.goods[goods];
+    return &gShop.goods[goods];
 }
 
-std::int32_t UserDataShop::getStock(std::int32_t goods) { return inRange(goods, kGoodsCount) ? g.goods[goods].stock : 0; }
+std::int32_t UserDataShop::getStock(std::int32_t goods) {
+    return inRange(goods, kGoodsCount) ? gShop.goods[goods].stock : 0;
+}
 
 void UserDataShop::sellStock(std::int32_t goods, std::int32_t count) {
     if (!inRange(goods, kGoodsCount)) {
-        assertion("UserDataShop::sellStock");
+        shopAssertion("UserDataShop::sellStock");
         return;
     }
-    g.goods[goods].stock = std::int8_t(std::clamp(g.goods[goods].stock - count, -128, 127));
+    gShop.goods[goods].stock = std::int8_t(std::clamp(gShop.goods[goods].stock - count, -128, 127));
 }
 
 std::uint8_t UserDataShop::getItemState(std::int32_t goods) {
-    return inRange(goods, kGoodsCount) ? g.goods[goods].state : 0xFF;
+    return inRange(goods, kGoodsCount) ? gShop.goods[goods].state : 0xFF;
 }
 
 void UserDataShop::setItemState(std::int32_t goods, std::uint8_t state) {
-    if (inRange(goods, kGoodsCount)) g.goods[goods].state = state;
+    if (inRange(goods, kGoodsCount)) gShop.goods[goods].state = state;
 }
 
 std::int32_t UserDataShop::getItemQuality(std::int32_t goods) {
-    return inRange(goods, kGoodsCount) ? std::int32_t(std::int16_t(g.goods[goods].quality)) : 0;
+    return inRange(goods, kGoodsCount) ? std::int32_t(std::int16_t(gShop.goods[goods].quality)) : 0;
 }
 
 UserDataShop::RandomItemData* UserDataShop::getRandomItemData(std::int32_t slot) {
-    return inRange(slot, kRandomItemCount) ? &g.random[slot] : nullptr;
+    return inRange(slot, kRandomItemCount) ? &gShop.random[slot] : nullptr;
 }
 
 bool UserDataShop::isRandomItemEmpty(std::int32_t slot) {
-    return !inRange(slot, kRandomItemCount) || isEmptyRandom(g.random[slot]);
+    return !inRange(slot, kRandomItemCount) || isEmptyRandom(gShop.random[slot]);
 }
 
 std::uint8_t UserDataShop::getShopInfoFlag(std::int32_t shop, std::int32_t index) {
-    return inRange(shop, kShopCount) && inRange(index, 4) ? g.info[shop].flag[index] : 0;
+    return inRange(shop, kShopCount) && inRange(index, 4) ? gShop.info[shop].flag[index] : 0;
 }
 
 void UserDataShop::setShopInfoFlag(std::int32_t shop, std::int32_t index, std::uint8_t value) {
-    if (inRange(shop, kShopCount) && inRange(index, 4)) g.info[shop].flag[index] = value;
+    if (inRange(shop, kShopCount) && inRange(index, 4)) gShop.info[shop].flag[index] = value;
 }
 
-bool UserDataShop::isShopVisited(std::int32_t shop) { return inRange(shop, kShopCount) && g.info[shop].visited; }
+bool UserDataShop::isShopVisited(std::int32_t shop) {
+    return inRange(shop, kShopCount) && gShop.info[shop].visited;
+}
 
 void UserDataShop::setShopVisited(std::int32_t shop) {
-    if (inRange(shop, kShopCount) && g.info[shop].visited == 0) g.info[shop].visited = 1;
+    if (inRange(shop, kShopCount) && gShop.info[shop].visited == 0) gShop.info[shop].visited = 1;
 }
 
-std::uint32_t UserDataShop::getShopTally(std::int32_t shop) { return inRange(shop, kShopCount) ? g.info[shop].tally : 0; }
+std::uint32_t UserDataShop::getShopTally(std::int32_t shop) {
+    return inRange(shop, kShopCount) ? gShop.info[shop].tally : 0;
+}
 
 void UserDataShop::setShopTally(std::int32_t shop, std::uint32_t value) {
-    if (inRange(shop, kShopCount)) g.info[shop].tally = value;
+    if (inRange(shop, kShopCount)) gShop.info[shop].tally = value;
 }
 
 void UserDataShop::addShopTally(std::int32_t shop, std::uint32_t amount) {
-    if (inRange(shop, kShopCount)) g.info[shop].tally += amount;
+    if (inRange(shop, kShopCount)) gShop.info[shop].tally += amount;
 }
 
 std::uint32_t UserDataShop::sumShopTallyByGroup(std::int32_t group) {
     std::uint32_t sum = 0;
     for (std::size_t shop = 0; shop < g_table.shopGroup.size() && shop < std::size_t(kShopCount); ++shop)
-        if (g_table.shopGroup[shop] == group) sum += g.info[shop].tally;
+        if (g_table.shopGroup[shop] == group) sum += gShop.info[shop].tally;
     return sum;
 }
 
 UserDataShop::DevelopCategoryData* UserDataShop::getDevelopCategoryData(std::int32_t category) {
     if (!inRange(category, kCategoryCount)) {
-        assertion("UserDataShop::getDevelopCategoryData");
+        shopAssertion("UserDataShop::getDevelopCategoryData");
         return nullptr;
     }
-    return &g.category[category];
+    return &gShop.category[category];
 }
 
 std::uint8_t UserDataShop::getAddProductState(std::int32_t product) {
     if (!inRange(product, kProductCount)) {
-        assertion("UserDataShop::getAddProductState");
+        shopAssertion("UserDataShop::getAddProductState");
         return 0;
     }
-    return g.product[product];
+    return gShop.product[product];
 }
 
 void UserDataShop::setAddProductState(std::int32_t product, std::uint8_t state) {
-    if (inRange(product, kProductCount)) g.product[product] = state;
+    if (inRange(product, kProductCount)) gShop.product[product] = state;
 }
 
 bool UserDataShop::getDevelopFixRewardFlag(std::int32_t item) {
-    return inRange(item, kFixRewardCount) && (g.fixReward[item / 32] >> (item % 32) & 1u);
+    return inRange(item, kFixRewardCount) && (gShop.fixReward[item / 32] >> (item % 32) & 1u);
 }
 
 void UserDataShop::setDevelopFixRewardFlag(std::int32_t item, bool on) {
     if (!inRange(item, kFixRewardCount)) return;
     if (on)
-        g.fixReward[item / 32] |= 1u << (item % 32);
+        gShop.fixReward[item / 32] |= 1u << (item % 32);
     else
-        g.fixReward[item / 32] &= ~(1u << (item % 32));
+        gShop.fixReward[item / 32] &= ~(1u << (item % 32));
 }
 
 namespace {
 
-const S::DevelopRecord* developRecord(const ItemUnit& item) {
+const Shop::DevelopRecord* developRecord(const ItemUnit& item) {
     const std::int32_t tag = item.getItemTag();
-    return tag >= 0 && std::size_t(tag) < g_table.develop.size() && tag < S::kFixRewardCount
+    return tag >= 0 && std::size_t(tag) < g_table.develop.size() && tag < Shop::kFixRewardCount
                ? &g_table.develop[std::size_t(tag)]
                : nullptr;
 }
 
 bool editing(const char* function, const char* message) {
     if (g_editing) return true;
-    vexa::ReportAssertion(kFile, 0, function);
-    vexa::ReportWarning(kFile, 0, function);
+    vexa::ReportAssertion(kShopFile, 0, function);
+    vexa::ReportWarning(kShopFile, 0, function);
     vexa::DebugPrint("%s\n", message);
     return false;
 }
 
-std::int32_t levelOf(std::uint32_t accumulated) {
+std::int32_t developLevelOf(std::uint32_t accumulated) {
     return std::int32_t(std::min<std::uint32_t>(accumulated, std::uint32_t(std::max(g_table.maxLevel, 0))));
 }
 
@@ -487,14 +497,14 @@ std::int32_t levelOf(std::uint32_t accumulated) {
 
 void UserDataShop::beginOperateDevelopData() {
     if (g_editing) {
-        vexa::ReportAssertion(kFile, 0, "UserDataShop::beginOperateDevelopData");
+        vexa::ReportAssertion(kShopFile, 0, "UserDataShop::beginOperateDevelopData");
         vexa::DebugPrint("Already operable develop data!\n");
     }
     g_editing = true;
-    std::memcpy(g_backup, g.category, sizeof g_backup);
+    std::memcpy(g_backup, gShop.category, sizeof g_backup);
     for (std::int32_t item = 0; item < kFixRewardCount; ++item)
         g_developCount[item] = getDevelopFixRewardFlag(item) ? 1 : 0;
-    for (std::int32_t c = 0; c < kCategoryCount; ++c) g_accumulated[c] = g.category[c].level;
+    for (std::int32_t c = 0; c < kCategoryCount; ++c) g_accumulated[c] = gShop.category[c].level;
 }
 
 bool UserDataShop::isOperatingDevelopData() { return g_editing; }
@@ -510,11 +520,11 @@ void UserDataShop::develop(const ItemUnit& item, DevelopResult* result) {
         if (g_developCount[tag] == 0) {
             setDevelopFixRewardFlag(tag, true);
             if (product) {
-                g.product[r->product] = kProductAdded;
+                gShop.product[r->product] = kProductAdded;
                 if (result) result->product = r->product;
             } else {
-                g.category[r->stockCategory].stockBonus =
-                    std::uint8_t(g.category[r->stockCategory].stockBonus + r->stockAmount);
+                gShop.category[r->stockCategory].stockBonus =
+                    std::uint8_t(gShop.category[r->stockCategory].stockBonus + r->stockAmount);
                 if (result) result->stockCategory = r->stockCategory;
             }
         }
@@ -524,9 +534,9 @@ void UserDataShop::develop(const ItemUnit& item, DevelopResult* result) {
     if (points < 1) return;
     for (std::int32_t category : r->category) {
         if (!inRange(category, kCategoryCount)) continue;
-        DevelopCategoryData& c = g.category[category];
+        DevelopCategoryData& c = gShop.category[category];
         g_accumulated[category] += std::uint32_t(points);
-        c.level = std::uint16_t(levelOf(g_accumulated[category]));
+        c.level = std::uint16_t(developLevelOf(g_accumulated[category]));
         while (c.nextMilestone >= 1 && c.nextMilestone < kMilestoneCount) {
             const Milestone& m = g_table.milestones[c.nextMilestone - 1];
             if (c.level < m.threshold) break;
@@ -546,14 +556,15 @@ void UserDataShop::undevelop(const ItemUnit& item) {
     const bool stock = inRange(r->stockCategory, kCategoryCount);
     if (product || stock) {
         if (g_developCount[tag] < 1) {
-            vexa::ReportAssertion(kFile, 0, "UserDataShop::undevelop");
+            vexa::ReportAssertion(kShopFile, 0, "UserDataShop::undevelop");
         } else if (--g_developCount[tag] == 0) {
             setDevelopFixRewardFlag(tag, false);
             if (product) {
-                g.product[r->product] = kProductNone;
+                gShop.product[r->product] = kProductNone;
             } else {
-                DevelopCategoryData& c = g.category[r->stockCategory];
-                if (c.stockBonus < r->stockAmount) vexa::ReportAssertion(kFile, 0, "UserDataShop::undevelop");
+                DevelopCategoryData& c = gShop.category[r->stockCategory];
+                if (c.stockBonus < r->stockAmount)
+                    vexa::ReportAssertion(kShopFile, 0, "UserDataShop::undevelop");
                 c.stockBonus = std::uint8_t(std::max(0, c.stockBonus - r->stockAmount));
             }
         }
@@ -562,9 +573,9 @@ void UserDataShop::undevelop(const ItemUnit& item) {
     if (points < 1) return;
     for (std::int32_t category : r->category) {
         if (!inRange(category, kCategoryCount)) continue;
-        DevelopCategoryData& c = g.category[category];
+        DevelopCategoryData& c = gShop.category[category];
         g_accumulated[category] -= std::min(g_accumulated[category], std::uint32_t(points));
-        c.level = std::uint16_t(levelOf(g_accumulated[category]));
+        c.level = std::uint16_t(developLevelOf(g_accumulated[category]));
         while (c.nextMilestone > 1 && c.nextMilestone <= kMilestoneCount) {
             const Milestone& m = g_table.milestones[c.nextMilestone - 2];
             if (c.level >= m.threshold) break;
@@ -576,17 +587,17 @@ void UserDataShop::undevelop(const ItemUnit& item) {
 
 void UserDataShop::endOperateDevelopData(bool cancel) {
     if (!g_editing) {
-        vexa::ReportAssertion(kFile, 0, "UserDataShop::endOperateDevelopData");
+        vexa::ReportAssertion(kShopFile, 0, "UserDataShop::endOperateDevelopData");
         vexa::DebugPrint("Already inoperable develop data!\n");
         return;
     }
     g_editing = false;
     if (cancel) {
-        std::memcpy(g.category, g_backup, sizeof g_backup);
+        std::memcpy(gShop.category, g_backup, sizeof g_backup);
         return;
     }
     bool maxed = false;
-    for (DevelopCategoryData& c : g.category) {
+    for (DevelopCategoryData& c : gShop.category) {
         if (c.level > g_table.maxLevel) c.level = std::uint16_t(std::max(g_table.maxLevel, 0));
         maxed = maxed || (g_table.maxLevel > 0 && c.level == g_table.maxLevel);
     }
@@ -601,7 +612,7 @@ void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
         const std::int32_t goods = list->goods[k];
         const GoodsRow* r = row(goods);
         if (!r || !withinWindow(*r) || !productReady(*r)) continue;
-        ItemData& d = g.goods[goods];
+        ItemData& d = gShop.goods[goods];
         const DevelopCategoryData* c = categoryOf(*r);
         if (days > 0 && c) d.quality = std::uint16_t(r->baseQuality + c->qualityBonus);
         const std::uint16_t slot = rowSlot(*r);
@@ -612,18 +623,18 @@ void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
         if (r->restock) {
             if (d.state == kNotOffered) {
                 d.state = kNew;
-                g.info[shop].flag[2] = 1;
+                gShop.info[shop].flag[2] = 1;
             }
             if (days > 0 && d.randomSlot == kNoRandomItem) {
                 const std::int32_t stock = std::clamp(r->initialStock + (c ? c->stockBonus : 0), -128, 127);
-                if (stock > d.stock) g.info[shop].flag[3] = 1;
+                if (stock > d.stock) gShop.info[shop].flag[3] = 1;
                 d.stock = std::int8_t(stock);
             } else if (days > 0) {
                 updateRandomItem(goods);
             }
         } else if (d.state == kNotOffered) {
             d.state = kOffered;
-            g.info[shop].flag[1] = 1;
+            gShop.info[shop].flag[1] = 1;
         } else if (d.state == kNew) {
             d.state = kOffered;
         }
@@ -636,7 +647,7 @@ void UserDataShop::updateShopStock(std::int32_t shop, std::int32_t days) {
 
 void UserDataShop::passDays(std::int32_t days) {
     if (days > 0)
-        for (std::uint8_t& p : g.product)
+        for (std::uint8_t& p : gShop.product)
             if (p == kProductAdded) p = kProductAvailable;
     for (std::int32_t shop = 0; shop < kShopCount; ++shop) updateShopStock(shop, days);
     advanceReplenishWeek(days);
@@ -687,21 +698,22 @@ std::uint32_t UserDataShop::calcItemUnitPrice(const ItemUnit& item) {
 }
 
 void UserDataShop::getDevelopData(DevelopData& out) {
-    std::memcpy(out.category, g.category, sizeof g.category);
-    std::memcpy(out.product, g.product, sizeof g.product);
-    std::memcpy(out.fixReward, g.fixReward, sizeof g.fixReward);
+    std::memcpy(out.category, gShop.category, sizeof gShop.category);
+    std::memcpy(out.product, gShop.product, sizeof gShop.product);
+    std::memcpy(out.fixReward, gShop.fixReward, sizeof gShop.fixReward);
 }
 
 void UserDataShop::setDevelopData(const DevelopData& data) {
-    std::memcpy(g.category, data.category, sizeof g.category);
-    std::memcpy(g.product, data.product, sizeof g.product);
-    std::memcpy(g.fixReward, data.fixReward, sizeof g.fixReward);
+    std::memcpy(gShop.category, data.category, sizeof gShop.category);
+    std::memcpy(gShop.product, data.product, sizeof gShop.product);
+    std::memcpy(gShop.fixReward, data.fixReward, sizeof gShop.fixReward);
 }
 
 void UserDataShop::setRandomSource(const RandomSource& source) { g_random = source; }
 
 void UserDataShop::rollRandomItem(const RandomCandidate& c, RandomItemData& out) {
-    const DevelopCategoryData* cat = inRange(c.category, kCategoryCount) ? &g.category[c.category] : nullptr;
+    const DevelopCategoryData* cat =
+        inRange(c.category, kCategoryCount) ? &gShop.category[c.category] : nullptr;
     emptyRandom(out);
     out.quality = std::uint16_t(drawRange(c.qualityMin, c.qualityMax) + (cat ? cat->qualityBonus : 0));
     const std::int32_t effectCount =
@@ -749,8 +761,8 @@ void UserDataShop::rollRandomItem(const RandomCandidate& c, RandomItemData& out)
 
 void UserDataShop::fillEmptyRandomItems() {
     for (std::int32_t slot = 0; slot < kRandomItemCount; ++slot) {
-        if (!isEmptyRandom(g.random[slot])) continue;
-        if (const RandomCandidate* c = chooseCandidate(slot)) rollRandomItem(*c, g.random[slot]);
+        if (!isEmptyRandom(gShop.random[slot])) continue;
+        if (const RandomCandidate* c = chooseCandidate(slot)) rollRandomItem(*c, gShop.random[slot]);
     }
 }
 
@@ -761,7 +773,7 @@ void UserDataShop::updateRandomItemDisplay(std::int32_t shop) {
     for (std::int32_t k = 0; k < list->count; ++k) {
         const std::int32_t goods = list->goods[k];
         if (!inRange(goods, kGoodsCount)) continue;
-        ItemData& d = g.goods[goods];
+        ItemData& d = gShop.goods[goods];
         // Goods without random items keep their 0xFF mark.
         if (d.shown != 0xFF) d.shown = 0;
         const GoodsRow* r = row(goods);
@@ -777,7 +789,7 @@ void UserDataShop::updateRandomItemDisplay(std::int32_t shop) {
     for (const std::vector<std::int32_t>* v : {&preferred, &others})
         for (std::int32_t goods : *v)
             if (shown < kRandomDisplayMax) {
-                g.goods[goods].shown = 1;
+                gShop.goods[goods].shown = 1;
                 ++shown;
             }
 }
@@ -793,7 +805,7 @@ void UserDataShop::updatePhantomShopDisplayDataIndex(std::int32_t shop) {
     for (std::int32_t k = 0; k < list.count; ++k) {
         const std::int32_t n = list.goods[k];
         if (!inRange(n, kGoodsCount)) {
-            assertion("UserDataShop::updatePhantomShopDisplayDataIndex");
+            shopAssertion("UserDataShop::updatePhantomShopDisplayDataIndex");
             continue;
         }
         const GoodsRow* r = row(n);

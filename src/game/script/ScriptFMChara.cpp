@@ -26,116 +26,116 @@ FMICharacter* Self<FMICharacter>::get(HSQUIRRELVM v) {
 
 namespace {
 
-using C = FMICharacter;
+using Ch = FMICharacter;
 constexpr SQVector3 kZero{0.0f, 0.0f, 0.0f, 0.0f};
 
-void setMotionNo(C& c, std::int32_t m, std::int32_t sub, float blend, float speed, bool loop, bool force) {
+void setMotionNo(Ch& c, std::int32_t m, std::int32_t sub, float blend, float speed, bool loop, bool force) {
     c.setMotion(m, sub, blend, speed, loop, force);
 }
-void setMotionNoWithOffset(C& c, std::int32_t m, std::int32_t off, float blend, float speed, bool loop,
+void setMotionNoWithOffset(Ch& c, std::int32_t m, std::int32_t off, float blend, float speed, bool loop,
                            bool force) {
     c.setMotionWithOffset(m, off, blend, speed, loop, force);
 }
-void enableMapSymbol(C& c, bool on) { c.mapSymbol = on ? 1 : 0; }
-void setCustomParam(C& c, std::int32_t v) {
+void enableMapSymbol(Ch& c, bool on) { c.mapSymbol = on ? 1 : 0; }
+void setCustomParam(Ch& c, std::int32_t v) {
     if (c.brain) c.brain->customParam = v;
 }
-void setState(C& c, std::int32_t v) {
+void setState(Ch& c, std::int32_t v) {
     if (c.brain) c.brain->state = v;
 }
-void setTimer(C& c, float v) {
+void setTimer(Ch& c, float v) {
     if (c.brain) c.brain->timer = v;
 }
-void setIsRange(C& c, bool v) {
+void setIsRange(Ch& c, bool v) {
     if (c.brain) c.brain->isRange = v ? 1 : 0;
 }
-void setIsDisp(C& c, bool v) {
+void setIsDisp(Ch& c, bool v) {
     if (c.model) c.model->setVisible(v, 0);
 }
-void setCustomPos(C& c, SQVector3 v) {
+void setCustomPos(Ch& c, SQVector3 v) {
     if (c.brain) c.brain->customPos = fromSQ(v);
 }
-void setCustomRot(C& c, SQVector3 v) {
+void setCustomRot(Ch& c, SQVector3 v) {
     if (c.brain) c.brain->customRot = fromSQ(v);
 }
-void setIsJudgeRange(C& c, bool v) {
+void setIsJudgeRange(Ch& c, bool v) {
     if (c.brain) c.brain->isJudgeRange = v ? 1 : 0;
 }
-void setThinkState(C& c, std::int32_t v) {
+void setThinkState(Ch& c, std::int32_t v) {
     if (c.brain) c.brain->setThinkState(v);
 }
-void setColor(C& c, float r, float g, float b, float a, float time, std::int32_t curve) {
+void setColor(Ch& c, float r, float g, float b, float a, float time, std::int32_t curve) {
     if (c.model) c.model->setColor(r, g, b, a, time, curve);
 }
-void setAlpha(C& c, float alpha, float time, std::int32_t curve) { c.setAlphaCurve(alpha, time, curve); }
-void setPosition(C& c, SQVector3 p) { c.setPosition(fromSQ(p)); }
-SQVector3 getPosition(C& c) { return toSQ(c.getPosition()); }
-SQVector3 getRotation(C& c) { return c.brain ? toSQ(c.brain->getRotation()) : kZero; }
-SQVector3 getScale(C& c) { return c.brain ? toSQ(c.brain->getScale()) : SQVector3{1.0f, 1.0f, 1.0f, 0.0f}; }
-std::int32_t getCharaTag(C& c) { return c.charaTag; }
-bool getIsRange(C& c) { return c.brain && c.brain->isRange != 0; }
-std::int32_t getState(C& c) { return c.brain ? c.brain->state : 0; }
-SQVector3 getRandomRangePosition(C& c) { return c.brain ? toSQ(c.brain->getRandomRangePosition()) : kZero; }
-float getWaitTime(C& c) { return c.brain ? c.brain->getWaitTime() : 0.0f; }
-float getTimer(C& c) { return c.brain ? c.brain->timer : 0.0f; }
-float getMoveSpeed(C& c) { return c.brain ? c.brain->getMoveSpeed() : 0.0f; }
-std::int32_t getCustomParam(C& c) { return c.brain ? c.brain->customParam : 0; }
-SQVector3 getCustomPos(C& c) { return c.brain ? toSQ(c.brain->customPos) : kZero; }
-SQVector3 getCustomRot(C& c) { return c.brain ? toSQ(c.brain->customRot) : kZero; }
-SQVector3 getPositionToPlayerBehind(C& c) {
+void setAlpha(Ch& c, float alpha, float time, std::int32_t curve) { c.setAlphaCurve(alpha, time, curve); }
+void setPosition(Ch& c, SQVector3 p) { c.setPosition(fromSQ(p)); }
+SQVector3 getPosition(Ch& c) { return toSQ(c.getPosition()); }
+SQVector3 getRotation(Ch& c) { return c.brain ? toSQ(c.brain->getRotation()) : kZero; }
+SQVector3 getScale(Ch& c) { return c.brain ? toSQ(c.brain->getScale()) : SQVector3{1.0f, 1.0f, 1.0f, 0.0f}; }
+std::int32_t getCharaTag(Ch& c) { return c.charaTag; }
+bool getIsRange(Ch& c) { return c.brain && c.brain->isRange != 0; }
+std::int32_t getState(Ch& c) { return c.brain ? c.brain->state : 0; }
+SQVector3 getRandomRangePosition(Ch& c) { return c.brain ? toSQ(c.brain->getRandomRangePosition()) : kZero; }
+float getWaitTime(Ch& c) { return c.brain ? c.brain->getWaitTime() : 0.0f; }
+float getTimer(Ch& c) { return c.brain ? c.brain->timer : 0.0f; }
+float getMoveSpeed(Ch& c) { return c.brain ? c.brain->getMoveSpeed() : 0.0f; }
+std::int32_t getCustomParam(Ch& c) { return c.brain ? c.brain->customParam : 0; }
+SQVector3 getCustomPos(Ch& c) { return c.brain ? toSQ(c.brain->customPos) : kZero; }
+SQVector3 getCustomRot(Ch& c) { return c.brain ? toSQ(c.brain->customRot) : kZero; }
+SQVector3 getPositionToPlayerBehind(Ch& c) {
     return c.brain ? toSQ(c.brain->getPositionToPlayerBehind()) : kZero;
 }
-SQVector3 getPositionToPlayerEscape(C& c, float d) {
+SQVector3 getPositionToPlayerEscape(Ch& c, float d) {
     return c.brain ? toSQ(c.brain->getPositionToPlayerEscape(d)) : kZero;
 }
-SQVector3 getPositionToPlayerLeave(C& c, float d) {
+SQVector3 getPositionToPlayerLeave(Ch& c, float d) {
     return c.brain ? toSQ(c.brain->getPositionToPlayerLeave(d)) : kZero;
 }
-bool getIsJudgeRange(C& c) { return c.brain && c.brain->isJudgeRange != 0; }
-SQVector3 getOriginPosition(C& c) { return c.brain ? toSQ(c.brain->getOriginPosition()) : kZero; }
-SQVector3 getOriginRotation(C& c) { return c.brain ? toSQ(c.brain->getOriginRotation()) : kZero; }
-SQVector3 getInPosition(C&) { return kZero; }
-SQVector3 getInRotation(C&) { return kZero; }
-SQVector3 getOutPosition(C&) { return kZero; }
-SQVector3 getOutRotation(C&) { return kZero; }
-std::int32_t getThinkState(C& c) { return c.brain ? c.brain->getThinkState() : -1; }
-void movePosition(C& c, SQVector3 t, float time) { c.movePosition(fromSQ(t), time); }
-void moveRotation(C& c, SQVector3 a, float time) { c.moveRotation(fromSQ(a), time); }
-void moveScale(C& c, SQVector3 s, float time) { c.moveScale(fromSQ(s), time); }
-bool isEndMotin(C& c) {
+bool getIsJudgeRange(Ch& c) { return c.brain && c.brain->isJudgeRange != 0; }
+SQVector3 getOriginPosition(Ch& c) { return c.brain ? toSQ(c.brain->getOriginPosition()) : kZero; }
+SQVector3 getOriginRotation(Ch& c) { return c.brain ? toSQ(c.brain->getOriginRotation()) : kZero; }
+SQVector3 getInPosition(Ch&) { return kZero; }
+SQVector3 getInRotation(Ch&) { return kZero; }
+SQVector3 getOutPosition(Ch&) { return kZero; }
+SQVector3 getOutRotation(Ch&) { return kZero; }
+std::int32_t getThinkState(Ch& c) { return c.brain ? c.brain->getThinkState() : -1; }
+void movePosition(Ch& c, SQVector3 t, float time) { c.movePosition(fromSQ(t), time); }
+void moveRotation(Ch& c, SQVector3 a, float time) { c.moveRotation(fromSQ(a), time); }
+void moveScale(Ch& c, SQVector3 s, float time) { c.moveScale(fromSQ(s), time); }
+bool isEndMotin(Ch& c) {
     if (!c.model) {
         vexa::ReportSuperAssertion(__FILE__, __LINE__, "FMChara::isEndMotin", "Chara is NULL.\n");
         return true;
     }
     return c.getIsMotionFinish();
 }
-void setRandomMotion(C& c) {
+void setRandomMotion(Ch& c) {
     if (!c.model) {
         vexa::ReportSuperAssertion(__FILE__, __LINE__, "FMChara::setRandomMotion", "Chara is NULL.\n");
         return;
     }
     c.setActiveMotionRandom();
 }
-std::int32_t getMotionTag(C& c) { return c.motionNo; }
-std::int32_t getOldMotionTag(C& c) { return c.motionOld; }
-void movePositionXYZ(C& c, float x, float y, float z, float time) { c.movePositionXYZ(x, y, z, time); }
-void moveRotationY(C& c, float deg, float time) { c.moveRotationY(deg, time); }
-void setObjectivePointInPath(C& c, SQVector3 p) {
+std::int32_t getMotionTag(Ch& c) { return c.motionNo; }
+std::int32_t getOldMotionTag(Ch& c) { return c.motionOld; }
+void movePositionXYZ(Ch& c, float x, float y, float z, float time) { c.movePositionXYZ(x, y, z, time); }
+void moveRotationY(Ch& c, float deg, float time) { c.moveRotationY(deg, time); }
+void setObjectivePointInPath(Ch& c, SQVector3 p) {
     if (c.brain) c.brain->setObjectivePointInPath(fromSQ(p));
 }
-void stopMovePosition(C& c) { c.stopMovePosition(); }
-bool isHitCollision(C& c) { return c.isHitCollision(); }
-bool isHitPreCollision(C& c) { return c.isHitPreCollision(); }
-bool isAlphaCurve(C& c) { return c.isAlphaCurve(); }
-bool isRangeIn(C& c, SQVector3 p) { return c.brain && c.brain->isRangeIn(fromSQ(p)); }
-bool isMaxRangeIn(C& c, SQVector3 p) { return c.brain && c.brain->isMaxRangeIn(fromSQ(p)); }
-bool isMovePosition(C& c) { return c.brain && c.brain->isPositionMoving(); }
-bool isMoveRotation(C& c) { return c.brain && c.brain->isRotationMoving(); }
-void setEmotionIcon(C& c, std::int32_t icon) { c.setEmotionIcon(icon); }
-void unsetEmotionIcon(C& c) { c.unsetEmotionIcon(); }
-bool isForceEncount(C& c) { return c.isForceEncount(); }
-bool isArrivedDestination(C& c) { return c.brain && c.brain->isArrivedDestination(); }
-std::int32_t getWaitMotionNo(C& c) { return c.brain ? c.brain->getWaitMotionNo() : -1; }
+void stopMovePosition(Ch& c) { c.stopMovePosition(); }
+bool isHitCollision(Ch& c) { return c.isHitCollision(); }
+bool isHitPreCollision(Ch& c) { return c.isHitPreCollision(); }
+bool isAlphaCurve(Ch& c) { return c.isAlphaCurve(); }
+bool isRangeIn(Ch& c, SQVector3 p) { return c.brain && c.brain->isRangeIn(fromSQ(p)); }
+bool isMaxRangeIn(Ch& c, SQVector3 p) { return c.brain && c.brain->isMaxRangeIn(fromSQ(p)); }
+bool isMovePosition(Ch& c) { return c.brain && c.brain->isPositionMoving(); }
+bool isMoveRotation(Ch& c) { return c.brain && c.brain->isRotationMoving(); }
+void setEmotionIcon(Ch& c, std::int32_t icon) { c.setEmotionIcon(icon); }
+void unsetEmotionIcon(Ch& c) { c.unsetEmotionIcon(); }
+bool isForceEncount(Ch& c) { return c.isForceEncount(); }
+bool isArrivedDestination(Ch& c) { return c.brain && c.brain->isArrivedDestination(); }
+std::int32_t getWaitMotionNo(Ch& c) { return c.brain ? c.brain->getWaitMotionNo() : -1; }
 
 }  // namespace
 

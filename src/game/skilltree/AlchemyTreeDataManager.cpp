@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kNodes = AlchemyTreeXml::kNodeCount;
 constexpr int kGrid = AlchemyTreeXml::kGridSize;
-constexpr std::int32_t kEventCount = UserDataEvent::kEventCount;
+constexpr std::int32_t kTreeEventCount = UserDataEvent::kEventCount;
 constexpr std::int32_t kAchievementCount = 391;
 constexpr std::int32_t kRecipeCount = 426;
 constexpr std::int32_t kKnownLevel = 3;
@@ -27,11 +27,11 @@ bool g_pendingUnlock = false;
 bool g_pendingOpen = false;
 std::int32_t g_completeTarget = 0;
 
-const AlchemyTreeNodeData* record(std::int32_t tag) {
+const AlchemyTreeNodeData* nodeRecord(std::int32_t tag) {
     return AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(tag));
 }
 std::uint16_t* stateOf(std::int32_t tag) { return UserDataAlchemyTree::getSkillState(tag); }
-bool isEvent(std::int32_t e) { return e >= 0 && e < kEventCount; }
+bool isEvent(std::int32_t e) { return e >= 0 && e < kTreeEventCount; }
 
 bool gatePassed(const AlchemyTreeNodeData& d) {
     return !isEvent(d.gateEvent) || UserDataEvent::getExecFlag(d.gateEvent) != 0;
@@ -76,7 +76,7 @@ class ForceOpenVisitor : public AlchemyTreeMapNode::ConstVisitor {
 public:
     explicit ForceOpenVisitor(std::vector<std::int32_t>& list) : list_(list) {}
     bool enter(const AlchemyTreeMapNode& cell) override {
-        const AlchemyTreeNodeData* d = record(cell.tag);
+        const AlchemyTreeNodeData* d = nodeRecord(cell.tag);
         const AlchemyTreeSkillOpenCond* c = d ? d->getOpenCond() : nullptr;
         if (!c || !c->hasRuinMemoryCond()) return true;
         if (stack_.empty()) list_.push_back(cell.tag);
@@ -93,7 +93,7 @@ private:
     std::vector<const AlchemyTreeMapNode*> stack_;
 };
 
-bool contains(const std::vector<std::int32_t>& list, std::int32_t tag) {
+bool listContains(const std::vector<std::int32_t>& list, std::int32_t tag) {
     return std::find(list.begin(), list.end(), tag) != list.end();
 }
 
@@ -117,21 +117,21 @@ void AlchemyTreeDataManager::resetNodeStates() {
     std::vector<std::int32_t> forced;
     getForceOpenNodeList(forced);
     for (std::int32_t t = 0; t < kNodes; ++t) {
-        const AlchemyTreeNodeData* d = record(t);
+        const AlchemyTreeNodeData* d = nodeRecord(t);
         if (!d) continue;
         std::uint16_t& w = *stateOf(t);
         w = std::uint16_t(w & ~(st::kLinked | st::kAcquired | st::kOnMap));
         if (isEvent(d->gateEvent) && UserDataEvent::getExecFlag(d->gateEvent) == 0)
             w = std::uint16_t(w & ~st::kGatePassed);
         st::setOpen(w, d->parentNode >= 0 && d->parentNode < kNodes ? 0 : 4);
-        st::setForce(w, contains(forced, t) ? 2 : 0);
+        st::setForce(w, listContains(forced, t) ? 2 : 0);
         st::setCondition(w, d->openCond >= 0 && d->openCond < AlchemyTreeXml::kOpenCondCount ? 0 : 2);
     }
     if (AlchemyTreeMapNode* root = AlchemyTreeMap::getRootNode())
         setLinkedAround(std::int32_t(root->row), std::int32_t(root->column));
     g_completeTarget = 0;
     forEachCell([](AlchemyTreeMapNode& cell) {
-        const AlchemyTreeNodeData* d = record(cell.tag);
+        const AlchemyTreeNodeData* d = nodeRecord(cell.tag);
         if (!d) return;
         *stateOf(cell.tag) |= st::kOnMap;
         if (!d->isDLC) ++g_completeTarget;
@@ -146,12 +146,12 @@ void AlchemyTreeDataManager::updateNodeStates(bool skipAchievement, bool skipAch
     getForceOpenNodeList(forced);
     for (std::int32_t t = 0; t < kNodes; ++t) {
         std::uint16_t& w = *stateOf(t);
-        const AlchemyTreeNodeData* d = record(t);
+        const AlchemyTreeNodeData* d = nodeRecord(t);
         w = std::uint16_t(AlchemyTreeMap::findNode(std::uint32_t(t)) ? w | st::kOnMap : w & ~st::kOnMap);
-        // A tag without a record has no gate.
+        // A tag without a nodeRecord has no gate.
         const bool gate = !d || gatePassed(*d);
         w = std::uint16_t(gate ? w | st::kGatePassed : w & ~st::kGatePassed);
-        if (contains(forced, t) && st::force(w) == 0) {
+        if (listContains(forced, t) && st::force(w) == 0) {
             st::setForce(w, 1);
             g_pendingOpen = true;
         }
@@ -177,10 +177,10 @@ void AlchemyTreeDataManager::updateNodeStates(bool skipAchievement, bool skipAch
 
 void AlchemyTreeDataManager::updateRevealedNodes() {
     forEachCell([](AlchemyTreeMapNode& cell) {
-        if (!record(cell.tag) || st::open(*stateOf(cell.tag)) < 3) return;
+        if (!nodeRecord(cell.tag) || st::open(*stateOf(cell.tag)) < 3) return;
         for (int d = 0; d < SKILL_NODE_DIR_MAX; ++d) {
             AlchemyTreeMapNode* child = cell.isChildDir(d) ? cell.GetChildNode(d) : nullptr;
-            if (!child || !record(child->tag)) continue;
+            if (!child || !nodeRecord(child->tag)) continue;
             std::uint16_t& w = *stateOf(child->tag);
             if (st::open(w) < 2) st::setOpen(w, 1);
         }
@@ -191,7 +191,7 @@ std::int32_t AlchemyTreeDataManager::openSkill(std::int32_t tag, bool free) {
     std::uint16_t* w = stateOf(tag);
     if (!w || (*w & st::kAcquired)) return 0;
     *w |= st::kAcquired;
-    const AlchemyTreeNodeData* d = record(tag);
+    const AlchemyTreeNodeData* d = nodeRecord(tag);
     if (!d) return 0;
     if (d->nodeType == 0) {
         for (std::int32_t item : d->releaseItem) {
@@ -221,7 +221,7 @@ bool AlchemyTreeDataManager::prepareReleaseChildNode(std::int32_t tag) {
     }
     bool pending = false;
     for (std::int32_t t = 0; t < kNodes; ++t) {
-        const AlchemyTreeNodeData* d = record(t);
+        const AlchemyTreeNodeData* d = nodeRecord(t);
         if (!d || d->parentNode != tag) continue;
         std::uint16_t& w = *stateOf(t);
         if (w & st::kGatePassed) {
@@ -239,7 +239,7 @@ bool AlchemyTreeDataManager::prepareReleaseChildNode(std::int32_t tag) {
 
 void AlchemyTreeDataManager::markMapNodes() {
     forEachCell([](AlchemyTreeMapNode& cell) {
-        if (!record(cell.tag)) return;
+        if (!nodeRecord(cell.tag)) return;
         std::uint16_t& w = *stateOf(cell.tag);
         w |= st::kOnMap;
         if (st::open(w) == 1) st::setOpen(w, 2);
@@ -299,7 +299,7 @@ void AlchemyTreeDataManager::checkCompleteAchievement() {
     if (Trophy::isUnlocked(kCompleteAchievement)) return;
     std::int32_t count = 0;
     forEachCell([&count](AlchemyTreeMapNode& cell) {
-        const AlchemyTreeNodeData* d = record(cell.tag);
+        const AlchemyTreeNodeData* d = nodeRecord(cell.tag);
         if (d && !d->isDLC && (*stateOf(cell.tag) & st::kAcquired)) ++count;
     });
     // An empty tree has nothing to complete.
@@ -347,7 +347,7 @@ namespace {
 std::int32_t neighbourTagWithOpen(std::int32_t row, std::int32_t column, std::int32_t dRow,
                                   std::int32_t dColumn, int open) {
     const AlchemyTreeMapNode* n = linkedNeighbour(row, column, dRow, dColumn);
-    if (!n || isRootCell(*n) || !record(n->tag)) return -1;
+    if (!n || isRootCell(*n) || !nodeRecord(n->tag)) return -1;
     return st::open(*stateOf(n->tag)) == open ? n->tag : -1;
 }
 }  // namespace
@@ -385,7 +385,7 @@ bool AlchemyTreeDataManager::hasOpenedNeighbour(std::int32_t row, std::int32_t c
 }
 
 bool AlchemyTreeDataManager::hasEnoughSkillPoint(std::int32_t tag) {
-    const AlchemyTreeNodeData* d = record(tag);
+    const AlchemyTreeNodeData* d = nodeRecord(tag);
     return d && std::int64_t(UserDataAlchemyTree::getSkillPoint()) >= d->costSP;
 }
 
@@ -419,7 +419,7 @@ std::int32_t AlchemyTreeDataManager::getConditionState(std::int32_t tag) {
     return w ? st::condition(*w) : 2;
 }
 std::int32_t AlchemyTreeDataManager::getSkillCost(std::int32_t tag) {
-    const AlchemyTreeNodeData* d = record(tag);
+    const AlchemyTreeNodeData* d = nodeRecord(tag);
     return d ? d->costSP : 0;
 }
 

@@ -37,17 +37,19 @@ struct OpenCondRow {
     std::int32_t ruinMem = -1;
 };
 
-constexpr int kGrid = AlchemyTreeXml::kGridSize;
+constexpr int kTreeGrid = AlchemyTreeXml::kGridSize;
 
 struct MapRow {
-    std::string skill[kGrid];
-    bool hor[kGrid] = {};
-    bool ver[kGrid] = {};
-    bool lDown[kGrid] = {};
-    bool rDown[kGrid] = {};
+    std::string skill[kTreeGrid];
+    bool hor[kTreeGrid] = {};
+    bool ver[kTreeGrid] = {};
+    bool lDown[kTreeGrid] = {};
+    bool rDown[kTreeGrid] = {};
 };
 
-std::int32_t textId(const std::string& tag) { return tag.empty() ? -1 : TextStrTag::convert(tag.c_str()); }
+std::int32_t treeTextId(const std::string& tag) {
+    return tag.empty() ? -1 : TextStrTag::convert(tag.c_str());
+}
 
 template <class Row>
 bool readRows(FileXmlLoader& loader, const char* path, std::vector<Row>& rows) {
@@ -162,9 +164,9 @@ bool AlchemyTreeXml::loadNodeData() {
         for (int k = 0; k < 4; ++k)
             d.releaseItem[k] = d.nodeType == 0 ? convertTagName::convertItem(row.releaseTag[k].c_str()) : -1;
         d.openCond = convertTagName::convertSkillOpenCondAlchemyTree(row.skillOpenCond.c_str());
-        d.name = textId(row.skillName);
-        d.desc = textId(row.desc);
-        d.hint = textId(row.hint);
+        d.name = treeTextId(row.skillName);
+        d.desc = treeTextId(row.desc);
+        d.hint = treeTextId(row.hint);
         d.callEvent = convertTagName::convertEvent(row.callEventTag.c_str());
         d.getPoint = row.getPoint;
         d.costSP = row.costSP;
@@ -186,7 +188,7 @@ bool AlchemyTreeXml::loadSkillOpenCond() {
     m_openConds.assign(rows.size(), AlchemyTreeSkillOpenCond{});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         AlchemyTreeSkillOpenCond& c = m_openConds[i];
-        c.hint = textId(rows[i].hint);
+        c.hint = treeTextId(rows[i].hint);
         c.achievement = convertTagName::convertAchievement(rows[i].achievement.c_str());
         c.achievementSp = convertTagName::convertAchievement(rows[i].achievementSp.c_str());
         c.ruinMemory = rows[i].ruinMem;
@@ -197,7 +199,7 @@ bool AlchemyTreeXml::loadSkillOpenCond() {
 bool AlchemyTreeXml::loadAlchemyTreeMap() {
     using brisal::QVXmlLoader;
     FileXmlLoader loader;
-    for (int n = 0; n < kGrid; ++n) {
+    for (int n = 0; n < kTreeGrid; ++n) {
         char name[24];
         std::snprintf(name, sizeof name, "skill_%d", n);
         loader.addColumn(QVXmlLoader::kColumnString,
@@ -213,12 +215,12 @@ bool AlchemyTreeXml::loadAlchemyTreeMap() {
     }
     std::vector<MapRow> rows;
     if (!readRows(loader, kMapPath, rows)) return false;
-    if (rows.size() != std::size_t(kGrid))
+    if (rows.size() != std::size_t(kTreeGrid))
         vexa::ReportAssertion(__FILE__, __LINE__, "AlchemyTreeXml::loadAlchemyTreeMap");
 
     clearMap();
     // Rows the file lacks stay empty cells.
-    const std::size_t present = std::min(rows.size(), std::size_t(kGrid));
+    const std::size_t present = std::min(rows.size(), std::size_t(kTreeGrid));
     for (std::uint32_t r = 0; r < present; ++r)
         for (std::uint32_t c = 0; c < kGridSize; ++c) {
             const MapRow& row = rows[r];
@@ -248,7 +250,7 @@ void AlchemyTreeXml::walkDepths() {
     // walk, so each cell remembers the ways back it was walked with at its
     // present depth. That keeps a map with many equal paths from taking
     // exponential time without changing what the walk produces.
-    std::uint16_t walked[kGrid][kGrid] = {};
+    std::uint16_t walked[kTreeGrid][kTreeGrid] = {};
     bool reported = false;
     auto linked = [this](int r, int c, int dir) {
         int dr = 0;
@@ -256,7 +258,7 @@ void AlchemyTreeXml::walkDepths() {
         AlchemyTreeMapNode::getDirStep(dir, &dr, &dc);
         const int nr = r + dr;
         const int nc = c + dc;
-        if (nr < 0 || nc < 0 || nr >= kGrid || nc >= kGrid) return false;
+        if (nr < 0 || nc < 0 || nr >= kTreeGrid || nc >= kTreeGrid) return false;
         const AlchemyTreeMapNode& self = m_cells[r][c];
         const AlchemyTreeMapNode& other = m_cells[nr][nc];
         switch (dir) {
@@ -325,7 +327,7 @@ const AlchemyTreeSkillOpenCond* AlchemyTreeXml::getSkillOpenCond(std::uint32_t i
 }
 
 AlchemyTreeMapNode* AlchemyTreeMap::getNode(std::uint32_t column, std::uint32_t row) {
-    if (column >= std::uint32_t(kGrid) || row >= std::uint32_t(kGrid)) return nullptr;
+    if (column >= std::uint32_t(kTreeGrid) || row >= std::uint32_t(kTreeGrid)) return nullptr;
     return AlchemyTreeXml::getInstance()->cell(row, column);
 }
 
@@ -337,8 +339,8 @@ AlchemyTreeMapNode* AlchemyTreeMap::getRootNode() {
 AlchemyTreeMapNode* AlchemyTreeMap::findNode(std::uint32_t tag) {
     if (tag >= std::uint32_t(AlchemyTreeXml::kNodeCount)) return nullptr;
     AlchemyTreeXml* xml = AlchemyTreeXml::getInstance();
-    for (std::uint32_t c = 0; c < std::uint32_t(kGrid); ++c)
-        for (std::uint32_t r = 0; r < std::uint32_t(kGrid); ++r)
+    for (std::uint32_t c = 0; c < std::uint32_t(kTreeGrid); ++c)
+        for (std::uint32_t r = 0; r < std::uint32_t(kTreeGrid); ++r)
             if (xml->cell(r, c)->tag == std::int32_t(tag)) return xml->cell(r, c);
     return nullptr;
 }

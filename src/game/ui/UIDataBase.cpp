@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kUiDegToRad = 0.017453292f;
 
 #define UI_MSG_READ_FAILED "xml\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD(%s)"
 
@@ -133,7 +133,7 @@ void UIDataBase::initialize(bool createRoot) {
     deleteAllNodes();
     styles_->clear();
     anims_->clear();
-    setCamera(kDefaultFovDegrees * kDegToRad, kDefaultNear, kDefaultFar, false);
+    setCamera(kDefaultFovDegrees * kUiDegToRad, kDefaultNear, kDefaultFar, false);
     if (createRoot) {
         root_ = UINode::create(this);
         root_->setName("root");
@@ -194,7 +194,7 @@ bool UIDataBase::loadDocument(tinyxml2::XMLDocument& doc, int error, const char*
     // Not-a-number is taken as the smallest field of view too.
     if (!(fovDeg >= 1.0f)) fovDeg = 1.0f;
     const char* ortho = rootElement->Attribute("ortho");
-    setCamera(fovDeg * kDegToRad, nearClip, farClip, ortho && UI_parseBool(ortho));
+    setCamera(fovDeg * kUiDegToRad, nearClip, farClip, ortho && UI_parseBool(ortho));
     if (const char* culling = rootElement->Attribute("enable_culling")) setEnableUICulling(UI_parseBool(culling));
 
     root_ = UINode::create(this);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kNodeDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 
 Matrix4 mul(const Matrix4& a, const Matrix4& b) {
@@ -522,7 +522,7 @@ void UINode::parseSelf(UIDataBase* database, const tinyxml2::XMLElement* e) {
     if (const char* v = attr(e, "rot")) {
         float deg[3] = {rot.x * kRadToDeg, rot.y * kRadToDeg, rot.z * kRadToDeg};
         UI_parseFloats(v, deg, 3);
-        rot = UIVec4{deg[0] * kDegToRad, deg[1] * kDegToRad, deg[2] * kDegToRad, rot.w};
+        rot = UIVec4{deg[0] * kNodeDegToRad, deg[1] * kNodeDegToRad, deg[2] * kNodeDegToRad, rot.w};
     }
     if (const char* v = attr(e, "scale")) {
         UI_parseFloats(v, &scale.x, 3);

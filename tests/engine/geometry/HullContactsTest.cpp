@@ -21,13 +21,13 @@ using geomtest::P;
 struct ReleaseHull {
     void operator()(CConvexHullResource* r) const { r->Release(); }
 };
-using HullPtr = std::unique_ptr<CConvexHullResource, ReleaseHull>;
+using ContactHullPtr = std::unique_ptr<CConvexHullResource, ReleaseHull>;
 
 class HullContactsTest : public ::testing::Test {
 protected:
-    HullPtr load(const std::vector<testsupport::HullPoint>& pts) {
+    ContactHullPtr load(const std::vector<testsupport::HullPoint>& pts) {
         const auto bytes = testsupport::writeConvexHull(pts, false);
-        return HullPtr(CConvexHullResource::Create(bytes.data(), bytes.size(), &heap));
+        return ContactHullPtr(CConvexHullResource::Create(bytes.data(), bytes.size(), &heap));
     }
     static CConvexHull place(CConvexHullResource* data, float x, float y, float z) {
         Matrix4 m{};
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(HullContactsTest, PortalRule) {
-    HullPtr data = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
+    ContactHullPtr data = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
     ASSERT_TRUE(data);
     const CConvexHull h = place(data.get(), 0, 0, 0);
     EXPECT_EQ(GetHullPortalFeatureId(h, 3, 3, 3), feature::Make(kFeatureVertex, 3));
@@ -62,7 +62,7 @@ TEST_F(HullContactsTest, PortalRule) {
 TEST_F(HullContactsTest, CollinearPortalGivesItsLongestEdge) {
     auto pts = testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f);
     pts.push_back({0.5f, 0.5f, 0.1f});  // on the edge x = y = 0.5
-    HullPtr data = load(pts);
+    ContactHullPtr data = load(pts);
     ASSERT_TRUE(data);
     const CConvexHull h = place(data.get(), 0, 0, 0);
     int lo = -1, mid = -1, hi = -1;
@@ -87,7 +87,7 @@ TEST_F(HullContactsTest, CollinearPortalGivesItsLongestEdge) {
 }
 
 TEST_F(HullContactsTest, SpherePressedIntoAFace) {
-    HullPtr data = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
+    ContactHullPtr data = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
     ASSERT_TRUE(data);
     const CConvexHull h = place(data.get(), 1, 0, 0);
     const CSphere s{P(1.1f, 0.8f, 0.05f, 1), 0.4f};
@@ -126,7 +126,7 @@ TEST_F(HullContactsTest, SpherePressedIntoAFace) {
 }
 
 TEST_F(HullContactsTest, EveryKindMeetsAHull) {
-    HullPtr data = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
+    ContactHullPtr data = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
     ASSERT_TRUE(data);
     const CConvexHull h = place(data.get(), 0, 0, 0);
     COBB box{};
@@ -160,7 +160,7 @@ TEST_F(HullContactsTest, EveryKindMeetsAHull) {
     EXPECT_EQ(c.featureA, 0u);
 
     // Two hulls: both sides from the portal.
-    HullPtr other = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
+    ContactHullPtr other = load(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f));
     const CConvexHull h2 = place(other.get(), 0.2f, 0.9f, 0.1f);
     ASSERT_EQ(ContactsHullHull(c, h2, h), 1u);
     EXPECT_TRUE(Near3(c.normal, P(0, -1, 0), 1e-3f));
@@ -172,7 +172,7 @@ TEST_F(HullContactsTest, FeatureOfAPointOnTheHull) {
     for (bool octants : {false, true}) {
         SCOPED_TRACE(octants ? "octant lists" : "all faces");
         const auto bytes = testsupport::writeConvexHull(testsupport::hullBoxPoints(0.5f, 0.5f, 0.5f), octants);
-        HullPtr data(CConvexHullResource::Create(bytes.data(), bytes.size(), &heap));
+        ContactHullPtr data(CConvexHullResource::Create(bytes.data(), bytes.size(), &heap));
         ASSERT_TRUE(data);
         const CConvexHull h = place(data.get(), 1, 0, 0);
         std::uint64_t id = 0;

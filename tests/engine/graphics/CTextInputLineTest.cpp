@@ -25,14 +25,14 @@ std::vector<S_KEY_EVENT> events(const std::string& script) {
     return out;
 }
 
-struct Call {
+struct InputCall {
     std::string script;
     bool overwrite = false;
 };
 
 struct Editor {
     explicit Editor(std::uint32_t capacity) : storage(capacity + 8, '#') { line.SetBuffer(storage.data(), capacity); }
-    void run(const Call& call) {
+    void run(const InputCall& call) {
         const std::vector<S_KEY_EVENT> ev = events(call.script);
         const vexa::S_KEY_EVENT_BLOCK block{call.overwrite ? vexa::S_KEY_EVENT_BLOCK::kOverwrite : 0u,
                                             std::uint32_t(ev.size()), ev.data()};
@@ -49,7 +49,7 @@ TEST(CTextInputLine, EditingTable) {
     struct Case {
         const char* name;
         std::uint32_t capacity;
-        std::vector<Call> calls;
+        std::vector<InputCall> calls;
         std::string text;
         std::int32_t cursor;
     } cases[] = {
@@ -67,7 +67,7 @@ TEST(CTextInputLine, EditingTable) {
     };
     for (const Case& c : cases) {
         Editor e(c.capacity);
-        for (const Call& call : c.calls) e.run(call);
+        for (const InputCall& call : c.calls) e.run(call);
         EXPECT_EQ(e.text(), c.text) << c.name;
         EXPECT_EQ(e.line.cursor(), c.cursor) << c.name;
         // Nothing written past the capacity.

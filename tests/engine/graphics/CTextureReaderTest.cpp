@@ -72,17 +72,17 @@ protected:
 
 // ---- valid files: one texture each, every type, format family and version ----
 
-struct ValidCase {
+struct ValidTextureCase {
     const char* name;
     const char* version;
     G1tTexture texture;
     uint32_t kind, width, height, depth;
 };
 
-class ValidFiles : public TextureReaderTest, public ::testing::WithParamInterface<ValidCase> {};
+class ValidFiles : public TextureReaderTest, public ::testing::WithParamInterface<ValidTextureCase> {};
 
 TEST_P(ValidFiles, LoadEveryStoredSubresource) {
-    ValidCase c = GetParam();
+    ValidTextureCase c = GetParam();
     G1tFile file;
     std::memcpy(file.version, c.version, 4);
     const std::vector<G1tSubresource> subs = testsupport::fillG1tPixels(c.texture, 7);
@@ -105,7 +105,7 @@ TEST_P(ValidFiles, LoadEveryStoredSubresource) {
     container->Release();
 }
 
-const ValidCase kValid[] = {
+const ValidTextureCase kValid[] = {
     {"RGBA2D_0200", "0200", texture(0, 0, 2, 2, 3), 0, 4, 4, 1},
     {"RGBA2D_0300", "0300", texture(0, 1, 3, 1, 2), 0, 8, 2, 1},
     {"Float2D_0400", "0400", texture(0, 3, 1, 1, 1), 0, 2, 2, 1},
@@ -114,40 +114,50 @@ const ValidCase kValid[] = {
     {"BC3_2D_1600", "1600", texture(0, 8, 3, 3, 4), 0, 8, 8, 1},
     {"BC7_2D_3600", "3600", texture(0, 95, 2, 2, 3), 0, 4, 4, 1},
     {"A8_2D_4600", "4600", texture(0, 15, 3, 2, 2), 0, 8, 4, 1},
-    {"ExplicitSize_2600", "2600", [] {
+    {"ExplicitSize_2600", "2600",
+     [] {
          G1tTexture t = extended(texture(0, 0, 3, 3, 2), 0, 20);
          t.width = 6;
          t.height = 5;
          return t;
-     }(), 0, 6, 5, 1},
-    {"ExplicitBC1_2600", "2600", [] {
+     }(),
+     0, 6, 5, 1},
+    {"ExplicitBC1_2600", "2600",
+     [] {
          G1tTexture t = extended(texture(0, 6, 3, 3, 2), 0, 20);
          t.width = 6;
          t.height = 10;
          return t;
-     }(), 0, 6, 10, 1},
-    {"LongExtendedHeader", "0600", [] {
+     }(),
+     0, 6, 10, 1},
+    {"LongExtendedHeader", "0600",
+     [] {
          G1tTexture t = extended(texture(0, 0, 2, 2, 1), 0, 32);
          t.width = 3;
          t.height = 4;
          return t;
-     }(), 0, 3, 4, 1},
+     }(),
+     0, 3, 4, 1},
     {"ArrayRGBA", "0600", extended(texture(3, 0, 2, 1, 2), 3), 3, 4, 2, 3},
     {"ArrayBC3", "0600", extended(texture(3, 8, 3, 3, 4), 2), 3, 8, 8, 2},
     {"CubeRGBA", "0600", texture(1, 0, 3, 0, 4), 1, 8, 8, 1},
     {"CubeBC1WholeChain", "0600", texture(1, 6, 3, 0, 4), 1, 8, 8, 1},
     {"CubeArray", "0600", extended(texture(4, 1, 2, 0, 2), 2), 4, 4, 4, 2},
     {"CubeArrayNoSize", "0600", texture(4, 0, 1, 0, 1), 4, 2, 2, 1},
-    {"VolumeRGBA", "0600", [] {
+    {"VolumeRGBA", "0600",
+     [] {
          G1tTexture t = texture(2, 0, 3, 2, 2);
          t.depthExp = 2;
          return t;
-     }(), 2, 8, 4, 4},
-    {"VolumeBC1Small", "0600", [] {
+     }(),
+     2, 8, 4, 4},
+    {"VolumeBC1Small", "0600",
+     [] {
          G1tTexture t = texture(2, 6, 2, 2, 3);
          t.depthExp = 1;
          return t;
-     }(), 2, 4, 4, 2},
+     }(),
+     2, 4, 4, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextureFile, ValidFiles, ::testing::ValuesIn(kValid),

@@ -33,11 +33,11 @@ struct Lockable {
     std::function<void()> release;
 };
 
-enum class Kind { Vertex, Index, Gpu };
+enum class BufferKind { Vertex, Index, Gpu };
 
 struct LockCase {
     const char* name;
-    Kind kind;
+    BufferKind kind;
     uint32_t usage;  // vertex and index: 0 static, 1 dynamic; GPU buffers: the GPU usage
     uint32_t mode, offset, size;
     bool direct, copiesIn, copiesBack;
@@ -48,7 +48,7 @@ protected:
     Lockable make(const LockCase& c) {
         const std::vector<uint8_t> init = pattern();
         Lockable l;
-        if (c.kind == Kind::Vertex) {
+        if (c.kind == BufferKind::Vertex) {
             vexa::CVertexBuffer* b = device_->CreateVertexBuffer(init.data(), kBytes, c.usage, false);
             EXPECT_NE(b, nullptr);
             l.lock = [b](uint32_t m, uint32_t o, uint32_t s) {
@@ -59,7 +59,7 @@ protected:
             l.unlock = [b] { b->Unlock(); };
             l.bytes = [b]() -> const std::vector<uint8_t>& { return b->buffer()->bytes(); };
             l.release = [b] { b->Release(); };
-        } else if (c.kind == Kind::Index) {
+        } else if (c.kind == BufferKind::Index) {
             vexa::CIndexBuffer* b = device_->CreateIndexBuffer(init.data(), kBytes, vexa::kIndex16, c.usage);
             EXPECT_NE(b, nullptr);
             l.lock = [b](uint32_t m, uint32_t o, uint32_t s) {
@@ -90,20 +90,20 @@ protected:
 
 TEST_F(BufferLockTest, LockModesMapDirectlyOrThroughAStagingCopy) {
     const LockCase cases[] = {
-        {"vertex dynamic discard whole", Kind::Vertex, 1, 3, 0, 0, true, false, false},
-        {"vertex dynamic discard part", Kind::Vertex, 1, 3, 16, 32, false, true, true},
-        {"vertex dynamic write whole", Kind::Vertex, 1, 1, 0, 0, false, true, true},
-        {"vertex static read whole", Kind::Vertex, 0, 0, 0, 0, false, true, false},
-        {"vertex static read-write part", Kind::Vertex, 0, 2, 64, 64, false, true, true},
-        {"vertex static discard whole", Kind::Vertex, 0, 3, 0, kBytes, false, false, true},
-        {"index dynamic discard whole", Kind::Index, 1, 3, 0, 0, true, false, false},
-        {"index static write part", Kind::Index, 0, 1, 8, 8, false, true, true},
-        {"index dynamic read whole", Kind::Index, 1, 0, 0, 0, false, true, false},
-        {"gpu dynamic discard whole", Kind::Gpu, GpuUsageDynamic, 3, 0, 0, true, false, false},
-        {"gpu dynamic write whole", Kind::Gpu, GpuUsageDynamic, 1, 0, 0, false, true, true},
-        {"gpu staging read whole", Kind::Gpu, GpuUsageStaging, 0, 0, 0, true, false, false},
-        {"gpu default write range", Kind::Gpu, GpuUsageDefault, 1, 256, 64, false, true, true},
-        {"gpu default discard part", Kind::Gpu, GpuUsageDefault, 3, 128, 16, false, true, true},
+        {"vertex dynamic discard whole", BufferKind::Vertex, 1, 3, 0, 0, true, false, false},
+        {"vertex dynamic discard part", BufferKind::Vertex, 1, 3, 16, 32, false, true, true},
+        {"vertex dynamic write whole", BufferKind::Vertex, 1, 1, 0, 0, false, true, true},
+        {"vertex static read whole", BufferKind::Vertex, 0, 0, 0, 0, false, true, false},
+        {"vertex static read-write part", BufferKind::Vertex, 0, 2, 64, 64, false, true, true},
+        {"vertex static discard whole", BufferKind::Vertex, 0, 3, 0, kBytes, false, false, true},
+        {"index dynamic discard whole", BufferKind::Index, 1, 3, 0, 0, true, false, false},
+        {"index static write part", BufferKind::Index, 0, 1, 8, 8, false, true, true},
+        {"index dynamic read whole", BufferKind::Index, 1, 0, 0, 0, false, true, false},
+        {"gpu dynamic discard whole", BufferKind::Gpu, GpuUsageDynamic, 3, 0, 0, true, false, false},
+        {"gpu dynamic write whole", BufferKind::Gpu, GpuUsageDynamic, 1, 0, 0, false, true, true},
+        {"gpu staging read whole", BufferKind::Gpu, GpuUsageStaging, 0, 0, 0, true, false, false},
+        {"gpu default write range", BufferKind::Gpu, GpuUsageDefault, 1, 256, 64, false, true, true},
+        {"gpu default discard part", BufferKind::Gpu, GpuUsageDefault, 3, 128, 16, false, true, true},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ namespace {
 using namespace platform;
 using testsupport::DecodedCommand;
 
-uint32_t bitsOf(float f) {
+uint32_t drawBitsOf(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
@@ -146,19 +146,21 @@ TEST_F(DisplayListDrawTest, EncodingsAndSkippedRepeats) {
         {"dispatch", [&] { dl_->Dispatch(1, 2, 3); }, {command(55, {1, 2, 3})}},
         {"user primitives",
          [&] { EXPECT_EQ(dl_->DrawUserPrimitives(3, 2, user, 12), 24u); },
-         {command(52 | 3 << 16 | 12u << 24,
-                  {2, bitsOf(1), bitsOf(2), bitsOf(3), bitsOf(4), bitsOf(5), bitsOf(6)})}},
+         {command(52 | 3 << 16 | 12u << 24, {2, drawBitsOf(1), drawBitsOf(2), drawBitsOf(3), drawBitsOf(4),
+                                             drawBitsOf(5), drawBitsOf(6)})}},
         {"begin immediate", [&] { dl_->BeginImmediate(); }, {command(68)}},
-        {"pixel scale", [&] { dl_->SetImmediatePixelScale(2, 1); }, {command(98, {bitsOf(2), bitsOf(1)})}},
+        {"pixel scale",
+         [&] { dl_->SetImmediatePixelScale(2, 1); },
+         {command(98, {drawBitsOf(2), drawBitsOf(1)})}},
         {"the same pixel scale", [&] { dl_->SetImmediatePixelScale(2, 1); }, {}},
         {"pixel mode", [&] { dl_->SetImmediatePixelMode(0, nullptr); }, {command(70, {0, 0})}},
         {"rectangle",
          [&] { dl_->DrawImmediateRect(rect, uv, 0xFF0000FFu, 0.5f); },
-         {command(73, {bitsOf(1), bitsOf(2), bitsOf(3), bitsOf(4), bitsOf(0), bitsOf(0), bitsOf(1), bitsOf(1),
-                       0xFF0000FFu, bitsOf(0.5f)})}},
+         {command(73, {drawBitsOf(1), drawBitsOf(2), drawBitsOf(3), drawBitsOf(4), drawBitsOf(0),
+                       drawBitsOf(0), drawBitsOf(1), drawBitsOf(1), 0xFF0000FFu, drawBitsOf(0.5f)})}},
         {"line",
          [&] { dl_->DrawImmediateLine(0, 1, 2, 3, 7, 0); },
-         {command(78, {bitsOf(0), bitsOf(1), bitsOf(2), bitsOf(3), 7, bitsOf(0)})}},
+         {command(78, {drawBitsOf(0), drawBitsOf(1), drawBitsOf(2), drawBitsOf(3), 7, drawBitsOf(0)})}},
         {"end immediate", [&] { dl_->EndImmediate(); }, {command(69)}},
         {"end again", [&] { dl_->EndImmediate(); }, {}},
     };
@@ -304,11 +306,16 @@ TEST_F(DisplayListDrawTest, SamplerChangeEncodings) {
         dl_->SetComputeUAV(3, nullptr);
     });
     const std::vector<DecodedCommand> want = {
-        command(89 | 4 << 16),       command(91 | 4 << 16, {0x321}),
-        command(92, {0x012}),        command(93 | 4 << 16, {bitsOf(-1.0f)}),
-        command(94 | 4 << 16, {3}),  command(95 | 4 << 16, {5}),
-        command(90 | 4 << 16),       command(38 | 1 << 16),
-        command(39, {bitsOf(2.0f)}), command(32 | 3 << 16, {0, 0}),
+        command(89 | 4 << 16),
+        command(91 | 4 << 16, {0x321}),
+        command(92, {0x012}),
+        command(93 | 4 << 16, {drawBitsOf(-1.0f)}),
+        command(94 | 4 << 16, {3}),
+        command(95 | 4 << 16, {5}),
+        command(90 | 4 << 16),
+        command(38 | 1 << 16),
+        command(39, {drawBitsOf(2.0f)}),
+        command(32 | 3 << 16, {0, 0}),
     };
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << testsupport::describe(got[i]);

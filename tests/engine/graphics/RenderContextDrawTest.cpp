@@ -20,7 +20,7 @@ namespace {
 
 using namespace platform;
 
-constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u, kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u, kBlackPixel = 0xFF000000u;
 
 uint32_t depthWord(float z) {
     uint32_t u;
@@ -60,7 +60,8 @@ protected:
         decl_ = device_->GetVertexDeclaration(elements, 3);
         ASSERT_TRUE(rc_->CreateImmediateObjects(device_, capacity, vs_, ps_, decl_));
         vexa::CRenderSurface* target = surface_.get();
-        ASSERT_TRUE(rc_->PushRenderTargets(&target, nullptr, 1, true, vexa::kClearColor, kBlack, 1.0f, 0));
+        ASSERT_TRUE(
+            rc_->PushRenderTargets(&target, nullptr, 1, true, vexa::kClearColor, kBlackPixel, 1.0f, 0));
         rc_->SetImmediatePixelMode(0, nullptr);
     }
     void TearDown() override {
@@ -121,7 +122,7 @@ TEST_F(ImmediateTest, RectanglesAndTrianglesHitTheirPixels) {
             if (x >= 2 && x < 6 && y >= 1 && y < 4) return kRed;
             if (x >= 8 && x < 12 && y >= 2 && y < 7) return kGreen;
             if (x >= 12 && float(y) + 0.5f < (float(x) + 0.5f - 12.0f) * 0.75f) return kBlue;
-            return kBlack;
+            return kBlackPixel;
         },
         "immediate_rects");
     // The mirror is back to what it held before.
@@ -143,7 +144,7 @@ TEST_F(ImmediateTest, ScaleAndColourFactorReachTheVertexShader) {
     rc_->DrawRect(rect, uv, 0xFFFFFFFFu, 0);
     rc_->EndImmediate();
     expectPixels(
-        [](uint32_t x, uint32_t y) { return x >= 2 && x < 6 && y >= 2 && y < 4 ? 0xFFFF00FFu : kBlack; },
+        [](uint32_t x, uint32_t y) { return x >= 2 && x < 6 && y >= 2 && y < 4 ? 0xFFFF00FFu : kBlackPixel; },
         "immediate_scale");
 }
 
@@ -180,7 +181,7 @@ TEST_F(ImmediateTest, PrimitiveChangesAndOverflowCloseTheBatch) {
     // The line was drawn with the first built-in pixel shader, along row 0.
     expectPixels(
         [](uint32_t x, uint32_t y) {
-            return y == 0 && x < 15 ? kGreen : (y >= 2 && y < 6 && x < 4 ? kRed : kBlack);
+            return y == 0 && x < 15 ? kGreen : (y >= 2 && y < 6 && x < 4 ? kRed : kBlackPixel);
         },
         "immediate_batches");
 }
@@ -213,7 +214,7 @@ TEST_F(ImmediateTest, UserPrimitivesDrawAnOpenBatchFirst) {
         [](uint32_t x, uint32_t y) {
             if (x < 4 && y < 4) return kRed;
             if (x >= 8 && float(y) + 0.5f < (float(x) + 0.5f - 8.0f) * 0.75f) return kGreen;
-            return kBlack;
+            return kBlackPixel;
         },
         "user_primitives");
 }
@@ -451,7 +452,7 @@ TEST_F(ImmediateTest, DistanceFieldGlyphShaderDiscardsBelowItsTestAndSmoothsTheE
     for (uint32_t x = 0; x < 16; ++x) {
         const uint32_t p = image.at(x, 3);
         if (x < 4) {
-            EXPECT_EQ(p, kBlack) << "discarded at " << x;
+            EXPECT_EQ(p, kBlackPixel) << "discarded at " << x;
         } else if (x == 11) {
             // 0.5 next to 1: w = 0.5, t = 0.5, smoothed alpha 0.5.
             EXPECT_EQ(p & 0xFFFFFFu, kGreen & 0xFFFFFFu);

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CountingAllocator : public vexa::IMemoryAllocator {
+class CountingNaviAllocator : public vexa::IMemoryAllocator {
 public:
     int live = 0;
     void* Alloc(std::uint64_t size, const vexa::AllocInfo*) override {
@@ -74,7 +74,7 @@ TEST(CNaviBlockPool, SizeClassesShareBlocksAndEmptyBlocksReturn) {
     EXPECT_FALSE(pool.Init(nullptr, bytes, 256, 32));
 }
 
-vexa::CNaviMeshHandle* loadSquare(CountingAllocator& alloc, std::uint32_t maxPaths) {
+vexa::CNaviMeshHandle* loadSquare(CountingNaviAllocator& alloc, std::uint32_t maxPaths) {
     navitest::MeshDesc desc;
     navitest::Layer layer;
     layer.vertices = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
@@ -89,7 +89,7 @@ vexa::CNaviMeshHandle* loadSquare(CountingAllocator& alloc, std::uint32_t maxPat
 }
 
 TEST(NaviPath, PathsHoldTheMeshAndReturnTheirPoints) {
-    CountingAllocator alloc;
+    CountingNaviAllocator alloc;
     vexa::CNaviMeshHandle* handle = loadSquare(alloc, 4);
     ASSERT_NE(handle, nullptr);
     vexa::CNaviMesh* mesh = handle->GetMesh();
@@ -112,7 +112,7 @@ TEST(NaviPath, PathsHoldTheMeshAndReturnTheirPoints) {
 }
 
 TEST(NaviPath, PoolIsPlannedForTheRequestedPaths) {
-    CountingAllocator alloc;
+    CountingNaviAllocator alloc;
     vexa::CNaviMeshHandle* handle = loadSquare(alloc, 2);
     ASSERT_NE(handle, nullptr);
     vexa::CNaviMesh* mesh = handle->GetMesh();
@@ -131,7 +131,7 @@ TEST(NaviPath, PoolIsPlannedForTheRequestedPaths) {
 }
 
 TEST(NaviPathSpline, DegreeFollowsThePointsAndEndsAreExact) {
-    CountingAllocator alloc;
+    CountingNaviAllocator alloc;
     vexa::CNaviMeshHandle* handle = loadSquare(alloc, 1);
     ASSERT_NE(handle, nullptr);
     vexa::CNaviMesh* mesh = handle->GetMesh();
@@ -200,7 +200,7 @@ TEST(NaviPathSpline, DegreeFollowsThePointsAndEndsAreExact) {
 namespace {
 
 TEST(NaviPath, AskedMemorySizeBoundsThePool) {
-    CountingAllocator alloc;
+    CountingNaviAllocator alloc;
     navitest::MeshDesc desc;
     navitest::Layer layer;
     layer.vertices = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};

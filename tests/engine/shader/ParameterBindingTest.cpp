@@ -18,7 +18,7 @@ namespace {
 using namespace vexa;
 using PS = CShaderParameterSet;
 
-constexpr std::uint8_t kV = 1, kP = 2;
+constexpr std::uint8_t kBindV = 1, kBindP = 2;
 
 std::uint32_t bitsOf(float f) {
     std::uint32_t u;
@@ -43,7 +43,7 @@ struct PlacedSet {
 };
 
 TEST(RegisterPlacement, EveryShaderMustAgreeOnOffsets) {
-    PlacedSet s({{"a", kV, kParamFloat4, 0}, {"b", kV, kParamFloat4, 0}});
+    PlacedSet s({{"a", kBindV, kParamFloat4, 0}, {"b", kBindV, kParamFloat4, 0}});
     // Entry base + l + 1: base -1 puts parameter l at entry l.
     const S_PLACEMENT_ENTRY first[] = {{1, 32, 1}, {1, 64, 1}};
     EXPECT_EQ(PS::Place(s.set, kStageVertex, first, -1, &s.bitmap), -1);
@@ -54,7 +54,7 @@ TEST(RegisterPlacement, EveryShaderMustAgreeOnOffsets) {
     const S_PLACEMENT_ENTRY moved[] = {{1, 48, 1}, {1, 64, 1}};
     EXPECT_EQ(PS::Place(s.set, kStageVertex, moved, -1, &s.bitmap), 0);
     // An unplaced entry is skipped without touching the bitmap.
-    PlacedSet t({{"a", kV, kParamFloat4, 0}});
+    PlacedSet t({{"a", kBindV, kParamFloat4, 0}});
     const S_PLACEMENT_ENTRY unplaced[] = {{0, 32, 1}};
     EXPECT_EQ(PS::Place(t.set, kStageVertex, unplaced, -1, &t.bitmap), -1);
     EXPECT_FALSE(CRegisterBitmap::TestRange(&t.bitmap, 0, 64));
@@ -65,7 +65,9 @@ TEST(RegisterPlacement, EveryShaderMustAgreeOnOffsets) {
 }
 
 TEST(RegisterPlacement, ArraysGrowIntoFreeRegistersOnly) {
-    PlacedSet s({{"arr", kV, kParamFloat4, 8}, {"m", kV, kParamMatrix, 2}, {"other", kV, kParamFloat4, 0}});
+    PlacedSet s({{"arr", kBindV, kParamFloat4, 8},
+                 {"m", kBindV, kParamMatrix, 2},
+                 {"other", kBindV, kParamFloat4, 0}});
     const S_PLACEMENT_ENTRY two[] = {{1, 16, 2}, {1, 256, 2}, {0, 0, 0}};
     ASSERT_EQ(PS::Place(s.set, kStageVertex, two, -1, &s.bitmap), -1);
     EXPECT_EQ(s.set->record(0)->bound[kStageVertex], 2u);
@@ -79,7 +81,7 @@ TEST(RegisterPlacement, ArraysGrowIntoFreeRegistersOnly) {
     EXPECT_TRUE(CRegisterBitmap::TestRange(&s.bitmap, 256 + 11 * 16, 1));
 
     // Another parameter starting inside the registers the array would grow into.
-    PlacedSet c({{"arr", kV, kParamFloat4, 8}, {"other", kV, kParamFloat4, 0}});
+    PlacedSet c({{"arr", kBindV, kParamFloat4, 8}, {"other", kBindV, kParamFloat4, 0}});
     const S_PLACEMENT_ENTRY small[] = {{1, 16, 2}, {1, 64, 1}};
     ASSERT_EQ(PS::Place(c.set, kStageVertex, small, -1, &c.bitmap), -1);
     const S_PLACEMENT_ENTRY grown[] = {{1, 16, 5}, {1, 64, 1}};
@@ -100,14 +102,14 @@ TEST(RegisterPlacement, RangesTheBitmapCannotHoldAreConflicts) {
         {{1, 0x10000, 1}, 0},      // beyond a slot word's offset
     };
     for (const Case& c : cases) {
-        PlacedSet s({{"arr", kP, kParamFloat4, 100}});
+        PlacedSet s({{"arr", kBindP, kParamFloat4, 100}});
         EXPECT_EQ(PS::Place(s.set, kStagePixel, &c.entry, -1, &s.bitmap), c.expected)
             << c.entry.offset << " x " << c.entry.elementCount;
     }
 }
 
 TEST(RegisterPlacement, ListedSetsWalkTheirActiveList) {
-    const S_SHADER_PARAMETER_DESC descs[] = {{"a", kP, kParamFloat4, 0}, {"b", kP, kParamFloat4, 0}};
+    const S_SHADER_PARAMETER_DESC descs[] = {{"a", kBindP, kParamFloat4, 0}, {"b", kBindP, kParamFloat4, 0}};
     S_SHADER_PARAMETER_BLOCK block;
     block.Link(nullptr, descs, 2);
     std::vector<std::uint64_t> memory((PS::ListedPrefixSize() + PS::RequiredSize(&block)) / 8 + 1);
@@ -127,12 +129,12 @@ TEST(RegisterPlacement, ListedSetsWalkTheirActiveList) {
 // ---- binding tables and uploads ----
 
 const S_SHADER_PARAMETER_DESC kDescs[] = {
-    {"vColor", kP, kParamFloat4, 0},   // 0
-    {"vArray", kP, kParamFloat4, 16},  // 1
-    {"fScale", kP, kParamFloat, 0},    // 2
-    {"mWorld", kP, kParamMatrix, 0},   // 3
-    {"vMissing", kP, kParamFloat4, 0},  // 4: the program has no such constant
-    {"fCpu", 0, kParamFloat, 0},       // 5: CPU only
+    {"vColor", kBindP, kParamFloat4, 0},    // 0
+    {"vArray", kBindP, kParamFloat4, 16},   // 1
+    {"fScale", kBindP, kParamFloat, 0},     // 2
+    {"mWorld", kBindP, kParamMatrix, 0},    // 3
+    {"vMissing", kBindP, kParamFloat4, 0},  // 4: the program has no such constant
+    {"fCpu", 0, kParamFloat, 0},            // 5: CPU only
 };
 
 class ParameterBindingTest : public DeviceObjectsTest {
@@ -316,8 +318,9 @@ TEST_F(ParameterBindingTest, RegisterFormBroadcastsFloatsAndStridesArrays) {
 }
 
 TEST_F(ParameterBindingTest, VariantTablesListTheSetsInBindingOrder) {
-    const S_SHADER_PARAMETER_DESC systemDescs[] = {{"sysA", kP, kParamFloat4, 0}, {"vColor", kP, kParamFloat4, 0}};
-    const S_SHADER_PARAMETER_DESC ownDescs[] = {{"fScale", kP, kParamFloat, 0}};
+    const S_SHADER_PARAMETER_DESC systemDescs[] = {{"sysA", kBindP, kParamFloat4, 0},
+                                                   {"vColor", kBindP, kParamFloat4, 0}};
+    const S_SHADER_PARAMETER_DESC ownDescs[] = {{"fScale", kBindP, kParamFloat, 0}};
     S_SHADER_PARAMETER_BLOCK systemBlock, ownBlock;
     systemBlock.Link(nullptr, systemDescs, 2);
     ownBlock.Link(nullptr, ownDescs, 1);

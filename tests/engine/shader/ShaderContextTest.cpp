@@ -21,7 +21,7 @@ namespace {
 using namespace vexa;
 using PS = CShaderParameterSet;
 
-std::uint32_t bitsOf(float f) {
+std::uint32_t contextBitsOf(float f) {
     std::uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
@@ -339,9 +339,11 @@ TEST_F(ShaderContextCommitTest, FlushUploadsBoundDirtyValuesOnce) {
     };
     // Material, then camera, then the system set.
     const Row rows[] = {
-        {CDeviceShader::MakeHandle(0, 112, 1), {bitsOf(1), bitsOf(1), bitsOf(1), bitsOf(1)}},
-        {CDeviceShader::MakeHandle(0, 96, 1), {0, 0, 0, bitsOf(1)}},
-        {CDeviceShader::MakeHandle(0, 16, 1), {bitsOf(1), bitsOf(1), bitsOf(1), bitsOf(1)}},
+        {CDeviceShader::MakeHandle(0, 112, 1),
+         {contextBitsOf(1), contextBitsOf(1), contextBitsOf(1), contextBitsOf(1)}},
+        {CDeviceShader::MakeHandle(0, 96, 1), {0, 0, 0, contextBitsOf(1)}},
+        {CDeviceShader::MakeHandle(0, 16, 1),
+         {contextBitsOf(1), contextBitsOf(1), contextBitsOf(1), contextBitsOf(1)}},
     };
     ASSERT_EQ(flushed.size(), std::size(rows));
     for (size_t k = 0; k < std::size(rows); ++k) {
@@ -384,7 +386,7 @@ TEST_F(ShaderContextCommitTest, LightArraysGoStraightIntoTheList) {
     ASSERT_EQ(written[0].payload.size(), 2u + 12u);
     EXPECT_EQ(written[0].payload[1], 3u << 16);
     EXPECT_EQ(written[0].payload[2], 0u);
-    EXPECT_EQ(written[0].payload[6], bitsOf(0.5f));
+    EXPECT_EQ(written[0].payload[6], contextBitsOf(0.5f));
     EXPECT_EQ(written[0].payload[10], 0u);
     EXPECT_EQ(std::vector<int>(ctx.lastLightCounts, ctx.lastLightCounts + 4), (std::vector<int>{0, 1, 0, 0}));
 }

@@ -13,14 +13,14 @@
 namespace {
 
 // Every registered step records its index; a chosen step fails.
-struct Recorder {
+struct BootRecorder {
     std::mutex lock;
     std::vector<int> loads;
     std::vector<int> reloads;
     std::vector<int> releases;
     int failAt = -1;
 };
-Recorder g_rec;
+BootRecorder g_rec;
 
 template <int N>
 bool loadStep() {

@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr int kBomb = 20, kForbidden = 21, kNoUse = 22, kMaterial = 23;
+constexpr int kBombTag = 20, kForbidden = 21, kNoUse = 22, kMaterialTag = 23;
 
 class ExploreEquipItemsTest : public itemtest::ItemTest {
 protected:
     void SetUp() override {
         ItemTest::SetUp();
         auto& items = tables.table[ItemXml::kSlotItemData];
-        items[kBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"pc_3", "1"}};
+        items[kBombTag] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"pc_3", "1"}};
         items[kForbidden] = {{"kindTag", "ITEM_KIND_ATTACK"}};
         items[kNoUse] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"pc_3", "1"}};
-        items[kMaterial] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"pc_3", "1"}};
+        items[kMaterialTag] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"pc_3", "1"}};
         tables.table[ItemXml::kSlotUse] = {{{"ItemTag", "ITEM_GEN_0020"}}, {{"ItemTag", "ITEM_GEN_0021"}},
                                            {{"ItemTag", "ITEM_GEN_0023"}}};
         ASSERT_TRUE(load());
@@ -41,11 +41,11 @@ protected:
 };
 
 TEST_F(ExploreEquipItemsTest, UsableToolsAndTakingThemOff) {
-    equip(0, kBomb, 2, 100);
-    equip(1, kBomb, 0, 101);  // used up
+    equip(0, kBombTag, 2, 100);
+    equip(1, kBombTag, 0, 101);  // used up
     equip(2, kForbidden, 1, 102);
     equip(3, kNoUse, 1, 103);
-    equip(4, kMaterial, 1, 104);
+    equip(4, kMaterialTag, 1, 104);
     std::vector<ItemBoxUnit> list;
     EXPECT_EQ(UserDataExploreEquip::getUsableAdventureItemList(3, list), 2);
     ASSERT_EQ(list.size(), 2u);
@@ -57,12 +57,12 @@ TEST_F(ExploreEquipItemsTest, UsableToolsAndTakingThemOff) {
 
     // An entry whose unit is no longer the one in the slot leaves it alone;
     // a material is never taken off this way.
-    ItemUnit other(kBomb);
+    ItemUnit other(kBombTag);
     other.setID(555);
     UserDataExploreEquip::removeEquippedItem(ItemBoxUnit(ITEM_BOX_ADVENTURE_EQUIP, 0, &other));
-    EXPECT_EQ(UserDataExploreEquip::getAdventureEquipItem(0)->getItemTag(), kBomb);
+    EXPECT_EQ(UserDataExploreEquip::getAdventureEquipItem(0)->getItemTag(), kBombTag);
     UserDataExploreEquip::removeEquippedItem(ItemBoxUnit(ITEM_BOX_ADVENTURE_EQUIP, 4, UserDataExploreEquip::getAdventureEquipItem(4)));
-    EXPECT_EQ(UserDataExploreEquip::getAdventureEquipItem(4)->getItemTag(), kMaterial);
+    EXPECT_EQ(UserDataExploreEquip::getAdventureEquipItem(4)->getItemTag(), kMaterialTag);
     ItemUnit same = *UserDataExploreEquip::getAdventureEquipItem(0);
     UserDataExploreEquip::removeEquippedItem(ItemBoxUnit(ITEM_BOX_ADVENTURE_EQUIP, 0, &same));
     EXPECT_EQ(UserDataExploreEquip::getAdventureEquipItem(0)->getItemTag(), -1);

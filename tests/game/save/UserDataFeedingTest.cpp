@@ -1,6 +1,4 @@
 // The feeding chunk and its rules: allowance, levels, points cap, species.
-#include "game/save/UserDataFeeding.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,29 +8,15 @@
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataDate.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataFeeding.h"
 #include "game/save/UserDataParty.h"
 #include "support/SaveImageWriter.h"
+#include "support/UserDataEntry.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using F = UserDataFeeding;
-
-Bytes saveChunk() {
-    F block;
-    SaveStream out;
-    UserDataBase::openEntry(out, F::kChunkName);
-    block.save(out);
-    UserDataBase::closeEntry(out);
-    return out.data;
-}
-
-bool loadChunk(const Bytes& bytes) {
-    F block;
-    SaveStream in(bytes);
-    if (!UserDataBase::findEntry(in, F::kChunkName)) return false;
-    return block.load(in);
-}
 
 F::Species species(std::int32_t chara, std::int32_t lo, std::int32_t hi) {
     F::Species s;
@@ -76,20 +60,24 @@ TEST_F(FeedingBlockTest, ChunkRoundTripsAndShortRecordsKeepFreeSlots) {
     F::feed({&nut, &nut}, {-15, -15, -15});
     F::addPoints(25, 1000);
     F::setLevel(7);
-    const Bytes first = saveChunk();
+    const Bytes first = saveBlockEntry<F>();
     F::initialize();
-    ASSERT_TRUE(loadChunk(first));
+    ASSERT_TRUE(loadBlockEntry<F>(first));
     EXPECT_EQ(F::getGrowth(2), 5);
     EXPECT_EQ(F::getWubbCharaTag(), 300) << "the species follows the loaded growth";
     EXPECT_EQ(F::getFedItem(1)->getItemTag(), 12);
     EXPECT_EQ(F::getPoints(), 25);
     EXPECT_EQ(F::getLevel(), 7);
-    EXPECT_EQ(saveChunk(), first);
+    EXPECT_EQ(saveBlockEntry<F>(), first);
 
     // A record cut inside the fed items: the slots it lacks stay free.
     Bytes record(28 + 150, 0);
     record[0] = 9;  // growth A, stored big-endian in 4-byte units: byte 3
-    ASSERT_TRUE(loadChunk(SaveImageWriter(0, false).begin("Feeding").sized("feeding_data", record.data(), 178, 1).end().bytes()));
+    ASSERT_TRUE(loadBlockEntry<F>(SaveImageWriter(0, false)
+                                      .begin("Feeding")
+                                      .sized("feeding_data", record.data(), 178, 1)
+                                      .end()
+                                      .bytes()));
     EXPECT_EQ(F::getFedItem(1)->getItemTag(), -1);
     EXPECT_EQ(F::getFedItem(23)->getItemTag(), -1);
     EXPECT_EQ(F::getLevel(), 0) << "the missing tail reads as zero";

@@ -1,43 +1,27 @@
 // The knowledge chunk: round trip, the older version's added items, the
 // new-recipe marks rebuilt on load, and the item achievements checked when
 // an item becomes known.
-#include "game/save/UserDataKnowledge.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "../item/ItemTestFixture.h"
+#include "game/data/field/FMDataFieldMapXml.h"
+#include "game/item/ItemUnit.h"
 #include "game/mix/NewRecipeNotice.h"
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataMixRecipe.h"
 #include "game/save/UserDataRecord.h"
 #include "game/store/AchievementManager.h"
 #include "game/store/Trophy.h"
-#include "game/data/field/FMDataFieldMapXml.h"
-#include "game/item/ItemUnit.h"
 #include "support/SaveImageWriter.h"
+#include "support/UserDataEntry.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using K = UserDataKnowledge;
-
-Bytes saveChunk() {
-    K block;
-    SaveStream out;
-    UserDataBase::openEntry(out, K::kChunkName);
-    block.save(out);
-    UserDataBase::closeEntry(out);
-    return out.data;
-}
-
-bool loadChunk(const Bytes& bytes) {
-    K block;
-    SaveStream in(bytes);
-    if (!UserDataBase::findEntry(in, K::kChunkName)) return false;
-    return block.load(in);
-}
 
 class KnowledgeBlockTest : public itemtest::ItemTest {
 protected:
@@ -64,9 +48,9 @@ TEST_F(KnowledgeBlockTest, ChunkRoundTripsAndRebuildsTheRecipeMarks) {
     K::setFieldMapKnowledge(352, 2);
     K::setMonsterKnowledge(139, 10);
     K::setEffectKnowledge(2401, 10);
-    const Bytes first = saveChunk();
+    const Bytes first = saveBlockEntry<K>();
     K::clear();
-    ASSERT_TRUE(loadChunk(first));
+    ASSERT_TRUE(loadBlockEntry<K>(first));
     EXPECT_EQ(K::itemLevel(907), 4);
     EXPECT_EQ(K::fieldMapLevel(352), 2);
     EXPECT_EQ(K::monsterLevel(139), 10);
@@ -74,7 +58,7 @@ TEST_F(KnowledgeBlockTest, ChunkRoundTripsAndRebuildsTheRecipeMarks) {
     EXPECT_EQ(K::getVersion(), 2);
     EXPECT_EQ(NewRecipeNotice::getInstance()->getMark(425), NewRecipeNotice::kSeen);
     EXPECT_EQ(NewRecipeNotice::getInstance()->getMark(2), NewRecipeNotice::kNone);
-    EXPECT_EQ(saveChunk(), first);
+    EXPECT_EQ(saveBlockEntry<K>(), first);
     EXPECT_FALSE(K::setFieldMapKnowledge(353, 1)) << "past the maps";
     EXPECT_EQ(K::monsterLevel(140), -1);
 }
@@ -108,7 +92,7 @@ TEST_F(KnowledgeBlockTest, FirstVersionSavesLearnTheItemsOfEventsThatRan) {
             w.sized("ver", &version, 2, 2);
         }
         w.sized("item", items.data(), 908 * 4, 4).end();
-        ASSERT_TRUE(loadChunk(w.bytes())) << c.name;
+        ASSERT_TRUE(loadBlockEntry<K>(w.bytes())) << c.name;
         EXPECT_EQ(K::getVersion(), c.version1 ? 0 : 2) << c.name;
         K::convertVersion();
         EXPECT_EQ(K::itemLevel(674), c.expect674) << c.name;

@@ -1,7 +1,5 @@
 // The party chunk: members, squad and battle slots in their stored layout,
 // older equipment byte order, damaged counts and slots, and the accessors.
-#include "game/save/UserDataParty.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,28 +9,14 @@
 #include "game/chara/Party.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
+#include "game/save/UserDataParty.h"
 #include "support/SaveImageWriter.h"
+#include "support/UserDataEntry.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using P = UserDataParty;
-
-Bytes saveChunk() {
-    P block;
-    SaveStream out;
-    UserDataBase::openEntry(out, P::kChunkName);
-    block.save(out);
-    UserDataBase::closeEntry(out);
-    return out.data;
-}
-
-bool loadChunk(const Bytes& bytes) {
-    P block;
-    SaveStream in(bytes);
-    if (!UserDataBase::findEntry(in, P::kChunkName)) return false;
-    return block.load(in);
-}
 
 // One stored member group in the layout of the chunk, equipment bytes given
 // as they lie in memory and stored with `equipElement`.
@@ -98,10 +82,10 @@ TEST_F(PartyBlockTest, ChunkRoundTripsEveryStoredField) {
     P::setBattleControllerByTag(4);
     P::setLifePoint(60);
     P::addCoreShard(321);
-    const Bytes first = saveChunk();
+    const Bytes first = saveBlockEntry<P>();
 
     P::reset();
-    ASSERT_TRUE(loadChunk(first));
+    ASSERT_TRUE(loadBlockEntry<P>(first));
     EXPECT_EQ(P::getParty(4)->param[94], -9);
     EXPECT_EQ(P::getParty(4)->exp, 777);
     EXPECT_EQ(P::getParty(4)->equip[7].getItemTag(), 12);
@@ -120,7 +104,7 @@ TEST_F(PartyBlockTest, ChunkRoundTripsEveryStoredField) {
     P::getSquadTags(tags);
     EXPECT_EQ(tags[1], 4);
     EXPECT_EQ(tags[2], -1);
-    EXPECT_EQ(saveChunk(), first) << "a loaded party saves the same bytes";
+    EXPECT_EQ(saveBlockEntry<P>(), first) << "a loaded party saves the same bytes";
 }
 
 // Version 1 stored the equipment records in 2-byte units; both versions load
@@ -139,7 +123,7 @@ TEST_F(PartyBlockTest, OldEquipmentByteOrderLoadsTheSameEquipment) {
         w.data(&count, 4, 4);
         writeMember(w, 0, raw, element);
         w.end();
-        ASSERT_TRUE(loadChunk(w.bytes()));
+        ASSERT_TRUE(loadBlockEntry<P>(w.bytes()));
         EXPECT_EQ(P::getParty(0)->equip[0].getItemTag(), 361) << version;
         EXPECT_EQ(P::getParty(0)->equip[5].getItemTag(), 12) << version;
         EXPECT_EQ(P::getParty(0)->param[0], 123);
@@ -184,7 +168,7 @@ TEST_F(PartyBlockTest, DamagedChunksLoadWhatIsThereAndCompleteTheRest) {
         const std::uint32_t shards = 5000000;
         w.sized("m_coreShard", &shards, 4, 4);
         w.end();
-        ASSERT_TRUE(loadChunk(w.bytes())) << c.name;
+        ASSERT_TRUE(loadBlockEntry<P>(w.bytes())) << c.name;
 
         const std::int32_t loaded = std::min(c.groups, P::kMemberCount);
         for (std::int32_t n = 0; n < P::kMemberCount; ++n) {

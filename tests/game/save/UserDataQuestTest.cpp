@@ -1,34 +1,18 @@
 // The quest chunk and the rules of its lists: taken quests, the board and
 // its copies, reputation floors and shown areas.
-#include "game/save/UserDataQuest.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/save/UserDataEvent.h"
+#include "game/save/UserDataQuest.h"
 #include "support/SaveImageWriter.h"
+#include "support/UserDataEntry.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Q = UserDataQuest;
-
-Bytes saveChunk() {
-    Q block;
-    SaveStream out;
-    UserDataBase::openEntry(out, Q::kChunkName);
-    block.save(out);
-    UserDataBase::closeEntry(out);
-    return out.data;
-}
-
-bool loadChunk(const Bytes& bytes) {
-    Q block;
-    SaveStream in(bytes);
-    if (!UserDataBase::findEntry(in, Q::kChunkName)) return false;
-    return block.load(in);
-}
 
 Q::QuestBoardData boardRecord(std::uint32_t quest, std::uint32_t kind, std::uint32_t target) {
     Q::QuestBoardData r{};
@@ -75,10 +59,10 @@ TEST_F(QuestBlockTest, ChunkRoundTripsAndMissingFieldsKeepTheReset) {
     Q::setClearedQuest(Q::kKindBoardDelivery, 47);
     Q::setDispReputation(2, true);
     Q::addReputationPoint(1, 5);
-    const Bytes first = saveChunk();
+    const Bytes first = saveBlockEntry<Q>();
 
     Q::initialize();
-    ASSERT_TRUE(loadChunk(first));
+    ASSERT_TRUE(loadBlockEntry<Q>(first));
     EXPECT_EQ(Q::getQuestState(Q::kKindTalk, 256), 4);
     EXPECT_EQ(Q::getQuestClearDate(Q::kKindTalk, 256), 1234u);
     EXPECT_EQ(Q::getQuestState(Q::kKindSpontaneous, 7), 2);
@@ -90,13 +74,14 @@ TEST_F(QuestBlockTest, ChunkRoundTripsAndMissingFieldsKeepTheReset) {
     EXPECT_TRUE(Q::isClearedQuest(Q::kKindBoardDelivery, 47));
     EXPECT_TRUE(Q::isDispReputation(7));
     EXPECT_EQ(Q::getReputationPoint(1), 5);
-    EXPECT_EQ(saveChunk(), first);
+    EXPECT_EQ(saveBlockEntry<Q>(), first);
 
     // A save without the talk states loads every talk quest in state 0, and
     // a shortened state array leaves the rest at 0.
     Q::QuestStateData btl[2] = {};
     btl[1].state = 3;
-    ASSERT_TRUE(loadChunk(SaveImageWriter(0, false).begin("quest").sized("BtlQuest", btl, sizeof btl, 4).end().bytes()));
+    ASSERT_TRUE(loadBlockEntry<Q>(
+        SaveImageWriter(0, false).begin("quest").sized("BtlQuest", btl, sizeof btl, 4).end().bytes()));
     EXPECT_EQ(Q::getQuestState(Q::kKindTalk, 256), 0);
     EXPECT_EQ(Q::getBtlQuestState(1), 3);
     EXPECT_EQ(Q::getBtlQuestState(2), 0);

@@ -26,31 +26,11 @@
 #include "game/save/UserDataRuin.h"
 #include "game/save/UserDataSecretBase.h"
 #include "support/SaveImageWriter.h"
+#include "support/UserDataEntry.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The block's chunk as the binder writes it.
-template <class Block>
-Bytes saveChunk() {
-    Block block;
-    SaveStream out;
-    UserDataBase::openEntry(out, Block::kChunkName);
-    block.save(out);
-    UserDataBase::closeEntry(out);
-    return out.data;
-}
-
-template <class Block>
-bool loadChunk(const Bytes& bytes) {
-    Block block;
-    SaveStream in(bytes);
-    if (!UserDataBase::findEntry(in, Block::kChunkName)) return false;
-    const bool ok = block.load(in);
-    UserDataBase::closeFoundEntry(in);
-    return ok;
-}
 
 // A chunk of the block's name written field by field.
 SaveImageWriter chunkWriter() { return SaveImageWriter(0, false); }
@@ -97,10 +77,10 @@ TEST_F(UserDataBlocksTest, InfoComparesVersionsAsPairs) {
     };
     for (const Case& c : cases) {
         UserDataInfo::setVersion(c.savedMajor, c.savedMinor);
-        const Bytes chunk = saveChunk<UserDataInfo>();
+        const Bytes chunk = saveBlockEntry<UserDataInfo>();
         UserDataInfo::setVersion(7, 7);
         UserDataInfo::setRunningVersionText(c.running);
-        EXPECT_EQ(loadChunk<UserDataInfo>(chunk), c.loads)
+        EXPECT_EQ(loadBlockEntry<UserDataInfo>(chunk), c.loads)
             << c.running << " " << c.savedMajor << "." << c.savedMinor;
         EXPECT_EQ(UserDataInfo::getMajor(), c.savedMajor);
         EXPECT_EQ(UserDataInfo::getMinor(), c.savedMinor);
@@ -114,7 +94,7 @@ TEST_F(UserDataBlocksTest, InfoComparesVersionsAsPairs) {
     const std::int32_t version[2] = {1, 5};
     const Bytes golden = chunkWriter().begin("info").plain("app_ver", version, 8, 4).end().bytes();
     UserDataInfo::setVersion(1, 5);
-    EXPECT_EQ(saveChunk<UserDataInfo>(), golden);
+    EXPECT_EQ(saveBlockEntry<UserDataInfo>(), golden);
 }
 
 TEST_F(UserDataBlocksTest, BonusAndRecordRoundTripAndClamp) {
@@ -130,11 +110,11 @@ TEST_F(UserDataBlocksTest, BonusAndRecordRoundTripAndClamp) {
     UserDataRecord::addMonsterKillCount(140, 4);  // ignored
     UserDataRecord::setTrophyUnlock(48, true);
     UserDataRecord::setTrophyUnlock(49, true);  // ignored
-    const Bytes bonus = saveChunk<UserDataBonus>();
-    const Bytes record = saveChunk<UserDataRecord>();
+    const Bytes bonus = saveBlockEntry<UserDataBonus>();
+    const Bytes record = saveBlockEntry<UserDataRecord>();
     resetAll();
-    ASSERT_TRUE(loadChunk<UserDataBonus>(bonus));
-    ASSERT_TRUE(loadChunk<UserDataRecord>(record));
+    ASSERT_TRUE(loadBlockEntry<UserDataBonus>(bonus));
+    ASSERT_TRUE(loadBlockEntry<UserDataRecord>(record));
     EXPECT_EQ(UserDataBonus::getValue(3), 2u);
     EXPECT_EQ(UserDataBonus::getValue(127), 9u);
     EXPECT_EQ(UserDataBonus::getValue(128), 0u);
@@ -152,11 +132,11 @@ TEST_F(UserDataBlocksTest, BonusAndRecordRoundTripAndClamp) {
     const std::uint32_t version = 1;
     const std::uint32_t values[2] = {4, 5};
     UserDataRecord::initialize();  // the binder resets every block before a load
-    ASSERT_TRUE(loadChunk<UserDataRecord>(
+    ASSERT_TRUE(loadBlockEntry<UserDataRecord>(
         chunkWriter().begin("record").sized("version", &version, 4, 4).end().bytes()));
     EXPECT_FALSE(UserDataRecord::isTrophyUnlock(48));
-    ASSERT_TRUE(
-        loadChunk<UserDataBonus>(chunkWriter().begin("bonus").sized("value", values, 8, 4).end().bytes()));
+    ASSERT_TRUE(loadBlockEntry<UserDataBonus>(
+        chunkWriter().begin("bonus").sized("value", values, 8, 4).end().bytes()));
     EXPECT_EQ(UserDataBonus::getValue(1), 5u);
     EXPECT_EQ(UserDataBonus::getValue(3), 0u);
     EXPECT_EQ(UserDataBonus::getBattleExp(), 0u);
@@ -173,9 +153,9 @@ TEST_F(UserDataBlocksTest, RuinRoundTripAndFirstFormat) {
     UserDataRuin::addQuality(50, 7);
     UserDataRuin::setPrevRuin(5);
     UserDataRuin::setFirstUnlockDone();
-    const Bytes chunk = saveChunk<UserDataRuin>();
+    const Bytes chunk = saveBlockEntry<UserDataRuin>();
     UserDataRuin::initialize();
-    ASSERT_TRUE(loadChunk<UserDataRuin>(chunk));
+    ASSERT_TRUE(loadBlockEntry<UserDataRuin>(chunk));
     EXPECT_TRUE(UserDataRuin::isAppeared(351));
     EXPECT_FALSE(UserDataRuin::isAppeared(352));
     EXPECT_TRUE(UserDataRuin::getRuinPieceDiscoveredFlag(199));
@@ -204,12 +184,12 @@ TEST_F(UserDataBlocksTest, RuinRoundTripAndFirstFormat) {
     // board positions that point nowhere are dropped.
     const std::uint8_t version0 = 0;
     std::int32_t deployed[2] = {5, 9999};
-    ASSERT_TRUE(loadChunk<UserDataRuin>(chunkWriter()
-                                            .begin("ruin")
-                                            .sized("version", &version0, 1, 4)
-                                            .sized("deployedpiece", deployed, 8, 4)
-                                            .end()
-                                            .bytes()));
+    ASSERT_TRUE(loadBlockEntry<UserDataRuin>(chunkWriter()
+                                                 .begin("ruin")
+                                                 .sized("version", &version0, 1, 4)
+                                                 .sized("deployedpiece", deployed, 8, 4)
+                                                 .end()
+                                                 .bytes()));
     EXPECT_TRUE(UserDataRuin::isTutorialDone(0));
     EXPECT_TRUE(UserDataRuin::isTutorialDone(1));
     EXPECT_NE(UserDataEvent::getExecFlag(UserDataRuin::kConvertEvent), 0);
@@ -234,9 +214,9 @@ TEST_F(UserDataBlocksTest, MixLevelFollowsTheExperienceTable) {
     EXPECT_EQ(UserDataMixLv::getNextExp(), UserDataMixLv::requiredExp(4) - 4);
     EXPECT_EQ(UserDataMixLv::getMixLv(1), 0u);
 
-    const Bytes chunk = saveChunk<UserDataMixLv>();
+    const Bytes chunk = saveBlockEntry<UserDataMixLv>();
     UserDataMixLv::setMaxLv();
-    ASSERT_TRUE(loadChunk<UserDataMixLv>(chunk));
+    ASSERT_TRUE(loadBlockEntry<UserDataMixLv>(chunk));
     EXPECT_EQ(UserDataMixLv::getMixLv(), 3u);
     EXPECT_EQ(UserDataMixLv::getExp(), 4u);
 }
@@ -253,9 +233,9 @@ TEST_F(UserDataBlocksTest, MixRecipeBitsBookmarksAndShortSaves) {
     UserDataMixRecipe::setBookmarkFlag(3, true);
     UserDataMixRecipe::setTutorialExecFlag(31, true);
 
-    const Bytes chunk = saveChunk<UserDataMixRecipe>();
+    const Bytes chunk = saveBlockEntry<UserDataMixRecipe>();
     UserDataMixRecipe::initialize();
-    ASSERT_TRUE(loadChunk<UserDataMixRecipe>(chunk));
+    ASSERT_TRUE(loadBlockEntry<UserDataMixRecipe>(chunk));
     EXPECT_TRUE(UserDataMixRecipe::getRecipeEffectOpenFlag(7, 2, UserDataMixRecipe::kExtraSlot));
     EXPECT_TRUE(UserDataMixRecipe::getBookmarkFlag(410));
     EXPECT_TRUE(UserDataMixRecipe::getTutorialExecFlag(31));
@@ -264,12 +244,12 @@ TEST_F(UserDataBlocksTest, MixRecipeBitsBookmarksAndShortSaves) {
     std::vector<std::uint32_t> status(400, 0);
     std::uint8_t bookmarks[54];
     std::fill(std::begin(bookmarks), std::end(bookmarks), 0xFF);
-    ASSERT_TRUE(loadChunk<UserDataMixRecipe>(chunkWriter()
-                                                 .begin("mix_recipe")
-                                                 .sized("mix_recipe_status", status.data(), 1600, 4)
-                                                 .sized("mix_recipe_bookmark", bookmarks, 54, 1)
-                                                 .end()
-                                                 .bytes()));
+    ASSERT_TRUE(loadBlockEntry<UserDataMixRecipe>(chunkWriter()
+                                                      .begin("mix_recipe")
+                                                      .sized("mix_recipe_status", status.data(), 1600, 4)
+                                                      .sized("mix_recipe_bookmark", bookmarks, 54, 1)
+                                                      .end()
+                                                      .bytes()));
     EXPECT_TRUE(UserDataMixRecipe::getBookmarkFlag(399));
     EXPECT_FALSE(UserDataMixRecipe::getBookmarkFlag(400));
     EXPECT_FALSE(UserDataMixRecipe::getBookmarkFlag(425));
@@ -310,9 +290,9 @@ TEST_F(UserDataBlocksTest, CollectDataCountsClampAndDerivedTotalsReturn) {
     EXPECT_EQ(C::getData(C::kWinBattle), 0);
     EXPECT_EQ(C::getData(C::kMaxDamage), 0);
 
-    const Bytes chunk = saveChunk<C>();
+    const Bytes chunk = saveBlockEntry<C>();
     C::initialize();
-    ASSERT_TRUE(loadChunk<C>(chunk));
+    ASSERT_TRUE(loadBlockEntry<C>(chunk));
     EXPECT_EQ(C::getData(C::kUseItem, 5), 32767);
     EXPECT_EQ(C::getData(C::kUseTotal), 32767);  // recomputed from the stored counts
     EXPECT_EQ(C::getData(C::kGetTotal), 2);
@@ -322,13 +302,13 @@ TEST_F(UserDataBlocksTest, CollectDataCountsClampAndDerivedTotalsReturn) {
     // A save without "fishing": 0 fishing, totals from the arrays present.
     std::int16_t mixed[3] = {0, 0, 6};
     C::initialize();
-    ASSERT_TRUE(loadChunk<C>(chunkWriter()
-                                 .begin("collectData")
-                                 .begin("CollectData")
-                                 .sized("mixItem", mixed, 6, 2)
-                                 .end()
-                                 .end()
-                                 .bytes()));
+    ASSERT_TRUE(loadBlockEntry<C>(chunkWriter()
+                                      .begin("collectData")
+                                      .begin("CollectData")
+                                      .sized("mixItem", mixed, 6, 2)
+                                      .end()
+                                      .end()
+                                      .bytes()));
     EXPECT_EQ(C::getData(C::kFishing), 0);
     EXPECT_EQ(C::getData(C::kMixItem, 2), 6);
     EXPECT_EQ(C::getData(C::kMixTotal), 6);
@@ -338,11 +318,11 @@ TEST_F(UserDataBlocksTest, LibraryChecksRoundTripAndPagesFollowEvents) {
     UserDataLibrary::setCheckedItem(907, true);
     UserDataLibrary::setCheckedMonster(139, true);
     UserDataLibrary::setCheckedMonster(140, true);  // ignored
-    const Bytes chunk = saveChunk<UserDataLibrary>();
+    const Bytes chunk = saveBlockEntry<UserDataLibrary>();
     UserDataLibrary::initialize();
     UserDataLibrary::setPageEvents({12, -1, 40});
     UserDataEvent::setExecFlag(40, 1);
-    ASSERT_TRUE(loadChunk<UserDataLibrary>(chunk));
+    ASSERT_TRUE(loadBlockEntry<UserDataLibrary>(chunk));
     EXPECT_TRUE(UserDataLibrary::isCheckedItem(907));
     EXPECT_TRUE(UserDataLibrary::isCheckedMonster(139));
     EXPECT_FALSE(UserDataLibrary::isCheckedMonster(140));
@@ -369,9 +349,9 @@ TEST_F(UserDataBlocksTest, ExploreEquipSlotsAndToolEffects) {
     EXPECT_EQ(previous.getItemTag(), 361);
     EXPECT_EQ(X::getExploreEquipItem(15), nullptr);
 
-    const Bytes chunk = saveChunk<X>();
+    const Bytes chunk = saveBlockEntry<X>();
     X::initialize();
-    ASSERT_TRUE(loadChunk<X>(chunk));
+    ASSERT_TRUE(loadBlockEntry<X>(chunk));
     EXPECT_EQ(X::getExploreEquipItem(3)->getItemTag(), 12);
     EXPECT_EQ(X::getAdventureEquipItem(20)->getItemTag(), 361);
     // Only adventure slots 0..14 count when the effects are recomputed.
@@ -388,11 +368,12 @@ TEST_F(UserDataBlocksTest, ExploreEquipSlotsAndToolEffects) {
     std::vector<std::uint8_t> units(10 * sizeof(ItemUnit));
     for (int i = 0; i < 10; ++i) std::memcpy(&units[i * sizeof(ItemUnit)], &other, sizeof(ItemUnit));
     X::setExploreEquipItem(nullptr, &other, 12);
-    ASSERT_TRUE(loadChunk<X>(chunkWriter()
-                                 .begin("explore_equip")
-                                 .sized("explore_equip_item", units.data(), std::uint32_t(units.size()), 1)
-                                 .end()
-                                 .bytes()));
+    ASSERT_TRUE(
+        loadBlockEntry<X>(chunkWriter()
+                              .begin("explore_equip")
+                              .sized("explore_equip_item", units.data(), std::uint32_t(units.size()), 1)
+                              .end()
+                              .bytes()));
     EXPECT_EQ(X::getExploreEquipItem(9)->getItemTag(), 12);
     EXPECT_EQ(X::getExploreEquipItem(12)->getItemTag(), -1);
 }
@@ -403,9 +384,9 @@ TEST_F(UserDataBlocksTest, LambRoastArraysStayApartUnderOneKeyFormat) {
     L::updateMaxChainPrizeGiven(0);
     L::updateMaxDamagePrizeGiven(11);
     L::updateMaxDamagePrizeGiven(12);  // reported, nothing set
-    const Bytes chunk = saveChunk<L>();
+    const Bytes chunk = saveBlockEntry<L>();
     L::initialize();
-    ASSERT_TRUE(loadChunk<L>(chunk));
+    ASSERT_TRUE(loadBlockEntry<L>(chunk));
     EXPECT_TRUE(L::isTotalDamagePrizeGiven(15));
     EXPECT_FALSE(L::isTotalDamagePrizeGiven(0));
     EXPECT_TRUE(L::isMaxChainPrizeGiven(0));
@@ -425,9 +406,9 @@ TEST_F(UserDataBlocksTest, SecretBaseRoundTripOldFormatsAndRepairs) {
     S::referPlantData(9)->seedItemTag = 5;
     S::referPlantData(9)->status = 2;
     S::setObjectStatus(310, S::kNew);
-    const Bytes chunk = saveChunk<S>();
+    const Bytes chunk = saveBlockEntry<S>();
     S::initialize();
-    ASSERT_TRUE(loadChunk<S>(chunk));
+    ASSERT_TRUE(loadBlockEntry<S>(chunk));
     EXPECT_EQ(S::getHousingType(2), 4u);
     EXPECT_EQ(S::getPlaceProp(22)->propId, 17);
     EXPECT_EQ(S::getPlaceProp(22)->position.y, 2.5f);
@@ -442,13 +423,13 @@ TEST_F(UserDataBlocksTest, SecretBaseRoundTripOldFormatsAndRepairs) {
     std::uint8_t objects[312] = {};
     objects[3] = 2;
     const std::uint32_t version2 = 2;
-    ASSERT_TRUE(loadChunk<S>(chunkWriter()
-                                 .begin("secret_base")
-                                 .plain("version", &version2, 4, 4)
-                                 .sized("plantDataTbl", plants.data(), 10240, 4)
-                                 .sized("objectStatusTbl", objects, 100, 4)
-                                 .end()
-                                 .bytes()));
+    ASSERT_TRUE(loadBlockEntry<S>(chunkWriter()
+                                      .begin("secret_base")
+                                      .plain("version", &version2, 4, 4)
+                                      .sized("plantDataTbl", plants.data(), 10240, 4)
+                                      .sized("objectStatusTbl", objects, 100, 4)
+                                      .end()
+                                      .bytes()));
     EXPECT_EQ(S::referPlantData(9)->seedItemTag, 0u);
     EXPECT_EQ(S::getObjectStatus(3), 2);
     EXPECT_EQ(S::getObjectStatus(99), 0);
@@ -483,9 +464,9 @@ TEST_F(UserDataBlocksTest, CostumesRoundTripAndOldSavesLoseHeadCostumes) {
     U::setCurrentHeadCostume(7, 0);
     U::setCurrentCostumeCosTag(8, 12);  // no such character: nothing
     U::setNewCostume(66, 0);
-    const Bytes chunk = saveChunk<U>();
+    const Bytes chunk = saveBlockEntry<U>();
     U::initialize();
-    ASSERT_TRUE(loadChunk<U>(chunk));
+    ASSERT_TRUE(loadBlockEntry<U>(chunk));
     EXPECT_EQ(U::getCurrentCostume(1), 11u);
     EXPECT_EQ(U::getCurrentHeadCostume(0), 7u);
     EXPECT_FALSE(U::isNewCostume(66));
@@ -496,13 +477,13 @@ TEST_F(UserDataBlocksTest, CostumesRoundTripAndOldSavesLoseHeadCostumes) {
     const std::uint8_t version0 = 0;
     std::uint32_t worn[12] = {};
     std::uint32_t heads[12] = {7};
-    ASSERT_TRUE(loadChunk<U>(chunkWriter()
-                                 .begin("costume")
-                                 .sized("ver", &version0, 1, 4)
-                                 .sized("currentCostume", worn, sizeof worn, 4)
-                                 .sized("currentHeadCostume", heads, sizeof heads, 4)
-                                 .end()
-                                 .bytes()));
+    ASSERT_TRUE(loadBlockEntry<U>(chunkWriter()
+                                      .begin("costume")
+                                      .sized("ver", &version0, 1, 4)
+                                      .sized("currentCostume", worn, sizeof worn, 4)
+                                      .sized("currentHeadCostume", heads, sizeof heads, 4)
+                                      .end()
+                                      .bytes()));
     EXPECT_EQ(U::getCurrentHeadCostume(0), 0u);
     EXPECT_EQ(U::getCurrentCostumeCosTag(2), 2u);
     EXPECT_EQ(U::getCurrentCostumeCosTag(11), 66u);

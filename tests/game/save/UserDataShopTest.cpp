@@ -1,41 +1,24 @@
 // The shop chunk: new game from the shop data rows, round trip, older
 // versions (empty random items, bonuses rebuilt from levels), short and
 // damaged fields, and the replenish slots.
-#include "game/save/UserDataShop.h"
-
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
-#include <cstring>
-
 #include "game/item/ItemXml.h"
+#include "game/save/UserDataEvent.h"
 #include "game/save/UserDataRecord.h"
+#include "game/save/UserDataShop.h"
 #include "game/shop/ShopDevelop.h"
 #include "game/store/Trophy.h"
-#include "game/save/UserDataEvent.h"
 #include "support/SaveImageWriter.h"
+#include "support/UserDataEntry.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using S = UserDataShop;
-
-Bytes saveChunk() {
-    S block;
-    SaveStream out;
-    UserDataBase::openEntry(out, S::kChunkName);
-    block.save(out);
-    UserDataBase::closeEntry(out);
-    return out.data;
-}
-
-bool loadChunk(const Bytes& bytes) {
-    S block;
-    SaveStream in(bytes);
-    if (!UserDataBase::findEntry(in, S::kChunkName)) return false;
-    return block.load(in);
-}
 
 // Three goods in shop 2 (one sells random items, one waits for a product),
 // one in shop 5; milestones every 10 levels alternate quality and rank.
@@ -96,9 +79,9 @@ TEST_F(ShopBlockTest, ChunkRoundTrips) {
     S::getDevelopCategoryData(3)->qualityBonus = 5;
     S::setAddProductState(142, S::kProductAdded);
     S::setDevelopFixRewardFlag(907, true);
-    const Bytes first = saveChunk();
+    const Bytes first = saveBlockEntry<S>();
     S::initialize();
-    ASSERT_TRUE(loadChunk(first));
+    ASSERT_TRUE(loadBlockEntry<S>(first));
     EXPECT_EQ(S::getStock(0), 3);
     EXPECT_TRUE(S::isShopVisited(2));
     EXPECT_EQ(S::sumShopTallyByGroup(1), 300u);
@@ -107,7 +90,7 @@ TEST_F(ShopBlockTest, ChunkRoundTrips) {
     EXPECT_EQ(S::getAddProductState(142), S::kProductAdded);
     EXPECT_TRUE(S::getDevelopFixRewardFlag(907));
     EXPECT_FALSE(S::getDevelopFixRewardFlag(906));
-    EXPECT_EQ(saveChunk(), first);
+    EXPECT_EQ(saveBlockEntry<S>(), first);
 }
 
 TEST_F(ShopBlockTest, OlderVersionsAndShortFields) {
@@ -135,7 +118,7 @@ TEST_F(ShopBlockTest, OlderVersionsAndShortFields) {
             .sized("item_data", goods.data(), std::uint32_t(goods.size() * sizeof(S::ItemData)), 1)
             .sized("dev_category_data", categories.data(), std::uint32_t(categories.size() * sizeof(S::DevelopCategoryData)), 1)
             .end();
-        ASSERT_TRUE(loadChunk(w.bytes())) << c.name;
+        ASSERT_TRUE(loadBlockEntry<S>(w.bytes())) << c.name;
         const S::DevelopCategoryData& cat = *S::getDevelopCategoryData(3);
         if (c.expectRebuilt) {
             EXPECT_EQ(cat.qualityBonus, 5) << c.name;

@@ -9,13 +9,13 @@
 
 namespace {
 
-std::string g_log;
+std::string g_commonLog;
 
 class UICommonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_commonLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_commonLog += text; });
     }
     void TearDown() override {
         gamediag::setSink(previous_);
@@ -63,7 +63,7 @@ TEST_F(UICommonTest, EveryTableWordRoundTripsAndUnknownWordsTakeTheirFallback) {
         {UI_ANIM_INTERPOLATE_convert, "cubic", 0},
     };
     for (const Word& w : words) EXPECT_EQ(w.convert(w.word), w.expected) << '"' << w.word << '"';
-    EXPECT_TRUE(g_log.empty()) << "no conversion in range asserts";
+    EXPECT_TRUE(g_commonLog.empty()) << "no conversion in range asserts";
 }
 
 TEST_F(UICommonTest, NumbersOutsideTheTablesFallBackOrAssert) {
@@ -71,12 +71,12 @@ TEST_F(UICommonTest, NumbersOutsideTheTablesFallBackOrAssert) {
     EXPECT_STREQ(UI_CULL_convert(9u), "none");
     EXPECT_STREQ(UI_MASK_convert(5u), "none");
     EXPECT_STREQ(UI_VISIBLE_convert(kUIUnknown), "");
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_commonLog.empty());
     EXPECT_STREQ(UI_convertNodeTypeString(16), "");
-    EXPECT_NE(g_log.find("UI_convertNodeTypeString"), std::string::npos) << g_log;
-    g_log.clear();
+    EXPECT_NE(g_commonLog.find("UI_convertNodeTypeString"), std::string::npos) << g_commonLog;
+    g_commonLog.clear();
     EXPECT_STREQ(UI_ANIM_INTERPOLATE_convert(33u), "");
-    EXPECT_NE(g_log.find("UI_ANIM_INTERPOLATE_convert"), std::string::npos) << g_log;
+    EXPECT_NE(g_commonLog.find("UI_ANIM_INTERPOLATE_convert"), std::string::npos) << g_commonLog;
 }
 
 TEST_F(UICommonTest, BlendModesMapToEngineCodesBothWays) {
@@ -108,15 +108,15 @@ TEST_F(UICommonTest, NameHashesTakeBytesAsSignedChars) {
 
 TEST_F(UICommonTest, WarningsPrintTheBannerOnlyWhileSwitchedOn) {
     UI_warning("Src\\UI\\UINode", 42, "UINode::parseSelf", "unknown attribute %s", "foo");
-    EXPECT_EQ(g_log,
+    EXPECT_EQ(g_commonLog,
               "\n**************************** UI WARNING *******************************\n"
               "unknown attribute foo"
               "\nSrc\\UI\\UINode(42): in UINode::parseSelf()\n"
               "***********************************************************************\n\n");
-    g_log.clear();
+    g_commonLog.clear();
     UI_setWarningEnabled(false);
     UI_warning("Src\\UI\\UINode", 42, "UINode::parseSelf", "unknown attribute %s", "foo");
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_commonLog.empty());
     EXPECT_FALSE(UI_isWarningEnabled());
 }
 

@@ -11,13 +11,13 @@
 
 namespace {
 
-std::string g_log;
+std::string g_styleLog;
 
 class UIStyleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_styleLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_styleLog += text; });
     }
     void TearDown() override {
         gamediag::setSink(previous_);
@@ -105,16 +105,17 @@ TEST_F(UIStyleTest, DuplicatesKeepTheFirstAndFilesLoadOnce) {
     ASSERT_TRUE(load("<root><image name=\"b\" texture_index=\"1\"/><image name=\"a\"/>"
                      "<image name=\"b\" texture_index=\"2\"/><menu name=\"b\"/></root>"));
     EXPECT_EQ(set.getStyleImage("b")->getTextureIndex(0), 1u);
-    EXPECT_NE(g_log.find("[b]"), std::string::npos);
+    EXPECT_NE(g_styleLog.find("[b]"), std::string::npos);
     EXPECT_NE(set.getStyleMenu("b"), nullptr);  // other kind, own table
     std::string names;
     for (UIStyle* s : set.getAllStyles()) names += s->getName() + ",";
     EXPECT_EQ(names, "a,b,b,");
     ASSERT_TRUE(load("<root><image name=\"c\"/></root>"));  // same path: not read again
     EXPECT_EQ(set.getStyleImage("c"), nullptr);
-    g_log.clear();
+    g_styleLog.clear();
     set.dump();
-    EXPECT_EQ(g_log, "\nUIStyleMgr::dump()\n[image]\n[0] a\n[1] b\n[image_list]\n[menu]\n[0] b\n[scroll_bar]\n\n\n");
+    EXPECT_EQ(g_styleLog,
+              "\nUIStyleMgr::dump()\n[image]\n[0] a\n[1] b\n[image_list]\n[menu]\n[0] b\n[scroll_bar]\n\n\n");
     set.clear();
     EXPECT_TRUE(set.getAllStyles().empty());
     EXPECT_TRUE(set.getPaths().empty());
@@ -126,10 +127,10 @@ TEST_F(UIStyleTest, BadFilesAnswerFalse) {
     sys.tmp.write("Saves/ui_CMN/etc/uis_wrong.xml", "<styles/>");
     sys.tmp.write("Saves/ui_CMN/etc/uis_ok.xml", "<root><image name=\"i\"/></root>");
     EXPECT_FALSE(set.load("Saves/ui_CMN/etc/missing.xml"));
-    EXPECT_NE(g_log.find("UI WARNING"), std::string::npos);
-    g_log.clear();
+    EXPECT_NE(g_styleLog.find("UI WARNING"), std::string::npos);
+    g_styleLog.clear();
     EXPECT_FALSE(set.load("Saves/ui_CMN/etc/uis_wrong.xml"));
-    EXPECT_EQ(g_log, "RootElement must be <root> (styles)\n");
+    EXPECT_EQ(g_styleLog, "RootElement must be <root> (styles)\n");
     EXPECT_FALSE(load("<root><image"));
     EXPECT_TRUE(set.load("Saves/ui_CMN/etc/uis_ok.xml"));
     EXPECT_NE(set.getStyleImage("i"), nullptr);

@@ -10,20 +10,20 @@ namespace {
 
 using Graph = FMDataMotionGraphManager;
 
-std::string g_log;
-void captureSink(const char* text) { g_log += text; }
+std::string g_motionLog;
+void captureSink(const char* text) { g_motionLog += text; }
 
 int countAssertions() {
     int n = 0;
-    for (std::size_t at = g_log.find("ASSERTION -> "); at != std::string::npos;
-         at = g_log.find("ASSERTION -> ", at + 1))
+    for (std::size_t at = g_motionLog.find("ASSERTION -> "); at != std::string::npos;
+         at = g_motionLog.find("ASSERTION -> ", at + 1))
         ++n;
     return n;
 }
 
 struct SinkCapture {
     SinkCapture() {
-        g_log.clear();
+        g_motionLog.clear();
         previous = gamediag::setSink(&captureSink);
     }
     ~SinkCapture() { gamediag::setSink(previous); }
@@ -157,7 +157,7 @@ TEST(FMDataMotionGraphManager, MalformedDefinitionsAreReportedAndNeverIndexWithM
     EXPECT_TRUE(g.edgeLists[0].empty());
     EXPECT_TRUE(g.edgeLists[1].empty());
     EXPECT_EQ(targetsOf(g, 2), (std::vector<std::uint32_t>{1}));
-    EXPECT_NE(g_log.find("FMDataMotionGraphManager::loadEdgeData"), std::string::npos);
+    EXPECT_NE(g_motionLog.find("FMDataMotionGraphManager::loadEdgeData"), std::string::npos);
 }
 
 TEST(FMDataMotionGraphManager, FindNode) {
