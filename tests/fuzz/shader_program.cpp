@@ -1,9 +1,16 @@
-// Shader program files in every form, loaded as the engine loads them.
+// Shader program files in every form, loaded as the engine loads them: whole
+// from a stream, and streamed from an engine file with every stage shader
+// read back on demand.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/fs/CFileStreams.h"
+#include "engine/fs/CFileSystem.h"
+#include "engine/fs/EngineFileSystem.h"
+#include "engine/graphics/CDeviceShader.h"
+#include "engine/graphics/CGraphicsDevice.h"
+#include "fuzz/driver/FuzzEnv.h"
 #include "engine/shader/CShaderProgram.h"
 #include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
@@ -16,6 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vexa::S_SHADER_PASS_ENTRY entry;
         for (uint64_t i = 0; program->PassEntry(i, &entry); ++i) {
             if (entry.samplerList) (void)program->Word(entry.samplerList);
+        }
+        program->Release();
+    }
+
+    if (!fuzzenv::ready() || !fuzzenv::writeFile("Data/FUZZ.SHP", data, size)) return 0;
+    vexa::CFileSystem* fs = vexa::GetEngineFileSystem();
+    vexa::S_SHADER_PROGRAM_FILE file{0, fs};
+    if (fs->Open("ROOT:/Data/FUZZ.SHP", vexa::FS_MODE_READ, 2, &file.handle) != vexa::FS_OK) return 0;
+    if (vexa::CShaderProgram* program = vexa::CShaderProgram::LoadStreamed(file, &tables, &code)) {
+        static vexa::CGraphicsDevice* device = vexa::CreateGraphicsDevice(0, nullptr, nullptr);
+        for (uint32_t s = 0; s < vexa::CShaderProgram::kStageCount; ++s) {
+            const auto stage = vexa::CShaderProgram::Stage(s);
+            for (uint32_t i = 0; i < program->StageCount(stage) && i < 16; ++i)
+                if (vexa::CDeviceShader* shader = program->GetStageShader(device, stage, i)) shader->Release();
         }
         program->Release();
     }
