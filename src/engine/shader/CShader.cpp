@@ -1,5 +1,6 @@
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "engine/shader/CShaderProgram.h"
 
 #include <cmath>
 #include <cstring>
@@ -231,6 +232,10 @@ CShader::~CShader() {
         CShaderParameterSet::Release(set);
         set = nullptr;
     }
+    if (textureSet) --textureSet->refCount;
+    textureSet = nullptr;
+    if (program) program->Release();
+    program = nullptr;
 }
 
 bool CShader::AddAccessorySet(CShaderParameterSet* set) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/shader/CShaderTextureKindTable.h"
+
 namespace vexa {
 
 class CShader;
@@ -73,6 +75,9 @@ class IShaderShadowProvider {
 public:
     virtual ~IShaderShadowProvider() = default;
     virtual void ApplyShadow(CShader* shader) = 0;
+    // Texture binding values of shadow map k and of the jitter texture (0: none).
+    virtual std::uint64_t ShadowTexture(std::uint32_t) { return 0; }
+    virtual std::uint64_t JitterTexture() { return 0; }
 };
 
 // A draw environment, owned by the caller. Light records are runs of float4
@@ -277,6 +282,16 @@ public:
     std::uint32_t fogWrites = 0;
     std::uint32_t shadingModeWrites = 0;
 
+    // Material colour state of the shaders drawn on this context: the flags
+    // last applied, the base colour and the colours multiplied into cDiff
+    // (A) and cAmb (B).
+    std::uint32_t materialFlags = 0;
+    float materialBase[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float materialColourA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float materialColourB[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Writes the material colour flags and colours into the material set.
+    void ApplyMaterialColours(std::uint32_t flags, const float colours[4][4]);
+
     // Shader bound by Begin; per-pass mode entered by BeginPass.
     CShader* boundShader = nullptr;
     bool perPassMode = false;
@@ -284,14 +299,48 @@ public:
 
 class CResource;
 class CTexture;
+class CShaderProgram;
+struct S_SHADER_PASS_ENTRY;
+
+// A model's material textures: a counted set of texture binding values
+// (0 = none), owned by the model data.
+struct S_MATERIAL_TEXTURE_SET {
+    std::uint32_t refCount = 1;
+    std::uint32_t count = 0;
+    const std::uint64_t* textures = nullptr;
+};
+
+// The 200-byte material texture record given to SetMaterial.
+struct S_MATERIAL_DESCRIPTION {
+    struct Entry {
+        std::uint16_t texture;
+        std::uint16_t layer;
+        std::uint16_t kind;
+        std::uint16_t secondKind;
+        std::uint16_t sampling[2];
+    };
+    std::uint16_t totalCount;
+    std::uint16_t textureCount;
+    std::int16_t special;
+    std::uint16_t reserved;
+    Entry entries[15];
+    std::uint8_t tail[12];
+};
+static_assert(sizeof(S_MATERIAL_DESCRIPTION) == 200, "material records are 200 bytes");
 
 class CShader {
 public:
     static constexpr std::uint32_t kFlagPerRecordPasses = 1u << 0;
     static constexpr std::uint32_t kFlagVariantDirty = 1u << 5;
+    // State flags of the selection (see CShaderSelection.cpp).
+    static constexpr std::uint32_t kFlagTechniqueAtOnce = 0x4, kFlagPassDirty = 0x8, kFlagTechniqueDirty = 0x10,
+                                   kFlagMaterialTextures = 0x40, kFlagMaterialChanged = 0x80,
+                                   kFlagSamplersChanged = 0x100, kFlagLayers = 0x200, kFlagShadowSamplers = 0x400,
+                                   kFlagDecoratedCommit = 0x800, kFlagMaterialMode = 0x1000;
+    static constexpr std::uint32_t kFlagsAtConstruction = 0x3C0;
 
     explicit CShader(CShaderContext* context, std::uint32_t passCount = 1, std::uint32_t flags = 0)
-        : context(context), passCount(passCount), flags(flags) {}
+        : context(context), passCount(passCount), flags(flags | kFlagsAtConstruction) {}
     // Releases the accessory sets.
     virtual ~CShader();
 
@@ -396,8 +445,64 @@ public:
     // The shader's configuration record (selector 0): words 1 to 4 the
     // light counts it lights with per kind, 5 the main-light kind, 6 and 7
     // the fog mode and sub-mode, 8 the shadow mode.
-    std::uint32_t selector0[9] = {};
+    std::uint32_t selector0[12] = {};
     bool receivedShadow = false;  // the shadow provider prepared this shader in Begin
+
+    // ---- technique, variant and material selection ----
+    // Selectors 0-5 copy an entry of their table into their record; selector
+    // 6 is the variant key. The seven indices pick the technique.
+    virtual bool MatchSelector0(const std::uint32_t key[12]);
+    virtual bool MatchSelector1(std::uint32_t key);
+    virtual bool MatchSelector2(const std::uint32_t key[4]);
+    virtual bool MatchSelector3(const std::uint32_t key[2]);
+    virtual bool MatchSelector4(const std::uint8_t key[40]);
+    virtual bool MatchSelector5(std::uint32_t key);
+    virtual bool SetSelector0(std::uint32_t i);
+    virtual bool SetSelector1(std::uint32_t i);
+    virtual bool SetSelector2(std::uint32_t i);
+    virtual bool SetSelector3(std::uint32_t i);
+    virtual bool SetSelector4(std::uint32_t i);
+    virtual bool SetSelector5(std::uint32_t i);
+    virtual bool SetSelector6(std::uint32_t i);
+    virtual void RegisterTextures(CShaderTextureKindTable* table);
+    virtual void OnNoVariantMatch() {}
+    virtual bool VariantKeyMatches(const std::uint8_t*, const std::uint8_t*) { return true; }
+    void UpdateTechnique();
+    bool UpdateVariant();
+    void SetupPassSamplers(std::uint32_t n);
+    void RebuildSamplerNames();
+    bool SetMaterialColours(std::uint32_t flags, const float colours[4][4]);
+    // Weights per vertex above 7 lie outside the skinning tables: refused.
+    bool SetSkinning(std::uint32_t weights, std::uint32_t bones, std::uint64_t flags, std::uint32_t fourth);
+    bool RequestSelector1(std::uint32_t mask);
+    bool SetMaterial(const S_MATERIAL_DESCRIPTION* description, S_MATERIAL_TEXTURE_SET* textures,
+                     std::uint32_t indexBase);
+    void CommitMaterial();
+    // Selector table 6's entry size (0 without a program).
+    std::uint32_t VariantKeySize() const;
+
+    CShaderProgram* program = nullptr;  // holds a reference
+    std::uint32_t selectorIndex[7] = {};
+    std::uint32_t selector1 = 0;
+    std::uint32_t selector2[4] = {};
+    std::uint32_t selector3[2] = {};
+    std::uint8_t selector4[32] = {};
+    double selector4Value = 0.0;
+    std::uint32_t selector5 = 0;
+    std::uint8_t* currentKey = nullptr;  // both of the variant key size, in the shader's block
+    std::uint8_t* requestedKey = nullptr;
+    const S_SHADER_PASS_ENTRY* passTable = nullptr;
+    const std::uint8_t* samplerList = nullptr;
+    // Pixel samplers before the shadow samplers, first shadow sampler
+    // (~0 for none), shadow samplers, total.
+    std::uint32_t samplerCounts[4] = {0, 0xFFFFFFFFu, 0, 0};
+    const char* samplerNames[17] = {};  // entry 16: the spare of unit 16
+    std::uint64_t pixelTextures[17] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // 1 = unset
+    float textureLayers[16] = {};
+    S_MATERIAL_DESCRIPTION material = {};
+    std::uint32_t materialLayerCount = 0;
+    S_MATERIAL_TEXTURE_SET* textureSet = nullptr;
+    CShaderTextureKindTable textureKinds = {};
 
     // Accessory parameter sets: the first empty slot (false when all four
     // are taken), or slot i replaced (the old set released). Both hold a
@@ -414,7 +519,7 @@ public:
     virtual void CommitChangesCompute();
 
 protected:
-    virtual void SelectVariant() {}
+    virtual void SelectVariant() { UpdateVariant(); }
 };
 
 // Vertex-layout description as the shader compares it: four u16 header words
