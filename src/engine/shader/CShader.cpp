@@ -1,4 +1,5 @@
 #include "engine/shader/CShader.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderProgram.h"
 
@@ -236,6 +237,13 @@ CShader::~CShader() {
     textureSet = nullptr;
     if (program) program->Release();
     program = nullptr;
+}
+
+void CShader::DestroyInBlock(CShader* shader) {
+    if (!shader) return;
+    IMemoryAllocator* from = shader->allocator;
+    shader->~CShader();
+    if (from) from->Free(shader);
 }
 
 bool CShader::AddAccessorySet(CShaderParameterSet* set) {

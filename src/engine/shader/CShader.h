@@ -300,6 +300,7 @@ public:
 class CResource;
 class CTexture;
 class CShaderProgram;
+class CShaderAccessory;
 struct S_SHADER_PASS_ENTRY;
 
 // A model's material textures: a counted set of texture binding values
@@ -481,6 +482,18 @@ public:
     // Selector table 6's entry size (0 without a program).
     std::uint32_t VariantKeySize() const;
 
+    // ---- operations decorated shaders extend with their accessories ----
+    virtual CShaderAccessory* FindAccessory(const char*) { return nullptr; }
+    virtual void OnSetTextureByKind(std::uint32_t, std::uint64_t, CResource*) {}
+    void SetTextureByKind(std::uint32_t kind, std::uint64_t value, CResource* texture) {
+        OnSetTextureByKind(kind, value, texture);
+    }
+    virtual bool InitializeParameters() { return true; }
+    // A shader made in a block of its own (see CShaderDecorator.h): runs
+    // the destructor and returns the block to `allocator`.
+    static void DestroyInBlock(CShader* shader);
+
+    IMemoryAllocator* allocator = nullptr;  // the block's allocator, for shaders made in one
     CShaderProgram* program = nullptr;  // holds a reference
     std::uint32_t selectorIndex[7] = {};
     std::uint32_t selector1 = 0;
