@@ -11,6 +11,8 @@
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "fuzz/driver/FuzzEnv.h"
+#include "engine/shader/CGeneralShader.h"
+#include "engine/shader/CShaderDecorator.h"
 #include "engine/shader/CShaderProgram.h"
 #include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
@@ -24,7 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint64_t i = 0; program->PassEntry(i, &entry); ++i) {
             if (entry.samplerList) (void)program->Word(entry.samplerList);
         }
-        program->Release();
+        // A general shader reads the material block, the selector tables and
+        // the first technique's sampler list.
+        static vexa::CShaderContext context;
+        vexa::S_SHADER_CREATION args;
+        args.program = program;
+        args.allocator = &tables;
+        args.context = &context;
+        if (vexa::CShader* shader = vexa::CShaderDecorator<vexa::CGeneralShader>::CreateFromProgram(args)) {
+            auto* general = static_cast<vexa::CGeneralShader*>(shader);
+            general->FindMaterialTexture("texExtra", 1);
+            general->SetTextureByKind(65, 2, nullptr);
+            if (general->BeginPass(0)) general->CommitChanges();
+            vexa::CShader::DestroyInBlock(shader);
+        }
     }
 
     if (!fuzzenv::ready() || !fuzzenv::writeFile("Data/FUZZ.SHP", data, size)) return 0;
@@ -52,6 +67,8 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
         seeds.push_back(testsupport::writeShaderProgram(desc));
         desc.hasMaterial = true;
         desc.material.parameters.push_back({0, 7, 2, "mArray", std::vector<float>(32, 1.0f)});
+        desc.material.parameters.push_back({0, 5, 3, "nInts", {1.5f, -2.5f, 3.0f}});
+        desc.material.parameters.push_back({0, 7, 0, "mSingle", {1, 0, 0, 1}});
         desc.material.textures.push_back({1, 65, 0, 0, 2, "texExtra"});
         seeds.push_back(testsupport::writeShaderProgram(desc));
     }
