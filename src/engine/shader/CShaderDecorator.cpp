@@ -12,11 +12,11 @@ namespace vexa {
 namespace {
 
 namespace H = ShaderProgramHeader;
-constexpr std::uint16_t kAllocTagShader = 6;
+constexpr std::uint16_t kShaderBlockTag = 6;
 
-std::uint64_t roundUp16(std::uint64_t n) { return (n + 15) & ~std::uint64_t(15); }
+std::uint64_t blockRound(std::uint64_t n) { return (n + 15) & ~std::uint64_t(15); }
 
-std::uint32_t chainCount(const S_SHADER_PARAMETER_BLOCK* top) {
+std::uint32_t ownParameterCount(const S_SHADER_PARAMETER_BLOCK* top) {
     std::uint32_t n = 0;
     for (const S_SHADER_PARAMETER_BLOCK* b = top; b; b = b->parent) n += b->count;
     return n;
@@ -85,25 +85,25 @@ CShader* Create(const S_SHADER_CREATION& args, const S_SHADER_PARAMETER_BLOCK* o
     };
     S_ACCESSORY_TOTALS totals;
     if (!ShaderAccessories::Count(program, &totals)) return fail();
-    const std::uint32_t params = totals.parameters + chainCount(own);
+    const std::uint32_t params = totals.parameters + ownParameterCount(own);
     if (params > CShaderParameterSet::kMaxParameters) return fail();
 
     const bool decorated = totals.bytes != 0;
     Layout layout;
-    layout.object = roundUp16(decorated ? make.decoratedSize : make.plainSize);
+    layout.object = blockRound(decorated ? make.decoratedSize : make.plainSize);
     layout.chain = totals.bytes;
-    if (params) layout.records = roundUp16(sizeof(CShaderParameterSet) + std::uint64_t(params) * sizeof(S_SHADER_PARAMETER_RECORD));
+    if (params) layout.records = blockRound(sizeof(CShaderParameterSet) + std::uint64_t(params) * sizeof(S_SHADER_PARAMETER_RECORD));
     std::uint64_t variants = 0;
     for (std::uint32_t s = 0; s < CShaderProgram::kStageCount; ++s)
         variants += program->StageCount(CShaderProgram::Stage(s));
-    layout.variants = roundUp16(variants * 8);
+    layout.variants = blockRound(variants * 8);
     const std::uint32_t keySize = program->Word(H::kSelector6EntrySize);
-    if (program->Word(H::kSelectorCounts + 24) && keySize) layout.keys = roundUp16(2 * std::uint64_t(keySize));
+    if (program->Word(H::kSelectorCounts + 24) && keySize) layout.keys = blockRound(2 * std::uint64_t(keySize));
 
     IMemoryAllocator* allocator = args.allocator;
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator) return fail();
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kShaderBlockTag, 0, nullptr};
     auto* block = static_cast<std::uint8_t*>(allocator->Alloc(layout.total(), &info));
     if (!block) return fail();
     std::memset(block + layout.object, 0, layout.total() - layout.object);

@@ -21,7 +21,7 @@ namespace vexa {
 namespace {
 
 namespace H = ShaderProgramHeader;
-using PSet = CShaderParameterSet;
+using SelectionSet = CShaderParameterSet;
 
 constexpr std::uint32_t kSamplerNameCount = 16;
 constexpr const char* kStageNames[8] = {"sStage0", "sStage1", "sStage2", "sStage3",
@@ -52,12 +52,12 @@ std::uint16_t word16(const std::uint8_t* p, std::uint32_t at) {
 // switch, so it reads as off and the material searches never ask for it.
 bool deviceMaterialMode(const CShader*) { return false; }
 
-PSet* contextSet(CShader* shader, std::uint32_t slot) {
+SelectionSet* contextSet(CShader* shader, std::uint32_t slot) {
     return shader->context && shader->context->storage ? shader->context->sets[slot] : nullptr;
 }
 
 // Widens the dirty rows of an array parameter to cover [first, first + count).
-void markRows(PSet* set, std::uint32_t i, std::uint32_t first, std::uint32_t count) {
+void markRows(SelectionSet* set, std::uint32_t i, std::uint32_t first, std::uint32_t count) {
     S_SHADER_PARAMETER_RECORD* r = set->record(i);
     if (r->dirtyCount == 0) {
         r->dirtyFirst = std::uint16_t(first);
@@ -309,7 +309,7 @@ bool CShader::RequestSelector1(std::uint32_t mask) {
 // ---- material colours and skinning ----
 
 void CShaderContext::ApplyMaterialColours(std::uint32_t newFlags, const float colours[4][4]) {
-    PSet* m = storage ? sets[kSlotMaterial] : nullptr;
+    SelectionSet* m = storage ? sets[kSlotMaterial] : nullptr;
     if (!m) return;
     using namespace ctxparam;
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -318,22 +318,22 @@ void CShaderContext::ApplyMaterialColours(std::uint32_t newFlags, const float co
         if ((newFlags ^ materialFlags) & 0xFF) {
             const float d = (newFlags & 0x2) ? 1.0f : 0.0f, a = (newFlags & 0x20) ? 1.0f : 0.0f;
             const float src[4] = {d, a, 1.0f - a, 1.0f - d};
-            PSet::SetFloat4(m, vDiffSrc, src);
+            SelectionSet::SetFloat4(m, vDiffSrc, src);
             if (!(newFlags & 0x1)) {
-                PSet::SetFloat4(m, cDiff, materialBase);
+                SelectionSet::SetFloat4(m, cDiff, materialBase);
                 std::memcpy(materialColourA, kWhite, sizeof kWhite);
             }
             if (!(newFlags & 0x10)) {
-                PSet::SetFloat4(m, cAmb, materialBase);
+                SelectionSet::SetFloat4(m, cAmb, materialBase);
                 std::memcpy(materialColourB, kWhite, sizeof kWhite);
             }
         }
         if ((newFlags ^ materialFlags) & 0xFF00) {
-            PSet::SetInt(m, bSpec, std::int32_t((newFlags >> 8) & 15));
+            SelectionSet::SetInt(m, bSpec, std::int32_t((newFlags >> 8) & 15));
             const float src[4] = {(newFlags & 0x200) ? 1.0f : 0.0f, (newFlags & 0x2000) ? 1.0f : 0.0f, 0.0f, 0.0f};
-            PSet::SetFloat4(m, vMatSrc, src);
-            if (!(newFlags & 0x100)) PSet::SetFloat4(m, cSpec, kBlack);
-            if (!(newFlags & 0x1000)) PSet::SetFloat4(m, cEmis, kBlack);
+            SelectionSet::SetFloat4(m, vMatSrc, src);
+            if (!(newFlags & 0x100)) SelectionSet::SetFloat4(m, cSpec, kBlack);
+            if (!(newFlags & 0x1000)) SelectionSet::SetFloat4(m, cEmis, kBlack);
         }
         materialFlags = newFlags;
     }
@@ -343,12 +343,12 @@ void CShaderContext::ApplyMaterialColours(std::uint32_t newFlags, const float co
         std::memcpy(kept, colour, 16);
         const float v[4] = {materialBase[0] * colour[0], materialBase[1] * colour[1], materialBase[2] * colour[2],
                             materialBase[3] * colour[3]};
-        PSet::SetFloat4(m, param, v);
+        SelectionSet::SetFloat4(m, param, v);
     };
     if (newFlags & 0x1) tinted(cDiff, materialColourA, colours[0]);
     if (newFlags & 0x10) tinted(cAmb, materialColourB, colours[1]);
-    if (newFlags & 0x100) PSet::SetFloat4(m, cSpec, colours[2]);
-    if (newFlags & 0x1000) PSet::SetFloat4(m, cEmis, colours[3]);
+    if (newFlags & 0x100) SelectionSet::SetFloat4(m, cSpec, colours[2]);
+    if (newFlags & 0x1000) SelectionSet::SetFloat4(m, cEmis, colours[3]);
 }
 
 bool CShader::SetMaterialColours(std::uint32_t newFlags, const float colours[4][4]) {
@@ -394,15 +394,15 @@ bool CShader::SetSkinning(std::uint32_t weights, std::uint32_t bones, std::uint6
     std::uint32_t matrices = on ? bones : weights + 1;
     if (skinFlags & 0x80) matrices *= 2;
 
-    PSet* sys = contextSet(this, kSlotSystem);
-    PSet* xf = contextSet(this, kSlotTransforms);
+    SelectionSet* sys = contextSet(this, kSlotSystem);
+    SelectionSet* xf = contextSet(this, kSlotTransforms);
     if (sys) {
         using namespace ctxparam;
         if (sys->record(nBLoop)->value.i[0] != std::int32_t(weights) || sys->record(nBLoop)->source == 0) {
-            PSet::SetInt(sys, nBLoop, std::int32_t(weights));
+            SelectionSet::SetInt(sys, nBLoop, std::int32_t(weights));
             const std::int32_t skin[3] = {std::int32_t((weights >> 1) & 1), std::int32_t(weights & 1),
                                           std::int32_t((weights >> 2) & 1)};
-            PSet::SetBoolArray(sys, bSkin, 0, 3, skin);
+            SelectionSet::SetBoolArray(sys, bSkin, 0, 3, skin);
             S_SHADER_PARAMETER_RECORD* r = sys->record(wmask);
             if (r->value.storage.data && r->value.storage.size >= 32) {
                 float* mask = static_cast<float*>(r->value.storage.data);
@@ -410,7 +410,7 @@ bool CShader::SetSkinning(std::uint32_t weights, std::uint32_t bones, std::uint6
                 if (sys->boundMask & (std::uint64_t(1) << wmask)) markRows(sys, wmask, 0, 2);
             }
         }
-        PSet::SetFloat(sys, bMatIdx, on ? 1.0f : 0.0f);
+        SelectionSet::SetFloat(sys, bMatIdx, on ? 1.0f : 0.0f);
     }
     if (xf) {
         S_SHADER_PARAMETER_RECORD* r = xf->record(ctxparam::mL2W);
@@ -540,10 +540,10 @@ bool CShader::SetMaterial(const S_MATERIAL_DESCRIPTION* description, S_MATERIAL_
     }
 
     // Step 5: the render context's material values.
-    if (PSet* sys = contextSet(this, kSlotSystem)) {
+    if (SelectionSet* sys = contextSet(this, kSlotSystem)) {
         using namespace ctxparam;
         const std::uint32_t f4 = word32(selector4, 0);
-        PSet::SetFloat(sys, nStageNum, textures ? float(n) : 0.0f);
+        SelectionSet::SetFloat(sys, nStageNum, textures ? float(n) : 0.0f);
         if ((f4 & 0x2) && n > 1) {
             // The context blends stages 1 on onto stage 0: stage 0's codes do not count.
             const std::uint32_t blended = std::min<std::uint32_t>(n, 8);
@@ -559,12 +559,12 @@ bool CShader::SetMaterial(const S_MATERIAL_DESCRIPTION* description, S_MATERIAL_
         }
         if (f4 & 0x10) {
             static const float kNone[4] = {0, 0, 1, 1}, kFirst[4] = {0, 1, 0, 1}, kOther[4] = {1, 0, 1, 0};
-            PSet::SetFloat4(sys, vSpMap, s < 0 ? kNone : (s == 0 && n > 0 && (f4 & 0x140)) ? kFirst : kOther);
+            SelectionSet::SetFloat4(sys, vSpMap, s < 0 ? kNone : (s == 0 && n > 0 && (f4 & 0x140)) ? kFirst : kOther);
         }
         if (f4 & 0x102) {
             float v[4];
             decodeVector(n > 0 ? d.entries[0].secondKind : 0, program && program->Word(0x38) < 0x10010, v);
-            PSet::SetFloat4(sys, vSAMap, v);
+            SelectionSet::SetFloat4(sys, vSAMap, v);
         }
     }
     return result;
@@ -579,7 +579,7 @@ void CShader::CommitMaterial() {
     auto textureOf = [&](std::uint32_t index) -> std::uint64_t {
         return textureSet && index < textureSet->count && textureSet->textures ? textureSet->textures[index] : 0;
     };
-    PSet* sys = contextSet(this, kSlotSystem);
+    SelectionSet* sys = contextSet(this, kSlotSystem);
     if (flags & kFlagMaterialTextures) {
         std::uint32_t layers = 0;
         if (!(flags & 0x2)) {
@@ -596,7 +596,7 @@ void CShader::CommitMaterial() {
             }
             layers = samplerCounts[0];
         } else if (total == 0) {
-            if (sys) PSet::SetFloat(sys, ctxparam::nStageNum, 0.0f);
+            if (sys) SelectionSet::SetFloat(sys, ctxparam::nStageNum, 0.0f);
         } else if (!textureSet) {
             for (std::uint32_t i = 0; i < stages; ++i) {
                 pixelTextures[i] = 0;
@@ -614,14 +614,14 @@ void CShader::CommitMaterial() {
                 if (i == 0 && sys) {
                     float v[4];
                     decodeVector(e.secondKind, program && program->Word(0x38) < 0x10010, v);
-                    PSet::SetFloat4(sys, ctxparam::vSAMap, v);
+                    SelectionSet::SetFloat4(sys, ctxparam::vSAMap, v);
                 }
                 if (i != 0 && e.layer != taken) outOfOrder = true;
                 pixelTextures[taken] = textureOf(e.texture);
                 textureLayers[taken] = float(e.layer);
                 ++taken;
             }
-            if (sys) PSet::SetFloat(sys, ctxparam::nStageNum, float(taken));
+            if (sys) SelectionSet::SetFloat(sys, ctxparam::nStageNum, float(taken));
             const std::uint32_t cap = program ? program->CapabilityFlags() : 0;
             if ((cap & 0x200) && (flags & kFlagMaterialChanged)) {
                 flags &= ~kFlagMaterialChanged;

@@ -19,7 +19,7 @@ namespace {
 
 using namespace vexa;
 using namespace testsupport;
-using PS = CShaderParameterSet;
+using MaterialParams = CShaderParameterSet;
 
 // An accessory that defines "vShared", which the material block names too.
 struct SharedNameAccessory : CShaderAccessory {
@@ -107,7 +107,7 @@ TEST(GeneralShader, MaterialBlocksBecomeParametersWithTheirDefaults) {
     for (bool five : {false, true}) {
         GeneralFixture f(five ? "5000" : "4000", true);
         ASSERT_NE(f.shader, nullptr);
-        PS* set = f.shader->parameterSet;
+        MaterialParams* set = f.shader->parameterSet;
         ASSERT_NE(set, nullptr);
         // The accessory's entry stays; the material adds five after it.
         EXPECT_EQ(f.index("vShared"), 0);

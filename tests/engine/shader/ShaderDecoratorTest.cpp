@@ -17,7 +17,7 @@ namespace {
 
 using namespace vexa;
 using namespace testsupport;
-using PS = CShaderParameterSet;
+using SharedSet = CShaderParameterSet;
 
 std::vector<std::string> gLog;
 
@@ -103,7 +103,7 @@ struct Creation {
     explicit Creation(std::vector<ProgramAccessory> accessories) {
         registerTraceCreators();
         block.Link(nullptr, kShared, 1);
-        for (PS*& set : TraceAccessory::sharedSets) set = PS::Create(&heap, &block, 0);
+        for (SharedSet*& set : TraceAccessory::sharedSets) set = SharedSet::Create(&heap, &block, 0);
         ProgramDesc d = sampleProgram(ProgramForm::S2G3000);
         d.accessories = std::move(accessories);
         // Two variants: four techniques of one pass.
@@ -129,15 +129,15 @@ struct Creation {
     }
     ~Creation() {
         if (program) program->Release();
-        for (PS* set : TraceAccessory::sharedSets) PS::Release(set);
-        for (PS* set : extra) PS::Release(set);
+        for (SharedSet* set : TraceAccessory::sharedSets) SharedSet::Release(set);
+        for (SharedSet* set : extra) SharedSet::Release(set);
         EXPECT_EQ(shaders.live, 0);
         EXPECT_EQ(programs.live, 0);
         EXPECT_EQ(heap.live, 0);
     }
     TestAllocator heap, programs, shaders;
     S_SHADER_PARAMETER_BLOCK block;
-    PS* extra[2] = {PS::Create(&heap, &block, 0), PS::Create(&heap, &block, 0)};
+    SharedSet* extra[2] = {SharedSet::Create(&heap, &block, 0), SharedSet::Create(&heap, &block, 0)};
     CShaderContext context;
     std::vector<std::uint8_t> bytes;
     CMemoryInputStream stream;
@@ -253,7 +253,7 @@ TEST(ShaderDecorator, CreationFormsAndFailures) {
         EXPECT_EQ(dynamic_cast<Decorated*>(shader) != nullptr, k.decorated) << k.label;
         if (!k.decorated) EXPECT_EQ(shader->FindAccessory("TraceZero"), nullptr) << k.label;
         for (std::size_t i = 0; i < 4; ++i) {
-            PS* expected = i >= k.sets.size() ? nullptr
+            SharedSet* expected = i >= k.sets.size() ? nullptr
                            : k.sets[i] > 0    ? TraceAccessory::sharedSets[k.sets[i] - 1]
                                               : c.extra[-k.sets[i] - 1];
             EXPECT_EQ(shader->accessorySets[i], expected) << k.label << " slot " << i;

@@ -15,7 +15,7 @@ namespace {
 
 using namespace vexa;
 using namespace testsupport;
-using PS = CShaderParameterSet;
+using ContextSet = CShaderParameterSet;
 
 void put32(std::vector<std::uint8_t>& t, std::size_t at, std::uint32_t v) {
     if (t.size() < at + 4) t.resize(at + 4, 0);
@@ -194,8 +194,8 @@ TEST_F(SelectionFixture, CompatibilityRequestsSearchOnlyWhenTheMaskDiffers) {
 }
 
 TEST_F(SelectionFixture, SkinningSizesTheWorldMatricesAndSelectsBones) {
-    PS* xf = context.sets[kSlotTransforms];
-    PS* sys = context.sets[kSlotSystem];
+    ContextSet* xf = context.sets[kSlotTransforms];
+    ContextSet* sys = context.sets[kSlotSystem];
     struct Case {
         std::uint32_t weights, bones;
         std::uint64_t flags;
@@ -234,7 +234,7 @@ TEST_F(SelectionFixture, SkinningSizesTheWorldMatricesAndSelectsBones) {
 }
 
 TEST_F(SelectionFixture, MaterialColoursWriteOnlyWhatChanged) {
-    PS* m = context.sets[kSlotMaterial];
+    ContextSet* m = context.sets[kSlotMaterial];
     context.materialBase[0] = 0.5f;
     const float colours[4][4] = {{1, 0.5f, 1, 1}, {0.25f, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}};
     m->dirtyMask = 0;
