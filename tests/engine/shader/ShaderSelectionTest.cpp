@@ -299,4 +299,72 @@ TEST_F(SelectionFixture, MaterialsSelectTheirLayoutAndFillThePixelTextures) {
     shader.SetMaterial(&ordered, nullptr, 0);
 }
 
+struct ShadowSource : IShaderShadowProvider {
+    void ApplyShadow(CShader*) override {}
+    std::uint64_t ShadowTexture(std::uint32_t k) override { return 0xA0 + k; }
+};
+
+TEST_F(SelectionFixture, ShadowSamplersComeFromTheProviderAfterAMaterialChange) {
+    ShadowSource provider;
+    S_SHADER_ENVIRONMENT environment;
+    environment.shadowProvider = &provider;
+    context.environment = &environment;
+    shader.SetSelector0(1);  // shadow kind 14: maps at 3, 4 and 5
+    S_MATERIAL_DESCRIPTION d = twoTextures(0, 1);
+    d.special = 0;
+    shader.SetMaterial(&d, nullptr, 0);
+    EXPECT_TRUE(shader.flags & CShader::kFlagShadowSamplers);
+    shader.CommitMaterial();
+    EXPECT_EQ(shader.pixelTextures[3], 0xA0u);
+    EXPECT_EQ(shader.pixelTextures[4], 0xA1u);
+    EXPECT_EQ(shader.pixelTextures[5], 0xA2u);
+    EXPECT_EQ(shader.pixelTextures[0], 0u);  // no texture set: the stages get none
+    EXPECT_FALSE(shader.flags & CShader::kFlagShadowSamplers);
+    context.environment = nullptr;
+}
+
+// The first texture's decode vector follows its secondary kind, halved for
+// programs whose pixel stage word is below 0x10010.
+TEST(MaterialDecode, VectorsByKindAndPixelStageWord) {
+    struct Case {
+        std::uint32_t pixelWord;
+        std::uint16_t kind;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {0x1003A, 4, {-1.007874f, 1.9921875f, 0.0f, 2.007874f}},
+        {0x1000F, 4, {-0.503937f, 0.99609375f, 0.0f, 1.003937f}},
+        {0x10010, 2, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {0x10010, 0, {1.0f, 0.0f, 1.0f, 0.0f}},
+        {0x1000F, 7, {0.5f, 0.5f, 0.0f, 0.0f}},
+    };
+    ProgramDesc desc = sampleProgram(ProgramForm::S2G3000);
+    desc.accessories.clear();
+    desc.selectorCounts[4] = 1;  // one layout: no material search
+    desc.selectorTables[4].assign(40, 0);
+    put32(desc.selectorTables[4], 0, 0x102);
+    put32(desc.selectorTables[4], 4, 1);
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> file = writeShaderProgram(desc);
+        poke32(file, 0x38, c.pixelWord);
+        TestAllocator heap;
+        CMemoryInputStream stream;
+        stream.Open(file.data(), 0, file.size());
+        CShaderContext context;
+        ASSERT_TRUE(context.InitializeSystemSets(nullptr, &heap));
+        CShader shader(&context);
+        shader.program = CShaderProgram::LoadTables(&stream, &heap);
+        ASSERT_NE(shader.program, nullptr);
+        shader.SetSelector4(0);
+        S_MATERIAL_DESCRIPTION d = {};
+        d.totalCount = d.textureCount = 1;
+        d.special = -1;
+        d.entries[0].secondKind = c.kind;
+        EXPECT_TRUE(shader.SetMaterial(&d, nullptr, 0));
+        const float* v = context.sets[kSlotSystem]->record(ctxparam::vSAMap)->value.f;
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(v[k], c.expected[k]) << c.pixelWord << " kind " << c.kind;
+        EXPECT_EQ(context.sets[kSlotSystem]->record(ctxparam::nStageNum)->value.f[0], 0.0f);
+    }
+}
+
 }  // namespace
