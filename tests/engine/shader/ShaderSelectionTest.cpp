@@ -367,4 +367,32 @@ TEST(MaterialDecode, VectorsByKindAndPixelStageWord) {
     }
 }
 
+// Array mode (state flag 0x2): the taken entries fill the slots in order;
+// an entry after the first is taken only as a layered kind-1 texture.
+TEST_F(SelectionFixture, ArrayModeTakesLayeredEntriesInOrder) {
+    const std::uint64_t values[3] = {0x10, 0x20, 0x30};
+    S_MATERIAL_TEXTURE_SET set{1, 3, values};
+    S_MATERIAL_DESCRIPTION d = {};
+    d.totalCount = d.textureCount = 3;
+    d.special = -1;
+    d.entries[0] = {2, 0, 1, 4, {0, 0}};  // kind 4 first entry: taken
+    d.entries[1] = {1, 5, 1, 3, {0, 4}};  // not kind 1: skipped
+    d.entries[2] = {0, 7, 1, 1, {0, 4}};  // layered kind 1: taken into slot 1
+    shader.flags |= 0x2;
+    EXPECT_TRUE(shader.SetMaterial(&d, &set, 0));
+    shader.CommitMaterial();
+    EXPECT_EQ(shader.pixelTextures[0], 0x30u);
+    EXPECT_EQ(shader.pixelTextures[1], 0x10u);
+    EXPECT_EQ(shader.textureLayers[1], 7.0f);
+    EXPECT_EQ(context.sets[kSlotSystem]->record(ctxparam::nStageNum)->value.f[0], 2.0f);
+    EXPECT_EQ(shader.materialLayerCount, 2u);
+    // No entries at all: no stage count and no layers.
+    S_MATERIAL_DESCRIPTION empty = {};
+    shader.SetMaterial(&empty, &set, 0);
+    shader.CommitMaterial();
+    EXPECT_EQ(context.sets[kSlotSystem]->record(ctxparam::nStageNum)->value.f[0], 0.0f);
+    EXPECT_EQ(shader.materialLayerCount, 0u);
+    shader.SetMaterial(&empty, nullptr, 0);
+}
+
 }  // namespace
