@@ -234,8 +234,13 @@ bool checkImage(const Image& img, std::uint32_t shift, bool library, std::uint32
 
 // Relocates a checked image in place: header fields, widened pass entries and
 // sampler names (each shared sampler list exactly once, through bit 31).
-void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t version) {
+// Tables of a forged file may overlap, so that one relocation rewrites what
+// another reads: every access stays inside the image, and false tells that
+// the image no longer holds together.
+bool relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t version) {
     std::uint8_t* h = img.bytes.data();
+    const std::uint64_t size = img.bytes.size();
+    auto inside = [&](std::uint64_t at, std::uint64_t bytes) { return at <= size && bytes <= size - at; };
     auto add = [&](std::uint32_t field) {
         if (const std::uint32_t v = get32(h, field)) put32(h, field, v + shift);
     };
@@ -256,6 +261,12 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
         if (passes) put32(h, H::kPassTable, img.tablesEnd);
     }
     const std::uint32_t passTable = get32(h, H::kPassTable);
+    if (passes && !inside(passTable, passes * H::kPassEntrySize)) return false;
+    auto records = [&](std::uint32_t list, std::uint32_t* n) {
+        if (!inside(list, 4)) return false;
+        *n = get16(h, list);
+        return inside(std::uint64_t(list) + 4, std::uint64_t(*n) * H::kSamplerRecordSize);
+    };
     for (std::uint64_t i = 0; i < passes; ++i) {
         const std::uint64_t e = passTable + i * H::kPassEntrySize;
         if (version == H::kVersion1000 && !library) put16(h, e + 14, 0xFFFF);
@@ -263,7 +274,8 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
         if (!list) continue;
         list += shift;
         put32(h, e + 4, list);
-        const std::uint32_t n = get16(h, list);
+        std::uint32_t n = 0;
+        if (!records(list, &n)) return false;
         for (std::uint32_t r = 0; r < n; ++r) {
             const std::uint64_t at = list + 4 + r * H::kSamplerRecordSize + 8;
             if (const std::uint32_t name = get32(h, at)) put32(h, at, name | kSamplerNameMark);
@@ -274,7 +286,8 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
     for (std::uint64_t i = 0; i < passes; ++i) {
         const std::uint32_t list = get32(h, passTable + i * H::kPassEntrySize + 4);
         if (!list) continue;
-        const std::uint32_t n = get16(h, list);
+        std::uint32_t n = 0;
+        if (!records(list, &n)) return false;
         for (std::uint32_t r = 0; r < n; ++r) {
             const std::uint64_t at = list + 4 + r * H::kSamplerRecordSize + 8;
             const std::uint32_t name = get32(h, at);
@@ -283,6 +296,7 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
     }
     put32(h, 0, H::kMagicS2G);
     put32(h, 4, H::kVersion3000);
+    return true;
 }
 
 }  // namespace
@@ -365,7 +379,16 @@ CShaderProgram* CShaderProgram::LoadTablesFrom(ShaderProgramSource& source, IMem
     // Refused kind: a kind-1 program that reads system parameter 35.
     if (get16(img.bytes.data(), H::kKind) == 1 && (get32(img.bytes.data(), H::kUsageMask + 4) & (1u << 3)))
         return nullptr;
-    relocate(img, shift, library, version);
+    // The relocated image is checked once more as the "3000" image it now
+    // is, so that overlapping tables a relocation changed are refused too.
+    if (!relocate(img, shift, library, version)) return nullptr;
+    if (shift != 0) {
+        const std::uint32_t tablesEnd = img.tablesEnd;
+        img.tablesEnd = std::uint32_t(img.bytes.size());  // the widened pass table lies behind the tables
+        const bool sound = checkImage(img, 0, false, H::kVersion3000);
+        img.tablesEnd = tablesEnd;
+        if (!sound) return nullptr;
+    }
 
     const AllocInfo info{kAllocTagShader, 0, nullptr};
     const std::uint64_t objectSize = (sizeof(CShaderProgram) + 15) & ~std::uint64_t(15);
