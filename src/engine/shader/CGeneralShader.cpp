@@ -7,6 +7,7 @@
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/graphics/CTexture.h"
 #include "engine/shader/CShaderProgram.h"
+#include "engine/shader/StageTextureList.h"
 
 namespace vexa {
 
@@ -220,6 +221,15 @@ bool CGeneralShader::SetMaterialTexture(const char* name, CTexture* texture) {
     const std::int32_t k = FindMaterialTexture(name, value);
     if (k < 0) return false;
     HoldTexture(std::uint32_t(k), texture);
+    return true;
+}
+
+bool CGeneralShader::SetMaterialTextureFromArray(const char* name, CRenderTextureArray* array, std::int32_t i) {
+    CTexture* texture = array && i >= 0 && std::uint32_t(i) < array->count ? array->textures()[i] : nullptr;
+    const std::uint64_t value = texture ? reinterpret_cast<std::uintptr_t>(&texture->body) : 0;
+    const std::int32_t k = FindMaterialTexture(name, value);
+    if (k < 0) return false;
+    HoldTexture(std::uint32_t(k), array);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 namespace vexa {
 
+class CRenderTextureArray;
 class CTexture;
 
 class CGeneralShader : public CShader {
@@ -30,6 +31,9 @@ public:
     // Binds the texture's view to the material texture of that name; false
     // (nothing changed) when there is none.
     bool SetMaterialTexture(const char* name, CTexture* texture);
+    // The same with texture i of the array (none when the array is null or
+    // i lies outside it); the array is what the shader holds.
+    bool SetMaterialTextureFromArray(const char* name, CRenderTextureArray* array, std::int32_t i);
 
     // The program's material block when it is one of the versions read here.
     const std::uint8_t* MaterialBlock() const;

@@ -159,6 +159,20 @@ void AllSetTextureByKind(CShaderAccessory* head, std::uint32_t kind, std::uint64
     for (CShaderAccessory* a = head; a; a = a->next) a->SetTextureByKind(kind, value, texture, shader);
 }
 
+bool AllBeginCompute(CShaderAccessory* head, S_SHADER_COMPUTE_CONTEXT* compute, CShader* shader) {
+    for (CShaderAccessory* a = head; a; a = a->next)
+        if (!a->BeginCompute(compute, shader)) return false;
+    return true;
+}
+
+void AllEndCompute(CShaderAccessory* head, S_SHADER_COMPUTE_CONTEXT* compute, CShader* shader) {
+    for (CShaderAccessory* a = head; a; a = a->next) a->EndCompute(compute, shader);
+}
+
+void AllCommitChangesCompute(CShaderAccessory* head, S_SHADER_COMPUTE_CONTEXT* compute, CShader* shader) {
+    for (CShaderAccessory* a = head; a; a = a->next) a->CommitChangesCompute(compute, shader);
+}
+
 }  // namespace ShaderCreation
 
 }  // namespace vexa

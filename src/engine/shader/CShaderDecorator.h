@@ -56,6 +56,9 @@ void AllCommitChanges(CShaderAccessory* head, CShader* shader);
 void AllRegisterTextures(CShaderAccessory* head, CShader* shader);
 void AllSetTextureByKind(CShaderAccessory* head, std::uint32_t kind, std::uint64_t value, CResource* texture,
                          CShader* shader);
+bool AllBeginCompute(CShaderAccessory* head, S_SHADER_COMPUTE_CONTEXT* compute, CShader* shader);
+void AllEndCompute(CShaderAccessory* head, S_SHADER_COMPUTE_CONTEXT* compute, CShader* shader);
+void AllCommitChangesCompute(CShaderAccessory* head, S_SHADER_COMPUTE_CONTEXT* compute, CShader* shader);
 
 // The own descriptor block of a class: its static OwnParameters() when it
 // has one.
@@ -135,6 +138,9 @@ public:
 
     CShaderAccessory* chain() const { return chain_; }
 
+protected:
+    CShaderAccessory** chainSlot() { return &chain_; }
+
 private:
     CShaderAccessory* chain_ = nullptr;  // the first accessory, in the block behind the object
 
@@ -143,6 +149,58 @@ private:
         [](void* memory, CShaderContext* context) -> CShader* { return new (memory) T(context); },
         [](void* memory, CShaderContext* context) -> CShader* { return ConstructInPlace(memory, context); },
         [](CShader* shader) { return &static_cast<CShaderDecorator*>(shader)->chain_; },
+    };
+};
+
+// The decorated form of the compute shaders that also run on an asynchronous
+// compute context: the accessories join their begin, end and commit there
+// too.
+template <class T>
+class CShaderDecoratorWithAsyncCompute : public CShaderDecorator<T> {
+public:
+    explicit CShaderDecoratorWithAsyncCompute(CShaderContext* context) : CShaderDecorator<T>(context) {}
+
+    static CShader* CreateFromProgram(const S_SHADER_CREATION& args) {
+        return ShaderCreation::Create(args, ShaderCreation::OwnParameters<T>(), kAsyncConstructors);
+    }
+    static CShader* Create(S_SHADER_CREATION args) {
+        args.discard = true;
+        return CreateFromProgram(args);
+    }
+    static CShader* CreateFromStream(S_SHADER_CREATION args, IInputStream* stream,
+                                     IMemoryAllocator* dataAllocator) {
+        args.program = ShaderCreation::LoadForCreation(stream, args.allocator, args.prepare, dataAllocator);
+        if (!args.program) return nullptr;
+        return Create(args);
+    }
+    static CShaderDecoratorWithAsyncCompute* ConstructInPlace(void* memory, CShaderContext* context) {
+        return memory ? new (memory) CShaderDecoratorWithAsyncCompute(context) : nullptr;
+    }
+
+    bool BeginCompute(S_SHADER_COMPUTE_CONTEXT* compute, std::uint32_t argument) override {
+        if (!T::BeginCompute(compute, argument)) return false;
+        return ShaderCreation::AllBeginCompute(this->chain(), compute, this);
+    }
+    void EndCompute(S_SHADER_COMPUTE_CONTEXT* compute) override {
+        ShaderCreation::AllEndCompute(this->chain(), compute, this);
+        T::EndCompute(compute);
+    }
+    bool CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT* compute) override {
+        if (this->flags & CShader::kFlagVariantDirty) this->UpdateVariant();
+        this->flags |= CShader::kFlagDecoratedCommit;
+        this->UpdateTechnique();
+        ShaderCreation::AllCommitChangesCompute(this->chain(), compute, this);
+        const bool result = T::CommitChangesCompute(compute);
+        this->flags &= ~CShader::kFlagDecoratedCommit;
+        return result;
+    }
+
+private:
+    static inline const ShaderCreation::Constructors kAsyncConstructors = {
+        sizeof(T), sizeof(CShaderDecoratorWithAsyncCompute),
+        [](void* memory, CShaderContext* context) -> CShader* { return new (memory) T(context); },
+        [](void* memory, CShaderContext* context) -> CShader* { return ConstructInPlace(memory, context); },
+        [](CShader* shader) { return static_cast<CShaderDecoratorWithAsyncCompute*>(shader)->chainSlot(); },
     };
 };
 

@@ -8,11 +8,13 @@
 #include "engine/core/CResource.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/shader/CGeneralShader.h"
 #include "engine/shader/CShaderAccessory.h"
 #include "engine/shader/CShaderDecorator.h"
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderProgram.h"
+#include "engine/shader/StageTextureList.h"
 #include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
 
@@ -197,6 +199,48 @@ TEST(GeneralShader, MaterialTexturesReachThePixelTableByKindAtCommit) {
     f.shader = nullptr;
     EXPECT_EQ(f.context.sets[kSlotShader], nullptr);
     EXPECT_EQ(second.GetRefCount(), 1);
+}
+
+TEST(GeneralShader, ArrayTexturesBindOneViewAndHoldTheArray) {
+    GeneralFixture f("4000", false);
+    ASSERT_NE(f.shader, nullptr);
+    TestAllocator arrays;
+    CRenderTextureArray* array = CreateRenderTextureArray(f.device, 2, 4, 4, 1, 1, 0, false, &arrays);
+    ASSERT_NE(array, nullptr);
+    const std::uint64_t view1 = reinterpret_cast<std::uintptr_t>(&array->textures()[1]->body);
+    struct Case {
+        const char* label;
+        const char* name;
+        CRenderTextureArray* array;
+        std::int32_t index;
+        std::int32_t slot;  // material texture expected to change, -1 none
+        std::uint64_t value;
+        std::int32_t arrayRefs;
+    };
+    const Case cases[] = {
+        {"view 1 of the array", "texEnv", array, 1, 1, view1, 2},
+        {"index past the array: no view, the array still held", "texEnv", array, 2, 1, 0, 2},
+        {"negative index: no view", "texEnvByKind", array, -1, 2, 0, 3},
+        {"no array: no view, nothing held", "texEnvByKind", nullptr, 0, 2, 0, 2},
+        {"unknown name: nothing changes", "texMissing", array, 0, -1, 0, 2},
+    };
+    for (const Case& k : cases) {
+        const std::vector<std::uint64_t> before(f.shader->materialValues, f.shader->materialValues + 5);
+        if (k.slot >= 0) f.shader->materialValues[k.slot] = 0xDEAD;
+        EXPECT_EQ(f.shader->SetMaterialTextureFromArray(k.name, k.array, k.index), k.slot >= 0) << k.label;
+        const std::vector<std::uint64_t> after(f.shader->materialValues, f.shader->materialValues + 5);
+        if (k.slot >= 0) {
+            EXPECT_EQ(after[std::size_t(k.slot)], k.value) << k.label;
+        } else {
+            EXPECT_EQ(after, before) << k.label;
+        }
+        EXPECT_EQ(array->GetRefCount(), k.arrayRefs) << k.label;
+    }
+    f.shader->Release();
+    f.shader = nullptr;
+    EXPECT_EQ(array->GetRefCount(), 1);
+    array->Release();
+    EXPECT_EQ(arrays.live, 0);
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ public:
     void OnSetTextureByKind(std::uint32_t kind, std::uint64_t, CResource*) override {
         gLog.push_back("T.Kind" + std::to_string(kind));
     }
+    bool BeginCompute(S_SHADER_COMPUTE_CONTEXT*, std::uint32_t) override {
+        gLog.push_back("T.BeginCompute");
+        return beginResult;
+    }
+    void EndCompute(S_SHADER_COMPUTE_CONTEXT*) override { gLog.push_back("T.EndCompute"); }
+    bool CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*) override {
+        gLog.push_back(flags & kFlagDecoratedCommit ? "T.CommitCompute(decorated)" : "T.CommitCompute");
+        return true;
+    }
     bool beginResult = true;
 };
 
@@ -73,6 +82,14 @@ struct TraceAccessory : CShaderAccessory {
         if (select && shader->selectorIndex[6] != select) shader->SetSelector6(select);
     }
     void RegisterTextures(CShader*) override { gLog.push_back(tag() + ".Register"); }
+    bool BeginCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) override {
+        gLog.push_back(tag() + ".BeginCompute");
+        return property("Fail", 0) == 0;
+    }
+    void EndCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) override { gLog.push_back(tag() + ".EndCompute"); }
+    void CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) override {
+        gLog.push_back(tag() + ".CommitCompute");
+    }
     void SetTextureByKind(std::uint32_t kind, std::uint64_t, CResource*, CShader*) override {
         gLog.push_back(tag() + ".Kind" + std::to_string(kind));
     }
@@ -99,6 +116,7 @@ void registerTraceCreators() {
 }
 
 using Decorated = CShaderDecorator<TracedShader>;
+using AsyncDecorated = CShaderDecoratorWithAsyncCompute<TracedShader>;
 
 struct Creation {
     explicit Creation(std::vector<ProgramAccessory> accessories) {
@@ -118,7 +136,7 @@ struct Creation {
         program = CShaderProgram::LoadTables(&stream, &programs);
         gLog.clear();
     }
-    CShader* create(std::uint32_t extraCount = 0) {
+    CShader* create(std::uint32_t extraCount = 0, bool async = false) {
         S_SHADER_CREATION args;
         args.program = program;
         args.allocator = &shaders;
@@ -126,7 +144,7 @@ struct Creation {
         args.extraCount = extraCount;
         args.extraSets = extra;
         program = nullptr;  // consumed
-        return Decorated::CreateFromProgram(args);
+        return async ? AsyncDecorated::CreateFromProgram(args) : Decorated::CreateFromProgram(args);
     }
     ~Creation() {
         if (program) program->Release();
@@ -339,6 +357,47 @@ TEST(ShaderDecorator, CreationPreparesEveryVariantWhenAskedAndTakesTheDefaultCon
         EXPECT_EQ(shaders.live, 0) << k.label;
         EXPECT_EQ(programs.live, 0) << k.label;
         if (device) device->Release();
+    }
+}
+
+TEST(ShaderDecorator, OnlyTheAsyncComputeFormJoinsTheComputeOperations) {
+    struct Case {
+        const char* label;
+        bool async;
+        std::vector<ProgramAccessory> accessories;
+        bool begins;
+        Log begin, commit, end;
+    };
+    const std::vector<ProgramAccessory> two{{"TraceA", 0, {}}, {"TraceB", 0, {}}};
+    const Case cases[] = {
+        {"plain decorator: the shader's own", false, two, true, {"T.BeginCompute"}, {"T.CommitCompute"},
+         {"T.EndCompute"}},
+        {"async form: accessories in chain order", true, two, true,
+         {"T.BeginCompute", "TraceA.BeginCompute", "TraceB.BeginCompute"},
+         {"TraceA.CommitCompute", "TraceB.CommitCompute", "T.CommitCompute(decorated)"},
+         {"TraceA.EndCompute", "TraceB.EndCompute", "T.EndCompute"}},
+        {"async form: the first failing accessory ends the begin", true,
+         {{"TraceA", 0, {{"Fail", 1}}}, {"TraceB", 0, {}}}, false, {"T.BeginCompute", "TraceA.BeginCompute"},
+         {"TraceA.CommitCompute", "TraceB.CommitCompute", "T.CommitCompute(decorated)"},
+         {"TraceA.EndCompute", "TraceB.EndCompute", "T.EndCompute"}},
+    };
+    for (const Case& k : cases) {
+        Creation c(k.accessories);
+        CShader* shader = c.create(0, k.async);
+        ASSERT_NE(shader, nullptr) << k.label;
+        EXPECT_EQ(dynamic_cast<AsyncDecorated*>(shader) != nullptr, k.async) << k.label;
+        S_SHADER_COMPUTE_CONTEXT compute;
+        gLog.clear();
+        EXPECT_EQ(shader->BeginCompute(&compute, 0), k.begins) << k.label;
+        EXPECT_EQ(gLog, k.begin) << k.label;
+        gLog.clear();
+        EXPECT_TRUE(shader->CommitChangesCompute(&compute)) << k.label;
+        EXPECT_EQ(gLog, k.commit) << k.label;
+        EXPECT_FALSE(shader->flags & CShader::kFlagDecoratedCommit) << k.label;
+        gLog.clear();
+        shader->EndCompute(&compute);
+        EXPECT_EQ(gLog, k.end) << k.label;
+        shader->Release();
     }
 }
 
