@@ -5,17 +5,13 @@
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderProgram.h"
 #include "engine/shader/CShaderTextureKindTable.h"
+#include "engine/core/IMemoryAllocator.h"
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 namespace vexa {
-
-namespace {
-// The pixel stage as the display list numbers stages.
-constexpr std::uint32_t kDevicePixelStage = 4;
-}  // namespace
 
 void CShaderContext::SetFog(const S_FOG_PARAM* param) {
     if (param) fog = *param;
@@ -76,7 +72,7 @@ bool CShader::Begin() {
     if (selector0[8] != 0 && context->environment && context->environment->shadowProvider) {
         context->environment->shadowProvider->ApplyShadow(this);
         receivedShadow = true;
-        flags |= kStateShadowSamplers;
+        flags |= kFlagShadowSamplers;
     }
     if (context->fogMode != selector0[6] || context->fogSubMode != selector0[7]) {
         context->fogMode = selector0[6];
@@ -203,11 +199,10 @@ void CShader::CommitChanges() {
     }
     if (!context || !context->storage) return;
     CDisplayList* list = context->List();
-    if (list)
-        for (std::uint32_t i = 0; i < 16; ++i)
-            if (pixelTextures[i] != kUnsetTexture)
-                list->SetTextureWithSampler(kDevicePixelStage, i, reinterpret_cast<const CTextureBody*>(pixelTextures[i]));
-    if (program && (flags & kStatePassDirty) && currentPass >= 0) ApplyPass(std::uint32_t(currentPass));
+    // Material textures, technique, texture kinds, shadow samplers, layers
+    // and the pixel textures.
+    CommitMaterial();
+    if (program && (flags & kFlagPassDirty) && currentPass >= 0) ApplyPass(std::uint32_t(currentPass));
     CShaderParameterSet* lighting = context->sets[kSlotLighting];
     CShaderParameterSet* lists = context->sets[kSlotLightLists];
     // The light arrays (lighting parameters 3 to 9) and the four light lists.
@@ -232,7 +227,6 @@ CShader::~CShader() {
         set = nullptr;
     }
     ReleaseMaterialTextures();
-    delete textureKinds;
     if (ownsContext && context) context->Release();
     if (device) device->Release();
 }

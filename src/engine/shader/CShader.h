@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/CResource.h"
+#include "engine/shader/CShaderTextureKindTable.h"
 
 namespace vexa {
 
@@ -75,6 +76,9 @@ class IShaderShadowProvider {
 public:
     virtual ~IShaderShadowProvider() = default;
     virtual void ApplyShadow(CShader* shader) = 0;
+    // Texture binding values of shadow map k and of the jitter texture (0: none).
+    virtual std::uint64_t ShadowTexture(std::uint32_t) { return 0; }
+    virtual std::uint64_t JitterTexture() { return 0; }
 };
 
 // A draw environment, owned by the caller. Light records are runs of float4
@@ -326,36 +330,73 @@ public:
     std::uint32_t fogWrites = 0;
     std::uint32_t shadingModeWrites = 0;
 
+    // Material colour state of the shaders drawn on this context: the flags
+    // last applied, the base colour and the colours multiplied into cDiff
+    // (A) and cAmb (B).
+    std::uint32_t materialFlags = 0;
+    float materialBase[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float materialColourA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float materialColourB[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Writes the material colour flags and colours into the material set.
+    void ApplyMaterialColours(std::uint32_t flags, const float colours[4][4]);
+
     // Shader bound by Begin.
     CShader* boundShader = nullptr;
 };
 
 class CTexture;
+class CShaderProgram;
 class CShaderAccessory;
+struct S_SHADER_PASS_ENTRY;
+
+// A model's material textures: a counted set of texture binding values
+// (0 = none), owned by the model data.
+struct S_MATERIAL_TEXTURE_SET {
+    std::uint32_t refCount = 1;
+    std::uint32_t count = 0;
+    const std::uint64_t* textures = nullptr;
+};
+
+// The 200-byte material texture record given to SetMaterial.
+struct S_MATERIAL_DESCRIPTION {
+    struct Entry {
+        std::uint16_t texture;
+        std::uint16_t layer;
+        std::uint16_t kind;
+        std::uint16_t secondKind;
+        std::uint16_t sampling[2];
+    };
+    std::uint16_t totalCount;
+    std::uint16_t textureCount;
+    std::int16_t special;
+    std::uint16_t reserved;
+    Entry entries[15];
+    std::uint8_t tail[12];
+};
+static_assert(sizeof(S_MATERIAL_DESCRIPTION) == 200, "material records are 200 bytes");
 
 // Reference counted: the last Release runs Destroy.
 class CShader : public CResource {
 public:
     static constexpr std::uint32_t kFlagPerRecordPasses = 1u << 0;
     static constexpr std::uint32_t kFlagVariantDirty = 1u << 5;
-
-    // State flags of a shader made from a program (in `flags`).
-    static constexpr std::uint32_t kStateTechniqueAtOnce = 0x4, kStatePassDirty = 0x8,
-                                   kStateTechniqueDirty = 0x10, kStateMaterialTexturesDirty = 0x40,
-                                   kStateMaterialChanged = 0x80, kStateSamplersChanged = 0x100,
-                                   kStateLayersDirty = 0x200, kStateShadowSamplers = 0x400,
-                                   kStateDecoratedCommit = 0x800, kStateMaterialMode = 0x1000,
-                                   kStateFlagged = 0x2000;
-    static constexpr std::uint32_t kStateDefaults = 0x3C0;
+    // State flags of the selection (see CShaderSelection.cpp).
+    static constexpr std::uint32_t kFlagTechniqueAtOnce = 0x4, kFlagPassDirty = 0x8, kFlagTechniqueDirty = 0x10,
+                                   kFlagMaterialTextures = 0x40, kFlagMaterialChanged = 0x80,
+                                   kFlagSamplersChanged = 0x100, kFlagLayers = 0x200, kFlagShadowSamplers = 0x400,
+                                   kFlagDecoratedCommit = 0x800, kFlagMaterialMode = 0x1000;
+    // Answered by IsFlagged.
+    static constexpr std::uint32_t kFlagFlagged = 0x2000;
+    static constexpr std::uint32_t kFlagsAtConstruction = 0x3C0;
     // A pixel texture slot holding this value is unset and never sent.
     static constexpr std::uint64_t kUnsetTexture = 1;
 
     // A shader to be initialised from a program.
-    CShader() : context(nullptr), passCount(0), flags(kStateDefaults) {}
+    CShader() : context(nullptr), passCount(0), flags(kFlagsAtConstruction) {}
     explicit CShader(CShaderContext* context, std::uint32_t passCount = 1, std::uint32_t flags = 0)
-        : context(context), passCount(passCount), flags(flags) {}
+        : context(context), passCount(passCount), flags(flags | kFlagsAtConstruction) {}
     // Releases the stage variants, the program, the accessory sets, the
-    // render context and the device.
+    // material texture set, the render context and the device.
     virtual ~CShader();
     // Runs the destructor and returns the block to the shader's allocator
     // (a shader without one is its owner's to delete).
@@ -453,6 +494,70 @@ public:
     std::uint32_t selector0[12] = {};
     bool receivedShadow = false;  // the shadow provider prepared this shader in Begin
 
+    // ---- technique, variant and material selection ----
+    // Selectors 0-5 copy an entry of their table into their record; selector
+    // 6 is the variant key. The seven indices pick the technique.
+    virtual bool MatchSelector0(const std::uint32_t key[12]);
+    virtual bool MatchSelector1(std::uint32_t key);
+    virtual bool MatchSelector2(const std::uint32_t key[4]);
+    virtual bool MatchSelector3(const std::uint32_t key[2]);
+    virtual bool MatchSelector4(const std::uint8_t key[40]);
+    virtual bool MatchSelector5(std::uint32_t key);
+    virtual bool SetSelector0(std::uint32_t i);
+    virtual bool SetSelector1(std::uint32_t i);
+    virtual bool SetSelector2(std::uint32_t i);
+    virtual bool SetSelector3(std::uint32_t i);
+    virtual bool SetSelector4(std::uint32_t i);
+    virtual bool SetSelector5(std::uint32_t i);
+    virtual bool SetSelector6(std::uint32_t i);
+    virtual void RegisterTextures(CShaderTextureKindTable* table);
+    virtual void OnNoVariantMatch() {}
+    virtual bool VariantKeyMatches(const std::uint8_t*, const std::uint8_t*) { return true; }
+    void UpdateTechnique();
+    bool UpdateVariant();
+    void SetupPassSamplers(std::uint32_t n);
+    void RebuildSamplerNames();
+    bool SetMaterialColours(std::uint32_t flags, const float colours[4][4]);
+    // Weights per vertex above 7 lie outside the skinning tables: refused.
+    bool SetSkinning(std::uint32_t weights, std::uint32_t bones, std::uint64_t flags, std::uint32_t fourth);
+    bool RequestSelector1(std::uint32_t mask);
+    bool SetMaterial(const S_MATERIAL_DESCRIPTION* description, S_MATERIAL_TEXTURE_SET* textures,
+                     std::uint32_t indexBase);
+    void CommitMaterial();
+    // Selector table 6's entry size (0 without a program).
+    std::uint32_t VariantKeySize() const;
+
+    CGraphicsDevice* device = nullptr;  // holds a reference
+    IMemoryAllocator* allocator = nullptr;  // the block's allocator
+    CShaderProgram* program = nullptr;      // holds a reference
+    bool ownsContext = false;               // Initialize took a reference on `context`
+    S_STAGE_BINDING_TABLE** stageVariants[6] = {};
+    std::uint32_t selectorIndex[7] = {};
+    std::uint32_t selector1 = 0;
+    std::uint32_t selector2[4] = {};
+    std::uint32_t selector3[2] = {};
+    std::uint8_t selector4[32] = {};
+    double selector4Value = 0.0;
+    std::uint32_t selector5 = 0;
+    std::uint8_t* currentKey = nullptr;  // both of the variant key size, in the shader's block
+    std::uint8_t* requestedKey = nullptr;
+    const S_SHADER_PASS_ENTRY* passTable = nullptr;
+    const std::uint8_t* samplerList = nullptr;
+    // Pixel samplers before the shadow samplers, first shadow sampler
+    // (~0 for none), shadow samplers, total.
+    std::uint32_t samplerCounts[4] = {0, 0xFFFFFFFFu, 0, 0};
+    const char* samplerNames[17] = {};  // entry 16: the spare of unit 16
+    std::uint64_t pixelTextures[17] = {kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
+                                       kUnsetTexture};
+    float textureLayers[16] = {};
+    S_MATERIAL_DESCRIPTION material = {};
+    std::uint32_t materialLayerCount = 0;
+    S_MATERIAL_TEXTURE_SET* textureSet = nullptr;
+    CShaderTextureKindTable textureKinds = {};
+
     // Accessory parameter sets: the first empty slot (false when all four
     // are taken), or slot i replaced (the old set released). Both hold a
     // reference.
@@ -484,8 +589,8 @@ public:
     // data is dropped.
     bool PrepareAllVariants(bool discardByteCode);
     virtual void ReleaseStageVariants();
-    void SetFlagged(bool on) { flags = on ? flags | kStateFlagged : flags & ~kStateFlagged; }
-    virtual bool IsFlagged() const { return (flags & kStateFlagged) != 0; }
+    void SetFlagged(bool on) { flags = on ? flags | kFlagFlagged : flags & ~kFlagFlagged; }
+    virtual bool IsFlagged() const { return (flags & kFlagFlagged) != 0; }
     // Own parameter set-up, run last by Initialize.
     virtual bool InitializeParameters() { return true; }
     // The accessory of that name; a plain shader has none.
@@ -500,14 +605,6 @@ public:
         if (count) *count = 0;
         return 0;
     }
-    // Called when no variant matches the requested key.
-    virtual void OnNoVariantMatch() {}
-    virtual bool VariantKeyMatches(const void*, const void*) { return true; }
-    // Registers the texture kinds of the current sampler list.
-    virtual void RegisterTextures(CShaderTextureKindTable* table);
-    // Takes the sampler list of pass n; a new list registers its texture
-    // kinds again.
-    void SetupPassSamplers(std::uint32_t pass);
 
     // Writes the defaults of the program's material block into the
     // parameters of the same names; false without a block or with one of
@@ -541,38 +638,9 @@ public:
     static std::uint32_t CountNameListItems(const void* record);
     static std::uint32_t GetNameListItem(char* out, std::uint32_t size, const void* record, std::uint32_t index);
 
-    CGraphicsDevice* device = nullptr;  // holds a reference
-    IMemoryAllocator* allocator = nullptr;
-    CShaderProgram* program = nullptr;  // holds a reference
-    bool ownsContext = false;           // Initialize took a reference on `context`
-    S_STAGE_BINDING_TABLE** stageVariants[6] = {};
-    // Pixel texture slots 0 to 15 and the spare slot 16, never sent.
-    std::uint64_t pixelTextures[17] = {kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
-                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
-                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
-                                       kUnsetTexture, kUnsetTexture, kUnsetTexture, kUnsetTexture,
-                                       kUnsetTexture};
-    const char* samplerNames[17] = {};
-    CShaderTextureKindTable* textureKinds = nullptr;  // owned
-    float materialLayers[16] = {};
-    const void* samplerList = nullptr;  // the current pass's, in the program
-    CResource* materialTextures = nullptr;  // holds a reference
-    std::uint32_t selector1 = 0;
-    std::uint8_t selector2[16] = {};
-    std::uint64_t selector3 = 0;
-    std::uint8_t selector4[32] = {};
-    double selector4Value = 0.0;
-    std::uint32_t selector5 = 0;
-    std::uint8_t* variantKey = nullptr;
-    std::uint8_t* requestedKey = nullptr;
-    // Pixel samplers before the shadow samplers, first shadow sampler, shadow
-    // samplers, total.
-    std::uint32_t samplerCounts[4] = {0, 0xFFFFFFFFu, 0, 16};
-    std::uint32_t selectorIndex[7] = {};
-    const S_SHADER_PASS_ENTRY* passTable = nullptr;
 
 protected:
-    virtual void SelectVariant() {}
+    virtual void SelectVariant() { UpdateVariant(); }
     // Drops the material texture set and marks the material state for a
     // new match.
     void ReleaseMaterialTextures();

@@ -16,6 +16,7 @@ class CShaderParameterSet;
 class CShaderProgram;
 class IMemoryAllocator;
 struct S_SHADER_ACCESSORY_DESC;
+struct S_SHADER_COMPUTE_CONTEXT;
 struct S_SHADER_PARAMETER_BLOCK;
 struct S_SHADER_PROGRAM_PROPERTY;
 
@@ -46,11 +47,11 @@ public:
     }
     virtual CShaderParameterSet* GetSharedParameterSet(IMemoryAllocator*) { return nullptr; }
     virtual bool InitializeParameters(CShader*) { return true; }
-    virtual bool BeginCompute(CShaderContext*, CShader*) { return true; }
+    virtual bool BeginCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) { return true; }
     virtual bool Begin(CShader*) { return true; }
-    virtual void EndCompute(CShaderContext*, CShader*) {}
+    virtual void EndCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) {}
     virtual void End(CShader*) {}
-    virtual void CommitChangesCompute(CShaderContext*, CShader*) {}
+    virtual void CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) {}
     virtual void CommitChanges(CShader*) {}
     virtual void RegisterTextures(CShader*) {}
     virtual void SetTextureByKind(std::uint32_t, std::uint64_t, CResource*, CShader*) {}

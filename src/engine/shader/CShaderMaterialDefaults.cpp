@@ -16,7 +16,7 @@ constexpr std::uint32_t kMaterialVersion5000 = 0x30303035;  // "5000"
 // Integer, boolean, float4 and matrix defaults are staged in 16 float4 rows.
 constexpr std::uint32_t kStagingFloats = 64;
 
-std::uint32_t blockWord(const std::uint8_t* p) {
+std::uint32_t defaultsWord(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
@@ -28,20 +28,20 @@ bool CShader::ApplyMaterialDefaults() {
     const std::uint32_t offset = program->Word(ShaderProgramHeader::kMaterialBlock);
     if (!offset) return false;
     const auto* block = static_cast<const std::uint8_t*>(program->At(offset));
-    const std::uint32_t version = blockWord(block + 4);
+    const std::uint32_t version = defaultsWord(block + 4);
     if (version != kMaterialVersion4000 && version != kMaterialVersion5000) return false;
     // The loader checked every record, name and default run of the block.
-    const std::uint32_t count = blockWord(block + 0x08);
-    const std::uint8_t* table = block + blockWord(block + 0x14);
+    const std::uint32_t count = defaultsWord(block + 0x08);
+    const std::uint8_t* table = block + defaultsWord(block + 0x14);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* record = table + blockWord(table + 4 * i);
-        if (blockWord(record) & 0x8) continue;
-        const std::uint32_t defaults = blockWord(record + 0x20);
+        const std::uint8_t* record = table + defaultsWord(table + 4 * i);
+        if (defaultsWord(record) & 0x8) continue;
+        const std::uint32_t defaults = defaultsWord(record + 0x20);
         if (!defaults) continue;
-        const std::uint32_t type = blockWord(record + 4) & 0xFF;
-        const std::uint32_t n = blockWord(record + 8) & 0xFFFF;
+        const std::uint32_t type = defaultsWord(record + 4) & 0xFF;
+        const std::uint32_t n = defaultsWord(record + 8) & 0xFFFF;
         const std::uint32_t elements = n ? n : 1;
-        const char* name = reinterpret_cast<const char*>(record + blockWord(record + 0x10));
+        const char* name = reinterpret_cast<const char*>(record + defaultsWord(record + 0x10));
         const std::uint8_t* stored = record + defaults;
         alignas(16) std::uint32_t staged[kStagingFloats];
         switch (type) {

@@ -2,7 +2,6 @@
 // its variants, and how a pass reaches the render context.
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "engine/core/CResource.h"
 #include "engine/core/CSystem.h"
@@ -32,16 +31,6 @@ std::int16_t stageIndex(const S_SHADER_PASS_ENTRY& e, std::uint32_t stage) {
         case kStageGeometry: return e.geometry;
         default: return e.compute;
     }
-}
-
-// The pass table of the selected technique, looked up again when the
-// selector indices changed.
-void refreshPassTable(CShader* s) {
-    if (!(s->flags & CShader::kStateTechniqueDirty) || !s->program) return;
-    const std::uint32_t* i = s->selectorIndex;
-    s->passTable = s->program->GetTechnique(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
-    s->SetupPassSamplers(s->currentPass < 1 ? 0 : std::uint32_t(s->currentPass));
-    s->flags &= ~CShader::kStateTechniqueDirty;
 }
 
 // The table of variant v of stage s, or null when the pass names none or
@@ -120,14 +109,14 @@ bool CShader::Initialize(CGraphicsDevice* dev, IMemoryAllocator* from, CShaderPr
     std::fill(std::begin(samplerNames), std::end(samplerNames), nullptr);
 
     capabilityFlags = 0;
-    variantKey = requestedKey = nullptr;
+    currentKey = requestedKey = nullptr;
     if (prog) {
         capabilityFlags = prog->CapabilityFlags();
         systemMask = std::uint64_t(prog->Word(H::kUsageMask)) | std::uint64_t(prog->Word(H::kUsageMask + 4)) << 32;
         if (const std::uint8_t* e = prog->SelectorEntry(0, 0)) std::memcpy(selector0, e, sizeof selector0);
         if (const std::uint8_t* e = prog->SelectorEntry(1, 0)) std::memcpy(&selector1, e, 4);
         if (const std::uint8_t* e = prog->SelectorEntry(2, 0)) std::memcpy(selector2, e, 16);
-        if (const std::uint8_t* e = prog->SelectorEntry(3, 0)) std::memcpy(&selector3, e, 8);
+        if (const std::uint8_t* e = prog->SelectorEntry(3, 0)) std::memcpy(selector3, e, 8);
         if (const std::uint8_t* e = prog->SelectorEntry(4, 0)) {
             std::memcpy(selector4, e, 32);
             std::memcpy(&selector4Value, e + 32, 8);
@@ -135,42 +124,44 @@ bool CShader::Initialize(CGraphicsDevice* dev, IMemoryAllocator* from, CShaderPr
         if (const std::uint8_t* e = prog->SelectorEntry(5, 0)) std::memcpy(&selector5, e, 4);
         const std::uint32_t keySize = prog->Word(H::kSelector6EntrySize);
         if (keySize && keyMemory) {
-            variantKey = static_cast<std::uint8_t*>(keyMemory);
-            requestedKey = variantKey + keySize;
+            currentKey = static_cast<std::uint8_t*>(keyMemory);
+            requestedKey = currentKey + keySize;
             const std::uint8_t* e = prog->SelectorEntry(6, 0);
             if (e) {
-                std::memcpy(variantKey, e, keySize);
+                std::memcpy(currentKey, e, keySize);
                 std::memcpy(requestedKey, e, keySize);
             } else {
-                std::memset(variantKey, 0, 2 * std::size_t(keySize));
+                std::memset(currentKey, 0, 2 * std::size_t(keySize));
             }
         }
         passTable = prog->GetTechnique(0, 0, 0, 0, 0, 0, 0);
-        samplerList = passTable ? prog->At(passTable->samplerList) : nullptr;
+        samplerList = passTable ? static_cast<const std::uint8_t*>(prog->At(passTable->samplerList)) : nullptr;
+        RebuildSamplerNames();
     } else {
         samplerCounts[1] = 0xFFFFFFFFu;
         samplerCounts[3] = 16;
     }
 
-    flags |= kStateTechniqueDirty | kStatePassDirty;
+    flags |= kFlagTechniqueDirty | kFlagPassDirty;
     std::fill(std::begin(selectorIndex), std::end(selectorIndex), 0u);
     currentPass = -1;
+    material.totalCount = 0;
+    material.textureCount = 0;
+    material.special = -1;
     ReleaseMaterialTextures();
 
     if (!InitializeParameters()) return false;
 
-    if (!textureKinds) textureKinds = new (std::nothrow) CShaderTextureKindTable;
-    if (!textureKinds) return false;
-    CShaderTextureKindTable::Reset(textureKinds);
-    RegisterTextures(textureKinds);
-    flags |= kStateSamplersChanged;
+    CShaderTextureKindTable::Reset(&textureKinds);
+    RegisterTextures(&textureKinds);
+    flags |= kFlagSamplersChanged;
     return true;
 }
 
 bool CShader::PreparePassVariants() {
     if (!program) return false;
-    flags &= ~kStatePassDirty;
-    refreshPassTable(this);
+    flags &= ~kFlagPassDirty;
+    UpdateTechnique();
     if (!passTable) return false;
     const std::uint32_t passes = PeekPassCount();
     for (std::uint32_t p = 0; p < passes; ++p) {
@@ -223,8 +214,8 @@ std::uint32_t CShader::PeekPassCount() const {
 
 bool CShader::ApplyPass(std::uint32_t pass) {
     if (!program) return pass < passCount;
-    if ((flags & kStatePassDirty) && !PreparePassVariants()) return false;
-    refreshPassTable(this);
+    if ((flags & kFlagPassDirty) && !PreparePassVariants()) return false;
+    UpdateTechnique();
     if (!passTable || pass >= PeekPassCount()) return false;
     const S_SHADER_PASS_ENTRY& e = passTable[pass];
     if (!context) return true;
@@ -236,8 +227,8 @@ bool CShader::ApplyPass(std::uint32_t pass) {
 
 bool CShader::ApplyPassCompute(S_SHADER_COMPUTE_CONTEXT* compute, std::uint32_t pass) {
     if (!program || !compute) return false;
-    if ((flags & kStatePassDirty) && !PreparePassVariants()) return false;
-    refreshPassTable(this);
+    if ((flags & kFlagPassDirty) && !PreparePassVariants()) return false;
+    UpdateTechnique();
     if (!passTable || pass >= PeekPassCount()) return false;
     const S_STAGE_BINDING_TABLE* table = tableOf(this, kStageCompute, passTable[pass].compute);
     const CDeviceShader* shader = table ? table->program : nullptr;
@@ -274,7 +265,7 @@ bool CShader::CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT* compute) {
         SelectVariant();
         flags &= ~kFlagVariantDirty;
     }
-    if ((flags & kStatePassDirty) && currentPass >= 0 && !ApplyPassCompute(compute, std::uint32_t(currentPass)))
+    if ((flags & kFlagPassDirty) && currentPass >= 0 && !ApplyPassCompute(compute, std::uint32_t(currentPass)))
         return false;
     if (context) context->ClearComputeChanges();
     return true;
@@ -293,10 +284,10 @@ void CShader::EndCompute(S_SHADER_COMPUTE_CONTEXT* compute) {
 bool CShader::GetDispatchSize(std::uint32_t* x, std::uint32_t* y, std::uint32_t* z) { return false; }
 
 void CShader::ReleaseMaterialTextures() {
-    if (!materialTextures) return;
-    materialTextures->Release();
-    materialTextures = nullptr;
-    flags |= kStateMaterialTexturesDirty | kStateMaterialChanged | kStateSamplersChanged;
+    if (!textureSet) return;
+    --textureSet->refCount;
+    textureSet = nullptr;
+    flags |= kFlagMaterialTextures | kFlagMaterialChanged | kFlagSamplersChanged;
 }
 
 void CShader::Destroy() {

@@ -5,11 +5,28 @@
 #include <vector>
 
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/fs/CFileSystem.h"
+#include "engine/fs/EngineFileSystem.h"
 #include "engine/fs/IInputStream.h"
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGraphicsDevice.h"
 
 namespace vexa {
+
+// Where a load reads from: an input stream, or an open handle of the engine
+// file system (where a read reporting another count than asked is short).
+struct ShaderProgramSource {
+    IInputStream* stream = nullptr;
+    CFileSystem* fs = nullptr;
+    std::uint64_t handle = 0;
+
+    std::uint64_t read(std::uint8_t* dst, std::uint64_t n) {
+        if (stream) return stream->Read(dst, 0, n);
+        std::uint64_t count = 0;
+        if (fs->Read(handle, dst, n, &count) != FS_OK || count != n) return 0;
+        return count;
+    }
+};
 
 namespace {
 
@@ -39,7 +56,7 @@ void put16(std::uint8_t* p, std::uint64_t at, std::uint16_t v) { std::memcpy(p +
 
 // Reads n bytes into `out` in pieces, so that a size a file claims is never
 // allocated before the bytes have actually arrived.
-bool readExact(IInputStream* stream, std::vector<std::uint8_t>& out, std::uint64_t n) {
+bool readExact(ShaderProgramSource& source, std::vector<std::uint8_t>& out, std::uint64_t n) {
     constexpr std::uint64_t kPiece = 1u << 16;
     std::uint64_t done = 0;
     out.clear();
@@ -48,7 +65,7 @@ bool readExact(IInputStream* stream, std::vector<std::uint8_t>& out, std::uint64
         out.resize(done + want);
         std::uint64_t got = 0;
         while (got < want) {
-            const std::uint64_t r = stream->Read(out.data(), done + got, want - got);
+            const std::uint64_t r = source.read(out.data() + done + got, want - got);
             if (r == 0) return false;
             got += r;
         }
@@ -72,6 +89,19 @@ struct Image {
     }
     std::uint32_t word(std::uint64_t at) const { return get32(bytes.data(), at); }
 };
+
+CDeviceShader* createStageShader(CGraphicsDevice* device, std::uint32_t stage, const std::uint8_t* code,
+                                 std::uint32_t size) {
+    switch (stage) {
+    case CShaderProgram::Vertex: return device->CreateVertexShader(code, size);
+    case CShaderProgram::Pixel: return device->CreatePixelShader(code, size);
+    case CShaderProgram::Hull: return device->CreateHullShader(code, size);
+    case CShaderProgram::Domain: return device->CreateDomainShader(code, size);
+    case CShaderProgram::Geometry: return device->CreateGeometryShader(code, size);
+    case CShaderProgram::Compute: return device->CreateComputeShader(code, size);
+    default: return nullptr;
+    }
+}
 
 std::uint64_t countPassEntries(const std::uint8_t* header) {
     std::uint64_t n = get32(header, H::kPassesPerTechnique);
@@ -204,8 +234,13 @@ bool checkImage(const Image& img, std::uint32_t shift, bool library, std::uint32
 
 // Relocates a checked image in place: header fields, widened pass entries and
 // sampler names (each shared sampler list exactly once, through bit 31).
-void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t version) {
+// Tables of a forged file may overlap, so that one relocation rewrites what
+// another reads: every access stays inside the image, and false tells that
+// the image no longer holds together.
+bool relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t version) {
     std::uint8_t* h = img.bytes.data();
+    const std::uint64_t size = img.bytes.size();
+    auto inside = [&](std::uint64_t at, std::uint64_t bytes) { return at <= size && bytes <= size - at; };
     auto add = [&](std::uint32_t field) {
         if (const std::uint32_t v = get32(h, field)) put32(h, field, v + shift);
     };
@@ -226,6 +261,12 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
         if (passes) put32(h, H::kPassTable, img.tablesEnd);
     }
     const std::uint32_t passTable = get32(h, H::kPassTable);
+    if (passes && !inside(passTable, passes * H::kPassEntrySize)) return false;
+    auto records = [&](std::uint32_t list, std::uint32_t* n) {
+        if (!inside(list, 4)) return false;
+        *n = get16(h, list);
+        return inside(std::uint64_t(list) + 4, std::uint64_t(*n) * H::kSamplerRecordSize);
+    };
     for (std::uint64_t i = 0; i < passes; ++i) {
         const std::uint64_t e = passTable + i * H::kPassEntrySize;
         if (version == H::kVersion1000 && !library) put16(h, e + 14, 0xFFFF);
@@ -233,7 +274,8 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
         if (!list) continue;
         list += shift;
         put32(h, e + 4, list);
-        const std::uint32_t n = get16(h, list);
+        std::uint32_t n = 0;
+        if (!records(list, &n)) return false;
         for (std::uint32_t r = 0; r < n; ++r) {
             const std::uint64_t at = list + 4 + r * H::kSamplerRecordSize + 8;
             if (const std::uint32_t name = get32(h, at)) put32(h, at, name | kSamplerNameMark);
@@ -244,7 +286,8 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
     for (std::uint64_t i = 0; i < passes; ++i) {
         const std::uint32_t list = get32(h, passTable + i * H::kPassEntrySize + 4);
         if (!list) continue;
-        const std::uint32_t n = get16(h, list);
+        std::uint32_t n = 0;
+        if (!records(list, &n)) return false;
         for (std::uint32_t r = 0; r < n; ++r) {
             const std::uint64_t at = list + 4 + r * H::kSamplerRecordSize + 8;
             const std::uint32_t name = get32(h, at);
@@ -253,6 +296,7 @@ void relocate(Image& img, std::uint32_t shift, bool library, std::uint32_t versi
     }
     put32(h, 0, H::kMagicS2G);
     put32(h, 4, H::kVersion3000);
+    return true;
 }
 
 }  // namespace
@@ -272,10 +316,25 @@ CShaderProgram::~CShaderProgram() = default;
 std::uint64_t CShaderProgram::CountPassEntries(const std::uint8_t* header) { return countPassEntries(header); }
 
 CShaderProgram* CShaderProgram::LoadTables(IInputStream* stream, IMemoryAllocator* allocator) {
-    if (!stream || !allocator) return nullptr;
+    if (!stream) return nullptr;
+    ShaderProgramSource source;
+    source.stream = stream;
+    return LoadTablesFrom(source, allocator, nullptr);
+}
+
+CShaderProgram* CShaderProgram::LoadTablesFromFile(const S_SHADER_PROGRAM_FILE& file, IMemoryAllocator* allocator) {
+    ShaderProgramSource source;
+    source.fs = file.fileSystem ? file.fileSystem : GetEngineFileSystem();
+    source.handle = file.handle;
+    if (!source.fs || !file.handle) return nullptr;
+    return LoadTablesFrom(source, allocator, nullptr);
+}
+
+CShaderProgram* CShaderProgram::LoadTablesFrom(ShaderProgramSource& source, IMemoryAllocator* allocator, std::uint32_t* shiftOut) {
+    if (!allocator) return nullptr;
     Image img;
     std::vector<std::uint8_t> part;
-    if (!readExact(stream, part, H::kLibraryHeaderSize)) return nullptr;
+    if (!readExact(source, part, H::kLibraryHeaderSize)) return nullptr;
     const std::uint32_t magic = get32(part.data(), 0), version = get32(part.data(), 4);
     std::uint32_t headerSize;
     bool library = false;
@@ -288,7 +347,7 @@ CShaderProgram* CShaderProgram::LoadTables(IInputStream* stream, IMemoryAllocato
     img.bytes.assign(H::kImageSize, 0);
     std::memcpy(img.bytes.data(), part.data(), part.size());
     if (headerSize > H::kLibraryHeaderSize) {
-        if (!readExact(stream, part, headerSize - H::kLibraryHeaderSize)) return nullptr;
+        if (!readExact(source, part, headerSize - H::kLibraryHeaderSize)) return nullptr;
         std::memcpy(img.bytes.data() + H::kLibraryHeaderSize, part.data(), part.size());
     }
     const std::uint32_t shift = H::kImageSize - headerSize;
@@ -306,7 +365,7 @@ CShaderProgram* CShaderProgram::LoadTables(IInputStream* stream, IMemoryAllocato
     if (byteCodeAt + byteCodeSize > 0xFFFFFFFFull) return nullptr;
     const std::uint64_t tables = byteCodeAt - H::kImageSize;
 
-    if (!readExact(stream, part, tables)) return nullptr;
+    if (!readExact(source, part, tables)) return nullptr;
     img.tablesEnd = std::uint32_t(byteCodeAt);
     const std::uint64_t passes = countPassEntries(img.bytes.data());
     const std::uint64_t widened = library ? passes * H::kPassEntrySize : 0;
@@ -320,7 +379,16 @@ CShaderProgram* CShaderProgram::LoadTables(IInputStream* stream, IMemoryAllocato
     // Refused kind: a kind-1 program that reads system parameter 35.
     if (get16(img.bytes.data(), H::kKind) == 1 && (get32(img.bytes.data(), H::kUsageMask + 4) & (1u << 3)))
         return nullptr;
-    relocate(img, shift, library, version);
+    // The relocated image is checked once more as the "3000" image it now
+    // is, so that overlapping tables a relocation changed are refused too.
+    if (!relocate(img, shift, library, version)) return nullptr;
+    if (shift != 0) {
+        const std::uint32_t tablesEnd = img.tablesEnd;
+        img.tablesEnd = std::uint32_t(img.bytes.size());  // the widened pass table lies behind the tables
+        const bool sound = checkImage(img, 0, false, H::kVersion3000);
+        img.tablesEnd = tablesEnd;
+        if (!sound) return nullptr;
+    }
 
     const AllocInfo info{kAllocTagShaderProgram, 0, nullptr};
     const std::uint64_t objectSize = (sizeof(CShaderProgram) + 15) & ~std::uint64_t(15);
@@ -330,6 +398,7 @@ CShaderProgram* CShaderProgram::LoadTables(IInputStream* stream, IMemoryAllocato
     std::memcpy(image, img.bytes.data(), img.bytes.size());
     CShaderProgram* program = new (block) CShaderProgram(allocator, image);
     program->refCount = 1;
+    if (shiftOut) *shiftOut = shift;
     return program;
 }
 
@@ -340,7 +409,9 @@ CShaderProgram* CShaderProgram::Load(IInputStream* stream, IMemoryAllocator* all
     if (!program) return nullptr;
     const std::uint32_t size = program->Word(H::kByteCodeSize);
     std::vector<std::uint8_t> code;
-    if (!readExact(stream, code, size)) {
+    ShaderProgramSource source;
+    source.stream = stream;
+    if (!readExact(source, code, size)) {
         program->Release();
         return nullptr;
     }
@@ -352,6 +423,54 @@ CShaderProgram* CShaderProgram::Load(IInputStream* stream, IMemoryAllocator* all
     }
     if (size) std::memcpy(block, code.data(), size);
     program->data_ = block;
+    program->dataAllocator_ = dataAllocator;
+    return program;
+}
+
+CShaderProgram* CShaderProgram::LoadStreamed(const S_SHADER_PROGRAM_FILE& file, IMemoryAllocator* allocator,
+                                             IMemoryAllocator* dataAllocator) {
+    CFileSystem* fs = file.fileSystem ? file.fileSystem : GetEngineFileSystem();
+    if (!fs || !file.handle) return nullptr;
+    std::uint64_t handle = file.handle;
+    auto fail = [&]() -> CShaderProgram* {
+        fs->Close(&handle);
+        return nullptr;
+    };
+    if (!dataAllocator) return fail();
+    const std::uint64_t start = fs->GetPosition(file.handle);
+    ShaderProgramSource source;
+    source.fs = fs;
+    source.handle = file.handle;
+    std::uint32_t shift = 0;
+    CShaderProgram* program = LoadTablesFrom(source, allocator, &shift);
+    if (!program) return fail();
+    program->fileSystem_ = fs;
+    program->fileHandle_ = file.handle;
+    program->fileByteCode_ = start + program->Word(H::kByteCodeOffset) - shift;
+    // The scratch buffer is sized by the file's claims: they must lie in the file.
+    const std::uint64_t byteCodeSize = program->Word(H::kByteCodeSize);
+    const std::uint64_t fileSize = fs->GetSize(file.handle);
+    if (program->fileByteCode_ > fileSize || byteCodeSize > fileSize - program->fileByteCode_) {
+        program->Release();
+        return nullptr;
+    }
+    std::uint32_t scratch = 0;
+    for (std::uint32_t s = 0; s < kStageCount; ++s)
+        for (std::uint32_t i = 0; i < program->StageCount(Stage(s)); ++i) {
+            const std::uint32_t size = program->Word(program->Word(kStageTableField[s]) + 8 * i + 4);
+            if (size > scratch) scratch = size;
+        }
+    if (scratch == 0) {
+        program->ReleaseData();
+        return program;
+    }
+    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    void* buffer = dataAllocator->Alloc(scratch, &info);
+    if (!buffer) {
+        program->Release();
+        return nullptr;
+    }
+    program->data_ = buffer;
     program->dataAllocator_ = dataAllocator;
     return program;
 }
@@ -417,17 +536,23 @@ CDeviceShader* CShaderProgram::GetStageShader(CGraphicsDevice* device, Stage sta
     }
     if (!device) return nullptr;
     const std::uint32_t entry = Word(kStageTableField[stage]) + 8 * i;
-    const std::uint8_t* code = static_cast<const std::uint8_t*>(data_) + Word(entry);
     const std::uint32_t size = Word(entry + 4);
-    switch (stage) {
-    case Vertex: return device->CreateVertexShader(code, size);
-    case Pixel: return device->CreatePixelShader(code, size);
-    case Hull: return device->CreateHullShader(code, size);
-    case Domain: return device->CreateDomainShader(code, size);
-    case Geometry: return device->CreateGeometryShader(code, size);
-    case Compute: return device->CreateComputeShader(code, size);
-    default: return nullptr;
-    }
+    if (fileHandle_) return ReadStreamedShader(device, stage, Word(entry), size);
+    const std::uint8_t* code = static_cast<const std::uint8_t*>(data_) + Word(entry);
+    return createStageShader(device, stage, code, size);
+}
+
+CDeviceShader* CShaderProgram::ReadStreamedShader(CGraphicsDevice* device, Stage stage, std::uint32_t offset,
+                                                  std::uint32_t size) {
+    const std::uint64_t at = fileByteCode_ + offset;
+    if (at > 0x7FFFFFFFFFFFFFFFull) return nullptr;
+    std::uint64_t position = 0;
+    if (fileSystem_->Seek(fileHandle_, std::int64_t(at), 0, &position, false) != FS_OK || position != at)
+        return nullptr;
+    std::uint64_t count = 0;
+    if (fileSystem_->Read(fileHandle_, data_, size, &count) != FS_OK || count != size) return nullptr;
+    const std::uint8_t* code = static_cast<const std::uint8_t*>(data_);
+    return createStageShader(device, stage, code, size);
 }
 
 CVertexShader* CShaderProgram::GetVertexShader(CGraphicsDevice* device, std::uint32_t i) {
@@ -450,6 +575,11 @@ CComputeShader* CShaderProgram::GetComputeShader(CGraphicsDevice* device, std::u
 }
 
 void CShaderProgram::ReleaseData() {
+    if (fileHandle_) {
+        fileSystem_->Close(&fileHandle_);
+        fileHandle_ = 0;
+        fileSystem_ = nullptr;
+    }
     if (!data_) return;
     if (dataAllocator_) {
         dataAllocator_->Free(data_);

@@ -21,6 +21,15 @@ class CHullShader;
 class CDomainShader;
 class CGeometryShader;
 class CComputeShader;
+class CFileSystem;
+struct ShaderProgramSource;
+
+// An open file of the engine file system; a null file system means the
+// engine's own.
+struct S_SHADER_PROGRAM_FILE {
+    std::uint64_t handle = 0;
+    CFileSystem* fileSystem = nullptr;
+};
 
 // Header fields of the normalised image.
 namespace ShaderProgramHeader {
@@ -110,6 +119,13 @@ public:
     static CShaderProgram* Load(IInputStream* stream, IMemoryAllocator* allocator, IMemoryAllocator* dataAllocator);
     // Header and tables only (empty mode), or null.
     static CShaderProgram* LoadTables(IInputStream* stream, IMemoryAllocator* allocator);
+    // LoadTables through the engine file system, from the file's position.
+    static CShaderProgram* LoadTablesFromFile(const S_SHADER_PROGRAM_FILE& file, IMemoryAllocator* allocator);
+    // Header and tables, keeping the handle to read each stage's bytecode
+    // when it is asked for (streamed mode); empty, with the handle closed,
+    // when no stage holds bytecode. Null on failure, the handle then closed.
+    static CShaderProgram* LoadStreamed(const S_SHADER_PROGRAM_FILE& file, IMemoryAllocator* allocator,
+                                        IMemoryAllocator* dataAllocator);
     // Every stage shader made by the device (created mode), or null.
     static CShaderProgram* LoadAndCreateShaders(CGraphicsDevice* device, IInputStream* stream,
                                                 IMemoryAllocator* allocator, IMemoryAllocator* dataAllocator);
@@ -170,18 +186,28 @@ public:
     const S_SHADER_PASS_ENTRY* GetTechnique(std::uint32_t s0, std::uint32_t s1, std::uint32_t s2, std::uint32_t s3,
                                             std::uint32_t s4, std::uint32_t s5, std::uint32_t s6) const;
 
-    bool IsResident() const { return data_ && dataAllocator_; }
+    bool IsResident() const { return data_ && dataAllocator_ && !fileHandle_; }
+    bool IsStreamed() const { return data_ && dataAllocator_ && fileHandle_; }
+    std::uint64_t FileHandle() const { return fileHandle_; }
     bool IsCreated() const { return data_ && !dataAllocator_; }
     bool IsEmpty() const { return !data_; }
 
 private:
     CShaderProgram(IMemoryAllocator* allocator, std::uint8_t* image);
     ~CShaderProgram() override;
+    static CShaderProgram* LoadTablesFrom(ShaderProgramSource& source, IMemoryAllocator* allocator,
+                                          std::uint32_t* shift);
+    CDeviceShader* ReadStreamedShader(CGraphicsDevice* device, Stage stage, std::uint32_t offset,
+                                      std::uint32_t size);
 
     IMemoryAllocator* allocator_;
     void* data_ = nullptr;
     IMemoryAllocator* dataAllocator_ = nullptr;
     std::uint8_t* image_;
+    // Streamed mode: the open file and where its bytecode section starts.
+    CFileSystem* fileSystem_ = nullptr;
+    std::uint64_t fileHandle_ = 0;
+    std::uint64_t fileByteCode_ = 0;
 };
 
 }  // namespace vexa

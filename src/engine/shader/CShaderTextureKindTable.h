@@ -16,6 +16,7 @@ public:
         std::uint32_t textureUnit;
         std::uint32_t samplerUnit;
         const void* description;
+        std::uint32_t materialIndex;  // the material entry last bound through this kind
     };
 
     // Entry of a kind: slot in bits 0-2, group in bits 3-6, ten further
@@ -32,6 +33,14 @@ public:
     // The entry of a kind, or null beyond the table.
     const Entry* Primary(std::uint32_t kind) const;
     const Entry* Secondary(std::uint32_t kind) const;
+    Entry* Primary(std::uint32_t kind) {
+        const std::int32_t i = EntryIndex(kind);
+        return i < 0 ? nullptr : &primary[i];
+    }
+    Entry* Secondary(std::uint32_t kind) {
+        const std::int32_t i = EntryIndex(kind);
+        return i < 0 ? nullptr : &secondary[i];
+    }
 
     Entry primary[kEntries];
     Entry secondary[kEntries];

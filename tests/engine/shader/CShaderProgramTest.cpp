@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "../fs/FsTestFixture.h"
 #include "../graphics/DeviceObjectsFixture.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/graphics/CDeviceShader.h"
@@ -33,6 +35,22 @@ struct LoadedProgram {
         EXPECT_EQ(tables.live, 0);
         EXPECT_EQ(data.live, 0);
     }
+};
+
+// A program file on an engine file system with manual devices, opened for
+// the file-handle loads.
+struct ProgramFile {
+    fstest::TempFolder tmp;
+    fstest::FsInstance fs{0x220002, 15, 7, true};
+    uint64_t handle = 0;
+
+    ProgramFile() { EXPECT_EQ(fs->CreateMountPoint(tmp.prog.c_str(), "ROOT:"), vexa::FS_OK); }
+    vexa::S_SHADER_PROGRAM_FILE open(const std::vector<uint8_t>& bytes) {
+        tmp.write("prog.bin", std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(fs->Open("ROOT:prog.bin", vexa::FS_MODE_READ, 2, &handle), vexa::FS_OK);
+        return {handle, fs.get()};
+    }
+    bool handleOpen() const { return fs->GetOpenMode(handle) != 0; }
 };
 
 std::string nameAt(const CShaderProgram* p, uint32_t offset) {
@@ -252,18 +270,52 @@ std::vector<Forgery> forgeries() {
     };
 }
 
-class ProgramForgeryTest : public ::testing::TestWithParam<Forgery> {};
+// The loads that read a whole file and those that read its tables only.
+enum class Entry { Load, Tables, TablesFromFile, Streamed };
 
-TEST_P(ProgramForgeryTest, IsRefusedWithNothingAllocated) {
-    ProgramLayout layout;
-    std::vector<uint8_t> file = writeShaderProgram(sampleProgram(GetParam().form), &layout);
-    GetParam().forge(file, layout);
-    LoadedProgram l;
-    EXPECT_EQ(l.load(file), nullptr);
+std::string forgeryName(const std::tuple<Forgery, Entry>& param) {
+    static const char* const kEntry[] = {"Load", "Tables", "TablesFromFile", "Streamed"};
+    return std::string(std::get<0>(param).name) + "_" + kEntry[int(std::get<1>(param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ProgramForgeryTest, ::testing::ValuesIn(forgeries()),
-                         [](const auto& info) { return std::string(info.param.name); });
+class ProgramForgeryTest : public ::testing::TestWithParam<std::tuple<Forgery, Entry>> {};
+
+TEST_P(ProgramForgeryTest, IsRefusedWithNothingAllocated) {
+    const Forgery& forgery = std::get<0>(GetParam());
+    const Entry entry = std::get<1>(GetParam());
+    ProgramLayout layout;
+    std::vector<uint8_t> file = writeShaderProgram(sampleProgram(forgery.form), &layout);
+    forgery.forge(file, layout);
+    TestAllocator tables, data;
+    vexa::CMemoryInputStream stream;
+    stream.Open(file.data(), 0, file.size());
+    ProgramFile onDisk;
+    CShaderProgram* p = nullptr;
+    switch (entry) {
+    case Entry::Load: p = CShaderProgram::Load(&stream, &tables, &data); break;
+    case Entry::Tables: p = CShaderProgram::LoadTables(&stream, &tables); break;
+    case Entry::TablesFromFile: p = CShaderProgram::LoadTablesFromFile(onDisk.open(file), &tables); break;
+    case Entry::Streamed: p = CShaderProgram::LoadStreamed(onDisk.open(file), &tables, &data); break;
+    }
+    // The tables-only loads never look at the bytecode.
+    const bool tablesOnly = entry == Entry::Tables || entry == Entry::TablesFromFile;
+    if (tablesOnly && std::string(forgery.name) == "ShortByteCode") {
+        ASSERT_NE(p, nullptr);
+        p->Release();
+    } else {
+        EXPECT_EQ(p, nullptr);
+    }
+    EXPECT_EQ(tables.live, 0);
+    EXPECT_EQ(data.live, 0);
+    // A refused streamed load closes the handle it was given.
+    if (entry == Entry::Streamed) EXPECT_FALSE(onDisk.handleOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramForgeryTest,
+                         ::testing::Combine(::testing::ValuesIn(forgeries()),
+                                            ::testing::Values(Entry::Load, Entry::Tables, Entry::TablesFromFile,
+                                                              Entry::Streamed)),
+                         [](const auto& info) { return forgeryName(info.param); });
 
 struct MaterialForgery {
     const char* name;
@@ -375,6 +427,136 @@ TEST_F(ShaderProgramDeviceTest, OneFailedStageShaderFailsTheLoadAndReleasesTheOt
     EXPECT_EQ(tables.live, 0);
     EXPECT_EQ(data.live, 0);
     // The fixture checks that the shaders made before the failure are gone.
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::ProgramForm;
+
+TEST(ShaderProgramFileTest, TablesFromAFileMatchTheStreamLoadInEveryForm) {
+    for (ProgramForm form : {ProgramForm::S2G1000, ProgramForm::S2G2000, ProgramForm::S2G3000,
+                             ProgramForm::Library7110}) {
+        const std::vector<uint8_t> file = writeShaderProgram(sampleProgram(form));
+        LoadedProgram fromStream;
+        CShaderProgram* expected = fromStream.load(file);
+        ASSERT_NE(expected, nullptr);
+        ProgramFile onDisk;
+        TestAllocator tables;
+        CShaderProgram* p = CShaderProgram::LoadTablesFromFile(onDisk.open(file), &tables);
+        ASSERT_NE(p, nullptr) << int(form);
+        EXPECT_TRUE(p->IsEmpty());
+        const uint32_t end = expected->Word(H::kByteCodeOffset);
+        EXPECT_EQ(std::memcmp(p->header(), expected->header(), end), 0) << int(form);
+        // The file stays the caller's.
+        EXPECT_TRUE(onDisk.handleOpen());
+        p->Release();
+        EXPECT_EQ(tables.live, 0);
+    }
+}
+
+class ShaderProgramStreamedTest : public DeviceObjectsTest {};
+
+// A program that starts inside a larger file: its bytecode is found from
+// where the load began, whatever the form's header size.
+TEST_F(ShaderProgramStreamedTest, StageShadersAreReadFromTheFileOnDemand) {
+    for (ProgramForm form : {ProgramForm::S2G1000, ProgramForm::S2G3000, ProgramForm::Library7110}) {
+        std::vector<uint8_t> file(37, 0xEE);
+        const std::vector<uint8_t> program = writeShaderProgram(sampleProgram(form));
+        file.insert(file.end(), program.begin(), program.end());
+        ProgramFile onDisk;
+        const vexa::S_SHADER_PROGRAM_FILE f = onDisk.open(file);
+        uint64_t at = 0;
+        ASSERT_EQ(onDisk.fs->Seek(f.handle, 37, 0, &at, false), vexa::FS_OK);
+        TestAllocator tables, data;
+        CShaderProgram* p = CShaderProgram::LoadStreamed(f, &tables, &data);
+        ASSERT_NE(p, nullptr) << int(form);
+        EXPECT_TRUE(p->IsStreamed());
+        // The scratch buffer holds the largest stage's bytecode, not the section.
+        EXPECT_EQ(data.live, 1);
+        EXPECT_LT(data.lastSize, p->Word(H::kByteCodeSize));
+        vexa::CPixelShader* second = p->GetPixelShader(device_, 1);
+        vexa::CPixelShader* first = p->GetPixelShader(device_, 0);
+        vexa::CVertexShader* vs = p->GetVertexShader(device_, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(vs, nullptr);
+        EXPECT_EQ(first->GetParameterHandle("colour"), vexa::CDeviceShader::MakeHandle(0, 0, 1));
+        EXPECT_EQ(vs->GetParameterHandle("vexaColorScale"), vexa::CDeviceShader::MakeHandle(0, 16, 1));
+        EXPECT_EQ(p->GetPixelShader(device_, 2), nullptr);
+        first->Release();
+        second->Release();
+        vs->Release();
+        // Dropping the data closes the file.
+        p->ReleaseData();
+        EXPECT_FALSE(onDisk.handleOpen());
+        EXPECT_EQ(data.live, 0);
+        EXPECT_EQ(p->GetPixelShader(device_, 0), nullptr);
+        p->Release();
+        EXPECT_EQ(tables.live, 0);
+    }
+}
+
+TEST_F(ShaderProgramStreamedTest, AFileCutAfterTheLoadGivesNoShader) {
+    const std::vector<uint8_t> file = writeShaderProgram(sampleProgram(ProgramForm::S2G2000));
+    ProgramFile onDisk;
+    TestAllocator tables, data;
+    CShaderProgram* p = CShaderProgram::LoadStreamed(onDisk.open(file), &tables, &data);
+    ASSERT_NE(p, nullptr);
+    onDisk.tmp.write("prog.bin", std::string(file.begin(), file.end() - 40));
+    EXPECT_EQ(p->GetPixelShader(device_, 1), nullptr);
+    p->Release();
+    EXPECT_FALSE(onDisk.handleOpen());
+    EXPECT_EQ(tables.live + data.live, 0);
+}
+
+TEST(ShaderProgramFileTest, StreamedEdgeCases) {
+    // No stage holds bytecode: the program comes back empty, the file closed.
+    ProgramDesc bare = sampleProgram(ProgramForm::S2G3000);
+    for (auto& stage : bare.stages) stage.clear();
+    for (auto& pass : bare.passes) pass.vertex = pass.pixel = -1;
+    {
+        ProgramFile onDisk;
+        TestAllocator tables, data;
+        CShaderProgram* p = CShaderProgram::LoadStreamed(onDisk.open(writeShaderProgram(bare)), &tables, &data);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->IsEmpty());
+        EXPECT_FALSE(onDisk.handleOpen());
+        EXPECT_EQ(data.live, 0);
+        p->Release();
+        EXPECT_EQ(tables.live, 0);
+    }
+    const std::vector<uint8_t> file = writeShaderProgram(sampleProgram(ProgramForm::Library7110));
+    struct Case {
+        const char* label;
+        bool refuseTables, refuseData;
+        std::function<void(std::vector<uint8_t>&)> forge;
+    };
+    const Case cases[] = {
+        {"no scratch buffer", false, true, nullptr},
+        {"no table block", true, false, nullptr},
+        // A bytecode section said to be far larger than the file would size
+        // the scratch buffer by a claim.
+        {"bytecode beyond the file", false, false, [](std::vector<uint8_t>& b) {
+             poke32(b, 0xB4, 0x40000000);
+             poke32(b, 0x08, peek32(b, 0xB0) + 0x40000000);
+             const uint32_t table = peek32(b, 0x9C) - 72;  // stored library offsets are unshifted
+             poke32(b, table + 4, 0x3FFFFFF0);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = file;
+        if (c.forge) c.forge(bytes);
+        ProgramFile onDisk;
+        TestAllocator tables, data;
+        tables.refuse = c.refuseTables;
+        data.refuse = c.refuseData;
+        EXPECT_EQ(CShaderProgram::LoadStreamed(onDisk.open(bytes), &tables, &data), nullptr) << c.label;
+        EXPECT_FALSE(onDisk.handleOpen()) << c.label;
+        EXPECT_EQ(tables.live + data.live, 0) << c.label;
+        EXPECT_LE(data.largestSize, 0x10000u) << c.label;
+    }
 }
 
 }  // namespace

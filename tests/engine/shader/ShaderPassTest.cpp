@@ -372,7 +372,7 @@ TEST_F(ShaderPassTest, InitializeTakesTheProgramsRecordsAndRefusesWhatItCannotHo
     ASSERT_TRUE(make(program));
     EXPECT_EQ(shader->capabilityFlags, 0x1u | 0x4u | 0x8u | 0x1000u);
     EXPECT_EQ(shader->selector1, 7u);
-    ASSERT_EQ(shader->variantKey, keys.data());
+    ASSERT_EQ(shader->currentKey, keys.data());
     EXPECT_EQ(shader->requestedKey, keys.data() + 12);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(keys[i], i + 1);
@@ -380,12 +380,11 @@ TEST_F(ShaderPassTest, InitializeTakesTheProgramsRecordsAndRefusesWhatItCannotHo
     }
     EXPECT_EQ(keys[24], 0xEE);
     EXPECT_STREQ(shader->GetName(), "test/passes");
-    EXPECT_EQ(shader->flags & (CShader::kStatePassDirty | CShader::kStateTechniqueDirty | CShader::kStateSamplersChanged),
-              CShader::kStatePassDirty | CShader::kStateTechniqueDirty | CShader::kStateSamplersChanged);
+    EXPECT_EQ(shader->flags & (CShader::kFlagPassDirty | CShader::kFlagTechniqueDirty | CShader::kFlagSamplersChanged),
+              CShader::kFlagPassDirty | CShader::kFlagTechniqueDirty | CShader::kFlagSamplersChanged);
     // The first pass's sampler list registered its texture kinds.
-    ASSERT_NE(shader->textureKinds, nullptr);
-    EXPECT_EQ(shader->textureKinds->Primary(3)->samplerUnit, 0u);
-    EXPECT_EQ(shader->textureKinds->Primary(5)->textureUnit, 16u);
+    EXPECT_EQ(shader->textureKinds.Primary(3)->samplerUnit, 0u);
+    EXPECT_EQ(shader->textureKinds.Primary(5)->textureUnit, 16u);
 
     // More than four accessory sets, or a program with neither vertex nor
     // compute stage format, fail.
@@ -431,7 +430,7 @@ TEST_F(ShaderPassTest, VariantsAreBuiltOncePerPassOrAllAtOnceAndReleased) {
 TEST(ShaderObjectNames, NameListsAndProgramlessNames) {
     CShader shader;
     EXPECT_STREQ(shader.GetName(), "");
-    EXPECT_EQ(shader.flags, CShader::kStateDefaults);
+    EXPECT_EQ(shader.flags, CShader::kFlagsAtConstruction);
     EXPECT_EQ(shader.GetPassCount(), 0u);
     struct Case {
         const char* text;
