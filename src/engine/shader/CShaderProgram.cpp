@@ -464,7 +464,7 @@ CShaderProgram* CShaderProgram::LoadStreamed(const S_SHADER_PROGRAM_FILE& file, 
         program->ReleaseData();
         return program;
     }
-    const AllocInfo info{kAllocTagShader, 0, nullptr};
+    const AllocInfo info{kAllocTagShaderProgram, 0, nullptr};
     void* buffer = dataAllocator->Alloc(scratch, &info);
     if (!buffer) {
         program->Release();
