@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/SkillUtil.h"
@@ -13,13 +14,10 @@
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
+using btlshared::clampI;
+using btlshared::services;
+
 namespace {
-
-BtlCharaServices& services() { return BtlCharaServices::get(); }
-
-std::int32_t clampI(std::int32_t v, std::int32_t lo, std::int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 std::int32_t percentOf(std::int32_t base, std::int32_t percent) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100);

@@ -8,18 +8,16 @@
 #include "game/battle/AttDataManager.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
+using btlshared::clampI;
+using btlshared::services;
+
 namespace {
-
-BtlCharaServices& services() { return BtlCharaServices::get(); }
-
-std::int32_t clampI(std::int32_t v, std::int32_t lo, std::int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 std::int32_t sumRolled(const BtlChara& c, std::int32_t effect, std::int32_t weight = 1) {
     std::vector<EffectValueRange> entries;

@@ -5,24 +5,25 @@
 
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/data/GameDiag.h"
 #include "game/event/EventStruct.h"
 
-namespace {
+using btlshared::services;
 
-BtlCharaServices& services() { return BtlCharaServices::get(); }
+namespace {
 
 constexpr std::int32_t kRefActor = 10000;
 constexpr std::int32_t kRefTarget = 10001;
 constexpr std::int32_t kRefDefault = 10002;
 
-std::int32_t readInt(const EventCommand& command, std::int32_t& cursor) {
+std::int32_t readMacroInt(const EventCommand& command, std::int32_t& cursor) {
     std::int32_t value = 0;
     getEventSequenceData(command, cursor, value);
     return value;
 }
 
-float readFloat(const EventCommand& command, std::int32_t& cursor) {
+float readMacroFloat(const EventCommand& command, std::int32_t& cursor) {
     float value = 0.0f;
     getEventSequenceData(command, cursor, value);
     return value;
@@ -61,13 +62,13 @@ bool BtlChara::setMacroExecSet(const std::vector<std::uint32_t>& command, std::i
     }
     switch (word) {
         case 0x730000beu: {
-            const std::int32_t n = readInt(command, cursor);
+            const std::int32_t n = readMacroInt(command, cursor);
             spawnChild(-1, false, n, true);
             break;
         }
         case 0x730000bfu: {
             // Stopping a child's event motion: the child's motion byte.
-            const std::int32_t n = readInt(command, cursor);
+            const std::int32_t n = readMacroInt(command, cursor);
             if (BtlChara* child = getChild(n)) child->setEventMotion(false);
             break;
         }
@@ -76,8 +77,8 @@ bool BtlChara::setMacroExecSet(const std::vector<std::uint32_t>& command, std::i
                 if (child) child->setEventMotion(false);
             break;
         case 0x730000c4u: {
-            const std::int32_t id = readInt(command, cursor);
-            const std::int32_t flag = readInt(command, cursor);
+            const std::int32_t id = readMacroInt(command, cursor);
+            const std::int32_t flag = readMacroInt(command, cursor);
             if (BtlChara* c = services().getBC(id)) c->setEventMotion(flag != 0);
             break;
         }
@@ -85,12 +86,12 @@ bool BtlChara::setMacroExecSet(const std::vector<std::uint32_t>& command, std::i
             if (BtlChara* def = services().getBCByRefId(kRefDefault))
                 services().dispatchEventReaction(
                     {0x78000004u, static_cast<std::uint32_t>(def->getBtlId()), kEventMacroEnd}, true);
-            const std::int32_t n = readInt(command, cursor);
+            const std::int32_t n = readMacroInt(command, cursor);
             services().startBattleMacro(this, n, true, false);
             break;
         }
         case 0x730000c7u: {
-            const std::int32_t n = readInt(command, cursor);
+            const std::int32_t n = readMacroInt(command, cursor);
             services().setSubCameraFollow(n != 0);
             break;
         }
@@ -110,12 +111,12 @@ bool BtlChara::setCameraQuakeMacroExecSet(const std::vector<std::uint32_t>& comm
     args.word = command[0];
     std::int32_t cursor = argumentIndex;
     auto ints = [&](int n) {
-        for (int i = 0; i < n; ++i) args.ints.push_back(readInt(command, cursor));
+        for (int i = 0; i < n; ++i) args.ints.push_back(readMacroInt(command, cursor));
     };
     auto floats = [&](int n) {
-        for (int i = 0; i < n; ++i) args.floats.push_back(readFloat(command, cursor));
+        for (int i = 0; i < n; ++i) args.floats.push_back(readMacroFloat(command, cursor));
     };
-    auto flag = [&] { args.flag = readInt(command, cursor) != 0; };
+    auto flag = [&] { args.flag = readMacroInt(command, cursor) != 0; };
     switch (command[0]) {
         case 0x730000abu:
             ints(1);

@@ -8,12 +8,14 @@
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/MonsterDataManager.h"
 
+using btlshared::kCharaMgrSource;
+
 namespace {
 
-constexpr const char* kSource = "Src\\BtlCharaMgr";
 constexpr std::int32_t kWorkerCount = 0;  // the framework's seven
 constexpr std::size_t kStackSize = 0x10000;
 constexpr std::uint32_t kSectionCapacity = 112;
@@ -21,12 +23,12 @@ constexpr std::int32_t kMaxMonsters = 3;
 
 std::atomic<bool> g_useWorkers{false};
 
-constexpr float kZero[3] = {0.0f, 0.0f, 0.0f};
+constexpr float kOrigin[3] = {0.0f, 0.0f, 0.0f};
 constexpr float kFacingBack[3] = {0.0f, 3.14159274f, 0.0f};
 
 // Sets the position (with placement) and keeps it as the home position.
 void place(BtlChara* c, const float* position) {
-    const float* p = position ? position : kZero;
+    const float* p = position ? position : kOrigin;
     c->setPos(0, p, true);
     c->setHomePos(p);
 }
@@ -64,7 +66,7 @@ BtlCharaMgr::~BtlCharaMgr() {
 bool BtlCharaMgr::registChara(BtlChara* chara) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (std::int32_t(registry_.size()) >= kMaxChara) {
-        gamediag::assertion(kSource, 167, "BtlCharaMgr::registChara");
+        gamediag::assertion(kCharaMgrSource, 167, "BtlCharaMgr::registChara");
         return false;
     }
     registry_.push_back(chara);
@@ -80,7 +82,7 @@ std::int32_t BtlCharaMgr::getFreeID() const {
     }
     for (std::int32_t id = 0; id < kMaxChara; ++id)
         if (!used[id]) return id;
-    gamediag::assertion(kSource, 657, "BtlCharaMgr::getFreeID");
+    gamediag::assertion(kCharaMgrSource, 657, "BtlCharaMgr::getFreeID");
     return -1;
 }
 
@@ -211,7 +213,7 @@ void BtlCharaMgr::changeChara(BtlChara* a, BtlChara* b, bool keepControl) {
         if (c->getBtlCharaType() == 1 && c->getCurrentTarget() == out) c->setActionTgtDirect(in, true);
     if (control_ == out) control_ = in;
     if (out->getRawParam(btl::PARAM_BREAK) <= 0) {
-        gamediag::assertion(kSource, 1978, "BtlCharaMgr::changeChara");
+        gamediag::assertion(kCharaMgrSource, 1978, "BtlCharaMgr::changeChara");
         out->setBreak(false);
     }
     out->setDispTimer(500.0f);
@@ -229,13 +231,13 @@ void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {
     // The characters walk to their new home positions.
     if (onA) {
         const BtlChara* marker = getFieldPointBC(pointB);
-        if (!marker) gamediag::assertion(kSource, 2004, "BtlCharaMgr::changeSquad");
-        onA->setHomePos(marker ? marker->getHomePos() : kZero);
+        if (!marker) gamediag::assertion(kCharaMgrSource, 2004, "BtlCharaMgr::changeSquad");
+        onA->setHomePos(marker ? marker->getHomePos() : kOrigin);
     }
     if (onB) {
         const BtlChara* marker = getFieldPointBC(pointA);
-        if (!marker) gamediag::assertion(kSource, 2010, "BtlCharaMgr::changeSquad");
-        onB->setHomePos(marker ? marker->getHomePos() : kZero);
+        if (!marker) gamediag::assertion(kCharaMgrSource, 2010, "BtlCharaMgr::changeSquad");
+        onB->setHomePos(marker ? marker->getHomePos() : kOrigin);
     }
     calcParamAll(0);
 }
@@ -271,7 +273,7 @@ bool BtlCharaMgr::isAllReady() {
 
 std::int32_t BtlCharaMgr::addDummy(const float* position) {
     if (std::int32_t(registry_.size()) >= kMaxChara) {
-        gamediag::assertion(kSource, 556, "BtlCharaMgr::addDummy");
+        gamediag::assertion(kCharaMgrSource, 556, "BtlCharaMgr::addDummy");
         return -1;
     }
     auto* c = new BtlCharaDummy(owner_);
@@ -283,7 +285,7 @@ std::int32_t BtlCharaMgr::addDummy(const float* position) {
 
 std::int32_t BtlCharaMgr::addEffect(std::int32_t effectId, const float* position) {
     if (std::int32_t(registry_.size()) >= kMaxChara) {
-        gamediag::assertion(kSource, 523, "BtlCharaMgr::addEffect");
+        gamediag::assertion(kCharaMgrSource, 523, "BtlCharaMgr::addEffect");
         return -1;
     }
     auto* c = new BtlCharaEffect(owner_, effectId);
@@ -296,11 +298,11 @@ std::int32_t BtlCharaMgr::addEffect(std::int32_t effectId, const float* position
 void BtlCharaMgr::addCoreCrystalBC() {
     coreCrystal_ = getBC(addEffect(kCoreCrystalEffect));
     if (!coreCrystal_) {
-        gamediag::assertion(kSource, 614, "BtlCharaMgr::addCoreCrystalBC");
+        gamediag::assertion(kCharaMgrSource, 614, "BtlCharaMgr::addCoreCrystalBC");
         return;
     }
     if (coreCrystal_->getBtlCharaType() != 2) {
-        gamediag::assertion(kSource, 615, "BtlCharaMgr::addCoreCrystalBC");
+        gamediag::assertion(kCharaMgrSource, 615, "BtlCharaMgr::addCoreCrystalBC");
         return;
     }
     static_cast<BtlCharaEffect*>(coreCrystal_)->setTemporary(false);
@@ -329,7 +331,7 @@ void BtlCharaMgr::addCenterDummy() { centerDummy_ = getBC(addDummy()); }
 
 std::int32_t BtlCharaMgr::addParty(std::int32_t memberId, std::int32_t squadSlot) {
     if (std::int32_t(registry_.size()) >= kMaxChara) {
-        gamediag::assertion(kSource, 349, "BtlCharaMgr::addParty");
+        gamediag::assertion(kCharaMgrSource, 349, "BtlCharaMgr::addParty");
         return -1;
     }
     const bool front = squadSlot < 3;
@@ -338,9 +340,9 @@ std::int32_t BtlCharaMgr::addParty(std::int32_t memberId, std::int32_t squadSlot
         position = 0;
         for (const BtlChara* c : registry_)
             if (c->getBtlCharaType() == 0 && c->isMatchStateMask(btl::MASK_ON_FIELD)) ++position;
-        if (position >= 4) gamediag::assertion(kSource, 363, "BtlCharaMgr::addParty");
+        if (position >= 4) gamediag::assertion(kCharaMgrSource, 363, "BtlCharaMgr::addParty");
     } else if (getPartyAtPosition(3)) {
-        gamediag::assertion(kSource, 360, "BtlCharaMgr::addParty");
+        gamediag::assertion(kCharaMgrSource, 360, "BtlCharaMgr::addParty");
     }
     auto* c = new BtlCharaParty(owner_, memberId);
     registChara(c);
@@ -371,7 +373,7 @@ std::int32_t BtlCharaMgr::countTakingPartMonsters() const {
 std::int32_t BtlCharaMgr::addMonster(std::int32_t monsterIndex, std::int32_t levelIndex) {
     const std::int32_t count = countTakingPartMonsters();
     if (count >= kMaxMonsters) {
-        gamediag::assertion(kSource, 420, "BtlCharaMgr::addMonster");
+        gamediag::assertion(kCharaMgrSource, 420, "BtlCharaMgr::addMonster");
         return -1;
     }
     if (owner_ && !owner_->hasFreeTurnSlot(1)) return -1;
@@ -386,7 +388,7 @@ std::int32_t BtlCharaMgr::addMonster(std::int32_t monsterIndex, std::int32_t lev
         c->setDisp(false);
     } else {
         const std::int32_t point = owner_ ? owner_->getInitSettingPoint(count, 1) : -1;
-        if (point == -1) gamediag::assertion(kSource, 462, "BtlCharaMgr::addMonster");
+        if (point == -1) gamediag::assertion(kCharaMgrSource, 462, "BtlCharaMgr::addMonster");
         c->setFlag(btl::STATE_ON_FIELD, true);
         if (owner_ && point >= 0) owner_->setSquad(point, c);
         if (owner_ && owner_->isStageShown()) {
@@ -480,7 +482,7 @@ BtlChara* BtlCharaMgr::getBCByCharaId(std::int32_t charaId) const {
 
 BtlChara* BtlCharaMgr::getAreaBC(std::int32_t area) const {
     if (area < 0 || area >= 6) {
-        gamediag::assertion(kSource, 2096, "BtlCharaMgr::getAreaBC");
+        gamediag::assertion(kCharaMgrSource, 2096, "BtlCharaMgr::getAreaBC");
         return nullptr;
     }
     return areaDummies_[area];
@@ -488,7 +490,7 @@ BtlChara* BtlCharaMgr::getAreaBC(std::int32_t area) const {
 
 BtlChara* BtlCharaMgr::getFieldPointBC(std::int32_t point) const {
     if (point < 0 || point >= 19) {
-        gamediag::assertion(kSource, 2107, "BtlCharaMgr::getFieldPointBC");
+        gamediag::assertion(kCharaMgrSource, 2107, "BtlCharaMgr::getFieldPointBC");
         return nullptr;
     }
     return fieldPointDummies_[point];

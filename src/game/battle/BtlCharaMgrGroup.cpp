@@ -6,11 +6,13 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/data/GameDiag.h"
+
+using btlshared::kCharaMgrSource;
 
 namespace {
 
-constexpr const char* kSource = "Src\\BtlCharaMgr";
 constexpr std::int32_t kActEquipBonusMoney = 148;
 
 // Selectors of a target group kind.
@@ -21,7 +23,7 @@ struct GroupRule {
     bool fieldOnly;
 };
 
-constexpr GroupRule kNone{false, false, false, false, false, -1, -1, true};
+constexpr GroupRule kNoGroup{false, false, false, false, false, -1, -1, true};
 
 constexpr GroupRule kGroups[BtlCharaMgr::kGroupKindCount] = {
     {false, true, true, false, false, -1, -1, false},   // 0
@@ -39,15 +41,15 @@ constexpr GroupRule kGroups[BtlCharaMgr::kGroupKindCount] = {
     {true, false, false, true, false, -1, -1, true},    // 12
     {true, true, false, true, false, -1, -1, true},     // 13
     {true, false, true, true, false, -1, -1, true},     // 14
-    kNone,                                              // 15
-    kNone,                                              // 16
-    kNone,                                              // 17
+    kNoGroup,                                           // 15
+    kNoGroup,                                           // 16
+    kNoGroup,                                           // 17
     {true, true, true, true, false, -1, -1, true},      // 18
     {true, false, true, false, false, 2, -1, true},     // 19
     {false, false, false, false, false, 0, 1, true},    // 20
     {true, true, false, false, false, 0, -1, true},     // 21
     {true, true, false, false, false, 1, -1, true},     // 22
-    kNone,                                              // 23
+    kNoGroup,                                           // 23
     {true, false, false, false, false, -1, -1, false},  // 24
     {false, false, false, false, false, 0, -1, false},  // 25
     {false, false, false, false, false, 0, 1, false},   // 26
@@ -160,7 +162,7 @@ void BtlCharaMgr::setActionTgtBattleStart() {
     }
     BtlChara* leader = control_;
     if (!leader) {
-        gamediag::assertion(kSource, 1304, "BtlCharaMgr::setActionTgtBattleStart");
+        gamediag::assertion(kCharaMgrSource, 1304, "BtlCharaMgr::setActionTgtBattleStart");
         setActionTgtDefault();
         return;
     }
@@ -177,7 +179,7 @@ void BtlCharaMgr::setActionTgtBattleStart() {
     leader->selectDefaultTarget();
     BtlChara* main = leader->getCurrentTarget();
     if (!main) {
-        gamediag::assertion(kSource, 1342, "BtlCharaMgr::setActionTgtBattleStart");
+        gamediag::assertion(kCharaMgrSource, 1342, "BtlCharaMgr::setActionTgtBattleStart");
         setActionTgtDefault();
         return;
     }
@@ -205,7 +207,7 @@ void BtlCharaMgr::setActionTgtBattleStart() {
     collectCharaList(fighters, 20, 0);
     for (BtlChara* c : fighters)
         if (!c->getCurrentTarget()) {
-            gamediag::assertion(kSource, 1422, "BtlCharaMgr::setActionTgtBattleStart");
+            gamediag::assertion(kCharaMgrSource, 1422, "BtlCharaMgr::setActionTgtBattleStart");
             c->selectDefaultTarget();
         }
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSource = "Src\\BtlCharaMonster";
+constexpr const char* kMonsterSource = "Src\\BtlCharaMonster";
 
 // Effect kinds the monster's battle values are read from.
 enum : std::int32_t {
@@ -64,7 +64,7 @@ std::int32_t attributeClass(std::int32_t attribute) {
     }
 }
 
-std::int32_t scaled(std::int32_t value, float factor) { return std::int32_t(float(value) * factor); }
+std::int32_t scaledByRate(std::int32_t value, float factor) { return std::int32_t(float(value) * factor); }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, std::int32_t monsterInd
                     ? std::int32_t(MonsterDataManager::getNameStrID(std::uint32_t(monsterIndex)))
                     : -1;
     if (!MonsterDataManager::isValidStatus(std::uint32_t(monsterIndex), levelIndex))
-        gamediag::assertion(kSource, 81, "BtlCharaMonster::BtlCharaMonster");
+        gamediag::assertion(kMonsterSource, 81, "BtlCharaMonster::BtlCharaMonster");
     changeMonster(levelIndex);
     // Enter with full HP.
     const std::int32_t hp = baseParam[btl::PARAM_HP];
@@ -142,14 +142,14 @@ std::int32_t BtlCharaMonster::initParam() {
         const std::uint32_t d = std::uint32_t(SystemDataOption::getDifficulty());
         const bool known = d < MonsterDataManager::kDifficultyCount;
         const float hp = known ? MonsterDataManager::getDifficultyHpRate(d) : 1.0f;
-        baseParam[btl::PARAM_HP] = scaled(baseParam[btl::PARAM_HP], hp);
-        baseParam[btl::PARAM_MAX_HP] = scaled(baseParam[btl::PARAM_MAX_HP], hp);
-        baseParam[btl::PARAM_ATK] =
-            scaled(baseParam[btl::PARAM_ATK], known ? MonsterDataManager::getDifficultyAtkRate(d) : 1.0f);
-        baseParam[btl::PARAM_DEF] =
-            scaled(baseParam[btl::PARAM_DEF], known ? MonsterDataManager::getDifficultyDefRate(d) : 1.0f);
-        baseParam[btl::PARAM_SPD] =
-            scaled(baseParam[btl::PARAM_SPD], known ? MonsterDataManager::getDifficultySpdRate(d) : 1.0f);
+        baseParam[btl::PARAM_HP] = scaledByRate(baseParam[btl::PARAM_HP], hp);
+        baseParam[btl::PARAM_MAX_HP] = scaledByRate(baseParam[btl::PARAM_MAX_HP], hp);
+        baseParam[btl::PARAM_ATK] = scaledByRate(baseParam[btl::PARAM_ATK],
+                                                 known ? MonsterDataManager::getDifficultyAtkRate(d) : 1.0f);
+        baseParam[btl::PARAM_DEF] = scaledByRate(baseParam[btl::PARAM_DEF],
+                                                 known ? MonsterDataManager::getDifficultyDefRate(d) : 1.0f);
+        baseParam[btl::PARAM_SPD] = scaledByRate(baseParam[btl::PARAM_SPD],
+                                                 known ? MonsterDataManager::getDifficultySpdRate(d) : 1.0f);
         if (known) actionsPerTurn += MonsterDataManager::getDifficultyAddAtkNum(d);
     }
     normalizeParams(baseParam);
@@ -213,7 +213,7 @@ void BtlCharaMonster::selectDefaultTarget() {
 
 void BtlCharaMonster::setActionTgtDeadBcTiming(BtlChara* dead) {
     if (!dead) {
-        gamediag::assertion(kSource, 292, "BtlCharaMonster::setActionTgtDeadBcTiming");
+        gamediag::assertion(kMonsterSource, 292, "BtlCharaMonster::setActionTgtDeadBcTiming");
         return;
     }
     if (dead == currentTarget && dead->getBtlCharaType() == 0) selectDefaultTarget();
@@ -221,7 +221,7 @@ void BtlCharaMonster::setActionTgtDeadBcTiming(BtlChara* dead) {
 
 void BtlCharaMonster::setActionTgtDirect(BtlChara* target, bool) {
     if (!target) {
-        gamediag::assertion(kSource, 307, "BtlCharaMonster::setActionTgtDirect");
+        gamediag::assertion(kMonsterSource, 307, "BtlCharaMonster::setActionTgtDirect");
         return;
     }
     if (target->getBtlCharaType() == 0 && target != currentTarget) currentTarget = target;
@@ -229,7 +229,7 @@ void BtlCharaMonster::setActionTgtDirect(BtlChara* target, bool) {
 
 std::int32_t BtlCharaMonster::getBaseDropExp() const {
     if (monsterIndex_ < 0 || monsterIndex_ >= 140) {
-        gamediag::assertion(kSource, 1121, "BtlCharaMonster::getBaseDropExp");
+        gamediag::assertion(kMonsterSource, 1121, "BtlCharaMonster::getBaseDropExp");
         return 0;
     }
     return MonsterDataManager::getExp(std::uint32_t(monsterIndex_), levelIndex_);
@@ -237,7 +237,7 @@ std::int32_t BtlCharaMonster::getBaseDropExp() const {
 
 std::int32_t BtlCharaMonster::getBaseDropMoney() const {
     if (monsterIndex_ < 0 || monsterIndex_ >= 140) {
-        gamediag::assertion(kSource, 1138, "BtlCharaMonster::getBaseDropMoney");
+        gamediag::assertion(kMonsterSource, 1138, "BtlCharaMonster::getBaseDropMoney");
         return 0;
     }
     return MonsterDataManager::getMoney(std::uint32_t(monsterIndex_), levelIndex_);
@@ -271,7 +271,7 @@ std::int32_t BtlCharaMonster::getSkillTargetType(std::int32_t i) const {
     const std::int32_t type = SkillUtil::getTargetType(getSkill(i));
     if (type == 0 || type == 5) return 0;
     if (type >= 1 && type <= 4) return 1;
-    gamediag::assertion(kSource, 844, "BtlCharaMonster::getSkillTargetType");
+    gamediag::assertion(kMonsterSource, 844, "BtlCharaMonster::getSkillTargetType");
     return -1;
 }
 

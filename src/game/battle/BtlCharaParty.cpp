@@ -9,7 +9,7 @@
 #include "game/save/UserDataParty.h"
 
 namespace {
-constexpr const char* kSource = "Src\\BtlCharaParty";
+constexpr const char* kPartySource = "Src\\BtlCharaParty";
 
 const PartyData* partyDataOf(std::int32_t partyIndex) {
     if (partyIndex < 0 || partyIndex > 9) return nullptr;
@@ -77,7 +77,7 @@ void BtlCharaParty::selectDefaultTarget() {
 
 void BtlCharaParty::setActionTgtDeadBcTiming(BtlChara* dead) {
     if (!dead) {
-        gamediag::assertion(kSource, 0, "BtlCharaParty::setActionTgtDeadBcTiming");
+        gamediag::assertion(kPartySource, 0, "BtlCharaParty::setActionTgtDeadBcTiming");
         return;
     }
     if (dead == currentTarget && dead->getBtlCharaType() == 1) selectDefaultTarget();
@@ -85,7 +85,7 @@ void BtlCharaParty::setActionTgtDeadBcTiming(BtlChara* dead) {
 
 void BtlCharaParty::setActionTgtDirect(BtlChara* target, bool) {
     if (!target) {
-        gamediag::assertion(kSource, 0, "BtlCharaParty::setActionTgtDirect");
+        gamediag::assertion(kPartySource, 0, "BtlCharaParty::setActionTgtDirect");
         return;
     }
     if (target->getBtlCharaType() == 1 && target != currentTarget) currentTarget = target;

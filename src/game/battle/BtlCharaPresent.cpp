@@ -6,12 +6,13 @@
 #include "engine/math/Vector.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/chara/Chara.h"
 
-namespace {
+using btlshared::services;
 
-BtlCharaServices& services() { return BtlCharaServices::get(); }
+namespace {
 
 // Status kinds 0..6 shown in display slots 6, 7, 9, 12, 13, 14, 15.
 constexpr std::int32_t kStatusDisplaySlots[7] = {6, 7, 9, 12, 13, 14, 15};

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/SkillUtil.h"
@@ -16,9 +17,9 @@
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
 
-namespace {
+using btlshared::services;
 
-BtlCharaServices& services() { return BtlCharaServices::get(); }
+namespace {
 
 std::int32_t clampDamage(std::int32_t damage) { return std::clamp(damage, 1, BtlDamage::kMaxDamage); }
 

@@ -11,7 +11,7 @@
 #include "game/data/battle/MonsterDataManager.h"
 
 namespace {
-constexpr const char* kSource = "Src\\BtlInit";
+constexpr const char* kInitSource = "Src\\BtlInit";
 constexpr std::int32_t kGroupIdMax = 216;
 constexpr std::int32_t kInitPointCount = 8;
 constexpr std::uint32_t kSlotRank[4] = {1, 0, 2, 3};
@@ -49,7 +49,7 @@ void BtlInit::setEncountData(const std::int32_t* row) {
         if (v >= 0 && v < kInitPointCount) candidates[count++] = v;
     }
     if (count == 0) {
-        gamediag::assertion(kSource, 187, "BtlInit::setEncountData");
+        gamediag::assertion(kInitSource, 187, "BtlInit::setEncountData");
         return;
     }
     initPointIndex = candidates[randMod(count)];
@@ -78,13 +78,13 @@ bool BtlInit::addPartyFix(std::int32_t row) {
         if (member == fix->leader) leaderAdded = true;
     }
     if (partyList.size() == first) {
-        gamediag::assertion(kSource, 99, "BtlInit::addPartyFix");
+        gamediag::assertion(kInitSource, 99, "BtlInit::addPartyFix");
         return false;
     }
     if (leaderAdded) {
         leaderIndex = fix->leader;
     } else {
-        gamediag::assertion(kSource, 109, "BtlInit::addPartyFix");
+        gamediag::assertion(kInitSource, 109, "BtlInit::addPartyFix");
         leaderIndex = std::int32_t(partyList[first].partyIndex);
     }
     return true;

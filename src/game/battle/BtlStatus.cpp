@@ -10,7 +10,7 @@
 
 namespace {
 
-std::array<std::optional<BtlStatusRecord>, BtlStatus::kStatusCount>& table() {
+std::array<std::optional<BtlStatusRecord>, BtlStatus::kStatusCount>& statusTable() {
     static std::array<std::optional<BtlStatusRecord>, BtlStatus::kStatusCount> rows;
     return rows;
 }
@@ -22,11 +22,11 @@ bool isBad(std::int32_t id) { return id >= 0 && id <= 8; }
 // ============================================================ table
 
 void BtlStatus::setRecord(std::int32_t id, const BtlStatusRecord& record) {
-    if (id >= 0 && id < kStatusCount) table()[id] = record;
+    if (id >= 0 && id < kStatusCount) statusTable()[id] = record;
 }
 
 void BtlStatus::clearTable() {
-    for (auto& row : table()) row.reset();
+    for (auto& row : statusTable()) row.reset();
 }
 
 BtlStatusRecord BtlStatus::recordFromRow(const BtlStatusRow& row) {
@@ -64,8 +64,8 @@ bool BtlStatus::loadTable() {
 }
 
 const BtlStatusRecord* BtlStatus::getRecord(std::int32_t id) {
-    if (id < 0 || id >= kStatusCount || !table()[id]) return nullptr;
-    return &*table()[id];
+    if (id < 0 || id >= kStatusCount || !statusTable()[id]) return nullptr;
+    return &*statusTable()[id];
 }
 
 std::int32_t BtlStatus::getStatusIcon(std::int32_t id, std::int32_t level) {

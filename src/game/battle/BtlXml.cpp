@@ -12,7 +12,7 @@ namespace {
 
 BtlXml* g_btlXmlInstance = nullptr;
 
-constexpr const char* kSource = "Src\\BtlXml";
+constexpr const char* kBtlXmlSource = "Src\\BtlXml";
 
 struct KindFile {
     const char* folder;
@@ -71,7 +71,7 @@ using brisal::QVXmlLoader;
 
 // Reads one table file into records; the loader's buffer is freed either way.
 template <class Row>
-bool readRows(FileXmlLoader& loader, std::int32_t kind, std::vector<Row>& rows) {
+bool readBtlRows(FileXmlLoader& loader, std::int32_t kind, std::vector<Row>& rows) {
     const std::string path = BtlXml::getFilePath(kind);
     const bool ok = loader.getDatasE<Row>(path.c_str(), rows, BtlXml::kReadSizeHint);
     loader.release();
@@ -79,7 +79,7 @@ bool readRows(FileXmlLoader& loader, std::int32_t kind, std::vector<Row>& rows) 
 }
 
 template <class T>
-const T* at(const std::vector<T>& rows, std::int32_t position) {
+const T* btlRowAt(const std::vector<T>& rows, std::int32_t position) {
     if (position < 0 || static_cast<std::size_t>(position) >= rows.size()) return nullptr;
     return &rows[static_cast<std::size_t>(position)];
 }
@@ -103,7 +103,7 @@ void BtlXml::registerLoadStep() {
 
 std::string BtlXml::getFilePath(std::int32_t kind) {
     if (kind < 0 || kind >= kKindCount) {
-        gamediag::assertion(kSource, 0, "BtlXml::getFilePath");
+        gamediag::assertion(kBtlXmlSource, 0, "BtlXml::getFilePath");
         return {};
     }
     return std::string(kFiles[kind].folder) + kFiles[kind].file;
@@ -137,7 +137,7 @@ bool BtlXml::load(std::int32_t kind) {
             // have no reader yet: nothing to load.
             return true;
         default:
-            gamediag::assertion(kSource, 0, "BtlXml::load");
+            gamediag::assertion(kBtlXmlSource, 0, "BtlXml::load");
             return false;
     }
 }
@@ -153,7 +153,7 @@ bool BtlXml::loadBtlField() {
         loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(FieldFileRow, pos) + k * sizeof(BtlVec3),
                          kPos[k]);
     std::vector<FieldFileRow> rows;
-    if (!readRows(loader, kBtlField, rows)) return false;
+    if (!readBtlRows(loader, kBtlField, rows)) return false;
     btlFields_.reserve(rows.size());
     for (const FieldFileRow& r : rows) {
         BtlFieldData d;
@@ -181,7 +181,7 @@ bool BtlXml::loadBtlBoss() {
     loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(BossFileRow, targetEye), "target_eye");
     loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(BossFileRow, targetAt), "target_at");
     std::vector<BossFileRow> rows;
-    if (!readRows(loader, kBtlBoss, rows)) return false;
+    if (!readBtlRows(loader, kBtlBoss, rows)) return false;
     for (const BossFileRow& r : rows) {
         BtlBossData d;
         d.bossType = convertTagName::convertBoss(r.bossType.c_str());
@@ -206,7 +206,7 @@ bool BtlXml::loadAttachEff() {
     loader.addColumn(QVXmlLoader::kColumnString, offsetof(AttachEffFileRow, nodeName), "node_name");
     loader.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(AttachEffFileRow, effNo), "eff_no");
     std::vector<AttachEffFileRow> rows;
-    if (!readRows(loader, kAttachEff, rows)) return false;
+    if (!readBtlRows(loader, kAttachEff, rows)) return false;
     attachEffs_.reserve(rows.size());
     for (const AttachEffFileRow& r : rows) attachEffs_.push_back({r.nodeName, r.effNo});
     return true;
@@ -224,7 +224,7 @@ bool BtlXml::loadAttachChara() {
                          names[k]);
     }
     std::vector<AttachCharaFileRow> rows;
-    if (!readRows(loader, kAttachChara, rows)) return false;
+    if (!readBtlRows(loader, kAttachChara, rows)) return false;
     for (const AttachCharaFileRow& r : rows) {
         BtlAttachCharaData d;
         // A scale of 0 or below, a missing one included, means unscaled.
@@ -250,7 +250,7 @@ bool BtlXml::loadInitPoint() {
         loader.addColumn(QVXmlLoader::kColumnIntDefault, offsetof(InitPointFileRow, enemy) + d * 4,
                          names[3 + d]);
     std::vector<InitPointFileRow> rows;
-    if (!readRows(loader, kInitPoint, rows)) return false;
+    if (!readBtlRows(loader, kInitPoint, rows)) return false;
     initPoints_.reserve(rows.size());
     for (const InitPointFileRow& r : rows) {
         BtlInitPointData d;
@@ -261,17 +261,21 @@ bool BtlXml::loadInitPoint() {
         initPoints_.push_back(d);
     }
     if (initPoints_.size() != std::size_t(kInitPointRowCount))
-        gamediag::assertion(kSource, 0, "BtlXml::loadInitPoint");
+        gamediag::assertion(kBtlXmlSource, 0, "BtlXml::loadInitPoint");
     return true;
 }
 
-const BtlFieldData* BtlXml::getBtlFieldData(std::int32_t position) const { return at(btlFields_, position); }
-const BtlBossData* BtlXml::getBtlBossData(std::int32_t position) const { return at(btlBosses_, position); }
+const BtlFieldData* BtlXml::getBtlFieldData(std::int32_t position) const {
+    return btlRowAt(btlFields_, position);
+}
+const BtlBossData* BtlXml::getBtlBossData(std::int32_t position) const {
+    return btlRowAt(btlBosses_, position);
+}
 const BtlInitPointData* BtlXml::getInitPointData(std::int32_t position) const {
-    return at(initPoints_, position);
+    return btlRowAt(initPoints_, position);
 }
 const BtlAttachEffData* BtlXml::getAttachEffData(std::int32_t position) const {
-    return at(attachEffs_, position);
+    return btlRowAt(attachEffs_, position);
 }
 
 const BtlAttachCharaData* BtlXml::getAttachCharaData(std::int32_t chara) const {

@@ -1,22 +1,19 @@
 #include "game/battle/SkillUtil.h"
 
 #include "game/battle/BtlDamageEffect.h"
+#include "game/battle/SkillUtilShared.h"
 
 #include "engine/core/Random.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataEvent.h"
 
+using skillutilshared::kActListCount;
+using skillutilshared::skillOf;
+
 namespace {
 
-constexpr std::int32_t kSkillCount = 447;
-constexpr std::int32_t kActListCount = 73;
 constexpr std::int32_t kTargetAuto = 3;  // SKILL_TARGET_AUTO
-
-const SkillXml::SkillData* skillOf(std::int32_t skill) {
-    if (static_cast<std::uint32_t>(skill) >= std::uint32_t(kSkillCount)) return nullptr;
-    return SkillXml::getInstance()->getSkillData(skill);
-}
 
 // The acts of an act-list act, or null when its list does not exist.
 const SkillXml::ActListData* actListOf(const EffectValueRange& act) {

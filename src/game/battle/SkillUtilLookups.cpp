@@ -5,22 +5,20 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlDamageEffect.h"
 #include "game/battle/SkillUtil.h"
+#include "game/battle/SkillUtilShared.h"
 #include "game/data/battle/SkillXml.h"
+
+using skillutilshared::kActListCount;
+using skillutilshared::kSkillCount;
+using skillutilshared::skillOf;
 
 namespace {
 
-constexpr std::int32_t kSkillCount = 447;
-constexpr std::int32_t kActListCount = 73;
-constexpr std::int32_t kActCount = 547;
+constexpr std::int32_t kSkillActCount = 547;
 constexpr std::int32_t kRangeAll = 5;
 
-const SkillXml::SkillData* skillOf(std::int32_t skill) {
-    if (static_cast<std::uint32_t>(skill) >= std::uint32_t(kSkillCount)) return nullptr;
-    return SkillXml::getInstance()->getSkillData(skill);
-}
-
 template <class F>
-auto field(std::int32_t skill, F f, decltype(f(std::declval<const SkillXml::SkillData&>())) fallback) {
+auto skillField(std::int32_t skill, F f, decltype(f(std::declval<const SkillXml::SkillData&>())) fallback) {
     const SkillXml::SkillData* s = skillOf(skill);
     return s ? f(*s) : fallback;
 }
@@ -94,71 +92,71 @@ const void* getRecord(std::int32_t skill) { return skillOf(skill); }
 
 using S = const SkillXml::SkillData&;
 std::int32_t getNameStrID(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.nameStrId; }, -1);
 }
 std::int32_t getTargetType(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.target; }, -1);
 }
 std::int32_t getIconNo(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.icon; }, 0);
 }
 std::int32_t getCost(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.cost; }, 0);
 }
 std::int32_t getWt(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.wt; }, 0);
 }
 std::int32_t getCharge(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.charge; }, 0);
 }
 std::int32_t getBreak(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.breakValue; }, -1);
 }
 std::int32_t getKnockback(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.knockback; }, -1);
 }
 std::int32_t getDistance(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.distance; }, -1);
 }
 std::int32_t getRange(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.range; }, -1);
 }
 std::int32_t getSe(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.se; }, -1);
 }
 std::int32_t getHitCheck(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.hitCheck; }, -1);
 }
 std::int32_t getComment(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.commentStrId; }, -1);
 }
 float getAddCc(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.addCc; }, -1.0f);
 }
 bool isShared(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.shared; }, false);
 }
 bool isCommon(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.common; }, false);
 }
 bool isRangeAll(std::int32_t k) {
-    return field(
+    return skillField(
         k, [](S s) { return s.range == kRangeAll; }, false);
 }
 
@@ -170,7 +168,7 @@ void getTacticsActList(std::int32_t skill, std::vector<BtlDamageEffect>& out, st
     if (tacticsLevel < row->startTlv || tacticsLevel > row->endTlv) return;
     const std::size_t first = out.size();
     for (const EffectValueRange& act : row->acts)
-        if (act.act >= 0 && act.act < kActCount) out.push_back(entryOf(act, s->baseAtt));
+        if (act.act >= 0 && act.act < kSkillActCount) out.push_back(entryOf(act, s->baseAtt));
     expandReferences(out, first);
 }
 

@@ -12,11 +12,11 @@ namespace {
 // Language types.
 constexpr int kTC = 1, kEN = 2, kKR = 4, kSC = 5, kFR = 6;
 
-const JFontTableSet* g_tables[MLSetting::kLangCount] = {};
+const JFontTableSet* g_fontTables[MLSetting::kLangCount] = {};
 
 const JFontTableSet* currentTables() {
     const int lang = MLSetting::getLangType();
-    return lang >= 0 && lang < MLSetting::kLangCount ? g_tables[lang] : nullptr;
+    return lang >= 0 && lang < MLSetting::kLangCount ? g_fontTables[lang] : nullptr;
 }
 
 std::uint32_t packed(const char* utf8) {
@@ -52,7 +52,7 @@ const JFontGlyph JFontManager::kLineBreak{0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
 JFontManager::~JFontManager() { deleteFonts(); }
 
 void JFontManager::setTableSet(int language, const JFontTableSet* tables) {
-    if (language >= 0 && language < MLSetting::kLangCount) g_tables[language] = tables;
+    if (language >= 0 && language < MLSetting::kLangCount) g_fontTables[language] = tables;
 }
 
 void JFontManager::createFonts() {

@@ -13,19 +13,16 @@
 #include "game/ui/UICommon.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIXmlAttr.h"
+
+using uixml::attr;
+using uixml::readBool;
+using uixml::readFloat;
 
 namespace {
 
 constexpr float kZeroSpeed = 0.0001f;
 
-const char* attr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
-
-void readFloat(const tinyxml2::XMLElement* e, const char* name, float& out) {
-    if (const char* v = attr(e, name)) out = float(std::atof(v));
-}
-void readBool(const tinyxml2::XMLElement* e, const char* name, bool& out) {
-    if (const char* v = attr(e, name)) out = UI_parseBool(v);
-}
 void readVisible(const tinyxml2::XMLElement* e, const char* name, std::int32_t& out) {
     if (const char* v = attr(e, name)) out = std::int32_t(UI_VISIBLE_convert(v));
 }

@@ -15,10 +15,10 @@
 #include "framework/xml/QVXMLDocument.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UICommon.h"
+#include "game/ui/UIXmlAttr.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr std::uint32_t kFirstEasing = 3;
 constexpr std::uint32_t kInterpolationConstant = 1;
 constexpr std::uint32_t kInterpolationSpline = 2;
@@ -81,7 +81,7 @@ std::int32_t truncate(float f) {
 
 std::uint8_t colorByte(float f) { return std::uint8_t(truncate(f + 0.5f) & 0xFF); }
 
-UIAnimVec lerp(const UIAnimVec& a, const UIAnimVec& b, float s) {
+UIAnimVec lerpVec(const UIAnimVec& a, const UIAnimVec& b, float s) {
     UIAnimVec r;
     for (int c = 0; c < 4; ++c) r[c] = (1.0f - s) * a[c] + s * b[c];
     return r;
@@ -155,7 +155,7 @@ UIAnimVec UIAnimCurve::evaluate(float time) const {
                        : brisal::QVEnvelope::calcEase(type, s, k0.value[c], k1.value[c], 1.0f);
         return r;
     }
-    return lerp(k0.value, k1.value, s);
+    return lerpVec(k0.value, k1.value, s);
 }
 
 UIAnimVec UIAnimCurve::spline(std::size_t i, float s) const {
@@ -224,7 +224,8 @@ void UIAnimData::evaluate(float time, bool /*loop*/, UIAnimValues& out) const {
                 out.position = UIAnimVec{{v[0], v[1], v[2], 0}};
                 break;
             case UI_ANIM_ATTR_ROT:
-                out.rotation = UIAnimVec{{v[0] * kDegToRad, v[1] * kDegToRad, v[2] * kDegToRad, 0}};
+                out.rotation =
+                    UIAnimVec{{v[0] * uixml::kDegToRad, v[1] * uixml::kDegToRad, v[2] * uixml::kDegToRad, 0}};
                 break;
             case UI_ANIM_ATTR_SCALE:
                 out.scale = UIAnimVec{{v[0], v[1], v[2], 0}};

@@ -14,13 +14,11 @@
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UIXmlAttr.h"
+
+using uixml::attr;
 
 namespace {
-
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
-
-const char* attr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
 
 void applyImage(UIDataBase* database, UIImage* image, const tinyxml2::XMLElement* e) {
     if (const char* name = attr(e, "set_style")) {
@@ -73,9 +71,10 @@ void applyNode(UINode* target, const tinyxml2::XMLElement* e) {
     }
     if (const char* v = attr(e, "set_rot")) {
         const UIVec4& rot = target->getRotation();
-        float deg[3] = {rot.x * kRadToDeg, rot.y * kRadToDeg, rot.z * kRadToDeg};
+        float deg[3] = {rot.x * uixml::kRadToDeg, rot.y * uixml::kRadToDeg, rot.z * uixml::kRadToDeg};
         UI_parseFloats(v, deg, 3);
-        target->setRotation(UIVec4{deg[0] * kDegToRad, deg[1] * kDegToRad, deg[2] * kDegToRad, 0});
+        target->setRotation(
+            UIVec4{deg[0] * uixml::kDegToRad, deg[1] * uixml::kDegToRad, deg[2] * uixml::kDegToRad, 0});
     }
     if (const char* v = attr(e, "set_scale")) {
         UIVec4 scale = target->getScale();

@@ -19,6 +19,10 @@
 #include "game/ui/UIImageLoad.h"
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UITraversers.h"
+#include "game/ui/UIXmlAttr.h"
+
+using uixml::attr;
+using uixml::readColor;
 
 namespace {
 
@@ -29,16 +33,6 @@ constexpr std::uint32_t kScrollLabelId = 0x400041;
 // Controller flags the menu uses.
 constexpr int kFlagActive = 0, kFlagDecide = 1, kFlagCancel = 2, kFlag15 = 15, kFlagScroll = 17,
               kFlagCursorHidden = 31, kFlagScrolls = 39;
-
-const char* attr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
-
-void readColor(const tinyxml2::XMLElement* e, const char* name, UIColor& out) {
-    const char* v = attr(e, name);
-    if (!v) return;
-    float c[4] = {float(out.r), float(out.g), float(out.b), float(out.a)};
-    UI_parseFloats(v, c, 4);
-    out = UI_colorFromFloats(c);
-}
 
 // Pauses or plays the controllers that follow a row's activity.
 class ItemActiveTraverser : public UITraverser {

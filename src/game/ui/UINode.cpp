@@ -1,5 +1,6 @@
 #include "game/ui/UINode.h"
 
+#include <strings.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -7,18 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include <strings.h>
 
 #include "engine/graphics/CCamera.h"
 #include "framework/prim/QVPrimBase2D.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIXmlAttr.h"
+
+using uixml::attr;
 
 namespace {
-
-constexpr float kNodeDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
 
 Matrix4 mul(const Matrix4& a, const Matrix4& b) {
     Matrix4 r;
@@ -67,8 +67,6 @@ UIVec4 transformPoint(const UIVec4& p, const Matrix4& m) {
 }
 
 std::uint8_t mulChannel(std::uint8_t a, std::uint8_t b) { return std::uint8_t(unsigned(a) * b / 255); }
-
-const char* attr(const tinyxml2::XMLElement* e, const char* name) { return e->Attribute(name); }
 
 }  // namespace
 
@@ -520,9 +518,9 @@ void UINode::parseSelf(UIDataBase* database, const tinyxml2::XMLElement* e) {
         pos.w = 0;
     }
     if (const char* v = attr(e, "rot")) {
-        float deg[3] = {rot.x * kRadToDeg, rot.y * kRadToDeg, rot.z * kRadToDeg};
+        float deg[3] = {rot.x * uixml::kRadToDeg, rot.y * uixml::kRadToDeg, rot.z * uixml::kRadToDeg};
         UI_parseFloats(v, deg, 3);
-        rot = UIVec4{deg[0] * kNodeDegToRad, deg[1] * kNodeDegToRad, deg[2] * kNodeDegToRad, rot.w};
+        rot = UIVec4{deg[0] * uixml::kDegToRad, deg[1] * uixml::kDegToRad, deg[2] * uixml::kDegToRad, rot.w};
     }
     if (const char* v = attr(e, "scale")) {
         UI_parseFloats(v, &scale.x, 3);

@@ -18,7 +18,7 @@ constexpr float kNearlyNothing = 0.0011920929f;
 // target's.
 constexpr std::uint32_t kMaskCreateBlend = 0x111144;
 constexpr std::uint32_t kKeep = 0, kReplace = 2;
-constexpr std::uint32_t kAlways = 7, kEqual = 2, kNotEqual = 5, kGreaterEqual = 6;
+constexpr std::uint32_t kCmpAlways = 7, kEqual = 2, kNotEqual = 5, kGreaterEqual = 6;
 constexpr std::uint32_t kMaskNone = 0, kMaskCreate = 1, kMaskKeepCreate = 2, kMaskMasked = 3,
                         kMaskRevMasked = 4;
 
@@ -150,7 +150,7 @@ void UINormalRenderer::drawNode(UINode* node) {
         pushStates(node);
         device->SetStencilEnable(true);
         device->SetStencilWriteMask(v);
-        device->SetStencilFunc(kAlways, v, v);
+        device->SetStencilFunc(kCmpAlways, v, v);
         device->SetStencilOps(kKeep, kKeep, kReplace);
         device->SetAlphaFunc(kGreaterEqual, 16);
         device->SetColorWrite(0, false, false);

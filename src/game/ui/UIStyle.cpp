@@ -11,28 +11,16 @@
 #include "framework/xml/QVXMLDocument.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIXmlAttr.h"
+
+using uixml::readBool;
+using uixml::readColor;
+using uixml::readFloat;
 
 namespace {
 
-void readColor(const tinyxml2::XMLElement* e, const char* name, UIColor& c) {
-    const char* v = e->Attribute(name);
-    if (!v) return;
-    float f[4] = {float(c.r), float(c.g), float(c.b), float(c.a)};
-    UI_parseFloats(v, f, 4);
-    c = UI_colorFromFloats(f);
-}
-
-void readFloat(const tinyxml2::XMLElement* e, const char* name, float& out) {
-    if (const char* v = e->Attribute(name)) out = float(std::atof(v));
-}
-
 void readU32(const tinyxml2::XMLElement* e, const char* name, std::uint32_t& out) {
     if (const char* v = e->Attribute(name)) out = std::uint32_t(std::atoi(v));
-}
-
-template <class T>
-void readBool(const tinyxml2::XMLElement* e, const char* name, T& out) {
-    if (const char* v = e->Attribute(name)) out = UI_parseBool(v) ? 1 : 0;
 }
 
 }  // namespace

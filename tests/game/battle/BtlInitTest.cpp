@@ -16,12 +16,12 @@ namespace {
 
 using fieldtest::capturedLog;
 using fieldtest::table;
-using Row = std::array<std::int32_t, EnemyTable::kFieldCount>;
+using EnemyRow = std::array<std::int32_t, EnemyTable::kFieldCount>;
 
 // key, kind, min, max, groups {id, num} x3, init points x3, result, bonus,
 // treasure, rate, extra, fix party.
-Row row(std::int32_t min, std::int32_t max, std::array<std::int32_t, 6> groups,
-        std::array<std::int32_t, 3> points = {0, -1, -1}, std::int32_t fixParty = -1) {
+EnemyRow row(std::int32_t min, std::int32_t max, std::array<std::int32_t, 6> groups,
+             std::array<std::int32_t, 3> points = {0, -1, -1}, std::int32_t fixParty = -1) {
     return {7,         3,         min,       max,       groups[0], groups[1], groups[2],
             groups[3], groups[4], groups[5], points[0], points[1], points[2], 11,
             5,         40,        25,        99,        fixParty};
@@ -60,7 +60,7 @@ protected:
 TEST_F(BtlInitTest, DrawnTotalCapsTheGroupsInOrder) {
     using V = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     struct Case {
-        Row r;
+        EnemyRow r;
         V expected;
     };
     const Case cases[] = {
@@ -144,7 +144,7 @@ TEST_F(BtlInitTest, SquadPartyAndItsLeaderSlot) {
 }
 
 TEST_F(BtlInitTest, EncounterTableKeysAndFactory) {
-    // Row 0 is the one the table lists; the rows it leaves out are no
+    // EnemyRow 0 is the one the table lists; the rows it leaves out are no
     // encounter and belong to no key.
     const std::int32_t* empty = EnemyTable::getData(537);
     ASSERT_NE(empty, nullptr);

@@ -20,7 +20,7 @@
 
 namespace {
 
-using Words = std::vector<uint32_t>;
+using Words = std::vector<std::uint32_t>;
 
 class EventConditions : public ::testing::Test {
 protected:

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string g_log;
+std::string g_animCtrlLog;
 
 // "move": x from 0 to 100 over one second; "fade": alpha 255 to 0 over one
 // second; "kick": a "ctrl_play" trigger at 0.5 s.
@@ -37,8 +37,8 @@ const char* kAnims =
 class UIAnimCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_animCtrlLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_animCtrlLog += text; });
         const std::string tree = "<root><node name=\"a\"/><node name=\"b\"/><node name=\"holder\"/></root>";
         ASSERT_TRUE(db_.loadText(tree.data(), tree.size(), "uil_test.xml"));
         ASSERT_TRUE(db_.getAnimDataMgr()->loadText(kAnims, std::strlen(kAnims), "uia_test.xml"));
@@ -263,21 +263,21 @@ TEST_F(UIAnimCtrlTest, SkipsZeroSpeedAndTheDebugPrint) {
     EXPECT_TRUE(d->isPlaying());
     EXPECT_EQ(d->getPassCount(), 1);
     EXPECT_FLOAT_EQ(x("a"), 100.0f);
-    g_log.clear();
+    g_animCtrlLog.clear();
     d->dump("");
-    EXPECT_NE(g_log.find("<anim_ctrl "), std::string::npos);
-    EXPECT_NE(g_log.find("  <bind_node("), std::string::npos);
-    EXPECT_NE(g_log.find("node=a("), std::string::npos);
-    EXPECT_NE(g_log.find("anim=move"), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("<anim_ctrl "), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("  <bind_node("), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("node=a("), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("anim=move"), std::string::npos);
 }
 
 TEST_F(UIAnimCtrlTest, MissingTargetsAndAnimationsWarnAndDoNothing) {
     UIAnimCtrl* c = ctrl(
         "<anim_ctrl play=\"true\"><bind_node node=\"nowhere\" anim=\"move\"/>"
         "<bind_node node=\"a\" anim=\"nothing\"/></anim_ctrl>");
-    EXPECT_NE(g_log.find("node[nowhere]"), std::string::npos);
-    EXPECT_NE(g_log.find("anim[nothing]"), std::string::npos);
-    EXPECT_NE(g_log.find("xml=uil_test.xml"), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("node[nowhere]"), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("anim[nothing]"), std::string::npos);
+    EXPECT_NE(g_animCtrlLog.find("xml=uil_test.xml"), std::string::npos);
     ASSERT_EQ(c->getBindings().size(), 2u);
     c->animate(0.5f);
     EXPECT_FLOAT_EQ(x("a"), 0.0f);

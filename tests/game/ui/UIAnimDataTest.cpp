@@ -15,13 +15,13 @@
 
 namespace {
 
-std::string g_log;
+std::string g_animDataLog;
 
 class UIAnimDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_animDataLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_animDataLog += text; });
     }
     void TearDown() override {
         gamediag::setSink(previous_);
@@ -173,9 +173,10 @@ TEST_F(UIAnimDataTest, KeysTimesAndOrderRules) {
     ASSERT_EQ(dropped.keys.size(), 2u);
     EXPECT_EQ(dropped.keys[0].value, (UIAnimVec{{5, 0, 0, 1}}));
     EXPECT_EQ(dropped.keys[1].value, (UIAnimVec{{0, 0, 0, 1}}));
-    EXPECT_NE(g_log.find("(anim=a, pos)"), std::string::npos);
-    EXPECT_NE(g_log.find("<anim>\x93\xE0\x82\xCC<key>\x82\xCCtime\x82\xC9\x95\x89"), std::string::npos);
-    EXPECT_NE(g_log.find("time\x82\xAA\x8F\xB8\x8F\x87"), std::string::npos);
+    EXPECT_NE(g_animDataLog.find("(anim=a, pos)"), std::string::npos);
+    EXPECT_NE(g_animDataLog.find("<anim>\x93\xE0\x82\xCC<key>\x82\xCCtime\x82\xC9\x95\x89"),
+              std::string::npos);
+    EXPECT_NE(g_animDataLog.find("time\x82\xAA\x8F\xB8\x8F\x87"), std::string::npos);
 }
 
 TEST_F(UIAnimDataTest, AttributesLandInTheirFields) {
@@ -226,10 +227,10 @@ TEST_F(UIAnimDataTest, StoreKeepsFirstNamesAndReadsEachPathOnce) {
         load("<root><anim name=\"x\"><curve attr=\"width\"><key value=\"1\"/></curve></anim>"
              "<anim/><anim/><other/></root>",
              "one.xml"));
-    EXPECT_NE(
-        g_log.find("Anim\x96\xBC\x82\xAA\x8F\x64\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 [none]"),
-        std::string::npos);
-    EXPECT_NE(g_log.find("load OK [one.xml]\n"), std::string::npos);
+    EXPECT_NE(g_animDataLog.find(
+                  "Anim\x96\xBC\x82\xAA\x8F\x64\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 [none]"),
+              std::string::npos);
+    EXPECT_NE(g_animDataLog.find("load OK [one.xml]\n"), std::string::npos);
     ASSERT_TRUE(
         load("<root><anim name=\"x\"><curve attr=\"width\"><key value=\"2\"/></curve></anim>"
              "<anim name=\"y\"/></root>",
@@ -240,16 +241,16 @@ TEST_F(UIAnimDataTest, StoreKeepsFirstNamesAndReadsEachPathOnce) {
     ASSERT_EQ(store.getAnimList().size(), 3u);
     EXPECT_EQ(store.getAnimList()[0]->getName(), "none");
 
-    g_log.clear();
+    g_animDataLog.clear();
     EXPECT_TRUE(load("<root><anim name=\"z\"/></root>", "two.xml"));
-    EXPECT_EQ(g_log, "load OK. [two.xml]\n");
+    EXPECT_EQ(g_animDataLog, "load OK. [two.xml]\n");
     EXPECT_EQ(store.getAnim("z"), nullptr);
 
-    g_log.clear();
+    g_animDataLog.clear();
     EXPECT_FALSE(load("<Root/>", "bad.xml"));
-    EXPECT_EQ(g_log, "RootElement must be <root> (Root)\n");
+    EXPECT_EQ(g_animDataLog, "RootElement must be <root> (Root)\n");
     EXPECT_FALSE(load("<root>", "broken.xml"));
-    EXPECT_NE(g_log.find("animation-xml"), std::string::npos);
+    EXPECT_NE(g_animDataLog.find("animation-xml"), std::string::npos);
     EXPECT_EQ(store.getAnim(nullptr), nullptr);
     store.clear();
     EXPECT_TRUE(store.getAnimList().empty());
@@ -271,7 +272,7 @@ TEST_F(UIAnimDataTest, FilesComeFromTheLanguageFolderWhenItHoldsThem) {
     EXPECT_EQ(store.getAnim("common"), nullptr);
     EXPECT_EQ(store.getPaths(), (std::vector<std::string>{"Saves/ui_EN/uia_a.xml", "Saves/ui_CMN/uia_b.xml"}));
     EXPECT_FALSE(store.load("Saves/ui_CMN/uia_missing.xml"));
-    EXPECT_NE(g_log.find("[Saves/ui_CMN/uia_missing.xml]"), std::string::npos);
+    EXPECT_NE(g_animDataLog.find("[Saves/ui_CMN/uia_missing.xml]"), std::string::npos);
 }
 
 }  // namespace

@@ -21,13 +21,13 @@
 
 namespace {
 
-std::string g_log;
+std::string g_commonStyleLog;
 
 class UICommonStyleMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_commonStyleLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_commonStyleLog += text; });
         ASSERT_NE(sys.fs(), nullptr);
         sys.tmp.write("res/.keep", "");
         ASSERT_EQ(sys.fs()->CreateMountPoint((sys.tmp.prog + "\\res").c_str(), "RES:"), 0);
@@ -64,9 +64,9 @@ TEST_F(UICommonStyleMgrTest, FolderLoadTakesStyleFileNamesAndSkipsFolders) {
     EXPECT_EQ(common.getStyleMgr()->getStyleImage("inner"), nullptr);
 
     // A folder that does not exist loads nothing and says nothing.
-    g_log.clear();
+    g_commonStyleLog.clear();
     common.load("/Saves/ui_CMN/none");
-    EXPECT_EQ(g_log, "");
+    EXPECT_EQ(g_commonStyleLog, "");
 }
 
 // The language's folder wins for a file of the same name, and the set
@@ -86,10 +86,10 @@ TEST_F(UICommonStyleMgrTest, LanguageVariantsOfFilesAndTextures) {
     EXPECT_EQ(common.getStyleMgr()->getStyleImage("win")->texture, "Res_EN/ui/lang.g1t");
     EXPECT_EQ(common.getStyleMgr()->getStyleImage("plain")->texture, "Res_CMN/ui/cmn.g1t");
     // Loading the language's own folder finds the file read already.
-    g_log.clear();
+    g_commonStyleLog.clear();
     common.load(MLSetting::convertPath("/Saves/ui_CMN/etc"));
     EXPECT_EQ(common.getStyleMgr()->getPaths().size(), 1u);
-    EXPECT_EQ(g_log.find("UI WARNING"), std::string::npos);
+    EXPECT_EQ(g_commonStyleLog.find("UI WARNING"), std::string::npos);
 
     MLSetting::setLangType(3);
     UIStyleMgr japanese;

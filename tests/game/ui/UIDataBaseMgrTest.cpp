@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string g_log;
+std::string g_dataBaseMgrLog;
 
 // Counts the primitive rebuilds the dirty pass asks for and reports a
 // vertex count of its own.
@@ -41,13 +41,15 @@ private:
 class UIDataBaseMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_dataBaseMgrLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_dataBaseMgrLog += text; });
     }
     void TearDown() override { gamediag::setSink(previous_); }
     std::size_t count(const std::string& what) const {
         std::size_t n = 0;
-        for (std::size_t at = g_log.find(what); at != std::string::npos; at = g_log.find(what, at + 1)) ++n;
+        for (std::size_t at = g_dataBaseMgrLog.find(what); at != std::string::npos;
+             at = g_dataBaseMgrLog.find(what, at + 1))
+            ++n;
         return n;
     }
     gamediag::Sink previous_ = nullptr;
@@ -121,10 +123,12 @@ TEST_F(UIDataBaseMgrTest, FramePassesReachEveryDatabase) {
 
     // Ties by node address; the walk collects foreign nodes too.
     new CountingNode(&two, two.getRoot(), "more", 4);
-    g_log.clear();
+    g_dataBaseMgrLog.clear();
     mgr.dumpVertices();
-    EXPECT_EQ(g_log.rfind("------------------ UI Vertices Info (top 30) ------------------\n", 0), 0u);
-    EXPECT_NE(g_log.find(" 1:       90 vertices. [db = ][node = /root/foreign]\n"), std::string::npos);
+    EXPECT_EQ(g_dataBaseMgrLog.rfind("------------------ UI Vertices Info (top 30) ------------------\n", 0),
+              0u);
+    EXPECT_NE(g_dataBaseMgrLog.find(" 1:       90 vertices. [db = ][node = /root/foreign]\n"),
+              std::string::npos);
     EXPECT_EQ(count("vertices."), 4u);
     foreign->removeFromParent();
 }
@@ -184,8 +188,9 @@ TEST_F(UIDataBasePreloaderTest, PreloadedTemplatesAreClonedByLaterLoads) {
     // Any path of that base name clones, even one that cannot be read.
     UIDataBase db;
     ASSERT_TRUE(db.load("Saves/ui_CMN/elsewhere/uil_q47_fm01.xml"));
-    EXPECT_NE(g_log.find("clone-load OK [Saves/ui_CMN/elsewhere/uil_q47_fm01.xml]\n"), std::string::npos);
-    EXPECT_EQ(g_log.find("UI WARNING"), std::string::npos);
+    EXPECT_NE(g_dataBaseMgrLog.find("clone-load OK [Saves/ui_CMN/elsewhere/uil_q47_fm01.xml]\n"),
+              std::string::npos);
+    EXPECT_EQ(g_dataBaseMgrLog.find("UI WARNING"), std::string::npos);
     ASSERT_NE(db.getRoot(), nullptr);
     EXPECT_EQ(db.getRoot()->getName(), "root");
     UINode* hud = db.getRoot()->findNode("hud");

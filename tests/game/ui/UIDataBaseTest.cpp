@@ -16,13 +16,13 @@
 
 namespace {
 
-std::string g_log;
+std::string g_dataBaseLog;
 
 class UIDataBaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log.clear();
-        previous_ = gamediag::setSink([](const char* text) { g_log += text; });
+        g_dataBaseLog.clear();
+        previous_ = gamediag::setSink([](const char* text) { g_dataBaseLog += text; });
     }
     void TearDown() override {
         gamediag::setSink(previous_);
@@ -43,12 +43,12 @@ TEST_F(UIDataBaseTest, BadDocumentsFailWithAnEmptyTree) {
         EXPECT_EQ(db.getRoot(), nullptr);
         EXPECT_TRUE(db.getNodes().empty());
     }
-    EXPECT_NE(g_log.find("UI WARNING"), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("UI WARNING"), std::string::npos);
     // The warning switch changes the output only.
-    g_log.clear();
+    g_dataBaseLog.clear();
     UI_setWarningEnabled(false);
     EXPECT_FALSE(load("<Root/>"));
-    EXPECT_EQ(g_log, "");
+    EXPECT_EQ(g_dataBaseLog, "");
 }
 
 TEST_F(UIDataBaseTest, RootAttributesSetCameraAndCulling) {
@@ -58,7 +58,7 @@ TEST_F(UIDataBaseTest, RootAttributesSetCameraAndCulling) {
     EXPECT_EQ(db.getFar(), 8500.0f);
     EXPECT_FALSE(db.isOrtho());
     EXPECT_EQ(db.getRoot()->getName(), "root");
-    EXPECT_NE(g_log.find("load OK [uil_test.xml]\n"), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("load OK [uil_test.xml]\n"), std::string::npos);
 
     ASSERT_TRUE(load("<root camera_fov=\"0.5\" proj_to_near=\"10\" proj_to_far=\"90\" ortho=\"yes\" "
                      "enable_culling=\"on\" name=\"top\"/>"));
@@ -154,7 +154,7 @@ TEST_F(UIDataBaseTest, ChildElementsBuildTheTreeInDocumentOrder) {
     EXPECT_EQ(node("hidden"), nullptr);
     // A type without a creator yet is skipped with a warning.
     EXPECT_EQ(node("txt"), nullptr);
-    EXPECT_NE(g_log.find("<text> is not available"), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("<text> is not available"), std::string::npos);
     EXPECT_EQ(db.getNodes().size(), 4u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(UIDataBaseTest, CopyAndChildCopyAmendTheSource) {
     EXPECT_EQ(a->getColor(), (UIColor{1, 2, 3, 4}));
     EXPECT_EQ(a->getCullMode(), 2u);
     EXPECT_TRUE(a->hasFlag(UI_NODE_FLAG_COPIED));
-    EXPECT_NE(g_log.find("copy=missing"), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("copy=missing"), std::string::npos);
     // The parent's child-copy source overrides "copy"; the name comes after.
     UINode* kid = node("p/kid");
     ASSERT_NE(kid, nullptr);
@@ -204,7 +204,7 @@ TEST_F(UIDataBaseTest, CloneChildTreeOfItselfWithChildrenIsRefused) {
     UINode* me = node("me");
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->getChildCount(), 1u);
-    EXPECT_NE(g_log.find("clone_tree=\"me\""), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("clone_tree=\"me\""), std::string::npos);
 }
 
 TEST_F(UIDataBaseTest, LoadIntoANodeAndSelfLoadingLayouts) {
@@ -216,17 +216,17 @@ TEST_F(UIDataBaseTest, LoadIntoANodeAndSelfLoadingLayouts) {
 
     ASSERT_TRUE(db.load("Saves/ui_CMN/loop.xml"));
     EXPECT_EQ(db.getNodes().size(), 2u);  // the file naming itself is not read again
-    EXPECT_NE(g_log.find("node-load=\"Saves/ui_CMN/loop.xml\""), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("node-load=\"Saves/ui_CMN/loop.xml\""), std::string::npos);
 
     ASSERT_TRUE(load("<root><node name=\"n\"/></root>"));
     UINode* n = node("n");
     EXPECT_TRUE(db.load("Saves/ui_CMN/part.xml", n));
     EXPECT_EQ(n->getPosition().x, 4.0f);
     EXPECT_NE(n->findNode("n/k"), nullptr);
-    g_log.clear();
+    g_dataBaseLog.clear();
     UI_setWarningEnabled(false);
     EXPECT_FALSE(db.load("Saves/ui_CMN/wrong.xml", n));
-    EXPECT_EQ(g_log, "RootElement must be <root> (top)\n");
+    EXPECT_EQ(g_dataBaseLog, "RootElement must be <root> (top)\n");
     EXPECT_FALSE(db.load("Saves/ui_CMN/none.xml"));
 }
 
@@ -240,7 +240,7 @@ TEST_F(UIDataBaseTest, CloneTreeRefusesCircularTargets) {
     b->setParent(a, true);
     EXPECT_EQ(db.cloneTree(a, a), nullptr);
     EXPECT_EQ(db.cloneTree(a, b), nullptr);
-    EXPECT_NE(g_log.find("orgNode=a"), std::string::npos);
+    EXPECT_NE(g_dataBaseLog.find("orgNode=a"), std::string::npos);
     UINode* c = db.cloneTree(a, nullptr);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->getParent(), nullptr);

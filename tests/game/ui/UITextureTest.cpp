@@ -18,7 +18,7 @@
 
 namespace {
 
-vexa::CResource* readTexture(vexa::IInputStream* stream, const brisal::ResourceReadArgs&) {
+vexa::CResource* readUiTexture(vexa::IInputStream* stream, const brisal::ResourceReadArgs&) {
     const std::string text = restest::readAll(stream);
     if (text.rfind("NONE", 0) == 0) return nullptr;
     int count = 0;
@@ -31,7 +31,7 @@ vexa::CResource* readTexture(vexa::IInputStream* stream, const brisal::ResourceR
     return brisal::QVTexture::create(std::move(images));
 }
 
-std::size_t countOf(const std::string& text, const std::string& what) {
+std::size_t countOccurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         restest::ResourceFixture::SetUp();
         previous_ = brisal::getResourceReader(brisal::ResourceReaderKind::Texture);
-        brisal::setResourceReader(brisal::ResourceReaderKind::Texture, &readTexture);
+        brisal::setResourceReader(brisal::ResourceReaderKind::Texture, &readUiTexture);
         writeRes("ui/three.g1t", "3 64 32");
         writeRes("ui/empty.g1t", "NONE");
     }
@@ -58,7 +58,7 @@ protected:
 TEST_F(UITextureTest, HandleOfALoadingResourceWaitsOnceAndClampsTheIndex) {
     platform::DebugCapture capture;
     UITexture tex = UITexture::load("ui/three.g1t", 5);
-    EXPECT_EQ(countOf(capture.text(), "wait..\n"), 1u);
+    EXPECT_EQ(countOccurrences(capture.text(), "wait..\n"), 1u);
     EXPECT_EQ(tex.getIndex(), 0);
     ASSERT_TRUE(tex.isValid());
     EXPECT_EQ(tex.getWidth(), 64);
@@ -68,7 +68,7 @@ TEST_F(UITextureTest, HandleOfALoadingResourceWaitsOnceAndClampsTheIndex) {
     UITexture second = UITexture::load("ui/three.g1t", 2);
     EXPECT_EQ(second.getIndex(), 2);
     EXPECT_EQ(second.getWidth(), 66);
-    EXPECT_EQ(countOf(capture.text(), "wait..\n"), 1u);
+    EXPECT_EQ(countOccurrences(capture.text(), "wait..\n"), 1u);
 }
 
 TEST_F(UITextureTest, ReferencesFollowCopiesAssignmentAndDestruction) {
