@@ -14,7 +14,13 @@ namespace {
 class BtlXmlTest : public ::testing::Test {
 protected:
     void SetUp() override { BtlXml::deleteInstance(); }
-    void TearDown() override { BtlXml::deleteInstance(); }
+    void TearDown() override {
+        // The boot-step test registers every game step; later tests of this
+        // process expect an empty registry.
+        XmlLoader::releaseAll();
+        XmlLoader::clearRegistry();
+        BtlXml::deleteInstance();
+    }
     void put(std::int32_t kind, const std::vector<btlwriter::Row>& rows) {
         reader.put("ROOT:" + BtlXml::getFilePath(kind) + ".e", btlwriter::encodedTable(rows));
     }
