@@ -194,21 +194,8 @@ std::int32_t BtlCharaMonster::getRaceValue() const {
 
 void BtlCharaMonster::selectDefaultTarget() {
     if (!battle) return;
-    // The nearest party character standing on a field point; the earlier
-    // point wins a tie.
-    const std::int32_t from = battle->findSquadPoint(this);
-    BtlChara* best = nullptr;
-    std::int32_t bestDistance = 0;
-    for (std::int32_t p = 0; p < GameModeBattle::kFieldPointCount; ++p) {
-        BtlChara* c = battle->getSquad(p);
-        if (!c || c->getBtlCharaType() != 0 || !c->isAlive()) continue;
-        const std::int32_t d = battle->getFieldPointDistance(from, p);
-        if (!best || d < bestDistance) {
-            best = c;
-            bestDistance = d;
-        }
-    }
-    if (best) currentTarget = best;
+    // The nearest party character standing on a field point.
+    if (BtlChara* best = battle->findNearestSquad(this, 0)) currentTarget = best;
 }
 
 void BtlCharaMonster::setActionTgtDeadBcTiming(BtlChara* dead) {

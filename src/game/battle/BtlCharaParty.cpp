@@ -60,19 +60,7 @@ std::int32_t BtlCharaParty::initParam() {
 
 void BtlCharaParty::selectDefaultTarget() {
     if (!battle) return;
-    const std::int32_t from = battle->findSquadPoint(this);
-    BtlChara* best = nullptr;
-    std::int32_t bestDistance = 0;
-    for (std::int32_t p = 0; p < GameModeBattle::kFieldPointCount; ++p) {
-        BtlChara* c = battle->getSquad(p);
-        if (!c || c->getBtlCharaType() != 1 || !c->isAlive()) continue;
-        const std::int32_t d = battle->getFieldPointDistance(from, p);
-        if (!best || d < bestDistance) {
-            best = c;
-            bestDistance = d;
-        }
-    }
-    if (best) currentTarget = best;
+    if (BtlChara* best = battle->findNearestSquad(this, 1)) currentTarget = best;
 }
 
 void BtlCharaParty::setActionTgtDeadBcTiming(BtlChara* dead) {

@@ -147,6 +147,22 @@ std::int32_t GameModeBattle::findSquadPoint(const BtlChara* chara) const {
     return -1;
 }
 
+BtlChara* GameModeBattle::findNearestSquad(const BtlChara* from, std::int32_t charaType) const {
+    const std::int32_t start = findSquadPoint(from);
+    BtlChara* best = nullptr;
+    std::int32_t bestDistance = 0;
+    for (std::int32_t p = 0; p < kFieldPointCount; ++p) {
+        BtlChara* c = squads_[p];
+        if (!c || c->getBtlCharaType() != charaType || !c->isAlive()) continue;
+        const std::int32_t d = getFieldPointDistance(start, p);
+        if (!best || d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 bool GameModeBattle::getFieldPointPos(std::int32_t point, float out[3]) {
     const bool valid = point >= 0 && point < kFieldPointCount;
     out[0] = valid ? kPointPos[point][0] : 0.0f;

@@ -79,6 +79,10 @@ public:
     void setSquad(std::int32_t point, BtlChara* chara);
     BtlChara* getSquad(std::int32_t point) const;
     std::int32_t findSquadPoint(const BtlChara* chara) const;
+    // The living character of the given kind (0 party, 1 monster) standing
+    // nearest to `from`'s field point; the earlier point wins a tie. Null
+    // when none stands.
+    BtlChara* findNearestSquad(const BtlChara* from, std::int32_t charaType) const;
     // Ground positions of a field point and of an area's centre; false (and
     // the zero vector) outside 0..18 and 0..5.
     static bool getFieldPointPos(std::int32_t point, float out[3]);
