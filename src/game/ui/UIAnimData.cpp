@@ -315,15 +315,8 @@ bool UIAnimDataMgr::readDocument(tinyxml2::XMLDocument& doc, int error, const st
                    path.c_str());
         return false;
     }
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root) {
-        gamediag::print("<root> isn't exist\n");
-        return false;
-    }
-    if (std::string_view(root->Name()) != "root") {
-        gamediag::print("RootElement must be <root> (%s)\n", root->Name());
-        return false;
-    }
+    const tinyxml2::XMLElement* root = uixml::rootElement(doc);
+    if (!root) return false;
     for (const tinyxml2::XMLElement* a = root->FirstChildElement("anim"); a;
          a = a->NextSiblingElement("anim")) {
         auto anim = std::make_unique<UIAnimData>();

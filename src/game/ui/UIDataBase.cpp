@@ -18,6 +18,7 @@
 #include "game/ui/UIRenderer.h"
 #include "game/ui/UIStyle.h"
 #include "game/ui/UITraversers.h"
+#include "game/ui/UIXmlAttr.h"
 
 namespace {
 
@@ -214,15 +215,8 @@ bool UIDataBase::load(const char* path, UINode* node) {
         UI_warning(__FILE__, __LINE__, __func__, UI_MSG_READ_FAILED, file.c_str());
         return false;
     }
-    const tinyxml2::XMLElement* rootElement = doc.RootElement();
-    if (!rootElement) {
-        gamediag::print("<root> isn't exist\n");
-        return false;
-    }
-    if (std::string_view(rootElement->Name()) != "root") {
-        gamediag::print("RootElement must be <root> (%s)\n", rootElement->Name());
-        return false;
-    }
+    const tinyxml2::XMLElement* rootElement = uixml::rootElement(doc);
+    if (!rootElement) return false;
     loading_.push_back(file);
     node->UINode::parse(this, rootElement);
     loading_.pop_back();

@@ -141,15 +141,8 @@ bool UIStyleMgr::readDocument(tinyxml2::XMLDocument& doc, int error, const std::
                    path.c_str());
         return false;
     }
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root) {
-        gamediag::print("<root> isn't exist\n");
-        return false;
-    }
-    if (std::string_view(root->Name()) != "root") {
-        gamediag::print("RootElement must be <root> (%s)\n", root->Name());
-        return false;
-    }
+    const tinyxml2::XMLElement* root = uixml::rootElement(doc);
+    if (!root) return false;
     const std::int32_t resolution = root->IntAttribute("resolution_hd", 720);
     for (const tinyxml2::XMLElement* c = root->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const std::uint32_t type = UI_convertStyleType(c->Name());

@@ -6,7 +6,9 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <string_view>
 
+#include "game/data/GameDiag.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UINode.h"
 
@@ -33,6 +35,21 @@ inline void readColor(const tinyxml2::XMLElement* e, const char* name, UIColor& 
     float c[4] = {float(out.r), float(out.g), float(out.b), float(out.a)};
     UI_parseFloats(v, c, 4);
     out = UI_colorFromFloats(c);
+}
+
+// The document's <root> element, or null with the loaders' message when the
+// document has none or its first element has another name.
+inline const tinyxml2::XMLElement* rootElement(const tinyxml2::XMLDocument& doc) {
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root) {
+        gamediag::print("<root> isn't exist\n");
+        return nullptr;
+    }
+    if (std::string_view(root->Name()) != "root") {
+        gamediag::print("RootElement must be <root> (%s)\n", root->Name());
+        return nullptr;
+    }
+    return root;
 }
 
 }  // namespace uixml
