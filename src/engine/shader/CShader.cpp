@@ -197,11 +197,12 @@ void CShader::CommitChanges() {
         SelectVariant();
         flags &= ~kFlagVariantDirty;
     }
-    if (!context || !context->storage) return;
-    CDisplayList* list = context->List();
+    if (!context) return;
     // Material textures, technique, texture kinds, shadow samplers, layers
-    // and the pixel textures.
+    // and the pixel textures; a context without system sets takes these too.
     CommitMaterial();
+    if (!context->storage) return;
+    CDisplayList* list = context->List();
     if (program && (flags & kFlagPassDirty) && currentPass >= 0) ApplyPass(std::uint32_t(currentPass));
     CShaderParameterSet* lighting = context->sets[kSlotLighting];
     CShaderParameterSet* lists = context->sets[kSlotLightLists];
