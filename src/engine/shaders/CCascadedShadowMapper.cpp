@@ -329,7 +329,8 @@ void CCascadedShadowMapper::EndRender(CDisplayList* list) {
 
 void CCascadedShadowMapper::ComputeCascadeTextureMatrices(Matrix4* out) const {
     for (uint32_t i = 0; i < kMaxCascades; ++i) {
-        if (i > 0 && i < cascadeCount && facesToRender != 0 && !(facesToRender >> i & 1)) {
+        // Receivers sample nothing from a cascade that did not render.
+        if (i > 0 && !(facesToRender >> i & 1)) {
             out[i] = EmptyShadowMatrix();
             continue;
         }
@@ -391,6 +392,11 @@ void CCascadedShadowMapper::UploadShadowParameters(const SShadowReceiver& r) {
             if (m == 8) {
                 for (uint32_t i = 0; i < cascadeCount && 2 * n + i < 12; ++i) {
                     Matrix4 inv;
+                    if (i > 0 && !(facesToRender >> i & 1)) {
+                        planeBlock[2 * n + i] = {0, 0, 0, farValue};
+                        continue;
+                    }
+                    // A singular matrix keeps the cascade's last plane.
                     if (!MatrixInverse(&inv, nullptr, &t[i])) continue;
                     const Vector4& d = lightDirection;
                     planeBlock[2 * n + i] = {Dot3(d, {inv.m[0][0], inv.m[0][1], inv.m[0][2], 0}),

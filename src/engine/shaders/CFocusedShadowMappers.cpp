@@ -116,6 +116,7 @@ ShadowCasterSink CFocusedShadowMapper::GetCasterSink(uint32_t kind, IMemoryAlloc
     focus.points = fmReservePoints(frame, boxCount);
     focus.pointCapacity = focus.points ? boxCount * kPointsPerBox : 0;
     focus.pointCount = 0;
+    focus.pointsLost = 0;
     return warp.mode < 2 ? &fmPointSinkWeighted : &fmPointSink;
 }
 
@@ -418,6 +419,7 @@ ShadowCasterSink CCascadeShadowMapper::GetCasterSink(uint32_t kind, IMemoryAlloc
         st.points = points ? points + size_t(i) * boxCount * kPointsPerBox : nullptr;
         st.pointCapacity = points ? boxCount * kPointsPerBox : 0;
         st.pointCount = 0;
+        st.pointsLost = 0;
     }
     return splitSet.warp.mode < 2 ? &ccWeighted : &ccPoints;
 }
@@ -479,6 +481,15 @@ void CCascadeShadowMapper::SetCascadeViewport(CDisplayList* list, uint32_t f) {
         if (f + 1 < cascadeCount) scissor.y -= 1, scissor.height += 1;
     }
     list->SetScissorRect(scissor);
+}
+
+void CCascadeShadowMapper::UploadShadowParameters(const SShadowReceiver& r) {
+    if (r.receives && r.shadowMode == 9 && refit) {
+        for (uint32_t i = 0; i < cascadeCount; ++i)
+            ComputeLightDepthBlock(ShadowTextureMatrix(cascadeViewProjection[i]), cascadeDepth[i]);
+        refit = false;
+    }
+    CCascadedShadowMapper::UploadShadowParameters(r);
 }
 
 // ==== creation by type ====

@@ -81,6 +81,9 @@ public:
     ShadowCasterSink GetReceiverTest(uint32_t kind) override;
     bool ResetBounds() override;
     void UpdateScaleOffsets() override;
+    // Mode 9 after a fit: every cascade's depth block is computed again
+    // from its texture matrix first.
+    void UploadShadowParameters(const SShadowReceiver& receiver) override;
 
     bool SetCascadeTargets(CTexture* const* textures, CTexture* const* depths, uint32_t count) {
         return SetRenderTargets(textures, depths, count);

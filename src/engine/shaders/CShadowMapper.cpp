@@ -36,12 +36,6 @@ constexpr uint32_t kPopDepthLevel = 0x40000000u;
 constexpr uint16_t kFlagShadowSampled = 1u << 3;
 constexpr uint16_t kSamplingCompare = (1u << 10) | (1u << 12);
 
-bool smSame(const float* a, const float* b, int n) {
-    for (int i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 uint32_t ShadowTargetFormatClass(uint32_t code) {
@@ -737,7 +731,7 @@ void CShadowMapper::SetLightSize(float size) {
     lightDirection = d;
 }
 
-void CShadowMapper::ComputeLightDepthPlanes(const Matrix4& t) {
+bool CShadowMapper::ComputeLightDepthBlock(const Matrix4& t, float out[8]) const {
     const Vector4 eye = Add(scene.camera.eye, {0, 1000, 0, 0});
     const Vector4 d = Normalise3(lightDirection);
     const Vector4 at = Add(eye, d);
@@ -746,13 +740,16 @@ void CShadowMapper::ComputeLightDepthPlanes(const Matrix4& t) {
     const Vector3 up{up4.x, up4.y, up4.z};
     Matrix4 view, inv;
     MatrixLookAtRH(&view, &e3, &at3, &up);
-    if (!MatrixInverse(&inv, nullptr, &t)) return;
+    if (!MatrixInverse(&inv, nullptr, &t)) return false;
     const Matrix4 m = Multiply(inv, view);
     for (int i = 0; i < 4; ++i) {
-        depthPlanes[i] = m.m[i][2];
-        depthPlanes[4 + i] = m.m[i][3];
+        out[i] = m.m[i][2];
+        out[4 + i] = m.m[i][3];
     }
+    return true;
 }
+
+void CShadowMapper::ComputeLightDepthPlanes(const Matrix4& t) { ComputeLightDepthBlock(t, depthPlanes); }
 
 // ---- textures of its own ----
 

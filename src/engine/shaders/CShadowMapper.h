@@ -148,6 +148,9 @@ public:
     // The "vS2LZ" block from the texture matrix; the old block stays when
     // the matrix cannot be inverted.
     void ComputeLightDepthPlanes(const Matrix4& textureMatrix);
+    // The same eight floats into `out`; false (out untouched) for a
+    // singular matrix.
+    bool ComputeLightDepthBlock(const Matrix4& textureMatrix, float out[8]) const;
     void SetWorldToShadowMatrices(CShaderContext* context, const Matrix4* matrices, uint32_t count);
     void SetSampleLoopCount(CShaderContext* context, uint32_t count);
     void SetDepthBias(CDisplayList* list, float constant, float slope);

@@ -49,6 +49,7 @@ bool SShadowFocusState::Reset() {
     receiverBox.Reset();
     casterBox.Reset();
     pointCount = 0;
+    pointsLost = 0;
     sums[0] = sums[1] = sums[2] = 0.0f;
     receiversFound = castersFound = false;
     minNear = kShadowFloatMax;
@@ -255,15 +256,65 @@ void FitPlainOrthographic(SShadowFocusState* s, Matrix4* vp, int32_t texelWidth,
     s->minNear = kShadowFloatMax;
 }
 
+namespace {
+
+// How large a texel of the box is against the warp's depth terms: the
+// smaller, the finer the map.
+float fsTexelMeasure(const SShadowBox& b, const Matrix4& projection) {
+    const float scale = projection.m[2][2], offset = projection.m[3][2];
+    const float den = b.min.z * scale + 0.5f * scale + offset;
+    if (std::fabs(den) <= kShadowEpsilon) return kShadowFloatMax;
+    const float ex = (b.max.x - b.min.x) / den, ey = (b.max.y - b.min.y) / den;
+    return ex * ex + ey * ey;
+}
+
+// Moves the warp eye across by (cx, cy) of warp light space when the
+// casters' texels get smaller that way; the light view, the warped matrix
+// and the caster box stay as they were otherwise.
+void fsTryRecentre(SShadowFocusState* s, float cx, float cy) {
+    if (!s->points || s->pointCount == 0 || s->pointsLost) return;
+    SShadowBox before, after;
+    ExpandBoxByProjectedPoints(&before, s->points, s->pointCount, s->warpedViewProjection);
+    const Matrix4 savedView = s->lightView, savedWarped = s->warpedViewProjection;
+    Translate(&s->lightView, -cx, -cy, 0.0f);
+    s->warpedViewProjection = fsWarpedSpace(s);
+    ExpandBoxByProjectedPoints(&after, s->points, s->pointCount, s->warpedViewProjection);
+    if (fsTexelMeasure(before, s->warpProjection) > fsTexelMeasure(after, s->warpProjection)) {
+        s->casterBox = after;
+        return;
+    }
+    s->lightView = savedView;
+    s->warpedViewProjection = savedWarped;
+}
+
+}  // namespace
+
 void FitWarpedRecentred(SShadowFocusState* s, Matrix4* vp) {
     if (!s->castersFound) {
         if (s->scene) *vp = CameraFallbackMatrix(s->scene->camera);
         return;
     }
+    if (s->sums[2] > 0.0f) fsTryRecentre(s, s->sums[0] / s->sums[2], s->sums[1] / s->sums[2]);
     FitOrthographicToBox(s, s->casterBox, vp);
 }
 
-void FitWarpedCompared(SShadowFocusState* s, Matrix4* vp) { FitWarpedRecentred(s, vp); }
+void FitWarpedCompared(SShadowFocusState* s, Matrix4* vp) {
+    if (!s->castersFound) {
+        if (s->scene) *vp = CameraFallbackMatrix(s->scene->camera);
+        return;
+    }
+    if (s->points && s->pointCount > 0) {
+        float sx = 0, sy = 0, sw = 0;
+        for (uint32_t i = 0; i < s->pointCount; ++i) {
+            const Vector4 q = Transform({s->points[i].x, s->points[i].y, s->points[i].z, 1}, s->lightView);
+            const float z2 = q.z * q.z;
+            if (!(z2 > 0.0f)) continue;
+            sx += q.x / z2, sy += q.y / z2, sw += 1.0f / z2;
+        }
+        if (sw > 0.0f) fsTryRecentre(s, sx / sw, sy / sw);
+    }
+    FitOrthographicToBox(s, s->casterBox, vp);
+}
 
 void FitFocusedShadow(SShadowFocusState* s, Matrix4* vp) {
     if (!fsWarping(s)) {
@@ -363,15 +414,18 @@ bool fsAddPoints(SShadowFocusState* s, const SOrientedBoxRows& caster, float* ne
     SClipPointSet points;
     SShadowBox b;
     if (!ClipSplitCasters(s, &points, &b, caster)) return false;
-    const Matrix4& m = s->warpedViewProjection;
+    const Matrix4& m = s->lightView;
     for (uint32_t i = 0; i < points.count; ++i) {
-        if (s->points && s->pointCount < s->pointCapacity) s->points[s->pointCount++] = points.points[i];
+        if (s->points && s->pointCount < s->pointCapacity)
+            s->points[s->pointCount++] = points.points[i];
+        else
+            ++s->pointsLost;
         if (weighted) {
+            // Weighted in warp light space, where the eye can be moved.
             const Vector4 q = Transform({points.points[i].x, points.points[i].y, points.points[i].z, 1}, m);
-            if (std::fabs(q.w) <= kShadowEpsilon) continue;
-            const float x = q.x / q.w, y = q.y / q.w, z = q.z / q.w, z2 = z * z;
+            const float z2 = q.z * q.z;
             if (!(z2 > 0.0f)) continue;
-            s->sums[0] += x / z2, s->sums[1] += y / z2, s->sums[2] += 1.0f / z2;
+            s->sums[0] += q.x / z2, s->sums[1] += q.y / z2, s->sums[2] += 1.0f / z2;
         }
     }
     s->casterBox.Grow(b);

@@ -39,7 +39,8 @@ struct SShadowFocusState {
     // Caster points of the point sinks, on storage the mapper reserves.
     Vector4* points = nullptr;
     uint32_t pointCount = 0, pointCapacity = 0;
-    float sums[3] = {};  // sum x/z^2, y/z^2, 1/z^2
+    uint32_t pointsLost = 0;  // points beyond the capacity: no recentring then
+    float sums[3] = {};  // sum x/z^2, y/z^2, 1/z^2 in warp light space
     bool receiversFound = false;
     bool castersFound = false;
     SAngularBounds warpBounds;

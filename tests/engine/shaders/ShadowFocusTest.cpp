@@ -452,37 +452,45 @@ TEST(ShadowFocusSplit, WarpDecisionFollowsTheAngleBetweenViewAndLight) {
 }
 
 TEST(ShadowFocusSplit, WarpedSplitHoldsItsCasters) {
-    SShadowScene scene = focusScene();
-    scene.light = shadowmath::Normalise3({0.2f, -1, 0.3f, 0});
-    SSplitSet set;
-    set.scene = &scene;
-    set.count = 1;
-    set.splits[0] = 60;
-    set.warp.mode = 1;
-    const std::vector<SOrientedBoxRows> casters = {axisBox(0, -1, 8, 1, 1, 1), axisBox(2, 0, 30, 2, 2, 2)};
-    GatherSplits(&set, casters.data(), 2);
-    ASSERT_TRUE(set.warp.warp);
-    ASSERT_EQ(set.foundMask, 1u);
-    SShadowFocusState& st = set.states[0];
-    std::vector<Vector4> storage(2 * 48);
-    st.points = storage.data();
-    st.pointCapacity = uint32_t(storage.size());
-    for (const SOrientedBoxRows& c : casters) {
-        float nearZ = 0;
-        EXPECT_TRUE(AddSplitPointsWeighted(&st, c, &nearZ));
-    }
-    EXPECT_GT(st.pointCount, 0u);
-    EXPECT_GT(st.sums[2], 0.0f);
-    Matrix4 vp;
-    float selection[8];
-    FitSplits(&set, &vp, selection);
-    for (const SOrientedBoxRows& c : casters) {
-        SConvexVolume v;
-        v.SetCornersFromOrientedBox(c);
-        for (const Vector4& p : v.corners) {
-            const Vector4 q = project(p, vp);
-            if (q.w <= 0) continue;  // behind the warp eye: clipped by the rasteriser anyway
-            EXPECT_TRUE(insideClip(p, vp, 1e-3f));
+    // Mode 1 recentres on the sums of the weighted sink, mode 2 on the
+    // stored points; either way every caster corner in front of the warp
+    // eye stays inside.
+    for (uint32_t mode : {1u, 2u}) {
+        SShadowScene scene = focusScene();
+        scene.light = shadowmath::Normalise3({0.2f, -1, 0.3f, 0});
+        SSplitSet set;
+        set.scene = &scene;
+        set.count = 1;
+        set.splits[0] = 60;
+        set.warp.mode = mode;
+        const std::vector<SOrientedBoxRows> casters = {axisBox(0, -1, 8, 1, 1, 1), axisBox(6, 0, 30, 2, 2, 2)};
+        GatherSplits(&set, casters.data(), 2);
+        ASSERT_TRUE(set.warp.warp);
+        ASSERT_EQ(set.foundMask, 1u);
+        SShadowFocusState& st = set.states[0];
+        std::vector<Vector4> storage(2 * 48);
+        st.points = storage.data();
+        st.pointCapacity = uint32_t(storage.size());
+        for (const SOrientedBoxRows& c : casters) {
+            float nearZ = 0;
+            EXPECT_TRUE(mode == 1 ? AddSplitPointsWeighted(&st, c, &nearZ) : AddSplitPoints(&st, c, &nearZ));
+        }
+        EXPECT_GT(st.pointCount, 0u);
+        EXPECT_EQ(st.pointsLost, 0u);
+        if (mode == 1) {
+            EXPECT_GT(st.sums[2], 0.0f);
+        }
+        Matrix4 vp = sentinel();
+        float selection[8];
+        FitSplits(&set, &vp, selection);
+        ASSERT_FALSE(sameMatrix(vp, sentinel()));
+        for (const SOrientedBoxRows& c : casters) {
+            SConvexVolume v;
+            v.SetCornersFromOrientedBox(c);
+            for (const Vector4& p : v.corners) {
+                if (project(p, vp).w <= 0) continue;  // behind the warp eye
+                EXPECT_TRUE(insideClip(p, vp, 1e-3f)) << "mode " << mode;
+            }
         }
     }
 }

@@ -537,6 +537,74 @@ TEST_F(ShadowMapperTest, CascadedFrameFitsEachCascadeAndUploadsItsConstants) {
     EXPECT_EQ(std::memcmp(systemArray(ctxparam::vSMOf), m->scaleOffsets, 32), 0);
 }
 
+TEST_F(ShadowMapperTest, CascadeReceiversSampleNothingFromCascadesThatDidNotRender) {
+    CCascadedShadowMapper* m = keep(CCascadedShadowMapper::Create(&heap));
+    m->SetCascadeCount(3);
+    ASSERT_TRUE(m->SetRenderTarget(texture(2048, 1024, kDepthFormat), nullptr));
+    for (Matrix4& vp : m->cascadeViewProjection) vp = Matrix4::identity();
+    m->facesToRender = 0b001;
+    m->UploadShadowParameters(SShadowReceiver{});
+    const float* w2s = transforms(ctxparam::mW2S);
+    const Matrix4 t0 = ShadowTextureMatrix(Matrix4::identity());
+    EXPECT_EQ(std::memcmp(w2s, &t0, 64), 0);
+    const Matrix4 none = EmptyShadowMatrix();
+    EXPECT_EQ(std::memcmp(w2s + 16, &none, 64), 0);
+    EXPECT_EQ(std::memcmp(w2s + 32, &none, 64), 0);
+    EXPECT_TRUE(std::memcmp(&m->GetCascadeMatrix(1), &none, 64) == 0);
+    EXPECT_TRUE(std::memcmp(&m->GetCascadeMatrix(0), &m->cascadeViewProjection[0], 64) == 0);
+}
+
+TEST_F(ShadowMapperTest, CascadeMapperTrimsNeighbouringAtlasCellsAndPerTargetScissors) {
+    CCascadeShadowMapper* m = keep(CCascadeShadowMapper::Create(&heap));
+    m->SetCascadeCount(3);
+    // The shared atlas: 2048 x 1024, three cascades side by side.
+    ASSERT_TRUE(m->SetRenderTarget(texture(2048, 1024, kDepthFormat), nullptr));
+    EXPECT_FALSE(m->perTarget);
+    EXPECT_EQ(m->tiles[1], (SShadowTile{683, 1, 680, 1022}));
+    m->facesToRender = 0b111;
+    m->facesToClear = 0b111;
+    m->UpdateScaleOffsets();
+    // Cascade 1 with both neighbours updated: one texel less for the one
+    // before, one more and a step down for the one after.
+    EXPECT_FLOAT_EQ(m->scaleOffsets[1][1], 1022.0f / 1024);
+    EXPECT_FLOAT_EQ(m->scaleOffsets[1][3], 1.0f / 1024);
+    EXPECT_FLOAT_EQ(m->scaleOffsets[1][2], 682.0f / 2048);
+    ASSERT_EQ(m->BeginRender(list.get(), 0), 1u);
+    m->EndRender(list.get());
+    const auto c1 = record([&] { ASSERT_EQ(m->BeginRender(list.get(), 1), 1u); });
+    EXPECT_EQ(only(c1, Op::SetViewports).size(), 1u);
+    const SViewport vp = list->GetViewport(0);
+    EXPECT_EQ(vp.x, 682);
+    EXPECT_EQ(vp.y, 1);
+    EXPECT_EQ(vp.height, 1022) << "1024 less a texel for each updated neighbour";
+    EXPECT_EQ(vp.width, 682);
+    m->EndRender(list.get());
+
+    // One texture per cascade: scissors grow towards the neighbours.
+    CTexture* const perCascade[] = {texture(512, 512, kDepthFormat), texture(512, 512, kDepthFormat),
+                                    texture(512, 512, kDepthFormat)};
+    ASSERT_TRUE(m->SetCascadeTargets(perCascade, nullptr, 3));
+    EXPECT_TRUE(m->perTarget);
+    EXPECT_EQ(m->facesToClear, 0x80000007u);
+    EXPECT_EQ(m->tiles[2], (SShadowTile{1, 1, 510, 510}));
+    m->noHalfTexel = false;
+    m->UpdateScaleOffsets();
+    EXPECT_FLOAT_EQ(m->scaleOffsets[0][2], 0.5f / 512);
+    m->facesToRender = 0b111;
+    std::vector<std::vector<uint32_t>> scissors;
+    for (int32_t c = 0; c < 3; ++c) {
+        const auto rec = record([&] {
+            ASSERT_EQ(m->BeginRender(list.get(), c), 1u);
+            m->EndRender(list.get());
+        });
+        ASSERT_EQ(only(rec, Op::ScissorRects).size(), 1u);
+        scissors.push_back(only(rec, Op::ScissorRects)[0].payload);
+    }
+    EXPECT_EQ(scissors[0], (std::vector<uint32_t>{1, 0, 510, 511}));
+    EXPECT_EQ(scissors[1], (std::vector<uint32_t>{1, 0, 510, 512}));
+    EXPECT_EQ(scissors[2], (std::vector<uint32_t>{1, 1, 510, 511}));
+}
+
 // ---- the engine's mappers ----
 
 TEST_F(ShadowMapperTest, MappersByProjectionType) {
