@@ -26,15 +26,15 @@ using PSet = CShaderParameterSet;
 namespace {
 
 constexpr uint16_t kAllocTagShadowMapper = 6;
-constexpr uint32_t kSbias = 0;
+constexpr uint32_t kMapperSbias = 0;
 const S_SHADER_PARAMETER_DESC kMapperParams[] = {{"sbias", 0x02, kParamFloat4, 0}};
 const S_SHADER_PARAMETER_BLOCK kMapperBlock{nullptr, 0, 1, kMapperParams};
-constexpr float kDefaultBias[4] = {0.5f, 0.0f, 1.0f, 0.8f};
+constexpr float kMapperDefaultBias[4] = {0.5f, 0.0f, 1.0f, 0.8f};
 // Pop flag of a level pushed for a depth-only mapper.
-constexpr uint32_t kPopDepthLevel = 0x40000000u;
+constexpr uint32_t kMapperPopDepthLevel = 0x40000000u;
 // Second flag word bit: the texture is sampled as a shadow map.
-constexpr uint16_t kFlagShadowSampled = 1u << 3;
-constexpr uint16_t kSamplingCompare = (1u << 10) | (1u << 12);
+constexpr uint16_t kMapperShadowSampled = 1u << 3;
+constexpr uint16_t kMapperSamplingCompare = (1u << 10) | (1u << 12);
 
 }  // namespace
 
@@ -96,7 +96,7 @@ CShadowMapper* CShadowMapper::Create(IMemoryAllocator* allocator) {
 bool CShadowMapper::InitializeOwnSet(void* memory, const S_SHADER_PARAMETER_BLOCK* block) {
     ownSet = PSet::Initialize(memory, block);
     if (!ownSet) return false;
-    PSet::SetFloat4(ownSet, kSbias, kDefaultBias);
+    PSet::SetFloat4(ownSet, kMapperSbias, kMapperDefaultBias);
     return true;
 }
 
@@ -132,11 +132,11 @@ void CShadowMapper::ReleaseTargets() {
 CShaderContext* CShadowMapper::Context() const { return context ? context : CShaderContext::Default(); }
 
 void CShadowMapper::GetBias(float out[4]) const {
-    std::memcpy(out, ownSet ? ownSet->record(kSbias)->value.f : kDefaultBias, 16);
+    std::memcpy(out, ownSet ? ownSet->record(kMapperSbias)->value.f : kMapperDefaultBias, 16);
 }
 
 void CShadowMapper::SetBias(const float bias[4]) {
-    if (ownSet) PSet::SetFloat4(ownSet, kSbias, bias);
+    if (ownSet) PSet::SetFloat4(ownSet, kMapperSbias, bias);
 }
 
 // ---- targets ----
@@ -144,7 +144,7 @@ void CShadowMapper::SetBias(const float bias[4]) {
 void CShadowMapper::ApplySamplingBits(CTexture* t) const {
     if (!t) return;
     const bool s = ShadowTargetFormatClass(t->GetFormat()) == 5 || compareMode;
-    t->body.sampling = uint16_t((t->body.sampling & 0x3F0u) | 5u | (s ? kSamplingCompare : 0u));
+    t->body.sampling = uint16_t((t->body.sampling & 0x3F0u) | 5u | (s ? kMapperSamplingCompare : 0u));
 }
 
 bool CShadowMapper::SetTargetEntry(uint32_t i, CTexture* target, CTexture* second) {
@@ -257,19 +257,19 @@ void CShadowMapper::SetCompareMode(bool on) {
     for (CTexture* t : renderTargets) {
         if (!t) continue;
         const bool s = depthOnly || on;
-        t->body.sampling = uint16_t((t->body.sampling & ~kSamplingCompare) | (s ? kSamplingCompare : 0u));
+        t->body.sampling = uint16_t((t->body.sampling & ~kMapperSamplingCompare) | (s ? kMapperSamplingCompare : 0u));
     }
 }
 
 void CShadowMapper::MarkTargetsForSampling() {
     const bool s = depthOnly || compareMode;
     for (CTexture* t : renderTargets)
-        if (t) t->body.flags = uint16_t(s ? t->body.flags | kFlagShadowSampled : t->body.flags & ~kFlagShadowSampled);
+        if (t) t->body.flags = uint16_t(s ? t->body.flags | kMapperShadowSampled : t->body.flags & ~kMapperShadowSampled);
 }
 
 void CShadowMapper::UnmarkTargets() {
     for (CTexture* t : renderTargets)
-        if (t) t->body.flags = uint16_t(t->body.flags & ~kFlagShadowSampled);
+        if (t) t->body.flags = uint16_t(t->body.flags & ~kMapperShadowSampled);
 }
 
 // ---- frame: bounds, casters, fit ----
@@ -498,7 +498,7 @@ bool CShadowMapper::PushTargets(CDisplayList* list, uint32_t t, bool clear) {
 }
 
 uint32_t CShadowMapper::PopFlags() const {
-    uint32_t flags = depthOnly ? kPopDepthLevel : 1u;
+    uint32_t flags = depthOnly ? kMapperPopDepthLevel : 1u;
     if (extraCount) flags |= (1u << std::min((flags & 1u) + extraCount, 8u)) - 1u;
     return flags | extraPopFlags;
 }
@@ -569,7 +569,7 @@ uint32_t CShadowMapper::BeginRender(CDisplayList* list, int32_t face) {
     UpdateSlopeFromPlanes(depthPlanes);
     if (!PushTargets(list, 0, clear)) return 0;
     if (!render) {
-        list->PopRenderTargets(((1u << pushedCount) - 1u) | extraPopFlags | (depthOnly ? kPopDepthLevel : 0u));
+        list->PopRenderTargets(((1u << pushedCount) - 1u) | extraPopFlags | (depthOnly ? kMapperPopDepthLevel : 0u));
         return 0;
     }
     SaveAndSetCasterStates(list);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace vexa;
 
-SOrientedBoxRows axisBox(float cx, float cy, float cz, float hx, float hy, float hz) {
+SOrientedBoxRows focusAxisBox(float cx, float cy, float cz, float hx, float hy, float hz) {
     SOrientedBoxRows b;
     b.axis[0] = {hx, 0, 0, 0};
     b.axis[1] = {0, hy, 0, 0};
@@ -23,7 +23,7 @@ SOrientedBoxRows axisBox(float cx, float cy, float cz, float hx, float hy, float
 }
 
 // A box turned by `a` about y.
-SOrientedBoxRows turnedBox(float cx, float cy, float cz, float h, float a) {
+SOrientedBoxRows focusTurnedBox(float cx, float cy, float cz, float h, float a) {
     SOrientedBoxRows b;
     b.axis[0] = {h * std::cos(a), 0, -h * std::sin(a), 0};
     b.axis[1] = {0, h, 0, 0};
@@ -33,7 +33,7 @@ SOrientedBoxRows turnedBox(float cx, float cy, float cz, float h, float a) {
 }
 
 // Camera at the origin looking along +z, 90 degrees vertical, square.
-SShadowScene focusScene() {
+SShadowScene focusSceneOf() {
     SShadowScene s;
     s.camera.eye = {0, 0, 0, 1};
     s.camera.target = {0, 0, 1, 1};
@@ -47,24 +47,24 @@ SShadowScene focusScene() {
     return s;
 }
 
-Vector4 project(const Vector4& p, const Matrix4& m) { return shadowmath::Transform({p.x, p.y, p.z, 1}, m); }
+Vector4 focusProject(const Vector4& p, const Matrix4& m) { return shadowmath::Transform({p.x, p.y, p.z, 1}, m); }
 
 // Inside the light's clip volume: |x|, |y| <= w and 0 <= z <= w.
-::testing::AssertionResult insideClip(const Vector4& p, const Matrix4& vp, float tol = 1e-4f) {
-    const Vector4 q = project(p, vp);
+::testing::AssertionResult insideFocusClip(const Vector4& p, const Matrix4& vp, float tol = 1e-4f) {
+    const Vector4 q = focusProject(p, vp);
     const float w = std::fabs(q.w) * (1 + tol) + tol;
     if (std::fabs(q.x) <= w && std::fabs(q.y) <= w && q.z >= -tol * w && q.z <= w) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << p.x << ", " << p.y << ", " << p.z << ") -> (" << q.x << ", " << q.y
                                          << ", " << q.z << ", " << q.w << ")";
 }
 
-Matrix4 sentinel() {
+Matrix4 focusSentinel() {
     Matrix4 m;
     for (int i = 0; i < 16; ++i) m.m[i / 4][i % 4] = float(i) + 0.5f;
     return m;
 }
 
-bool sameMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameFocusMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // ---- convex volumes ----
 
@@ -101,7 +101,7 @@ TEST(ShadowConvexVolume, ClipByAPlaneThroughTheCentreKeepsFourCornersAndFourCros
 TEST(ShadowConvexVolume, IntersectionsKeepOnlyPointsInBothVolumes) {
     SConvexVolume outer, inner, slab;
     outer.SetFromBox({-2, -2, -2, 1}, {2, 2, 2, 1});
-    inner.SetFromOrientedBox(turnedBox(0.2f, 0, 0, 1, 0.4f));
+    inner.SetFromOrientedBox(focusTurnedBox(0.2f, 0, 0, 1, 0.4f));
     SClipPointSet set;
     IntersectClosedVolumes(&set, inner, outer);
     ASSERT_EQ(set.count, 8u) << "a box inside another gives its corners";
@@ -160,7 +160,7 @@ TEST(ShadowConvexVolume, OpenVolumesClipAlongTheirRays) {
 }
 
 TEST(ShadowConvexVolume, SmallTestsAndBuilders) {
-    const SOrientedBoxRows b = axisBox(0, 0, 0, 1, 1, 1);
+    const SOrientedBoxRows b = focusAxisBox(0, 0, 0, 1, 1, 1);
     EXPECT_EQ(ClassifyOrientedBox({1, 0, 0, 0}, b), 2);
     EXPECT_EQ(ClassifyOrientedBox({1, 0, 0, -1}, b), 1) << "touching from outside is not straddling";
     EXPECT_EQ(ClassifyOrientedBox({-1, 0, 0, 1}, b), 0) << "touching from inside is not straddling";
@@ -175,13 +175,13 @@ TEST(ShadowConvexVolume, SmallTestsAndBuilders) {
     EXPECT_TRUE(SphereTouchesCone({0, 0, 10.5f, 1}, 0.5f, 10));
     EXPECT_FALSE(SphereTouchesCone({0, 0, 12, 1}, 0.5f, 10));
 
-    Matrix4 m = sentinel();
+    Matrix4 m = focusSentinel();
     EXPECT_TRUE(SetOrthographic(&m, 2, 4, 5, 5));
     EXPECT_FLOAT_EQ(m.m[2][2], 100.0f) << "equal near and far use a depth of 0.01";
     EXPECT_FLOAT_EQ(m.m[0][0], -0.5f);
     const Matrix4 before = m;
     EXPECT_FALSE(SetOrthographic(&m, 0, 4, 0, 1));
-    EXPECT_TRUE(sameMatrix(m, before));
+    EXPECT_TRUE(sameFocusMatrix(m, before));
 
     SShadowSphere s{0, 0, 0, 0};
     const Vector4 pts[] = {{2, 0, 0, 1}, {-2, 0, 0, 1}, {0, 3, 0, 1}};
@@ -211,7 +211,7 @@ TEST(ShadowFocus, LightUpVectorSwitchesNearVertical) {
 
 // Plays the mapper's part: every caster that reaches the receivers grows
 // the caster box in light space.
-void acceptCasters(SShadowFocusBounds* b, const std::vector<SOrientedBoxRows>& casters) {
+void acceptFocusCasters(SShadowFocusBounds* b, const std::vector<SOrientedBoxRows>& casters) {
     b->caster.Reset();
     for (const SOrientedBoxRows& c : casters) {
         SShadowBox box;
@@ -225,27 +225,27 @@ void acceptCasters(SShadowFocusBounds* b, const std::vector<SOrientedBoxRows>& c
 }
 
 TEST(ShadowFocus, DirectionalFitHoldsEveryCasterCornerAndCutsReceiversOutsideTheView) {
-    SShadowScene scene = focusScene();
-    const std::vector<SOrientedBoxRows> casters = {axisBox(0, 0, 10, 1, 1, 1), axisBox(-3, 2, 20, 1, 2, 1),
-                                                   turnedBox(4, -3, 30, 1.5f, 0.7f)};
+    SShadowScene scene = focusSceneOf();
+    const std::vector<SOrientedBoxRows> casters = {focusAxisBox(0, 0, 10, 1, 1, 1), focusAxisBox(-3, 2, 20, 1, 2, 1),
+                                                   focusTurnedBox(4, -3, 30, 1.5f, 0.7f)};
     std::vector<SOrientedBoxRows> all = casters;
-    all.push_back(axisBox(0, 0, -50, 2, 2, 2));  // behind the camera
+    all.push_back(focusAxisBox(0, 0, -50, 2, 2, 2));  // behind the camera
     SShadowFocusBounds b;
     Matrix4 lightView;
     ASSERT_TRUE(GatherDirectional(&b, &lightView, scene, all.data(), uint32_t(all.size())));
-    EXPECT_TRUE(sameMatrix(lightView, b.lightView));
-    acceptCasters(&b, casters);
-    Matrix4 vp = sentinel();
+    EXPECT_TRUE(sameFocusMatrix(lightView, b.lightView));
+    acceptFocusCasters(&b, casters);
+    Matrix4 vp = focusSentinel();
     float depth[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     FitDirectional(&b, &vp, &b.lightView, depth, &scene);
-    ASSERT_FALSE(sameMatrix(vp, sentinel()));
+    ASSERT_FALSE(sameFocusMatrix(vp, focusSentinel()));
     for (const SOrientedBoxRows& c : casters) {
         SConvexVolume v;
         v.SetCornersFromOrientedBox(c);
-        for (const Vector4& p : v.corners) EXPECT_TRUE(insideClip(p, vp));
+        for (const Vector4& p : v.corners) EXPECT_TRUE(insideFocusClip(p, vp));
     }
     // The box behind the camera is no receiver: its centre is cut.
-    EXPECT_FALSE(insideClip({0, 0, -50, 1}, vp));
+    EXPECT_FALSE(insideFocusClip({0, 0, -50, 1}, vp));
     EXPECT_EQ(depth[1], 9.0f) << "the second and sixth values are left alone";
     EXPECT_EQ(depth[5], 9.0f);
     EXPECT_FLOAT_EQ(depth[7], 1.0f);
@@ -253,44 +253,44 @@ TEST(ShadowFocus, DirectionalFitHoldsEveryCasterCornerAndCutsReceiversOutsideThe
 }
 
 TEST(ShadowFocus, DirectionalFallbacksAndDegenerateInput) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     scene.camera.viewProjection.m[3][3] = 7;
     SShadowFocusBounds b;
     Matrix4 lightView;
     EXPECT_FALSE(GatherDirectional(&b, &lightView, scene, nullptr, 0)) << "no casters, stable mode off";
     EXPECT_TRUE(b.receiver.IsEmpty());
 
-    Matrix4 vp = sentinel();
+    Matrix4 vp = focusSentinel();
     FitDirectional(&b, &vp, &lightView, nullptr, nullptr);
-    EXPECT_TRUE(sameMatrix(vp, EmptyShadowMatrix())) << "no scene";
+    EXPECT_TRUE(sameFocusMatrix(vp, EmptyShadowMatrix())) << "no scene";
     FitDirectional(&b, &vp, &lightView, nullptr, &scene);
     EXPECT_EQ(vp.m[3][3], 200.0f) << "no receivers: the camera's matrix with m33 = 2 far";
 
     // A caster box flat in depth has nothing to fit: the old matrices stay.
-    const SOrientedBoxRows flat = axisBox(0, 0, 10, 1, 1, 1);
+    const SOrientedBoxRows flat = focusAxisBox(0, 0, 10, 1, 1, 1);
     ASSERT_TRUE(GatherDirectional(&b, &lightView, scene, &flat, 1));
     b.caster.min = {-1, -1, 5, 1};
     b.caster.max = {1, 1, 5, 1};
     b.castersFound = true;
     b.receiver.max.z = 5;
     b.receiver.min.z = 5;
-    vp = sentinel();
+    vp = focusSentinel();
     FitDirectional(&b, &vp, &b.lightView, nullptr, &scene);
-    EXPECT_TRUE(sameMatrix(vp, sentinel()));
+    EXPECT_TRUE(sameFocusMatrix(vp, focusSentinel()));
 }
 
 TEST(ShadowFocus, StableFitMovesInWholeTexels) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     scene.camera.eye = {3.3f, 0.7f, -1.9f, 1};
     scene.camera.target = {3.3f, 0.7f, 1, 1};
-    const SOrientedBoxRows caster = axisBox(3, 0, 20, 4, 4, 4);
+    const SOrientedBoxRows caster = focusAxisBox(3, 0, 20, 4, 4, 4);
     SShadowFocusBounds b;
     b.stable = true;
     b.texelWidth = 512;
     b.texelHeight = 256;
     Matrix4 vp;
     ASSERT_TRUE(GatherDirectional(&b, &b.lightView, scene, &caster, 1));
-    acceptCasters(&b, {caster});
+    acceptFocusCasters(&b, {caster});
     const float boxW = std::min(b.receiver.max.x, b.caster.max.x) - std::max(b.receiver.min.x, b.caster.min.x);
     FitDirectional(&b, &vp, &b.lightView, nullptr, &scene);
     // The fixed size: the camera volume's diagonal halved down to at most
@@ -311,17 +311,17 @@ TEST(ShadowFocus, StableFitMovesInWholeTexels) {
 }
 
 TEST(ShadowFocus, CascadesSplitTheViewAndTheSelectionVectorGivesViewDepth) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     SCascadeSet set;
     set.scene = &scene;
     set.count = 3;
     set.splits[0] = 10, set.splits[1] = 30, set.splits[2] = 80, set.splits[3] = 80;
-    const std::vector<SOrientedBoxRows> casters = {axisBox(0, 0, 5, 1, 1, 1), axisBox(0, 0, 60, 3, 3, 3)};
+    const std::vector<SOrientedBoxRows> casters = {focusAxisBox(0, 0, 5, 1, 1, 1), focusAxisBox(0, 0, 60, 3, 3, 3)};
     EXPECT_EQ(GatherCascades(&set, casters.data(), 2), 80.0f);
     EXPECT_EQ(set.foundMask, 0b101u) << "nothing lies between 10 and 30";
     EXPECT_EQ(scene.camera.nearZ, 1.0f) << "restored";
     EXPECT_EQ(scene.camera.farZ, 100.0f);
-    for (uint32_t i = 0; i < 3; ++i) acceptCasters(&set.bounds[i], casters);
+    for (uint32_t i = 0; i < 3; ++i) acceptFocusCasters(&set.bounds[i], casters);
     Matrix4 vps[4];
     float selection[8] = {};
     FitCascades(&set, vps, selection, nullptr);
@@ -330,7 +330,7 @@ TEST(ShadowFocus, CascadesSplitTheViewAndTheSelectionVectorGivesViewDepth) {
     EXPECT_FLOAT_EQ(selection[7], 0.0f);
     const Matrix4 t = ShadowTextureMatrix(vps[0]);
     for (const Vector4& p : {Vector4{0.5f, 0.3f, 5, 1}, Vector4{-0.2f, 0.9f, 4.5f, 1}}) {
-        const Vector4 uv = project(p, t);
+        const Vector4 uv = focusProject(p, t);
         const float dz = uv.x * selection[0] + uv.y * selection[1] + uv.z * selection[2] + uv.w * selection[3];
         EXPECT_NEAR(dz, p.z - 10.0f, 1e-2f);
     }
@@ -343,16 +343,16 @@ TEST(ShadowFocus, CascadesSplitTheViewAndTheSelectionVectorGivesViewDepth) {
 // ---- point and spot lights ----
 
 TEST(ShadowFocus, PointLightFrustumHoldsTheVisibleCasters) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     scene.light = {0, 20, 15, 1};
     scene.rangeSq = 100 * 100;
     scene.lightKind = 2;
-    const std::vector<SOrientedBoxRows> casters = {axisBox(0, 0, 10, 1, 1, 1), axisBox(3, -1, 20, 1, 1, 1)};
+    const std::vector<SOrientedBoxRows> casters = {focusAxisBox(0, 0, 10, 1, 1, 1), focusAxisBox(3, -1, 20, 1, 1, 1)};
     SPointFocusBounds b;
-    Matrix4 lightView, vp = sentinel();
+    Matrix4 lightView, vp = focusSentinel();
     ASSERT_TRUE(GatherPoint(&b, &lightView, scene, casters.data(), 2));
     FitPerspective(&b, &vp, lightView, nullptr);
-    EXPECT_TRUE(sameMatrix(vp, EmptyShadowMatrix())) << "without casters";
+    EXPECT_TRUE(sameFocusMatrix(vp, EmptyShadowMatrix())) << "without casters";
     b.caster = b.receiver;
     b.castersFound = true;
     float depth[8] = {};
@@ -360,24 +360,24 @@ TEST(ShadowFocus, PointLightFrustumHoldsTheVisibleCasters) {
     for (const SOrientedBoxRows& c : casters) {
         SConvexVolume v;
         v.SetCornersFromOrientedBox(c);
-        for (const Vector4& p : v.corners) EXPECT_TRUE(insideClip(p, vp, 1e-3f));
+        for (const Vector4& p : v.corners) EXPECT_TRUE(insideFocusClip(p, vp, 1e-3f));
     }
     EXPECT_FLOAT_EQ(depth[7], 1.0f / std::max(b.minNear, b.receiver.nearZ));
     EXPECT_FLOAT_EQ(depth[3], -1.0f);
 }
 
 TEST(ShadowFocus, SpotIgnoresCastersBehindItsCone) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     scene.light = {0, 0, -5, 1};
     scene.spotDirection = {0, 0, 1, 0};
     scene.coneAngle = 1.0f;
     scene.rangeSq = 200 * 200;
     scene.lightKind = 3;
-    const SOrientedBoxRows front = axisBox(0, 0, 20, 1, 1, 1);
+    const SOrientedBoxRows front = focusAxisBox(0, 0, 20, 1, 1, 1);
     SSpotFocusBounds with, alone;
     Matrix4 lv;
     ASSERT_TRUE(GatherSpot(&alone, &lv, scene, &front, 1));
-    const SOrientedBoxRows both[] = {front, axisBox(0, 0, -40, 2, 2, 2)};
+    const SOrientedBoxRows both[] = {front, focusAxisBox(0, 0, -40, 2, 2, 2)};
     ASSERT_TRUE(GatherSpot(&with, &lv, scene, both, 2));
     EXPECT_EQ(std::memcmp(&with.receiver, &alone.receiver, sizeof alone.receiver), 0);
     EXPECT_LE(alone.receiver.tanY, std::tan(0.5f) + 1e-6f);
@@ -387,20 +387,20 @@ TEST(ShadowFocus, SpotIgnoresCastersBehindItsCone) {
     FitSpot(&with, &vp, lv, nullptr);
     SConvexVolume v;
     v.SetCornersFromOrientedBox(front);
-    for (const Vector4& p : v.corners) EXPECT_TRUE(insideClip(p, vp, 1e-3f));
+    for (const Vector4& p : v.corners) EXPECT_TRUE(insideFocusClip(p, vp, 1e-3f));
 }
 
 // ---- splits and cube faces ----
 
 TEST(ShadowFocusSplit, SplitBoxTestsAndPlainSplitsFit) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     scene.light = shadowmath::Normalise3({0, -1, 1, 0});
     SSplitSet set;
     set.scene = &scene;
     set.count = 2;
     set.splits[0] = 15, set.splits[1] = 60;
     set.warp.thresholds[0] = set.warp.thresholds[1] = 0.0f;  // warp off
-    const std::vector<SOrientedBoxRows> casters = {axisBox(0, 0, 8, 1, 1, 1), axisBox(2, 0, 40, 2, 2, 2)};
+    const std::vector<SOrientedBoxRows> casters = {focusAxisBox(0, 0, 8, 1, 1, 1), focusAxisBox(2, 0, 40, 2, 2, 2)};
     GatherSplits(&set, casters.data(), 2);
     EXPECT_FALSE(set.warp.warp);
     EXPECT_EQ(set.foundMask, 3u);
@@ -419,9 +419,9 @@ TEST(ShadowFocusSplit, SplitBoxTestsAndPlainSplitsFit) {
     FitSplits(&set, vps, selection);
     SConvexVolume v;
     v.SetCornersFromOrientedBox(casters[0]);
-    for (const Vector4& p : v.corners) EXPECT_TRUE(insideClip(p, vps[0]));
+    for (const Vector4& p : v.corners) EXPECT_TRUE(insideFocusClip(p, vps[0]));
     v.SetCornersFromOrientedBox(casters[1]);
-    for (const Vector4& p : v.corners) EXPECT_TRUE(insideClip(p, vps[1]));
+    for (const Vector4& p : v.corners) EXPECT_TRUE(insideFocusClip(p, vps[1]));
 
     // A caster whose near equals the split's far does not overlap.
     SShadowFocusState st;
@@ -429,14 +429,14 @@ TEST(ShadowFocusSplit, SplitBoxTestsAndPlainSplitsFit) {
     st.receiverBox.min = {-5, -5, 0, 1};
     st.receiverBox.max = {5, 5, 10, 1};
     SShadowBox out;
-    EXPECT_FALSE(TestSplitBox(&st, axisBox(0, 0, 11, 1, 1, 1), &out));
+    EXPECT_FALSE(TestSplitBox(&st, focusAxisBox(0, 0, 11, 1, 1, 1), &out));
     EXPECT_EQ(out.min.z, 10.0f);
-    EXPECT_TRUE(TestSplitBox(&st, axisBox(0, 0, 10.5f, 1, 1, 1), &out));
-    EXPECT_FALSE(TestSplitBox(&st, axisBox(6, 0, 5, 1, 1, 1), &out)) << "touching in x is no overlap";
+    EXPECT_TRUE(TestSplitBox(&st, focusAxisBox(0, 0, 10.5f, 1, 1, 1), &out));
+    EXPECT_FALSE(TestSplitBox(&st, focusAxisBox(6, 0, 5, 1, 1, 1), &out)) << "touching in x is no overlap";
 }
 
 TEST(ShadowFocusSplit, WarpDecisionFollowsTheAngleBetweenViewAndLight) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     SWarpSettings w;
     Vector4 d;
     float c;
@@ -456,14 +456,14 @@ TEST(ShadowFocusSplit, WarpedSplitHoldsItsCasters) {
     // stored points; either way every caster corner in front of the warp
     // eye stays inside.
     for (uint32_t mode : {1u, 2u}) {
-        SShadowScene scene = focusScene();
+        SShadowScene scene = focusSceneOf();
         scene.light = shadowmath::Normalise3({0.2f, -1, 0.3f, 0});
         SSplitSet set;
         set.scene = &scene;
         set.count = 1;
         set.splits[0] = 60;
         set.warp.mode = mode;
-        const std::vector<SOrientedBoxRows> casters = {axisBox(0, -1, 8, 1, 1, 1), axisBox(6, 0, 30, 2, 2, 2)};
+        const std::vector<SOrientedBoxRows> casters = {focusAxisBox(0, -1, 8, 1, 1, 1), focusAxisBox(6, 0, 30, 2, 2, 2)};
         GatherSplits(&set, casters.data(), 2);
         ASSERT_TRUE(set.warp.warp);
         ASSERT_EQ(set.foundMask, 1u);
@@ -480,16 +480,16 @@ TEST(ShadowFocusSplit, WarpedSplitHoldsItsCasters) {
         if (mode == 1) {
             EXPECT_GT(st.sums[2], 0.0f);
         }
-        Matrix4 vp = sentinel();
+        Matrix4 vp = focusSentinel();
         float selection[8];
         FitSplits(&set, &vp, selection);
-        ASSERT_FALSE(sameMatrix(vp, sentinel()));
+        ASSERT_FALSE(sameFocusMatrix(vp, focusSentinel()));
         for (const SOrientedBoxRows& c : casters) {
             SConvexVolume v;
             v.SetCornersFromOrientedBox(c);
             for (const Vector4& p : v.corners) {
-                if (project(p, vp).w <= 0) continue;  // behind the warp eye
-                EXPECT_TRUE(insideClip(p, vp, 1e-3f)) << "mode " << mode;
+                if (focusProject(p, vp).w <= 0) continue;  // behind the warp eye
+                EXPECT_TRUE(insideFocusClip(p, vp, 1e-3f)) << "mode " << mode;
             }
         }
     }
@@ -532,7 +532,7 @@ TEST(ShadowFocusCube, FacesCoverEveryDirectionAroundTheLight) {
         if (i == 6) d = shadowmath::Normalise3({1, 1, 1, 0});
         const Vector4 p{1 + 10 * d.x, 2 + 10 * d.y, 3 + 10 * d.z, 1};
         bool covered = false;
-        for (const Matrix4& vp : vps) covered = covered || insideClip(p, vp, 1e-4f);
+        for (const Matrix4& vp : vps) covered = covered || insideFocusClip(p, vp, 1e-4f);
         uncovered += !covered;
     }
     EXPECT_EQ(uncovered, 0);
@@ -546,21 +546,21 @@ TEST(ShadowFocusCube, AnEmptyMaskWritesNoFaceMatrices) {
     r.Reset();
     r.farZ = 10;
     Matrix4 vps[6];
-    for (Matrix4& m : vps) m = sentinel();
+    for (Matrix4& m : vps) m = focusSentinel();
     float pos[5];
     FitCubeFaces(&r, vps, nullptr, pos);
-    for (const Matrix4& m : vps) EXPECT_TRUE(sameMatrix(m, sentinel()));
+    for (const Matrix4& m : vps) EXPECT_TRUE(sameFocusMatrix(m, focusSentinel()));
     EXPECT_FLOAT_EQ(pos[3], 1.0f / (std::sqrt(3.0f) * 1.1754944e-38f - 3.4028235e38f));
 }
 
 TEST(ShadowFocusCube, GatherAndClassifyCasters) {
-    SShadowScene scene = focusScene();
+    SShadowScene scene = focusSceneOf();
     scene.light = {0, 0, 10, 1};
     scene.rangeSq = 30 * 30;
     scene.lightKind = 2;
     SCubeRecord r;
     r.Reset();
-    const SOrientedBoxRows caster = axisBox(0, -2, 15, 1, 1, 1);
+    const SOrientedBoxRows caster = focusAxisBox(0, -2, 15, 1, 1, 1);
     ASSERT_TRUE(GatherCubeFaces(&r, scene, &caster, 1));
     EXPECT_EQ(r.faceMask, 0b101011u) << "+X, -X, -Y and +Z sides of the light";
     SShadowBox box;

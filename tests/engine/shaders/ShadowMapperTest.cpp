@@ -23,7 +23,7 @@ namespace {
 
 using namespace vexa;
 using testsupport::DecodedCommand;
-using Op = DisplayListOpcode;
+using MapperOp = DisplayListOpcode;
 
 constexpr uint32_t kDepthFormat = 20;  // a depth format: class 5
 constexpr uint32_t kColorFormat = 0;   // class 0
@@ -117,7 +117,7 @@ protected:
         EXPECT_EQ(error, "");
         return commands;
     }
-    static std::vector<DecodedCommand> only(const std::vector<DecodedCommand>& all, Op op) {
+    static std::vector<DecodedCommand> only(const std::vector<DecodedCommand>& all, MapperOp op) {
         std::vector<DecodedCommand> out;
         for (const DecodedCommand& c : all)
             if (c.opcode == uint32_t(op)) out.push_back(c);
@@ -200,25 +200,25 @@ TEST_F(ShadowMapperTest, DepthTargetBracketsCasterDrawsWithBiasAlphaTestAndSciss
     uint32_t result = 0;
     const auto begin = record([&] { result = m->BeginRender(list.get(), 0); });
     ASSERT_EQ(result, 1u);
-    ASSERT_EQ(only(begin, Op::PushRenderTargets).size(), 1u);
-    const auto bias = only(begin, Op::DepthBias);
+    ASSERT_EQ(only(begin, MapperOp::PushRenderTargets).size(), 1u);
+    const auto bias = only(begin, MapperOp::DepthBias);
     ASSERT_EQ(bias.size(), 1u);
     EXPECT_EQ(bias[0].payload, (std::vector<uint32_t>{mapperBits(1.0f), mapperBits(0.0f)}));
-    const auto alpha = only(begin, Op::AlphaTestFunction);
+    const auto alpha = only(begin, MapperOp::AlphaTestFunction);
     ASSERT_EQ(alpha.size(), 1u);
     EXPECT_EQ(alpha[0].a, 4u);
     EXPECT_EQ(alpha[0].b, 204u);
-    const auto scissor = only(begin, Op::ScissorRects);
+    const auto scissor = only(begin, MapperOp::ScissorRects);
     ASSERT_EQ(scissor.size(), 1u);
     EXPECT_EQ(scissor[0].payload, (std::vector<uint32_t>{1, 1, 1022, 1022}));
-    EXPECT_EQ(only(begin, Op::DepthBiasEnable).size(), 1u);
+    EXPECT_EQ(only(begin, MapperOp::DepthBiasEnable).size(), 1u);
     EXPECT_EQ(std::memcmp(transforms(ctxparam::mW2P), lightVp, 64), 0) << "casters draw with the light's matrix";
 
     const auto end = record([&] { m->EndRender(list.get()); });
-    const auto pop = only(end, Op::PopRenderTargets);
+    const auto pop = only(end, MapperOp::PopRenderTargets);
     ASSERT_EQ(pop.size(), 1u);
     EXPECT_EQ(pop[0].payload[0], 0x40000000u);
-    const auto restored = only(end, Op::DepthBias);
+    const auto restored = only(end, MapperOp::DepthBias);
     ASSERT_EQ(restored.size(), 1u);
     EXPECT_EQ(restored[0].payload, (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(transforms(ctxparam::mW2P)[0], 1.0f) << "the camera's matrix is back";
@@ -230,8 +230,8 @@ TEST_F(ShadowMapperTest, DepthTargetBracketsCasterDrawsWithBiasAlphaTestAndSciss
     m->SetBias(b);
     m->facesToRender = 1;
     const auto again = record([&] { m->BeginRender(list.get(), 0); });
-    ASSERT_EQ(only(again, Op::AlphaTestFunction).size(), 1u);
-    EXPECT_EQ(only(again, Op::AlphaTestFunction)[0].b, 100u);
+    ASSERT_EQ(only(again, MapperOp::AlphaTestFunction).size(), 1u);
+    EXPECT_EQ(only(again, MapperOp::AlphaTestFunction)[0].b, 100u);
     m->EndRender(list.get());
 }
 
@@ -247,9 +247,9 @@ TEST_F(ShadowMapperTest, FaceLoopsClearMarkedFacesOnceAndDrawOnlyFacesWithCaster
     uint32_t result = 7;
     const auto first = record([&] { result = m->BeginRender(list.get(), 0); });
     EXPECT_EQ(result, 0u);
-    EXPECT_EQ(only(first, Op::PushRenderTargets).size(), 1u) << "the marked face is cleared";
-    EXPECT_EQ(only(first, Op::PopRenderTargets).size(), 1u);
-    EXPECT_EQ(only(first, Op::DepthBias).size(), 0u);
+    EXPECT_EQ(only(first, MapperOp::PushRenderTargets).size(), 1u) << "the marked face is cleared";
+    EXPECT_EQ(only(first, MapperOp::PopRenderTargets).size(), 1u);
+    EXPECT_EQ(only(first, MapperOp::DepthBias).size(), 0u);
     const auto second = record([&] { result = m->BeginRender(list.get(), 0); });
     EXPECT_EQ(result, 0u);
     EXPECT_TRUE(second.empty()) << "cleared once";
@@ -327,6 +327,64 @@ TEST_F(ShadowMapperTest, ReceiverConstants) {
     m->UploadShadowParameters(r);
     EXPECT_EQ(std::memcmp(systemArray(ctxparam::vS2LZ), m->depthPlanes, 32), 0);
     EXPECT_FLOAT_EQ(system(ctxparam::fLSize)[0], 0.003f);
+}
+
+TEST_F(ShadowMapperTest, LightSizeAxesAndTheirPlanes) {
+    CShadowMapper* m = keep(CShadowMapper::Create(&heap));
+    mapperScene(&m->scene);
+    m->SetLightSize(2.0f);
+    EXPECT_FLOAT_EQ(m->GetLightSizeParameter(), 0.006f);
+    for (const Vector4& a : m->lightSizeAxis) {
+        EXPECT_NEAR(std::sqrt(shadowmath::Dot3(a, a)), 2.0f, 1e-5f);
+        EXPECT_NEAR(shadowmath::Dot3(a, m->scene.light), 0.0f, 1e-5f);
+    }
+    EXPECT_NEAR(shadowmath::Dot3(m->lightSizeAxis[0], m->lightSizeAxis[1]), 0.0f, 1e-5f);
+    // Mode 8: two light-size planes, the light's direction plane with the
+    // far value, the loop count.
+    ASSERT_TRUE(m->SetRenderTarget(texture(256, 256, kDepthFormat), nullptr));
+    m->lightViewProjection = Matrix4::identity();
+    SShadowReceiver r;
+    r.receives = true;
+    r.shadowMode = 8;
+    m->UploadShadowParameters(r);
+    const float* planes = systemArray(ctxparam::vLPlane);
+    ASSERT_NE(planes, nullptr);
+    const Vector4 first = shadowmath::Transform(m->lightSizeAxis[0], ShadowTextureMatrix(Matrix4::identity()));
+    EXPECT_EQ(std::memcmp(planes, &first, 16), 0);
+    EXPECT_EQ(planes[11], 1000.0f);
+    EXPECT_EQ(ctx->sets[kSlotSystem]->record(ctxparam::nSSLoop)->value.i[0], 12);
+}
+
+TEST_F(ShadowMapperTest, OmniReceiversGetTheDistanceScale) {
+    auto* m = static_cast<COmniShadowMapper*>(keep(COmniShadowMapper::Create(&heap)));
+    ASSERT_TRUE(m->SetOmniTarget(texture(128, 128, kDepthFormat), nullptr));
+    m->cube.Reset();
+    m->cube.position = {1, 2, 3, 1};
+    m->cube.faceMask = 1;
+    m->cube.nearZ = 0.5f;
+    m->cube.farZ = 20;
+    m->cube.faceNear[0] = 1;
+    m->cube.faceFar[0] = 10;
+    m->cube.activeMask = 1;
+    m->FitProjection();
+    EXPECT_EQ(m->facesToRender, 1u);
+    const float s = 1.0f / (std::sqrt(3.0f) * 10 - 1);
+    EXPECT_FLOAT_EQ(m->position[3], s);
+    SShadowReceiver r;
+    r.receives = true;
+    r.shadowMode = 8;
+    m->UploadShadowParameters(r);
+    EXPECT_FLOAT_EQ(system(ctxparam::scSM)[2], 128.0f);
+    EXPECT_FLOAT_EQ(systemArray(ctxparam::vLPlane)[10], 1.0f / s);
+    EXPECT_FLOAT_EQ(systemArray(ctxparam::vS2LZ)[3], s);
+    // The face draw writes "sbias" z, "vLit" and the face's matrix.
+    ASSERT_TRUE(m->BeginFace(list.get(), 0));
+    float bias[4];
+    m->GetBias(bias);
+    EXPECT_FLOAT_EQ(bias[2], -s * 0.5f);
+    EXPECT_EQ(std::memcmp(transforms(ctxparam::mW2P), &m->faceViewProjection[0], 64), 0);
+    m->EndFace(list.get());
+    EXPECT_FALSE(m->BeginFace(list.get(), 6));
 }
 
 TEST_F(ShadowMapperTest, SingularMatricesLeaveTheLastValues) {
@@ -457,17 +515,17 @@ TEST_F(ShadowMapperTest, CascadeLayoutFollowsTheCascadesThatRender) {
 
     // Cascade 0 is only cleared; cascade 1 draws into its tile.
     const auto c0 = record([&] { EXPECT_EQ(m->BeginRender(list.get(), 0), 0u); });
-    EXPECT_EQ(only(c0, Op::PushRenderTargets).size(), 1u);
-    EXPECT_EQ(only(c0, Op::PopRenderTargets).size(), 1u);
+    EXPECT_EQ(only(c0, MapperOp::PushRenderTargets).size(), 1u);
+    EXPECT_EQ(only(c0, MapperOp::PopRenderTargets).size(), 1u);
     const auto c1 = record([&] { EXPECT_EQ(m->BeginRender(list.get(), 1), 1u); });
-    const auto vp = only(c1, Op::SetViewports);
+    const auto vp = only(c1, MapperOp::SetViewports);
     ASSERT_EQ(vp.size(), 1u);
-    const auto sc = only(c1, Op::ScissorRects);
+    const auto sc = only(c1, MapperOp::ScissorRects);
     ASSERT_EQ(sc.size(), 1u);
     EXPECT_EQ(sc[0].payload, (std::vector<uint32_t>{1, 1, 2046, 1022}));
     EXPECT_EQ(m->lastRendered, 1);
     const auto e1 = record([&] { m->EndRender(list.get()); });
-    EXPECT_EQ(only(e1, Op::PopRenderTargets).size(), 1u);
+    EXPECT_EQ(only(e1, MapperOp::PopRenderTargets).size(), 1u);
     EXPECT_EQ(m->lastRendered, -1);
     EXPECT_TRUE(m->GetCascadeMatrix(0).m[3][3] == m->cascadeViewProjection[0].m[3][3]);
 }
@@ -482,14 +540,14 @@ TEST_F(ShadowMapperTest, SequentialCascadesPopOnlyAfterTheLast) {
         ASSERT_EQ(m->BeginRender(list.get(), 0), 1u);
         m->EndRender(list.get());
     });
-    EXPECT_EQ(only(c0, Op::PushRenderTargets).size(), 1u);
-    EXPECT_EQ(only(c0, Op::PopRenderTargets).size(), 0u) << "the atlas stays pushed after cascade 0";
+    EXPECT_EQ(only(c0, MapperOp::PushRenderTargets).size(), 1u);
+    EXPECT_EQ(only(c0, MapperOp::PopRenderTargets).size(), 0u) << "the atlas stays pushed after cascade 0";
     const auto c1 = record([&] {
         ASSERT_EQ(m->BeginRender(list.get(), 1), 1u);
         m->EndRender(list.get());
     });
-    EXPECT_EQ(only(c1, Op::PushRenderTargets).size(), 0u);
-    EXPECT_EQ(only(c1, Op::PopRenderTargets).size(), 1u);
+    EXPECT_EQ(only(c1, MapperOp::PushRenderTargets).size(), 0u);
+    EXPECT_EQ(only(c1, MapperOp::PopRenderTargets).size(), 1u);
 }
 
 TEST_F(ShadowMapperTest, CascadedFrameFitsEachCascadeAndUploadsItsConstants) {
@@ -572,7 +630,7 @@ TEST_F(ShadowMapperTest, CascadeMapperTrimsNeighbouringAtlasCellsAndPerTargetSci
     ASSERT_EQ(m->BeginRender(list.get(), 0), 1u);
     m->EndRender(list.get());
     const auto c1 = record([&] { ASSERT_EQ(m->BeginRender(list.get(), 1), 1u); });
-    EXPECT_EQ(only(c1, Op::SetViewports).size(), 1u);
+    EXPECT_EQ(only(c1, MapperOp::SetViewports).size(), 1u);
     const SViewport vp = list->GetViewport(0);
     EXPECT_EQ(vp.x, 682);
     EXPECT_EQ(vp.y, 1);
@@ -597,8 +655,8 @@ TEST_F(ShadowMapperTest, CascadeMapperTrimsNeighbouringAtlasCellsAndPerTargetSci
             ASSERT_EQ(m->BeginRender(list.get(), c), 1u);
             m->EndRender(list.get());
         });
-        ASSERT_EQ(only(rec, Op::ScissorRects).size(), 1u);
-        scissors.push_back(only(rec, Op::ScissorRects)[0].payload);
+        ASSERT_EQ(only(rec, MapperOp::ScissorRects).size(), 1u);
+        scissors.push_back(only(rec, MapperOp::ScissorRects)[0].payload);
     }
     EXPECT_EQ(scissors[0], (std::vector<uint32_t>{1, 0, 510, 511}));
     EXPECT_EQ(scissors[1], (std::vector<uint32_t>{1, 0, 510, 512}));
@@ -696,7 +754,7 @@ TEST_F(ShadowMapperTest, OmniMapperDrawsOnlyFacesThatTookCasters) {
                 m->EndFace(list.get());
             }
         });
-        pushes += int(only(c, Op::PushRenderTargets).size());
+        pushes += int(only(c, MapperOp::PushRenderTargets).size());
     }
     EXPECT_EQ(pushes, 6) << "every face held shadows and is cleared once";
     EXPECT_EQ(drawn, __builtin_popcount(m->cube.activeMask));
@@ -706,7 +764,7 @@ TEST_F(ShadowMapperTest, OmniMapperDrawsOnlyFacesThatTookCasters) {
     int later = 0;
     for (int32_t f = 0; f < 6; ++f) {
         const auto c = record([&] { m->BeginFace(list.get(), f); });
-        later += int(only(c, Op::PushRenderTargets).size());
+        later += int(only(c, MapperOp::PushRenderTargets).size());
     }
     EXPECT_EQ(later, drawn) << "only the faces drawn last frame are cleared";
 }
