@@ -719,6 +719,44 @@ TEST_F(ShadowMapperTest, FocusedMapperReservesPointsOnlyWhenWarping) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(m->focus.points) % 16, 0u);
 }
 
+TEST_F(ShadowMapperTest, FocusedMapperFrameCoversItsCastersWarpedOrNot) {
+    const SOrientedBoxRows boxes[] = {mapperBox(0, -1, 8, 1), mapperBox(4, 0, 25, 2)};
+    struct Case {
+        float threshold;  // 0 never warps
+        uint32_t mode;
+    } cases[] = {{0.0f, 0}, {0.99f, 1}, {0.99f, 2}};
+    for (const Case& c : cases) {
+        CFocusedShadowMapper* m = keep(CFocusedShadowMapper::Create(&heap));
+        mapperScene(&m->scene);
+        m->warp.thresholds[0] = m->warp.thresholds[1] = c.threshold;
+        m->warp.mode = c.mode;
+        ASSERT_TRUE(m->SetRenderTarget(texture(512, 512, kDepthFormat), nullptr));
+        FrameHeap frame;
+        ASSERT_TRUE(m->ResetBounds());
+        m->receivers = boxes;
+        m->receiverCount = 2;
+        m->Gather();
+        EXPECT_EQ(m->warp.warp, c.threshold > 0);
+        ShadowCasterSink sink = m->GetCasterSink(1, &frame, 2);
+        ASSERT_NE(sink, nullptr);
+        for (const SOrientedBoxRows& b : boxes) EXPECT_EQ(sink(m, b, nullptr), 1u) << c.mode;
+        m->Fit();
+        EXPECT_TRUE(m->refit);
+        ASSERT_TRUE(m->BeginFace(list.get(), 0));
+        m->EndFace(list.get());
+        for (const SOrientedBoxRows& b : boxes) {
+            SConvexVolume v;
+            v.SetCornersFromOrientedBox(b);
+            for (const Vector4& p : v.corners) {
+                const Vector4 q = shadowmath::Transform(p, m->lightViewProjection);
+                if (q.w <= 0) continue;
+                EXPECT_LE(std::fabs(q.x), q.w * 1.001f + 1e-4f) << "mode " << c.mode;
+                EXPECT_LE(std::fabs(q.y), q.w * 1.001f + 1e-4f) << "mode " << c.mode;
+            }
+        }
+    }
+}
+
 TEST_F(ShadowMapperTest, OmniMapperDrawsOnlyFacesThatTookCasters) {
     CShadowMapper* base = keep(COmniShadowMapper::Create(&heap));
     auto* m = static_cast<COmniShadowMapper*>(base);
