@@ -303,7 +303,6 @@ void COmniShadowMapper::EndRender(CDisplayList* list) {
 void COmniShadowMapper::UploadShadowParameters(const SShadowReceiver& r) {
     CShaderContext* ctx = Context();
     if (!ctx || !ctx->sets[kSlotSystem] || !renderTargets[0]) return;
-    CShaderParameterSet* sys = ctx->sets[kSlotSystem];
     const uint32_t s = renderTargets[0]->GetWidth();
     WriteTexelSize(ctx, s, s);
     SetWorldToShadowMatrices(ctx, &lightViewProjection, 1);
@@ -318,7 +317,6 @@ void COmniShadowMapper::UploadShadowParameters(const SShadowReceiver& r) {
         if (r.samplerMode == 2 && ctx->List())
             ctx->List()->SetTextureWithSampler(kStagePixel, kFallbackSlot, &renderTargets[0]->body);
     }
-    (void)sys;
     if (r.refreshesState || r.updatesDepthPlane) ctx->UpdateShadowDepthPlane();
 }
 

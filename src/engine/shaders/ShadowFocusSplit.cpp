@@ -138,11 +138,10 @@ bool GatherPlain(SShadowFocusState* s, const SOrientedBoxRows* casters, uint32_t
     return s->receiversFound;
 }
 
-bool GatherWarped(SShadowFocusState* s, const Vector4& camDir, float cosGamma, const SOrientedBoxRows* casters,
+bool GatherWarped(SShadowFocusState* s, const Vector4& camDir, float, const SOrientedBoxRows* casters,
                   uint32_t casterCount) {
     s->receiversFound = false;
     if (!s->scene || !s->warp) return false;
-    (void)cosGamma;
     const SShadowCamera& cam = s->scene->camera;
     s->splitNear = cam.nearZ;
     s->splitFar = cam.farZ;
@@ -172,7 +171,6 @@ bool GatherWarped(SShadowFocusState* s, const Vector4& camDir, float cosGamma, c
     const Matrix4 toLight = Multiply(s->warp->cameraBasis, s->lightView);
     SShadowBox lightBox;
     ExpandBoxByPoints(&lightBox, corners.corners, 8, toLight);
-    const Vector4 d = Scale(Transform({camDir.x, camDir.y, camDir.z, 0}, s->lightView), s->warp->factor);
     float n = s->warpDistance;
     if (s->warp->newDistance) {
         const float sinG = std::max(s->warp->sinGamma, kShadowEpsilon);
@@ -184,7 +182,6 @@ bool GatherWarped(SShadowFocusState* s, const Vector4& camDir, float cosGamma, c
     // The warp eye sits below the deepest receiver along the light, centred
     // across the view, so the frustum's lower plane keeps every receiver and
     // its open upper side every caster towards the light.
-    (void)d;
     Translate(&s->lightView, -(lightBox.min.x + lightBox.max.x) * 0.5f, -lightBox.min.y, s->nearAdjust);
     SAngularBounds warp{0, 0, kShadowEmptyBox, -kShadowEmptyBox};
     ExpandAngularBoundsTransformed(&warp, corners.corners, 8, Multiply(s->warp->cameraBasis, s->lightView));

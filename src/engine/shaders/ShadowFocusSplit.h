@@ -17,8 +17,6 @@ struct SWarpSettings {
     uint32_t mode = 0;
     bool cameraOnly = false;
     bool newDistance = true;
-    // The factor applied to the camera direction in light space.
-    float factor = 1.0f;
     float minimumDistance = 0.0f;
     Matrix4 cameraBasis = Matrix4::identity();
     Matrix4 cameraView = Matrix4::identity();
