@@ -174,10 +174,7 @@ int HorlApp::appLoad() {
     UserDataManager::initialize(true);
     if (endRequest()) return 0;
     noteMissing("load", "pad sound effects, system-data defaults, common textures");
-    if (!endRequest()) {
-        noteMissing("load", "NPC move data, motion sounds, character data");
-        loadCommonOverlays();
-    }
+    if (!endRequest()) noteMissing("load", "NPC move data, motion sounds, character data");
 
     // The title switch needs the graphics; wait for the boot sequence. The
     // game thread reports it: the sequence stack is its own, and it deletes
@@ -216,7 +213,7 @@ void HorlApp::loadFonts() {
 }
 
 // The screen pointer, mouse cursor, mouse menu and button help load their
-// own small layouts once the common styles are in.
+// own small layouts once the load hook has put the common styles in.
 void HorlApp::loadCommonOverlays() {
     if (screenPointer_) screenPointer_->initialize();
     if (mouseCursor_) mouseCursor_->initialize();
@@ -315,6 +312,9 @@ void HorlApp::switchToTitle() {
         if (endRequest()) return;
         platform::sleepMs(1);
     }
+    // Their layouts are registered with the database manager, whose frame
+    // passes run on this thread: they are loaded here, not on the loader.
+    loadCommonOverlays();
     sequenceManager_->pushSequence(new SequenceTitle);
     vexa::DebugPrint("HorlApp: title sequence active\n");
 }
