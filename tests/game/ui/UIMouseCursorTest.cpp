@@ -173,6 +173,29 @@ TEST_F(UIMouseCursorTest, HideAndDrawModesDecideOverTheCursorWish) {
     EXPECT_FALSE(cursor_.isHidden()) << "someone asked for it during the frame";
 }
 
+// After keys moved a controller's selection, hovering takes effect only
+// once the mouse moves at least 200 units a second.
+TEST_F(UIMouseCursorTest, AfterKeyMovesHoveringWaitsForTheMouseToMove) {
+    std::string told;
+    Listener only("a", told);
+    UI_setMouseWaitMove(true);
+    frame(150, 150);
+    EXPECT_EQ(told, "");
+    EXPECT_EQ(cursor_.getHoverNode(), nullptr);
+    mouse_.moveX = 2;  // 120 a second
+    frame(150, 150);
+    EXPECT_TRUE(UI_isMouseWaitMove());
+    mouse_.moveX = 4;  // 240 a second
+    frame(150, 150);
+    EXPECT_FALSE(UI_isMouseWaitMove());
+    EXPECT_EQ(told, "a.over(ok) ");
+    std::int32_t dx = 0, dy = 0;
+    cursor_.getMouseMoveOver(dx, dy, 1.0f / 60.0f);
+    EXPECT_EQ(dx, 4);
+    cursor_.getMouseMoveOver(dx, dy, 1.0f);
+    EXPECT_EQ(dx, 0) << "below 200 x the threshold";
+}
+
 TEST(UIMouseMenuText, ReplaceAllReplacesEveryOccurrence) {
     EXPECT_EQ(UIMouseMenu::replaceAll("Use<IM11><IM15> or <IM11><IM15>", "<IM11><IM15>", "<IM11>"),
               "Use<IM11> or <IM11>");
