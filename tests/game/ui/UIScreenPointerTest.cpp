@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/fs/SystemFsFixture.h"
+#include "game/ui/UIDataBase.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIScreenPointer.h"
 
@@ -117,6 +118,21 @@ TEST_F(UIScreenPointerTest, HiddenNodesAreRefusedAndANamelessFrameLetsTheTargetG
     pointer_.removeAttachedObject(&recorder_);
     pointer_.setVisible(false);
     EXPECT_EQ(recorder_.log.substr(recorder_.log.size() - 13), "hidden shown ");
+}
+
+// The renderers name every feed node they draw; the last one drawn wins.
+TEST_F(UIScreenPointerTest, TheLastFeedDrawnBecomesThePendingTarget) {
+    UIDataBase other;
+    const std::string xml = "<root><feed name=\"f1\" pos=\"300,100,0\"/><feed name=\"f2\" pos=\"400,100,0\"/>"
+                            "<node name=\"plain\"/></root>";
+    ASSERT_TRUE(other.loadText(xml.data(), xml.size(), "uil_feeds.xml"));
+    other.animate(0.0f);
+    other.render(false, false);
+    EXPECT_EQ(pointer_.getPendingTarget(), other.getRoot()->findNode("f2"));
+    pointer_.update(kFrame);
+    EXPECT_EQ(pointer_.getPosition().x, 400.0f);
+    pointer_.requestDraw();
+    EXPECT_EQ(pointer_.getPendingTarget(), nullptr);
 }
 
 TEST_F(UIScreenPointerTest, TheTrailEmitsAlongTheWayAndEmptiesWhenHidden) {
