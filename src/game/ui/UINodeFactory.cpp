@@ -8,6 +8,8 @@
 #include "game/ui/UIMenu.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIPrimNodes.h"
+#include "game/ui/UIScrollBar.h"
+#include "game/ui/UISelector.h"
 
 namespace {
 
@@ -21,11 +23,11 @@ constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
     &UIAnimCtrl::create, // anim_ctrl
     nullptr,          // model
     nullptr,          // model_node
-    nullptr,          // scroll_bar
+    &UIScrollBar::create, // scroll_bar
     &UIFeed::create,  // feed
-    nullptr,          // selector
+    &UISelector::create, // selector
     &UIFan::create,   // fan
-    nullptr,          // text_slider
+    &UITextSlider::create, // text_slider
     &UISprite::create, // sprite
     &UIQuads::create, // quads
     &UILines::create, // lines
