@@ -663,7 +663,12 @@ int32_t CFileSystem::QueueRequest(CFsHandle* h, uint32_t state) {
 // Waits for the handle's request and returns its result. A record that was
 // freed meanwhile (a finished close) reports success.
 int32_t CFileSystem::Wait(CFsHandle* h, uint64_t value) {
-    CFsDevice* d = h->device;
+    CFsDevice* d;
+    {
+        // A device thread moves a staged read back to the file's own device.
+        Guard hg(h->lock.m);
+        d = h->device;
+    }
     if (d && d->Manual()) {
         while (!h->complete.IsSet() && h->value.load() == value) {
             if (!d->Pass()) break;

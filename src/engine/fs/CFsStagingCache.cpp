@@ -146,23 +146,33 @@ int32_t CFsStagingCache::SetCacheFile(const char* path, uint64_t size) {
     uint64_t h = 0;
     const int32_t r = owner_->Open(path, FS_MODE_READ | FS_MODE_WRITE | FS_MODE_CREATE, 2, &h);
     if (r != FS_OK) return r;
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    Entry* range = Spare();
-    if (!range) {
-        owner_->ForceClose(h);
-        return FS_ERR_NO_FREE_HANDLE;
-    }
-    cacheHandle_ = h;
+    // Reads hold the file system's lock while they ask the cache, so the
+    // record is looked up before the cache's lock is taken, never inside it.
+    CFsHandle* record;
+    CFsDevice* device;
     {
         std::lock_guard<std::recursive_mutex> fg(owner_->lock_->m);
-        cacheRecord_ = owner_->Decode(h);
-        cacheDevice_ = cacheRecord_ ? cacheRecord_->device : nullptr;
+        record = owner_->Decode(h);
+        device = record ? record->device : nullptr;
     }
-    blockCount_ = size / kBlockSize;
-    range->state = kFreeRange;
-    range->firstBlock = 0;
-    range->blockCount = static_cast<int64_t>(blockCount_);
-    return FS_OK;
+    bool held;
+    {
+        std::lock_guard<std::recursive_mutex> g(lock_);
+        Entry* range = cacheHandle_ == 0 ? Spare() : nullptr;
+        if (range) {
+            cacheHandle_ = h;
+            cacheRecord_ = record;
+            cacheDevice_ = device;
+            blockCount_ = size / kBlockSize;
+            range->state = kFreeRange;
+            range->firstBlock = 0;
+            range->blockCount = static_cast<int64_t>(blockCount_);
+            return FS_OK;
+        }
+        held = cacheHandle_ != 0;  // another caller set a file meanwhile
+    }
+    owner_->ForceClose(h);
+    return held ? FS_ERR_HANDLE_HELD : FS_ERR_NO_FREE_HANDLE;
 }
 
 int32_t CFsStagingCache::DeleteCacheFile() {

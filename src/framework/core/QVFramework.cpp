@@ -298,10 +298,15 @@ int QVFramework::doFrame() {
 
     if (loaded.load() && loadingThread) {
         vexa::DebugPrint("--LOADING_THREAD Join1--\n");
-        vexa::DebugPrint("m_pLoadingThread->GetRefCnt() = %d\n", loadingThread->GetRefCount());
+        // The ending thread drops its own reference under the reference lock.
+        const auto lockedCount = [](const vexa::CResource* r) {
+            vexa::CSystemLockGuard guard(vexa::SystemLockKind::Reference);
+            return r->GetRefCount();
+        };
+        vexa::DebugPrint("m_pLoadingThread->GetRefCnt() = %d\n", lockedCount(loadingThread));
         loadingThread->Join();
         vexa::DebugPrint("--LOADING_THREAD Join2--\n");
-        vexa::DebugPrint("m_pLoadingThread->GetRefCnt() = %d\n", loadingThread->GetRefCount());
+        vexa::DebugPrint("m_pLoadingThread->GetRefCnt() = %d\n", lockedCount(loadingThread));
         vexa::CResource::LockedRelease(loadingThread);
         loadingThread = nullptr;
         vexa::DebugPrint("--LOADING_THREAD Join3--\n");

@@ -77,6 +77,11 @@ ResourceManagerManagerState& state() {
     return *s;
 }
 
+// Made while static objects are built, before a game heap serves operator
+// new: those heaps go with the framework, and the state (its queues'
+// first blocks too) must outlive them.
+[[maybe_unused]] ResourceManagerManagerState& g_stateMadeAtStart = state();
+
 std::atomic<QVResourceManager::QuitQuery> gQuitQuery{nullptr};
 
 class ManagerLock {

@@ -18,6 +18,7 @@
 #include "engine/shader/CShaderTextureKindTable.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "support/CommandStreamDecoder.h"
+#include "support/HeapResource.h"
 #include "support/ShaderProgramWriter.h"
 #include "support/TestAllocator.h"
 
@@ -114,7 +115,7 @@ protected:
 
     // A shader of the program with its own set {fScale}.
     bool make(CShaderProgram* p, std::uint32_t accessoryCount = 0, PassSet* const* accessories = nullptr) {
-        shader = std::make_unique<PassShader>();
+        shader = testsupport::makeHeapResource<PassShader>();
         ownMemory.assign(PassSet::RequiredSize(&ownBlock) / 8 + 1, 0);
         for (auto& a : arrays) a.assign(4, nullptr);
         for (int s = 0; s < 6; ++s) arrayPointers[s] = arrays[s].data();
@@ -157,7 +158,7 @@ protected:
     std::vector<std::uint8_t> file;
     CMemoryInputStream stream;
     CShaderProgram* program = nullptr;
-    std::unique_ptr<PassShader> shader;
+    testsupport::HeapResource<PassShader> shader;
     std::vector<std::uint64_t> ownMemory;
     std::vector<S_STAGE_BINDING_TABLE*> arrays[6];
     S_STAGE_BINDING_TABLE** arrayPointers[6] = {};

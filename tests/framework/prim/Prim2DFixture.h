@@ -18,6 +18,7 @@
 #include "framework/shader/QVSharedVertexBuffer.h"
 #include "PrimParameterSet.h"
 #include "support/CommandStreamDecoder.h"
+#include "support/HeapResource.h"
 
 namespace prim2d {
 
@@ -91,7 +92,7 @@ protected:
         brisal::QVPrimBase2D::initializeShared(device_);
         brisal::QVShaderCoordinator::initialize();
         for (int i = 0; i < brisal::QVPrimBase2D::kShaderCount; ++i) {
-            shaders_[i] = std::make_unique<RecordingShader>(brisal::QVPrimBase2D::kShaderNames[i], &log_, &commits_);
+            shaders_[i] = testsupport::makeHeapResource<RecordingShader>(brisal::QVPrimBase2D::kShaderNames[i], &log_, &commits_);
             brisal::QVShaderCoordinator::registerShaderName(brisal::QVPrimBase2D::kShaderNames[i], shaders_[i].get());
         }
         brisal::QVShaderCoordinator::setUp2DShaders();
@@ -127,7 +128,7 @@ protected:
     }
 
     std::unique_ptr<vexa::CDisplayList> dl_;
-    std::unique_ptr<RecordingShader> shaders_[brisal::QVPrimBase2D::kShaderCount];
+    testsupport::HeapResource<RecordingShader> shaders_[brisal::QVPrimBase2D::kShaderCount];
     std::vector<std::string> log_;
     std::vector<Commit> commits_;
 };

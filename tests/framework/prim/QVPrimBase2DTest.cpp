@@ -118,7 +118,7 @@ TEST_F(Prim2DTest, ShaderChoiceTable) {
     vexa::CTexture* texture = device_->CreateTexture2D(4, 4, 1, 0, 0);
     vexa::CTexture* mask = device_->CreateTexture2D(4, 4, 1, 0, 0);
     ASSERT_TRUE(texture && mask);
-    auto named = std::make_unique<RecordingShader>("custom", &log_, &commits_);
+    auto named = testsupport::makeHeapResource<RecordingShader>("custom", &log_, &commits_);
     brisal::QVShaderCoordinator::registerShaderName("custom", named.get());
     struct Case {
         const char* name;

@@ -61,7 +61,7 @@ TEST_F(ResourceManagerInline, RequestsAreSharedByFileNameAndLoadedOnce) {
     EXPECT_EQ(a->creator, &readAllCallback);
     ASSERT_NE(a->getData(), nullptr);
     EXPECT_EQ(static_cast<TestObject*>(a->getData())->bytes, "hello");
-    EXPECT_EQ(restest::gCalls.lastUser, "ud");
+    EXPECT_EQ(restest::gCalls.last(), "ud");
     EXPECT_EQ(QVResourceManager::getPending(1), 0u);
 
     // A finished node is never loaded again.
@@ -155,7 +155,7 @@ TEST_F(ResourceManagerInline, AMissingFileEndsFailedAfterBoundedRetries) {
     EXPECT_EQ(n->getData(), nullptr);
     EXPECT_EQ(countOf(capture.text(), "FileOpenError="), static_cast<int>(QVResourceManager::kOpenAttempts));
     EXPECT_EQ(restest::gCalls.callsWithoutNode.load(), 1);
-    EXPECT_EQ(restest::gCalls.lastUser, "u");
+    EXPECT_EQ(restest::gCalls.last(), "u");
     EXPECT_EQ(QVResourceManager::getPending(0), 0u);
 }
 

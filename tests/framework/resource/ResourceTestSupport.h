@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -58,7 +59,13 @@ inline std::string readAll(vexa::IInputStream* stream, std::uint64_t limit = ~st
 struct CallLog {
     std::atomic<int> calls{0};
     std::atomic<int> callsWithoutNode{0};
+    // Every load channel's thread records its caller's data.
+    std::mutex lastUserLock;
     std::string lastUser;
+    std::string last() {
+        std::lock_guard<std::mutex> guard(lastUserLock);
+        return lastUser;
+    }
 };
 inline CallLog gCalls;
 
@@ -67,7 +74,10 @@ inline CallLog gCalls;
 inline vexa::CResource* readAllCallback(vexa::IInputStream* stream, brisal::QVResourceNode* node,
                                         std::uint32_t userSize, void* userData) {
     ++gCalls.calls;
-    gCalls.lastUser.assign(static_cast<const char*>(userData ? userData : ""), userData ? userSize : 0);
+    {
+        std::lock_guard<std::mutex> guard(gCalls.lastUserLock);
+        gCalls.lastUser.assign(static_cast<const char*>(userData ? userData : ""), userData ? userSize : 0);
+    }
     if (!node) {
         ++gCalls.callsWithoutNode;
         return nullptr;

@@ -58,7 +58,7 @@ protected:
             app_->requestEnd();
             app_->terminateGameThread();
         }
-        if (app_->system) app_->terminate();
+        if (app_ && app_->system) app_->terminate();  // null when SetUp stopped early
         app_.reset();
         XmlLoader::endParseQueue();
         XmlLoader::releaseAll();

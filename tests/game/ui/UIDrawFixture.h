@@ -66,7 +66,12 @@ protected:
     void loadStyles(const std::string& xml, const char* name = "uis_test.xml") {
         ASSERT_TRUE(styles_.loadText(xml.data(), xml.size(), name));
     }
-    bool loadLayout(const std::string& xml) { return db_->loadText(xml.data(), xml.size(), "uil_test.xml"); }
+    bool loadLayout(const std::string& xml) {
+        // The fixture's list is not the device's, so buffers of the layout
+        // being replaced are freed at once: play what they drew first.
+        if (db_->getRoot()) dl_->Present();
+        return db_->loadText(xml.data(), xml.size(), "uil_test.xml");
+    }
     UINode* find(const char* path) { return db_->getRoot() ? db_->getRoot()->findNode(path) : nullptr; }
     void makeSharedTargets() { ASSERT_TRUE(brisal::QVSharedRenderTargets::create(device_, 64, 36)); }
 

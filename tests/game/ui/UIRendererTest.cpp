@@ -316,10 +316,10 @@ TEST_F(UIRendererTest, ASecondMaskCreatorEndsTheFirstOnesCreation) {
 
 TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
     makeSharedTargets();
-    std::unique_ptr<prim2d::RecordingShader> blur[2];
+    testsupport::HeapResource<prim2d::RecordingShader> blur[2];
     for (int i = 0; i < 2; ++i) {
-        blur[i] = std::make_unique<prim2d::RecordingShader>(brisal::QVGaussianBlurShader::kShaderNames[i],
-                                                            &log_, &commits_);
+        blur[i] = testsupport::makeHeapResource<prim2d::RecordingShader>(
+            brisal::QVGaussianBlurShader::kShaderNames[i], &log_, &commits_);
         brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i],
                                                         blur[i].get());
     }
