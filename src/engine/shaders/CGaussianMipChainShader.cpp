@@ -104,6 +104,16 @@ bool CGaussianMipChainShader::SetTarget(CTexture* texture, std::uint32_t most) {
     return true;
 }
 
+bool CGaussianMipChainShader::SetTargetWithViews(CTexture* texture, CTexture* const* views, std::uint32_t most) {
+    const std::uint32_t count = texture ? std::min(most, texture->GetMipLevels()) : 0;
+    if (texture == target && count == levels) return true;
+    const std::uint32_t read = count ? std::min(count - 1, kMaxLevels) : 0;
+    for (std::uint32_t i = 0; i < kMaxLevels; ++i) hold(levelViews[i], i < read && views ? views[i] : nullptr);
+    hold(target, texture);
+    levels = count;
+    return true;
+}
+
 void CGaussianMipChainShader::SetSource(CTexture* texture) { hold(source, texture); }
 void CGaussianMipChainShader::SetTemporaryTarget(CTexture* texture) { hold(temporary, texture); }
 

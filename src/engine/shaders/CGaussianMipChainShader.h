@@ -39,6 +39,9 @@ public:
     // Levels in use = min(most, the texture's levels); false when a level
     // view cannot be made (the target then stays as it was).
     bool SetTarget(CTexture* texture, std::uint32_t most);
+    // The same with level views the caller made (each held; view i reads
+    // level i).
+    bool SetTargetWithViews(CTexture* texture, CTexture* const* views, std::uint32_t most);
     void SetSource(CTexture* texture);
     void SetTemporaryTarget(CTexture* texture);
     // a: the view angle, b: the value after it.

@@ -1,11 +1,13 @@
 #include "engine/shaders/COutlineShader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CTextureBody.h"
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shaders/ShaderClassUtil.h"
 
@@ -145,6 +147,20 @@ void COutlineShader::CommitChanges() {
         if (ShaderClass::KeyWord(this, 5) < 2 && env && env->camera && env->camera->aspect > 0.0f)
             adjust = 1.7777778f / env->camera->aspect;
         PSet::SetFloat(p, fAdjByAspect, adjust);
+    }
+    if (ShaderClass::KeyWord(this, 9) == 1 && patternSlot < 16 && samplerList && textureSet && list) {
+        // The pattern is the bound texture list's entry at the position of
+        // the pass's first sampler of kind 61.
+        std::uint16_t n;
+        std::memcpy(&n, samplerList, 2);
+        for (std::uint16_t r = 0; r < n; ++r) {
+            std::uint16_t kind;
+            std::memcpy(&kind, samplerList + 4 + 12 * std::size_t(r), 2);
+            if (kind != 61) continue;
+            const std::uint64_t value = r < textureSet->count && textureSet->textures ? textureSet->textures[r] : 0;
+            list->SetTextureWithSampler(0, patternSlot, value > 1 ? reinterpret_cast<const CTextureBody*>(value) : nullptr);
+            break;
+        }
     }
     if (gGlobal) copyObject(p, *gGlobal);
     const std::uint32_t slot128 = ShaderClass::SlotOfKind(this, 128), slot65 = ShaderClass::SlotOfKind(this, 65);

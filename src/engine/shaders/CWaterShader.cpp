@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/graphics/CCamera.h"
 #include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CTextureBody.h"
 #include "engine/shader/CShaderParameterSet.h"
@@ -360,6 +361,54 @@ bool CWaterShaderBase::MatchesTextureListPair(const CWaterTextureList* list, std
     if (ShaderClass::KeyWord(this, 2, false) == 4) return true;
     if (!list || i >= list->textures.size() || j >= list->textures.size()) return false;
     return MatchesTexturePair(list->textures[i], list->textures[j]);
+}
+
+// ---- reflection and refraction cameras ----
+
+namespace {
+
+float planeDot(const float plane[4], const Vector4& p) {
+    return plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3] * p.w;
+}
+
+void setFrom(CCamera* out, const CCamera& source, const Vector4& eye, const Vector4& at, float roll, float s) {
+    out->Set(eye, at, source.up, roll, source.fovY * s, source.nearClip, source.farClip, source.aspect, 1.0f);
+}
+
+}  // namespace
+
+void CWaterShaderBase::SetReflectionCamera(CCamera* out, const CCamera& source, const float plane[4], float s) {
+    if (!out || !plane) return;
+    auto mirror = [&](const Vector4& p) {
+        const float d = 2.0f * planeDot(plane, p);
+        return Vector4{p.x - d * plane[0], p.y - d * plane[1], p.z - d * plane[2], p.w};
+    };
+    setFrom(out, source, mirror(source.eye), mirror(source.at), -source.roll, s);
+}
+
+void CWaterShaderBase::SetReflectionCameraAtHeight(CCamera* out, const CCamera& source, float h, float s) {
+    if (!out) return;
+    Vector4 eye = source.eye, at = source.at;
+    eye.y = 2.0f * h - eye.y;
+    at.y = 2.0f * h - at.y;
+    setFrom(out, source, eye, at, -source.roll, s);
+}
+
+void CWaterShaderBase::SetRefractionCamera(CCamera* out, const CCamera& source, const float plane[4], float s) {
+    if (!out || !plane) return;
+    auto bend = [&](const Vector4& p) {
+        const float d = planeDot(plane, p) * 0.33299005f;
+        return Vector4{p.x + d * plane[0], p.y + d * plane[1], p.z + d * plane[2], p.w};
+    };
+    setFrom(out, source, bend(source.eye), bend(source.at), source.roll, s);
+}
+
+void CWaterShaderBase::SetRefractionCameraAtHeight(CCamera* out, const CCamera& source, float h, float s) {
+    if (!out) return;
+    Vector4 eye = source.eye, at = source.at;
+    eye.y = (eye.y - h) * 1.33299f + h;
+    at.y = (at.y - h) * 1.33299f + h;
+    setFrom(out, source, eye, at, source.roll, s);
 }
 
 // ---- still water with a flip-book ----

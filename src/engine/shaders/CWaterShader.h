@@ -11,6 +11,7 @@
 
 namespace vexa {
 
+class CCamera;
 struct S_SHADER_PARAMETER_BLOCK;
 
 // A counted list of texture binding values.
@@ -58,6 +59,13 @@ public:
     bool MatchesTexturePairOrAny(std::uint64_t a, std::uint64_t b) const;
     bool MatchesTextureList(const CWaterTextureList* list) const;
     bool MatchesTextureListPair(const CWaterTextureList* list, std::uint32_t i, std::uint32_t j) const;
+
+    // Cameras for the reflection and refraction passes: `out` from `source`
+    // with s times its vertical field of view; a plane is (normal, d).
+    static void SetReflectionCamera(CCamera* out, const CCamera& source, const float plane[4], float s);
+    static void SetReflectionCameraAtHeight(CCamera* out, const CCamera& source, float h, float s);
+    static void SetRefractionCamera(CCamera* out, const CCamera& source, const float plane[4], float s);
+    static void SetRefractionCameraAtHeight(CCamera* out, const CCamera& source, float h, float s);
 
     // The parameter table of the family (the two class parameters last).
     static const S_SHADER_PARAMETER_BLOCK* OwnParameters();

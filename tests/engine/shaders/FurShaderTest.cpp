@@ -3,6 +3,7 @@
 #include "ShaderClassRig.h"
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/shaders/CFurShader.h"
+#include "engine/shaders/EngineShaderClasses.h"
 #include "engine/shaders/ShaderClassUtil.h"
 
 namespace {
@@ -126,6 +127,32 @@ TEST_F(FurShaderTest, PoreIndexTransform) {
     commit();
     EXPECT_EQ(std::vector<float>(s->poreBlock, s->poreBlock + 6), std::vector<float>(6, 0.0f));
     s->End();
+}
+
+}  // namespace
+
+namespace {
+
+class FurCreationTest : public ShaderClassRig {};
+
+TEST_F(FurCreationTest, TheFurTypeCodeMakesADecoratedFurShader) {
+    EXPECT_EQ(vexa::EngineShaderClasses::FindByTypeCode(0x12345678u), nullptr);
+    auto create = vexa::EngineShaderClasses::FindByTypeCode(0x90BC1FA6u);
+    ASSERT_NE(create, nullptr);
+    shaderrig::RigProgram p;
+    p.constants = {{"vFur"}};
+    p.passesPerTechnique = 2;
+    vexa::S_SHADER_CREATION args;
+    args.program = load(p);
+    args.allocator = &heap;
+    args.context = ctx.get();
+    args.device = device_;
+    shader = create(args);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(dynamic_cast<vexa::CFurShader*>(shader), nullptr);
+    EXPECT_EQ(shader->GetPassCount(), 65535u);
+    EXPECT_EQ(vexa::EngineShaderClasses::FindByName("CNoSuchShader"), nullptr);
+    EXPECT_NE(vexa::EngineShaderClasses::FindByName("CCalmWaterShader"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ShaderClassRig.h"
 #include "engine/graphics/CTexture.h"
 #include "engine/shaders/COutlineShader.h"
+#include "engine/shaders/ShaderClassUtil.h"
 
 namespace {
 
@@ -71,10 +72,36 @@ TEST_F(OutlineShaderTest, OwnValuesUntilAGlobalObjectExists) {
     target->Release();
 }
 
-TEST_F(OutlineShaderTest, PatternSlotComesFromTheSamplerOfKind61) {
-    auto* s = make<COutlineShader>(program(true));
+TEST_F(OutlineShaderTest, PatternTextureFromTheSamplerOfKind61) {
+    RigProgram p = program(true);
+    p.keys.push_back({0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    auto* s = make<COutlineShader>(p);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->patternSlot, 5u);
+    CTexture* pattern = device_->CreateTexture2D(4, 4, 1, 1, 0);
+    ASSERT_NE(pattern, nullptr);
+    const std::uint64_t textures[1] = {reinterpret_cast<std::uint64_t>(&pattern->body)};
+    S_MATERIAL_TEXTURE_SET set;
+    set.count = 1;
+    set.textures = textures;
+    s->textureSet = &set;
+    auto vertexTextures = [&](const std::vector<testsupport::DecodedCommand>& commands) {
+        int n = 0;
+        for (const auto& c : commands) n += c.opcode == 30 && c.a == 0 && c.b == 5;
+        return n;
+    };
+    ASSERT_TRUE(s->Begin());
+    ASSERT_TRUE(s->BeginPass(0));
+    EXPECT_EQ(vertexTextures(record([&] { s->CommitChanges(); })), 0) << "key word 9 is not 1";
+    s->SetKeyFlag(9, true);  // not a flag word: nothing changes
+    EXPECT_EQ(keyWord(9), 0u);
+    ShaderClass::SetKeyWord(s, 9, 1);
+    s->textureSet = &set;  // the material commit lets a set go when it matches again
+    EXPECT_EQ(vertexTextures(record([&] { s->CommitChanges(); })), 1);
+    s->End();
+    s->textureSet = nullptr;
+    list->Present();
+    pattern->Release();
 }
 
 }  // namespace

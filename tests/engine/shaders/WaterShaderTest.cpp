@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "ShaderClassRig.h"
+#include "engine/graphics/CCamera.h"
 #include "engine/shaders/CWaterShader.h"
 #include "engine/shaders/ShaderClassUtil.h"
 
@@ -183,6 +184,38 @@ TEST_F(WaterShaderTest, FlipBookFramesComeFromTheTimer) {
     EXPECT_EQ(s->CurrentFrameTexture(), 0u);
     s->SetFlipBook(nullptr, 0.0f);
     EXPECT_EQ(s->CurrentFrameTexture(), 0u);
+}
+
+TEST(WaterCameras, MirroredAndRefractedEyes) {
+    CCamera source;
+    source.Set(Vector4{1, 5, 2, 1}, Vector4{1, 1, 6, 1}, Vector4{0, 1, 0, 0}, 0.25f, 0.8f, 0.5f, 100.0f, 1.5f, 1.0f);
+    const float plane[4] = {0, 1, 0, -2};  // y = 2
+    struct Case {
+        const char* name;
+        void (*build)(CCamera*, const CCamera&, const float*, float);
+        float eyeY, atY, roll;
+    };
+    const Case cases[] = {
+        {"reflection", CWaterShaderBase::SetReflectionCamera, -1.0f, 3.0f, -0.25f},
+        {"reflection at height",
+         [](CCamera* o, const CCamera& c, const float*, float s) { CWaterShaderBase::SetReflectionCameraAtHeight(o, c, 2.0f, s); },
+         -1.0f, 3.0f, -0.25f},
+        // Moved along the normal by (plane . p) x 0.33299005.
+        {"refraction", CWaterShaderBase::SetRefractionCamera, 5.0f + 3.0f * 0.33299005f, 1.0f - 0.33299005f, 0.25f},
+        {"refraction at height",
+         [](CCamera* o, const CCamera& c, const float*, float s) { CWaterShaderBase::SetRefractionCameraAtHeight(o, c, 2.0f, s); },
+         3.0f * 1.33299f + 2.0f, -1.33299f + 2.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        CCamera out;
+        c.build(&out, source, plane, 0.5f);
+        EXPECT_NEAR(out.eye.y, c.eyeY, 1e-5f) << c.name;
+        EXPECT_NEAR(out.at.y, c.atY, 1e-5f) << c.name;
+        EXPECT_EQ(out.eye.x, 1.0f) << c.name;
+        EXPECT_EQ(out.roll, c.roll) << c.name;
+        EXPECT_EQ(out.fovY, 0.4f) << c.name;
+        EXPECT_EQ(out.farClip, 100.0f) << c.name;
+    }
 }
 
 }  // namespace
