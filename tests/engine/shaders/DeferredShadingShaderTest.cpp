@@ -55,6 +55,11 @@ TEST_F(DeferredShadingShaderTest, MatricesTexturesAndTheMaterialTable) {
     EXPECT_EQ(s->pixelTextures[1], reinterpret_cast<std::uint64_t>(&depth->body));
     EXPECT_EQ(s->pixelTextures[2], reinterpret_cast<std::uint64_t>(&g0->body));
     EXPECT_EQ(s->pixelTextures[9], 0u) << "G-buffer texture 7 was not given";
+    // A singular camera matrix leaves the previous inverse in place.
+    std::fill(camera.viewProjection, camera.viewProjection + 16, 0.0f);
+    commit();
+    EXPECT_TRUE(Near(std::vector<float>(s->projectionToWorld, s->projectionToWorld + 16),
+                     {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}));
     s->End();
     // Released with the shader.
     drop();
