@@ -19,36 +19,30 @@ namespace {
 
 using PSet = CShaderParameterSet;
 using ShaderClass::Word;
-constexpr std::uint8_t PS = 2;
+using ShaderClass::kPS;
 
 #define AMBIENT_DESCS                                                                                    \
-    {"vAmbParam", PS, kParamFloat4, 0}, {"vAmbOccRat", PS, kParamFloat4, 0},                          \
-        {"vAmbSpcWgt", PS, kParamFloat4, 2}, {"nAmbSpcNum", PS, kParamInt, 0},                        \
-        {"vAmbDifScl", PS, kParamFloat4, 0}, {"vAmbSpcScl", PS, kParamFloat4, 0}
+    {"vAmbParam", kPS, kParamFloat4, 0}, {"vAmbOccRat", kPS, kParamFloat4, 0},                          \
+        {"vAmbSpcWgt", kPS, kParamFloat4, 2}, {"nAmbSpcNum", kPS, kParamInt, 0},                        \
+        {"vAmbDifScl", kPS, kParamFloat4, 0}, {"vAmbSpcScl", kPS, kParamFloat4, 0}
 const S_SHADER_PARAMETER_DESC kAmbientDescs[] = {AMBIENT_DESCS};
-const S_SHADER_PARAMETER_DESC kDeferredDescs[] = {AMBIENT_DESCS, {"mP2W", PS, kParamMatrix, 0},
-                                                  {"mV2W", PS, kParamMatrix, 0}};
-const S_SHADER_PARAMETER_DESC kMergeDescs[] = {AMBIENT_DESCS, {"mP2W", PS, kParamMatrix, 0},
-                                               {"mV2W", PS, kParamMatrix, 0}, {"vMerge", PS, kParamFloat4, 0}};
+const S_SHADER_PARAMETER_DESC kDeferredDescs[] = {AMBIENT_DESCS, {"mP2W", kPS, kParamMatrix, 0},
+                                                  {"mV2W", kPS, kParamMatrix, 0}};
+const S_SHADER_PARAMETER_DESC kMergeDescs[] = {AMBIENT_DESCS, {"mP2W", kPS, kParamMatrix, 0},
+                                               {"mV2W", kPS, kParamMatrix, 0}, {"vMerge", kPS, kParamFloat4, 0}};
 #undef AMBIENT_DESCS
 const S_SHADER_PARAMETER_BLOCK kAmbientBlock = {nullptr, 0, 6, kAmbientDescs};
 const S_SHADER_PARAMETER_BLOCK kDeferredBlock = {nullptr, 0, 8, kDeferredDescs};
 const S_SHADER_PARAMETER_BLOCK kMergeBlock = {nullptr, 0, 9, kMergeDescs};
 
-void hold(CResource*& slot, CResource* next) {
-    if (next) next->AddRef();
-    if (slot) slot->Release();
-    slot = next;
-}
-
-void invert(float out[16], const float in[16]) {
+void invertInto(float out[16], const float in[16]) {
     Matrix4 m, r;
     std::memcpy(m.m, in, 64);
     // A singular camera matrix keeps the previous value.
     if (MatrixInverse(&r, nullptr, &m)) std::memcpy(out, r.m, 64);
 }
 
-std::uint64_t viewOf(CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; }
+std::uint64_t deferredViewOf(CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; }
 
 }  // namespace
 
@@ -78,7 +72,7 @@ void CPhysicallyBasedStandardShader::SetKeyWord5(std::uint32_t v) { ShaderClass:
 const S_SHADER_PARAMETER_BLOCK* CPhysicallyBasedDeferredShadingShader::OwnParameters() { return &kDeferredBlock; }
 
 CPhysicallyBasedDeferredShadingShader::~CPhysicallyBasedDeferredShadingShader() {
-    for (CResource*& h : gbufferHolders) hold(h, nullptr);
+    for (CResource*& h : gbufferHolders) ShaderClass::Hold(h, nullptr);
     if (materialTable) materialTable->Release();
 }
 
@@ -117,8 +111,8 @@ void CPhysicallyBasedDeferredShadingShader::CommitChanges() {
     }
     const S_SHADER_ENVIRONMENT* env = context ? context->environment : nullptr;
     if (env && env->camera) {
-        invert(projectionToWorld, env->camera->viewProjection);
-        invert(viewToWorld, env->camera->view);
+        invertInto(projectionToWorld, env->camera->viewProjection);
+        invertInto(viewToWorld, env->camera->view);
         ShaderClass::MarkDirty(parameterSet, mP2W);
         ShaderClass::MarkDirty(parameterSet, mV2W);
     }
@@ -135,11 +129,11 @@ void CPhysicallyBasedDeferredShadingShader::OnSetTextureByKind(std::uint32_t kin
         return;
     }
     gbufferValues[entry] = value;
-    hold(gbufferHolders[entry], holder);
+    ShaderClass::Hold(gbufferHolders[entry], holder);
 }
 
 void CPhysicallyBasedDeferredShadingShader::SetDepthTexture(CTexture* holder) {
-    OnSetTextureByKind(8, viewOf(holder), holder);
+    OnSetTextureByKind(8, deferredViewOf(holder), holder);
 }
 
 void CPhysicallyBasedDeferredShadingShader::SetGBufferTextures(const std::uint64_t* values, CResource* const* holders,
@@ -151,7 +145,7 @@ void CPhysicallyBasedDeferredShadingShader::SetGBufferTextures(const std::uint64
 void CPhysicallyBasedDeferredShadingShader::SetGBufferTextureHolders(CTexture* const* holders, std::uint32_t n) {
     for (std::uint32_t i = 0; i < 8; ++i) {
         CTexture* t = i < n && holders ? holders[i] : nullptr;
-        OnSetTextureByKind(128 + i, viewOf(t), t);
+        OnSetTextureByKind(128 + i, deferredViewOf(t), t);
     }
 }
 
@@ -172,7 +166,7 @@ void CPhysicallyBasedDeferredShadingShader::SetKeyFlag0(bool on) { ShaderClass::
 const S_SHADER_PARAMETER_BLOCK* CPhysicallyBasedMergeRLRShader::OwnParameters() { return &kMergeBlock; }
 
 CPhysicallyBasedMergeRLRShader::~CPhysicallyBasedMergeRLRShader() {
-    for (CResource*& h : mergeHolders) hold(h, nullptr);
+    for (CResource*& h : mergeHolders) ShaderClass::Hold(h, nullptr);
 }
 
 bool CPhysicallyBasedMergeRLRShader::InitializeParameters() {
@@ -205,7 +199,7 @@ void CPhysicallyBasedMergeRLRShader::OnSetTextureByKind(std::uint32_t kind, std:
         return;
     }
     mergeValues[entry] = value;
-    hold(mergeHolders[entry], holder);
+    ShaderClass::Hold(mergeHolders[entry], holder);
 }
 
 void CPhysicallyBasedMergeRLRShader::CommitChanges() {

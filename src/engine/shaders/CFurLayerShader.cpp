@@ -16,25 +16,26 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-namespace L = furlayerparam;
-constexpr std::uint8_t VS = 1, PS = 2;
+namespace FurLayerP = furlayerparam;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 
 #define BASE_DESCS                                                                                        \
-    {"vTF", VS, kParamFloat3, 0}, {"vOmega", VS, kParamFloat4, 0}, {"vASp", VS | PS, kParamFloat2, 0}, \
-        {"FurUV", PS, kParamFloat, 0}
-const S_SHADER_PARAMETER_DESC kBaseDescs[] = {BASE_DESCS};
-const S_SHADER_PARAMETER_DESC kLayerDescs[] = {
+    {"vTF", kVS, kParamFloat3, 0}, {"vOmega", kVS, kParamFloat4, 0}, {"vASp", kVS | kPS, kParamFloat2, 0}, \
+        {"FurUV", kPS, kParamFloat, 0}
+const S_SHADER_PARAMETER_DESC kFurBaseDescs[] = {BASE_DESCS};
+const S_SHADER_PARAMETER_DESC kFurLayerDescs[] = {
     BASE_DESCS,
     {"EndDif", 0, kParamFloat4, 0},      {"EndAmb", 0, kParamFloat4, 0},      {"lLen", 0, kParamFloat, 0},
     {"nLayer", 0, kParamInt, 0},         {"RoC", 0, kParamFloat2, 0},         {"Offset", 0, kParamFloat4, 0},
-    {"vOfSc", VS | PS, kParamFloat4, 0}, {"curDif", VS | PS, kParamFloat4, 0}, {"curSpc", VS | PS, kParamFloat4, 0},
-    {"curAmb", VS | PS, kParamFloat4, 0},
+    {"vOfSc", kVS | kPS, kParamFloat4, 0}, {"curDif", kVS | kPS, kParamFloat4, 0}, {"curSpc", kVS | kPS, kParamFloat4, 0},
+    {"curAmb", kVS | kPS, kParamFloat4, 0},
 };
 #undef BASE_DESCS
-const S_SHADER_PARAMETER_BLOCK kBaseBlock = {nullptr, 0, 4, kBaseDescs};
-const S_SHADER_PARAMETER_BLOCK kLayerBlock = {nullptr, 0, 14, kLayerDescs};
+const S_SHADER_PARAMETER_BLOCK kFurBaseBlock = {nullptr, 0, 4, kFurBaseDescs};
+const S_SHADER_PARAMETER_BLOCK kFurLayerBlock = {nullptr, 0, 14, kFurLayerDescs};
 
-float gThreshold = 0.0f;
+float gFurThreshold = 0.0f;
 
 template <class T>
 struct FlagCreator : CShaderAccessoryCreator {
@@ -70,10 +71,10 @@ CFurRing::~CFurRing() {
 
 // ---- base ----
 
-const S_SHADER_PARAMETER_BLOCK* CFurLayerShaderBase::OwnParameters() { return &kBaseBlock; }
+const S_SHADER_PARAMETER_BLOCK* CFurLayerShaderBase::OwnParameters() { return &kFurBaseBlock; }
 
-void CFurLayerShaderBase::SetOpacityThreshold(float threshold) { gThreshold = threshold; }
-float CFurLayerShaderBase::GetOpacityThreshold() { return gThreshold; }
+void CFurLayerShaderBase::SetOpacityThreshold(float threshold) { gFurThreshold = threshold; }
+float CFurLayerShaderBase::GetOpacityThreshold() { return gFurThreshold; }
 
 CFurLayerShaderBase::~CFurLayerShaderBase() { SetRing(nullptr); }
 
@@ -87,8 +88,8 @@ void CFurLayerShaderBase::SetRing(CFurRing* next) {
 bool CFurLayerShaderBase::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
     const float tf[3] = {0.0f, -0.4f, 0.0f}, omega[4] = {0, 0, 0, 1};
-    PSet::SetFloat3(parameterSet, L::vTF, tf);
-    PSet::SetFloat4(parameterSet, L::vOmega, omega);
+    PSet::SetFloat3(parameterSet, FurLayerP::vTF, tf);
+    PSet::SetFloat4(parameterSet, FurLayerP::vOmega, omega);
     if (const auto* dir = static_cast<const CDirAccessory*>(FindAccessory("Dir"))) {
         if (dir->typeIs2 && dir->drawBase) ringPass = 0, drawBasePass = 1, basePassCount = 2;
         else if (dir->typeIs2) ringPass = 0, basePassCount = 1;
@@ -151,31 +152,31 @@ void CFurLayerShaderBase::CommitChanges() {
 
 // ---- layers ----
 
-const S_SHADER_PARAMETER_BLOCK* CFurLayerShader::OwnParameters() { return &kLayerBlock; }
+const S_SHADER_PARAMETER_BLOCK* CFurLayerShader::OwnParameters() { return &kFurLayerBlock; }
 
 bool CFurLayerShader::InitializeParameters() {
     if (!CFurLayerShaderBase::InitializeParameters()) return false;
     PSet* p = parameterSet;
     const float endDif[4] = {1, 1, 1, 0}, endAmb[4] = {1, 1, 1, 1}, roc[2] = {0.44f, 0.0f},
                 offset[4] = {0.405105f, 0.868689f, 1.0f, 0.4f};
-    PSet::SetFloat4(p, L::EndDif, endDif);
-    PSet::SetFloat4(p, L::EndAmb, endAmb);
-    PSet::SetFloat(p, L::lLen, 1.0f);
-    PSet::SetInt(p, L::nLayer, 12);
-    PSet::SetFloat2(p, L::RoC, roc);
-    PSet::SetFloat4(p, L::Offset, offset);
+    PSet::SetFloat4(p, FurLayerP::EndDif, endDif);
+    PSet::SetFloat4(p, FurLayerP::EndAmb, endAmb);
+    PSet::SetFloat(p, FurLayerP::lLen, 1.0f);
+    PSet::SetInt(p, FurLayerP::nLayer, 12);
+    PSet::SetFloat2(p, FurLayerP::RoC, roc);
+    PSet::SetFloat4(p, FurLayerP::Offset, offset);
     blendColourFlag = FindAccessory("BlendColor") != nullptr;
     return true;
 }
 
 std::uint32_t CFurLayerShader::GetPassCount() {
     CShader::GetPassCount();
-    ShaderClass::ClearDirty(parameterSet, L::nLayer);
+    ShaderClass::ClearDirty(parameterSet, FurLayerP::nLayer);
     return 65535;
 }
 
 bool CFurLayerShader::BeginPass(std::uint32_t pass) {
-    const std::int64_t layers = ShaderClass::Ints(parameterSet, L::nLayer)[0];
+    const std::int64_t layers = ShaderClass::Ints(parameterSet, FurLayerP::nLayer)[0];
     if (std::int64_t(pass) >= layers + std::int64_t(basePassCount)) return false;
     layerPass = pass;
     return CFurLayerShaderBase::BeginPass(std::min(basePassCount, pass));
@@ -183,7 +184,7 @@ bool CFurLayerShader::BeginPass(std::uint32_t pass) {
 
 void CFurLayerShader::EndPasses() {
     CDisplayList* list = context ? context->List() : nullptr;
-    if (ShaderClass::Ints(parameterSet, L::nLayer)[0] > 0 && list) {
+    if (ShaderClass::Ints(parameterSet, FurLayerP::nLayer)[0] > 0 && list) {
         list->SetBlendEnable(0, savedBlend);
         list->SetDepthWrite(savedDepthWrite);
         list->SetStencilWriteMask(savedStencilMask);
@@ -195,7 +196,7 @@ void CFurLayerShader::CommitChanges() {
     PSet* p = parameterSet;
     CDisplayList* list = context ? context->List() : nullptr;
     PSet* material = context ? context->sets[kSlotMaterial] : nullptr;
-    if (layerPass == 0) shellCount = ShaderClass::Ints(p, L::nLayer)[0];
+    if (layerPass == 0) shellCount = ShaderClass::Ints(p, FurLayerP::nLayer)[0];
     if (layerPass == basePassCount && list) {
         const CRenderContext::SFixedStates states = list->fixedStates();
         savedBlend = states.blendEnable[0];
@@ -207,27 +208,27 @@ void CFurLayerShader::CommitChanges() {
         S_FUR_SHELL_DESC d;
         const float* diffuse = ShaderClass::Floats(material, ctxparam::cDiff);
         const float* ambient = ShaderClass::Floats(material, ctxparam::cAmb);
-        const float* tip1 = ShaderClass::Floats(p, L::EndDif);
-        const float* tip2 = ShaderClass::Floats(p, L::EndAmb);
+        const float* tip1 = ShaderClass::Floats(p, FurLayerP::EndDif);
+        const float* tip2 = ShaderClass::Floats(p, FurLayerP::EndAmb);
         for (int c = 0; c < 4; ++c) d.root[c] = diffuse[c];
         for (int c = 0; c < 3; ++c) d.root[4 + c] = ambient[c];
         for (int c = 0; c < 4; ++c) d.tip[c] = tip1[c] * (blendColourFlag ? blendColour[c] : 1.0f);
         for (int c = 0; c < 3; ++c) d.tip[4 + c] = tip2[c] * (blendColourFlag ? blendColour[c] : 1.0f);
-        std::copy(ShaderClass::Floats(p, L::Offset), ShaderClass::Floats(p, L::Offset) + 4, d.droop);
+        std::copy(ShaderClass::Floats(p, FurLayerP::Offset), ShaderClass::Floats(p, FurLayerP::Offset) + 4, d.droop);
         d.shellCount = std::uint32_t(std::max(shellCount, 0));
-        d.length = ShaderClass::Floats(p, L::lLen)[0];
-        d.opacityCurve = ShaderClass::Floats(p, L::RoC)[0];
-        d.secondCurve = ShaderClass::Floats(p, L::RoC)[1];
+        d.length = ShaderClass::Floats(p, FurLayerP::lLen)[0];
+        d.opacityCurve = ShaderClass::Floats(p, FurLayerP::RoC)[0];
+        d.secondCurve = ShaderClass::Floats(p, FurLayerP::RoC)[1];
         float r[12];
         ComputeFurShellRecord(r, layerPass, d);
         const float* spec = ShaderClass::Floats(material, ctxparam::cSpec);
         const float curSpc[4] = {r[7] * spec[0], r[7] * spec[1], r[7] * spec[2], spec[3]};
-        PSet::SetFloat4(p, L::curDif, r);
-        PSet::SetFloat4(p, L::curAmb, r + 4);
-        PSet::SetFloat4(p, L::curSpc, curSpc);
-        PSet::SetFloat4(p, L::vOfSc, r + 8);
-        if (gThreshold > 0.0f && list) {
-            if (r[3] >= gThreshold) {
+        PSet::SetFloat4(p, FurLayerP::curDif, r);
+        PSet::SetFloat4(p, FurLayerP::curAmb, r + 4);
+        PSet::SetFloat4(p, FurLayerP::curSpc, curSpc);
+        PSet::SetFloat4(p, FurLayerP::vOfSc, r + 8);
+        if (gFurThreshold > 0.0f && list) {
+            if (r[3] >= gFurThreshold) {
                 list->SetDepthWrite(savedDepthWrite);
                 list->SetStencilWriteMask(savedStencilMask);
             } else {

@@ -19,42 +19,37 @@ namespace {
 
 using PSet = CShaderParameterSet;
 using ShaderClass::Word;
-constexpr std::uint8_t VS = 1, PS = 2;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 
 #define EDIT_DESCS                                                                                      \
-    {"mP2W", PS, kParamMatrix, 0}, {"mV2W", PS, kParamMatrix, 0}, {"mW2V", PS, kParamMatrix, 0},       \
-        {"mL2V", VS, kParamMatrix, 0}, {"mV2P", VS, kParamMatrix, 0}, {"fCameraNear", VS, kParamFloat, 0}, \
-        {"uvOffset", PS, kParamFloat2, 0}, {"vViewedPortPrm", VS, kParamFloat4, 0}
+    {"mP2W", kPS, kParamMatrix, 0}, {"mV2W", kPS, kParamMatrix, 0}, {"mW2V", kPS, kParamMatrix, 0},       \
+        {"mL2V", kVS, kParamMatrix, 0}, {"mV2P", kVS, kParamMatrix, 0}, {"fCameraNear", kVS, kParamFloat, 0}, \
+        {"uvOffset", kPS, kParamFloat2, 0}, {"vViewedPortPrm", kVS, kParamFloat4, 0}
 const S_SHADER_PARAMETER_DESC kEditDescs[] = {EDIT_DESCS};
 const S_SHADER_PARAMETER_DESC kDecalDescs[] = {EDIT_DESCS,
-                                               {"dcFade", PS, kParamFloat, 0},
-                                               {"emiScale", PS, kParamFloat, 0},
-                                               {"rcpScreenSize", PS, kParamFloat2, 0},
-                                               {"vGlbTimer", PS, kParamFloat3, 0}};
+                                               {"dcFade", kPS, kParamFloat, 0},
+                                               {"emiScale", kPS, kParamFloat, 0},
+                                               {"rcpScreenSize", kPS, kParamFloat2, 0},
+                                               {"vGlbTimer", kPS, kParamFloat3, 0}};
 #undef EDIT_DESCS
 const S_SHADER_PARAMETER_BLOCK kEditBlock = {nullptr, 0, 8, kEditDescs};
 const S_SHADER_PARAMETER_BLOCK kDecalBlock = {nullptr, 0, 12, kDecalDescs};
 
-void hold(CResource*& slot, CResource* next) {
-    if (next) next->AddRef();
-    if (slot) slot->Release();
-    slot = next;
-}
-
-Matrix4 load(const float m[16]) {
+Matrix4 loadMatrix(const float m[16]) {
     Matrix4 r;
     std::memcpy(r.m, m, 64);
     return r;
 }
 
-std::uint64_t viewOf(CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; }
+std::uint64_t editViewOf(CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; }
 
 }  // namespace
 
 const S_SHADER_PARAMETER_BLOCK* CPhysicallyBasedGBufferEditShader::OwnParameters() { return &kEditBlock; }
 
 CPhysicallyBasedGBufferEditShader::~CPhysicallyBasedGBufferEditShader() {
-    for (CResource*& h : holders) hold(h, nullptr);
+    for (CResource*& h : holders) ShaderClass::Hold(h, nullptr);
     if (materialTable) materialTable->Release();
 }
 
@@ -94,7 +89,7 @@ void CPhysicallyBasedGBufferEditShader::CommitChanges() {
     PSet* p = parameterSet;
     if (env && env->camera) {
         const S_SHADER_CAMERA& cam = *env->camera;
-        Matrix4 vp = load(cam.viewProjection), inverse;
+        Matrix4 vp = loadMatrix(cam.viewProjection), inverse;
         float port[4] = {1, 1, 0, 0};
         if (useViewedPort) {
             float W = 0.0f, H = 0.0f;
@@ -118,7 +113,7 @@ void CPhysicallyBasedGBufferEditShader::CommitChanges() {
         PSet::SetFloat4(p, vViewedPortPrm, port);
         // A singular matrix keeps the previous value.
         if (MatrixInverse(&inverse, nullptr, &vp)) std::memcpy(matrices[0], inverse.m, 64);
-        Matrix4 view = load(cam.view), viewInverse;
+        Matrix4 view = loadMatrix(cam.view), viewInverse;
         if (MatrixInverse(&viewInverse, nullptr, &view)) std::memcpy(matrices[1], viewInverse.m, 64);
         std::memcpy(matrices[2], cam.view, 64);
         for (std::uint32_t i = 0; i < 3; ++i) ShaderClass::MarkDirty(p, mP2W + i);
@@ -146,11 +141,11 @@ void CPhysicallyBasedGBufferEditShader::OnSetTextureByKind(std::uint32_t kind, s
     else if (kind >= 128 && kind <= 135) entry = std::int32_t(kind - 127);
     if (entry < 0) return;
     values[entry] = value;
-    hold(holders[entry], holder);
+    ShaderClass::Hold(holders[entry], holder);
 }
 
 void CPhysicallyBasedGBufferEditShader::SetDepthTexture(CTexture* holder) {
-    OnSetTextureByKind(8, viewOf(holder), holder);
+    OnSetTextureByKind(8, editViewOf(holder), holder);
 }
 
 void CPhysicallyBasedGBufferEditShader::SetGBufferTextures(const std::uint64_t* v, CResource* const* h,
@@ -162,7 +157,7 @@ void CPhysicallyBasedGBufferEditShader::SetGBufferTextures(const std::uint64_t* 
 void CPhysicallyBasedGBufferEditShader::SetGBufferTextureHolders(CTexture* const* h, std::uint32_t n) {
     for (std::uint32_t i = 0; i + reserved < 8; ++i) {
         CTexture* t = i < n && h ? h[i] : nullptr;
-        OnSetTextureByKind(128 + i, viewOf(t), t);
+        OnSetTextureByKind(128 + i, editViewOf(t), t);
     }
 }
 
@@ -190,14 +185,14 @@ CPhysicallyBasedDeferredDecalShader::CPhysicallyBasedDeferredDecalShader(CShader
 }
 
 CPhysicallyBasedDeferredDecalShader::~CPhysicallyBasedDeferredDecalShader() {
-    for (CResource*& h : decalHolders) hold(h, nullptr);
-    hold(extraHolder, nullptr);
+    for (CResource*& h : decalHolders) ShaderClass::Hold(h, nullptr);
+    ShaderClass::Hold(extraHolder, nullptr);
 }
 
 void CPhysicallyBasedDeferredDecalShader::SetDecalMaterial(const S_DECAL_MATERIAL& m) {
     for (std::uint32_t i = 0; i < 8; ++i) {
         decalValues[i] = m.values[i];
-        hold(decalHolders[i], m.holders[i]);
+        ShaderClass::Hold(decalHolders[i], m.holders[i]);
     }
     PSet::SetFloat(parameterSet, dcFade, m.fade);
     PSet::SetFloat(parameterSet, emiScale, m.emissiveScale);
@@ -208,7 +203,7 @@ void CPhysicallyBasedDeferredDecalShader::OnSetTextureByKind(std::uint32_t kind,
     if (kind == 134 || kind == 135) return;
     if (kind == 65) {
         extraValue = value;
-        hold(extraHolder, holder);
+        ShaderClass::Hold(extraHolder, holder);
         return;
     }
     CPhysicallyBasedGBufferEditShader::OnSetTextureByKind(kind, value, holder);

@@ -19,25 +19,18 @@ namespace {
 
 using PSet = CShaderParameterSet;
 using ShaderClass::Word;
-constexpr std::uint8_t VS = 1, PS = 2;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 const S_SHADER_PARAMETER_DESC kGlowDescs[] = {
-    {"gbDis", 0, kParamFloat3, 0}, {"gbPix", VS, kParamFloat2, 0}, {"gbOff", VS, kParamFloat4, 4},
-    {"gbW", PS, kParamFloat4, 8},  {"vLMOf", PS, kParamFloat2, 0},
+    {"gbDis", 0, kParamFloat3, 0}, {"gbPix", kVS, kParamFloat2, 0}, {"gbOff", kVS, kParamFloat4, 4},
+    {"gbW", kPS, kParamFloat4, 8},  {"vLMOf", kPS, kParamFloat2, 0},
 };
 const S_SHADER_PARAMETER_BLOCK kGlowBlock = {nullptr, 0, 5, kGlowDescs};
-constexpr float kTiny = 0.0011920929f;
+constexpr float kGlowTiny = 0.0011920929f;
 // Position x, y, z and texture u, v.
-constexpr float kQuad[20] = {-1, 1, 0.5f, 0, 0, 1, 1, 0.5f, 1, 0, -1, -1, 0.5f, 0, 1, 1, -1, 0.5f, 1, 1};
-constexpr S_VERTEX_ELEMENT kQuadElements[2] = {{0, 0, 2, 0, 0, 0}, {0, 12, 1, 0, 5, 0}};
-constexpr std::uint32_t kTriangleStrip = 4;
-
-void hold(CTexture*& slot, CTexture* next) {
-    if (next) next->AddRef();
-    if (slot) slot->Release();
-    slot = next;
-}
-
-bool equalOrAOne(std::uint32_t a, std::uint32_t b) { return a == b || (a == 1 && b == 0); }
+constexpr float kGlowQuad[20] = {-1, 1, 0.5f, 0, 0, 1, 1, 0.5f, 1, 0, -1, -1, 0.5f, 0, 1, 1, -1, 0.5f, 1, 1};
+constexpr S_VERTEX_ELEMENT kGlowQuadElements[2] = {{0, 0, 2, 0, 0, 0}, {0, 12, 1, 0, 5, 0}};
+constexpr std::uint32_t kGlowStrip = 4;
 
 }  // namespace
 
@@ -48,7 +41,7 @@ void ComputeGlowWeights(float rows[32], const float spreads[3], std::uint32_t ta
     for (std::uint32_t c = 0; c < 4; ++c) {
         const float s = c < 3 ? spreads[c] : largest;
         float w[8] = {1.0f};
-        if (std::fabs(s) > kTiny) {
+        if (std::fabs(s) > kGlowTiny) {
             float sum = 0.0f;
             for (std::uint32_t i = 1; i < n; ++i) {
                 const float x = bilinear ? (2.0f * float(i - 1) + 1.5f) * k : float(i) * k;
@@ -56,7 +49,7 @@ void ComputeGlowWeights(float rows[32], const float spreads[3], std::uint32_t ta
                 sum += w[i];
             }
             const float total = 1.0f + 2.0f * sum;
-            if (std::fabs(total) > kTiny)
+            if (std::fabs(total) > kGlowTiny)
                 for (std::uint32_t i = 0; i < n; ++i) w[i] /= total;
         }
         for (std::uint32_t i = 0; i < 8; ++i) rows[4 * i + c] = i < n ? w[i] : 0.0f;
@@ -70,9 +63,9 @@ CGaussianGlowShader::CGaussianGlowShader(CShaderContext* context) : CShader(cont
 CGaussianGlowShader::~CGaussianGlowShader() {
     if (declaration) CResource::LockedRelease(declaration);
     if (quad) quad->Release();
-    hold(source, nullptr);
-    hold(temporary, nullptr);
-    hold(result, nullptr);
+    ShaderClass::Hold(source, nullptr);
+    ShaderClass::Hold(temporary, nullptr);
+    ShaderClass::Hold(result, nullptr);
 }
 
 bool CGaussianGlowShader::InitializeParameters() {
@@ -84,8 +77,8 @@ bool CGaussianGlowShader::InitializeParameters() {
     cachedWidth = 0;
     const float spread[3] = {25.0f, 5.0f, 0.0f};
     PSet::SetFloat3(p, gbDis, spread);
-    if (device && !declaration) declaration = device->GetVertexDeclaration(kQuadElements, 2);
-    if (device && !quad) quad = device->CreateVertexBuffer(kQuad, sizeof kQuad, false);
+    if (device && !declaration) declaration = device->GetVertexDeclaration(kGlowQuadElements, 2);
+    if (device && !quad) quad = device->CreateVertexBuffer(kGlowQuad, sizeof kGlowQuad, false);
     return declaration && quad;
 }
 
@@ -103,9 +96,9 @@ void CGaussianGlowShader::SetBilinearTaps(bool on) {
 
 bool CGaussianGlowShader::SetTextures(CTexture* s, CTexture* t, CTexture* r) {
     if (t == s || t == r) return false;
-    hold(source, s);
-    hold(temporary, t);
-    hold(result, r);
+    ShaderClass::Hold(source, s);
+    ShaderClass::Hold(temporary, t);
+    ShaderClass::Hold(result, r);
     for (CTexture* x : {s, t, r})
         if (x) x->body.sampling = std::uint16_t((x->body.sampling & 0x3F0) | 0x1400);
     if (r) {
@@ -188,7 +181,7 @@ void CGaussianGlowShader::Blur() {
         PSet::SetBlock(parameterSet, gbOff, offsets[axis], 64);
         ShaderClass::MarkRows(parameterSet, gbOff, rows);
         CShader::CommitChanges();
-        list->Draw(kTriangleStrip, 0, 4);
+        list->Draw(kGlowStrip, 0, 4);
         list->PopRenderTargets(0);
     }
     PSet::SetBlock(parameterSet, gbOff, offsets[0], 64);
@@ -223,10 +216,10 @@ void CGaussianGlowShader::CommitChanges() {
 }
 
 bool CGaussianGlowShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
-    if (Word(a, 0) != Word(b, 0) || (Word(a, 1) != 0) != (Word(b, 1) != 0) || !equalOrAOne(Word(a, 2), Word(b, 2)))
+    if (Word(a, 0) != Word(b, 0) || (Word(a, 1) != 0) != (Word(b, 1) != 0) || !ShaderClass::EqualOrAOne(Word(a, 2), Word(b, 2)))
         return false;
     if (!lit_) return true;
-    return Word(a, 3) == Word(b, 3) && (Word(a, 5) != 0) == (Word(b, 5) != 0) && equalOrAOne(Word(a, 4), Word(b, 4));
+    return Word(a, 3) == Word(b, 3) && (Word(a, 5) != 0) == (Word(b, 5) != 0) && ShaderClass::EqualOrAOne(Word(a, 4), Word(b, 4));
 }
 
 }  // namespace vexa

@@ -15,21 +15,16 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-constexpr std::uint8_t VS = 1, PS = 2;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 const S_SHADER_PARAMETER_DESC kMipDescs[] = {
-    {"vResPrm", VS, kParamFloat2, 0}, {"vGusPrm", PS, kParamFloat4, 0}, {"vGusWgt", PS, kParamFloat4, 8},
-    {"vGgxPrm", PS, kParamFloat4, 0}, {"vSrcRes", PS, kParamFloat4, 0},
+    {"vResPrm", kVS, kParamFloat2, 0}, {"vGusPrm", kPS, kParamFloat4, 0}, {"vGusWgt", kPS, kParamFloat4, 8},
+    {"vGgxPrm", kPS, kParamFloat4, 0}, {"vSrcRes", kPS, kParamFloat4, 0},
 };
 const S_SHADER_PARAMETER_BLOCK kMipBlock = {nullptr, 0, 5, kMipDescs};
-constexpr float kTiny = 0.0011920929f;
+constexpr float kMipTiny = 0.0011920929f;
 
-void hold(CTexture*& slot, CTexture* next) {
-    if (next) next->AddRef();
-    if (slot) slot->Release();
-    slot = next;
-}
-
-std::uint64_t valueOf(const CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; }
+std::uint64_t mipValueOf(const CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; }
 
 }  // namespace
 
@@ -37,7 +32,7 @@ void ComputeMipChainWeights(float rows[32], std::uint32_t component, float sprea
     const std::uint32_t k = std::min<std::uint32_t>(taps + 1, 8);
     float w[8] = {};
     w[0] = 1.0f;
-    if (std::fabs(spread) > kTiny) {
+    if (std::fabs(spread) > kMipTiny) {
         const float s = width * 0.00390625f;
         const float step = s > 0.0f ? 1.0f / s : s;
         float sum = 0.0f;
@@ -47,7 +42,7 @@ void ComputeMipChainWeights(float rows[32], std::uint32_t component, float sprea
             sum += w[i];
         }
         const float total = 1.0f + 2.0f * sum;
-        if (std::fabs(total) > kTiny)
+        if (std::fabs(total) > kMipTiny)
             for (std::uint32_t i = 0; i < k; ++i) w[i] /= total;
     }
     for (std::uint32_t i = 0; i < k; ++i) rows[4 * i + component] = w[i];
@@ -56,10 +51,10 @@ void ComputeMipChainWeights(float rows[32], std::uint32_t component, float sprea
 const S_SHADER_PARAMETER_BLOCK* CGaussianMipChainShader::OwnParameters() { return &kMipBlock; }
 
 CGaussianMipChainShader::~CGaussianMipChainShader() {
-    hold(source, nullptr);
-    hold(target, nullptr);
-    hold(temporary, nullptr);
-    for (CTexture*& v : levelViews) hold(v, nullptr);
+    ShaderClass::Hold(source, nullptr);
+    ShaderClass::Hold(target, nullptr);
+    ShaderClass::Hold(temporary, nullptr);
+    for (CTexture*& v : levelViews) ShaderClass::Hold(v, nullptr);
 }
 
 bool CGaussianMipChainShader::InitializeParameters() {
@@ -99,7 +94,7 @@ bool CGaussianMipChainShader::SetTarget(CTexture* texture, std::uint32_t most) {
         if (levelViews[i]) levelViews[i]->Release();
         levelViews[i] = views[i];
     }
-    hold(target, texture);
+    ShaderClass::Hold(target, texture);
     levels = count;
     return true;
 }
@@ -108,14 +103,14 @@ bool CGaussianMipChainShader::SetTargetWithViews(CTexture* texture, CTexture* co
     const std::uint32_t count = texture ? std::min(most, texture->GetMipLevels()) : 0;
     if (texture == target && count == levels) return true;
     const std::uint32_t read = count ? std::min(count - 1, kMaxLevels) : 0;
-    for (std::uint32_t i = 0; i < kMaxLevels; ++i) hold(levelViews[i], i < read && views ? views[i] : nullptr);
-    hold(target, texture);
+    for (std::uint32_t i = 0; i < kMaxLevels; ++i) ShaderClass::Hold(levelViews[i], i < read && views ? views[i] : nullptr);
+    ShaderClass::Hold(target, texture);
     levels = count;
     return true;
 }
 
-void CGaussianMipChainShader::SetSource(CTexture* texture) { hold(source, texture); }
-void CGaussianMipChainShader::SetTemporaryTarget(CTexture* texture) { hold(temporary, texture); }
+void CGaussianMipChainShader::SetSource(CTexture* texture) { ShaderClass::Hold(source, texture); }
+void CGaussianMipChainShader::SetTemporaryTarget(CTexture* texture) { ShaderClass::Hold(temporary, texture); }
 
 void CGaussianMipChainShader::SetViewValues(float a, float b) {
     const float* old = ShaderClass::Floats(parameterSet, vGgxPrm);
@@ -246,7 +241,7 @@ void CGaussianMipChainShader::CommitChanges() {
             height = float(std::max<std::uint32_t>(target->GetHeight() >> (level - 1), 1));
         }
         const std::uint32_t slot = std::min<std::uint32_t>(ShaderClass::SlotOfKind(this, 128), 15);
-        pixelTextures[slot] = valueOf(image);
+        pixelTextures[slot] = mipValueOf(image);
         PSet* p = parameterSet;
         if (mode == 1) {
             if (pass & 1) {

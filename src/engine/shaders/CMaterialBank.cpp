@@ -14,28 +14,28 @@ namespace vexa {
 namespace {
 
 constexpr std::uint16_t kBankAllocTag = 6;
-constexpr std::uint32_t kMagic = 0x534C4342;    // "BCLS"
-constexpr std::uint32_t kVersion = 0x30303031;  // "1000"
+constexpr std::uint32_t kBankMagic = 0x534C4342;    // "BCLS"
+constexpr std::uint32_t kBankVersion = 0x30303031;  // "1000"
 
-std::uint32_t word(const std::uint8_t* p, std::size_t at) {
+std::uint32_t bankWord(const std::uint8_t* p, std::size_t at) {
     std::uint32_t v;
     std::memcpy(&v, p + at, 4);
     return v;
 }
 
-std::uint64_t round16(std::uint64_t n) { return (n + 15) & ~std::uint64_t(15); }
+std::uint64_t bankRound16(std::uint64_t n) { return (n + 15) & ~std::uint64_t(15); }
 
 }  // namespace
 
 CMaterialBank* CMaterialBank::Read(const std::uint8_t* data, std::size_t size, bool names, CGraphicsDevice* device,
                                    IMemoryAllocator* allocator) {
     if (!data || size < kHeaderSize) return nullptr;
-    if (word(data, 0) != kMagic || word(data, 4) != kVersion) return nullptr;
-    const std::uint64_t n = word(data, 12);
+    if (bankWord(data, 0) != kBankMagic || bankWord(data, 4) != kBankVersion) return nullptr;
+    const std::uint64_t n = bankWord(data, 12);
     if (n == 0) return nullptr;
-    const std::uint64_t recordsEnd = word(data, 16);
-    const std::uint64_t nameSize = word(data, 20);
-    const std::uint64_t textureStart = word(data, 24);
+    const std::uint64_t recordsEnd = bankWord(data, 16);
+    const std::uint64_t nameSize = bankWord(data, 20);
+    const std::uint64_t textureStart = bankWord(data, 24);
     // The records, then the names, then the gap up to the texture must all
     // lie in the bytes given; the texture starts where the skip lands.
     const std::uint64_t recordsAt = kHeaderSize;
@@ -65,8 +65,8 @@ CMaterialBank* CMaterialBank::Read(const std::uint8_t* data, std::size_t size, b
 
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator) return nullptr;
-    const std::uint64_t objectBytes = round16(sizeof(CMaterialBank));
-    const std::uint64_t recordBytes = round16(n * sizeof(S_MATERIAL_BANK_RECORD));
+    const std::uint64_t objectBytes = bankRound16(sizeof(CMaterialBank));
+    const std::uint64_t recordBytes = bankRound16(n * sizeof(S_MATERIAL_BANK_RECORD));
     const std::uint64_t total = objectBytes + recordBytes + (readNames ? nameSize : 0);
     const AllocInfo info{kBankAllocTag, 0, nullptr};
     auto* memory = static_cast<std::uint8_t*>(allocator->Alloc(total, &info));
@@ -79,7 +79,7 @@ CMaterialBank* CMaterialBank::Read(const std::uint8_t* data, std::size_t size, b
     for (std::uint64_t k = 0; k < n; ++k) {
         const std::uint8_t* r = data + recordsAt + k * kRecordSize;
         S_MATERIAL_BANK_RECORD& out = bank->records_[k];
-        for (int c = 0; c < 3; ++c) out.scale[c] = word(r, 4 + 4 * c);
+        for (int c = 0; c < 3; ++c) out.scale[c] = bankWord(r, 4 + 4 * c);
         std::memcpy(out.offset, r + 16, 16);
         std::memcpy(out.size, r + 32, 16);
         std::memcpy(out.ambient, r + 80, 16);

@@ -16,19 +16,17 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-namespace B = bankparam;
-constexpr std::uint8_t PS = 2;
+namespace BankP = bankparam;
+using ShaderClass::kPS;
 
 const S_SHADER_PARAMETER_DESC kBankDescs[] = {
-    {"MBNum", 0, kParamInt, 0},   {"MBIdx", 0, kParamInt, 4},   {"rDirt", PS, kParamFloat, 0},
-    {"MBOff", PS, kParamFloat4, 4}, {"MBSiz", PS, kParamFloat4, 4}, {"MBsc", PS, kParamFloat4, 4},
-    {"MBAmb", PS, kParamFloat4, 4},
+    {"MBNum", 0, kParamInt, 0},   {"MBIdx", 0, kParamInt, 4},   {"rDirt", kPS, kParamFloat, 0},
+    {"MBOff", kPS, kParamFloat4, 4}, {"MBSiz", kPS, kParamFloat4, 4}, {"MBsc", kPS, kParamFloat4, 4},
+    {"MBAmb", kPS, kParamFloat4, 4},
 };
 const S_SHADER_PARAMETER_BLOCK kBankBlock = {nullptr, 0, 7, kBankDescs};
 
 using ShaderClass::Word;
-
-bool equalOrAOne(std::uint32_t a, std::uint32_t b) { return a == b || (a == 1 && b == 0); }
 
 }  // namespace
 
@@ -60,25 +58,25 @@ bool CMaterialBankShader::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
     LoadBankFromProgram();
     PSet* p = parameterSet;
-    PSet::SetBlock(p, B::MBSiz, sizes_, 64);
-    PSet::SetBlock(p, B::MBsc, scales_, 64);
-    PSet::SetBlock(p, B::MBAmb, ambients_, 64);
-    PSet::SetBlock(p, B::MBOff, offsets_, 64);
-    PSet::SetFloat(p, B::rDirt, 1.0f);
-    PSet::SetInt(p, B::MBNum, 1);
+    PSet::SetBlock(p, BankP::MBSiz, sizes_, 64);
+    PSet::SetBlock(p, BankP::MBsc, scales_, 64);
+    PSet::SetBlock(p, BankP::MBAmb, ambients_, 64);
+    PSet::SetBlock(p, BankP::MBOff, offsets_, 64);
+    PSet::SetFloat(p, BankP::rDirt, 1.0f);
+    PSet::SetInt(p, BankP::MBNum, 1);
     const std::int32_t zero[4] = {};
-    PSet::SetIntArray(p, B::MBIdx, 0, 4, zero);
+    PSet::SetIntArray(p, BankP::MBIdx, 0, 4, zero);
     // The defaults count as a change, so the first commit copies.
-    ShaderClass::MarkDirty(p, B::MBNum);
+    ShaderClass::MarkDirty(p, BankP::MBNum);
     return true;
 }
 
 void CMaterialBankShader::CopyRecords() {
     PSet* p = parameterSet;
-    const std::int32_t num = ShaderClass::Ints(p, B::MBNum)[0];
+    const std::int32_t num = ShaderClass::Ints(p, BankP::MBNum)[0];
     const std::uint32_t n = std::uint32_t(std::clamp(num, 0, 4));
     ShaderClass::SetKeyWord(this, 0, n);
-    const std::int32_t* idx = ShaderClass::Ints(p, B::MBIdx);
+    const std::int32_t* idx = ShaderClass::Ints(p, BankP::MBIdx);
     for (std::uint32_t i = 0; i < n; ++i) {
         const S_MATERIAL_BANK_RECORD* r = idx[i] >= 0 ? bank_->Record(std::uint32_t(idx[i])) : nullptr;
         if (r) {
@@ -94,16 +92,16 @@ void CMaterialBankShader::CopyRecords() {
             std::fill(ambients_ + 4 * i, ambients_ + 4 * i + 4, 0.0f);
         }
     }
-    for (std::uint32_t k : {B::MBOff, B::MBSiz, B::MBsc, B::MBAmb}) ShaderClass::MarkRows(p, k, n);
+    for (std::uint32_t k : {BankP::MBOff, BankP::MBSiz, BankP::MBsc, BankP::MBAmb}) ShaderClass::MarkRows(p, k, n);
 }
 
 void CMaterialBankShader::CommitChanges() {
     PSet* p = parameterSet;
-    const bool copy = bank_ && (ShaderClass::IsDirty(p, B::MBNum) || ShaderClass::IsDirty(p, B::MBIdx));
+    const bool copy = bank_ && (ShaderClass::IsDirty(p, BankP::MBNum) || ShaderClass::IsDirty(p, BankP::MBIdx));
     if (copy) CopyRecords();
     // CPU-only values: nothing to upload.
-    ShaderClass::ClearDirty(p, B::MBNum);
-    ShaderClass::ClearDirty(p, B::MBIdx);
+    ShaderClass::ClearDirty(p, BankP::MBNum);
+    ShaderClass::ClearDirty(p, BankP::MBIdx);
     const bool reselect = (flags & kFlagVariantDirty) != 0;
     if (reselect) SelectVariant(), flags &= ~kFlagVariantDirty;
     UpdateTechnique();
@@ -116,12 +114,12 @@ void CMaterialBankShader::CommitChanges() {
 bool CMaterialBankShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
     const bool bothAny = Word(a, 2) == 0xFFFFFFFFu && Word(b, 2) == 0xFFFFFFFFu;
     if (!bothAny && Word(a, 0) != Word(b, 0)) return false;
-    return equalOrAOne(Word(a, 1), Word(b, 1)) && equalOrAOne(Word(a, 2), Word(b, 2));
+    return ShaderClass::EqualOrAOne(Word(a, 1), Word(b, 1)) && ShaderClass::EqualOrAOne(Word(a, 2), Word(b, 2));
 }
 
 bool CLitMaterialBankShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
     if (!CMaterialBankShader::VariantKeyMatches(a, b)) return false;
-    return Word(a, 3) == Word(b, 3) && (Word(a, 5) != 0) == (Word(b, 5) != 0) && equalOrAOne(Word(a, 4), Word(b, 4));
+    return Word(a, 3) == Word(b, 3) && (Word(a, 5) != 0) == (Word(b, 5) != 0) && ShaderClass::EqualOrAOne(Word(a, 4), Word(b, 4));
 }
 
 void CMaterialBankShader::SetKeyWord1(std::uint32_t value) { ShaderClass::SetKeyWord(this, 1, value); }
@@ -129,13 +127,13 @@ std::uint32_t CMaterialBankShader::KeyWord1() const { return ShaderClass::KeyWor
 std::uint32_t CMaterialBankShader::KeyWord2() const { return ShaderClass::KeyWord(this, 2, true, 0); }
 
 std::uint32_t CMaterialBankShader::GetChoiceCount(std::uint32_t parameter) const {
-    if (parameter == B::MBIdx) return bank_ ? bank_->Count() : 0;
+    if (parameter == BankP::MBIdx) return bank_ ? bank_->Count() : 0;
     return 0;
 }
 
 std::uint32_t CMaterialBankShader::GetChoiceName(char* buffer, std::uint32_t size, std::uint32_t parameter,
                                                  std::uint32_t index) const {
-    if (parameter != B::MBIdx || !buffer || size == 0) return 0;
+    if (parameter != BankP::MBIdx || !buffer || size == 0) return 0;
     buffer[0] = 0;
     if (!bank_ || index >= bank_->Count()) return 0;
     if (bank_->HasNames()) {
@@ -174,7 +172,7 @@ void CMaterialBankShader::ApplyParameterList(const S_SHADER_PARAMETER_ENTRY* ent
             const std::uint32_t found = bank_->FindIndex(name.c_str());
             if (found != 0xFFFFFFFFu) {
                 const std::int32_t v = std::int32_t(found);
-                PSet::SetIntArray(parameterSet, B::MBIdx, element, 1, &v);
+                PSet::SetIntArray(parameterSet, BankP::MBIdx, element, 1, &v);
             }
             ++element;
             if (end >= text.size()) break;

@@ -18,17 +18,18 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-constexpr std::uint8_t VS = 1, PS = 2;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 const S_SHADER_PARAMETER_DESC kNoiseDescs[] = {
-    {"vSamplingRangeU", VS, kParamFloat4, 0}, {"vSamplingRangeV", VS, kParamFloat4, 0},
-    {"vSamplingOffset", PS, kParamFloat4, 0}, {"nOctave", PS, kParamInt, 4},
-    {"vPersistence", PS, kParamFloat4, 0},    {"vNoiseScale", PS, kParamFloat4, 0},
+    {"vSamplingRangeU", kVS, kParamFloat4, 0}, {"vSamplingRangeV", kVS, kParamFloat4, 0},
+    {"vSamplingOffset", kPS, kParamFloat4, 0}, {"nOctave", kPS, kParamInt, 4},
+    {"vPersistence", kPS, kParamFloat4, 0},    {"vNoiseScale", kPS, kParamFloat4, 0},
 };
 const S_SHADER_PARAMETER_BLOCK kNoiseBlock = {nullptr, 0, 6, kNoiseDescs};
 // Two floats of position.
-constexpr S_VERTEX_ELEMENT kQuadElement[1] = {{0, 0, 1, 0, 0, 0}};
-constexpr float kQuad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-constexpr std::uint32_t kTriangleStrip = 4;
+constexpr S_VERTEX_ELEMENT kNoiseQuadElement[1] = {{0, 0, 1, 0, 0, 0}};
+constexpr float kNoiseQuad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+constexpr std::uint32_t kNoiseStrip = 4;
 
 }  // namespace
 
@@ -51,8 +52,8 @@ CNoiseShader::~CNoiseShader() {
 
 bool CNoiseShader::InitializeParameters() {
     if (!CShader::InitializeParameters() || !device) return false;
-    declaration = device->GetVertexDeclaration(kQuadElement, 1);
-    quad = device->CreateVertexBuffer(kQuad, sizeof kQuad, false);
+    declaration = device->GetVertexDeclaration(kNoiseQuadElement, 1);
+    quad = device->CreateVertexBuffer(kNoiseQuad, sizeof kNoiseQuad, false);
     return declaration && quad && BuildTexture();
 }
 
@@ -125,7 +126,7 @@ bool CNoiseShader::Draw(const SNoiseParams& params) {
     list->SetAlphaTestEnable(false);
     list->SetVertexDeclaration(declaration);
     list->SetVertexBuffer(0, quad, 8, 0);
-    list->Draw(kTriangleStrip, 0, 4);
+    list->Draw(kNoiseStrip, 0, 4);
     list->SetCullMode(saved.cullMode);
     list->SetDepthWrite(saved.depthWrite);
     list->SetBlendEnable(0, saved.blendEnable[0]);

@@ -16,27 +16,22 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-constexpr std::uint8_t VS = 1, PS = 2;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 const S_SHADER_PARAMETER_DESC kOutlineDescs[] = {
-    {"vOLIntensity", VS, kParamFloat2, 0},  {"fOLZDecayRatio", VS, kParamFloat, 0},
-    {"bOLInvisible", PS, kParamBool, 0},    {"fOLThicknessConstantRatio", VS, kParamFloat, 0},
-    {"fAdjByAspect", VS, kParamFloat, 0},   {"fOLLtEfFade", PS, kParamFloat, 0},
-    {"vOLAmbEfScaler", PS, kParamFloat3, 0}, {"vOLLPVEfScaler", PS, kParamFloat3, 0},
-    {"fOLSSTexScaler", VS, kParamFloat, 0}, {"vOLColorScaler", PS, kParamFloat3, 0},
-    {"fOLCSatFade", PS, kParamFloat, 0},    {"vScreenSizeInverse", VS | PS, kParamFloat2, 0},
-    {"vOLAParams", VS, kParamFloat2, 0},    {"fOLPtnFade", PS, kParamFloat, 0},
-    {"fOLZScale", VS, kParamFloat, 0},      {"vOLNearFar", VS, kParamFloat2, 0},
-    {"fOLFadeThick", VS, kParamFloat, 0},
+    {"vOLIntensity", kVS, kParamFloat2, 0},  {"fOLZDecayRatio", kVS, kParamFloat, 0},
+    {"bOLInvisible", kPS, kParamBool, 0},    {"fOLThicknessConstantRatio", kVS, kParamFloat, 0},
+    {"fAdjByAspect", kVS, kParamFloat, 0},   {"fOLLtEfFade", kPS, kParamFloat, 0},
+    {"vOLAmbEfScaler", kPS, kParamFloat3, 0}, {"vOLLPVEfScaler", kPS, kParamFloat3, 0},
+    {"fOLSSTexScaler", kVS, kParamFloat, 0}, {"vOLColorScaler", kPS, kParamFloat3, 0},
+    {"fOLCSatFade", kPS, kParamFloat, 0},    {"vScreenSizeInverse", kVS | kPS, kParamFloat2, 0},
+    {"vOLAParams", kVS, kParamFloat2, 0},    {"fOLPtnFade", kPS, kParamFloat, 0},
+    {"fOLZScale", kVS, kParamFloat, 0},      {"vOLNearFar", kVS, kParamFloat2, 0},
+    {"fOLFadeThick", kVS, kParamFloat, 0},
 };
 const S_SHADER_PARAMETER_BLOCK kOutlineBlock = {nullptr, 0, 17, kOutlineDescs};
 
-COutlineParameter* gGlobal = nullptr;
-
-void hold(CResource*& slot, CResource* next) {
-    if (next) next->AddRef();
-    if (slot) slot->Release();
-    slot = next;
-}
+COutlineParameter* gOutlineGlobal = nullptr;
 
 }  // namespace
 
@@ -75,21 +70,21 @@ const S_SHADER_PARAMETER_BLOCK* COutlineShader::OwnParameters() { return &kOutli
 
 void COutlineShader::SetGlobalParameter(COutlineParameter* object) {
     if (object) object->AddRef();
-    if (gGlobal) gGlobal->Release();
-    gGlobal = object;
+    if (gOutlineGlobal) gOutlineGlobal->Release();
+    gOutlineGlobal = object;
 }
 
-COutlineParameter* COutlineShader::GetGlobalParameter() { return gGlobal; }
+COutlineParameter* COutlineShader::GetGlobalParameter() { return gOutlineGlobal; }
 
 COutlineShader::~COutlineShader() {
-    hold(holder128, nullptr);
-    hold(holder65, nullptr);
+    ShaderClass::Hold(holder128, nullptr);
+    ShaderClass::Hold(holder65, nullptr);
 }
 
 namespace {
 
 // The parameter object's values into the shader's parameters.
-void copyFrom(PSet* p, const float intensity[2], float zDecay, float thickness, float lightFade,
+void outlineCopyFrom(PSet* p, const float intensity[2], float zDecay, float thickness, float lightFade,
               const float ambient[3], const float volume[3], float ssTexture, const float colour[3],
               float saturationFade, const float a[2], float patternFade, float zScale, const float nearFar[2],
               float fadeThick) {
@@ -109,8 +104,8 @@ void copyFrom(PSet* p, const float intensity[2], float zDecay, float thickness, 
     PSet::SetFloat(p, COutlineShader::fOLFadeThick, fadeThick);
 }
 
-void copyObject(PSet* p, const COutlineParameter& o) {
-    copyFrom(p, o.intensity, o.zDecayRatio, o.thicknessConstantRatio, o.lightEffectFade, o.ambientEffectScaler,
+void outlineCopyObject(PSet* p, const COutlineParameter& o) {
+    outlineCopyFrom(p, o.intensity, o.zDecayRatio, o.thicknessConstantRatio, o.lightEffectFade, o.ambientEffectScaler,
              o.lightVolumeEffectScaler, o.screenSpaceTextureScaler, o.colourScaler, o.colourSaturationFade,
              o.aParameters, o.patternFade, o.zScale, o.nearFar, o.fadeThickness);
 }
@@ -121,7 +116,7 @@ bool COutlineShader::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
     PSet* p = parameterSet;
     const float zero2[2] = {}, one3[3] = {1, 1, 1}, a[2] = {0.0f, 350.0f}, one2[2] = {1, 1};
-    copyFrom(p, zero2, 0.0f, 0.0f, 0.0f, one3, one3, 1.0f, one3, 0.0f, a, 0.0f, 0.0f, zero2, 0.0f);
+    outlineCopyFrom(p, zero2, 0.0f, 0.0f, 0.0f, one3, one3, 1.0f, one3, 0.0f, a, 0.0f, 0.0f, zero2, 0.0f);
     PSet::SetInt(p, bOLInvisible, 0);
     PSet::SetFloat(p, fAdjByAspect, 1.0f);
     PSet::SetFloat2(p, vScreenSizeInverse, one2);
@@ -162,7 +157,7 @@ void COutlineShader::CommitChanges() {
             break;
         }
     }
-    if (gGlobal) copyObject(p, *gGlobal);
+    if (gOutlineGlobal) outlineCopyObject(p, *gOutlineGlobal);
     const std::uint32_t slot128 = ShaderClass::SlotOfKind(this, 128), slot65 = ShaderClass::SlotOfKind(this, 65);
     if (slot128 < 16) pixelTextures[slot128] = value128;
     if (slot65 < 16) pixelTextures[slot65] = value65;
@@ -172,10 +167,10 @@ void COutlineShader::CommitChanges() {
 void COutlineShader::OnSetTextureByKind(std::uint32_t kind, std::uint64_t value, CResource* holder) {
     if (kind == 128) {
         value128 = value;
-        hold(holder128, holder);
+        ShaderClass::Hold(holder128, holder);
     } else if (kind == 65) {
         value65 = value;
-        hold(holder65, holder);
+        ShaderClass::Hold(holder65, holder);
     }
 }
 

@@ -12,22 +12,21 @@ namespace {
 
 using PSet = CShaderParameterSet;
 using ShaderClass::Word;
-constexpr std::uint8_t VSPS = 3;
+using ShaderClass::kVS;
+using ShaderClass::kPS;
 const S_SHADER_PARAMETER_DESC kRefractiveDescs[] = {
-    {"cRefl", 0, kParamFloat4, 0},    {"cF0", VSPS, kParamFloat4, 0},     {"mW2E", VSPS, kParamFloat4, 3},
-    {"cRefr", VSPS, kParamFloat4, 0}, {"rRefIdx", VSPS, kParamFloat4, 0}, {"cRefIdx", 0, kParamFloat4, 0},
-    {"cRl", VSPS, kParamFloat4, 0},
+    {"cRefl", 0, kParamFloat4, 0},    {"cF0", kVS | kPS, kParamFloat4, 0},     {"mW2E", kVS | kPS, kParamFloat4, 3},
+    {"cRefr", kVS | kPS, kParamFloat4, 0}, {"rRefIdx", kVS | kPS, kParamFloat4, 0}, {"cRefIdx", 0, kParamFloat4, 0},
+    {"cRl", kVS | kPS, kParamFloat4, 0},
 };
 const S_SHADER_PARAMETER_BLOCK kRefractiveBlock = {nullptr, 0, 7, kRefractiveDescs};
 
-bool asBool(const std::uint8_t* k, std::uint32_t w) { return Word(k, w) != 0; }
-bool equalOrAOne(std::uint32_t a, std::uint32_t b) { return a == b || (a == 1 && b == 0); }
-
+bool refractiveBool(const std::uint8_t* k, std::uint32_t w) { return Word(k, w) != 0; }
 }  // namespace
 
 bool VertexKeyedMatch(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t first) {
-    return Word(a, first) == Word(b, first) && asBool(a, first + 2) == asBool(b, first + 2) &&
-           equalOrAOne(Word(a, first + 1), Word(b, first + 1));
+    return Word(a, first) == Word(b, first) && refractiveBool(a, first + 2) == refractiveBool(b, first + 2) &&
+           ShaderClass::EqualOrAOne(Word(a, first + 1), Word(b, first + 1));
 }
 
 const S_SHADER_PARAMETER_BLOCK* CRefractiveShader::OwnParameters() { return &kRefractiveBlock; }
@@ -116,13 +115,13 @@ void CRefractiveShader::CommitChanges() {
 }
 
 bool CRefractiveShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
-    return Word(a, 0) == Word(b, 0) && Word(a, 1) == Word(b, 1) && asBool(a, 2) == asBool(b, 2) &&
-           asBool(a, 3) == asBool(b, 3);
+    return Word(a, 0) == Word(b, 0) && Word(a, 1) == Word(b, 1) && refractiveBool(a, 2) == refractiveBool(b, 2) &&
+           refractiveBool(a, 3) == refractiveBool(b, 3);
 }
 
 bool CLitRefractiveShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
     return VertexKeyedMatch(a, b, 0) && Word(a, 3) == Word(b, 3) && Word(a, 4) == Word(b, 4) &&
-           asBool(a, 5) == asBool(b, 5) && asBool(a, 6) == asBool(b, 6);
+           refractiveBool(a, 5) == refractiveBool(b, 5) && refractiveBool(a, 6) == refractiveBool(b, 6);
 }
 
 }  // namespace vexa

@@ -16,23 +16,22 @@ namespace {
 
 using PSet = CShaderParameterSet;
 using ShaderClass::Word;
-constexpr std::uint8_t VS = 1, PS = 2;
-constexpr float kMaxFloat = 3.4028235e38f;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
+constexpr float kTwinkleMaxFloat = 3.4028235e38f;
 
-const S_SHADER_PARAMETER_DESC kSpecularDescs[] = {{"clSp2", PS, kParamFloat4, 0}, {"spShif", PS, kParamFloat2, 0}};
+const S_SHADER_PARAMETER_DESC kSpecularDescs[] = {{"clSp2", kPS, kParamFloat4, 0}, {"spShif", kPS, kParamFloat2, 0}};
 const S_SHADER_PARAMETER_BLOCK kSpecularBlock = {nullptr, 0, 2, kSpecularDescs};
-const S_SHADER_PARAMETER_DESC kNdfDescs[] = {{"Nsc", PS, kParamFloat3, 4}, {"NDFNum", PS, kParamInt, 0}};
+const S_SHADER_PARAMETER_DESC kNdfDescs[] = {{"Nsc", kPS, kParamFloat3, 4}, {"NDFNum", kPS, kParamInt, 0}};
 const S_SHADER_PARAMETER_BLOCK kNdfBlock = {nullptr, 0, 2, kNdfDescs};
 const S_SHADER_PARAMETER_DESC kPulseDescs[] = {
-    {"g_fAmplitude", VS, kParamFloat, 0}, {"alpha_offset", VS, kParamFloat, 0}, {"threshold", VS, kParamFloat, 0},
+    {"g_fAmplitude", kVS, kParamFloat, 0}, {"alpha_offset", kVS, kParamFloat, 0}, {"threshold", kVS, kParamFloat, 0},
     {"params", 0, kParamFloat2, 0},       {"pulse", 0, kParamInt, 0},
 };
 const S_SHADER_PARAMETER_BLOCK kPulseBlock = {nullptr, 0, 5, kPulseDescs};
 const S_SHADER_PARAMETER_DESC kTwinkleDescs[] = {
-    {"mTwinkleW2V", VS, kParamMatrix, 0}, {"spMax", 0, kParamFloat, 0}, {"prvSpMax", PS, kParamFloat, 0}};
+    {"mTwinkleW2V", kVS, kParamMatrix, 0}, {"spMax", 0, kParamFloat, 0}, {"prvSpMax", kPS, kParamFloat, 0}};
 const S_SHADER_PARAMETER_BLOCK kTwinkleBlock = {nullptr, 0, 3, kTwinkleDescs};
-
-bool equalOrAOne(std::uint32_t a, std::uint32_t b) { return a == b || (a == 1 && b == 0); }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ bool CNdfShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b)
 
 bool CLitNdfShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
     return Word(a, 0) == Word(b, 0) && Word(a, 1) == Word(b, 1) && Word(a, 2) == Word(b, 2) &&
-           (Word(a, 4) != 0) == (Word(b, 4) != 0) && equalOrAOne(Word(a, 3), Word(b, 3));
+           (Word(a, 4) != 0) == (Word(b, 4) != 0) && ShaderClass::EqualOrAOne(Word(a, 3), Word(b, 3));
 }
 
 // ---- pulse ----
@@ -137,7 +136,7 @@ const S_SHADER_PARAMETER_BLOCK* CTwinkleShader::OwnParameters() { return &kTwink
 bool CTwinkleShader::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
     PSet::SetFloat(parameterSet, spMax, 0.0f);
-    PSet::SetFloat(parameterSet, prvSpMax, kMaxFloat);
+    PSet::SetFloat(parameterSet, prvSpMax, kTwinkleMaxFloat);
     for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
     PSet::SetBlockDirect(parameterSet, mTwinkleW2V, matrix, 64);
     return true;
@@ -155,7 +154,7 @@ void CTwinkleShader::CommitTwinkle(CShader* shader, float* matrix, std::uint32_t
     }
     if (ShaderClass::IsDirty(p, spMaxIndex)) {
         const float s = ShaderClass::Floats(p, spMaxIndex)[0];
-        PSet::SetFloat(p, prvIndex, s == 0.0f ? kMaxFloat : s);
+        PSet::SetFloat(p, prvIndex, s == 0.0f ? kTwinkleMaxFloat : s);
         ShaderClass::ClearDirty(p, spMaxIndex);
     }
 }

@@ -15,43 +15,43 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-namespace W = waterparam;
-using ShaderClass::kEpsilon;
+namespace WaterP = waterparam;
 
-constexpr std::uint8_t VS = 1, PS = 2;
+using ShaderClass::kPS;
+using ShaderClass::kVS;
 const S_SHADER_PARAMETER_DESC kWaterDescs[] = {
-    {"wtCol0", PS, kParamFloat4, 0}, {"wtCol1", PS, kParamFloat4, 0}, {"wtCol2", PS, kParamFloat4, 0},
-    {"wtFad", PS, kParamFloat4, 0},  {"wtFDif", PS, kParamFloat3, 0}, {"wtFAmb", PS, kParamFloat3, 0},
-    {"wtF0", PS, kParamFloat4, 0},   {"wtF1", PS, kParamFloat4, 0},   {"wtW2T", VS | PS, kParamFloat4, 3},
-    {"wtW2E", VS | PS, kParamFloat4, 3}, {"wtAmp", PS, kParamFloat, 0}, {"wtRGBS", PS, kParamFloat, 0},
+    {"wtCol0", kPS, kParamFloat4, 0}, {"wtCol1", kPS, kParamFloat4, 0}, {"wtCol2", kPS, kParamFloat4, 0},
+    {"wtFad", kPS, kParamFloat4, 0},  {"wtFDif", kPS, kParamFloat3, 0}, {"wtFAmb", kPS, kParamFloat3, 0},
+    {"wtF0", kPS, kParamFloat4, 0},   {"wtF1", kPS, kParamFloat4, 0},   {"wtW2T", kVS | kPS, kParamFloat4, 3},
+    {"wtW2E", kVS | kPS, kParamFloat4, 3}, {"wtAmp", kPS, kParamFloat, 0}, {"wtRGBS", kPS, kParamFloat, 0},
     {"wtRfIdx", 0, kParamFloat4, 0}, {"wtDep", 0, kParamFloat, 0},    {"wtRfCol", 0, kParamFloat3, 0},
     // The class parameters carry no name in the engine's table.
-    {"", PS, kParamFloat4, 0},       {"", PS, kParamFloat4, 0},
+    {"", kPS, kParamFloat4, 0},       {"", kPS, kParamFloat4, 0},
 };
 // The second calm shader's last parameter is a float2.
 const S_SHADER_PARAMETER_DESC kCalm2Descs[] = {
-    {"wtCol0", PS, kParamFloat4, 0}, {"wtCol1", PS, kParamFloat4, 0}, {"wtCol2", PS, kParamFloat4, 0},
-    {"wtFad", PS, kParamFloat4, 0},  {"wtFDif", PS, kParamFloat3, 0}, {"wtFAmb", PS, kParamFloat3, 0},
-    {"wtF0", PS, kParamFloat4, 0},   {"wtF1", PS, kParamFloat4, 0},   {"wtW2T", VS | PS, kParamFloat4, 3},
-    {"wtW2E", VS | PS, kParamFloat4, 3}, {"wtAmp", PS, kParamFloat, 0}, {"wtRGBS", PS, kParamFloat, 0},
+    {"wtCol0", kPS, kParamFloat4, 0}, {"wtCol1", kPS, kParamFloat4, 0}, {"wtCol2", kPS, kParamFloat4, 0},
+    {"wtFad", kPS, kParamFloat4, 0},  {"wtFDif", kPS, kParamFloat3, 0}, {"wtFAmb", kPS, kParamFloat3, 0},
+    {"wtF0", kPS, kParamFloat4, 0},   {"wtF1", kPS, kParamFloat4, 0},   {"wtW2T", kVS | kPS, kParamFloat4, 3},
+    {"wtW2E", kVS | kPS, kParamFloat4, 3}, {"wtAmp", kPS, kParamFloat, 0}, {"wtRGBS", kPS, kParamFloat, 0},
     {"wtRfIdx", 0, kParamFloat4, 0}, {"wtDep", 0, kParamFloat, 0},    {"wtRfCol", 0, kParamFloat3, 0},
-    {"", PS, kParamFloat4, 0},       {"", PS, kParamFloat2, 0},
+    {"", kPS, kParamFloat4, 0},       {"", kPS, kParamFloat2, 0},
 };
-const S_SHADER_PARAMETER_DESC kDepthRangeDescs[] = {{"wtDRange", VS | PS, kParamFloat4, 0}};
+const S_SHADER_PARAMETER_DESC kDepthRangeDescs[] = {{"wtDRange", kVS | kPS, kParamFloat4, 0}};
 
 const S_SHADER_PARAMETER_BLOCK kWaterBlock = {nullptr, 0, 17, kWaterDescs};
 const S_SHADER_PARAMETER_BLOCK kCalm2Block = {nullptr, 0, 17, kCalm2Descs};
 const S_SHADER_PARAMETER_BLOCK kDepthRangeBlock = {nullptr, 0, 1, kDepthRangeDescs};
 
-const CTextureBody* bodyOf(std::uint64_t value) {
+const CTextureBody* waterBodyOf(std::uint64_t value) {
     if (value <= 1) return nullptr;
     const auto* body = reinterpret_cast<const CTextureBody*>(value);
     return body->marker == kTextureBodyMarker ? body : nullptr;
 }
 
 // Texture property k: a tagged chunk of the texture file.
-bool textureProperty(std::uint64_t value, std::uint16_t k, std::uint32_t* out) {
-    const CTextureBody* body = bodyOf(value);
+bool waterTextureProperty(std::uint64_t value, std::uint16_t k, std::uint32_t* out) {
+    const CTextureBody* body = waterBodyOf(value);
     const void* data = nullptr;
     std::uint32_t size = 0;
     if (!body || !body->FindChunk(k, &data, &size) || size < 4) return false;
@@ -59,15 +59,9 @@ bool textureProperty(std::uint64_t value, std::uint16_t k, std::uint32_t* out) {
     return true;
 }
 
-std::uint32_t formatClass(std::uint64_t value) {
+std::uint32_t waterFormatClass(std::uint64_t value) {
     std::uint32_t v = 0;
-    return textureProperty(value, 3, &v) ? v : 0;
-}
-
-void hold(CResource*& slot, CResource* next) {
-    if (next) next->AddRef();
-    if (slot) slot->Release();
-    slot = next;
+    return waterTextureProperty(value, 3, &v) ? v : 0;
 }
 
 }  // namespace
@@ -83,8 +77,8 @@ CWaterShaderBase::CWaterShaderBase(CShaderContext* context) : CShader(context) {
 CWaterShaderBase::~CWaterShaderBase() {
     PSet::Release(depthRange);
     depthRange = nullptr;
-    hold(surfaceHolder, nullptr);
-    hold(secondHolder, nullptr);
+    ShaderClass::Hold(surfaceHolder, nullptr);
+    ShaderClass::Hold(secondHolder, nullptr);
 }
 
 bool CWaterShaderBase::InitializeParameters() {
@@ -105,15 +99,15 @@ bool CWaterShaderBase::InitializeParameters() {
     }
     rgbScale = 1.0f;
     PSet* p = parameterSet;
-    PSet::SetBlock(p, W::wtW2T, textureRows, 48);
-    PSet::SetBlock(p, W::wtW2E, environmentMatrix, 48);
-    PSet::SetFloat(p, W::wtAmp, 0.1f);
+    PSet::SetBlock(p, WaterP::wtW2T, textureRows, 48);
+    PSet::SetBlock(p, WaterP::wtW2E, environmentMatrix, 48);
+    PSet::SetFloat(p, WaterP::wtAmp, 0.1f);
     const float index[4] = {1.33299f, 1.33299f, 1.33299f, 1.0f};
-    PSet::SetFloat4(p, W::wtRfIdx, index);
-    PSet::SetFloat(p, W::wtDep, 1.0f);
-    PSet::SetFloat(p, W::wtRGBS, 1.0f);
+    PSet::SetFloat4(p, WaterP::wtRfIdx, index);
+    PSet::SetFloat(p, WaterP::wtDep, 1.0f);
+    PSet::SetFloat(p, WaterP::wtRGBS, 1.0f);
     const float white[3] = {1.0f, 1.0f, 1.0f};
-    PSet::SetFloat3(p, W::wtRfCol, white);
+    PSet::SetFloat3(p, WaterP::wtRfCol, white);
     return true;
 }
 
@@ -132,7 +126,7 @@ void CWaterShaderBase::CommitChanges() {
     BindTexture(b + 1, secondHolder ? secondView : 0);
     PSet* p = parameterSet;
     using ShaderClass::IsDirty;
-    if (IsDirty(p, W::wtF0) || IsDirty(p, W::wtF1) || IsDirty(p, W::wtRfIdx) || IsDirty(p, W::wtRfCol))
+    if (IsDirty(p, WaterP::wtF0) || IsDirty(p, WaterP::wtF1) || IsDirty(p, WaterP::wtRfIdx) || IsDirty(p, WaterP::wtRfCol))
         UpdateFresnel();
     // The optics run again when one of their own values or a context input
     // they read changed.
@@ -153,20 +147,20 @@ void CWaterShaderBase::CommitChanges() {
             inputs.insert(inputs.end(), env->camera->target, env->camera->target + 3);
         }
     }
-    bool own = IsDirty(p, W::wtDep);
-    for (std::uint32_t i = W::wtCol0; i <= W::wtFAmb; ++i) own = own || IsDirty(p, i);
+    bool own = IsDirty(p, WaterP::wtDep);
+    for (std::uint32_t i = WaterP::wtCol0; i <= WaterP::wtFAmb; ++i) own = own || IsDirty(p, i);
     if (own || inputs != opticsInputs_) {
         opticsInputs_ = inputs;
         UpdateOptics();
     }
-    if (ShaderClass::IsUsed(p, W::wtRGBS)) PSet::SetFloat(p, W::wtRGBS, rgbScale);
+    if (ShaderClass::IsUsed(p, WaterP::wtRGBS)) PSet::SetFloat(p, WaterP::wtRGBS, rgbScale);
     CShader::CommitChanges();
 }
 
 void CWaterShaderBase::UpdateFresnel() {
     PSet* p = parameterSet;
-    const float* n = ShaderClass::Floats(p, W::wtRfIdx);
-    const float* c = ShaderClass::Floats(p, W::wtRfCol);
+    const float* n = ShaderClass::Floats(p, WaterP::wtRfIdx);
+    const float* c = ShaderClass::Floats(p, WaterP::wtRfCol);
     float f0[4], f1[4];
     for (int i = 0; i < 3; ++i) {
         const float r = (n[i] - 1.0f) / (n[i] + 1.0f);
@@ -180,17 +174,17 @@ void CWaterShaderBase::UpdateFresnel() {
         f0[3] = 1.0f;
         f1[3] = 0.0f;
     }
-    PSet::SetFloat4(p, W::wtF0, f0);
-    PSet::SetFloat4(p, W::wtF1, f1);
+    PSet::SetFloat4(p, WaterP::wtF0, f0);
+    PSet::SetFloat4(p, WaterP::wtF1, f1);
 }
 
 void CWaterShaderBase::UpdateOptics() {
     PSet* p = parameterSet;
-    const float d = ShaderClass::Floats(p, W::wtDep)[0];
+    const float d = ShaderClass::Floats(p, WaterP::wtDep)[0];
     float D[4];
     ShaderClass::ContextFloat4(context, kSlotMaterial, ctxparam::cDiff, D);
     float k = 0.0f;
-    if (std::fabs(d) > kEpsilon) k = -0.5f * std::log(1.0f - std::min(D[3], 0.9999f)) / d;
+    if (std::fabs(d) > ShaderClass::kEpsilon) k = -0.5f * std::log(1.0f - std::min(D[3], 0.9999f)) / d;
     const float sigma[3] = {k + 0.001842068f, k + 0.0011512926f, k + 0.000921034f};
     float s[3];
     for (int i = 0; i < 3; ++i) s[i] = (k / sigma[i]) * D[i];
@@ -261,14 +255,14 @@ void CWaterShaderBase::UpdateOptics() {
             famb[i] = std::log2(A[i] / (C[i] + amb[i]));
         }
         col1[3] = col2[3] = 0.0f;
-        PSet::SetFloat3(p, W::wtFDif, fdif);
-        PSet::SetFloat3(p, W::wtFAmb, famb);
+        PSet::SetFloat3(p, WaterP::wtFDif, fdif);
+        PSet::SetFloat3(p, WaterP::wtFAmb, famb);
     }
-    PSet::SetFloat4(p, W::wtCol0, col0);
-    PSet::SetFloat4(p, W::wtCol1, col1);
-    PSet::SetFloat4(p, W::wtCol2, col2);
+    PSet::SetFloat4(p, WaterP::wtCol0, col0);
+    PSet::SetFloat4(p, WaterP::wtCol1, col1);
+    PSet::SetFloat4(p, WaterP::wtCol2, col2);
     const float fad[4] = {e[0], e[1], e[2], 1.0f / mu};
-    PSet::SetFloat4(p, W::wtFad, fad);
+    PSet::SetFloat4(p, WaterP::wtFad, fad);
 }
 
 void CWaterShaderBase::End() {
@@ -289,14 +283,14 @@ bool CWaterShaderBase::VariantKeyMatches(const std::uint8_t* a, const std::uint8
 void CWaterShaderBase::ReadScale(std::uint64_t value, bool present) {
     std::uint32_t bits = 0;
     float scale = 1.0f;
-    if (present && textureProperty(value, 0, &bits)) std::memcpy(&scale, &bits, 4);
+    if (present && waterTextureProperty(value, 0, &bits)) std::memcpy(&scale, &bits, 4);
     rgbScale = scale;
     ShaderClass::SetKeyWord(this, 3, scale != 1.0f);
 }
 
 void CWaterShaderBase::TakeSurface(std::uint64_t value, CResource* holder) {
     surfaceView = value;
-    hold(surfaceHolder, holder);
+    ShaderClass::Hold(surfaceHolder, holder);
     if (value) ReadScale(value, true);
 }
 
@@ -311,19 +305,19 @@ void CWaterShaderBase::OnSetTextureByKind(std::uint32_t kind, std::uint64_t valu
 
 void CWaterShaderBase::SetSecondTexture(std::uint64_t value, CResource* holder) {
     secondView = value;
-    hold(secondHolder, holder);
+    ShaderClass::Hold(secondHolder, holder);
 }
 
 void CWaterShaderBase::SetSurfaceTextureFromList(CWaterTextureList* list, std::uint32_t index) {
     if (!list) {
         surfaceView = 0;
-        hold(surfaceHolder, nullptr);
+        ShaderClass::Hold(surfaceHolder, nullptr);
         return;
     }
     const std::uint64_t value = index < list->textures.size() ? list->textures[index] : 0;
     surfaceView = value;
     ReadScale(value, value != 0);
-    hold(surfaceHolder, list);
+    ShaderClass::Hold(surfaceHolder, list);
 }
 
 void CWaterShaderBase::SetSurfaceTextureFromMaterial(const S_WATER_MATERIAL& material, std::uint32_t index) {
@@ -340,7 +334,7 @@ void CWaterShaderBase::SetSurfaceTextureFromMaterial(const S_WATER_MATERIAL& mat
 
 bool CWaterShaderBase::MatchesTexturePair(std::uint64_t a, std::uint64_t b) const {
     const std::uint32_t want = ShaderClass::KeyWord(this, 2, false);
-    return bodyOf(a) && bodyOf(b) && formatClass(a) == want && formatClass(b) == want;
+    return waterBodyOf(a) && waterBodyOf(b) && waterFormatClass(a) == want && waterFormatClass(b) == want;
 }
 
 bool CWaterShaderBase::MatchesTexturePairOrAny(std::uint64_t a, std::uint64_t b) const {
@@ -352,7 +346,7 @@ bool CWaterShaderBase::MatchesTextureList(const CWaterTextureList* list) const {
     if (want == 4) return true;
     if (!list) return false;
     for (std::uint64_t t : list->textures)
-        if (formatClass(t) != want) return false;
+        if (waterFormatClass(t) != want) return false;
     return true;
 }
 
@@ -367,11 +361,11 @@ bool CWaterShaderBase::MatchesTextureListPair(const CWaterTextureList* list, std
 
 namespace {
 
-float planeDot(const float plane[4], const Vector4& p) {
+float waterPlaneDot(const float plane[4], const Vector4& p) {
     return plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3] * p.w;
 }
 
-void setFrom(CCamera* out, const CCamera& source, const Vector4& eye, const Vector4& at, float roll, float s) {
+void waterCameraFrom(CCamera* out, const CCamera& source, const Vector4& eye, const Vector4& at, float roll, float s) {
     out->Set(eye, at, source.up, roll, source.fovY * s, source.nearClip, source.farClip, source.aspect, 1.0f);
 }
 
@@ -380,10 +374,10 @@ void setFrom(CCamera* out, const CCamera& source, const Vector4& eye, const Vect
 void CWaterShaderBase::SetReflectionCamera(CCamera* out, const CCamera& source, const float plane[4], float s) {
     if (!out || !plane) return;
     auto mirror = [&](const Vector4& p) {
-        const float d = 2.0f * planeDot(plane, p);
+        const float d = 2.0f * waterPlaneDot(plane, p);
         return Vector4{p.x - d * plane[0], p.y - d * plane[1], p.z - d * plane[2], p.w};
     };
-    setFrom(out, source, mirror(source.eye), mirror(source.at), -source.roll, s);
+    waterCameraFrom(out, source, mirror(source.eye), mirror(source.at), -source.roll, s);
 }
 
 void CWaterShaderBase::SetReflectionCameraAtHeight(CCamera* out, const CCamera& source, float h, float s) {
@@ -391,16 +385,16 @@ void CWaterShaderBase::SetReflectionCameraAtHeight(CCamera* out, const CCamera& 
     Vector4 eye = source.eye, at = source.at;
     eye.y = 2.0f * h - eye.y;
     at.y = 2.0f * h - at.y;
-    setFrom(out, source, eye, at, -source.roll, s);
+    waterCameraFrom(out, source, eye, at, -source.roll, s);
 }
 
 void CWaterShaderBase::SetRefractionCamera(CCamera* out, const CCamera& source, const float plane[4], float s) {
     if (!out || !plane) return;
     auto bend = [&](const Vector4& p) {
-        const float d = planeDot(plane, p) * 0.33299005f;
+        const float d = waterPlaneDot(plane, p) * 0.33299005f;
         return Vector4{p.x + d * plane[0], p.y + d * plane[1], p.z + d * plane[2], p.w};
     };
-    setFrom(out, source, bend(source.eye), bend(source.at), source.roll, s);
+    waterCameraFrom(out, source, bend(source.eye), bend(source.at), source.roll, s);
 }
 
 void CWaterShaderBase::SetRefractionCameraAtHeight(CCamera* out, const CCamera& source, float h, float s) {
@@ -408,7 +402,7 @@ void CWaterShaderBase::SetRefractionCameraAtHeight(CCamera* out, const CCamera& 
     Vector4 eye = source.eye, at = source.at;
     eye.y = (eye.y - h) * 1.33299f + h;
     at.y = (at.y - h) * 1.33299f + h;
-    setFrom(out, source, eye, at, source.roll, s);
+    waterCameraFrom(out, source, eye, at, source.roll, s);
 }
 
 // ---- still water with a flip-book ----
@@ -420,7 +414,7 @@ CCalmWaterShader::~CCalmWaterShader() {
 bool CCalmWaterShader::InitializeParameters() {
     if (!CWaterShaderBase::InitializeParameters()) return false;
     const float zero[4] = {};
-    PSet::SetFloat4(parameterSet, W::Class0, zero);
+    PSet::SetFloat4(parameterSet, WaterP::Class0, zero);
     return true;
 }
 
@@ -455,7 +449,7 @@ CWaterShaderWithExtras::~CWaterShaderWithExtras() {
 void CWaterShaderWithExtras::SetExtraTexture(std::uint32_t i, std::uint64_t value, CResource* holder) {
     if (i >= 2) return;
     extraViews[i] = value;
-    hold(extraHolders[i], holder);
+    ShaderClass::Hold(extraHolders[i], holder);
 }
 
 void CWaterShaderWithExtras::BindExtras() {
@@ -468,22 +462,22 @@ void CWaterShaderWithExtras::BindExtras() {
 bool CCalmWaterShader2::InitializeParameters() {
     if (!CWaterShaderBase::InitializeParameters()) return false;
     const float c0[4] = {0.01f, 0.0f, 0.0f, 0.0f}, c1[2] = {100.0f, 0.0f};
-    PSet::SetFloat4(parameterSet, W::Class0, c0);
-    PSet::SetFloat2(parameterSet, W::Class1, c1);
+    PSet::SetFloat4(parameterSet, WaterP::Class0, c0);
+    PSet::SetFloat2(parameterSet, WaterP::Class1, c1);
     return true;
 }
 
 void CCalmWaterShader2::CommitChanges() {
     PSet* p = parameterSet;
-    if (ShaderClass::IsDirty(p, W::Class1)) {
+    if (ShaderClass::IsDirty(p, WaterP::Class1)) {
         float t[4];
         ShaderClass::Timer(context, t);
-        const float* P = ShaderClass::Floats(p, W::Class1);
-        const float iy = std::fabs(P[1]) > kEpsilon ? 1.0f / P[1] : 0.0f;
-        const float ix = std::fabs(P[0]) > kEpsilon ? 1.0f / P[0] : 0.001f;
+        const float* P = ShaderClass::Floats(p, WaterP::Class1);
+        const float iy = std::fabs(P[1]) > ShaderClass::kEpsilon ? 1.0f / P[1] : 0.0f;
+        const float ix = std::fabs(P[0]) > ShaderClass::kEpsilon ? 1.0f / P[0] : 0.001f;
         const float phi = ShaderClass::TimerPhase(iy, t);
         const float c0[4] = {ix, phi, -phi, 0.0f};
-        PSet::SetFloat4(p, W::Class0, c0);
+        PSet::SetFloat4(p, WaterP::Class0, c0);
     }
     BindExtras();
     CWaterShaderBase::CommitChanges();
@@ -492,19 +486,19 @@ void CCalmWaterShader2::CommitChanges() {
 bool CStreamWaterShader::InitializeParameters() {
     if (!CWaterShaderBase::InitializeParameters()) return false;
     const float zero[4] = {};
-    PSet::SetFloat4(parameterSet, W::Class0, zero);
-    PSet::SetFloat4(parameterSet, W::Class1, zero);
+    PSet::SetFloat4(parameterSet, WaterP::Class0, zero);
+    PSet::SetFloat4(parameterSet, WaterP::Class1, zero);
     return true;
 }
 
 void CStreamWaterShader::CommitChanges() {
     PSet* p = parameterSet;
-    if (ShaderClass::IsDirty(p, W::Class1)) {
+    if (ShaderClass::IsDirty(p, WaterP::Class1)) {
         float t[4];
         ShaderClass::Timer(context, t);
-        const float* P = ShaderClass::Floats(p, W::Class1);
+        const float* P = ShaderClass::Floats(p, WaterP::Class1);
         const float c0[4] = {P[0], P[1], ShaderClass::TimerPhase(P[2], t), ShaderClass::TimerPhase(P[3], t)};
-        PSet::SetFloat4(p, W::Class0, c0);
+        PSet::SetFloat4(p, WaterP::Class0, c0);
     }
     BindExtras();
     CWaterShaderBase::CommitChanges();

@@ -13,71 +13,70 @@ namespace vexa {
 namespace {
 
 using PSet = CShaderParameterSet;
-namespace Wn = windparam;
+namespace WindP = windparam;
 using ShaderClass::Frac;
-using ShaderClass::kEpsilon;
-constexpr std::uint8_t VS = 1;
+using ShaderClass::kVS;
 
-const S_SHADER_PARAMETER_DESC kSharedDescs[] = {
-    {"waWind", VS, kParamFloat4, 0}, {"waPhs", VS, kParamFloat, 0},  {"animF", VS, kParamFloat4, 16},
-    {"osciF", VS, kParamFloat4, 16}, {"waMask", VS, kParamFloat4, 4}, {"waCycle", 0, kParamFloat, 0},
+const S_SHADER_PARAMETER_DESC kWindSharedDescs[] = {
+    {"waWind", kVS, kParamFloat4, 0}, {"waPhs", kVS, kParamFloat, 0},  {"animF", kVS, kParamFloat4, 16},
+    {"osciF", kVS, kParamFloat4, 16}, {"waMask", kVS, kParamFloat4, 4}, {"waCycle", 0, kParamFloat, 0},
 };
-const S_SHADER_PARAMETER_BLOCK kSharedBlock = {nullptr, 0, 6, kSharedDescs};
+const S_SHADER_PARAMETER_BLOCK kWindSharedBlock = {nullptr, 0, 6, kWindSharedDescs};
 
-const S_SHADER_PARAMETER_DESC kOwnDescs[] = {
-    {"waTatt", VS, kParamFloat4, 0}, {"waLatt", VS, kParamFloat3, 0}, {"waUV", VS, kParamFloat4, 0},
-    {"waMrg", VS, kParamFloat2, 0},  {"waWNum", VS, kParamFloat4, 0}, {"waTrnk", 0, kParamFloat4, 0},
+const S_SHADER_PARAMETER_DESC kWindOwnDescs[] = {
+    {"waTatt", kVS, kParamFloat4, 0}, {"waLatt", kVS, kParamFloat3, 0}, {"waUV", kVS, kParamFloat4, 0},
+    {"waMrg", kVS, kParamFloat2, 0},  {"waWNum", kVS, kParamFloat4, 0}, {"waTrnk", 0, kParamFloat4, 0},
     {"waLeaf", 0, kParamFloat3, 0},  {"waTex", 0, kParamFloat4, 0},
 };
-const S_SHADER_PARAMETER_BLOCK kOwnBlock = {nullptr, 0, 8, kOwnDescs};
+const S_SHADER_PARAMETER_BLOCK kWindOwnBlock = {nullptr, 0, 8, kWindOwnDescs};
 
-float kIdentityRows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+float kWindIdentityRows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // Behind the shared set's records: the two 256-byte tables, then the last
 // wind state.
-constexpr std::uint32_t kSharedExtra = 256 + 256 + 16;
+constexpr std::uint32_t kWindSharedExtra = 256 + 256 + 16;
 
-struct ContextWind {
+struct SContextWind {
     CShaderParameterSet* set = nullptr;
     float state[4] = {};
 };
 // Drawing-thread only, like the context itself.
-std::map<const CShaderContext*, ContextWind>& registry() {
-    static std::map<const CShaderContext*, ContextWind> contexts;
+std::map<const CShaderContext*, SContextWind>& windRegistry() {
+    static std::map<const CShaderContext*, SContextWind> contexts;
     return contexts;
 }
 
-float* lastState(PSet* set) { return reinterpret_cast<float*>(static_cast<std::uint8_t*>(set->extra()) + 512); }
+float* windLastState(PSet* set) { return reinterpret_cast<float*>(static_cast<std::uint8_t*>(set->extra()) + 512); }
 
 }  // namespace
 
 namespace WindSets {
 CShaderParameterSet* Find(const CShaderContext* context) {
-    auto it = registry().find(context);
-    return it == registry().end() ? nullptr : it->second.set;
+    auto it = windRegistry().find(context);
+    return it == windRegistry().end() ? nullptr : it->second.set;
 }
 void SetState(const CShaderContext* context, const float state[4]) {
-    std::memcpy(registry()[context].state, state, 16);
+    std::memcpy(windRegistry()[context].state, state, 16);
 }
 void State(const CShaderContext* context, float out[4]) {
-    auto it = registry().find(context);
-    if (it == registry().end()) {
+    auto it = windRegistry().find(context);
+    if (it == windRegistry().end()) {
         std::memset(out, 0, 16);
         return;
     }
     std::memcpy(out, it->second.state, 16);
 }
-const float* LastState(const CShaderParameterSet* set) { return lastState(const_cast<PSet*>(set)); }
+const float* LastState(const CShaderParameterSet* set) { return windLastState(const_cast<PSet*>(set)); }
 }  // namespace WindSets
 
-const S_SHADER_PARAMETER_BLOCK* CWindShader::OwnParameters() { return &kOwnBlock; }
+const S_SHADER_PARAMETER_BLOCK* CWindShader::OwnParameters() { return &kWindOwnBlock; }
 
 CWindShader::~CWindShader() {
     if (!shared_) return;
-    // The last user takes the set out of the context's registry.
+    // The last user takes the set out of the context's windRegistry.
     if (shared_->refCount <= 2) {
-        auto it = registry().find(context);
-        if (it != registry().end() && it->second.set == shared_) it->second.set = nullptr;
+        auto it = windRegistry().find(context);
+        if (it != windRegistry().end() && it->second.set == shared_) it->second.set = nullptr;
     }
     PSet::Release(shared_);
     shared_ = nullptr;
@@ -89,15 +88,15 @@ bool CWindShader::JoinSharedSet(bool mayCreate) {
         PSet::AddRef(set);
     } else {
         if (!mayCreate) return false;
-        set = PSet::Create(allocator, &kSharedBlock, kSharedExtra);
+        set = PSet::Create(allocator, &kWindSharedBlock, kWindSharedExtra);
         if (!set) return false;
-        std::memset(set->extra(), 0, kSharedExtra);
+        std::memset(set->extra(), 0, kWindSharedExtra);
         auto* tables = static_cast<float*>(set->extra());
-        PSet::SetBlock(set, Wn::animF, tables, 256);
-        PSet::SetBlock(set, Wn::osciF, tables + 64, 256);
-        PSet::SetBlock(set, Wn::waMask, kIdentityRows, 64);
-        PSet::SetFloat(set, Wn::waCycle, 1.0f);
-        registry()[context].set = set;
+        PSet::SetBlock(set, WindP::animF, tables, 256);
+        PSet::SetBlock(set, WindP::osciF, tables + 64, 256);
+        PSet::SetBlock(set, WindP::waMask, kWindIdentityRows, 64);
+        PSet::SetFloat(set, WindP::waCycle, 1.0f);
+        windRegistry()[context].set = set;
     }
     shared_ = set;
     // The shader carries it so that the context uploads it with the others.
@@ -109,16 +108,16 @@ bool CWindShader::InitializeParameters() {
     PSet* p = parameterSet;
     const float zero[4] = {}, merge[2] = {1, 1};
     const float trunk[4] = {1.0f, 0.3f, 0.01f, 1.0f}, leaf[3] = {1.0f, 0.3f, 0.01f}, tex[4] = {0, 0, 1, 1};
-    PSet::SetFloat4(p, Wn::waTatt, zero);
-    PSet::SetFloat3(p, Wn::waLatt, zero);
-    PSet::SetFloat4(p, Wn::waUV, zero);
-    PSet::SetFloat2(p, Wn::waMrg, merge);
-    PSet::SetFloat4(p, Wn::waWNum, zero);
-    PSet::SetFloat4(p, Wn::waTrnk, trunk);
-    PSet::SetFloat3(p, Wn::waLeaf, leaf);
-    PSet::SetFloat4(p, Wn::waTex, tex);
+    PSet::SetFloat4(p, WindP::waTatt, zero);
+    PSet::SetFloat3(p, WindP::waLatt, zero);
+    PSet::SetFloat4(p, WindP::waUV, zero);
+    PSet::SetFloat2(p, WindP::waMrg, merge);
+    PSet::SetFloat4(p, WindP::waWNum, zero);
+    PSet::SetFloat4(p, WindP::waTrnk, trunk);
+    PSet::SetFloat3(p, WindP::waLeaf, leaf);
+    PSet::SetFloat4(p, WindP::waTex, tex);
     // The inputs count as changed so the first commit derives from them.
-    for (std::uint32_t i : {Wn::waTrnk, Wn::waLeaf, Wn::waTex}) ShaderClass::MarkDirty(p, i);
+    for (std::uint32_t i : {WindP::waTrnk, WindP::waLeaf, WindP::waTex}) ShaderClass::MarkDirty(p, i);
     return JoinSharedSet(true);
 }
 
@@ -131,17 +130,17 @@ void CWindShader::UpdateSharedSet() {
     if (!shared_) return;
     float s[4];
     WindSets::State(context, s);
-    std::memcpy(lastState(shared_), s, 16);
-    const float cycle = ShaderClass::Floats(shared_, Wn::waCycle)[0];
-    if (std::fabs(cycle) > kEpsilon) {
+    std::memcpy(windLastState(shared_), s, 16);
+    const float cycle = ShaderClass::Floats(shared_, WindP::waCycle)[0];
+    if (std::fabs(cycle) > ShaderClass::kEpsilon) {
         const float c = 1.0f / cycle;
-        PSet::SetFloat(shared_, Wn::waPhs, Frac(s[2] * c) * s[1] + s[0] * c);
+        PSet::SetFloat(shared_, WindP::waPhs, Frac(s[2] * c) * s[1] + s[0] * c);
     }
 }
 
 namespace {
-float cyclePhase(float cycle, const float s[4]) {
-    if (std::fabs(cycle) <= kEpsilon) return cycle;
+float windCyclePhase(float cycle, const float s[4]) {
+    if (std::fabs(cycle) <= ShaderClass::kEpsilon) return cycle;
     return s[0] / cycle + Frac(s[2] / cycle) * s[1];
 }
 }  // namespace
@@ -149,53 +148,53 @@ float cyclePhase(float cycle, const float s[4]) {
 void CWindShader::UpdateOwnValues(std::uint32_t mode) {
     PSet* p = parameterSet;
     using ShaderClass::IsDirty;
-    const float* s = shared_ ? lastState(shared_) : nullptr;
+    const float* s = shared_ ? windLastState(shared_) : nullptr;
     float none[4] = {};
     if (!s) s = none;
-    if (shared_ && (IsDirty(shared_, Wn::waWind) || IsDirty(shared_, Wn::waCycle))) {
-        const float* w = ShaderClass::Floats(shared_, Wn::waWind);
-        const float cycle = ShaderClass::Floats(shared_, Wn::waCycle)[0];
+    if (shared_ && (IsDirty(shared_, WindP::waWind) || IsDirty(shared_, WindP::waCycle))) {
+        const float* w = ShaderClass::Floats(shared_, WindP::waWind);
+        const float cycle = ShaderClass::Floats(shared_, WindP::waCycle)[0];
         const float l = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
         float out[4] = {};
-        if (std::fabs(cycle) > kEpsilon && std::fabs(l) > kEpsilon) {
+        if (std::fabs(cycle) > ShaderClass::kEpsilon && std::fabs(l) > ShaderClass::kEpsilon) {
             const float k = 1.0f / (l * cycle);
             for (int i = 0; i < 4; ++i) out[i] = w[i] * k;
         }
-        PSet::SetFloat4(p, Wn::waWNum, out);
+        PSet::SetFloat4(p, WindP::waWNum, out);
     }
     if (mode != 0) {
-        if (IsDirty(p, Wn::waTex)) {
-            const float* t = ShaderClass::Floats(p, Wn::waTex);
+        if (IsDirty(p, WindP::waTex)) {
+            const float* t = ShaderClass::Floats(p, WindP::waTex);
             float dx = t[2] - t[0], dy = t[3] - t[1];
-            if (std::fabs(dx) <= kEpsilon && std::fabs(dy) <= kEpsilon) {
+            if (std::fabs(dx) <= ShaderClass::kEpsilon && std::fabs(dy) <= ShaderClass::kEpsilon) {
                 dx = dy = 0.0f;
             } else {
                 const float len = std::sqrt(dx * dx + dy * dy);
                 dx /= len, dy /= len;
             }
             const float uv[4] = {t[0], t[1], dx, dy};
-            PSet::SetFloat4(p, Wn::waUV, uv);
-            ShaderClass::ClearDirty(p, Wn::waTex);
+            PSet::SetFloat4(p, WindP::waUV, uv);
+            ShaderClass::ClearDirty(p, WindP::waTex);
         }
-        if (IsDirty(p, Wn::waLeaf)) {
-            const float* l = ShaderClass::Floats(p, Wn::waLeaf);
-            const float latt[3] = {cyclePhase(l[0], s), l[1], l[2] * 0.25f};
-            PSet::SetFloat3(p, Wn::waLatt, latt);
-            ShaderClass::ClearDirty(p, Wn::waLeaf);
+        if (IsDirty(p, WindP::waLeaf)) {
+            const float* l = ShaderClass::Floats(p, WindP::waLeaf);
+            const float latt[3] = {windCyclePhase(l[0], s), l[1], l[2] * 0.25f};
+            PSet::SetFloat3(p, WindP::waLatt, latt);
+            ShaderClass::ClearDirty(p, WindP::waLeaf);
         }
     }
-    if (mode != 1 && IsDirty(p, Wn::waTrnk)) {
-        const float* t = ShaderClass::Floats(p, Wn::waTrnk);
-        const float phase = cyclePhase(t[0], s);
+    if (mode != 1 && IsDirty(p, WindP::waTrnk)) {
+        const float* t = ShaderClass::Floats(p, WindP::waTrnk);
+        const float phase = windCyclePhase(t[0], s);
         float att[4] = {phase, t[1], 0.0f, t[3]};
-        if (std::fabs(t[3]) > kEpsilon) {
+        if (std::fabs(t[3]) > ShaderClass::kEpsilon) {
             const float j = 1.0f / t[3];
             const float pv = t[2] * j * j * 0.5f;
             att[2] = pv;
             att[3] = pv * j / 3.0f;
         }
-        PSet::SetFloat4(p, Wn::waTatt, att);
-        ShaderClass::ClearDirty(p, Wn::waTrnk);
+        PSet::SetFloat4(p, WindP::waTatt, att);
+        ShaderClass::ClearDirty(p, WindP::waTrnk);
     }
 }
 

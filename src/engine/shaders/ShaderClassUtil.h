@@ -3,6 +3,7 @@
 // part they derive time phases with, the variant-key words of a shader, and
 // set-if-changed writes into its own parameter set.
 #include <cstdint>
+#include <type_traits>
 
 namespace vexa {
 
@@ -14,6 +15,21 @@ class CShaderProgram;
 namespace ShaderClass {
 
 constexpr float kEpsilon = 1.1920929e-5f;
+// Stage-mask bits of the parameter tables.
+constexpr std::uint8_t kVS = 1, kPS = 2;
+
+// Replaces a counted reference: the new one is taken before the old one is
+// let go.
+template <class T>
+void Hold(T*& slot, std::type_identity_t<T>* next) {
+    if (next) next->AddRef();
+    if (slot) slot->Release();
+    slot = next;
+}
+
+// Key words that match when equal or when the cached variant has 1 where
+// the request has 0.
+constexpr bool EqualOrAOne(std::uint32_t a, std::uint32_t b) { return a == b || (a == 1 && b == 0); }
 
 // x minus its integer part toward zero (the sign of x kept).
 float Frac(float x);

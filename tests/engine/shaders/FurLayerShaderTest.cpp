@@ -8,7 +8,7 @@ namespace {
 using namespace vexa;
 using namespace shaderrig;
 using PSet = CShaderParameterSet;
-namespace L = furlayerparam;
+namespace FurLayerP = furlayerparam;
 
 class FurLayerShaderTest : public ShaderClassRig {
 protected:
@@ -109,8 +109,8 @@ TEST_F(FurLayerShaderTest, ShellColoursAndTheOpacityThreshold) {
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->blendColourFlag);
     s->blendColour[0] = 0.5f;
-    PSet::SetInt(s->parameterSet, L::nLayer, 4);
-    PSet::SetFloat2(s->parameterSet, L::RoC, std::vector<float>{0, 0}.data());
+    PSet::SetInt(s->parameterSet, FurLayerP::nLayer, 4);
+    PSet::SetFloat2(s->parameterSet, FurLayerP::RoC, std::vector<float>{0, 0}.data());
     PSet* mat = ctx->sets[kSlotMaterial];
     PSet::SetFloat4(mat, ctxparam::cDiff, std::vector<float>{0, 0, 0, 0}.data());
     PSet::SetFloat4(mat, ctxparam::cAmb, std::vector<float>{0, 0, 0, 0}.data());

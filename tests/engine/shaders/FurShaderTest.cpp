@@ -11,7 +11,7 @@ namespace {
 using namespace vexa;
 using namespace shaderrig;
 using PSet = CShaderParameterSet;
-namespace F = furparam;
+namespace FurP = furparam;
 
 S_FUR_SHELL_DESC sampleDesc() {
     S_FUR_SHELL_DESC d;
@@ -116,8 +116,8 @@ TEST_F(FurShaderTest, PoreIndexTransform) {
     EXPECT_FALSE(s->IsPoreMapEnabled());
     ShaderClass::SetKeyWord(s, 0, 1);
     s->SetPoreIndexEnabled(true);
-    PSet::SetFloat3(s->parameterSet, F::PoreIndSR, std::vector<float>{2, 3, 90}.data());
-    PSet::SetFloat2(s->parameterSet, F::PoreIndT, std::vector<float>{0.25f, 0.5f}.data());
+    PSet::SetFloat3(s->parameterSet, FurP::PoreIndSR, std::vector<float>{2, 3, 90}.data());
+    PSet::SetFloat2(s->parameterSet, FurP::PoreIndT, std::vector<float>{0.25f, 0.5f}.data());
     beginAndCommit();
     EXPECT_EQ(keyWord(1, false), 1u);
     EXPECT_TRUE(Near(uploaded("mIndPore", 3), {0, -2, 0.25f}));

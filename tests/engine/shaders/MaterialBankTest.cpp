@@ -12,7 +12,7 @@ using namespace vexa;
 using namespace shaderrig;
 using testsupport::BankFile;
 using PSet = CShaderParameterSet;
-namespace B = bankparam;
+namespace BankP = bankparam;
 
 class MaterialBankTest : public ShaderClassRig {
 protected:
@@ -95,10 +95,10 @@ TEST_F(MaterialBankTest, TheShaderCopiesChosenRecordsAndClampsTheCount) {
     auto* s = make<CMaterialBankShader>(bankProgram(testsupport::writeMaterialBank(testsupport::sampleMaterialBank())));
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->Bank(), nullptr);
-    EXPECT_EQ(value(B::rDirt, 1), std::vector<float>{1.0f});
-    PSet::SetInt(s->parameterSet, B::MBNum, 6);
+    EXPECT_EQ(value(BankP::rDirt, 1), std::vector<float>{1.0f});
+    PSet::SetInt(s->parameterSet, BankP::MBNum, 6);
     const std::int32_t idx[4] = {1, 0, 7, -1};
-    PSet::SetIntArray(s->parameterSet, B::MBIdx, 0, 4, idx);
+    PSet::SetIntArray(s->parameterSet, BankP::MBIdx, 0, 4, idx);
     beginAndCommit();
     EXPECT_EQ(keyWord(0, false), 4u);
     const std::vector<float> off = uploaded("MBOff", 8), siz = uploaded("MBSiz", 16), amb = uploaded("MBAmb", 16),
@@ -121,8 +121,8 @@ TEST_F(MaterialBankTest, AShaderWithABadBankWorksWithoutOne) {
     auto* s = make<CMaterialBankShader>(bankProgram(testsupport::writeMaterialBank(bad)));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Bank(), nullptr);
-    EXPECT_EQ(s->GetChoiceCount(B::MBIdx), 0u);
-    PSet::SetInt(s->parameterSet, B::MBNum, 3);
+    EXPECT_EQ(s->GetChoiceCount(BankP::MBIdx), 0u);
+    PSet::SetInt(s->parameterSet, BankP::MBNum, 3);
     beginAndCommit();
     EXPECT_EQ(keyWord(0, false), 1u) << "without a bank nothing is copied and the key stays";
     s->End();
@@ -132,11 +132,11 @@ TEST_F(MaterialBankTest, ChoiceNamesAndNamedIndices) {
     auto* s = make<CMaterialBankShader>(bankProgram(testsupport::writeMaterialBank(testsupport::sampleMaterialBank())));
     ASSERT_NE(s, nullptr);
     char buffer[16];
-    EXPECT_EQ(s->GetChoiceCount(B::MBIdx), 2u);
-    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, B::MBIdx, 1), 4u);
+    EXPECT_EQ(s->GetChoiceCount(BankP::MBIdx), 2u);
+    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, BankP::MBIdx, 1), 4u);
     EXPECT_STREQ(buffer, "moss");
-    EXPECT_EQ(s->GetChoiceName(buffer, 5, B::MBIdx, 0), 0u) << "stone needs six bytes";
-    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, B::MBIdx, 2), 0u);
+    EXPECT_EQ(s->GetChoiceName(buffer, 5, BankP::MBIdx, 0), 0u) << "stone needs six bytes";
+    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, BankP::MBIdx, 2), 0u);
 
     const std::int32_t idx[4] = {0, 0, 0, 0};
     const S_SHADER_PARAMETER_ENTRY list[] = {
@@ -144,7 +144,7 @@ TEST_F(MaterialBankTest, ChoiceNamesAndNamedIndices) {
         {"MBName", 0, 0, "moss\r\nstone"},
     };
     s->ApplyParameterList(list, 2);
-    const std::int32_t* got = ShaderClass::Ints(s->parameterSet, B::MBIdx);
+    const std::int32_t* got = ShaderClass::Ints(s->parameterSet, BankP::MBIdx);
     EXPECT_EQ(std::vector<int>(got, got + 4), (std::vector<int>{1, 0, 0, 0}));
     const S_SHADER_PARAMETER_ENTRY other[] = {
         {"MBIdx", CShader::kParamInt, 2, idx},
@@ -164,10 +164,10 @@ TEST_F(MaterialBankTest, ChoiceNamesAndNamedIndices) {
     ASSERT_NE(bank, nullptr);
     s->SetBank(bank);
     bank->Release();
-    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, B::MBIdx, 12), 2u);
+    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, BankP::MBIdx, 12), 2u);
     EXPECT_STREQ(buffer, "12");
-    EXPECT_EQ(s->GetChoiceName(buffer, 2, B::MBIdx, 12), 0u);
-    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, B::MBIdx, 0), 1u);
+    EXPECT_EQ(s->GetChoiceName(buffer, 2, BankP::MBIdx, 12), 0u);
+    EXPECT_EQ(s->GetChoiceName(buffer, sizeof buffer, BankP::MBIdx, 0), 1u);
     EXPECT_STREQ(buffer, "0");
 }
 

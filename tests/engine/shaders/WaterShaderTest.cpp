@@ -10,7 +10,7 @@ namespace {
 using namespace vexa;
 using namespace shaderrig;
 using PSet = CShaderParameterSet;
-namespace W = waterparam;
+namespace WaterP = waterparam;
 
 RigProgram waterProgram() {
     RigProgram p;
@@ -38,7 +38,7 @@ protected:
         camera.eye[2] = 1.0f;
         env.camera = &camera;
         ctx->SetEnvironment(&env);
-        PSet::SetFloat(shader->parameterSet, W::wtDep, depth);
+        PSet::SetFloat(shader->parameterSet, WaterP::wtDep, depth);
     }
     float directional[8] = {0.6f, -0.8f, 0, 0, 1.0f, 0.5f, 0.25f, 0};
     float hemisphere[12] = {0, 1, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0.05f, 0.05f, 0.05f, 0};
@@ -49,15 +49,15 @@ protected:
 TEST_F(WaterShaderTest, InitialisationSetsDefaultsAndAttachesTheDepthRange) {
     auto* s = make<CStreamWaterShader>(waterProgram());
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(value(W::wtAmp, 1), std::vector<float>{0.1f});
-    EXPECT_EQ(value(W::wtRfIdx), (std::vector<float>{1.33299f, 1.33299f, 1.33299f, 1.0f}));
-    EXPECT_EQ(value(W::wtDep, 1), std::vector<float>{1.0f});
-    EXPECT_EQ(value(W::wtRfCol, 3), (std::vector<float>{1, 1, 1}));
+    EXPECT_EQ(value(WaterP::wtAmp, 1), std::vector<float>{0.1f});
+    EXPECT_EQ(value(WaterP::wtRfIdx), (std::vector<float>{1.33299f, 1.33299f, 1.33299f, 1.0f}));
+    EXPECT_EQ(value(WaterP::wtDep, 1), std::vector<float>{1.0f});
+    EXPECT_EQ(value(WaterP::wtRfCol, 3), (std::vector<float>{1, 1, 1}));
     ASSERT_NE(s->depthRange, nullptr);
     EXPECT_EQ(s->accessorySets[0], s->depthRange);
     EXPECT_EQ(s->rgbScale, 1.0f);
     // wtW2E is the identity's first three rows.
-    EXPECT_EQ(value(W::wtW2E, 12), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(value(WaterP::wtW2E, 12), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
 }
 
 TEST_F(WaterShaderTest, OpticsAndFresnelConstantsPerMode) {
@@ -87,7 +87,7 @@ TEST_F(WaterShaderTest, OpticsAndFresnelConstantsPerMode) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(make<CCalmWaterShader>(waterProgram()), nullptr);
         scene(c.depth, c.lights);
-        PSet::SetFloat4(shader->parameterSet, W::wtRfIdx, std::vector<float>{1.4f, 1.4f, 1.4f, 1.0f}.data());
+        PSet::SetFloat4(shader->parameterSet, WaterP::wtRfIdx, std::vector<float>{1.4f, 1.4f, 1.4f, 1.0f}.data());
         ASSERT_TRUE(ShaderClass::SetKeyWord(shader, 1, c.mode));
         beginAndCommit();
         EXPECT_EQ(keyWord(1, false), c.mode);
@@ -121,8 +121,8 @@ TEST_F(WaterShaderTest, OpticsAndFresnelConstantsPerMode) {
 TEST_F(WaterShaderTest, UnitRefractionIndexGivesNoReflectance) {
     ASSERT_NE(make<CCalmWaterShader>(waterProgram()), nullptr);
     scene(1.0f, true);
-    PSet::SetFloat4(shader->parameterSet, W::wtRfIdx, std::vector<float>{1, 1, 1, 1}.data());
-    PSet::SetFloat3(shader->parameterSet, W::wtRfCol, std::vector<float>{0.5f, 0.25f, 1}.data());
+    PSet::SetFloat4(shader->parameterSet, WaterP::wtRfIdx, std::vector<float>{1, 1, 1, 1}.data());
+    PSet::SetFloat3(shader->parameterSet, WaterP::wtRfCol, std::vector<float>{0.5f, 0.25f, 1}.data());
     beginAndCommit();
     EXPECT_TRUE(Near(uploaded("wtF0"), {0, 0, 0, 1}));
     EXPECT_TRUE(Near(uploaded("wtF1"), {0.5f, 0.25f, 1, 0}));
@@ -148,20 +148,20 @@ TEST_F(WaterShaderTest, ScrollingPhasesFollowTheTimer) {
     const float timer[4] = {10.5f, 3.0f, 3600.0f, 0.0f};
     ASSERT_NE(make<CStreamWaterShader>(waterProgram()), nullptr);
     PSet::SetFloat4(ctx->sets[kSlotSystem], ctxparam::vTimer, timer);
-    PSet::SetFloat4(shader->parameterSet, W::Class1, std::vector<float>{2, 3, 0.25f, -0.1f}.data());
+    PSet::SetFloat4(shader->parameterSet, WaterP::Class1, std::vector<float>{2, 3, 0.25f, -0.1f}.data());
     beginAndCommit();
     // q = 0.25: a = frac(900) = 0, phase = frac(2.625) = 0.625; q = -0.1:
     // a = frac(-360) = 0, phase = frac(-1.05) = -0.05.
-    EXPECT_TRUE(Near(value(W::Class0), {2, 3, 0.625f, -0.05f}));
+    EXPECT_TRUE(Near(value(WaterP::Class0), {2, 3, 0.625f, -0.05f}));
     shader->End();
     drop();
 
     ASSERT_NE(make<CCalmWaterShader2>(waterProgram()), nullptr);
     PSet::SetFloat4(ctx->sets[kSlotSystem], ctxparam::vTimer, timer);
-    PSet::SetFloat2(shader->parameterSet, W::Class1, std::vector<float>{0.0f, 4.0f}.data());
+    PSet::SetFloat2(shader->parameterSet, WaterP::Class1, std::vector<float>{0.0f, 4.0f}.data());
     beginAndCommit();
     // iy = 0.25 as above; ix for a zero x is 0.001.
-    EXPECT_TRUE(Near(value(W::Class0), {0.001f, 0.625f, -0.625f, 0}));
+    EXPECT_TRUE(Near(value(WaterP::Class0), {0.001f, 0.625f, -0.625f, 0}));
     shader->End();
 }
 

@@ -7,7 +7,7 @@ namespace {
 using namespace vexa;
 using namespace shaderrig;
 using PSet = CShaderParameterSet;
-namespace Wn = windparam;
+namespace WindP = windparam;
 
 RigProgram windProgram(std::uint32_t mode) {
     RigProgram p;
@@ -30,9 +30,9 @@ TEST_F(WindShaderTest, OwnValuesFromTrunkLeafTextureAndWind) {
     ASSERT_NE(s, nullptr);
     setState(1.0f, 2.0f, 3.0f);
     PSet* p = s->parameterSet;
-    PSet::SetFloat4(p, Wn::waTrnk, std::vector<float>{2.0f, 0.3f, 0.5f, 4.0f}.data());
-    PSet::SetFloat3(p, Wn::waLeaf, std::vector<float>{4.0f, 0.3f, 0.8f}.data());
-    PSet::SetFloat4(s->SharedSet(), Wn::waWind, std::vector<float>{1, 2, 2, 4}.data());
+    PSet::SetFloat4(p, WindP::waTrnk, std::vector<float>{2.0f, 0.3f, 0.5f, 4.0f}.data());
+    PSet::SetFloat3(p, WindP::waLeaf, std::vector<float>{4.0f, 0.3f, 0.8f}.data());
+    PSet::SetFloat4(s->SharedSet(), WindP::waWind, std::vector<float>{1, 2, 2, 4}.data());
     beginAndCommit();
     // Phases: s0 / c + frac(s2 / c) s1.
     EXPECT_TRUE(Near(uploaded("waTatt", 4, 0), {1.5f, 0.3f, 0.015625f, 0.015625f * 0.25f / 3.0f}));
@@ -44,8 +44,8 @@ TEST_F(WindShaderTest, OwnValuesFromTrunkLeafTextureAndWind) {
     EXPECT_TRUE(Near(uploaded("waPhs", 1, 0), {1.0f}));
     EXPECT_TRUE(Near(uploaded("waWind", 4, 0), {1, 2, 2, 4}));
     // A trunk stiffness of 0 keeps it in the fourth component.
-    PSet::SetFloat4(p, Wn::waTrnk, std::vector<float>{0.0f, 0.3f, 0.5f, 0.0f}.data());
-    PSet::SetFloat4(p, Wn::waTex, std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}.data());
+    PSet::SetFloat4(p, WindP::waTrnk, std::vector<float>{0.0f, 0.3f, 0.5f, 0.0f}.data());
+    PSet::SetFloat4(p, WindP::waTex, std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}.data());
     commit();
     EXPECT_TRUE(Near(uploaded("waTatt", 4, 0), {0.0f, 0.3f, 0.0f, 0.0f}));
     EXPECT_TRUE(Near(uploaded("waUV", 4, 0), {0.5f, 0.5f, 0, 0}));
@@ -57,17 +57,17 @@ TEST_F(WindShaderTest, LeafOnlyModeNeverTouchesTheTrunk) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->WindMode(), 1u);
     setState(1.0f, 2.0f, 3.0f);
-    PSet::SetFloat4(s->parameterSet, Wn::waTrnk, std::vector<float>{2.0f, 0.3f, 0.5f, 4.0f}.data());
+    PSet::SetFloat4(s->parameterSet, WindP::waTrnk, std::vector<float>{2.0f, 0.3f, 0.5f, 4.0f}.data());
     beginAndCommit();
-    EXPECT_EQ(value(Wn::waTatt), (std::vector<float>{0, 0, 0, 0}));
-    EXPECT_NE(value(Wn::waLatt, 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(value(WindP::waTatt), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_NE(value(WindP::waLatt, 3), (std::vector<float>{0, 0, 0}));
     s->End();
     // Mode 0 derives no leaf values (the trunk rule only skips mode 1).
     drop();
     ASSERT_NE(make<CWindShader>(windProgram(0)), nullptr);
     beginAndCommit();
-    EXPECT_EQ(value(Wn::waLatt, 3), (std::vector<float>{0, 0, 0}));
-    EXPECT_EQ(value(Wn::waUV), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(value(WindP::waLatt, 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(value(WindP::waUV), (std::vector<float>{0, 0, 0, 0}));
     shader->End();
 }
 
@@ -76,14 +76,14 @@ TEST_F(WindShaderTest, AZeroCycleKeepsThePhaseAndStopsTheWind) {
     ASSERT_NE(s, nullptr);
     PSet* shared = s->SharedSet();
     setState(1.0f, 2.0f, 3.0f);
-    PSet::SetFloat4(shared, Wn::waWind, std::vector<float>{1, 0, 0, 1}.data());
+    PSet::SetFloat4(shared, WindP::waWind, std::vector<float>{1, 0, 0, 1}.data());
     beginAndCommit();
-    EXPECT_EQ(ShaderClass::Floats(shared, Wn::waPhs)[0], 1.0f);
-    PSet::SetFloat(shared, Wn::waCycle, 0.0f);
+    EXPECT_EQ(ShaderClass::Floats(shared, WindP::waPhs)[0], 1.0f);
+    PSet::SetFloat(shared, WindP::waCycle, 0.0f);
     setState(5.0f, 2.0f, 3.0f);
     commit();
-    EXPECT_EQ(ShaderClass::Floats(shared, Wn::waPhs)[0], 1.0f);
-    EXPECT_EQ(value(Wn::waWNum), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(ShaderClass::Floats(shared, WindP::waPhs)[0], 1.0f);
+    EXPECT_EQ(value(WindP::waWNum), (std::vector<float>{0, 0, 0, 0}));
     s->End();
 }
 
