@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "ShaderClassRig.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/graphics/CCamera.h"
 #include "engine/shaders/CWaterShader.h"
 #include "engine/shaders/ShaderClassUtil.h"
@@ -184,6 +185,40 @@ TEST_F(WaterShaderTest, FlipBookFramesComeFromTheTimer) {
     EXPECT_EQ(s->CurrentFrameTexture(), 0u);
     s->SetFlipBook(nullptr, 0.0f);
     EXPECT_EQ(s->CurrentFrameTexture(), 0u);
+}
+
+TEST_F(WaterShaderTest, SurfaceMaterialSetsScaleAndKeyWords) {
+    auto* s = make<CCalmWaterShader>(waterProgram());
+    ASSERT_NE(s, nullptr);
+    // A material entry: RGB scale 2 and surface variant 7; without a list
+    // the entry's values stay.
+    const std::uint32_t entries[8] = {0, 0, 0, 0, bits(2.0f), 7, 0, 0};
+    S_WATER_MATERIAL material;
+    material.entries = entries;
+    material.entryCount = 2;
+    s->SetSurfaceTextureFromMaterial(material, 1);
+    EXPECT_EQ(s->rgbScale, 2.0f);
+    EXPECT_EQ(keyWord(3), 1u);
+    EXPECT_EQ(keyWord(0), 7u);
+    // With a list the texture's own scale replaces it: a texture without
+    // the property has scale 1 and clears word 3.
+    CTexture* texture = device_->CreateTexture2D(4, 4, 1, 1, 0);
+    ASSERT_NE(texture, nullptr);
+    auto* list = new CWaterTextureList();
+    list->textures = {0, reinterpret_cast<std::uint64_t>(&texture->body)};
+    material.list = list;
+    s->SetSurfaceTextureFromMaterial(material, 1);
+    EXPECT_EQ(s->rgbScale, 1.0f);
+    EXPECT_EQ(keyWord(3), 0u);
+    EXPECT_EQ(s->surfaceView, list->textures[1]);
+    EXPECT_EQ(list->GetRefCount(), 2) << "the list is the surface holder";
+    // An index past the list leaves no surface texture.
+    s->SetSurfaceTextureFromList(list, 5);
+    EXPECT_EQ(s->surfaceView, 0u);
+    s->SetSurfaceTextureFromList(nullptr, 0);
+    EXPECT_EQ(list->GetRefCount(), 1);
+    list->Release();
+    texture->Release();
 }
 
 TEST(WaterCameras, MirroredAndRefractedEyes) {
