@@ -239,6 +239,11 @@ public:
         uint32_t cullMode = 0, fillMode = 0;
     };
     SFixedStates fixedStates() const;
+    // Mirrored depth bias and scissor switch, for the same callers.
+    bool depthBiasEnabled() const { return depthBiasEnable_; }
+    float depthBias() const { return depthBias_; }
+    float slopeBias() const { return slopeBias_; }
+    bool scissorEnabled() const { return scissorEnable_; }
     platform::GpuDevice* device() const { return device_; }
 
 protected:
