@@ -71,24 +71,31 @@ const float* LastState(const CShaderParameterSet* set) { return windLastState(co
 
 const S_SHADER_PARAMETER_BLOCK* CWindShader::OwnParameters() { return &kWindOwnBlock; }
 
-CWindShader::~CWindShader() {
-    if (!shared_) return;
-    // The last user takes the set out of the context's windRegistry.
-    if (shared_->refCount <= 2) {
+namespace WindSets {
+void Leave(const CShaderContext* context, CShaderParameterSet*& shared) {
+    if (!shared) return;
+    // The last user takes the set out of the context's registry.
+    if (shared->refCount <= 2) {
         auto it = windRegistry().find(context);
-        if (it != windRegistry().end() && it->second.set == shared_) it->second.set = nullptr;
+        if (it != windRegistry().end() && it->second.set == shared) it->second.set = nullptr;
     }
-    PSet::Release(shared_);
-    shared_ = nullptr;
+    PSet::Release(shared);
+    shared = nullptr;
 }
+}  // namespace WindSets
 
-bool CWindShader::JoinSharedSet(bool mayCreate) {
+CWindShader::~CWindShader() { WindSets::Leave(context, shared_); }
+
+bool CWindShader::JoinSharedSet(bool mayCreate) { return WindSets::Join(this, mayCreate, &shared_); }
+
+bool WindSets::Join(CShader* shader, bool mayCreate, CShaderParameterSet** out) {
+    CShaderContext* context = shader->context;
     PSet* set = WindSets::Find(context);
     if (set) {
         PSet::AddRef(set);
     } else {
         if (!mayCreate) return false;
-        set = PSet::Create(allocator, &kWindSharedBlock, kWindSharedExtra);
+        set = PSet::Create(shader->allocator, &kWindSharedBlock, kWindSharedExtra);
         if (!set) return false;
         std::memset(set->extra(), 0, kWindSharedExtra);
         auto* tables = static_cast<float*>(set->extra());
@@ -98,14 +105,18 @@ bool CWindShader::JoinSharedSet(bool mayCreate) {
         PSet::SetFloat(set, WindP::waCycle, 1.0f);
         windRegistry()[context].set = set;
     }
-    shared_ = set;
+    *out = set;
     // The shader carries it so that the context uploads it with the others.
-    return AddAccessorySet(set);
+    return shader->AddAccessorySet(set);
 }
 
 bool CWindShader::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
-    PSet* p = parameterSet;
+    WindSets::WriteOwnDefaults(parameterSet);
+    return JoinSharedSet(true);
+}
+
+void WindSets::WriteOwnDefaults(CShaderParameterSet* p) {
     const float zero[4] = {}, merge[2] = {1, 1};
     const float trunk[4] = {1.0f, 0.3f, 0.01f, 1.0f}, leaf[3] = {1.0f, 0.3f, 0.01f}, tex[4] = {0, 0, 1, 1};
     PSet::SetFloat4(p, WindP::waTatt, zero);
@@ -118,7 +129,6 @@ bool CWindShader::InitializeParameters() {
     PSet::SetFloat4(p, WindP::waTex, tex);
     // The inputs count as changed so the first commit derives from them.
     for (std::uint32_t i : {WindP::waTrnk, WindP::waLeaf, WindP::waTex}) ShaderClass::MarkDirty(p, i);
-    return JoinSharedSet(true);
 }
 
 std::uint32_t CWindShader::WindMode() const {
@@ -145,8 +155,9 @@ float windCyclePhase(float cycle, const float s[4]) {
 }
 }  // namespace
 
-void CWindShader::UpdateOwnValues(std::uint32_t mode) {
-    PSet* p = parameterSet;
+void CWindShader::UpdateOwnValues(std::uint32_t mode) { WindSets::UpdateOwnValues(parameterSet, shared_, mode); }
+
+void WindSets::UpdateOwnValues(CShaderParameterSet* p, CShaderParameterSet* shared_, std::uint32_t mode) {
     using ShaderClass::IsDirty;
     const float* s = shared_ ? windLastState(shared_) : nullptr;
     float none[4] = {};
@@ -231,6 +242,41 @@ bool CBlendedWindShader::VariantKeyMatches(const std::uint8_t* a, const std::uin
     using ShaderClass::Word;
     return Word(a, 0) == Word(b, 0) && (Word(a, 1) != 0) == (Word(b, 1) != 0) &&
            (Word(a, 2) != 0) == (Word(b, 2) != 0);
+}
+
+}  // namespace vexa
+
+namespace vexa {
+
+CWindShadowMapShader::~CWindShadowMapShader() { WindSets::Leave(context, shared_); }
+
+const S_SHADER_PARAMETER_BLOCK* CWindShadowMapShader::OwnParameters() { return &kWindOwnBlock; }
+
+bool CWindShadowMapShader::InitializeParameters() {
+    if (!CShadowMapShader::InitializeParameters()) return false;
+    WindSets::WriteOwnDefaults(parameterSet);
+    return WindSets::Join(this, false, &shared_);
+}
+
+std::uint32_t CWindShadowMapShader::WindMode() const {
+    const std::uint8_t* e = program ? program->SelectorEntry(6, 0) : nullptr;
+    return e && VariantKeySize() >= 16 ? ShaderClass::Word(e, 3) : 2;
+}
+
+void CWindShadowMapShader::CommitChanges() {
+    if (flags & kFlagVariantDirty) SelectVariant(), flags &= ~kFlagVariantDirty;
+    WindSets::UpdateOwnValues(parameterSet, shared_, WindMode());
+    CShadowMapShader::CommitChanges();
+}
+
+bool CWindShadowMapShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
+    // Words past a shorter key are not compared.
+    const std::uint32_t words = VariantKeySize() / 4;
+    auto same = [&](std::uint32_t w) { return w >= words || ShaderClass::Word(a, w) == ShaderClass::Word(b, w); };
+    auto sameOn = [&](std::uint32_t w) {
+        return w >= words || (ShaderClass::Word(a, w) != 0) == (ShaderClass::Word(b, w) != 0);
+    };
+    return CShadowMapShader::VariantKeyMatches(a, b) && same(3) && sameOn(4) && sameOn(0) && same(1);
 }
 
 }  // namespace vexa

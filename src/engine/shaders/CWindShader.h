@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/shader/CShader.h"
+#include "engine/shaders/CShadowMapShader.h"
 
 namespace vexa {
 
@@ -27,6 +28,13 @@ void SetState(const CShaderContext* context, const float state[4]);
 void State(const CShaderContext* context, float out[4]);
 // The wind state the set last took.
 const float* LastState(const CShaderParameterSet* set);
+// What every wind shader shares: the own defaults, joining (or, when
+// allowed, making) the context's set as one of the shader's accessory
+// sets, leaving it, and the own values derived at commit.
+void WriteOwnDefaults(CShaderParameterSet* own);
+bool Join(CShader* shader, bool mayCreate, CShaderParameterSet** out);
+void Leave(const CShaderContext* context, CShaderParameterSet*& shared);
+void UpdateOwnValues(CShaderParameterSet* own, CShaderParameterSet* shared, std::uint32_t mode);
 }  // namespace WindSets
 
 class CWindShader : public CShader {
@@ -63,6 +71,25 @@ public:
     // tells the shader before it asks for the passes.
     bool blendingOn = false;
     std::uint32_t followBlending = 1;
+};
+
+// The caster form: joins the wind set its lit forms made (it makes none)
+// and sways the casters the same way, without moving the wind phase.
+class CWindShadowMapShader : public CShadowMapShader {
+public:
+    explicit CWindShadowMapShader(CShaderContext* context) : CShadowMapShader(context) {}
+    ~CWindShadowMapShader() override;
+    static const S_SHADER_PARAMETER_BLOCK* OwnParameters();
+
+    bool InitializeParameters() override;
+    void CommitChanges() override;
+    bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;
+    // Word 3 of the default key.
+    std::uint32_t WindMode() const;
+    CShaderParameterSet* SharedSet() const { return shared_; }
+
+private:
+    CShaderParameterSet* shared_ = nullptr;
 };
 
 }  // namespace vexa
