@@ -1,6 +1,7 @@
 #include "engine/shaders/CToneMapAccessory.h"
 #include "engine/shaders/FeatureAccessories.h"
 #include "engine/shaders/TexAnimationAccessories.h"
+#include "engine/shaders/TextureTransformAccessories.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVShaderStartUp.h"
 
@@ -26,6 +27,7 @@ void QVShaderCoordinator::initializeShading() {
     // them. Features not yet part of the engine join at their place.
     vexa::TexAnimation::Register();
     vexa::ToneMap::Register();
+    vexa::TextureTransformAccessories::Register();
     vexa::FeatureAccessories::RegisterSimple();
 
     // Glossiness fader: an empty range with floor 1.

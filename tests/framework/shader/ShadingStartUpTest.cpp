@@ -22,7 +22,7 @@ TEST(ShadingStartUp, RegistersTheFeaturesAndInstallsTheirSettings) {
 
     std::set<std::string> names;
     for (CShaderAccessoryCreator* c = CShaderAccessoryCreator::First(); c; c = c->next) names.insert(c->name);
-    for (const char* name : {"TexAnimationColor0", "TexAnimationAll", "ToneMap", "GlossinessFader", "OccFader", "ShadowBias", "VertexDepthBias", "ShadowMask",
+    for (const char* name : {"TexAnimationColor0", "TexAnimationAll", "ToneMap", "PatternMap", "TextureMatrix", "GlossinessFader", "OccFader", "ShadowBias", "VertexDepthBias", "ShadowMask",
                              "SphereNormal", "HairHighlight", "LightTransmission"})
         EXPECT_EQ(names.count(name), 1u) << name;
 
