@@ -221,6 +221,12 @@ std::vector<std::uint8_t> writeShaderProgram(const ProgramDesc& d, ProgramLayout
             o.align();
         }
     }
+    if (!d.hasMaterial && !d.rawMaterial.empty()) {
+        layout.material = o.here();
+        poke32(o.b, 0xAC, o.here());
+        o.bytes(d.rawMaterial);
+        o.align();
+    }
     if (d.form == ProgramForm::S2G3000)
         for (int s = 0; s < 5; ++s)
             poke32(o.b, 0xE8 + 4 * s, d.stageTextureLists[s] >= 0 ? layout.samplerLists[d.stageTextureLists[s]]

@@ -78,6 +78,9 @@ struct ProgramDesc {
     std::vector<ProgramAccessory> accessories;
     bool hasMaterial = false;
     ProgramMaterialBlock material;
+    // Without hasMaterial: bytes placed as they stand where the material
+    // block goes (data blocks of other kinds).
+    std::vector<std::uint8_t> rawMaterial;
     // "3000" only: per-stage texture lists (vertex .. compute), -1 = none.
     std::array<int, 5> stageTextureLists{-1, -1, -1, -1, -1};
 };

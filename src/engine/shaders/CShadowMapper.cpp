@@ -139,6 +139,19 @@ void CShadowMapper::SetBias(const float bias[4]) {
     if (ownSet) PSet::SetFloat4(ownSet, kMapperSbias, bias);
 }
 
+void CShadowMapper::ApplyBiasValues(float a, float b, float c, CDisplayList* list) {
+    biasA = a;
+    biasB = b;
+    biasC = c < 0.0f ? -1.0f : c;
+    float bias[4];
+    GetBias(bias);
+    bias[0] = a * 0.5f;
+    bias[1] = b;
+    if (biasSignFlag) bias[0] = -bias[0], bias[1] = -bias[1];
+    SetBias(bias);
+    if (list && list->depthBiasEnabled()) SetDepthBias(list, 2.0f * bias[0], bias[1]);
+}
+
 // ---- targets ----
 
 void CShadowMapper::ApplySamplingBits(CTexture* t) const {

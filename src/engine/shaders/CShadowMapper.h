@@ -161,6 +161,11 @@ public:
     // "sbias" as (depth bias, slope bias, unused, alpha reference / 255).
     void GetBias(float out[4]) const;
     void SetBias(const float bias[4]);
+    // Takes the bias values (a, b, c; a negative c becomes -1) and derives
+    // "sbias" from them: (a / 2, b), both negated under the sign flag, the
+    // other two components kept. With the list's depth-bias switch on the
+    // new bias is recorded at once.
+    void ApplyBiasValues(float a, float b, float c, CDisplayList* list);
 
     // ---- state ----
     uint32_t clearFlags = 63;

@@ -138,6 +138,36 @@ bool GatherPlain(SShadowFocusState* s, const SOrientedBoxRows* casters, uint32_t
     return s->receiversFound;
 }
 
+void ComputeWarpDistance(SShadowFocusState* s, const SAngularBounds& view, bool limit) {
+    // The view bounds in light space, and the warp eye placed behind them.
+    SConvexVolume corners;
+    corners.SetCornersFromViewBounds(view);
+    const Matrix4 toLight = Multiply(s->warp->cameraBasis, s->lightView);
+    SShadowBox lightBox;
+    ExpandBoxByPoints(&lightBox, corners.corners, 8, toLight);
+    if (limit) lightBox.min.z = std::min(lightBox.min.z, s->warp->nearLimit);
+    float n = s->warpDistance;
+    if (s->warp->newDistance) {
+        const float sinG = std::max(s->warp->sinGamma, kShadowEpsilon);
+        n = s->warp->optimalDistance ? (view.nearZ + std::sqrt(std::max(0.0f, view.nearZ * view.farZ))) / sinG
+                                     : (lightBox.max.z - lightBox.min.z) * sinG + view.nearZ;
+    }
+    s->warpDistance = n;
+    s->nearAdjust = std::max(s->warp->minimumDistance, n) - lightBox.min.z;
+    // The warp eye sits below the deepest receiver along the light, centred
+    // across the view, so the frustum's lower plane keeps every receiver and
+    // its open upper side every caster towards the light.
+    Translate(&s->lightView, -(lightBox.min.x + lightBox.max.x) * 0.5f, -lightBox.min.y, s->nearAdjust);
+    SAngularBounds warp{0, 0, kShadowEmptyBox, -kShadowEmptyBox};
+    ExpandAngularBoundsTransformed(&warp, corners.corners, 8, Multiply(s->warp->cameraBasis, s->lightView));
+    if (limit && warp.farZ >= warp.nearZ) {
+        // A fixed near plane keeps the depth range the bounds span.
+        warp.farZ += s->warp->nearLimit - warp.nearZ;
+        warp.nearZ = s->warp->nearLimit;
+    }
+    s->warpBounds = warp;
+}
+
 bool GatherWarped(SShadowFocusState* s, const Vector4& camDir, float, const SOrientedBoxRows* casters,
                   uint32_t casterCount) {
     s->receiversFound = false;
@@ -165,26 +195,8 @@ bool GatherWarped(SShadowFocusState* s, const Vector4& camDir, float, const SOri
         view.nearZ = std::max(view.nearZ, met.nearZ);
         view.farZ = std::min(view.farZ, met.farZ);
     }
-    // The view bounds in light space, and the warp eye placed behind them.
-    SConvexVolume corners;
-    corners.SetCornersFromViewBounds(view);
-    const Matrix4 toLight = Multiply(s->warp->cameraBasis, s->lightView);
-    SShadowBox lightBox;
-    ExpandBoxByPoints(&lightBox, corners.corners, 8, toLight);
-    float n = s->warpDistance;
-    if (s->warp->newDistance) {
-        const float sinG = std::max(s->warp->sinGamma, kShadowEpsilon);
-        n = s->warp->optimalDistance ? (view.nearZ + std::sqrt(std::max(0.0f, view.nearZ * view.farZ))) / sinG
-                                     : (lightBox.max.z - lightBox.min.z) * sinG + view.nearZ;
-    }
-    s->warpDistance = n;
-    s->nearAdjust = std::max(s->warp->minimumDistance, n) - lightBox.min.z;
-    // The warp eye sits below the deepest receiver along the light, centred
-    // across the view, so the frustum's lower plane keeps every receiver and
-    // its open upper side every caster towards the light.
-    Translate(&s->lightView, -(lightBox.min.x + lightBox.max.x) * 0.5f, -lightBox.min.y, s->nearAdjust);
-    SAngularBounds warp{0, 0, kShadowEmptyBox, -kShadowEmptyBox};
-    ExpandAngularBoundsTransformed(&warp, corners.corners, 8, Multiply(s->warp->cameraBasis, s->lightView));
+    ComputeWarpDistance(s, view, s->warp->limitNear);
+    SAngularBounds warp = s->warpBounds;
     warp.tanY = std::min(warp.tanY, std::tan(kWarpAngleLimit));
     s->warpBounds = warp;
     if (!(warp.farZ > warp.nearZ) || !(warp.nearZ > 0.0f) || !(warp.tanY > kShadowEpsilon)) return false;

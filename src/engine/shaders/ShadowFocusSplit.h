@@ -18,6 +18,9 @@ struct SWarpSettings {
     bool cameraOnly = false;
     bool newDistance = true;
     float minimumDistance = 0.0f;
+    // With limitNear the warp's near plane is held at nearLimit.
+    bool limitNear = false;
+    float nearLimit = 1.0f;
     Matrix4 cameraBasis = Matrix4::identity();
     Matrix4 cameraView = Matrix4::identity();
 };
@@ -89,6 +92,9 @@ void SetupWarpedLightView(SShadowFocusState* state, const Vector4& cameraDirecti
 bool GatherPlain(SShadowFocusState* state, const SOrientedBoxRows* casters, uint32_t casterCount);
 bool GatherWarped(SShadowFocusState* state, const Vector4& cameraDirection, float cosGamma,
                   const SOrientedBoxRows* casters, uint32_t casterCount);
+// Warp distance and the warp bounds of the view bounds `view`; with `limit`
+// the near plane is held at the settings' nearLimit.
+void ComputeWarpDistance(SShadowFocusState* state, const SAngularBounds& view, bool limit);
 void FitFocusedShadow(SShadowFocusState* state, Matrix4* viewProjection);
 // Snapping needs texel counts; 0 skips it.
 void FitPlainOrthographic(SShadowFocusState* state, Matrix4* viewProjection, int32_t texelWidth = 0,

@@ -1,5 +1,7 @@
 #include "framework/effect/QVPostEffect.h"
 
+#include "engine/shaders/CToneMapAccessory.h"
+
 namespace brisal {
 
 namespace {
@@ -8,8 +10,19 @@ bool g_bufferStarted = false;
 }  // namespace
 
 void QVPostEffect::clearEffectStateTable() {}
-void QVPostEffect::initialize() { g_initialized = true; }
-void QVPostEffect::end() { g_initialized = false; }
+void QVPostEffect::initialize() {
+    // The tone-map values every tone-mapped shader reads; white 10.
+    if (vexa::CToneMapParameter* toneMap = vexa::CToneMapParameter::Create(nullptr)) {
+        toneMap->SetWhite(10.0f);
+        vexa::CToneMapParameter::SetCurrent(toneMap);
+        toneMap->Release();
+    }
+    g_initialized = true;
+}
+void QVPostEffect::end() {
+    vexa::CToneMapParameter::SetCurrent(nullptr);
+    g_initialized = false;
+}
 void QVPostEffect::startUpEffectBuffer() { g_bufferStarted = true; }
 void QVPostEffect::endEffectManager() { g_bufferStarted = false; }
 void QVPostEffect::releaseScreenResources() {}

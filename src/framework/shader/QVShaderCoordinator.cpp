@@ -5,6 +5,7 @@
 
 #include "framework/core/QVFramework.h"
 #include "framework/prim/QVPrimBase2D.h"
+#include "framework/shader/QVShaderStartUp.h"
 
 namespace brisal {
 
@@ -80,9 +81,18 @@ void QVShaderCoordinator::setUp2DShaders() {
 vexa::CShader* QVShaderCoordinator::getOutlineShader() { return g_outline; }
 vexa::CShader* QVShaderCoordinator::getOutlineCShader() { return g_outlineC; }
 
-void QVShaderCoordinator::startUp() { g_coordinatorStarted = true; }
-void QVShaderCoordinator::end() { g_coordinatorStarted = false; }
-void QVShaderCoordinator::releaseSharedResources() { g_coordinatorStarted = false; }
+void QVShaderCoordinator::startUp() {
+    if (!g_coordinatorStarted) initializeShading();
+    g_coordinatorStarted = true;
+}
+void QVShaderCoordinator::end() {
+    releaseShadingSettings();
+    g_coordinatorStarted = false;
+}
+void QVShaderCoordinator::releaseSharedResources() {
+    releaseShadingSettings();
+    g_coordinatorStarted = false;
+}
 bool QVShaderCoordinator::isStarted() { return g_coordinatorStarted; }
 
 QVShadowMapManager* QVShadowMapManager::Create() {

@@ -7,13 +7,21 @@
 
 namespace vexa {
 class CShader;
+class CShadowBiasParameter;
 }
 
 namespace brisal {
 
 class QVShaderCoordinator {
 public:
+    // Runs initializeShading once, then marks the coordinator started.
     static void startUp();
+    // Makes every material feature's creator exist, in a fixed order, and
+    // creates and installs the feature settings objects they share.
+    static void initializeShading();
+    // The two shadow-bias settings objects (0 or 1) the start-up made;
+    // null before it or after end().
+    static vexa::CShadowBiasParameter* getShadowBiasSettings(int which);
     static void end();
     // Releases the shared resources on the framework's failure path.
     static void releaseSharedResources();

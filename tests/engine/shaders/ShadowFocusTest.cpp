@@ -582,3 +582,28 @@ TEST(ShadowFocusCube, GatherAndClassifyCasters) {
 }
 
 }  // namespace
+
+TEST(ShadowFocusSplit, WarpDistanceLimitHoldsTheNearPlane) {
+    SShadowScene scene = focusSceneOf();
+    scene.light = shadowmath::Normalise3({0.2f, -1, 0.3f, 0});
+    SWarpSettings w;
+    Vector4 d;
+    float c;
+    DecideWarp(&w, scene, &d, &c);
+    ASSERT_TRUE(w.warp);
+    const SAngularBounds view{0.5f, 0.4f, 1.0f, 50.0f};
+    SShadowFocusState plain, limited;
+    for (SShadowFocusState* st : {&plain, &limited}) {
+        st->scene = &scene;
+        st->warp = &w;
+        SetupWarpedLightView(st, d, c);
+    }
+    w.nearLimit = 0.25f;
+    ComputeWarpDistance(&plain, view, false);
+    ComputeWarpDistance(&limited, view, true);
+    EXPECT_NE(plain.warpBounds.nearZ, 0.25f);
+    EXPECT_FLOAT_EQ(limited.warpBounds.nearZ, 0.25f);
+    EXPECT_GT(limited.warpBounds.farZ, limited.warpBounds.nearZ);
+    // The light box's near is lowered to the limit, so the eye moves back.
+    EXPECT_GE(limited.nearAdjust, plain.nearAdjust);
+}
