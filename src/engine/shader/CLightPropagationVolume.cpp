@@ -7,6 +7,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/core/SystemLock.h"
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CTexture.h"
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderParameterSet.h"
@@ -214,9 +215,63 @@ bool CLightPropagationVolumeAccessory::BeginCompute(S_SHADER_COMPUTE_CONTEXT*, C
     return true;
 }
 
-bool CLightPropagationVolumeAccessory::Begin(CShader*) {
-    if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current()) s->ApplyLerpRule();
+namespace {
+
+constexpr std::uint32_t kVertexList = 0, kComputeList = 4;
+constexpr std::uint32_t kNoSlot = 16;
+
+// Display-list stage of a texture list: vertex 0, compute 5.
+std::uint32_t listStage(std::uint32_t list) { return list == kComputeList ? 5 : 0; }
+
+void bindVolume(CShader* shader, std::uint32_t list, std::uint64_t value) {
+    const std::uint32_t slot = CLightPropagationVolumeAccessory::VolumeSlot(shader, list);
+    CDisplayList* dl = shader && shader->context ? shader->context->List() : nullptr;
+    if (slot == kNoSlot || !dl) return;
+    dl->SetTexture(listStage(list), slot, reinterpret_cast<const CTextureBody*>(value));
+}
+
+}  // namespace
+
+std::uint32_t CLightPropagationVolumeAccessory::VolumeSlot(const CShader* shader, std::uint32_t list) {
+    if (!shader || !shader->program || list > 4) return kNoSlot;
+    const std::uint32_t at = shader->program->Word(ShaderProgramHeader::kStageTextureLists + 4 * list);
+    if (at == 0 || (at & 0x80000000u)) return kNoSlot;
+    const auto* records = static_cast<const std::uint8_t*>(shader->program->At(at));
+    if (!records) return kNoSlot;
+    std::uint16_t n;
+    std::memcpy(&n, records, 2);
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const std::uint8_t* rec = records + 4 + r * ShaderProgramHeader::kSamplerRecordSize;
+        std::uint16_t kind, slot;
+        std::memcpy(&kind, rec, 2);
+        std::memcpy(&slot, rec + 4, 2);
+        if (kind == CLightPropagationVolumeSettings::kVolumeKind) return std::min<std::uint32_t>(slot, kNoSlot);
+    }
+    return kNoSlot;
+}
+
+bool CLightPropagationVolumeAccessory::Begin(CShader* shader) {
+    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
+    if (!s) return true;
+    if (s->computeBinding)
+        bindVolume(shader, kComputeList, s->volumeValue);
+    else if (applyType != 0)
+        bindVolume(shader, kVertexList, s->volumeValue);
+    s->ApplyLerpRule();
     return true;
+}
+
+void CLightPropagationVolumeAccessory::EndCompute(S_SHADER_COMPUTE_CONTEXT*, CShader* shader) {
+    bindVolume(shader, kComputeList, 0);
+}
+
+void CLightPropagationVolumeAccessory::End(CShader* shader) {
+    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
+    if (!s) return;
+    if (s->computeBinding)
+        bindVolume(shader, kComputeList, 0);
+    else if (applyType != 0)
+        bindVolume(shader, kVertexList, 0);
 }
 
 void CLightPropagationVolumeAccessory::CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) {

@@ -90,7 +90,13 @@ public:
     bool BeginCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) override;
     bool Begin(CShader* shader) override;
     void CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) override;
+    void EndCompute(S_SHADER_COMPUTE_CONTEXT*, CShader* shader) override;
+    void End(CShader* shader) override;
     void CommitChanges(CShader* shader) override;
+
+    // The slot the program's vertex (list 0) or compute (list 4) texture
+    // list gives the volume's kind; 16 for none.
+    static std::uint32_t VolumeSlot(const CShader* shader, std::uint32_t list);
 
     std::uint32_t applyType = 0;
 };

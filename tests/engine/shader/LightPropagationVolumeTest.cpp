@@ -123,10 +123,16 @@ TEST_F(LpvFixture, ReplacingTheCurrentObjectTakesTheNewReferenceFirst) {
 }
 
 struct LpvShader : LpvFixture {
-    CShader* make(std::vector<std::pair<std::string, std::uint32_t>> properties) {
+    CShader* make(std::vector<std::pair<std::string, std::uint32_t>> properties, bool vertexList = false) {
         CLightPropagationVolumeAccessoryCreator::Register();
         testsupport::ProgramDesc d = testsupport::sampleProgram(testsupport::ProgramForm::S2G3000);
         d.accessories = {{"LPV", 0, std::move(properties)}};
+        if (vertexList) {
+            // The vertex stage samples the volume (kind 40) at slot 3; the compute stage has a list without it.
+            d.samplerLists.push_back({0, {{6, 0, 1, 0, ""}, {40, 0, 3, 0, ""}}});
+            d.samplerLists.push_back({0, {{6, 0, 2, 0, ""}}});
+            d.stageTextureLists = {1, -1, -1, -1, 2};
+        }
         bytes = testsupport::writeShaderProgram(d);
         stream.Open(bytes.data(), 0, bytes.size());
         S_SHADER_CREATION args;
@@ -195,6 +201,14 @@ TEST_F(LpvShader, CommitPutsTheVolumeAtItsPixelUnitAndBeginDropsTheLevelTermWith
     shader->CommitChanges();
     EXPECT_FLOAT_EQ(rec(9).value.f[2], 1.9f);
     EXPECT_EQ(shader->pixelTextures[5], 0xABCD0u);
+}
+
+TEST_F(LpvShader, TheVolumeSlotComesFromTheStageTextureList) {
+    shader = make({}, true);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(CLightPropagationVolumeAccessory::VolumeSlot(shader, 0), 3u);
+    EXPECT_EQ(CLightPropagationVolumeAccessory::VolumeSlot(shader, 4), 16u) << "a list without the kind";
+    EXPECT_EQ(CLightPropagationVolumeAccessory::VolumeSlot(shader, 1), 16u) << "no list";
 }
 
 }  // namespace
