@@ -18,20 +18,20 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint8_t kLpvStages = 0x23;  // vertex, pixel, compute
+constexpr std::uint8_t kLpvLpvStages = 0x23;  // vertex, pixel, compute
 const S_SHADER_PARAMETER_DESC kLpvParameters[] = {
-    {"mTrsW2LPV", kLpvStages, kParamMatrix, 4},   {"mTrsW2LPVSR", kLpvStages, kParamMatrix, 4},
-    {"nLPV3DWidth", kLpvStages, kParamInt, 0},    {"nLPV3DHeight", kLpvStages, kParamInt, 0},
-    {"nLPV3DDepth", kLpvStages, kParamInt, 0},    {"fDiffuseScale", kLpvStages, kParamFloat, 0},
-    {"bUseDiffuseInterreflection", kLpvStages, kParamBool, 0},
-    {"nNumCascadeLevels", kLpvStages, kParamInt, 0},
-    {"fSHBlendRegion", kLpvStages, kParamFloat4, 0},
-    {"vAmdLerpParam", kLpvStages, kParamFloat3, 0},
-    {"bViewGIOnly", kLpvStages, kParamBool, 0},   {"fNormalDir", kLpvStages, kParamFloat, 0},
+    {"mTrsW2LPV", kLpvLpvStages, kParamMatrix, 4},   {"mTrsW2LPVSR", kLpvLpvStages, kParamMatrix, 4},
+    {"nLPV3DWidth", kLpvLpvStages, kParamInt, 0},    {"nLPV3DHeight", kLpvLpvStages, kParamInt, 0},
+    {"nLPV3DDepth", kLpvLpvStages, kParamInt, 0},    {"fDiffuseScale", kLpvLpvStages, kParamFloat, 0},
+    {"bUseDiffuseInterreflection", kLpvLpvStages, kParamBool, 0},
+    {"nNumCascadeLevels", kLpvLpvStages, kParamInt, 0},
+    {"fSHBlendRegion", kLpvLpvStages, kParamFloat4, 0},
+    {"vAmdLerpParam", kLpvLpvStages, kParamFloat3, 0},
+    {"bViewGIOnly", kLpvLpvStages, kParamBool, 0},   {"fNormalDir", kLpvLpvStages, kParamFloat, 0},
 };
-constexpr float kInversePi = 0.31830987f;
+constexpr float kLpvInversePi = 0.31830987f;
 
-const S_SHADER_PARAMETER_BLOCK* lpvBlock() {
+const S_SHADER_PARAMETER_BLOCK* lpvLpvBlock() {
     static const S_SHADER_PARAMETER_BLOCK block = [] {
         S_SHADER_PARAMETER_BLOCK b;
         b.Link(nullptr, kLpvParameters, 12);
@@ -40,18 +40,18 @@ const S_SHADER_PARAMETER_BLOCK* lpvBlock() {
     return &block;
 }
 
-CShaderParameterSet* gSharedSet = nullptr;
-CLightPropagationVolumeSettings* gCurrent = nullptr;
+CShaderParameterSet* gLpvSharedSet = nullptr;
+CLightPropagationVolumeSettings* gLpvCurrent = nullptr;
 
-float clampRegion(float v) { return std::clamp(v, CLightPropagationVolumeSettings::kEpsilon, 1.0f); }
+float lpvClampRegion(float v) { return std::clamp(v, CLightPropagationVolumeSettings::kEpsilon, 1.0f); }
 
-void identity(float m[16]) {
+void lpvIdentity(float m[16]) {
     std::memset(m, 0, 64);
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
 // The block is the settings' own: the set only gets told which rows to send.
-void markBlock(CShaderParameterSet* set, std::uint32_t i, const void* data) {
+void lpvMarkBlock(CShaderParameterSet* set, std::uint32_t i, const void* data) {
     S_SHADER_PARAMETER_RECORD* r = set->record(i);
     if (r->source != kSourceBlock || r->value.storage.data != data) return;
     const std::uint32_t end = std::max<std::uint32_t>(r->dirtyFirst + r->dirtyCount, 4);
@@ -69,16 +69,16 @@ void markBlock(CShaderParameterSet* set, std::uint32_t i, const void* data) {
 
 CShaderParameterSet* CLightPropagationVolumeSettings::SharedSet(IMemoryAllocator* allocator) {
     CSystemLockGuard lock(SystemLockKind::Heap);
-    if (!gSharedSet) gSharedSet = CShaderParameterSet::Create(allocator, lpvBlock(), 0);
-    return gSharedSet;
+    if (!gLpvSharedSet) gLpvSharedSet = CShaderParameterSet::Create(allocator, lpvLpvBlock(), 0);
+    return gLpvSharedSet;
 }
 
-CLightPropagationVolumeSettings* CLightPropagationVolumeSettings::Current() { return gCurrent; }
+CLightPropagationVolumeSettings* CLightPropagationVolumeSettings::Current() { return gLpvCurrent; }
 
 void CLightPropagationVolumeSettings::SetCurrent(CLightPropagationVolumeSettings* settings) {
     if (settings) settings->AddRef();
-    CLightPropagationVolumeSettings* old = gCurrent;
-    gCurrent = settings;
+    CLightPropagationVolumeSettings* old = gLpvCurrent;
+    gLpvCurrent = settings;
     if (old) old->Release();
 }
 
@@ -102,8 +102,8 @@ bool CLightPropagationVolumeSettings::Initialize(IMemoryAllocator* from) {
     CShaderParameterSet* set = SharedSet(from);
     if (!set) return false;
     for (int c = 0; c < 4; ++c) {
-        identity(worldToVolume[c]);
-        identity(secondMatrices[c]);
+        lpvIdentity(worldToVolume[c]);
+        lpvIdentity(secondMatrices[c]);
     }
     CShaderParameterSet::SetBlock(set, 0, worldToVolume, sizeof(worldToVolume));
     CShaderParameterSet::SetBlock(set, 1, secondMatrices, sizeof(secondMatrices));
@@ -134,8 +134,8 @@ CLightPropagationVolumeSettings::~CLightPropagationVolumeSettings() {
     // The shared set points at this object's matrices: it goes with it.
     {
         CSystemLockGuard lock(SystemLockKind::Heap);
-        CShaderParameterSet* set = gSharedSet;
-        gSharedSet = nullptr;
+        CShaderParameterSet* set = gLpvSharedSet;
+        gLpvSharedSet = nullptr;
         CShaderParameterSet::Release(set);
     }
     SetTexture(&textureA, nullptr);
@@ -161,10 +161,10 @@ void CLightPropagationVolumeSettings::SetTextureA(CTexture* texture) { SetTextur
 void CLightPropagationVolumeSettings::SetTextureB(CTexture* texture) { SetTexture(&textureB, texture); }
 
 void CLightPropagationVolumeSettings::SetSHBlendRegion(const float values[4]) {
-    for (int i = 0; i < 4; ++i) shBlendRegion[i] = clampRegion(values[i]);
+    for (int i = 0; i < 4; ++i) shBlendRegion[i] = lpvClampRegion(values[i]);
 }
 void CLightPropagationVolumeSettings::SetSHBlendRegionUniform(float value) {
-    std::fill(shBlendRegion, shBlendRegion + 4, clampRegion(value));
+    std::fill(shBlendRegion, shBlendRegion + 4, lpvClampRegion(value));
 }
 
 bool CLightPropagationVolumeSettings::SetCascadeMatrices(std::uint32_t index, const float first[16],
@@ -192,12 +192,12 @@ void CLightPropagationVolumeSettings::ApplyLerpRule() {
 void CLightPropagationVolumeSettings::CommitSharedValues() {
     CShaderParameterSet* set = SharedSet(allocator);
     if (!set) return;
-    markBlock(set, 0, worldToVolume);
-    markBlock(set, 1, secondMatrices);
+    lpvMarkBlock(set, 0, worldToVolume);
+    lpvMarkBlock(set, 1, secondMatrices);
     CShaderParameterSet::SetInt(set, 2, static_cast<std::int32_t>(width));
     CShaderParameterSet::SetInt(set, 3, static_cast<std::int32_t>(height));
     CShaderParameterSet::SetInt(set, 4, static_cast<std::int32_t>(depth));
-    CShaderParameterSet::SetFloat(set, 5, diffuseScale * kInversePi);
+    CShaderParameterSet::SetFloat(set, 5, diffuseScale * kLpvInversePi);
     CShaderParameterSet::SetValue(set, 6, kParamBool, &interreflection);
     CShaderParameterSet::SetInt(set, 7, static_cast<std::int32_t>(cascadeLevels));
     CShaderParameterSet::SetFloat4(set, 8, shBlendRegion);
@@ -217,27 +217,27 @@ bool CLightPropagationVolumeAccessory::BeginCompute(S_SHADER_COMPUTE_CONTEXT*, C
 
 namespace {
 
-constexpr std::uint32_t kVertexList = 0, kComputeList = 4;
-constexpr std::uint32_t kNoSlot = 16;
+constexpr std::uint32_t kLpvVertexList = 0, kLpvComputeList = 4;
+constexpr std::uint32_t kLpvNoSlot = 16;
 
 // Display-list stage of a texture list: vertex 0, compute 5.
-std::uint32_t listStage(std::uint32_t list) { return list == kComputeList ? 5 : 0; }
+std::uint32_t lpvListStage(std::uint32_t list) { return list == kLpvComputeList ? 5 : 0; }
 
-void bindVolume(CShader* shader, std::uint32_t list, std::uint64_t value) {
+void lpvBindVolume(CShader* shader, std::uint32_t list, std::uint64_t value) {
     const std::uint32_t slot = CLightPropagationVolumeAccessory::VolumeSlot(shader, list);
     CDisplayList* dl = shader && shader->context ? shader->context->List() : nullptr;
-    if (slot == kNoSlot || !dl) return;
-    dl->SetTexture(listStage(list), slot, reinterpret_cast<const CTextureBody*>(value));
+    if (slot == kLpvNoSlot || !dl) return;
+    dl->SetTexture(lpvListStage(list), slot, reinterpret_cast<const CTextureBody*>(value));
 }
 
 }  // namespace
 
 std::uint32_t CLightPropagationVolumeAccessory::VolumeSlot(const CShader* shader, std::uint32_t list) {
-    if (!shader || !shader->program || list > 4) return kNoSlot;
+    if (!shader || !shader->program || list > 4) return kLpvNoSlot;
     const std::uint32_t at = shader->program->Word(ShaderProgramHeader::kStageTextureLists + 4 * list);
-    if (at == 0 || (at & 0x80000000u)) return kNoSlot;
+    if (at == 0 || (at & 0x80000000u)) return kLpvNoSlot;
     const auto* records = static_cast<const std::uint8_t*>(shader->program->At(at));
-    if (!records) return kNoSlot;
+    if (!records) return kLpvNoSlot;
     std::uint16_t n;
     std::memcpy(&n, records, 2);
     for (std::uint32_t r = 0; r < n; ++r) {
@@ -245,33 +245,33 @@ std::uint32_t CLightPropagationVolumeAccessory::VolumeSlot(const CShader* shader
         std::uint16_t kind, slot;
         std::memcpy(&kind, rec, 2);
         std::memcpy(&slot, rec + 4, 2);
-        if (kind == CLightPropagationVolumeSettings::kVolumeKind) return std::min<std::uint32_t>(slot, kNoSlot);
+        if (kind == CLightPropagationVolumeSettings::kVolumeKind) return std::min<std::uint32_t>(slot, kLpvNoSlot);
     }
-    return kNoSlot;
+    return kLpvNoSlot;
 }
 
 bool CLightPropagationVolumeAccessory::Begin(CShader* shader) {
     CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
     if (!s) return true;
     if (s->computeBinding)
-        bindVolume(shader, kComputeList, s->volumeValue);
+        lpvBindVolume(shader, kLpvComputeList, s->volumeValue);
     else if (applyType != 0)
-        bindVolume(shader, kVertexList, s->volumeValue);
+        lpvBindVolume(shader, kLpvVertexList, s->volumeValue);
     s->ApplyLerpRule();
     return true;
 }
 
 void CLightPropagationVolumeAccessory::EndCompute(S_SHADER_COMPUTE_CONTEXT*, CShader* shader) {
-    bindVolume(shader, kComputeList, 0);
+    lpvBindVolume(shader, kLpvComputeList, 0);
 }
 
 void CLightPropagationVolumeAccessory::End(CShader* shader) {
     CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
     if (!s) return;
     if (s->computeBinding)
-        bindVolume(shader, kComputeList, 0);
+        lpvBindVolume(shader, kLpvComputeList, 0);
     else if (applyType != 0)
-        bindVolume(shader, kVertexList, 0);
+        lpvBindVolume(shader, kLpvVertexList, 0);
 }
 
 void CLightPropagationVolumeAccessory::CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) {

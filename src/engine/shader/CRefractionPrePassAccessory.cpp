@@ -12,14 +12,14 @@ namespace {
 // Kept on the CPU only: the stage mask is empty.
 const S_SHADER_PARAMETER_DESC kPrePassParameters[] = {{"fRpAlphaThres", 0, kParamFloat, 0}};
 
-bool gPrePassActive = false;
+bool gRppPrePassActive = false;
 
-CDisplayList* listOf(CShader* shader) { return shader && shader->context ? shader->context->List() : nullptr; }
+CDisplayList* rppListOf(CShader* shader) { return shader && shader->context ? shader->context->List() : nullptr; }
 
 }  // namespace
 
-void CRefractionPrePassAccessory::SetPrePassActive(bool on) { gPrePassActive = on; }
-bool CRefractionPrePassAccessory::IsPrePassActive() { return gPrePassActive; }
+void CRefractionPrePassAccessory::SetPrePassActive(bool on) { gRppPrePassActive = on; }
+bool CRefractionPrePassAccessory::IsPrePassActive() { return gRppPrePassActive; }
 
 std::uint32_t CRefractionPrePassAccessory::ReferenceOf(float threshold) {
     const float r = threshold * 255.0f;
@@ -42,7 +42,7 @@ bool CRefractionPrePassAccessory::InitializeParameters(CShader* shader) {
 }
 
 void CRefractionPrePassAccessory::Apply(CShader* shader) {
-    CDisplayList* list = listOf(shader);
+    CDisplayList* list = rppListOf(shader);
     if (!list || !shader->parameterSet || block.baseIndex >= shader->parameterSet->parameterCount) return;
     const std::uint32_t r = ReferenceOf(shader->parameterSet->record(block.baseIndex)->value.f[0]);
     const CRenderContext::SFixedStates states = list->fixedStates();
@@ -50,22 +50,22 @@ void CRefractionPrePassAccessory::Apply(CShader* shader) {
 }
 
 bool CRefractionPrePassAccessory::Begin(CShader* shader) {
-    if (!gPrePassActive) return true;
-    if (CDisplayList* list = listOf(shader)) savedReference = list->fixedStates().alphaRef;
+    if (!gRppPrePassActive) return true;
+    if (CDisplayList* list = rppListOf(shader)) savedReference = list->fixedStates().alphaRef;
     Apply(shader);
     return true;
 }
 
 void CRefractionPrePassAccessory::End(CShader* shader) {
-    if (!gPrePassActive) return;
-    CDisplayList* list = listOf(shader);
+    if (!gRppPrePassActive) return;
+    CDisplayList* list = rppListOf(shader);
     if (!list) return;
     const CRenderContext::SFixedStates states = list->fixedStates();
     if (states.alphaRef != savedReference) list->SetAlphaFunc(states.alphaFunc, savedReference);
 }
 
 void CRefractionPrePassAccessory::CommitChanges(CShader* shader) {
-    if (gPrePassActive) Apply(shader);
+    if (gRppPrePassActive) Apply(shader);
 }
 
 CShaderAccessory* CRefractionPrePassAccessoryCreator::Construct(void* memory, const S_SHADER_ACCESSORY_DESC*,

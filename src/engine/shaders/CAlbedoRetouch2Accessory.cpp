@@ -13,17 +13,17 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint8_t kPixel = 0x2;
+constexpr std::uint8_t kAlr2Pixel = 0x2;
 const S_SHADER_PARAMETER_DESC kRetouch2Parameters[] = {
-    {"alr2HDir", kPixel, kParamFloat4, 0},
-    {"alr2HAdj", kPixel, kParamFloat4, 0},
-    {"alr2MAdj", kPixel, kParamFloat4, 0},
-    {"alr2PkPrm", kPixel, kParamFloat4, 0},
+    {"alr2HDir", kAlr2Pixel, kParamFloat4, 0},
+    {"alr2HAdj", kAlr2Pixel, kParamFloat4, 0},
+    {"alr2MAdj", kAlr2Pixel, kParamFloat4, 0},
+    {"alr2PkPrm", kAlr2Pixel, kParamFloat4, 0},
 };
 
-CAlbedoRetouch2Parameter* gDefault = nullptr;
+CAlbedoRetouch2Parameter* gAlr2Default = nullptr;
 
-bool placesTexture(std::uint32_t type) { return type >= 4 && type <= 6; }
+bool alr2PlacesTexture(std::uint32_t type) { return type >= 4 && type <= 6; }
 
 }  // namespace
 
@@ -40,12 +40,12 @@ CAlbedoRetouch2Parameter* CAlbedoRetouch2Parameter::Create(IMemoryAllocator* all
 
 void CAlbedoRetouch2Parameter::SetDefault(CAlbedoRetouch2Parameter* object) {
     if (object) object->AddRef();
-    CAlbedoRetouch2Parameter* old = gDefault;
-    gDefault = object;
+    CAlbedoRetouch2Parameter* old = gAlr2Default;
+    gAlr2Default = object;
     if (old) old->Release();
 }
 
-CAlbedoRetouch2Parameter* CAlbedoRetouch2Parameter::GetDefault() { return gDefault; }
+CAlbedoRetouch2Parameter* CAlbedoRetouch2Parameter::GetDefault() { return gAlr2Default; }
 
 void CAlbedoRetouch2Parameter::Reset() {
     direction[0] = 0.0f;
@@ -80,7 +80,7 @@ bool CAlbedoRetouch2Accessory::InitializeParameters(CShader* shader) {
 
 void CAlbedoRetouch2Accessory::RegisterTextures(CShader* shader) {
     textureSlot = -1;
-    if (!placesTexture(highlightType) || !shader || !shader->samplerList) return;
+    if (!alr2PlacesTexture(highlightType) || !shader || !shader->samplerList) return;
     const std::uint8_t* list = shader->samplerList;
     std::uint16_t n;
     std::memcpy(&n, list, 2);
@@ -108,7 +108,7 @@ void CAlbedoRetouch2Accessory::CommitChanges(CShader* shader) {
             const float direction[4] = {p->direction[0], p->direction[1], p->direction[2], 0.0f};
             CShaderParameterSet::SetFloat4(set, b + kDirection, direction);
         }
-        if (placesTexture(highlightType) && textureSlot >= 0) shader->pixelTextures[textureSlot] = p->texture;
+        if (alr2PlacesTexture(highlightType) && textureSlot >= 0) shader->pixelTextures[textureSlot] = p->texture;
     }
     if (highlightType == 4 || highlightType == 6) {
         const float* m = set->record(b + kMaskAdjust)->value.f;

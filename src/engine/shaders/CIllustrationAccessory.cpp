@@ -15,21 +15,21 @@ const char* IllustrationAccessory::gGlobalMaskName = "GlobalMask";
 
 namespace {
 
-constexpr std::uint8_t kVertex = 0x1, kPixel = 0x2;
+constexpr std::uint8_t kIlluVertex = 0x1, kIlluPixel = 0x2;
 const S_SHADER_PARAMETER_DESC kIllustrationParameters[] = {
-    {"ilaParams", kVertex, kParamFloat4, 0},   {"ilaCenter", kVertex, kParamFloat4, 0},
-    {"ilaScale", kPixel, kParamFloat2, 0},     {"ilaFogColor", kPixel, kParamFloat4, 0},
-    {"ilGMParam", kVertex, kParamFloat4, 0},   {"ilGMOffsetScale", kVertex, kParamFloat4, 0},
+    {"ilaParams", kIlluVertex, kParamFloat4, 0},   {"ilaCenter", kIlluVertex, kParamFloat4, 0},
+    {"ilaScale", kIlluPixel, kParamFloat2, 0},     {"ilaFogColor", kIlluPixel, kParamFloat4, 0},
+    {"ilGMParam", kIlluVertex, kParamFloat4, 0},   {"ilGMOffsetScale", kIlluVertex, kParamFloat4, 0},
 };
 
-bool flagOf(const S_SHADER_ACCESSORY_DESC* desc, const char* name) {
+bool illuFlagOf(const S_SHADER_ACCESSORY_DESC* desc, const char* name) {
     const S_SHADER_PROGRAM_PROPERTY* p = CShaderPropertyTable::Find(desc, name);
     return p && p->value >= 1;
 }
 
 // The pixel unit the current pass gives a texture kind (unit 16 is the
 // spare entry behind the sixteen units).
-void putInKindSlot(CShader* shader, std::uint32_t kind, std::uint64_t value) {
+void illuPutInKindSlot(CShader* shader, std::uint32_t kind, std::uint64_t value) {
     if (const CShaderTextureKindTable::Entry* e = shader->textureKinds.Primary(kind))
         shader->pixelTextures[std::min<std::uint32_t>(e->textureUnit, 16)] = value;
 }
@@ -69,7 +69,7 @@ void CIllustrationAccessory::SetTextureByKind(std::uint32_t kind, std::uint64_t 
 
 void CIllustrationAccessory::CommitChanges(CShader* shader) {
     if (!globalMask || !shader || !shader->parameterSet) return;
-    putInKindSlot(shader, kMaskKind, maskValue);
+    illuPutInKindSlot(shader, kMaskKind, maskValue);
     const S_SHADER_ENVIRONMENT* env = shader->context ? shader->context->environment : nullptr;
     const S_SHADER_CAMERA* camera = env ? env->camera : nullptr;
     if (!camera) return;
@@ -86,8 +86,8 @@ CShaderAccessory* CIllustrationAccessoryCreator::Construct(void* memory, const S
                                                            CShaderProgram*) {
     if (!memory) return nullptr;
     auto* a = new (memory) CIllustrationAccessory();
-    a->ambientDiffuseControl = flagOf(desc, IllustrationAccessory::gAmbientDiffuseControlName);
-    a->globalMask = flagOf(desc, IllustrationAccessory::gGlobalMaskName);
+    a->ambientDiffuseControl = illuFlagOf(desc, IllustrationAccessory::gAmbientDiffuseControlName);
+    a->globalMask = illuFlagOf(desc, IllustrationAccessory::gGlobalMaskName);
     return a;
 }
 

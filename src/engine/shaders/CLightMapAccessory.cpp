@@ -16,23 +16,23 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint8_t kVertex = 0x1, kPixel = 0x2;
+constexpr std::uint8_t kLmVertex = 0x1, kLmPixel = 0x2;
 const S_SHADER_PARAMETER_DESC kLightMapParameters[] = {
-    {"bIgnoreAlbedo", kPixel, kParamBool, 0},        {"lmDiffuseScaler0", kPixel, kParamFloat3, 0},
-    {"lmDiffuseScaler1", kPixel, kParamFloat3, 0},   {"lmDiffuseScaler2", kPixel, kParamFloat3, 0},
-    {"lmDiffuseScaler3", kPixel, kParamFloat3, 0},   {"lmDiffuseScaler4", kPixel, kParamFloat3, 0},
-    {"lmDiffuseScaler5", kPixel, kParamFloat3, 0},   {"lmDiffuseScaler6", kPixel, kParamFloat3, 0},
-    {"lmSpecularScaler0", kPixel, kParamFloat3, 0},  {"lmSpecularScaler1", kPixel, kParamFloat3, 0},
-    {"lmSpecularScaler2", kPixel, kParamFloat3, 0},  {"lmShadowScaler", kPixel, kParamFloat3, 0},
-    {"lmStageSize", kVertex, kParamFloat2, 0},       {"lmOwnAmbient", kPixel, kParamFloat3, 0},
-    {"bSwapLMR2A", kPixel, kParamBool, 0},           {"fMaxOcclusion", kVertex | kPixel, kParamFloat, 0},
-    {"fDOFade", kPixel, kParamFloat, 0},             {"lmInfo", kPixel, kParamFloat4, 0},
-    {"lmHDRParam", kPixel, kParamFloat, 0},          {"lmAmbientDiffuseScaler", kPixel, kParamFloat, 0},
+    {"bIgnoreAlbedo", kLmPixel, kParamBool, 0},        {"lmDiffuseScaler0", kLmPixel, kParamFloat3, 0},
+    {"lmDiffuseScaler1", kLmPixel, kParamFloat3, 0},   {"lmDiffuseScaler2", kLmPixel, kParamFloat3, 0},
+    {"lmDiffuseScaler3", kLmPixel, kParamFloat3, 0},   {"lmDiffuseScaler4", kLmPixel, kParamFloat3, 0},
+    {"lmDiffuseScaler5", kLmPixel, kParamFloat3, 0},   {"lmDiffuseScaler6", kLmPixel, kParamFloat3, 0},
+    {"lmSpecularScaler0", kLmPixel, kParamFloat3, 0},  {"lmSpecularScaler1", kLmPixel, kParamFloat3, 0},
+    {"lmSpecularScaler2", kLmPixel, kParamFloat3, 0},  {"lmShadowScaler", kLmPixel, kParamFloat3, 0},
+    {"lmStageSize", kLmVertex, kParamFloat2, 0},       {"lmOwnAmbient", kLmPixel, kParamFloat3, 0},
+    {"bSwapLMR2A", kLmPixel, kParamBool, 0},           {"fMaxOcclusion", kLmVertex | kLmPixel, kParamFloat, 0},
+    {"fDOFade", kLmPixel, kParamFloat, 0},             {"lmInfo", kLmPixel, kParamFloat4, 0},
+    {"lmHDRParam", kLmPixel, kParamFloat, 0},          {"lmAmbientDiffuseScaler", kLmPixel, kParamFloat, 0},
 };
 enum : std::uint32_t { kIgnoreAlbedo = 0, kDiffuse0 = 1, kSpecular0 = 8, kShadow = 11, kStageSize, kOwnAmbient,
                        kSwap, kMaxOcclusion, kDofFade, kInfo, kHdr, kAmbientDiffuse };
 
-const S_SHADER_PARAMETER_BLOCK* lightMapBlock() {
+const S_SHADER_PARAMETER_BLOCK* lmLightMapBlock() {
     static const S_SHADER_PARAMETER_BLOCK block = [] {
         S_SHADER_PARAMETER_BLOCK b;
         b.Link(nullptr, kLightMapParameters, 20);
@@ -41,16 +41,16 @@ const S_SHADER_PARAMETER_BLOCK* lightMapBlock() {
     return &block;
 }
 
-CLightMapParameter* gCurrent = nullptr;
-CShaderParameterSet* gShared = nullptr;
-std::uint32_t gLive = 0;
+CLightMapParameter* gLmCurrent = nullptr;
+CShaderParameterSet* gLmShared = nullptr;
+std::uint32_t gLmLive = 0;
 
-void setScaler(float out[4], bool ones) {
+void lmSetScaler(float out[4], bool ones) {
     out[0] = out[1] = out[2] = ones ? 1.0f : 0.0f;
     out[3] = 1.0f;
 }
 
-void putInKindSlot(CShader* shader, std::uint32_t kind, std::uint64_t value) {
+void lmPutInKindSlot(CShader* shader, std::uint32_t kind, std::uint64_t value) {
     if (const CShaderTextureKindTable::Entry* e = shader->textureKinds.Primary(kind))
         shader->pixelTextures[std::min<std::uint32_t>(e->textureUnit, 16)] = value;
 }
@@ -61,9 +61,9 @@ CLightMapParameter::CLightMapParameter() : CResource(1) { SetChannelsDefault(); 
 
 CLightMapParameter::~CLightMapParameter() {
     CSystemLockGuard lock(SystemLockKind::Heap);
-    if (gLive && --gLive == 0) {
-        CShaderParameterSet::Release(gShared);
-        gShared = nullptr;
+    if (gLmLive && --gLmLive == 0) {
+        CShaderParameterSet::Release(gLmShared);
+        gLmShared = nullptr;
     }
 }
 
@@ -76,7 +76,7 @@ CLightMapParameter* CLightMapParameter::Create(IMemoryAllocator* allocator) {
     auto* p = new (memory) CLightMapParameter();
     p->allocator = allocator;
     CSystemLockGuard lock(SystemLockKind::Heap);
-    ++gLive;
+    ++gLmLive;
     return p;
 }
 
@@ -86,22 +86,22 @@ void CLightMapParameter::Destroy() {
     if (from) from->Free(this);
 }
 
-CLightMapParameter* CLightMapParameter::Current() { return gCurrent; }
+CLightMapParameter* CLightMapParameter::Current() { return gLmCurrent; }
 
 void CLightMapParameter::SetCurrent(CLightMapParameter* object) {
     if (object) object->AddRef();
-    CLightMapParameter* old = gCurrent;
-    gCurrent = object;
+    CLightMapParameter* old = gLmCurrent;
+    gLmCurrent = object;
     if (old) old->Release();
 }
 
 CShaderParameterSet* CLightMapParameter::GetSharedParameterSet(IMemoryAllocator* allocator) {
     CSystemLockGuard lock(SystemLockKind::Heap);
-    if (!gShared) gShared = CShaderParameterSet::Create(allocator, lightMapBlock(), 0);
-    return gShared;
+    if (!gLmShared) gLmShared = CShaderParameterSet::Create(allocator, lmLightMapBlock(), 0);
+    return gLmShared;
 }
 
-std::uint32_t CLightMapParameter::LiveObjects() { return gLive; }
+std::uint32_t CLightMapParameter::LiveObjects() { return gLmLive; }
 
 bool CLightMapParameter::SetDiffuseScaler(const float v[4], std::uint32_t i) {
     if (i >= 7 || !v) return false;
@@ -116,8 +116,8 @@ bool CLightMapParameter::SetSpecularScaler(const float v[4], std::uint32_t i) {
 }
 
 void CLightMapParameter::SetChannels(std::uint32_t diffuseMask, std::uint32_t specularMask) {
-    for (std::uint32_t i = 0; i < 7; ++i) setScaler(diffuse[i], diffuseMask >> i & 1);
-    for (std::uint32_t i = 0; i < 3; ++i) setScaler(specular[i], specularMask >> i & 1);
+    for (std::uint32_t i = 0; i < 7; ++i) lmSetScaler(diffuse[i], diffuseMask >> i & 1);
+    for (std::uint32_t i = 0; i < 3; ++i) lmSetScaler(specular[i], specularMask >> i & 1);
 }
 
 void CLightMapParameter::Apply(CLightMapParameter* p, bool hasLightMap, bool shadowOn) {
@@ -129,20 +129,20 @@ void CLightMapParameter::Apply(CLightMapParameter* p, bool hasLightMap, bool sha
     std::memcpy(s, p->specular, sizeof(s));
     std::memcpy(sh, p->shadow, sizeof(sh));
     if (!((p->lightMapEnabled && hasLightMap) || p->forceLightMap)) {
-        for (int i : {0, 1, 3, 5}) setScaler(d[i], false);
-        setScaler(s[0], false);
+        for (int i : {0, 1, 3, 5}) lmSetScaler(d[i], false);
+        lmSetScaler(s[0], false);
         if (p->info[0] < 1) {
-            setScaler(d[2], true);
-            setScaler(d[4], false);
-            setScaler(d[6], false);
-            setScaler(s[1], false);
-            setScaler(s[2], true);
+            lmSetScaler(d[2], true);
+            lmSetScaler(d[4], false);
+            lmSetScaler(d[6], false);
+            lmSetScaler(s[1], false);
+            lmSetScaler(s[2], true);
             std::fill(sh, sh + 4, 0.0f);
         } else {
-            for (int i : {2, 4, 6}) setScaler(d[i], false);
-            setScaler(s[1], false);
-            setScaler(s[2], false);
-            setScaler(sh, false);
+            for (int i : {2, 4, 6}) lmSetScaler(d[i], false);
+            lmSetScaler(s[1], false);
+            lmSetScaler(s[2], false);
+            lmSetScaler(sh, false);
         }
     }
     if (!shadowOn) std::fill(sh, sh + 4, 0.0f);
@@ -200,8 +200,8 @@ void CLightMapAccessory::CommitChanges(CShader* shader) {
         }
     }
     if (has) {
-        putInKindSlot(shader, kLightMapKind, value);
-        if (companionValue) putInKindSlot(shader, kCompanionKind, companionValue);
+        lmPutInKindSlot(shader, kLightMapKind, value);
+        if (companionValue) lmPutInKindSlot(shader, kCompanionKind, companionValue);
     }
     const S_SHADER_ENVIRONMENT* env = shader->context ? shader->context->environment : nullptr;
     const bool shadowOn = env && env->shadowProvider;

@@ -12,19 +12,19 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint8_t kVertex = 0x1, kPixel = 0x2;
+constexpr std::uint8_t kPlxVertex = 0x1, kPlxPixel = 0x2;
 const S_SHADER_PARAMETER_DESC kParallaxParameters[] = {
-    {"vPlx", kPixel, kParamFloat2, 0},
-    {"nPlxExtraSampleNum", kPixel, kParamInt, 0},
+    {"vPlx", kPlxPixel, kParamFloat2, 0},
+    {"nPlxExtraSampleNum", kPlxPixel, kParamInt, 0},
 };
 const S_SHADER_PARAMETER_DESC kParallaxBlendParameters[] = {
-    {"vPlx", kPixel, kParamFloat2, 0},
-    {"fBW", kVertex | kPixel, kParamFloat4, 16},
+    {"vPlx", kPlxPixel, kParamFloat2, 0},
+    {"fBW", kPlxVertex | kPlxPixel, kParamFloat4, 16},
 };
-constexpr float kDefaultScale[2] = {0.02f, 0.04f};
+constexpr float kPlxDefaultScale[2] = {0.02f, 0.04f};
 
 // Both properties are required; false (nothing read) when one is missing.
-bool readRequired(const S_SHADER_ACCESSORY_DESC* desc, std::uint32_t* mirror, std::uint32_t* texCoord) {
+bool plxReadRequired(const S_SHADER_ACCESSORY_DESC* desc, std::uint32_t* mirror, std::uint32_t* texCoord) {
     const S_SHADER_PROGRAM_PROPERTY* m = CShaderPropertyTable::Find(desc, "Mirror");
     const S_SHADER_PROGRAM_PROPERTY* t = CShaderPropertyTable::Find(desc, "TexCoord");
     if (!m || !t) return false;
@@ -34,9 +34,9 @@ bool readRequired(const S_SHADER_ACCESSORY_DESC* desc, std::uint32_t* mirror, st
 }
 
 template <class A>
-CShaderAccessory* constructWithRequired(void* memory, const S_SHADER_ACCESSORY_DESC* desc) {
+CShaderAccessory* plxConstructWithRequired(void* memory, const S_SHADER_ACCESSORY_DESC* desc) {
     std::uint32_t mirror = 0, texCoord = 0;
-    if (!memory || !readRequired(desc, &mirror, &texCoord)) return nullptr;
+    if (!memory || !plxReadRequired(desc, &mirror, &texCoord)) return nullptr;
     A* a = new (memory) A();
     a->mirror = mirror;
     a->texCoord = texCoord;
@@ -52,7 +52,7 @@ const S_SHADER_PARAMETER_BLOCK* CParallaxMapAccessory::LinkParameterTable(const 
 
 bool CParallaxMapAccessory::InitializeParameters(CShader* shader) {
     if (!shader || !shader->parameterSet) return true;
-    CShaderParameterSet::SetFloat2(shader->parameterSet, block.baseIndex, kDefaultScale);
+    CShaderParameterSet::SetFloat2(shader->parameterSet, block.baseIndex, kPlxDefaultScale);
     CShaderParameterSet::SetInt(shader->parameterSet, block.baseIndex + 1, 0);
     return true;
 }
@@ -66,7 +66,7 @@ const S_SHADER_PARAMETER_BLOCK* CParallaxMapBlendAccessory::LinkParameterTable(
 bool CParallaxMapBlendAccessory::InitializeParameters(CShader* shader) {
     CShaderParameterSet* set = shader ? shader->parameterSet : nullptr;
     if (!set) return true;
-    CShaderParameterSet::SetFloat2(set, block.baseIndex, kDefaultScale);
+    CShaderParameterSet::SetFloat2(set, block.baseIndex, kPlxDefaultScale);
     const std::uint32_t i = block.baseIndex + 1;
     CShaderParameterSet::SetBlock(set, i, blendWeights, sizeof(blendWeights));
     std::memset(blendWeights, 0, sizeof(blendWeights));
@@ -100,13 +100,13 @@ void CParallaxMapBlendAccessory::CommitChanges(CShader* shader) {
 
 CShaderAccessory* CParallaxMapAccessoryCreator::Construct(void* memory, const S_SHADER_ACCESSORY_DESC* desc,
                                                           CShaderProgram*) {
-    return constructWithRequired<CParallaxMapAccessory>(memory, desc);
+    return plxConstructWithRequired<CParallaxMapAccessory>(memory, desc);
 }
 void CParallaxMapAccessoryCreator::Register() { static CParallaxMapAccessoryCreator creator; }
 
 CShaderAccessory* CParallaxMapBlendAccessoryCreator::Construct(void* memory, const S_SHADER_ACCESSORY_DESC* desc,
                                                                CShaderProgram*) {
-    return constructWithRequired<CParallaxMapBlendAccessory>(memory, desc);
+    return plxConstructWithRequired<CParallaxMapBlendAccessory>(memory, desc);
 }
 void CParallaxMapBlendAccessoryCreator::Register() { static CParallaxMapBlendAccessoryCreator creator; }
 

@@ -13,23 +13,23 @@ namespace vexa {
 
 namespace {
 
-constexpr std::uint8_t kVertex = 0x1, kPixel = 0x2;
+constexpr std::uint8_t kSssVertex = 0x1, kSssPixel = 0x2;
 const S_SHADER_PARAMETER_DESC kTransmitParameters[] = {
-    {"mTrsW2S", kVertex | kPixel, kParamMatrix, 4},
-    {"sssScl", kVertex | kPixel, kParamFloat, 0},
-    {"vcLightDir", kPixel, kParamFloat4, 0},
-    {"clLightDiffuse", kPixel, kParamFloat4, 0},
-    {"vDepth2VZ", kPixel, kParamFloat4, 0},
-    {"vDepth2LZ", kPixel, kParamFloat4, 8},
-    {"vCDepth", kPixel, kParamFloat4, 0},
-    {"vCOffset", kPixel, kParamFloat4, 4},
-    {"sssScnScl", kPixel, kParamFloat4, 0},
-    {"threshold", kPixel, kParamFloat, 0},
+    {"mTrsW2S", kSssVertex | kSssPixel, kParamMatrix, 4},
+    {"sssScl", kSssVertex | kSssPixel, kParamFloat, 0},
+    {"vcLightDir", kSssPixel, kParamFloat4, 0},
+    {"clLightDiffuse", kSssPixel, kParamFloat4, 0},
+    {"vDepth2VZ", kSssPixel, kParamFloat4, 0},
+    {"vDepth2LZ", kSssPixel, kParamFloat4, 8},
+    {"vCDepth", kSssPixel, kParamFloat4, 0},
+    {"vCOffset", kSssPixel, kParamFloat4, 4},
+    {"sssScnScl", kSssPixel, kParamFloat4, 0},
+    {"threshold", kSssPixel, kParamFloat, 0},
 };
 
-using Set = CShaderParameterSet;
+using SssSet = CShaderParameterSet;
 
-float scaleOf(float a, float b) { return (1.0f - a) * 8.25f / b; }
+float sssScaleOf(float a, float b) { return (1.0f - a) * 8.25f / b; }
 
 }  // namespace
 
@@ -83,42 +83,42 @@ bool CSSSTransmitAccessory::InitializeParameters(CShader* shader) {
         row[0] = row[1] = 1.0f;
         row[2] = row[3] = 0.0f;
     }
-    Set* set = shader ? shader->parameterSet : nullptr;
+    SssSet* set = shader ? shader->parameterSet : nullptr;
     if (!set) return true;
     const std::uint32_t b = block.baseIndex, k = CascadeCount(depthMapType);
     if (k) {
-        Set::SetBlock(set, b + kMatrices, matrices, k * 64);
-        Set::SetBlock(set, b + kCascadeOffset, cascadeOffset, k * 16);
+        SssSet::SetBlock(set, b + kMatrices, matrices, k * 64);
+        SssSet::SetBlock(set, b + kCascadeOffset, cascadeOffset, k * 16);
     }
-    Set::SetBlock(set, b + kDepthToLightZ, depthToLightZ, sizeof(depthToLightZ));
-    Set::SetFloat(set, b + kScale, 116.875015f);
-    Set::SetFloat4(set, b + kLightDir, lightDir);
-    Set::SetFloat4(set, b + kLightColour, lightColour);
-    Set::SetFloat4(set, b + kDepthToViewZ, depthToViewZ);
-    Set::SetFloat4(set, b + kCascadeDepth, cascadeDepth);
+    SssSet::SetBlock(set, b + kDepthToLightZ, depthToLightZ, sizeof(depthToLightZ));
+    SssSet::SetFloat(set, b + kScale, 116.875015f);
+    SssSet::SetFloat4(set, b + kLightDir, lightDir);
+    SssSet::SetFloat4(set, b + kLightColour, lightColour);
+    SssSet::SetFloat4(set, b + kDepthToViewZ, depthToViewZ);
+    SssSet::SetFloat4(set, b + kCascadeDepth, cascadeDepth);
     const float screen[4] = {1.0f, 1.0f, 0.005f, 0.0f};
-    Set::SetFloat4(set, b + kScreenScale, screen);
-    Set::SetFloat(set, b + kThreshold, 0.0f);
+    SssSet::SetFloat4(set, b + kScreenScale, screen);
+    SssSet::SetFloat(set, b + kThreshold, 0.0f);
     return true;
 }
 
 void CSSSTransmitAccessory::CommitChanges(CShader* shader) {
-    Set* set = shader ? shader->parameterSet : nullptr;
+    SssSet* set = shader ? shader->parameterSet : nullptr;
     if (!set) return;
     const std::uint32_t b = block.baseIndex, k = CascadeCount(depthMapType);
     if (k) {
-        Set::SetMatrixArray(set, b + kMatrices, 0, k, &matrices[0][0]);
-        Set::SetFloat4Array(set, b + kDepthToLightZ, 0, 2 * k, &depthToLightZ[0][0]);
-        Set::SetFloat4Array(set, b + kCascadeOffset, 0, k, &cascadeOffset[0][0]);
+        SssSet::SetMatrixArray(set, b + kMatrices, 0, k, &matrices[0][0]);
+        SssSet::SetFloat4Array(set, b + kDepthToLightZ, 0, 2 * k, &depthToLightZ[0][0]);
+        SssSet::SetFloat4Array(set, b + kCascadeOffset, 0, k, &cascadeOffset[0][0]);
     }
-    Set::SetFloat(set, b + kScale, scaleOf(scatterA, scatterB));
-    Set::SetFloat4(set, b + kLightDir, lightDir);
-    Set::SetFloat4(set, b + kLightColour, lightColour);
-    Set::SetFloat4(set, b + kDepthToViewZ, depthToViewZ);
-    Set::SetFloat4(set, b + kCascadeDepth, cascadeDepth);
+    SssSet::SetFloat(set, b + kScale, sssScaleOf(scatterA, scatterB));
+    SssSet::SetFloat4(set, b + kLightDir, lightDir);
+    SssSet::SetFloat4(set, b + kLightColour, lightColour);
+    SssSet::SetFloat4(set, b + kDepthToViewZ, depthToViewZ);
+    SssSet::SetFloat4(set, b + kCascadeDepth, cascadeDepth);
     const float screen[4] = {screenScale, 1.0f / screenScale, screenScale * 0.005f, 0.0f};
-    Set::SetFloat4(set, b + kScreenScale, screen);
-    Set::SetFloat(set, b + kThreshold, threshold);
+    SssSet::SetFloat4(set, b + kScreenScale, screen);
+    SssSet::SetFloat(set, b + kThreshold, threshold);
 
     const CShaderTextureKindTable::Entry* e = shader->textureKinds.Primary(kDepthKind);
     const std::uint32_t j = e ? e->textureUnit : CShaderTextureKindTable::kNoTexture;

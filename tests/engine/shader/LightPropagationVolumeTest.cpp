@@ -16,11 +16,11 @@
 namespace {
 
 using namespace vexa;
-using Settings = CLightPropagationVolumeSettings;
+using LpvSettings = CLightPropagationVolumeSettings;
 
-class QuietShader : public CShader {
+class LpvQuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit LpvQuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
@@ -28,23 +28,23 @@ public:
 
 struct LpvFixture : ::testing::Test {
     void SetUp() override {
-        settings = Settings::Create(&heap);
+        settings = LpvSettings::Create(&heap);
         ASSERT_NE(settings, nullptr);
-        Settings::SetCurrent(settings);
-        set = Settings::SharedSet(&heap);
+        LpvSettings::SetCurrent(settings);
+        set = LpvSettings::SharedSet(&heap);
         ASSERT_NE(set, nullptr);
     }
     void TearDown() override {
-        Settings::SetCurrent(nullptr);
+        LpvSettings::SetCurrent(nullptr);
         if (settings) EXPECT_EQ(settings->Release(), 0);
-        EXPECT_EQ(Settings::Current(), nullptr);
+        EXPECT_EQ(LpvSettings::Current(), nullptr);
         EXPECT_EQ(heap.live, 0);
     }
     const S_SHADER_PARAMETER_RECORD& rec(std::uint32_t i) const { return *set->record(i); }
     bool dirty(std::uint32_t i) const { return (set->dirtyMask >> i) & 1; }
 
     testsupport::TestAllocator heap;
-    Settings* settings = nullptr;
+    LpvSettings* settings = nullptr;
     CShaderParameterSet* set = nullptr;
 };
 
@@ -117,9 +117,9 @@ TEST_F(LpvFixture, BlendRegionsClampAndEqualDistancesDivideByTheSmallestSpan) {
 }
 
 TEST_F(LpvFixture, ReplacingTheCurrentObjectTakesTheNewReferenceFirst) {
-    Settings::SetCurrent(settings);  // the same object again must survive
+    LpvSettings::SetCurrent(settings);  // the same object again must survive
     EXPECT_EQ(settings->GetRefCount(), 2);
-    EXPECT_EQ(Settings::Current(), settings);
+    EXPECT_EQ(LpvSettings::Current(), settings);
 }
 
 struct LpvShader : LpvFixture {
@@ -139,7 +139,7 @@ struct LpvShader : LpvFixture {
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        return CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        return CShaderDecorator<LpvQuietShader>::CreateFromProgram(args);
     }
     void TearDown() override {
         if (shader) shader->Release();
@@ -182,7 +182,7 @@ TEST_F(LpvShader, PropertiesAreReadOnceAndMissingOnesKeepTheirDefaults) {
 TEST_F(LpvShader, CommitPutsTheVolumeAtItsPixelUnitAndBeginDropsTheLevelTermWithoutCascades) {
     shader = make({{"AmbDifMerge", 1}});
     ASSERT_NE(shader, nullptr);
-    CShaderTextureKindTable::SetPrimary(&shader->textureKinds, Settings::kVolumeKind, 5, 1, nullptr);
+    CShaderTextureKindTable::SetPrimary(&shader->textureKinds, LpvSettings::kVolumeKind, 5, 1, nullptr);
     settings->SetVolumeValue(0xABCD0);
     const std::int32_t levels = 2;
     settings->SetAmbientDiffuseLerp(&levels, 0.0f, 1.0f, 0.0f);

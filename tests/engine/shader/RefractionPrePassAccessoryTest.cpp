@@ -23,9 +23,9 @@ using testsupport::DecodedCommand;
 
 // A shader class that leaves the device alone, so that only the accessory
 // records commands.
-class QuietShader : public CShader {
+class RppQuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit RppQuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
@@ -50,7 +50,7 @@ protected:
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        shader = CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        shader = CShaderDecorator<RppQuietShader>::CreateFromProgram(args);
         ASSERT_NE(shader, nullptr);
     }
     void TearDown() override {
@@ -91,7 +91,7 @@ protected:
     CShader* shader = nullptr;
 };
 
-using Commands = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using RppCommands = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 TEST_F(RefractionPrePassTest, OutsideThePrePassNothingIsRecorded) {
     EXPECT_EQ(threshold(), 0.75f);
@@ -101,26 +101,26 @@ TEST_F(RefractionPrePassTest, OutsideThePrePassNothingIsRecorded) {
                   shader->CommitChanges();
                   shader->End();
               }),
-              Commands{});
+              RppCommands{});
 }
 
 TEST_F(RefractionPrePassTest, BeginAppliesTheThresholdAndEndRestoresTheSurroundingReference) {
     list->SetAlphaFunc(4, 10);
     CRefractionPrePassAccessory::SetPrePassActive(true);
-    EXPECT_EQ(alphaCommands([&] { shader->Begin(); }), (Commands{{4, 191}}));
+    EXPECT_EQ(alphaCommands([&] { shader->Begin(); }), (RppCommands{{4, 191}}));
     // Already at 191: nothing more.
-    EXPECT_EQ(alphaCommands([&] { shader->CommitChanges(); }), Commands{});
+    EXPECT_EQ(alphaCommands([&] { shader->CommitChanges(); }), RppCommands{});
     const float half = 0.5f;
     ASSERT_TRUE(shader->SetParameterByName("fRpAlphaThres", CShader::kParamFloat1, 1, &half));
-    EXPECT_EQ(alphaCommands([&] { shader->CommitChanges(); }), (Commands{{4, 127}}));
-    EXPECT_EQ(alphaCommands([&] { shader->End(); }), (Commands{{4, 10}}));
+    EXPECT_EQ(alphaCommands([&] { shader->CommitChanges(); }), (RppCommands{{4, 127}}));
+    EXPECT_EQ(alphaCommands([&] { shader->End(); }), (RppCommands{{4, 10}}));
     // With the device at the shader's own reference already, End has nothing to restore.
     list->SetAlphaFunc(4, 127);
     EXPECT_EQ(alphaCommands([&] {
                   shader->Begin();
                   shader->End();
               }),
-              Commands{});
+              RppCommands{});
 }
 
 TEST(RefractionPrePassReference, ThresholdsMapClampedOntoBytes) {

@@ -15,12 +15,12 @@
 namespace {
 
 using namespace vexa;
-using Param = CAlbedoRetouch2Parameter;
+using Alr2Param = CAlbedoRetouch2Parameter;
 using Floats = std::vector<float>;
 
-class QuietShader : public CShader {
+class Alr2QuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit Alr2QuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
@@ -39,10 +39,10 @@ struct Retouch2Test : ::testing::Test {
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        return CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        return CShaderDecorator<Alr2QuietShader>::CreateFromProgram(args);
     }
     void TearDown() override {
-        Param::SetDefault(nullptr);
+        Alr2Param::SetDefault(nullptr);
         EXPECT_EQ(shaders.live, 0);
         EXPECT_EQ(programs.live, 0);
         EXPECT_EQ(heap.live, 0);
@@ -62,16 +62,16 @@ struct Retouch2Test : ::testing::Test {
 };
 
 TEST_F(Retouch2Test, InstallingADefaultTakesTheNewReferenceBeforeDroppingTheOld) {
-    Param* a = Param::Create(&heap);
-    Param* b = Param::Create(&heap);
+    Alr2Param* a = Alr2Param::Create(&heap);
+    Alr2Param* b = Alr2Param::Create(&heap);
     ASSERT_TRUE(a && b);
-    Param::SetDefault(a);
+    Alr2Param::SetDefault(a);
     EXPECT_EQ(a->GetRefCount(), 2);
-    Param::SetDefault(a);  // the same object again
+    Alr2Param::SetDefault(a);  // the same object again
     EXPECT_EQ(a->GetRefCount(), 2);
-    Param::SetDefault(b);
+    Alr2Param::SetDefault(b);
     EXPECT_EQ(a->GetRefCount(), 1);
-    EXPECT_EQ(Param::GetDefault(), b);
+    EXPECT_EQ(Alr2Param::GetDefault(), b);
     a->Release();
     b->Release();
     EXPECT_EQ(heap.live, 1);  // b lives on as the default
@@ -106,7 +106,7 @@ TEST_F(Retouch2Test, TheHighlightTextureTakesTheUnitAfterKind66WhenItIsFree) {
 }
 
 TEST_F(Retouch2Test, CommitFollowsTheDefaultObjectByHighlightType) {
-    Param* p = Param::Create(&heap);
+    Alr2Param* p = Alr2Param::Create(&heap);
     p->direction[0] = 0.6f;
     p->direction[1] = -0.8f;
     p->value = 0.25f;
@@ -129,7 +129,7 @@ TEST_F(Retouch2Test, CommitFollowsTheDefaultObjectByHighlightType) {
         {"type 6 without object: rotation only", 6, false, {0, 1, 0, 0}, rotated, CShader::kUnsetTexture},
     };
     for (const auto& c : cases) {
-        Param::SetDefault(c.withDefault ? p : nullptr);
+        Alr2Param::SetDefault(c.withDefault ? p : nullptr);
         CShader* s = make(c.type, {{66, 0, 3, 0, ""}});
         ASSERT_NE(s, nullptr) << c.label;
         ASSERT_TRUE(s->SetParameterByName("alr2MAdj", CShader::kParamFloat4, 1, mask));

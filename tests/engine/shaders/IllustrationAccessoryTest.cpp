@@ -18,16 +18,16 @@ namespace {
 using namespace vexa;
 using Props = std::vector<std::pair<std::string, std::uint32_t>>;
 
-class QuietShader : public CShader {
+class IlluQuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit IlluQuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
 };
 
-struct CountedTexture : CResource {
-    CountedTexture() : CResource(1) {}
+struct IlluCountedTexture : CResource {
+    IlluCountedTexture() : CResource(1) {}
     void Destroy() override {}
 };
 
@@ -42,7 +42,7 @@ struct IllustrationTest : ::testing::Test {
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        CShader* s = CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        CShader* s = CShaderDecorator<IlluQuietShader>::CreateFromProgram(args);
         if (s) CShaderTextureKindTable::SetPrimary(&s->textureKinds, CIllustrationAccessory::kMaskKind, 2, 0, nullptr);
         return s;
     }
@@ -97,7 +97,7 @@ TEST_F(IllustrationTest, TheCentreIsProjectedThroughTheCameraOnlyWithTheGlobalMa
     S_SHADER_ENVIRONMENT env;
     env.camera = &camera;
     context.environment = &env;
-    CountedTexture mask;
+    IlluCountedTexture mask;
 
     const struct {
         const char* label;

@@ -16,33 +16,33 @@
 namespace {
 
 using namespace vexa;
-using Param = CLightMapParameter;
+using LmParam = CLightMapParameter;
 using Floats = std::vector<float>;
 
-class QuietShader : public CShader {
+class LmQuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit LmQuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
 };
 
-struct CountedTexture : CResource {
-    CountedTexture() : CResource(1) {}
+struct LmCountedTexture : CResource {
+    LmCountedTexture() : CResource(1) {}
     void Destroy() override {}
 };
 
 struct LightMapTest : ::testing::Test {
     void SetUp() override {
-        p = Param::Create(&heap);
+        p = LmParam::Create(&heap);
         ASSERT_NE(p, nullptr);
-        set = Param::GetSharedParameterSet(&heap);
+        set = LmParam::GetSharedParameterSet(&heap);
         ASSERT_NE(set, nullptr);
     }
     void TearDown() override {
-        Param::SetCurrent(nullptr);
+        LmParam::SetCurrent(nullptr);
         if (p) EXPECT_EQ(p->Release(), 0);
-        EXPECT_EQ(Param::LiveObjects(), 0u);
+        EXPECT_EQ(LmParam::LiveObjects(), 0u);
         EXPECT_EQ(heap.live, 0) << "the shared set goes with the last object";
         EXPECT_EQ(shaders.live, 0);
         EXPECT_EQ(programs.live, 0);
@@ -67,11 +67,11 @@ struct LightMapTest : ::testing::Test {
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        return CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        return CShaderDecorator<LmQuietShader>::CreateFromProgram(args);
     }
 
     testsupport::TestAllocator heap, programs, shaders;
-    Param* p = nullptr;
+    LmParam* p = nullptr;
     CShaderParameterSet* set = nullptr;
     CShaderContext context;
     std::vector<std::uint8_t> bytes;
@@ -100,23 +100,23 @@ TEST_F(LightMapTest, ApplyDarkensTheLightMapTermsWithoutALightMap) {
     for (const auto& c : cases) {
         p->forceLightMap = c.force;
         p->info[0] = c.layers;
-        Param::Apply(p, c.hasLightMap, c.shadowOn);
+        LmParam::Apply(p, c.hasLightMap, c.shadowOn);
         EXPECT_EQ(scalers(), c.expected) << c.label;
     }
 }
 
 TEST_F(LightMapTest, ChannelPresetsAndTheOtherValues) {
     const struct {
-        void (Param::*preset)();
+        void (LmParam::*preset)();
         const char* expected;
     } presets[] = {
-        {&Param::SetChannelsDefault, "1001000100"}, {&Param::SetChannelsA, "1000000100"},
-        {&Param::SetChannelsB, "0100000010"},       {&Param::SetChannelsC, "0101000010"},
-        {&Param::SetChannelsD, "0100111010"},
+        {&LmParam::SetChannelsDefault, "1001000100"}, {&LmParam::SetChannelsA, "1000000100"},
+        {&LmParam::SetChannelsB, "0100000010"},       {&LmParam::SetChannelsC, "0101000010"},
+        {&LmParam::SetChannelsD, "0100111010"},
     };
     for (const auto& c : presets) {
         (p->*c.preset)();
-        Param::Apply(p, true, true);
+        LmParam::Apply(p, true, true);
         EXPECT_EQ(scalers().substr(0, 10), c.expected);
     }
     p->useAlbedo = 0;
@@ -124,7 +124,7 @@ TEST_F(LightMapTest, ChannelPresetsAndTheOtherValues) {
     p->info[1] = 1024;
     p->info[2] = 512;
     set->dirtyMask = 0;
-    Param::Apply(p, true, true);
+    LmParam::Apply(p, true, true);
     EXPECT_EQ(set->record(0)->value.i[0], 1);
     EXPECT_EQ(set->record(14)->value.i[0], 1);
     EXPECT_EQ(Floats(set->record(17)->value.f, set->record(17)->value.f + 4), (Floats{1024, 512, 0, 0}));
@@ -133,9 +133,9 @@ TEST_F(LightMapTest, ChannelPresetsAndTheOtherValues) {
 }
 
 TEST_F(LightMapTest, CommitPlacesTheLightMapAndItsCompanionAndRefreshesFromTheCurrentObject) {
-    Param::SetCurrent(p);
+    LmParam::SetCurrent(p);
     EXPECT_EQ(p->GetRefCount(), 2);
-    CountedTexture map, extra;
+    LmCountedTexture map, extra;
     CShader* s = make();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->accessorySets[0], set);

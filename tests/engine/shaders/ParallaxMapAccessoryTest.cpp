@@ -17,9 +17,9 @@ namespace {
 using namespace vexa;
 using Props = std::vector<std::pair<std::string, std::uint32_t>>;
 
-class QuietShader : public CShader {
+class PlxQuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit PlxQuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
@@ -37,7 +37,7 @@ struct ParallaxTest : ::testing::Test {
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        return CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        return CShaderDecorator<PlxQuietShader>::CreateFromProgram(args);
     }
     void TearDown() override {
         EXPECT_EQ(shaders.live, 0);

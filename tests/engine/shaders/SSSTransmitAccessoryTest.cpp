@@ -18,18 +18,18 @@ namespace {
 using namespace vexa;
 using Props = std::vector<std::pair<std::string, std::uint32_t>>;
 using Floats = std::vector<float>;
-using Transmit = CSSSTransmitAccessory;
+using SssTransmit = CSSSTransmitAccessory;
 
-class QuietShader : public CShader {
+class SssQuietShader : public CShader {
 public:
-    explicit QuietShader(CShaderContext* context) : CShader(context) {}
+    explicit SssQuietShader(CShaderContext* context) : CShader(context) {}
     bool Begin() override { return true; }
     void End() override {}
     void CommitChanges() override {}
 };
 
-struct CountedTexture : CResource {
-    CountedTexture() : CResource(1) {}
+struct SssCountedTexture : CResource {
+    SssCountedTexture() : CResource(1) {}
     void Destroy() override {}
 };
 
@@ -48,7 +48,7 @@ struct TransmitTest : ::testing::Test {
         args.program = CShaderProgram::LoadTables(&stream, &programs);
         args.allocator = &shaders;
         args.context = &context;
-        return CShaderDecorator<QuietShader>::CreateFromProgram(args);
+        return CShaderDecorator<SssQuietShader>::CreateFromProgram(args);
     }
     void TearDown() override {
         EXPECT_EQ(shaders.live, 0);
@@ -80,7 +80,7 @@ TEST_F(TransmitTest, EveryPropertyIsRequired) {
     }
     CShader* s = make(allProperties(7));
     ASSERT_NE(s, nullptr);
-    auto* a = static_cast<Transmit*>(s->FindAccessory("SSSTransmit"));
+    auto* a = static_cast<SssTransmit*>(s->FindAccessory("SSSTransmit"));
     EXPECT_EQ(a->separateSpec, 1);
     EXPECT_EQ(a->transmit, 0);
     EXPECT_EQ(a->depthInMRT, 1);
@@ -101,13 +101,13 @@ TEST_F(TransmitTest, DepthMapTypesGiveCascadeAndTextureCounts) {
                  {11, 4, 1}, {13, 2, 2}, {16, 2, 2}, {14, 3, 3}, {17, 3, 3}, {15, 4, 4}, {18, 4, 4},
                  {2, 0, 1},  {12, 0, 1}, {19, 0, 1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Transmit::CascadeCount(c.type), c.cascades) << c.type;
-        EXPECT_EQ(Transmit::DepthTextureCount(c.type), c.textures) << c.type;
+        EXPECT_EQ(SssTransmit::CascadeCount(c.type), c.cascades) << c.type;
+        EXPECT_EQ(SssTransmit::DepthTextureCount(c.type), c.textures) << c.type;
     }
 }
 
 TEST_F(TransmitTest, CommitUploadsTheSetValuesAndPlacesTheDepthTextures) {
-    CountedTexture t0, t1;
+    SssCountedTexture t0, t1;
     const struct {
         const char* label;
         std::uint32_t type;
@@ -122,9 +122,9 @@ TEST_F(TransmitTest, CommitUploadsTheSetValuesAndPlacesTheDepthTextures) {
     for (const auto& c : cases) {
         CShader* s = make(allProperties(c.type));
         ASSERT_NE(s, nullptr) << c.label;
-        auto* a = static_cast<Transmit*>(s->FindAccessory("SSSTransmit"));
-        CShaderTextureKindTable::SetPrimary(&s->textureKinds, Transmit::kDepthKind, std::int32_t(c.unit), 0, nullptr);
-        s->SetTextureByKind(Transmit::kDepthKind, 0xA0, &t0);
+        auto* a = static_cast<SssTransmit*>(s->FindAccessory("SSSTransmit"));
+        CShaderTextureKindTable::SetPrimary(&s->textureKinds, SssTransmit::kDepthKind, std::int32_t(c.unit), 0, nullptr);
+        s->SetTextureByKind(SssTransmit::kDepthKind, 0xA0, &t0);
         a->SetDepthTexture(1, 0xB0, &t1);
         EXPECT_EQ(t0.GetRefCount(), 2);
         const float dir[4] = {0, 1, 0, 0}, colour[4] = {1, 0.5f, 0.25f, 1};
