@@ -61,12 +61,15 @@ public:
     std::uint64_t GetCapacityBytes() const override { return GetCapacity() * sizeof(Node); }
 
     void Clear() override {
-        while (head_.next != &tail_) {
-            Node* n = head_.next;
-            Unlink(n);
+        Node* n = head_.next;
+        while (n && n != &tail_) {
+            Node* next = n->next;
             n->payload = head_.payload;
             PushFree(n);
+            n = next;
         }
+        head_.next = &tail_;
+        tail_.prev = &head_;
         count_ = 0;
     }
     void Release() override {

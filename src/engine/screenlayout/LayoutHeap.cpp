@@ -36,7 +36,7 @@ CHeap* CHeap::CreateWithBuffer(IMemoryAllocator* owner, std::uint64_t size) {
     auto* memory = static_cast<std::uint8_t*>(owner->AllocZero(front + rounded, &kInfo));
     if (!memory) return nullptr;
     auto* blockHeap = new (memory + sizeof(CHeap)) CBlockHeap();
-    blockHeap->Initialize(memory + front, rounded, 4, 1, 1);
+    blockHeap->Initialize(memory + front, rounded, 4, 4, 16);
     auto* heap = new (memory) CHeap(owner, blockHeap);
     heap->ownHeap_ = blockHeap;
     return heap;
