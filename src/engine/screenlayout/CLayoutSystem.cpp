@@ -5,6 +5,7 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/screenlayout/CLayoutShader.h"
+#include "engine/screenlayout/LayoutHeap.h"
 
 namespace vexa::scl {
 
@@ -17,6 +18,20 @@ CLayoutSystem* CLayoutSystem::GetInstance() { return gInstance; }
 
 CLayoutSystem* CLayoutSystem::Create(CGraphicsDevice* device, CLayoutShader* shader, IMemoryAllocator* allocator,
                                      std::uint32_t systemParameter) {
+    return CreateWithOptions(device, shader, allocator, systemParameter, 0);
+}
+
+CLayoutSystem* CLayoutSystem::CreateWithOptions(CGraphicsDevice* device, CLayoutShader* shader,
+                                                IMemoryAllocator* allocator, std::uint32_t systemParameter,
+                                                std::uint32_t options) {
+    SLayoutSystemParams params;
+    params.systemParameter = systemParameter;
+    params.options = options;
+    return CreateFromParams(device, shader, allocator, params);
+}
+
+CLayoutSystem* CLayoutSystem::CreateFromParams(CGraphicsDevice* device, CLayoutShader* shader,
+                                               IMemoryAllocator* allocator, const SLayoutSystemParams& params) {
     if (gInstance) return nullptr;
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator) return nullptr;
@@ -25,13 +40,27 @@ CLayoutSystem* CLayoutSystem::Create(CGraphicsDevice* device, CLayoutShader* sha
     auto* system = new (block) CLayoutSystem();
     system->device_ = device;
     system->allocator_ = allocator;
-    system->systemParameter_ = systemParameter;
+    system->params_ = params;
+    system->systemParameter_ = params.systemParameter;
     if (shader) {
         shader->AddRef();
         system->shader_ = shader;
     }
+    const bool locked = allocator->IsThreadSafe();
+    auto pool = [&](std::uint32_t which, std::uint64_t size) {
+        system->pools_[which] =
+            CreatePool(allocator, locked, size, &system->poolBlocks_[which], &system->poolLocks_[which]);
+    };
+    pool(kPool0, params.pool0Size);
+    pool(kPool1, params.pool1Size);
+    if (params.pool3Size) pool(kPool3, params.pool3Size);
+    if (params.largeMode && params.pool4Size) pool(kPool4, params.pool4Size);
+    system->jobs_.Enable(system->pools_[kPool0]);
+    system->fallbackHeap_ = CHeap::Create(allocator, allocator);
+    SetFallbackHeap(system->fallbackHeap_);
+    if (system->pools_[kPool3]) system->pool3Heap_ = CHeap::Create(allocator, system->pools_[kPool3]);
+    system->systemHeap_ = CHeap::Create(allocator, allocator);
     system->InitCameras();
-    system->jobs_.Enable(allocator);
     gInstance = system;
     return system;
 }
@@ -42,6 +71,20 @@ void CLayoutSystem::Terminate() {
     if (!allocator_) return;
     if (shader_) shader_->Release();
     shader_ = nullptr;
+    if (systemHeap_) systemHeap_->Release();
+    if (pool3Heap_) pool3Heap_->Release();
+    systemHeap_ = pool3Heap_ = nullptr;
+    if (fallbackHeap_) {
+        if (GetFallbackHeap() == fallbackHeap_) SetFallbackHeap(nullptr);
+        fallbackHeap_->Release();
+        fallbackHeap_ = nullptr;
+    }
+    for (std::uint32_t i = 0; i < kPoolCount; ++i) {
+        DestroyPool(allocator_, pools_[i], poolBlocks_[i], poolLocks_[i]);
+        pools_[i] = nullptr;
+        poolBlocks_[i] = nullptr;
+        poolLocks_[i] = nullptr;
+    }
     if (gInstance == this) gInstance = nullptr;
     device_ = nullptr;
     jobs_ = SDrawJobRegistry{};

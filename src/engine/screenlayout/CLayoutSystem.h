@@ -11,10 +11,32 @@ namespace vexa {
 
 class CGraphicsDevice;
 class IMemoryAllocator;
+class CCriticalSection;
 
 namespace scl {
 
 class CLayoutShader;
+class CHeap;
+
+// Creation values of the layout system (defaults of the short forms).
+struct SLayoutSystemParams {
+    std::uint32_t paneFlagDefault = 1;
+    std::uint32_t secondValue = 0;
+    std::uint32_t systemParameter = 0;
+    std::uint32_t options = 0;
+    std::uint32_t pool1Size = 0x100000;
+    std::uint32_t pool0Size = 0x100000;
+    std::uint32_t fontPoolSize = 0x100000;
+    std::uint32_t pool3Size = 204800;  // 0: no pool 3
+    std::uint32_t pool4Size = 512000;  // only with largeMode
+    std::uint8_t extendedVertex = 0;
+    std::uint32_t vertexOption = 0;
+    std::uint8_t largeMode = 0;
+    std::uint8_t largeModeOption = 0;
+    std::uint64_t largeModeSize = 0;
+    std::uint8_t creationFlag = 1;
+    std::uint32_t tailValue = 3;
+};
 
 // One layout camera: its projection kind (0 perspective, 1 orthographic in
 // layout pixels) and the view size it projects.
@@ -28,9 +50,17 @@ class CLayoutSystem : public CResource {
 public:
     static constexpr std::uint32_t kCameraCount = 8;
 
-    // Null while another system exists.
+    enum Pool : std::uint32_t { kPool0 = 0, kPoolFont, kPool1, kPool3, kPool4, kPoolCount };
+
+    // Null while another system exists or when the allocator refuses the
+    // object.
     static CLayoutSystem* Create(CGraphicsDevice* device, CLayoutShader* shader, IMemoryAllocator* allocator,
                                  std::uint32_t systemParameter);
+    static CLayoutSystem* CreateWithOptions(CGraphicsDevice* device, CLayoutShader* shader,
+                                            IMemoryAllocator* allocator, std::uint32_t systemParameter,
+                                            std::uint32_t options);
+    static CLayoutSystem* CreateFromParams(CGraphicsDevice* device, CLayoutShader* shader,
+                                           IMemoryAllocator* allocator, const SLayoutSystemParams& params);
     static CLayoutSystem* GetInstance();
     static CLayoutSystem* Get() { return GetInstance(); }
 
@@ -53,6 +83,14 @@ public:
     // allocator for jobs.
     SDrawJobRegistry& jobRegistry() { return jobs_; }
 
+    // The engine heaps over pools 0, 1, 3 and 4 (null when not made).
+    IMemoryAllocator* GetPool(std::uint32_t pool) const { return pool < kPoolCount ? pools_[pool] : nullptr; }
+    CHeap* systemHeap() const { return systemHeap_; }
+    CHeap* pool3Heap() const { return pool3Heap_; }
+    const SLayoutSystemParams& params() const { return params_; }
+    // 40 bytes a vertex, 44 with the extended format.
+    std::uint32_t vertexStride() const { return params_.extendedVertex ? 44u : 40u; }
+
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }
     IMemoryAllocator* allocator() const { return allocator_; }
@@ -68,6 +106,13 @@ private:
     SLayoutCamera cameras_[kCameraCount];
     std::uint32_t screenWidth_ = 0, screenHeight_ = 0;
     SDrawJobRegistry jobs_;
+    SLayoutSystemParams params_;
+    IMemoryAllocator* pools_[kPoolCount] = {};
+    void* poolBlocks_[kPoolCount] = {};
+    CCriticalSection* poolLocks_[kPoolCount] = {};
+    CHeap* systemHeap_ = nullptr;     // holds a reference
+    CHeap* pool3Heap_ = nullptr;      // holds a reference
+    CHeap* fallbackHeap_ = nullptr;   // the engine's fallback heap while this system lives
 };
 
 }  // namespace scl

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/core/CBlockHeap.h"
+#include "engine/core/CCriticalSection.h"
+#include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 
 namespace vexa::scl {
@@ -52,6 +54,45 @@ void CHeap::Destroy() {
     IMemoryAllocator* from = owner_;
     this->~CHeap();
     if (from) from->Free(this);
+}
+
+IMemoryAllocator* CreatePool(IMemoryAllocator* owner, bool locked, std::uint64_t size, void** block,
+                             CCriticalSection** lock) {
+    if (block) *block = nullptr;
+    if (lock) *lock = nullptr;
+    if (!owner) return nullptr;
+    void* memory = size ? owner->Alloc(size, &kInfo) : nullptr;
+    CCriticalSection* section = nullptr;
+    if (locked && CSystem::Get()) section = CSystem::Get()->CreateCriticalSection();
+    IMemoryAllocator* pool = nullptr;
+    if (section) {
+        if (void* at = owner->Alloc(sizeof(CSectionLockedBlockHeap), &kInfo)) {
+            auto* heap = new (at) CSectionLockedBlockHeap(section);
+            heap->Initialize(memory, memory ? size : 0, 4, 4, 16);
+            pool = heap;
+        }
+    } else if (void* at = owner->Alloc(sizeof(CBlockHeap), &kInfo)) {
+        auto* heap = new (at) CBlockHeap();
+        heap->Initialize(memory, memory ? size : 0, 4, 4, 16);
+        pool = heap;
+    }
+    if (!pool) {
+        if (memory) owner->Free(memory);
+        if (section) section->Release();
+        return nullptr;
+    }
+    if (block) *block = memory;
+    if (lock) *lock = section;
+    return pool;
+}
+
+void DestroyPool(IMemoryAllocator* owner, IMemoryAllocator* pool, void* block, CCriticalSection* lock) {
+    if (pool) {
+        pool->~IMemoryAllocator();
+        if (owner) owner->Free(pool);
+    }
+    if (block && owner) owner->Free(block);
+    if (lock) lock->Release();
 }
 
 void SetFallbackHeap(CHeap* heap) {

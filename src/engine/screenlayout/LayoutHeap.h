@@ -11,6 +11,7 @@ namespace vexa {
 
 class IMemoryAllocator;
 class CBlockHeap;
+class CCriticalSection;
 
 namespace scl {
 
@@ -40,6 +41,14 @@ private:
     IMemoryAllocator* allocator_;
     CBlockHeap* ownHeap_ = nullptr;  // the block heap of CreateWithBuffer
 };
+
+// A pool: a block of `size` bytes from `owner` (none for 0) under a block
+// heap, locked by a critical section of its own when asked. Null when the
+// heap object cannot be allocated; *block and *lock tell what was made.
+IMemoryAllocator* CreatePool(IMemoryAllocator* owner, bool locked, std::uint64_t size, void** block,
+                             CCriticalSection** lock);
+// Gives back what CreatePool made (every argument may be null).
+void DestroyPool(IMemoryAllocator* owner, IMemoryAllocator* pool, void* block, CCriticalSection* lock);
 
 // The engine-wide fallback heap (a counted reference; null: none).
 void SetFallbackHeap(CHeap* heap);

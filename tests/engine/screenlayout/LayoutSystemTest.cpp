@@ -4,6 +4,8 @@
 
 #include "engine/screenlayout/CLayoutSystem.h"
 #include "engine/screenlayout/DrawJobCreators.h"
+#include "engine/screenlayout/LayoutHeap.h"
+#include "engine/core/IMemoryAllocator.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -36,10 +38,48 @@ TEST(LayoutSystemTest, OneSystemPerProcess) {
     EXPECT_EQ(h, 720u);
     system->Release();
     EXPECT_EQ(CLayoutSystem::GetInstance(), nullptr);
+    EXPECT_EQ(GetFallbackHeap(), nullptr);
     EXPECT_EQ(heap.live, 0);
     // Once the first is gone a new one can be made.
     heap.refuse = true;
     EXPECT_EQ(CLayoutSystem::Create(nullptr, nullptr, &heap, 0), nullptr);
+}
+
+TEST(LayoutSystemTest, PoolsAndHeapsOfTheDefaultRecord) {
+    TestAllocator heap;
+    CLayoutSystem* system = CLayoutSystem::Create(nullptr, nullptr, &heap, 0);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->vertexStride(), 40u);
+    ASSERT_NE(system->GetPool(CLayoutSystem::kPool3), nullptr);
+    EXPECT_LE(system->GetPool(CLayoutSystem::kPool3)->GetTotalSize(), 204800u);
+    EXPECT_EQ(system->GetPool(CLayoutSystem::kPool4), nullptr);
+    EXPECT_NE(system->GetPool(CLayoutSystem::kPool0), nullptr);
+    EXPECT_NE(system->GetPool(CLayoutSystem::kPool1), nullptr);
+    ASSERT_NE(system->pool3Heap(), nullptr);
+    EXPECT_EQ(system->pool3Heap()->allocator(), system->GetPool(CLayoutSystem::kPool3));
+    EXPECT_NE(GetFallbackHeap(), nullptr);
+    // A block that its heap cannot hold moves to the fallback heap.
+    CMemoryHandle handle;
+    handle.SetHeap(system->pool3Heap());
+    void* big = handle.Reallocate(nullptr, 300000);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(handle.current(), GetFallbackHeap());
+    handle.Free(big);
+    handle.Release();
+    system->Release();
+    EXPECT_EQ(heap.live, 0);
+
+    SLayoutSystemParams large;
+    large.largeMode = 1;
+    large.extendedVertex = 1;
+    large.pool3Size = 0;
+    system = CLayoutSystem::CreateFromParams(nullptr, nullptr, &heap, large);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->vertexStride(), 44u);
+    EXPECT_EQ(system->GetPool(CLayoutSystem::kPool3), nullptr);
+    EXPECT_NE(system->GetPool(CLayoutSystem::kPool4), nullptr);
+    system->Release();
+    EXPECT_EQ(heap.live, 0);
 }
 
 TEST(LayoutSystemTest, NamedJobCreators) {
@@ -56,7 +96,8 @@ TEST(LayoutSystemTest, NamedJobCreators) {
     CSetPaneColorScaleJobContext scale;
     EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), nullptr);  // no creator yet
     ASSERT_TRUE(SetDrawJobCreator(kJobSetPaneColorScale, recordingCreator));
-    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), reinterpret_cast<CDrawJob*>(&heap));
+    // Jobs come from pool 0.
+    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), reinterpret_cast<CDrawJob*>(system->GetPool(CLayoutSystem::kPool0)));
     EXPECT_EQ(gSeen, "S_SET_PANE_COLOR_SCALE_JOB_CREATE_CTX");
     EXPECT_EQ(jobs.Create(kJobUnused, scale), nullptr);
     jobs.enabled = false;
