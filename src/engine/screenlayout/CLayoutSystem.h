@@ -1,0 +1,119 @@
+#pragma once
+// The root object of the screen-layout engine: one per process, reachable
+// through a global pointer. It holds the layout shader, the screen size and
+// the eight layout cameras the shader and the layout objects read.
+#include <cstdint>
+
+#include "engine/core/CResource.h"
+#include "engine/screenlayout/DrawJobCreators.h"
+
+namespace vexa {
+
+class CGraphicsDevice;
+class IMemoryAllocator;
+class CCriticalSection;
+
+namespace scl {
+
+class CLayoutShader;
+class CHeap;
+
+// Creation values of the layout system (defaults of the short forms).
+struct SLayoutSystemParams {
+    std::uint32_t paneFlagDefault = 1;
+    std::uint32_t secondValue = 0;
+    std::uint32_t systemParameter = 0;
+    std::uint32_t options = 0;
+    std::uint32_t pool1Size = 0x100000;
+    std::uint32_t pool0Size = 0x100000;
+    std::uint32_t fontPoolSize = 0x100000;
+    std::uint32_t pool3Size = 204800;  // 0: no pool 3
+    std::uint32_t pool4Size = 512000;  // only with largeMode
+    std::uint8_t extendedVertex = 0;
+    std::uint32_t vertexOption = 0;
+    std::uint8_t largeMode = 0;
+    std::uint8_t largeModeOption = 0;
+    std::uint64_t largeModeSize = 0;
+    std::uint8_t creationFlag = 1;
+    std::uint32_t tailValue = 3;
+};
+
+// One layout camera: its projection kind (0 perspective, 1 orthographic in
+// layout pixels) and the view size it projects.
+struct SLayoutCamera {
+    std::uint32_t projectionKind = 1;
+    std::uint32_t viewWidth = 1920;
+    std::uint32_t viewHeight = 1080;
+};
+
+class CLayoutSystem : public CResource {
+public:
+    static constexpr std::uint32_t kCameraCount = 8;
+
+    enum Pool : std::uint32_t { kPool0 = 0, kPoolFont, kPool1, kPool3, kPool4, kPoolCount };
+
+    // Null while another system exists or when the allocator refuses the
+    // object.
+    static CLayoutSystem* Create(CGraphicsDevice* device, CLayoutShader* shader, IMemoryAllocator* allocator,
+                                 std::uint32_t systemParameter);
+    static CLayoutSystem* CreateWithOptions(CGraphicsDevice* device, CLayoutShader* shader,
+                                            IMemoryAllocator* allocator, std::uint32_t systemParameter,
+                                            std::uint32_t options);
+    static CLayoutSystem* CreateFromParams(CGraphicsDevice* device, CLayoutShader* shader,
+                                           IMemoryAllocator* allocator, const SLayoutSystemParams& params);
+    static CLayoutSystem* GetInstance();
+    static CLayoutSystem* Get() { return GetInstance(); }
+
+    ~CLayoutSystem() override;
+    void Destroy() override;
+    // Drops everything held and clears the global pointer.
+    void Terminate();
+
+    SLayoutCamera* GetCamera(std::uint32_t i) { return i < kCameraCount ? &cameras_[i] : nullptr; }
+    void InitCameras();
+    void SetCamera(std::uint32_t i, std::uint32_t kind, std::uint32_t width, std::uint32_t height);
+    void GetCameraTargetSize(std::uint32_t i, std::uint32_t* width, std::uint32_t* height) const;
+
+    // The size of the screen the layouts are shown on; the framework sets
+    // it from the device's back buffer.
+    void SetScreenSize(std::uint32_t width, std::uint32_t height);
+    void GetScreenSize(std::uint32_t* width, std::uint32_t* height) const;
+
+    // Named draw-job creators, enabled at creation with the system's
+    // allocator for jobs.
+    SDrawJobRegistry& jobRegistry() { return jobs_; }
+
+    // The engine heaps over pools 0, 1, 3 and 4 (null when not made).
+    IMemoryAllocator* GetPool(std::uint32_t pool) const { return pool < kPoolCount ? pools_[pool] : nullptr; }
+    CHeap* systemHeap() const { return systemHeap_; }
+    CHeap* pool3Heap() const { return pool3Heap_; }
+    const SLayoutSystemParams& params() const { return params_; }
+    // 40 bytes a vertex, 44 with the extended format.
+    std::uint32_t vertexStride() const { return params_.extendedVertex ? 44u : 40u; }
+
+    CGraphicsDevice* device() const { return device_; }
+    CLayoutShader* shader() const { return shader_; }
+    IMemoryAllocator* allocator() const { return allocator_; }
+    std::uint32_t systemParameter() const { return systemParameter_; }
+
+private:
+    CLayoutSystem() = default;
+
+    CGraphicsDevice* device_ = nullptr;
+    CLayoutShader* shader_ = nullptr;  // holds a reference
+    IMemoryAllocator* allocator_ = nullptr;
+    std::uint32_t systemParameter_ = 0;
+    SLayoutCamera cameras_[kCameraCount];
+    std::uint32_t screenWidth_ = 0, screenHeight_ = 0;
+    SDrawJobRegistry jobs_;
+    SLayoutSystemParams params_;
+    IMemoryAllocator* pools_[kPoolCount] = {};
+    void* poolBlocks_[kPoolCount] = {};
+    CCriticalSection* poolLocks_[kPoolCount] = {};
+    CHeap* systemHeap_ = nullptr;     // holds a reference
+    CHeap* pool3Heap_ = nullptr;      // holds a reference
+    CHeap* fallbackHeap_ = nullptr;   // the engine's fallback heap while this system lives
+};
+
+}  // namespace scl
+}  // namespace vexa

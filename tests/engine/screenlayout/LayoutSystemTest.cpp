@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/screenlayout/CLayoutSystem.h"
+#include "engine/screenlayout/DrawJobCreators.h"
+#include "engine/screenlayout/LayoutHeap.h"
+#include "engine/core/IMemoryAllocator.h"
+#include "support/TestAllocator.h"
+
+namespace {
+
+using namespace vexa::scl;
+using testsupport::TestAllocator;
+
+std::string gSeen;
+CDrawJob* recordingCreator(vexa::IMemoryAllocator* allocator, const CJobCreateContext* context) {
+    gSeen = context->GetName();
+    return reinterpret_cast<CDrawJob*>(allocator);
+}
+
+TEST(LayoutSystemTest, OneSystemPerProcess) {
+    TestAllocator heap;
+    CLayoutSystem* system = CLayoutSystem::Create(nullptr, nullptr, &heap, 7);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(CLayoutSystem::GetInstance(), system);
+    EXPECT_EQ(CLayoutSystem::Create(nullptr, nullptr, &heap, 8), nullptr);
+    EXPECT_EQ(system->systemParameter(), 7u);
+    EXPECT_EQ(system->GetCamera(8), nullptr);
+    ASSERT_NE(system->GetCamera(7), nullptr);
+    EXPECT_EQ(system->GetCamera(7)->viewWidth, 1920u);
+    std::uint32_t w = 1, h = 1;
+    system->GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 0u);
+    system->SetScreenSize(1280, 720);
+    system->GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 1280u);
+    EXPECT_EQ(h, 720u);
+    system->Release();
+    EXPECT_EQ(CLayoutSystem::GetInstance(), nullptr);
+    EXPECT_EQ(GetFallbackHeap(), nullptr);
+    EXPECT_EQ(heap.live, 0);
+    // Once the first is gone a new one can be made.
+    heap.refuse = true;
+    EXPECT_EQ(CLayoutSystem::Create(nullptr, nullptr, &heap, 0), nullptr);
+}
+
+TEST(LayoutSystemTest, PoolsAndHeapsOfTheDefaultRecord) {
+    TestAllocator heap;
+    CLayoutSystem* system = CLayoutSystem::Create(nullptr, nullptr, &heap, 0);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->vertexStride(), 40u);
+    ASSERT_NE(system->GetPool(CLayoutSystem::kPool3), nullptr);
+    EXPECT_LE(system->GetPool(CLayoutSystem::kPool3)->GetTotalSize(), 204800u);
+    EXPECT_EQ(system->GetPool(CLayoutSystem::kPool4), nullptr);
+    EXPECT_NE(system->GetPool(CLayoutSystem::kPool0), nullptr);
+    EXPECT_NE(system->GetPool(CLayoutSystem::kPool1), nullptr);
+    ASSERT_NE(system->pool3Heap(), nullptr);
+    EXPECT_EQ(system->pool3Heap()->allocator(), system->GetPool(CLayoutSystem::kPool3));
+    EXPECT_NE(GetFallbackHeap(), nullptr);
+    // A block that its heap cannot hold moves to the fallback heap.
+    CMemoryHandle handle;
+    handle.SetHeap(system->pool3Heap());
+    void* big = handle.Reallocate(nullptr, 300000);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(handle.current(), GetFallbackHeap());
+    handle.Free(big);
+    handle.Release();
+    system->Release();
+    EXPECT_EQ(heap.live, 0);
+
+    SLayoutSystemParams large;
+    large.largeMode = 1;
+    large.extendedVertex = 1;
+    large.pool3Size = 0;
+    system = CLayoutSystem::CreateFromParams(nullptr, nullptr, &heap, large);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->vertexStride(), 44u);
+    EXPECT_EQ(system->GetPool(CLayoutSystem::kPool3), nullptr);
+    EXPECT_NE(system->GetPool(CLayoutSystem::kPool4), nullptr);
+    system->Release();
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(LayoutSystemTest, NamedJobCreators) {
+    const SDrawJobCreatorEntry* table = GetDrawJobCreatorTable();
+    EXPECT_STREQ(table[kJobResetFontSystem].contextName, "S_RESET_FONTSYSTEM_JOB_CREATE_CTX");
+    EXPECT_EQ(table[kJobUnused].contextName, nullptr);
+    EXPECT_FALSE(SetDrawJobCreator(kJobUnused, recordingCreator));
+    EXPECT_FALSE(SetDrawJobCreator(kDrawJobEntryCount, recordingCreator));
+
+    TestAllocator heap;
+    CLayoutSystem* system = CLayoutSystem::Create(nullptr, nullptr, &heap, 0);
+    ASSERT_NE(system, nullptr);
+    SDrawJobRegistry& jobs = system->jobRegistry();
+    CSetPaneColorScaleJobContext scale;
+    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), nullptr);  // no creator yet
+    ASSERT_TRUE(SetDrawJobCreator(kJobSetPaneColorScale, recordingCreator));
+    // Jobs come from pool 0.
+    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), reinterpret_cast<CDrawJob*>(system->GetPool(CLayoutSystem::kPool0)));
+    EXPECT_EQ(gSeen, "S_SET_PANE_COLOR_SCALE_JOB_CREATE_CTX");
+    EXPECT_EQ(jobs.Create(kJobUnused, scale), nullptr);
+    jobs.enabled = false;
+    gSeen.clear();
+    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), nullptr);
+    EXPECT_EQ(gSeen, "");
+    EXPECT_STREQ(CJobCreateContext().GetName(), "unknown");
+    SetDrawJobCreator(kJobSetPaneColorScale, nullptr);
+    system->Release();
+}
+
+}  // namespace
