@@ -8,6 +8,7 @@
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/multilang/MLSetting.h"
 #include "game/app/InstallUtil.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
@@ -94,6 +95,8 @@ int HorlApp::appInitialize() {
     UserDataManager::setupStorage();
     installUtil_ = new InstallUtil;
     jFontManager_ = new JFontManager;
+    for (int lang = 1; lang < MLSetting::kLangCount; ++lang)
+        JFontManager::setTableSet(lang, JFont_generatedTables(lang));
     uiDataBaseMgr_ = new UIDataBaseMgr;
     uiPreloader_ = new UIDataBasePreloader;
     uiCommonStyleMgr_ = new UICommonStyleMgr;
@@ -241,6 +244,7 @@ int HorlApp::appTerminate() {
     uiDataBaseMgr_ = nullptr;
     delete jFontManager_;
     jFontManager_ = nullptr;
+    for (int lang = 1; lang < MLSetting::kLangCount; ++lang) JFontManager::setTableSet(lang, nullptr);
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();

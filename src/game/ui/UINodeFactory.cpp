@@ -8,13 +8,14 @@
 #include "game/ui/UIMenu.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIPrimNodes.h"
+#include "game/ui/UIText.h"
 
 namespace {
 
 // Indexed by node type id; types still to come stay null.
 constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
     &UINode::create,  // node
-    nullptr,          // text
+    &UIText::create,  // text
     &UIImage::create, // image
     &UIMenu::create, // menu
     &UIMenuItem::create, // menu_item
