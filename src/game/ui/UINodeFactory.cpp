@@ -6,6 +6,7 @@
 #include "game/ui/UIFeed.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
+#include "game/ui/UIModel.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIPrimNodes.h"
 #include "game/ui/UIText.h"
@@ -14,22 +15,22 @@ namespace {
 
 // Indexed by node type id; types still to come stay null.
 constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
-    &UINode::create,  // node
-    &UIText::create,  // text
-    &UIImage::create, // image
-    &UIMenu::create, // menu
-    &UIMenuItem::create, // menu_item
-    &UIAnimCtrl::create, // anim_ctrl
-    nullptr,          // model
-    nullptr,          // model_node
-    nullptr,          // scroll_bar
-    &UIFeed::create,  // feed
-    nullptr,          // selector
-    &UIFan::create,   // fan
-    nullptr,          // text_slider
-    &UISprite::create, // sprite
-    &UIQuads::create, // quads
-    &UILines::create, // lines
+    &UINode::create,       // node
+    &UIText::create,       // text
+    &UIImage::create,      // image
+    &UIMenu::create,       // menu
+    &UIMenuItem::create,   // menu_item
+    &UIAnimCtrl::create,   // anim_ctrl
+    &UIModel::create,      // model
+    &UIModelNode::create,  // model_node
+    nullptr,               // scroll_bar
+    &UIFeed::create,       // feed
+    nullptr,               // selector
+    &UIFan::create,        // fan
+    nullptr,               // text_slider
+    &UISprite::create,     // sprite
+    &UIQuads::create,      // quads
+    &UILines::create,      // lines
 };
 
 }  // namespace
