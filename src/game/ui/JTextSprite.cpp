@@ -87,6 +87,9 @@ void JText::render(vexa::CDisplayList* device, const Matrix4* viewProjection) {
     prim_->transform = matrix_;
     prim_->blend = blend;
     prim_->setCullMode(cullMode);
+    // Without a font page (a slot that does not exist or whose file did not
+    // load) the text draws nothing rather than untextured blocks.
+    if (!prim_->texture()) return;
     prim_->draw(device);
 }
 

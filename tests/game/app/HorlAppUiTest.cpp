@@ -15,6 +15,7 @@
 #include "game/app/Sequences.h"
 #include "game/data/XmlLoader.h"
 #include "game/save/SaveDataBackend.h"
+#include "game/ui/JFontManager.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
@@ -37,6 +38,8 @@ protected:
         const std::filesystem::path sample = testsupport::sampleDataRoot();
         ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_CMN/ui/ui_common.g1t"))
             << "build the sample_textures target first";
+        ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_EN/Font/MainFont00_HD1080_0.g1t"))
+            << "build the sample_fonts target first";
         std::filesystem::copy(sample / "Saves", tmp_.root / "Saves",
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy(sample / "Data", tmp_.root / "Data", std::filesystem::copy_options::recursive);
@@ -98,6 +101,14 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     }
     ASSERT_TRUE(app_->isTitleSwitched());
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
+    // The load hook loaded the seven made font pages of the language.
+    JFontManager* fonts = JFontManager::getInstance();
+    ASSERT_NE(fonts, nullptr);
+    for (int i = 0; i < JFontManager::kFontCount; ++i) {
+        ASSERT_NE(fonts->getFont(i), nullptr) << i;
+        EXPECT_NE(fonts->getFont(i)->getTexture(), nullptr) << i;
+    }
+    EXPECT_NE(fonts->getCharData(0, 'A', -1), nullptr);
 
     UIStyleMgr* common = UICommonStyleMgr::getInstance()->getStyleMgr();
     const std::vector<std::string> paths = {"Saves/ui_CMN/uis_common.xml",
@@ -164,6 +175,12 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     app_->changeLanguage(2);
     EXPECT_EQ(common->getPaths(), paths);
     EXPECT_NE(common->getStyleImageList("gen_gauge"), nullptr);
+    // Japanese: the fonts come from its own folder, with its own tables.
+    MLSetting::setLangType(3);
+    app_->changeLanguage(3);
+    EXPECT_NE(fonts->getFont(0)->getPath().find("Res_JP/Font/"), std::string::npos);
+    EXPECT_NE(fonts->getFont(0)->getTexture(), nullptr);
+    EXPECT_NE(fonts->getCharData(0, JFontManager::packCodePoint(0x043F), -1), nullptr);
 
     app_->requestEnd();
     app_->terminateGameThread();

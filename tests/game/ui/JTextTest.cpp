@@ -279,6 +279,19 @@ TEST_F(JTextPrimTest, ABaseColourChangeRecoloursOnlyUntaggedGlyphsAndIconsStayWh
     dl_->Present();  // while the primitive exists
 }
 
+TEST_F(JTextPrimTest, ATextWithoutAFontPageDrawsNothing) {
+    // Font 7 has no slot (after the font-number assertion); font 0 has no
+    // loaded page here. Either way the text lays out but draws nothing.
+    for (std::uint32_t font : {7u, 0u}) {
+        SCOPED_TRACE(font);
+        JText t(0);
+        t.setMainFontNo(font);
+        t.setText("ab");
+        t.build();
+        EXPECT_EQ(recordedBy([&] { t.render(dl_.get()); }).size(), 0u);
+    }
+}
+
 TEST_F(JTextPrimTest, WordPositionsAndTheirRangeMessages) {
     platform::DebugCapture capture;
     JText t(0);
