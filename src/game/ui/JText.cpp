@@ -13,6 +13,7 @@
 #include "framework/multilang/MLSetting.h"
 #include "framework/prim/QVPrimLists2D.h"
 #include "game/data/TextData.h"
+#include "game/input/KeyAssignManager.h"
 #include "game/ui/JFontManager.h"
 
 namespace {
@@ -350,6 +351,8 @@ void JText::walkGlyphs() {
 namespace {
 
 constexpr int kGlobalIconStyle = 2;
+constexpr std::uint32_t kStickKeysFromConfigMode = 6;
+constexpr std::uint32_t kConfiguredStickTags[4] = {38, 40, 37, 39};
 constexpr std::uint32_t kIconStyleBase[3] = {0x0410, 0x0442, 0x04D8};
 constexpr std::uint32_t kKeyIconBase = 0x0514;
 
@@ -474,10 +477,18 @@ void JText::expandTags(std::string& text) const {
         std::string keys, mice;
         if (n == 26 || n == 27) {
             std::int32_t codes[4];
-            if (n == 26)
+            const KeyAssignManager* assign = KeyAssignManager::getInstance();
+            if (n == 26 && assign && brisal::QVInputManager::getKeyAssignMode() == kStickKeysFromConfigMode) {
+                // This screen's left-stick keys are the configured ones of
+                // up, down, left and right.
+                for (int k = 0; k < 4; ++k)
+                    codes[k] = std::int32_t(
+                        assign->getValidKeyAssignCode(kConfiguredStickTags[k], KeyAssignManager::kKeyboard));
+            } else if (n == 26) {
                 brisal::QVInputManager::getLeftStickKeyboardCodes(codes);
-            else
+            } else {
                 brisal::QVInputManager::getRightStickKeyboardCodes(codes);
+            }
             for (std::int32_t k : codes)
                 if (k >= 0 && k <= 105) keys += keyTag(k);
             if (keys.empty()) mice = keyTag(126);

@@ -10,6 +10,7 @@
 #include "framework/prim/Prim2DFixture.h"
 #include "framework/prim/QVPrimLists2D.h"
 #include "framework/shader/QVSharedVertexBuffer.h"
+#include "game/input/KeyAssignManager.h"
 #include "game/ui/JTextFixture.h"
 #include "platform/DebugOutput.h"
 
@@ -117,6 +118,19 @@ TEST_F(JTextTest, IconTagsFollowTheKeyboardAssignmentWithoutAPad) {
     run({{"<IM04>", {key5, mouse0}}, {"<IM05>", {key5, mouse0}}});
     // Tag 26 without any left-stick key: the no-key mouse icon.
     run({{"<IM26>", {noKey}}});
+    // Under key-assign mode 6 its keys are the configured ones of entries
+    // 38, 40, 37 and 39 (key 5 on 40 only here).
+    {
+        KeyAssignManager assign;
+        for (std::uint32_t tag : {38u, 40u, 37u, 39u})
+            assign.setKeyAssignCode(tag, KeyAssignManager::kKeyboard, 106);
+        assign.setKeyAssignCode(40, KeyAssignManager::kKeyboard, 5);
+        const std::uint32_t mode = brisal::QVInputManager::getKeyAssignMode();
+        brisal::QVInputManager::setKeyAssignMode(6);
+        run({{"<IM26>", {key5}}});
+        brisal::QVInputManager::setKeyAssignMode(mode);
+        run({{"<IM26>", {noKey}}});
+    }
 }
 
 TEST_F(JTextTest, LinesFollowTheLanguagesBreakingRules) {
