@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int kTC = 1, kEN = 2, kKR = 4, kSC = 5, kFR = 6;
+constexpr int kLangTC = 1, kLangEN = 2, kLangKR = 4, kLangSC = 5, kLangFR = 6;
 constexpr std::size_t kFormatBuffer = 256;
 constexpr std::size_t kMaxTagChars = 9;
 
-bool wordLanguage(int lang) { return lang == kEN || lang == kKR || lang == kFR; }
+bool wordLanguage(int lang) { return lang == kLangEN || lang == kLangKR || lang == kLangFR; }
 
 // UTF-8 bytes of a code point packed big-endian.
 constexpr std::uint32_t pk(std::uint32_t cp) {
@@ -597,11 +597,11 @@ void JText::setTextAlign(std::uint32_t alignH, std::uint32_t alignV) {
     const int lang = MLSetting::getLangType();
     float yShift = -4.0f;
     if (font_ != JFontManager::kSubFont) {
-        if (lang == kTC)
+        if (lang == kLangTC)
             yShift = -5.0f;
-        else if (lang == kSC)
+        else if (lang == kLangSC)
             yShift = -2.0f;
-        else if (lang == kKR)
+        else if (lang == kLangKR)
             yShift = font_ == 1 ? -2.0f : font_ == 3 ? -3.0f : -4.0f;
     }
     const float gs = glyphScale();

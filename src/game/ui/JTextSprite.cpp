@@ -18,7 +18,7 @@ std::uint32_t drawnColor(const JText::Placement& p) {
     return JText::isIconCode(p.code) ? p.color | 0x00FFFFFFu : p.color;
 }
 
-void transformPoint(const float in[4], const Matrix4& m, float out[4]) {
+void transformCorner(const float in[4], const Matrix4& m, float out[4]) {
     for (int c = 0; c < 4; ++c)
         out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
 }
@@ -101,8 +101,8 @@ bool JText::isInView(const Matrix4* viewProjection) const {
     const float corners[4][4] = {{x0, y0, z, 1}, {x1, y0, z, 1}, {x0, y1, z, 1}, {x1, y1, z, 1}};
     for (const auto& corner : corners) {
         float world[4], out[4];
-        transformPoint(corner, matrix_, world);
-        transformPoint(world, clip, out);
+        transformCorner(corner, matrix_, world);
+        transformCorner(world, clip, out);
         if (out[3] == 0.0f) continue;
         const float x = out[0] / out[3], y = out[1] / out[3], d = out[2] / out[3];
         if (x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && d >= 0.0f && d <= 1.0f) return true;

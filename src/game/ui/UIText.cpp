@@ -37,7 +37,7 @@ std::uint32_t alignWord(const char* v, const char* centre, const char* far, cons
     return keepCurrent ? current : 0;
 }
 
-bool wordLanguage() {
+bool wrapsByWords() {
     const int lang = MLSetting::getLangType();
     return lang == 2 || lang == 4 || lang == 6;
 }
@@ -107,7 +107,7 @@ void UIText::parseText(UIDataBase*, const tinyxml2::XMLElement* e) {
     t.setMaxCharsPerLine(chars);
     // A count written for Chinese and Japanese becomes a width where words
     // wrap.
-    if (wordLanguage() && chars >= 1 && width <= 0.0f)
+    if (wrapsByWords() && chars >= 1 && width <= 0.0f)
         t.setMaxWidth(float(chars - 1) * t.getLetterSpace() + float(chars) * size);
     if (const char* v = attr(e, "drop_shadow")) t.dropShadow = UI_parseBool(v) ? 1 : 0;
     uixml::readFloat(e, "bold_size", t.boldSize);

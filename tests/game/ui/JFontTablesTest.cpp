@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kJP = 3;
+constexpr int kTablesLang = 3;
 
 class JFontTablesTest : public ::testing::Test {
 protected:
@@ -63,12 +63,12 @@ TEST_F(JFontTablesTest, LookUpsFindTheCharactersAndIconRangesOfEachLanguage) {
         bool found;
     };
     const Row rows[] = {
-        {kJP, 0, 'A', -1, true},
+        {kTablesLang, 0, 'A', -1, true},
         {2, 1, '~', -1, true},
         {2, 0, 0x7F, -1, false},
-        {kJP, 0, pk(0x25A0), -1, true},
+        {kTablesLang, 0, pk(0x25A0), -1, true},
         // Button icons: style 0 has 48 in Japanese, 30 elsewhere.
-        {kJP, 0, pk(0x043F), -1, true},
+        {kTablesLang, 0, pk(0x043F), -1, true},
         {2, 0, pk(0x043F), -1, false},
         {2, 0, pk(0x042D), -1, true},
         {2, 1, pk(0x045F), -1, true},
@@ -81,12 +81,12 @@ TEST_F(JFontTablesTest, LookUpsFindTheCharactersAndIconRangesOfEachLanguage) {
         // Digit fonts and sub-font styles.
         {2, 2, '7', -1, true},
         {2, 4, 'A', -1, false},
-        {kJP, 6, '7', 9, true},
-        {kJP, 6, '+', 9, false},
-        {kJP, 6, '.', 13, true},
-        {kJP, 6, '7', -1, false},
-        {kJP, 6, '7', 17, false},
-        {kJP, 7, 'A', -1, false},
+        {kTablesLang, 6, '7', 9, true},
+        {kTablesLang, 6, '+', 9, false},
+        {kTablesLang, 6, '.', 13, true},
+        {kTablesLang, 6, '7', -1, false},
+        {kTablesLang, 6, '7', 17, false},
+        {kTablesLang, 7, 'A', -1, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.lang << " " << r.font << " " << r.code << " " << r.style);
@@ -100,7 +100,7 @@ TEST_F(JFontTablesTest, LookUpsFindTheCharactersAndIconRangesOfEachLanguage) {
 TEST_F(JFontTablesTest, SubFontStylesHoldTheirCharacterSets) {
     const char* const sets[3] = {"0123456789+-/*:%", "0123456789", "0123456789+-/*:%."};
     const int styleSet[17] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, -1, -1, -1, 2, 1, 1, 1};
-    const JFontTableSet* set = JFont_generatedTables(kJP);
+    const JFontTableSet* set = JFont_generatedTables(kTablesLang);
     for (int s = 0; s < 17; ++s) {
         SCOPED_TRACE(s);
         std::string chars;

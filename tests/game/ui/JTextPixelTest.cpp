@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kWidth = 32, kHeight = 18;
-constexpr int kJP = 3;
+constexpr int kTargetWidth = 32, kTargetHeight = 18;
+constexpr int kPixelLang = 3;
 
 // Texture times vertex colour: layout units to clip space, moved by the
 // instance matrix's translation.
@@ -85,16 +85,16 @@ TEST_F(JTextPixelTest, GlyphsAreCutFromThePageAndColouredByTheirTags) {
     JFontTableSet set;
     set.mainFonts[0] = {4, 2, "MainFont00_HD1080_0.g1t", 6, glyphs};
     const int previousLang = MLSetting::getLangType();
-    MLSetting::setLangType(kJP);
-    JFontManager::setTableSet(kJP, &set);
+    MLSetting::setLangType(kPixelLang);
+    JFontManager::setTableSet(kPixelLang, &set);
     auto fonts = std::make_unique<JFontManager>();
     fonts->createFonts();
     fonts->reloadFonts();
     ASSERT_EQ(fonts->getFont(0)->getTexture(), page);
 
     platform::GpuTextureDesc d;
-    d.width = kWidth;
-    d.height = kHeight;
+    d.width = kTargetWidth;
+    d.height = kTargetHeight;
     d.format = platform::gpufmt::R8G8B8A8_UNORM;
     d.bindFlags = platform::GpuBindRenderTarget;
     platform::GpuTexture* target = nullptr;
@@ -138,8 +138,8 @@ TEST_F(JTextPixelTest, GlyphsAreCutFromThePageAndColouredByTheirTags) {
 
     const testsupport::RgbaImage image = testsupport::readTarget(*target);
     int wrong = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kTargetHeight; ++y)
+        for (int x = 0; x < kTargetWidth; ++x) {
             std::uint32_t want = 0xFFFF0000u;  // the clear colour
             if ((x == 10 && y == 5) || (x == 11 && y == 6)) want = 0xFF0000FFu;
             if (x >= 12 && x < 14 && y >= 5 && y < 7) want = 0xFF00FF00u;
@@ -161,7 +161,7 @@ TEST_F(JTextPixelTest, GlyphsAreCutFromThePageAndColouredByTheirTags) {
     dl_->SetTexture(0, 0, nullptr);
     dl_->Present();
     fonts.reset();
-    JFontManager::setTableSet(kJP, nullptr);
+    JFontManager::setTableSet(kPixelLang, nullptr);
     MLSetting::setLangType(previousLang);
     surface.reset();
     cb->Release();

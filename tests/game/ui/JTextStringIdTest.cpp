@@ -20,9 +20,9 @@ namespace {
 
 using namespace tablefixture;
 
-constexpr std::uint32_t kName = 0x50009;     // "STR_CHARA_NAME_008"
-constexpr std::uint32_t kFormat = 0x650001;  // "STR_UI_0000"
-constexpr std::uint32_t kFormat2 = 0x650002;
+constexpr std::uint32_t kName = 0x50009;       // "STR_CHARA_NAME_008"
+constexpr std::uint32_t kFormatId = 0x650001;  // "STR_UI_0000"
+constexpr std::uint32_t kFormatId2 = 0x650002;
 constexpr std::uint32_t kOther = 0x10001;
 constexpr std::uint32_t kAbsent = 0x10002;
 
@@ -37,8 +37,8 @@ protected:
         XmlLoader::clearRegistry();
         TextDataXml::registerLoadStep();
         reader.put("ROOT:Saves/Text_EN/strCombineAll.xml.e", encode(textTable({{kName, "Knight"},
-                                                                               {kFormat, "[%s]"},
-                                                                               {kFormat2, "%s and %s"},
+                                                                               {kFormatId, "[%s]"},
+                                                                               {kFormatId2, "%s and %s"},
                                                                                {kOther, "Mage"},
                                                                                {0x10003, "%d coins"}})));
         XmlLoader::setParseMode(XmlLoader::ParseMode::kInline);
@@ -62,16 +62,16 @@ TEST_F(JTextStringIdTest, TextsComeFromIdsAndFormats) {
     const Row rows[] = {
         {"id", [](JText& t) { t.setStringId(kName); }, "Knight"},
         {"absent id clears", [](JText& t) { t.setStringId(kAbsent); }, ""},
-        {"format", [](JText& t) { t.setStringIdFormat(kFormat, "x"); }, "[x]"},
+        {"format", [](JText& t) { t.setStringIdFormat(kFormatId, "x"); }, "[x]"},
         {"number format", [](JText& t) { t.setStringIdFormat(0x10003, 12); }, "12 coins"},
         {"direct", [](JText& t) { t.setStringIdFormat(JText::kDirectText, "%d as is"); }, "%d as is"},
         {"direct first", [](JText& t) { t.setStringIdFormat(JText::kDirectTextFirst, "plain"); }, "plain"},
-        {"format id", [](JText& t) { t.setStringIdFormatId(kFormat, kName); }, "[Knight]"},
-        {"format id without argument", [](JText& t) { t.setStringIdFormatId(kFormat, kAbsent); }, "[%s]"},
+        {"format id", [](JText& t) { t.setStringIdFormatId(kFormatId, kName); }, "[Knight]"},
+        {"format id without argument", [](JText& t) { t.setStringIdFormatId(kFormatId, kAbsent); }, "[%s]"},
         {"direct format id", [](JText& t) { t.setStringIdFormatId(JText::kDirectText, kOther); }, "Mage"},
-        {"two ids", [](JText& t) { t.setStringIdFormatId2(kFormat2, kName, kOther); }, "Knight and Mage"},
-        {"first only", [](JText& t) { t.setStringIdFormatId2(kFormat, kName, kAbsent); }, "[Knight]"},
-        {"no first", [](JText& t) { t.setStringIdFormatId2(kFormat2, kAbsent, kOther); }, "%s and %s"},
+        {"two ids", [](JText& t) { t.setStringIdFormatId2(kFormatId2, kName, kOther); }, "Knight and Mage"},
+        {"first only", [](JText& t) { t.setStringIdFormatId2(kFormatId, kName, kAbsent); }, "[Knight]"},
+        {"no first", [](JText& t) { t.setStringIdFormatId2(kFormatId2, kAbsent, kOther); }, "%s and %s"},
         {"signed number", [](JText& t) { t.setNumber(std::int32_t(5), true); }, "+5"},
         {"number", [](JText& t) { t.setNumber(std::int32_t(-5), false); }, "-5"},
     };
