@@ -13,6 +13,7 @@
 #include "game/input/KeyAssignManager.h"
 #include "game/ui/JTextFixture.h"
 #include "platform/DebugOutput.h"
+#include "support/ScriptedInput.h"
 
 namespace {
 
@@ -107,7 +108,12 @@ TEST_F(JTextTest, IconTagsFollowTheKeyboardAssignmentWithoutAPad) {
         }
     };
     // Nothing assigned: the default icons.
-    run({{"<IM04>", {icon4}}, {"<IM94>", {icon4}}, {"x<IM04>y<IM04>", {'x', icon4, 'y', icon4}}});
+    run({{"LB", {packed(0x04D8 + 11)}},
+         {"RT", {packed(0x04D8 + 17)}},
+         {"LBx", {'L', 'B', 'x'}},
+         {"<IM04>", {icon4}},
+         {"<IM94>", {icon4}},
+         {"x<IM04>y<IM04>", {'x', icon4, 'y', icon4}}});
     // The circle-decide switch swaps the defaults of tags 00..03.
     const bool circle = brisal::QVInputManager::isCircleDecide();
     run({{"<IM00>", {packed(0x04D8 + (circle ? 0 : 2))}}, {"<IM02>", {packed(0x04D8 + (circle ? 2 : 0))}}});
@@ -131,6 +137,40 @@ TEST_F(JTextTest, IconTagsFollowTheKeyboardAssignmentWithoutAPad) {
         brisal::QVInputManager::setKeyAssignMode(mode);
         run({{"<IM26>", {noKey}}});
     }
+}
+
+TEST_F(JTextTest, IconTagsFollowThePadAssignmentWithAPad) {
+    brisal::QVInputManager::initialize();
+    {
+        ScriptedInput input{[] { brisal::QVInputManager::update(); }};
+        input.plugXInputPad();
+        input.step(brisal::QVInputManager::kDeviceSearchFrames);
+        ASSERT_TRUE(brisal::QVInputManager::isPadConnected());
+        // Logical button 0 on physical button 3 (icon 6), button 12 on 13 (no icon).
+        brisal::QVInputManager::setPadAssignTbl(0, 3);
+        brisal::QVInputManager::setPadAssignTbl(12, 13);
+        brisal::QVInputManager::mergeAssignTables();
+        auto codes = [](const char* text, bool keepDefaults) {
+            JText t(0);
+            t.setKeepDefaultIcons(keepDefaults);
+            t.setText(text);
+            t.build();
+            std::vector<std::uint32_t> out;
+            for (const JText::Placement& p : t.getPlacements()) out.push_back(p.code);
+            return out;
+        };
+        const auto icon = [](std::uint32_t n) { return packed(0x04D8 + n); };
+        EXPECT_EQ(codes("<IM04>", false), std::vector<std::uint32_t>{icon(6)});
+        EXPECT_EQ(codes("<IM94>", false), std::vector<std::uint32_t>{icon(6)});
+        EXPECT_EQ(codes("<IM04>", true), std::vector<std::uint32_t>{icon(4)});
+        // Tags 8..10 and 22..25 keep their defaults; so does a tag none of
+        // whose buttons has an icon.
+        EXPECT_EQ(codes("<IM08>", false), std::vector<std::uint32_t>{icon(8)});
+        EXPECT_EQ(codes("<IM23>", false), std::vector<std::uint32_t>{icon(23)});
+        // The shoulder names become icons only without a pad.
+        EXPECT_EQ(codes("LB", false), (std::vector<std::uint32_t>{'L', 'B'}));
+    }
+    brisal::QVInputManager::terminate();
 }
 
 TEST_F(JTextTest, LinesFollowTheLanguagesBreakingRules) {
