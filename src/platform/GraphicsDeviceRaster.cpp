@@ -206,6 +206,7 @@ public:
         psBehaviour_ = ps->info().behaviour;
         if (vsBehaviour_ != kGpuVsImmediate && vsBehaviour_ != kGpuVsPassThrough) return false;
         if (psBehaviour_ != kGpuPsConstantColour && psBehaviour_ != kGpuPsDistanceFieldGlyph &&
+            psBehaviour_ != kGpuPsGaussianBlur &&
             (psBehaviour_ < kGpuPsBuiltin || psBehaviour_ > kGpuPsBuiltin + 9 ||
              psBehaviour_ == kGpuPsBuiltin + 5))
             return false;
@@ -226,6 +227,12 @@ public:
         if (psBehaviour_ == kGpuPsDistanceFieldGlyph &&
             !readConstant(c_, GpuShaderStage::Pixel, "aTest", &distanceTest_, 1))
             distanceTest_ = 0;
+        if (psBehaviour_ == kGpuPsGaussianBlur) {
+            // Without its constants the pass would draw an arbitrary kernel.
+            if (!readConstant(c_, GpuShaderStage::Pixel, "fBlurWeights", blurWeights_, kBlurTaps) ||
+                !readConstant(c_, GpuShaderStage::Pixel, "fBlurStep", blurStep_, 2))
+                return false;
+        }
         alphaTest_ = psBehaviour_ >= kGpuPsBuiltin && psBehaviour_ <= kGpuPsBuiltin + 4 &&
                      readConstant(c_, GpuShaderStage::Pixel, "vATest", &alphaRef_, 1);
         if (const GpuView* v = c_.shaderView(GpuShaderStage::Pixel, 0)) {
@@ -309,6 +316,14 @@ public:
         const uint32_t entry = psBehaviour_ - kGpuPsBuiltin;
         if (psBehaviour_ == kGpuPsConstantColour) {
             std::copy(constColour_, constColour_ + 4, out);
+            alpha = out[3];
+        } else if (psBehaviour_ == kGpuPsGaussianBlur) {
+            for (int k = -(kBlurTaps - 1); k < kBlurTaps; ++k) {
+                float t[4];
+                sample(tex_, v.uv[0] + float(k) * blurStep_[0], v.uv[1] + float(k) * blurStep_[1], t);
+                const float w = blurWeights_[k < 0 ? -k : k];
+                for (int i = 0; i < 4; ++i) out[i] += w * t[i];
+            }
             alpha = out[3];
         } else if (psBehaviour_ == kGpuPsDistanceFieldGlyph) {
             float t[4], tx[4], ty[4];
@@ -545,6 +560,9 @@ private:
     float constColour_[4] = {};
     bool alphaTest_ = false;
     float distanceTest_ = 0;
+    static constexpr int kBlurTaps = 8;
+    float blurWeights_[kBlurTaps] = {};
+    float blurStep_[2] = {};
     float uvDx_[2] = {}, uvDy_[2] = {};
     float alphaRef_ = 0;
     Sampler tex_;

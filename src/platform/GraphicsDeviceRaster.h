@@ -30,6 +30,10 @@ constexpr uint32_t kGpuPsConstantColour = 0x200;
 // screen-space change w: t = saturate((a - (0.5 - w)) / 2w), output the
 // vertex colour with alpha t * t * (3 - 2t) * colour alpha.
 constexpr uint32_t kGpuPsDistanceFieldGlyph = 0x201;
+// One pass of a separable Gaussian blur: the texture of slot 0 sampled at
+// uv + k x "fBlurStep" for k = -7..7, weighted by "fBlurWeights"[|k|]
+// (eight floats, the centre first); all four channels are blurred.
+constexpr uint32_t kGpuPsGaussianBlur = 0x202;
 
 // Encodes a colour (0..1 for normalised formats) as one texel of the format;
 // false for formats the stand-in cannot write.

@@ -49,5 +49,11 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
               "<anim_ctrl name=\"c\" play=\"true\" loop=\"true\" speed=\"-3\" exclusive_play=\"true\" "
               "reverse=\"true\"><bind_node node=\"m\" anim=\"x\" speed=\"-1\"/><bind_node node=\"c\"/>"
               "<bind_model model=\"m\" motion_no=\"2\"/></anim_ctrl></root>"),
+        bytes("<root><node name=\"o\"><image name=\"mosue_event\"/></node>"
+              "<scroll_bar name=\"b\" style=\"none\" size_h=\"1e38\" total_lines=\"4294967295\" "
+              "disp_lines=\"0\" select_lines=\"-5\" select_page_head=\"9\"/>"
+              "<selector name=\"s\"><option_list><option node=\"o\"/><option/><option node=\"x/y\"/>"
+              "</option_list><option_list/></selector>"
+              "<text_slider slide_area_width=\"-1\" step01_sliding_speed=\"nan\"><node/></text_slider></root>"),
     };
 }

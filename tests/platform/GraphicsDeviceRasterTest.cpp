@@ -243,4 +243,71 @@ TEST_F(RasterTest, UnknownBehaviourDrawsNothingButIsRecorded) {
     EXPECT_EQ(ctx_->callCount(GpuContextOp::Draw), 1u);
 }
 
+// One blur pass: taps at uv + k x step for k = -7..7, weighted by the
+// weights of |k|, over all four channels. A single white texel spreads into
+// the kernel along the pass's axis only.
+TEST_F(RasterTest, GaussianBlurPassSpreadsATexelByItsWeightsAlongOneAxis) {
+    GpuShaderInfo blur;
+    blur.stage = GpuShaderStage::Pixel;
+    blur.behaviour = kGpuPsGaussianBlur;
+    blur.constantBuffers.push_back({"$Globals", 48, {{"fBlurWeights", 0, 32, 0}, {"fBlurStep", 32, 8, 0}}});
+    blur.bindings.push_back({"$Globals", GpuBindingType::ConstantBuffer, 0, 1});
+    usePixelShader(blur);
+
+    // An 8 x 6 texture, opaque black but for a white texel at (3, 2).
+    std::vector<uint8_t> texels(8 * 6 * 4, 0);
+    for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 255;
+    for (int c = 0; c < 3; ++c) texels[(2 * 8 + 3) * 4 + c] = 255;
+    GpuTextureDesc d;
+    d.width = 8;
+    d.height = 6;
+    d.format = gpufmt::R8G8B8A8_UNORM;
+    d.usage = GpuUsageImmutable;
+    d.bindFlags = GpuBindShaderResource;
+    GpuInitialData init{texels.data(), 8 * 4};
+    GpuTexture* tex = nullptr;
+    ASSERT_EQ(device_->createTexture(d, &init, &tex), GPU_OK);
+    GpuView* srv = nullptr;
+    ASSERT_EQ(device_->createShaderView(tex, nullptr, &srv), GPU_OK);
+    ctx_->setShaderViews(GpuShaderStage::Pixel, 0, 1, &srv);
+    GpuBufferDesc cb;
+    cb.byteWidth = 48;
+    cb.usage = GpuUsageDynamic;
+    cb.cpuAccess = GpuCpuWrite;
+    cb.bindFlags = GpuBindConstant;
+    GpuBuffer* psConstants = nullptr;
+    ASSERT_EQ(device_->createBuffer(cb, nullptr, &psConstants), GPU_OK);
+    ctx_->setConstantBuffers(GpuShaderStage::Pixel, 0, 1, &psConstants);
+
+    // Red of every pixel after a full-target pass with the given step.
+    auto pass = [&](float stepU, float stepV) {
+        const float constants[12] = {0.4f, 0.125f, 0.0625f, 0, 0, 0, 0, 0, stepU, stepV, 0, 0};
+        writeBuffer(psConstants, constants, sizeof constants);
+        const float black[4] = {0, 0, 0, 0};
+        ctx_->clearTarget(rtv_, black);
+        rectangle(0, 0, 8, 6, 0xFFFFFFFF);
+        const testsupport::RgbaImage image = testsupport::readTarget(*target_);
+        std::vector<std::vector<int>> red(6, std::vector<int>(8));
+        for (uint32_t y = 0; y < 6; ++y)
+            for (uint32_t x = 0; x < 8; ++x) red[y][x] = int(image.at(x, y) & 0xFF);
+        // Alpha is blurred too: every tap reads an opaque texel (edges
+        // clamp), so it is the weights' sum, 0.4 + 2 x 0.1875.
+        EXPECT_NEAR(int(image.at(0, 0) >> 24), 198, 1);
+        return red;
+    };
+    // 0.4 at the texel, 0.125 one step away, 0.0625 two steps away.
+    const std::vector<int> row = {0, 16, 32, 102, 32, 16, 0, 0}, dark(8, 0);
+    auto horizontal = pass(1.0f / 8, 0);
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(horizontal[size_t(y)], y == 2 ? row : dark) << "row " << y;
+    auto vertical = pass(0, 1.0f / 6);
+    const std::vector<int> column = {16, 32, 102, 32, 16, 0};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(vertical[size_t(y)][size_t(x)], x == 3 ? column[size_t(y)] : 0);
+
+    ctx_->setShaderViews(GpuShaderStage::Pixel, 0, 1, nullptr);
+    psConstants->release();
+    srv->release();
+    tex->release();
+}
+
 }  // namespace

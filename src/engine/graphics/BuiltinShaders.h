@@ -28,6 +28,11 @@ std::vector<uint8_t> BuiltinPixelShaderCode(uint32_t entry);
 // constant "aTest" (the alpha below which texels are discarded).
 platform::GpuShaderInfo GlyphDistanceFieldShaderInfo();
 std::vector<uint8_t> GlyphDistanceFieldShaderCode();
+// One pass of the separable Gaussian blur ("GaussianBlurH"/"GaussianBlurV"):
+// constants "fBlurWeights" (eight floats, the centre first) and "fBlurStep"
+// (the texture-coordinate step between taps), texture and sampler 0.
+platform::GpuShaderInfo GaussianBlurShaderInfo();
+std::vector<uint8_t> GaussianBlurShaderCode();
 // Position (3 floats at 0), colour (type 13 at 12), texture coordinate (2
 // floats at 16), all in stream 0.
 const S_VERTEX_ELEMENT* BuiltinVertexElements(uint32_t* count);

@@ -112,6 +112,9 @@ public:
         pendingY_ = y;
     }
 
+    int32_t getPendingX() const { return pendingX_; }
+    int32_t getPendingY() const { return pendingY_; }
+
     // A click on the cursor's row: the next update decides as if the decide
     // button had been pressed.
     void requestMouseDecide() { decideSeen_ = 1; }

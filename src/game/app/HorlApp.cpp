@@ -27,7 +27,11 @@
 #include "game/store/StoreClient.h"
 #include "game/ui/JFontManager.h"
 #include "game/ui/UICommonStyleMgr.h"
+#include "game/ui/ButtonHelp.h"
 #include "game/ui/UIDataBaseMgr.h"
+#include "game/ui/UIMouseCursor.h"
+#include "game/ui/UIMouseMenu.h"
+#include "game/ui/UIScreenPointer.h"
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UIFileSearchMgr.h"
 #include "game/ui/UIStyle.h"
@@ -104,7 +108,7 @@ int HorlApp::appInitialize() {
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
-    noteMissing("init", "ButtonHelp");
+    buttonHelp_ = new ButtonHelp;
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
@@ -117,7 +121,9 @@ int HorlApp::appInitialize() {
     gameSpeed_ = new GameSpeed;
     sequenceManager_ = new brisal::QVSequenceManager;
     sequenceManager_->pushSequence(new SequenceBoot);
-    noteMissing("init", "UIScreenPointer, UIMouseCursor, UIMouseMenu");
+    screenPointer_ = new UIScreenPointer;
+    mouseCursor_ = new UIMouseCursor;
+    mouseMenu_ = new UIMouseMenu;
     keyAssignManager_ = new KeyAssignManager;
     noteMissing("init", "item selection sort memory");
     startNowLoading(new brisal::QVNowLoading);
@@ -171,8 +177,7 @@ int HorlApp::appLoad() {
     UserDataManager::initialize(true);
     if (endRequest()) return 0;
     noteMissing("load", "pad sound effects, system-data defaults, common textures");
-    if (!endRequest())
-        noteMissing("load", "NPC move data, motion sounds, character data, pointer, cursor, button help");
+    if (!endRequest()) noteMissing("load", "NPC move data, motion sounds, character data");
 
     // The title switch needs the graphics; wait for the boot sequence. The
     // game thread reports it: the sequence stack is its own, and it deletes
@@ -210,6 +215,15 @@ void HorlApp::loadFonts() {
         noteMissing("load", "font tables");
 }
 
+// The screen pointer, mouse cursor, mouse menu and button help load their
+// own small layouts once the load hook has put the common styles in.
+void HorlApp::loadCommonOverlays() {
+    if (screenPointer_) screenPointer_->initialize();
+    if (mouseCursor_) mouseCursor_->initialize();
+    if (mouseMenu_) mouseMenu_->initialize();
+    if (buttonHelp_) buttonHelp_->reload();
+}
+
 void HorlApp::loadCommonStyles() {
     if (uiCommonStyleMgr_) uiCommonStyleMgr_->loadAll();
 }
@@ -234,6 +248,14 @@ int HorlApp::appTerminate() {
     autoSaveManager_ = nullptr;
     delete scriptCore_;
     scriptCore_ = nullptr;
+    delete mouseMenu_;
+    mouseMenu_ = nullptr;
+    delete mouseCursor_;
+    mouseCursor_ = nullptr;
+    delete screenPointer_;
+    screenPointer_ = nullptr;
+    delete buttonHelp_;
+    buttonHelp_ = nullptr;
     delete uiFileSearchMgr_;
     uiFileSearchMgr_ = nullptr;
     delete uiCommonStyleMgr_;
@@ -294,6 +316,9 @@ void HorlApp::switchToTitle() {
         if (endRequest()) return;
         platform::sleepMs(1);
     }
+    // Their layouts are registered with the database manager, whose frame
+    // passes run on this thread: they are loaded here, not on the loader.
+    loadCommonOverlays();
     sequenceManager_->pushSequence(new SequenceTitle);
     vexa::DebugPrint("HorlApp: title sequence active\n");
 }
@@ -301,7 +326,13 @@ void HorlApp::switchToTitle() {
 int HorlApp::appUpdate(float seconds) {
     seconds = applyGameTime(seconds);
     switchToTitle();
+    if (mouseCursor_) mouseCursor_->update(seconds);
     if (!endRequest()) brisal::QVTaskManager::runUpdatePhase(seconds);
+    if (mouseMenu_) mouseMenu_->update(seconds);
+    if (screenPointer_) screenPointer_->update(seconds);
+    // The guide line reads the labels the screens asked for this frame; it
+    // keeps animating while the game is paused.
+    if (buttonHelp_) buttonHelp_->update(gameTimeStopped_ ? unscaledFrameTime_ : seconds);
     if (uiDataBaseMgr_) {
         uiDataBaseMgr_->updateTransformsAll(false);
         uiDataBaseMgr_->update();
@@ -316,7 +347,16 @@ void HorlApp::renderScreen() {
     // begins: the mouse cursor looks for the layouts on screen in between.
     if (uiDataBaseMgr_) uiDataBaseMgr_->clearDrawn();
     if (screenCapture_) screenCapture_->render();
+    if (buttonHelp_) buttonHelp_->clearDrawn();
     brisal::QVTaskManager::runDrawPhase();
+    if (buttonHelp_) buttonHelp_->render();
+    // The overlay: pointer and mouse menu over the screens, the cursor last.
+    if (screenPointer_) {
+        screenPointer_->render();
+        screenPointer_->requestDraw();
+    }
+    if (mouseMenu_) mouseMenu_->render();
+    if (mouseCursor_) mouseCursor_->render();
 }
 
 int HorlApp::appRender(vexa::CGraphicsDevice*) {
@@ -332,6 +372,11 @@ void HorlApp::changeLanguage(int32_t) {
         uiCommonStyleMgr_->getStyleMgr()->clear();
         loadCommonStyles();
     }
-    noteMissing("changeLanguage", "ButtonHelp, AutoSaveManager, UIScreenPointer");
+    noteMissing("changeLanguage", "AutoSaveManager");
+    // The pointer is made again for the new language's layout.
+    delete screenPointer_;
+    screenPointer_ = new UIScreenPointer;
+    screenPointer_->initialize();
+    if (buttonHelp_) buttonHelp_->reload();
     if (brisal::QVNowLoading* nl = getNowLoading()) nl->setActive(true, true);
 }

@@ -26,6 +26,10 @@ class JFontManager;
 class UIDataBaseMgr;
 class UIDataBasePreloader;
 class UIFileSearchMgr;
+class ButtonHelp;
+class UIMouseCursor;
+class UIMouseMenu;
+class UIScreenPointer;
 namespace nspSQ {
 class ScriptCore;
 }
@@ -95,6 +99,7 @@ private:
     void loadFinish();
     // The common style set's start-up loads, also run after a language change.
     void loadCommonStyles();
+    void loadCommonOverlays();
     void loadFonts();
 
     float unscaledFrameTime_ = 0;
@@ -107,6 +112,10 @@ private:
     UICommonStyleMgr* uiCommonStyleMgr_ = nullptr;
     JFontManager* jFontManager_ = nullptr;
     UIFileSearchMgr* uiFileSearchMgr_ = nullptr;
+    ButtonHelp* buttonHelp_ = nullptr;
+    UIScreenPointer* screenPointer_ = nullptr;
+    UIMouseCursor* mouseCursor_ = nullptr;
+    UIMouseMenu* mouseMenu_ = nullptr;
     nspSQ::ScriptCore* scriptCore_ = nullptr;
     std::atomic<bool> bootReady_{false};
     bool drawListOption_ = false;

@@ -16,6 +16,7 @@
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
 #include "game/ui/UIRenderer.h"
+#include "game/ui/UISelector.h"
 #include "game/ui/UIStyle.h"
 #include "game/ui/UITraversers.h"
 #include "game/ui/UIXmlAttr.h"
@@ -236,6 +237,10 @@ void UIDataBase::addNode(UINode* node) {
 
 void UIDataBase::removeMarked() {
     std::lock_guard<std::mutex> guard(lock_);
+    // Selectors that stay hold plain pointers to their options.
+    for (UINode* n : nodes_)
+        if (UISelector* selector = n->asSelector(); selector && !n->hasFlag(UI_NODE_FLAG_DELETE))
+            selector->forgetDeletedNodes();
     for (UINode* n : nodes_) {
         if (!n->hasFlag(UI_NODE_FLAG_DELETE)) continue;
         // Children of another database are not deleted with the subtree;

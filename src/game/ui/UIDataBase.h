@@ -38,6 +38,10 @@ public:
     // Loaded into the animation set before every layout.
     static constexpr const char* kCommonAnimFile = "Saves/ui_CMN/uia_common.xml";
     static constexpr std::uint32_t kSwitchCulling = 0x4;
+    // Clones a layout file asks for stop at this many nodes in the database:
+    // clones of clones double with every level, so a few lines of a file
+    // could otherwise ask for billions of nodes.
+    static constexpr std::size_t kMaxClonedLayoutNodes = 1u << 16;
     static constexpr float kDefaultFovDegrees = 30.0f;
     static constexpr float kDefaultNear = 1000.0f;
     static constexpr float kDefaultFar = 8500.0f;

@@ -6,6 +6,8 @@
 #include "framework/input/QVInputManager.h"
 #include "game/data/GameDiag.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIImage.h"
+#include "game/ui/UIMouseListener.h"
 #include "game/ui/UINode.h"
 
 namespace {
@@ -35,6 +37,38 @@ void UIDataBaseMgr::removeMouseListener(UIMouseListener* listener) {
     Guard guard(lock_);
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it != listeners_.end()) listeners_.erase(it);
+}
+
+namespace {
+
+template <typename Call>
+bool dispatchMouse(std::recursive_mutex& lock, const std::vector<UIMouseListener*>& listeners, UINode* node,
+                   Call call) {
+    UIImage* image = node ? node->asImage() : nullptr;
+    if (!image) return false;
+    // A copy: a listener may change the image while it is being told.
+    const UIImageProp prop = image->getProperty();
+    Guard guard(lock);
+    // By index over the live list: a listener told here may register
+    // another or leave (the lock is recursive), and none that left is called.
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        if (call(listeners[i], node, prop)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool UIDataBaseMgr::notifyMouseOver(UINode* node) {
+    return dispatchMouse(lock_, listeners_, node, [](UIMouseListener* l, UINode* n, const UIImageProp& p) {
+        return l->onMouseOver(n, p.mouseEventName.c_str(), p.mouseValueX, p.mouseValueY);
+    });
+}
+
+bool UIDataBaseMgr::notifyMouseClick(UINode* node) {
+    return dispatchMouse(lock_, listeners_, node, [](UIMouseListener* l, UINode* n, const UIImageProp& p) {
+        return l->onMouseClick(n, p.mouseEventName.c_str(), p.mouseValueX, p.mouseValueY);
+    });
 }
 
 void UIDataBaseMgr::addDrawn(UIDataBase* database) {

@@ -29,6 +29,11 @@ public:
     void removeDataBase(UIDataBase* database);
     void addMouseListener(UIMouseListener* listener);
     void removeMouseListener(UIMouseListener* listener);
+    // Offers a hover or click on a mouse-event image to the listeners in
+    // registration order; true when one of them took it. Other nodes are
+    // offered to nobody.
+    bool notifyMouseOver(UINode* node);
+    bool notifyMouseClick(UINode* node);
 
     void addDrawn(UIDataBase* database);
     void clearDrawn();

@@ -18,6 +18,7 @@
 #include "game/ui/UIImage.h"
 #include "game/ui/UIImageLoad.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIScrollBar.h"
 #include "game/ui/UITraversers.h"
 #include "game/ui/UIXmlAttr.h"
 
@@ -266,8 +267,7 @@ void UIMenu::recordMenuMembers() {
     cursorActive_ = cursor_ ? cursor_->findNode("__uimenu_cursor_active") : nullptr;
     cursorInactive_ = cursor_ ? cursor_->findNode("__uimenu_cursor_inactive") : nullptr;
     windowBaseHeight_ = window_ ? window_->getProperty().height : 0.0f;
-    // The scroll bar's length is read once scroll bars can be laid out.
-    scrollBarBaseHeight_ = 0.0f;
+    scrollBarBaseHeight_ = scrollBar_ ? scrollBar_->getScrollParam().length : 0.0f;
     std::string path;
     getPath(path);
     if (!scrollBarNode_)
@@ -336,6 +336,11 @@ void UIMenu::resizeFrame(float base, bool stripes) {
         }
         window_->setHeight((rows - 1) * h + (windowBaseHeight_ - base));
         if (prop_.width > 0) window_->setWidth(prop_.width);
+    }
+    if (scrollBar_) {
+        UIScrollBar::Property bar = scrollBar_->getScrollParam();
+        bar.length = getItemHeight() * (rows - 1) + (scrollBarBaseHeight_ - base);
+        scrollBar_->setScrollParam(bar);
     }
     if (!stripes) return;
     UINode* stripeList = findNode("__uimenu_item_base_list");
@@ -563,7 +568,15 @@ void UIMenu::updateItemLayout() {
         UIVec4 pos = item->getPosition();
         pos.y = h * float(i - S);
         item->setPosition(pos);
-        if (i == cursorRow && !cursorHidden) {
+        // Rows whose cell cannot be chosen take the inactive looks.
+        const bool off = !controller_->hasCells() || !controller_->isEnabled(0, i) || !controller_->isSelectable(0, i);
+        const int normal = off ? UI_MENU_INACTIVE : UI_MENU_NORMAL;
+        const int selected = off ? UI_MENU_INACTIVE_SELECTED : UI_MENU_SELECTED;
+        const int decided = off ? UI_MENU_INACTIVE : UI_MENU_DECIDED;
+        const bool cursorHere = i == cursorRow && !cursorHidden;
+        if (prop_.autoChangeFont && item->asMenuItem())
+            applyRowLook(item->asMenuItem(), cursorHere ? (active ? selected : decided) : normal);
+        if (cursorHere) {
             ItemActiveTraverser look(active);
             item->traverse(look);
             VisibleEmbedCursorTraverser shown(true, !active);
@@ -576,7 +589,6 @@ void UIMenu::updateItemLayout() {
             VisibleEmbedCursorTraverser hide(false, false);
             item->traverse(hide);
         }
-        // Row texts take their look by state once text nodes exist.
     }
     const std::int32_t count = getItemCount();
     if (count > V) {
@@ -589,7 +601,21 @@ void UIMenu::updateItemLayout() {
         controller_->setFlag(kFlagScroll, false, nullptr, true);
         controller_->setFlag(kFlagScrolls, false, nullptr, true);
     }
+    if (scrollBar_) {
+        UIScrollBar::Property bar = scrollBar_->getScrollParam();
+        bar.dispLines = std::uint32_t(std::max(V, 0));
+        bar.totalLines = std::uint32_t(count);
+        bar.selectLine = std::uint32_t(std::max(cursorRow, 0));
+        bar.pageHead = std::uint32_t(std::max(S, 0));
+        scrollBar_->setScrollParam(bar);
+    }
     numberMouseAreas();
+}
+
+void UIMenu::applyRowLook(UIMenuItem* item, int look) {
+    item->setLook(look);
+    // The texts of the row take the look's colours through the font-change
+    // walk once the row holds text nodes; nothing else in a row has a font.
 }
 
 void UIMenu::resync() {

@@ -52,6 +52,9 @@ public:
 
     void setProperty(const UIMenuFontState states[5]);
     const UIMenuFontState& getState(int state) const { return states_[state]; }
+    // The look (UIMenuState) the row's texts last took; -1 before any.
+    void setLook(int state) { look_ = state; }
+    int getLook() const { return look_; }
 
 private:
     UIMenuFontState states_[5] = {{},
@@ -59,6 +62,7 @@ private:
                                   {{192, 192, 192, 255}, {192, 192, 192, 255}, 0},
                                   {{128, 128, 128, 255}, {128, 128, 128, 255}, 0},
                                   {{128, 128, 128, 255}, {128, 128, 128, 255}, 0}};
+    int look_ = -1;
 };
 
 class UIMenu : public UINode, public UIMouseListener {
@@ -143,6 +147,7 @@ private:
     void placeCursor();
     void resizeFrame(float base, bool stripes);
     void makeMouseArea(UIMenuItem* item);
+    void applyRowLook(UIMenuItem* item, int look);
 
     UIMenuProp prop_;
     std::uint8_t dirty_ = 1;

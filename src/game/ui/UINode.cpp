@@ -606,6 +606,20 @@ void UINode::cloneAttribute(UIDataBase* database, const char* value, bool childr
                    file, name_.c_str(), value);
         return;
     }
+    std::size_t cloned = 0;
+    struct Count : UITraverser {
+        std::size_t* n;
+        std::uint32_t visit(UINode*) override { return ++*n, 0u; }
+    } count;
+    count.n = &cloned;
+    source->traverse(count);
+    if (childrenOnly) --cloned;  // not the source itself
+    if (database->getNodes().size() + cloned > UIDataBase::kMaxClonedLayoutNodes) {
+        UI_warning(__FILE__, __LINE__, __func__,
+                   "clone_tree would make more than %zu nodes; it is skipped [xml=%s, node name=%s clone_tree=\"%s\"]",
+                   UIDataBase::kMaxClonedLayoutNodes, file, name_.c_str(), value);
+        return;
+    }
     if (childrenOnly) {
         if (!source->firstChild_) {
             UI_warning(__FILE__, __LINE__, __func__,

@@ -3,6 +3,7 @@
 // load hook, the frame hook's passes and the terminate hook's deletes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "game/app/Sequences.h"
 #include "game/data/XmlLoader.h"
 #include "game/save/SaveDataBackend.h"
+#include "game/ui/ButtonHelp.h"
 #include "game/ui/JFontManager.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommonStyleMgr.h"
@@ -23,7 +25,10 @@
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UIFileSearchMgr.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMouseCursor.h"
+#include "game/ui/UIMouseMenu.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIScreenPointer.h"
 #include "game/ui/UIStyle.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -130,6 +135,16 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
         EXPECT_TRUE(search->isExistFile(name)) << name;
     }
 
+    // The overlays loaded their own layouts from the sample data.
+    ASSERT_NE(ButtonHelp::getInstance(), nullptr);
+    EXPECT_NE(ButtonHelp::getInstance()->getView()->getBase(), nullptr);
+    ASSERT_NE(UIScreenPointer::getInstance(), nullptr);
+    EXPECT_NE(UIScreenPointer::getInstance()->getPointerNode(), nullptr);
+    ASSERT_NE(UIMouseCursor::getInstance(), nullptr);
+    ASSERT_NE(UIMouseCursor::getInstance()->getDataBase(), nullptr);
+    EXPECT_NE(UIMouseCursor::getInstance()->getDataBase()->getRoot()->findNode("image"), nullptr);
+    EXPECT_NE(UIMouseMenu::getInstance(), nullptr);
+
     UIDataBasePreloader* preloader = UIDataBasePreloader::getInstance();
     ASSERT_TRUE(preloader->isPreloaded(UIDataBasePreloader::kFieldLayout));
     UIDataBase* source = preloader->find(UIDataBasePreloader::kFieldLayout);
@@ -164,7 +179,8 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
         frames(1);
         std::vector<UIDataBase*> drawn;
         UIDataBaseMgr::getInstance()->getDrawnList(drawn);
-        EXPECT_TRUE(drawn.empty());
+        // Only the overlay the application draws after the screens is listed.
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), &screen), drawn.end());
     }
 
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
@@ -190,6 +206,10 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_EQ(UIDataBasePreloader::getInstance(), nullptr);
     EXPECT_EQ(UICommonStyleMgr::getInstance(), nullptr);
     EXPECT_EQ(UIFileSearchMgr::getInstance(), nullptr);
+    EXPECT_EQ(ButtonHelp::getInstance(), nullptr);
+    EXPECT_EQ(UIScreenPointer::getInstance(), nullptr);
+    EXPECT_EQ(UIMouseCursor::getInstance(), nullptr);
+    EXPECT_EQ(UIMouseMenu::getInstance(), nullptr);
     EXPECT_EQ(brisal::QVSharedRenderTargets::alphaMask(), nullptr);
     EXPECT_EQ(brisal::QVSharedRenderTargets::blurShader(0), nullptr);
 }

@@ -146,15 +146,12 @@ TEST_F(UIDataBaseTest, CommonAttributes) {
 
 TEST_F(UIDataBaseTest, ChildElementsBuildTheTreeInDocumentOrder) {
     ASSERT_TRUE(load("<root><node name=\"a\"><node name=\"b\"/><unknown><node name=\"hidden\"/></unknown>"
-                     "<command name=\"x\"/><node name=\"c\"/></node><text_slider name=\"txt\"/></root>"));
+                     "<command name=\"x\"/><node name=\"c\"/></node></root>"));
     UINode* a = node("a");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getChildCount(), 2u);
     EXPECT_EQ(a->getChild(1)->getName(), "c");
     EXPECT_EQ(node("hidden"), nullptr);
-    // A type without a creator yet is skipped with a warning.
-    EXPECT_EQ(node("txt"), nullptr);
-    EXPECT_NE(g_dataBaseLog.find("<text_slider> is not available"), std::string::npos);
     EXPECT_EQ(db.getNodes().size(), 4u);
 }
 
@@ -205,6 +202,32 @@ TEST_F(UIDataBaseTest, CloneChildTreeOfItselfWithChildrenIsRefused) {
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->getChildCount(), 1u);
     EXPECT_NE(g_dataBaseLog.find("clone_tree=\"me\""), std::string::npos);
+}
+
+// Each level clones the one before twice: 30 levels would ask for about
+// 2^31 nodes. The clones stop at the database's bound and say so.
+TEST_F(UIDataBaseTest, NestedClonesStopAtTheNodeBound) {
+    std::string xml = "<root><node name=\"l0\"/>";
+    for (int i = 1; i <= 30; ++i) {
+        const std::string prev = "l" + std::to_string(i - 1);
+        xml += "<node name=\"l" + std::to_string(i) + "\"><node clone_tree=\"" + prev + "\"/><node clone_tree=\"" +
+               prev + "\"/></node>";
+    }
+    xml += "</root>";
+    ASSERT_TRUE(load(xml));
+    // The file's own 91 elements are built beyond the bound; clones are not.
+    EXPECT_LE(db.getNodes().size(), UIDataBase::kMaxClonedLayoutNodes + 91);
+    EXPECT_GT(db.getNodes().size(), UIDataBase::kMaxClonedLayoutNodes / 2) << "clones up to the bound are made";
+    EXPECT_NE(g_dataBaseLog.find("clone_tree would make more than 65536 nodes; it is skipped"), std::string::npos);
+    // Below the bound nothing changes: level 3 holds 1 + 2 x (1 + 13) nodes.
+    std::size_t level3 = 0;
+    struct Count : UITraverser {
+        std::size_t* n;
+        std::uint32_t visit(UINode*) override { return ++*n, 0u; }
+    } count;
+    count.n = &level3;
+    node("l3")->traverse(count);
+    EXPECT_EQ(level3, 29u);
 }
 
 TEST_F(UIDataBaseTest, LoadIntoANodeAndSelfLoadingLayouts) {

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "engine/graphics/BuiltinShaders.h"
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CRenderSurface.h"
+#include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/prim/PrimParameterSet.h"
+#include "framework/shader/QVGaussianBlurShader.h"
+#include "framework/shader/QVShaderCoordinator.h"
 #include "game/ui/UIDrawFixture.h"
+#include "platform/GraphicsDeviceObjects.h"
+#include "platform/GraphicsDeviceRaster.h"
 #include "support/ImageDump.h"
 
 namespace {
@@ -135,6 +142,164 @@ TEST_F(UILayoutPixelTest, ALayoutDrawsItsVisibleImagesWithInheritedColoursAndBle
     cb->Release();
     vs->Release();
     ps->Release();
+    texture->release();
+}
+
+// One blur pass as the framework names it: the full-screen quad in layout
+// units through the immediate vertex shader, the blur pixel shader fed with
+// the weights and step the blur object sets by name.
+class BlurPassShader : public vexa::CShader {
+public:
+    BlurPassShader(vexa::CDisplayList* dl, vexa::CVertexShader* vs, vexa::CPixelShader* ps,
+                   vexa::CConstantBuffer* vertexConstants, vexa::CConstantBuffer* pixelConstants)
+        : CShader(nullptr, 1), dl_(dl), vs_(vs), ps_(ps), vcb_(vertexConstants), pcb_(pixelConstants) {
+        block_.Link(nullptr, kDescs, 2);
+        memory_.assign(vexa::CShaderParameterSet::RequiredSize(&block_) / 8 + 1, 0);
+        set_ = vexa::CShaderParameterSet::Initialize(memory_.data(), &block_);
+        vexa::CShaderParameterSet::SetBlock(set_, 0, weights_, sizeof weights_);
+        parameterSet = set_;
+    }
+    bool Begin() override {
+        dl_->SetVertexShader(vs_);
+        dl_->SetPixelShader(ps_);
+        return CShader::Begin();
+    }
+    void CommitChanges() override {
+        ++commits;
+        void* data = nullptr;
+        vcb_->Map(&data, 3);
+        const float vertex[8] = {2.0f / 1280.0f, -2.0f / 720.0f, -1.0f, 1.0f, 1, 1, 1, 1};
+        std::memcpy(data, vertex, sizeof vertex);
+        vcb_->Unmap();
+        pcb_->Map(&data, 3);
+        float pixel[12] = {};
+        std::memcpy(pixel, weights_, sizeof weights_);
+        std::memcpy(pixel + 8, set_->record(1)->value.f, 8);
+        std::memcpy(data, pixel, sizeof pixel);
+        pcb_->Unmap();
+        dl_->SetConstantBuffer(0, 0, vcb_);
+        dl_->SetConstantBuffer(4, 0, pcb_);
+        CShader::CommitChanges();
+    }
+    const float* weights() const { return weights_; }
+    const float* step() const { return set_->record(1)->value.f; }
+    int commits = 0;
+
+private:
+    static constexpr vexa::S_SHADER_PARAMETER_DESC kDescs[2] = {{"fBlurWeights", 2, vexa::kParamFloat4, 2},
+                                                                {"fBlurStep", 2, vexa::kParamFloat2, 0}};
+    vexa::S_SHADER_PARAMETER_BLOCK block_;
+    std::vector<std::uint64_t> memory_;
+    vexa::CShaderParameterSet* set_ = nullptr;
+    float weights_[8] = {};
+    vexa::CDisplayList* dl_;
+    vexa::CVertexShader* vs_;
+    vexa::CPixelShader* ps_;
+    vexa::CConstantBuffer* vcb_;
+    vexa::CConstantBuffer* pcb_;
+};
+
+// A blur node runs both passes over the screen copy (one white pixel on
+// black): the second blur target holds the separable kernel of the weights
+// the node's deviation gave. The shared targets are typeless BGRA, read
+// through their views' format.
+TEST_F(UILayoutPixelTest, ABlurNodeSpreadsTheScreenWithTheSeparableKernelOfItsWeights) {
+    makeSharedTargets();  // 64 x 36, blur targets half that
+    constexpr std::uint32_t kView = platform::gpufmt::B8G8R8A8_UNORM;
+    auto texelAt = [&](vexa::CTexture* t, std::uint32_t x, std::uint32_t y) {
+        platform::GpuSubresource* level = static_cast<platform::GpuTexture*>(t->body.resource)->subresource(0);
+        return &level->bytes[y * level->rowPitch + x * 4];
+    };
+    vexa::CTexture* copy = brisal::QVSharedRenderTargets::screenCopy();
+    ASSERT_NE(copy, nullptr);
+    const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+    for (std::uint32_t y = 0; y < 36; ++y)
+        for (std::uint32_t x = 0; x < 64; ++x)
+            ASSERT_TRUE(platform::gpuEncodeColor(kView, x == 21 && y == 11 ? white : black, texelAt(copy, x, y)));
+    platform::GpuTextureDesc d;
+    d.width = 64;
+    d.height = 36;
+    d.format = platform::gpufmt::R8G8B8A8_UNORM;
+    d.bindFlags = platform::GpuBindRenderTarget;
+    platform::GpuTexture* texture = nullptr;
+    ASSERT_EQ(device_->gpu()->createTexture(d, nullptr, &texture), platform::GPU_OK);
+    platform::GpuView* view = nullptr;
+    ASSERT_EQ(device_->gpu()->createTargetView(texture, nullptr, &view), platform::GPU_OK);
+    auto surface = std::make_unique<vexa::CRenderSurface>(view, 0);
+    view->release();
+
+    const auto vsCode = blob(testsupport::immediateVertexShaderInfo());
+    const auto blurCode = vexa::GaussianBlurShaderCode();
+    vexa::CVertexShader* vs = device_->CreateVertexShader(vsCode.data(), uint32_t(vsCode.size()));
+    vexa::CPixelShader* blurPs = device_->CreatePixelShader(blurCode.data(), uint32_t(blurCode.size()));
+    vexa::CConstantBuffer* blurVcb = device_->CreateConstantBuffer(32);
+    vexa::CConstantBuffer* blurPcb = device_->CreateConstantBuffer(48);
+    ASSERT_TRUE(vs && blurPs && blurVcb && blurPcb);
+    std::unique_ptr<BlurPassShader> passes[2];
+    for (int i = 0; i < 2; ++i) {
+        passes[i] = std::make_unique<BlurPassShader>(dl_.get(), vs, blurPs, blurVcb, blurPcb);
+        brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i],
+                                                        passes[i].get());
+    }
+    ASSERT_TRUE(loadLayout("<root><node name=\"blur\" gaussian_blur_create=\"true\" gaussian_blur_param=\"1,2\"/>"
+                           "</root>"));
+    vexa::CRenderSurface* target = surface.get();
+    dl_->ResetRenderStates();
+    ASSERT_TRUE(dl_->PushRenderTargets(&target, nullptr, 1, true, vexa::kClearColor, 0xFF000000u, 1.0f, 0));
+    db_->animate(0.0f);
+    db_->render(false, false);
+    dl_->PopRenderTargets(0);
+    dl_->Present();
+    // The weights the node's deviation gave, as both passes committed them.
+    const float* w = brisal::QVSharedRenderTargets::blurShader(0)->weights();
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(passes[0]->weights()[i], w[i]);
+    EXPECT_GT(w[0], w[1]);
+    EXPECT_GT(w[3], 0.01f);
+    EXPECT_FLOAT_EQ(passes[0]->step()[0], 1.0f / 64) << "one source texel across";
+    EXPECT_FLOAT_EQ(passes[1]->step()[1], 1.0f / 18) << "one first-pass texel down";
+    auto weight = [&](int k) { return k > -8 && k < 8 ? w[k < 0 ? -k : k] : 0.0f; };
+    auto red = [&](int pass, int x, int y) {
+        float c[4] = {};
+        platform::gpuDecodeColor(kView, texelAt(brisal::QVSharedRenderTargets::blur(pass), std::uint32_t(x),
+                                                std::uint32_t(y)),
+                                 c);
+        return c[0];
+    };
+    // The blur targets are half the screen's size: the horizontal pass reads
+    // the copy's odd columns of its odd rows, the vertical pass the rows of
+    // the first. The dot at (21, 11) becomes the product of the weights.
+    int wrong = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float first = y == 5 ? weight(2 * x + 1 - 21) : 0.0f;
+            const float second = weight(y - 5) * weight(2 * x + 1 - 21);
+            if ((std::fabs(red(0, x, y) - first) > 1.5f / 255 || std::fabs(red(1, x, y) - second) > 2.5f / 255) &&
+                wrong++ < 4)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << red(0, x, y) << " / " << red(1, x, y)
+                              << ", want " << first << " / " << second;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(red(1, 10, 5), red(1, 11, 5));
+    EXPECT_GT(red(1, 10, 5), red(1, 10, 4));
+
+    for (const char* name : brisal::QVGaussianBlurShader::kShaderNames)
+        brisal::QVShaderCoordinator::registerShaderName(name, nullptr);
+    brisal::QVPrimBase2D::setScreenBlurTexture(nullptr);
+    dl_->SetVertexShader(nullptr);
+    dl_->SetPixelShader(nullptr);
+    dl_->SetVertexBuffer(0, nullptr, 0, 0);
+    dl_->SetVertexDeclaration(nullptr);
+    dl_->SetConstantBuffer(0, 0, nullptr);
+    dl_->SetConstantBuffer(4, 0, nullptr);
+    dl_->Present();
+    db_.reset();
+    passes[0].reset();
+    passes[1].reset();
+    blurPcb->Release();
+    blurVcb->Release();
+    blurPs->Release();
+    vs->Release();
+    surface.reset();
     texture->release();
 }
 

@@ -232,6 +232,30 @@ TEST_F(UIMenuTest, DecideOnADisabledRowGivesNoResult) {
     EXPECT_EQ(menu->getInputResult(), UIMenu::kResultNone);
 }
 
+// Each shown row takes the look of its state: normal, selected under an
+// active cursor, decided under an inactive one, and the inactive pair for
+// rows whose cell is disabled.
+TEST_F(UIMenuTest, RowsTakeTheLookOfTheirState) {
+    UIMenu* menu = build(3, "auto_change_font_prop=\"true\"");
+    ASSERT_NE(menu, nullptr);
+    menu->setActive(true);
+    menu->getController()->disableCell(0, 2);
+    menu->updateItemLayout();
+    auto looks = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < menu->getItemCount(); ++i) out.push_back(menu->getItem(i)->getLook());
+        return out;
+    };
+    EXPECT_EQ(looks(), (std::vector<int>{UI_MENU_SELECTED, UI_MENU_NORMAL, UI_MENU_INACTIVE}));
+    menu->setCursorIndex(2);
+    menu->updateItemLayout();
+    EXPECT_EQ(looks(), (std::vector<int>{UI_MENU_NORMAL, UI_MENU_NORMAL, UI_MENU_INACTIVE_SELECTED}));
+    menu->setCursorIndex(1);
+    menu->setActive(false);
+    menu->updateItemLayout();
+    EXPECT_EQ(looks(), (std::vector<int>{UI_MENU_NORMAL, UI_MENU_DECIDED, UI_MENU_INACTIVE}));
+}
+
 TEST_F(UIMenuTest, WithoutAnItemListNoRowsCanBeAdded) {
     ASSERT_TRUE(
         loadLayout("<root><node name=\"bare\"><image name=\"__uimenu_window\" style=\"pic\"/></node>"

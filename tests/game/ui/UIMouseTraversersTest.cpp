@@ -5,6 +5,7 @@
 #include "framework/input/QVPadController.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMouseListener.h"
 #include "game/ui/UIMouseTraversers.h"
 
 namespace {
@@ -85,6 +86,47 @@ TEST_F(UIMouseTraversersTest, OnlyPointsInsideAMouseEventImageHitAndLaterLayouts
     EXPECT_EQ(over.hitNode(), inner);
     EXPECT_EQ(over.regionNode(), inner);
     inner->removeFromParent();
+}
+
+// Records what it is told and answers as set.
+class RecordingListener : public UIMouseListener {
+public:
+    RecordingListener(std::string tag, std::string& log, bool answer) : tag_(std::move(tag)), log_(log), answer_(answer) {}
+    bool onMouseOver(UINode*, const char* name, std::int32_t x, std::int32_t y) override {
+        log_ += tag_ + ".over(" + name + "," + std::to_string(x) + "," + std::to_string(y) + ") ";
+        return answer_;
+    }
+    bool onMouseClick(UINode*, const char* name, std::int32_t x, std::int32_t y) override {
+        log_ += tag_ + ".click(" + name + "," + std::to_string(x) + "," + std::to_string(y) + ") ";
+        return answer_;
+    }
+    bool answer_;
+
+private:
+    std::string tag_;
+    std::string& log_;
+};
+
+TEST_F(UIMouseTraversersTest, HoverAndClickGoToListenersInOrderUntilOneTakesThem) {
+    ASSERT_TRUE(loadLayout("<root><image name=\"ok\" mouse_event=\"true\" mouse_event_name=\"ok\" "
+                           "mouse_value_x=\"2\" mouse_value_y=\"5\"/><node name=\"plain\"/></root>"));
+    std::string told;
+    RecordingListener first("a", told, false), second("b", told, true), third("c", told, true);
+    EXPECT_TRUE(mgr_->notifyMouseOver(find("ok")));
+    EXPECT_EQ(told, "a.over(ok,2,5) b.over(ok,2,5) ");
+    told.clear();
+    EXPECT_TRUE(mgr_->notifyMouseClick(find("ok")));
+    EXPECT_EQ(told, "a.click(ok,2,5) b.click(ok,2,5) ");
+
+    told.clear();
+    second.answer_ = third.answer_ = false;
+    EXPECT_FALSE(mgr_->notifyMouseClick(find("ok"))) << "nobody took it";
+    EXPECT_EQ(told, "a.click(ok,2,5) b.click(ok,2,5) c.click(ok,2,5) ");
+
+    told.clear();
+    EXPECT_FALSE(mgr_->notifyMouseOver(find("plain"))) << "only images carry mouse settings";
+    EXPECT_FALSE(mgr_->notifyMouseClick(nullptr));
+    EXPECT_EQ(told, "");
 }
 
 }  // namespace

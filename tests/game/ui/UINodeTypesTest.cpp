@@ -69,7 +69,7 @@ TEST_F(UINodeTypesTest, TheFactoryMakesEachDrawableTypeFromItsWord) {
         EXPECT_TRUE(r.isSelf(n));
         EXPECT_EQ(n->asMenu(), nullptr);
     }
-    EXPECT_EQ(UI_createNodeByName(db_.get(), "text_slider"), nullptr);
+    EXPECT_EQ(UI_createNodeByName(db_.get(), "no_such_type"), nullptr);
 }
 
 TEST_F(UINodeTypesTest, FanAttributesConvertAnglesAndTheRadiusDefaultsToHalfTheLargerSide) {
