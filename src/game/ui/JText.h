@@ -84,6 +84,7 @@ public:
     void setTagEnable(bool on);
     bool isTagEnabled() const { return tagsEnabled_ != 0; }
     void setKeepDefaultIcons(bool on);
+    bool isKeepDefaultIcons() const { return keepDefaultIcons_ != 0; }
     // No rebuild: the matrix and the base colour apply at the next draw.
     void setMatrix(const Matrix4& m) { matrix_ = m; }
     const Matrix4& getMatrix() const { return matrix_; }

@@ -2,6 +2,7 @@
 // init hook creates, the common styles and the preloaded field layout of the
 // load hook, the frame hook's passes and the terminate hook's deletes.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "game/save/SaveDataBackend.h"
 #include "game/ui/ButtonHelp.h"
 #include "game/ui/JFontManager.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
@@ -25,11 +27,15 @@
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UIFileSearchMgr.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UIMouseCursor.h"
 #include "game/ui/UIMouseMenu.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UINodeFactory.h"
 #include "game/ui/UIScreenPointer.h"
+#include "game/ui/UIScrollBar.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UIText.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Sleep.h"
@@ -144,6 +150,35 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     ASSERT_NE(UIMouseCursor::getInstance()->getDataBase(), nullptr);
     EXPECT_NE(UIMouseCursor::getInstance()->getDataBase()->getRoot()->findNode("image"), nullptr);
     EXPECT_NE(UIMouseMenu::getInstance(), nullptr);
+    // The help bar's line is a text whose icons are never reassigned.
+    UIText* helpText = ButtonHelp::getInstance()->getView()->getTextNode();
+    ASSERT_NE(helpText, nullptr);
+    EXPECT_TRUE(helpText->getJText()->isKeepDefaultIcons());
+
+    // The common templates, loaded under a layout's "template" node, frame a
+    // menu: its window, cursor and scroll bar, and rows 36 apart.
+    {
+        UIDataBase layout;
+        layout.initialize(true);
+        UINode* holder = UI_createNode(&layout, UI_NODE);
+        holder->setName("template");
+        holder->setParent(layout.getRoot(), true);
+        ASSERT_TRUE(layout.load("Saves/ui_CMN/uil_template.xml", holder));
+        UINode* menuNode = UI_createNode(&layout, UI_MENU);
+        menuNode->setParent(layout.getRoot(), true);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.Parse("<menu name=\"m\" template_node=\"template/menu_default\"/>"), tinyxml2::XML_SUCCESS);
+        menuNode->parse(&layout, doc.RootElement());
+        UIMenu* menu = menuNode->asMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getProperty().dispLines, 8);
+        EXPECT_FLOAT_EQ(menu->getItemHeight(), 36.0f);
+        for (const char* part : {"__uimenu_window", "__uimenu_cursor/__uimenu_cursor_active",
+                                 "__uimenu_cursor/__uimenu_cursor_inactive", "__uimenu_item_list"})
+            EXPECT_NE(menu->findNode(part), nullptr) << part;
+        ASSERT_NE(menu->findNode("__uimenu_scroll_bar"), nullptr);
+        EXPECT_NE(menu->findNode("__uimenu_scroll_bar")->asScrollBar(), nullptr);
+    }
 
     UIDataBasePreloader* preloader = UIDataBasePreloader::getInstance();
     ASSERT_TRUE(preloader->isPreloaded(UIDataBasePreloader::kFieldLayout));
