@@ -20,6 +20,7 @@
 #include "game/ui/ButtonHelp.h"
 #include "game/ui/JFontManager.h"
 #include "game/ui/JText.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
@@ -36,6 +37,7 @@
 #include "game/ui/UIScrollBar.h"
 #include "game/ui/UIStyle.h"
 #include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Sleep.h"
@@ -178,6 +180,20 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
             EXPECT_NE(menu->findNode(part), nullptr) << part;
         ASSERT_NE(menu->findNode("__uimenu_scroll_bar"), nullptr);
         EXPECT_NE(menu->findNode("__uimenu_scroll_bar")->asScrollBar(), nullptr);
+    }
+    // The simple menu's layout: the menu and the two fades bound to it.
+    {
+        UIDataBase layout;
+        layout.initialize(true);
+        ASSERT_TRUE(layout.load(UIMouseMenu::kLayout));
+        UIMenu* menu = UI_findMenu(layout.getRoot(), "menu");
+        ASSERT_NE(menu, nullptr);
+        for (const char* fade : {"__uimenu_fade_in", "__uimenu_fade_out"}) {
+            UIAnimCtrl* ctrl = UI_findAnimCtrl(layout.getRoot(), fade);
+            ASSERT_NE(ctrl, nullptr) << fade;
+            EXPECT_TRUE(ctrl->isBinding(menu)) << fade;
+            EXPECT_GT(ctrl->getEndTime(), 0.0f) << fade << ": its animation was found";
+        }
     }
 
     UIDataBasePreloader* preloader = UIDataBasePreloader::getInstance();
