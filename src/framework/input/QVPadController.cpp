@@ -16,11 +16,16 @@ constexpr int kFlagHorizontal = 11;
 constexpr int kFlagSnapPage = 30;
 
 uint32_t g_defaultSeHashes[QVPadController::kSeKindCount] = {};
+bool g_padMouseWaitMove = false;
 
 }  // namespace
 
 int32_t QVPadController::s_wheelUpKeyAssignTag = 17;    // "KEY_ASSIGN_BASIC_LIST_SCROLL_UP"
 int32_t QVPadController::s_wheelDownKeyAssignTag = 18;  // "KEY_ASSIGN_BASIC_LIST_SCROLL_DOWN"
+
+void QVPadController::setMouseWaitMove(bool on) { g_padMouseWaitMove = on; }
+
+bool QVPadController::isMouseWaitMove() { return g_padMouseWaitMove; }
 
 QVPadController::QVPadController() { reset(); }
 
@@ -41,6 +46,7 @@ void QVPadController::reset() {
     flags_.reset();
     for (int f : kDefaultFlags) flags_.set(size_t(f));
     visibleRows_ = 1;
+    pageWidth_ = 1;
     scrollTop_ = 0;
     scrollMinimum_ = 0;
     rowWeight_ = 1;

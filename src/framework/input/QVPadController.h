@@ -99,6 +99,8 @@ public:
     }
     int32_t getVisibleRows() const { return visibleRows_; }
     void setVisibleRows(int32_t rows) { visibleRows_ = rows; }
+    void setPageWidth(int32_t columns) { pageWidth_ = columns; }
+    int32_t getPageWidth() const { return pageWidth_; }
     int32_t getScrollTop() const { return scrollTop_; }
     // Puts the window's first row there, kept within the scroll limits.
     void setScrollTop(int32_t top) {
@@ -122,6 +124,11 @@ public:
     static int32_t s_wheelUpKeyAssignTag;
     static int32_t s_wheelDownKeyAssignTag;
 
+    // Set when a list-scroll key or mouse button moved a selection: the rows
+    // moved under a still mouse, so hovering waits until the mouse moves.
+    static void setMouseWaitMove(bool on);
+    static bool isMouseWaitMove();
+
 protected:
     QVVector<uint32_t> cells_;
     std::bitset<kFlagCount> flags_;
@@ -130,6 +137,7 @@ protected:
     int32_t cursorX_ = 0;
     int32_t cursorY_ = 0;
     int32_t visibleRows_ = 1;
+    int32_t pageWidth_ = 1;
     int32_t scrollTop_ = 0;
     int32_t scrollMinimum_ = 0;
     int32_t rowWeight_ = 1;

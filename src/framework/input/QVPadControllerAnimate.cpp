@@ -226,6 +226,7 @@ int QVPadController::animate(float dt) {
             const bool wrap = fresh && !wheel && flags_.test(kWrapVertical);
             if (flags_.test(kReverseVertical)) dir = -dir;
             if (moveSelect(0, sign(dir), wrap, step)) {
+                if (wheel) setMouseWaitMove(true);
                 playSe(2);
                 return 2;
             }

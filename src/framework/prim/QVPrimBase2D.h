@@ -111,6 +111,7 @@ protected:
     void raiseUsed(std::uint64_t count) {
         if (count > used_) used_ = count;
     }
+    void resetUsed() { used_ = 0; }
     // Every vertex white, dirty, unless vertex 0 is white already.
     void whitenVertices();
 

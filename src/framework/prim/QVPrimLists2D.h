@@ -22,6 +22,10 @@ public:
     void setQuadRect(std::uint32_t k, const float position[3], const float size[2]);
     void setQuadUV(std::uint32_t k, const float uv0[2], const float uv1[2]);
     void setQuadColor(std::uint32_t k, std::uint32_t color);
+    // Quads the block holds, and a fresh start for a reused block (the
+    // vertices stay; nothing counts as used until set again).
+    std::uint32_t quadCapacity() const { return std::uint32_t(capacity() / 6); }
+    void resetQuadCount() { resetUsed(); }
 };
 
 // Line i owns vertices 2i and 2i+1 of a line list.

@@ -8,6 +8,7 @@
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/multilang/MLSetting.h"
 #include "game/app/InstallUtil.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
@@ -98,6 +99,8 @@ int HorlApp::appInitialize() {
     UserDataManager::setupStorage();
     installUtil_ = new InstallUtil;
     jFontManager_ = new JFontManager;
+    for (int lang = 1; lang < MLSetting::kLangCount; ++lang)
+        JFontManager::setTableSet(lang, JFont_generatedTables(lang));
     uiDataBaseMgr_ = new UIDataBaseMgr;
     uiPreloader_ = new UIDataBasePreloader;
     uiCommonStyleMgr_ = new UICommonStyleMgr;
@@ -263,6 +266,7 @@ int HorlApp::appTerminate() {
     uiDataBaseMgr_ = nullptr;
     delete jFontManager_;
     jFontManager_ = nullptr;
+    for (int lang = 1; lang < MLSetting::kLangCount; ++lang) JFontManager::setTableSet(lang, nullptr);
     delete installUtil_;
     installUtil_ = nullptr;
     XmlLoader::releaseAll();

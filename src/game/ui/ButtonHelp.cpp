@@ -11,7 +11,9 @@
 #include "game/input/KeyAssignManager.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 
 using brisal::QVInputManager;
@@ -20,9 +22,7 @@ namespace {
 
 constexpr float kEpsilon = 1.1920929e-5f;
 
-ButtonHelp::ButtonHelpView::TextWidth g_textWidth = nullptr;
-
-std::string keyTag(std::int32_t code) {
+std::string helpKeyTag(std::int32_t code) {
     if (code < 0 || code > 105) return {};
     char text[16];
     std::snprintf(text, sizeof text, "<PCKEY%03d>", int(code));
@@ -50,7 +50,7 @@ std::string icon(int n, const char* pad) {
     const std::int32_t mouse = QVInputManager::getModeMouseCode(m);
     if (mouse != QVInputManager::kMouseNone) return mouseTag(mouse);
     const std::int32_t key = QVInputManager::getModeKeyboardCode(m);
-    if (key != QVInputManager::kKeyboardNone) return keyTag(key);
+    if (key != QVInputManager::kKeyboardNone) return helpKeyTag(key);
     return pad;
 }
 
@@ -63,7 +63,7 @@ std::string stickIcon(int stick, const char* pad) {
         QVInputManager::getRightStickKeyboardCodes(codes);
     std::string out;
     for (std::int32_t c : codes)
-        if (c != QVInputManager::kKeyboardNone) out += keyTag(c);
+        if (c != QVInputManager::kKeyboardNone) out += helpKeyTag(c);
     return out.empty() ? pad : out;
 }
 
@@ -163,7 +163,7 @@ void ButtonHelp::buildKeyboardMouseEntries(std::string out[kKeyboardMouseSlots])
         out[i].clear();
         const std::uint32_t tag = QVInputManager::getKeyboardMouseStrKeyAssignTag(i);
         if (tag >= KeyAssignManager::kTagCount || !keys) continue;
-        const std::string key = keyTag(std::int32_t(keys->getKeyAssignCode(tag, 0)));
+        const std::string key = helpKeyTag(std::int32_t(keys->getKeyAssignCode(tag, 0)));
         const std::string mouse = mouseTag(std::int32_t(keys->getKeyAssignCode(tag, 1)));
         if (key.empty() && mouse.empty()) continue;
         const char* label = QVInputManager::getKeyboardMouseBtnStr(i);
@@ -228,7 +228,11 @@ void ButtonHelp::reload() {
 bool ButtonHelp::isVisible() { return view_->isVisible(); }
 void ButtonHelp::setVisible(bool on) { view_->setVisible(on); }
 void ButtonHelp::hideNow() { view_->hideNow(); }
-void ButtonHelp::relayoutText() { view_->takeText(shownText_); }
+void ButtonHelp::relayoutText() {
+    // A new font set changes the line's width: lay it out again and resize.
+    if (UIText* text = view_->textNode_; text && text->getJText()) text->getJText()->markDirty();
+    view_->takeText(shownText_);
+}
 
 void ButtonHelp::takeLine() {
     previous_ = lastLine_;
@@ -296,8 +300,6 @@ ButtonHelp::ButtonHelpView::ButtonHelpView(ButtonHelp* owner) : owner_(owner) {
 
 ButtonHelp::ButtonHelpView::~ButtonHelpView() = default;
 
-void ButtonHelp::ButtonHelpView::setTextWidth(TextWidth measure) { g_textWidth = measure; }
-
 void ButtonHelp::ButtonHelpView::load() {
     layout_.reset();
     layout_ = std::make_unique<UIDataBase>();
@@ -305,7 +307,10 @@ void ButtonHelp::ButtonHelpView::load() {
     layout_->load(kLayout);
     root_ = layout_->getRoot();
     base_ = root_ ? UI_findImage(root_, "base") : nullptr;
-    textNode_ = root_ ? root_->findNode("text") : nullptr;
+    textNode_ = root_ ? UI_findText(root_, "text") : nullptr;
+    // The line's icon tags name the icons to show, never the player's
+    // button assignment.
+    if (textNode_ && textNode_->getJText()) textNode_->getJText()->setKeepDefaultIcons(true);
     UINode* left = root_ ? root_->findNode("left_side") : nullptr;
     barIn_ = root_ ? UI_findAnimCtrl(root_, "help_bar_in") : nullptr;
     barOut_ = root_ ? UI_findAnimCtrl(root_, "help_bar_out") : nullptr;
@@ -315,10 +320,12 @@ void ButtonHelp::ButtonHelpView::load() {
 
 void ButtonHelp::ButtonHelpView::takeText(const std::string& text) {
     text_ = text;
+    if (textNode_) textNode_->setText(text.c_str());
     if (text.empty()) {
         targetWidth_ = kMinWidth;
     } else {
-        const float measured = g_textWidth && textNode_ ? g_textWidth(textNode_, text) : 0.0f;
+        JText* laid = textNode_ ? textNode_->getJText() : nullptr;
+        const float measured = laid ? laid->getWidth() : 0.0f;
         targetWidth_ = std::clamp(measured - textInset_, kMinWidth, kMaxWidth);
     }
     width_ = base_ ? base_->getProperty().width : 0.0f;

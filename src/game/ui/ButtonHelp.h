@@ -18,6 +18,7 @@ class UIAnimCtrl;
 class UIDataBase;
 class UIImage;
 class UINode;
+class UIText;
 
 class IView {
 public:
@@ -38,9 +39,6 @@ public:
 
     class ButtonHelpView : public IView {
     public:
-        // Measures a line as the bar's text lays it out.
-        using TextWidth = float (*)(UINode* text, const std::string& line);
-
         explicit ButtonHelpView(ButtonHelp* owner);
         ~ButtonHelpView() override;
         void update(float dt) override;
@@ -59,7 +57,7 @@ public:
         UIImage* getBase() const { return base_; }
         UIDataBase* getDataBase() const { return layout_.get(); }
         const std::string& getText() const { return text_; }
-        static void setTextWidth(TextWidth measure);
+        UIText* getTextNode() const { return textNode_; }
 
     private:
         friend class ButtonHelp;
@@ -71,7 +69,7 @@ public:
         std::unique_ptr<UIDataBase> layout_;
         UINode* root_ = nullptr;
         UIImage* base_ = nullptr;
-        UINode* textNode_ = nullptr;
+        UIText* textNode_ = nullptr;
         UIAnimCtrl* barIn_ = nullptr;
         UIAnimCtrl* barOut_ = nullptr;
         float width_ = 0, targetWidth_ = kMinWidth, step_ = 0;

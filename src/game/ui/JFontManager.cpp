@@ -1,6 +1,7 @@
 #include "game/ui/JFontManager.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Assert.h"
 #include "framework/multilang/MLSetting.h"
@@ -8,6 +9,8 @@
 #include "game/ui/UIImageLoad.h"
 
 namespace {
+
+constexpr char kResourceMount[] = "RES:";
 
 // Language types.
 constexpr int kTC = 1, kEN = 2, kKR = 4, kSC = 5, kFR = 6;
@@ -30,7 +33,7 @@ std::uint32_t packed(const char* utf8) {
 std::string JFont::getPath() const {
     const JFontData* data = JFontManager::findFontData(int(number_));
     if (!data || !data->fileName) return {};
-    return std::string("RES:") + MLSetting::getResFolder() + "Font/" + data->fileName;
+    return std::string(kResourceMount) + MLSetting::getResFolder() + "Font/" + data->fileName;
 }
 
 void JFont::initialize() {
@@ -39,7 +42,8 @@ void JFont::initialize() {
         vexa::ReportAssertion(__FILE__, __LINE__, "JFont::initialize");
         return;
     }
-    texture_ = UI_loadTexture(path.c_str(), 0);
+    // The resource layer puts "RES:" in front of what it is given.
+    texture_ = UI_loadTexture(path.c_str() + std::strlen(kResourceMount), 0);
     if (!texture_.getTexture())
         vexa::ReportSuperAssertion(__FILE__, __LINE__, "JFont::initialize", "font not loaded: %s",
                                    path.c_str());

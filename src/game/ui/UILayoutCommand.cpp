@@ -1,12 +1,14 @@
 // The "command" elements of layout files: loads into the layout's style and
 // animation sets, the UI warning switch, and changes to one node that was
-// read before the command (its style, image number, size, visibility,
-// position ratio, transform and colour).
+// read before the command (its text and colours, style, image number, size,
+// visibility, position ratio, transform and colour).
 #include <tinyxml2.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "game/data/TextData.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UICommonStyleMgr.h"
@@ -14,6 +16,7 @@
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIXmlAttr.h"
 
 using uixml::attr;
@@ -50,6 +53,26 @@ void applyImage(UIDataBase* database, UIImage* image, const tinyxml2::XMLElement
     if (const char* v = attr(e, "set_size_copy_h_offset")) block.copyHeightOffset = float(std::atof(v));
     if (const char* v = attr(e, "set_grey_scale")) block.greyScaleRatio = float(std::atof(v));
     image->setProperty(block);
+}
+
+void applyText(UIText* text, const tinyxml2::XMLElement* e) {
+    JText& t = *text->getJText();
+    if (const char* v = attr(e, "set_text")) t.setStringIdFormat(JText::kDirectText, v);
+    if (const char* v = attr(e, "set_string_id")) {
+        const std::int32_t id = convertTagName::getStrId(v);
+        if (std::uint32_t(id) == 0xFFFFFFFFu)
+            t.setText("INVALID STRING-ID");
+        else
+            t.setStringId(std::uint32_t(id));
+    }
+    const std::uint32_t c = t.getColor();
+    float font[4] = {float(c & 0xFF), float((c >> 8) & 0xFF), float((c >> 16) & 0xFF), float(c >> 24)};
+    UI_parseFloats(attr(e, "set_font_color"), font, 4);
+    const UIColor fc = UI_colorFromFloats(font);
+    t.setColor(std::uint32_t(fc.r) | std::uint32_t(fc.g) << 8 | std::uint32_t(fc.b) << 16 | std::uint32_t(fc.a) << 24);
+    UIText::Property block = text->getProperty();
+    uixml::readColor(e, "set_bold_color", block.boldColor);
+    text->setProperty(block);
 }
 
 void applyNode(UINode* target, const tinyxml2::XMLElement* e) {
@@ -109,7 +132,7 @@ void UIDataBase::parseCommand(UINode* node, const tinyxml2::XMLElement* e) {
             path);
         return;
     }
-    // Text targets take their attributes once text nodes can be read.
+    if (UIText* text = target->asText()) applyText(text, e);
     if (UIImage* image = target->asImage()) applyImage(this, image, e);
     applyNode(target, e);
 }

@@ -18,7 +18,10 @@
 #include "game/ui/UIImage.h"
 #include "game/ui/UIImageLoad.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIScrollBar.h"
+#include "game/ui/UISelector.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UITraversers.h"
 #include "game/ui/UIXmlAttr.h"
 
@@ -34,6 +37,26 @@ constexpr std::uint32_t kScrollLabelId = 0x400041;
 // Controller flags the menu uses.
 constexpr int kFlagActive = 0, kFlagDecide = 1, kFlagCancel = 2, kFlag15 = 15, kFlagScroll = 17,
               kFlagCursorHidden = 31, kFlagScrolls = 39;
+
+// Gives every text of a row that does not opt out the colours of a look.
+class ChangeTextFontInfoTraverser : public UITraverser {
+public:
+    explicit ChangeTextFontInfoTraverser(const UIMenuFontState& look) : look_(look) {}
+    std::uint32_t visit(UINode* node) override {
+        UIText* text = node->asText();
+        if (!text || text->getProperty().menuColorCancel) return 0;
+        const std::uint8_t rgba[4] = {look_.font.r, look_.font.g, look_.font.b, look_.font.a};
+        text->setColor(rgba);
+        UIText::Property prop = text->getProperty();
+        prop.boldColor = look_.bold;
+        text->setProperty(prop);
+        if (JText* j = text->getJText()) j->boldSize = look_.boldSize;
+        return 0;
+    }
+
+private:
+    const UIMenuFontState& look_;
+};
 
 // Pauses or plays the controllers that follow a row's activity.
 class ItemActiveTraverser : public UITraverser {
@@ -95,6 +118,15 @@ public:
         } else if (UIFan* fan = node->asFan(); fan && whole_) {
             const float r = fan->getProperty().radius;
             add(x - r * sx, y - r * sy, 2 * r * sx, 2 * r * sy);
+        } else if (UITextSlider* slider = node->asTextSlider(); slider && whole_) {
+            UINode* first = slider->getFirstChild();
+            UIText* text = first ? first->asText() : nullptr;
+            JText* j = text ? text->getJText() : nullptr;
+            if (j) {
+                const float w = j->getWidth(), h = j->getHeight();
+                const float shift = j->getAlignH() == 1 ? w * 0.5f : j->getAlignH() == 2 ? w : 0.0f;
+                add(x - shift * sx, y, w * sx, h * sy);
+            }
         }
         return 0;
     }
@@ -614,8 +646,8 @@ void UIMenu::updateItemLayout() {
 
 void UIMenu::applyRowLook(UIMenuItem* item, int look) {
     item->setLook(look);
-    // The texts of the row take the look's colours through the font-change
-    // walk once the row holds text nodes; nothing else in a row has a font.
+    ChangeTextFontInfoTraverser recolour(item->getState(look));
+    item->traverse(recolour);
 }
 
 void UIMenu::resync() {

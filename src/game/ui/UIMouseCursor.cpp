@@ -15,15 +15,16 @@
 
 namespace {
 
-bool g_waitMove = false;
 bool g_overFollowed = false;
 
-constexpr int kFlagDecide = 1;
+constexpr int kCursorFlagDecide = 1;
 
 }  // namespace
 
-void UI_setMouseWaitMove(bool on) { g_waitMove = on; }
-bool UI_isMouseWaitMove() { return g_waitMove; }
+// The flag lives with the pad controllers, which set it when a list-scroll
+// input moves their selection.
+void UI_setMouseWaitMove(bool on) { brisal::QVPadController::setMouseWaitMove(on); }
+bool UI_isMouseWaitMove() { return brisal::QVPadController::isMouseWaitMove(); }
 bool UI_isMouseOverFollowedNode() { return g_overFollowed; }
 
 bool UI_isMouseInUse() {
@@ -96,11 +97,11 @@ void UIMouseCursor::update(float dt) {
     UINode* node = nullptr;
     search(x, y, node);
 
-    if (g_waitMove) {
+    if (UI_isMouseWaitMove()) {
         std::int32_t dx, dy;
         getMouseMoveOver(dx, dy, dt);
         if (dx == 0 && dy == 0) return;
-        g_waitMove = false;
+        UI_setMouseWaitMove(false);
     }
 
     if (!node) {
@@ -121,7 +122,7 @@ void UIMouseCursor::update(float dt) {
         } else {
             pad->setPendingCursor(prop.mouseValueX >= 0 ? prop.mouseValueX : -1,
                                   prop.mouseValueY >= 0 ? prop.mouseValueY : -1);
-            if (pad->isFlag(kFlagDecide)) target_ = pad;
+            if (pad->isFlag(kCursorFlagDecide)) target_ = pad;
         }
     }
     g_overFollowed = live && !prop.mouseDecideDisable;
@@ -150,7 +151,7 @@ void UIMouseCursor::click(UINode* node, const UIImage* image) {
     const UIImageProp prop = image ? image->getProperty() : UIImageProp{};
     const std::uint32_t command = prop.mouseAssignPad;
     if (command == 0) {
-        if (!prop.mousePadCon || !prop.mousePadCon->isFlag(kFlagDecide)) {
+        if (!prop.mousePadCon || !prop.mousePadCon->isFlag(kCursorFlagDecide)) {
             if (UIDataBaseMgr* mgr = UIDataBaseMgr::getInstance()) mgr->notifyMouseClick(node);
             brisal::QVInputManager::clearInput();
         }

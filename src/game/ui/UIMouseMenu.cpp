@@ -10,6 +10,7 @@
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIMouseCursor.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 
 namespace {
@@ -145,10 +146,10 @@ void UIMouseMenu::refresh() {
     const std::int32_t selected = menu_->getCursorIndex();
     menu_->clearItems();
     for (const Entry& e : entries_) {
-        // The row's label is drawn by its text; until a text node is given
-        // the row carries the label as its name.
-        UINode* content = UI_createNode(db_.get(), UI_NODE);
-        content->setName(e.label);
+        // The label keeps its tags: the row's text draws the icons.
+        UINode* content = UI_createNode(db_.get(), UI_TEXT);
+        content->setName("text");
+        content->asText()->setText(e.label.c_str());
         if (UINode* item = menu_->addItem(content)) item->setUserValue(e.button);
     }
     UIMenuProp prop = menu_->getProperty();

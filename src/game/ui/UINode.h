@@ -211,6 +211,14 @@ public:
     // Copies from the node at the path when it is of this node's type.
     void parseCopy(UINode* searchRoot, const char* path);
 
+protected:
+    // For types whose local matrix follows something besides their own
+    // transform; the world matrix is recomputed from it.
+    void setLocalMatrix(const Matrix4& m) {
+        local_ = m;
+        flags_ |= UI_NODE_FLAG_WORLD_DIRTY;
+    }
+
 private:
     UINode* findOne(std::string_view component, std::uint32_t hash, std::uint32_t type);
     void childCopyLookup(UIDataBase* database, const char* path);

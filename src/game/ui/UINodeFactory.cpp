@@ -6,31 +6,33 @@
 #include "game/ui/UIFeed.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
+#include "game/ui/UIModel.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIPrimNodes.h"
 #include "game/ui/UIScrollBar.h"
 #include "game/ui/UISelector.h"
+#include "game/ui/UIText.h"
 
 namespace {
 
-// Indexed by node type id; types still to come stay null.
+// Indexed by node type id; a null entry makes the loader skip that element with a warning.
 constexpr UINodeCreator kCreators[kUINodeTypeCount] = {
-    &UINode::create,  // node
-    nullptr,          // text
-    &UIImage::create, // image
-    &UIMenu::create, // menu
-    &UIMenuItem::create, // menu_item
-    &UIAnimCtrl::create, // anim_ctrl
-    nullptr,          // model
-    nullptr,          // model_node
-    &UIScrollBar::create, // scroll_bar
-    &UIFeed::create,  // feed
-    &UISelector::create, // selector
-    &UIFan::create,   // fan
-    &UITextSlider::create, // text_slider
-    &UISprite::create, // sprite
-    &UIQuads::create, // quads
-    &UILines::create, // lines
+    &UINode::create,        // node
+    &UIText::create,        // text
+    &UIImage::create,       // image
+    &UIMenu::create,        // menu
+    &UIMenuItem::create,    // menu_item
+    &UIAnimCtrl::create,    // anim_ctrl
+    &UIModel::create,       // model
+    &UIModelNode::create,   // model_node
+    &UIScrollBar::create,   // scroll_bar
+    &UIFeed::create,        // feed
+    &UISelector::create,    // selector
+    &UIFan::create,         // fan
+    &UITextSlider::create,  // text_slider
+    &UISprite::create,      // sprite
+    &UIQuads::create,       // quads
+    &UILines::create,       // lines
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ using uixml::attr;
 
 namespace {
 
-void readU32(const tinyxml2::XMLElement* e, const char* name, std::uint32_t& out) {
+void scrollBarReadU32(const tinyxml2::XMLElement* e, const char* name, std::uint32_t& out) {
     if (const char* v = attr(e, name)) out = std::uint32_t(std::strtoul(v, nullptr, 10));
 }
 
@@ -56,10 +56,10 @@ void UIScrollBar::Property::parse(Property& p, UIDataBase* db, const tinyxml2::X
     if (!p.style) p.style = UI_getStyleScrollBar(db, "default_scroll_bar");
     if (!p.style) gamediag::assertion(__FILE__, __LINE__, "UIScrollBar::Property::parse");
     uixml::readFloat(e, "size_h", p.length);
-    readU32(e, "disp_lines", p.dispLines);
-    readU32(e, "total_lines", p.totalLines);
-    readU32(e, "select_lines", p.selectLine);
-    readU32(e, "select_page_head", p.pageHead);
+    scrollBarReadU32(e, "disp_lines", p.dispLines);
+    scrollBarReadU32(e, "total_lines", p.totalLines);
+    scrollBarReadU32(e, "select_lines", p.selectLine);
+    scrollBarReadU32(e, "select_page_head", p.pageHead);
 }
 
 void UIScrollBar::copy(const UINode* source) {

@@ -8,16 +8,16 @@
 #include "game/data/GameDiag.h"
 #include "game/data/PadConStrID.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 #include "game/ui/UIXmlAttr.h"
 
 namespace {
 
-constexpr int kFlagActive = 0;
-
-UITextSlider::TextWidth g_textWidth = nullptr;
+constexpr int kSelectorFlagActive = 0;
 
 // x mod n for the repeated grid; cursors are never negative but stay safe.
 std::int32_t wrap(std::int32_t x, std::int32_t n) {
@@ -146,9 +146,9 @@ void UISelector::animate(float /*dt*/) {
 }
 
 void UISelector::setInputEnable(bool on) {
-    pad_->setEnableStrID(kFlagActive, on ? 1 : 0, PadConStrID::kNoStrID);
+    pad_->setEnableStrID(kSelectorFlagActive, on ? 1 : 0, PadConStrID::kNoStrID);
     if (on) {
-        pad_->setEnableText(kFlagActive, 1, "dummy");
+        pad_->setEnableText(kSelectorFlagActive, 1, "dummy");
         UIMenu::playAnim(getSelectNode(), "on_select");
     } else {
         result_ = -1;
@@ -157,15 +157,16 @@ void UISelector::setInputEnable(bool on) {
 }
 
 void UISelector::reselect() {
-    pad_->setEnableText(kFlagActive, 1, "dummy");
+    pad_->setEnableText(kSelectorFlagActive, 1, "dummy");
     UIMenu::playAnim(getSelectNode(), "on_select");
 }
 
-bool UISelector::isInputEnable() const { return pad_->isFlag(kFlagActive); }
+bool UISelector::isInputEnable() const { return pad_->isFlag(kSelectorFlagActive); }
 
 void UISelector::setRepeatX(std::int32_t n) {
     repeatX_ = n < 2 ? 1u : std::uint32_t(n);
     resizeGrid();
+    pad_->setPageWidth(lists());
 }
 
 void UISelector::setRepeatY(std::int32_t n) {
@@ -185,8 +186,6 @@ void UISelector::dump(const std::string& indent) {
 }
 
 // --- text slider -------------------------------------------------------------
-
-void UITextSlider::setTextWidth(TextWidth measure) { g_textWidth = measure; }
 
 UINode* UITextSlider::create(UIDataBase* database) {
     auto* node = new UITextSlider(database);
@@ -210,9 +209,10 @@ void UITextSlider::parse(UIDataBase* database, const tinyxml2::XMLElement* eleme
 }
 
 void UITextSlider::animate(float dt) {
-    UINode* text = getFirstChild();
-    float W = 0;
-    if (!text || !g_textWidth || !g_textWidth(text, &W)) return;
+    UINode* first = getFirstChild();
+    UIText* text = first ? first->asText() : nullptr;
+    if (!text || !text->getJText()) return;
+    const float W = text->getJText()->getWidth();
     if (W != lastWidth_) {
         step_ = 0, timer_ = 0;
         text->setTransformElement(0, 0.0f);

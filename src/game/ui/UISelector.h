@@ -73,10 +73,6 @@ public:
         float fadeOut = 1.0f;
         float fadeIn = 1.0f;
     };
-    // The laid-out width of a text node; false when the node is no text.
-    using TextWidth = bool (*)(UINode* node, float* width);
-    static void setTextWidth(TextWidth measure);
-
     explicit UITextSlider(UIDataBase* database) : UINode(database) {}
     static UINode* create(UIDataBase* database);
 

@@ -185,15 +185,28 @@ TEST_F(PadControllerAnimate, WheelStepsMoveAtOnceAndNeverWrap) {
     const platform::Guid keyboard = input.plugKeyboard();
     input.step(QVInputManager::kDeviceSearchFrames);
     QVPadController list(4, "choose");
+    QVPadController::setMouseWaitMove(false);
     input.key(keyboard, 17, true);  // W: wheel up at the top row
     EXPECT_EQ(frame(list), -1);
     EXPECT_EQ(list.getCursorY(), 0);
     EXPECT_TRUE(list.isWheelMoved());
+    EXPECT_FALSE(QVPadController::isMouseWaitMove()) << "nothing moved under the mouse";
     input.key(keyboard, 17, false);
     input.key(keyboard, 31, true);  // S: wheel down
     EXPECT_EQ(frame(list), 2);
     EXPECT_EQ(list.getCursorY(), 1);
     EXPECT_TRUE(QVInputManager::isWheelUsed());
+    EXPECT_TRUE(QVPadController::isMouseWaitMove()) << "the rows moved under a still mouse";
+    QVPadController::setMouseWaitMove(false);
+}
+
+TEST_F(PadControllerAnimate, OrdinaryMovesLeaveTheMouseHoverAlone) {
+    QVPadController::setMouseWaitMove(false);
+    QVPadController list(4, "choose");
+    input.hold(platform::kXInputDpadDown);
+    EXPECT_EQ(frame(list), 2);
+    EXPECT_EQ(list.getCursorY(), 1);
+    EXPECT_FALSE(QVPadController::isMouseWaitMove());
 }
 
 TEST_F(PadControllerAnimate, NumberRepeatsThenGoesTenfold) {

@@ -2,6 +2,7 @@
 // init hook creates, the common styles and the preloaded field layout of the
 // load hook, the frame hook's passes and the terminate hook's deletes.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,9 @@
 #include "game/data/XmlLoader.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/ui/ButtonHelp.h"
+#include "game/ui/JFontManager.h"
+#include "game/ui/JText.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIAnimData.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
@@ -24,11 +28,16 @@
 #include "game/ui/UIDataBasePreloader.h"
 #include "game/ui/UIFileSearchMgr.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UIMouseCursor.h"
 #include "game/ui/UIMouseMenu.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UINodeFactory.h"
 #include "game/ui/UIScreenPointer.h"
+#include "game/ui/UIScrollBar.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Sleep.h"
@@ -42,6 +51,8 @@ protected:
         const std::filesystem::path sample = testsupport::sampleDataRoot();
         ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_CMN/ui/ui_common.g1t"))
             << "build the sample_textures target first";
+        ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_EN/Font/MainFont00_HD1080_0.g1t"))
+            << "build the sample_fonts target first";
         std::filesystem::copy(sample / "Saves", tmp_.root / "Saves",
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy(sample / "Data", tmp_.root / "Data", std::filesystem::copy_options::recursive);
@@ -103,6 +114,14 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     }
     ASSERT_TRUE(app_->isTitleSwitched());
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
+    // The load hook loaded the seven made font pages of the language.
+    JFontManager* fonts = JFontManager::getInstance();
+    ASSERT_NE(fonts, nullptr);
+    for (int i = 0; i < JFontManager::kFontCount; ++i) {
+        ASSERT_NE(fonts->getFont(i), nullptr) << i;
+        EXPECT_NE(fonts->getFont(i)->getTexture(), nullptr) << i;
+    }
+    EXPECT_NE(fonts->getCharData(0, 'A', -1), nullptr);
 
     UIStyleMgr* common = UICommonStyleMgr::getInstance()->getStyleMgr();
     const std::vector<std::string> paths = {"Saves/ui_CMN/uis_common.xml",
@@ -133,6 +152,49 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     ASSERT_NE(UIMouseCursor::getInstance()->getDataBase(), nullptr);
     EXPECT_NE(UIMouseCursor::getInstance()->getDataBase()->getRoot()->findNode("image"), nullptr);
     EXPECT_NE(UIMouseMenu::getInstance(), nullptr);
+    // The help bar's line is a text whose icons are never reassigned.
+    UIText* helpText = ButtonHelp::getInstance()->getView()->getTextNode();
+    ASSERT_NE(helpText, nullptr);
+    EXPECT_TRUE(helpText->getJText()->isKeepDefaultIcons());
+
+    // The common templates, loaded under a layout's "template" node, frame a
+    // menu: its window, cursor and scroll bar, and rows 36 apart.
+    {
+        UIDataBase layout;
+        layout.initialize(true);
+        UINode* holder = UI_createNode(&layout, UI_NODE);
+        holder->setName("template");
+        holder->setParent(layout.getRoot(), true);
+        ASSERT_TRUE(layout.load("Saves/ui_CMN/uil_template.xml", holder));
+        UINode* menuNode = UI_createNode(&layout, UI_MENU);
+        menuNode->setParent(layout.getRoot(), true);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.Parse("<menu name=\"m\" template_node=\"template/menu_default\"/>"), tinyxml2::XML_SUCCESS);
+        menuNode->parse(&layout, doc.RootElement());
+        UIMenu* menu = menuNode->asMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getProperty().dispLines, 8);
+        EXPECT_FLOAT_EQ(menu->getItemHeight(), 36.0f);
+        for (const char* part : {"__uimenu_window", "__uimenu_cursor/__uimenu_cursor_active",
+                                 "__uimenu_cursor/__uimenu_cursor_inactive", "__uimenu_item_list"})
+            EXPECT_NE(menu->findNode(part), nullptr) << part;
+        ASSERT_NE(menu->findNode("__uimenu_scroll_bar"), nullptr);
+        EXPECT_NE(menu->findNode("__uimenu_scroll_bar")->asScrollBar(), nullptr);
+    }
+    // The simple menu's layout: the menu and the two fades bound to it.
+    {
+        UIDataBase layout;
+        layout.initialize(true);
+        ASSERT_TRUE(layout.load(UIMouseMenu::kLayout));
+        UIMenu* menu = UI_findMenu(layout.getRoot(), "menu");
+        ASSERT_NE(menu, nullptr);
+        for (const char* fade : {"__uimenu_fade_in", "__uimenu_fade_out"}) {
+            UIAnimCtrl* ctrl = UI_findAnimCtrl(layout.getRoot(), fade);
+            ASSERT_NE(ctrl, nullptr) << fade;
+            EXPECT_TRUE(ctrl->isBinding(menu)) << fade;
+            EXPECT_GT(ctrl->getEndTime(), 0.0f) << fade << ": its animation was found";
+        }
+    }
 
     UIDataBasePreloader* preloader = UIDataBasePreloader::getInstance();
     ASSERT_TRUE(preloader->isPreloaded(UIDataBasePreloader::kFieldLayout));
@@ -180,6 +242,12 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     app_->changeLanguage(2);
     EXPECT_EQ(common->getPaths(), paths);
     EXPECT_NE(common->getStyleImageList("gen_gauge"), nullptr);
+    // Japanese: the fonts come from its own folder, with its own tables.
+    MLSetting::setLangType(3);
+    app_->changeLanguage(3);
+    EXPECT_NE(fonts->getFont(0)->getPath().find("Res_JP/Font/"), std::string::npos);
+    EXPECT_NE(fonts->getFont(0)->getTexture(), nullptr);
+    EXPECT_NE(fonts->getCharData(0, JFontManager::packCodePoint(0x043F), -1), nullptr);
 
     app_->requestEnd();
     app_->terminateGameThread();

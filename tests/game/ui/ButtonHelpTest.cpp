@@ -11,8 +11,11 @@
 #include "framework/input/QVInputManager.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/ui/ButtonHelp.h"
+#include "game/ui/JText.h"
+#include "game/ui/JTextFixture.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIText.h"
 
 using brisal::QVInputManager;
 
@@ -30,7 +33,6 @@ protected:
         QVInputManager::clearBtnStr();
         QVInputManager::terminate();
         MLSetting::setLangType(2);
-        ButtonHelp::ButtonHelpView::setTextWidth(nullptr);
         UIDrawTest::TearDown();
     }
     static void labels(const std::map<int, const char*>& byButton) {
@@ -108,31 +110,44 @@ TEST_F(ButtonHelpTest, ALineShowsOnlyAfterItHeldStillAndAOneFrameFlickerChangesN
     EXPECT_FALSE(help.getView()->isShown()) << "hidden once the empty line held still";
 }
 
-float fixedWidth(UINode*, const std::string&) { return 500.0f; }
-
-TEST_F(ButtonHelpTest, TheBarSlidesItsWidthToTheTextInEightFrames) {
+TEST_F(ButtonHelpTest, TheBarTakesItsTextAndSlidesItsWidthToItInEightFrames) {
     fstest::SystemFs sys;
     ASSERT_NE(sys.fs(), nullptr);
+    jtext::FontScope fonts;
     addTexture("pic.g1t", 8, 8);
     loadStyles("<root><image name=\"pic\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/></root>");
     sys.tmp.write(ButtonHelp::kLayout,
                   "<root><image name=\"base\" style=\"pic\" size_wh=\"251,40\"/>"
-                  "<node name=\"left_side\" pos=\"-20,0,0\"/><node name=\"text\" pos=\"0,0,0\"/></root>");
-    ButtonHelp::ButtonHelpView::setTextWidth(&fixedWidth);
+                  "<node name=\"left_side\" pos=\"-20,0,0\"/><text name=\"text\" pos=\"0,0,0\"/></root>");
     ButtonHelp help;
     help.reload();
     ButtonHelp::ButtonHelpView* view = help.getView();
     ASSERT_NE(view->getBase(), nullptr);
-    view->takeText("<IM04>Map");
-    EXPECT_FLOAT_EQ(view->getTargetWidth(), 480.0f) << "the text's width less its inset";
+    UIText* text = view->getTextNode();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->getJText()->isKeepDefaultIcons()) << "the line's icons are never reassigned";
+
+    const std::string line = "<IM04>Map <IM00>Back <IM02>Decide on the long list of things";
+    view->takeText(line);
+    EXPECT_EQ(text->getJText()->getText(), line);
+    const float W = text->getJText()->getWidth();
+    ASSERT_GT(W - 20.0f, ButtonHelp::kMinWidth) << "the fixture's line is wide enough to grow the bar";
+    EXPECT_FLOAT_EQ(view->getTargetWidth(), W - 20.0f) << "the text's width less its inset";
     for (int i = 0; i < 7; ++i) view->update(0.0f);
     EXPECT_TRUE(view->isResizing());
     view->update(0.0f);
     EXPECT_FALSE(view->isResizing());
-    EXPECT_FLOAT_EQ(view->getBase()->getProperty().width, 480.0f);
-    EXPECT_FLOAT_EQ(view->getBase()->getPosition().x, -480.0f) << "the bar grows to the left";
+    EXPECT_FLOAT_EQ(view->getBase()->getProperty().width, W - 20.0f);
+    EXPECT_FLOAT_EQ(view->getBase()->getPosition().x, -(W - 20.0f)) << "the bar grows to the left";
+
+    // Short and very long lines stay within the bar's limits.
+    view->takeText("<IM04>Map");
+    EXPECT_FLOAT_EQ(view->getTargetWidth(), ButtonHelp::kMinWidth);
+    view->takeText(std::string(200, 'W'));
+    EXPECT_FLOAT_EQ(view->getTargetWidth(), ButtonHelp::kMaxWidth);
     view->takeText("");
     EXPECT_FLOAT_EQ(view->getTargetWidth(), ButtonHelp::kMinWidth);
+    EXPECT_EQ(text->getJText()->getText(), "");
 }
 
 }  // namespace

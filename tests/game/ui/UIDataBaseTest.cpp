@@ -146,15 +146,12 @@ TEST_F(UIDataBaseTest, CommonAttributes) {
 
 TEST_F(UIDataBaseTest, ChildElementsBuildTheTreeInDocumentOrder) {
     ASSERT_TRUE(load("<root><node name=\"a\"><node name=\"b\"/><unknown><node name=\"hidden\"/></unknown>"
-                     "<command name=\"x\"/><node name=\"c\"/></node><text name=\"txt\"/></root>"));
+                     "<command name=\"x\"/><node name=\"c\"/></node></root>"));
     UINode* a = node("a");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getChildCount(), 2u);
     EXPECT_EQ(a->getChild(1)->getName(), "c");
     EXPECT_EQ(node("hidden"), nullptr);
-    // A type without a creator yet is skipped with a warning.
-    EXPECT_EQ(node("txt"), nullptr);
-    EXPECT_NE(g_dataBaseLog.find("<text> is not available"), std::string::npos);
     EXPECT_EQ(db.getNodes().size(), 4u);
 }
 

@@ -11,12 +11,16 @@
 #include "engine/fs/SystemFsFixture.h"
 #include "framework/core/QVFramework.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/multilang/MLSetting.h"
 #include "game/data/PadConStrID.h"
+#include "game/ui/JText.h"
+#include "game/ui/JTextFixture.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 #include "support/ScriptedInput.h"
 
@@ -254,6 +258,80 @@ TEST_F(UIMenuTest, RowsTakeTheLookOfTheirState) {
     menu->setActive(false);
     menu->updateItemLayout();
     EXPECT_EQ(looks(), (std::vector<int>{UI_MENU_NORMAL, UI_MENU_DECIDED, UI_MENU_INACTIVE}));
+}
+
+// The look's colours reach the row's texts, except a text that opts out.
+TEST_F(UIMenuTest, RowTextsTakeTheColoursOfTheRowLook) {
+    std::string items;
+    for (int i = 0; i < 2; ++i)
+        items += "<node name=\"r" + std::to_string(i) +
+                 "\"><node name=\"deep\"><text name=\"t\"/></node>"
+                 "<text name=\"keep\" menu_item_color_cancel=\"true\" bold_color=\"9,9,9,9\"/></node>";
+    ASSERT_TRUE(loadLayout(std::string("<root>") + kTemplate +
+                           "<menu name=\"m\" template_node=\"tpl\" auto_change_font_prop=\"true\" "
+                           "normal_font_color=\"10,20,30,255\" normal_bold_font_color=\"1,2,3,4\" "
+                           "normal_bold_font_size=\"1.5\" selected_font_color=\"200,100,50,255\" "
+                           "selected_bold_font_color=\"5,6,7,8\" selected_bold_font_size=\"2\">" +
+                           items + "</menu></root>"));
+    UIMenu* menu = UI_findMenu(db_->getRoot(), "m");
+    ASSERT_NE(menu, nullptr);
+    menu->setActive(true);
+    menu->updateItemLayout();
+    struct Want {
+        int row;
+        std::uint8_t font[4];
+        UIColor bold;
+        float boldSize;
+    };
+    const Want wants[] = {
+        {0, {200, 100, 50, 255}, {5, 6, 7, 8}, 2.0f},
+        {1, {10, 20, 30, 255}, {1, 2, 3, 4}, 1.5f},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.row);
+        UIText* text = UI_findText(menu->getItemNode(w.row), "t");
+        ASSERT_NE(text, nullptr);
+        std::uint8_t rgba[4];
+        text->getColor(rgba);
+        EXPECT_EQ(std::vector<int>(rgba, rgba + 4), std::vector<int>(w.font, w.font + 4));
+        EXPECT_EQ(text->getProperty().boldColor, w.bold);
+        EXPECT_FLOAT_EQ(text->getJText()->boldSize, w.boldSize);
+        UIText* keep = UI_findText(menu->getItemNode(w.row), "keep");
+        ASSERT_NE(keep, nullptr);
+        keep->getColor(rgba);
+        EXPECT_EQ(std::vector<int>(rgba, rgba + 4), (std::vector<int>{255, 255, 255, 255}));
+        EXPECT_EQ(keep->getProperty().boldColor, (UIColor{9, 9, 9, 9}));
+    }
+    // Moving the cursor swaps the looks.
+    menu->setCursorIndex(1);
+    menu->updateItemLayout();
+    std::uint8_t rgba[4];
+    UI_findText(menu->getItemNode(0), "t")->getColor(rgba);
+    EXPECT_EQ(rgba[0], 10);
+    UI_findText(menu->getItemNode(1), "t")->getColor(rgba);
+    EXPECT_EQ(rgba[0], 200);
+}
+
+// Without cursor or window the row's content gives its mouse area; a text
+// slider counts with its text's extent, shifted by the text's alignment.
+TEST_F(UIMenuTest, ATextSliderRowIsMeasuredByItsText) {
+    MLSetting::setLangType(jtext::kEN);
+    jtext::FontScope fonts;
+    ASSERT_TRUE(loadLayout("<root><node name=\"bare\" visible=\"false\"><node name=\"__uimenu_item_list\"/></node>"
+                           "<menu name=\"m\" template_node=\"bare\"><node name=\"row\">"
+                           "<text_slider name=\"s\" pos=\"100,0,0\" slide_area_width=\"50\">"
+                           "<text name=\"t\" text=\"Slides\" align=\"center\"/></text_slider></node>"
+                           "</menu></root>"));
+    UIMenu* menu = UI_findMenu(db_->getRoot(), "m");
+    ASSERT_NE(menu, nullptr);
+    UIText* text = UI_findText(menu->getItem(0), "t");
+    ASSERT_NE(text, nullptr);
+    const float W = text->getJText()->getWidth();
+    ASSERT_GT(W, 0.0f);
+    UIImage* area = UI_findImage(menu->getItem(0), "mouse_area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_FLOAT_EQ(area->getProperty().width, W);
+    EXPECT_FLOAT_EQ(area->getPosition().x, 100.0f - W * 0.5f);
 }
 
 TEST_F(UIMenuTest, WithoutAnItemListNoRowsCanBeAdded) {

@@ -13,12 +13,15 @@
 #include "framework/input/QVMouseCursorDevice.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/data/PadConStrID.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIMouseCursor.h"
 #include "game/ui/UIMouseListener.h"
 #include "game/ui/UIMouseMenu.h"
 #include "game/ui/UIMouseTraversers.h"
+#include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
 #include "support/ScriptedInput.h"
 
 using brisal::QVInputManager;
@@ -245,6 +248,12 @@ TEST_F(UIMouseMenuTest, EntriesFollowTheTableAndTwoIconSlotsSplit) {
     EXPECT_EQ(menu_.getEntries()[1].button, 4u);
     EXPECT_EQ(menu_.getMenu()->getItemCount(), 2);
     EXPECT_EQ(menu_.getMenu()->getItemNode(1)->getUserValue(), 4u);
+    // Each row draws its label, tags and all, as text.
+    for (int i = 0; i < 2; ++i) {
+        UIText* label = UI_findText(menu_.getMenu()->getItemNode(i), "text");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getJText()->getText(), menu_.getEntries()[std::size_t(i)].label);
+    }
 
     menu_.close();
     request({{7, "Page<IM11><IM15>"}});

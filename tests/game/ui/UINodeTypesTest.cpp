@@ -12,6 +12,7 @@
 #include "game/ui/UIFeed.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIPrimNodes.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST_F(UINodeTypesTest, TheFactoryMakesEachDrawableTypeFromItsWord) {
     };
     const Row rows[] = {
         {"image", UI_IMAGE, [](UINode* n) { return n->asImage() == n; }},
+        {"text", UI_TEXT, [](UINode* n) { return n->asText() == n; }},
         {"feed", UI_FEED, [](UINode* n) { return n->asFeed() == n; }},
         {"fan", UI_FAN, [](UINode* n) { return n->asFan() == n; }},
         {"sprite", UI_SPRITE, [](UINode* n) { return n->asSprite() == n; }},
@@ -67,7 +69,7 @@ TEST_F(UINodeTypesTest, TheFactoryMakesEachDrawableTypeFromItsWord) {
         EXPECT_TRUE(r.isSelf(n));
         EXPECT_EQ(n->asMenu(), nullptr);
     }
-    EXPECT_EQ(UI_createNodeByName(db_.get(), "text"), nullptr);
+    EXPECT_EQ(UI_createNodeByName(db_.get(), "no_such_type"), nullptr);
 }
 
 TEST_F(UINodeTypesTest, FanAttributesConvertAnglesAndTheRadiusDefaultsToHalfTheLargerSide) {

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPointerFrame = 1.0f / 60.0f;
 
-class Recorder : public UIScreenPointerAttachedObject {
+class PointerRecorder : public UIScreenPointerAttachedObject {
 public:
     void onMoveStart(UIScreenPointer*) override { log += "start "; }
     void onArrive(UIScreenPointer*) override { log += "arrive "; }
@@ -49,7 +49,7 @@ protected:
     float frame(const char* target) {
         const float before = pointer_.getPosition().x;
         if (target) pointer_.setTarget(find(target));
-        pointer_.update(kFrame);
+        pointer_.update(kPointerFrame);
         pointer_.requestDraw();
         return pointer_.getPosition().x - before;
     }
@@ -60,7 +60,7 @@ protected:
     }
     std::unique_ptr<UIScreenPointer> holder_ = std::make_unique<UIScreenPointer>();
     UIScreenPointer& pointer_ = *holder_;
-    Recorder recorder_;
+    PointerRecorder recorder_;
 };
 
 TEST_F(UIScreenPointerTest, ThePointerJumpsInThenGlidesAfterTheSettlingDelay) {
@@ -129,7 +129,7 @@ TEST_F(UIScreenPointerTest, TheLastFeedDrawnBecomesThePendingTarget) {
     other.animate(0.0f);
     other.render(false, false);
     EXPECT_EQ(pointer_.getPendingTarget(), other.getRoot()->findNode("f2"));
-    pointer_.update(kFrame);
+    pointer_.update(kPointerFrame);
     EXPECT_EQ(pointer_.getPosition().x, 400.0f);
     pointer_.requestDraw();
     EXPECT_EQ(pointer_.getPendingTarget(), nullptr);

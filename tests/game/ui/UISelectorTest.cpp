@@ -8,9 +8,13 @@
 #include "framework/input/QVInputManager.h"
 #include "game/data/PadConStrID.h"
 #include "game/ui/UIAnimCtrl.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/ui/JText.h"
+#include "game/ui/JTextFixture.h"
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UISelector.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 #include "support/ScriptedInput.h"
 
@@ -18,7 +22,7 @@ using brisal::QVInputManager;
 
 namespace {
 
-constexpr float kFrame = 0.0625f;
+constexpr float kSelectorFrame = 0.0625f;
 
 // An option: looping controllers for every event, so that a started one
 // shows as playing until stopped.
@@ -66,8 +70,8 @@ protected:
     void press(std::uint16_t button) {
         input_.step();
         input_.tap(button);
-        db_->handleInputs(kFrame);
-        db_->animate(kFrame);
+        db_->handleInputs(kSelectorFrame);
+        db_->animate(kSelectorFrame);
     }
     ScriptedInput input_{[] { QVInputManager::update(); }};
 };
@@ -100,7 +104,7 @@ TEST_F(UISelectorTest, MovesPlayUnselectThenSelectAndDecidePlaysOk) {
     ASSERT_NE(sel, nullptr);
     sel->setInputEnable(true);
     sel->getController()->setEnableStrID(1, 1, PadConStrID::kNoStrID);  // decide, as screens switch it on
-    db_->animate(kFrame);  // the first update selects the start option
+    db_->animate(kSelectorFrame);  // the first update selects the start option
     EXPECT_TRUE(playing("a0", "on_select"));
     stopAll();
 
@@ -130,11 +134,12 @@ TEST_F(UISelectorTest, RepeatsWidenTheGridAndMousePicksStayInTheCursorsRepetitio
     sel->setRepeatX(3);
     PadConStrID* pad = sel->getController();
     EXPECT_EQ(pad->getColumns(), 6);
+    EXPECT_EQ(pad->getPageWidth(), 2) << "a page is one repetition of the lists";
     pad->setCursor(5, 0);
     EXPECT_EQ(sel->getSelectNode(), find("b0")) << "x = 5 shows list 1";
     pad->setPendingCursor(0, -1);
     sel->setInputEnable(true);
-    sel->handleInputs(kFrame);
+    sel->handleInputs(kSelectorFrame);
     EXPECT_EQ(pad->getCursorX(), 4) << "list 0 in the cursor's third repetition";
     sel->setRepeatX(0);
     EXPECT_EQ(pad->getColumns(), 2) << "below 2 means no repeat";
@@ -150,27 +155,28 @@ TEST_F(UISelectorTest, DeletedOptionNodesLeaveTheGrid) {
     EXPECT_EQ(sel->getOption(0, 2), find("a2"));
     sel->getController()->setCursor(0, 1);
     EXPECT_EQ(sel->getSelectNode(), nullptr);
-    db_->animate(kFrame);  // plays nothing in the freed node
+    db_->animate(kSelectorFrame);  // plays nothing in the freed node
 }
 
-// Text slider: the width of a child named "text" comes from its x scale,
-// standing in for the laid-out text.
-bool widthFromScale(UINode* node, float* width) {
-    if (node->getName() != "text") return false;
-    *width = node->getScale().x;
-    return true;
-}
-
+// Text slider: the slide runs on the laid-out width of its text child.
 TEST_F(UISelectorTest, ATextWiderThanItsAreaSlidesPausesFadesAndStartsOver) {
-    UITextSlider::setTextWidth(&widthFromScale);
-    ASSERT_TRUE(loadLayout("<root><text_slider name=\"s\" slide_area_width=\"200\" step00_wait_time=\"1\" "
+    MLSetting::setLangType(jtext::kEN);
+    jtext::FontScope fonts;
+    ASSERT_TRUE(loadLayout("<root><text_slider name=\"s\" step00_wait_time=\"1\" "
                            "step01_sliding_speed=\"40\" step02_wait_time=\"1\" step03_fade_out_time=\"1\" "
-                           "step04_fade_in_time=\"1\"><node name=\"text\" scale=\"300,1,1\"/></text_slider>"
-                           "<text_slider name=\"narrow\" slide_area_width=\"200\"><node name=\"text\" "
-                           "scale=\"150,1,1\"/></text_slider></root>"));
+                           "step04_fade_in_time=\"1\"><text name=\"text\" text=\"A long line that slides\"/>"
+                           "</text_slider><text_slider name=\"narrow\"><text name=\"text\" text=\"Short\"/>"
+                           "</text_slider><text_slider name=\"plain\" slide_area_width=\"1\">"
+                           "<node name=\"text\"/></text_slider></root>"));
+    const float W = UI_findText(db_->getRoot(), "s/text")->getJText()->getWidth();
+    ASSERT_GT(W, 100.0f);
+    // An area 100 narrower than the text: the text slides by 100.
     auto* s = static_cast<UITextSlider*>(find("s"));
+    UITextSlider::Param p = s->getParam();
+    p.slideAreaWidth = W - 100.0f;
+    s->setParam(p);
     UINode* text = find("s/text");
-    ASSERT_TRUE(s && text);
+    ASSERT_NE(text, nullptr);
     std::vector<float> xs;
     std::vector<int> alphas;
     for (int i = 0; i < 16; ++i) {
@@ -188,10 +194,26 @@ TEST_F(UISelectorTest, ATextWiderThanItsAreaSlidesPausesFadesAndStartsOver) {
     EXPECT_EQ(alphas[13], 127);
     EXPECT_EQ(alphas[14], 255);
 
+    auto* narrowSlider = static_cast<UITextSlider*>(find("narrow"));
+    p.slideAreaWidth = UI_findText(db_->getRoot(), "narrow/text")->getJText()->getWidth() + 1.0f;
+    narrowSlider->setParam(p);
     UINode* narrow = find("narrow/text");
-    for (int i = 0; i < 8; ++i) find("narrow")->animate(0.5f);
+    for (int i = 0; i < 8; ++i) narrowSlider->animate(0.5f);
     EXPECT_EQ(narrow->getPosition().x, 0.0f) << "a text narrower than the area never moves";
-    UITextSlider::setTextWidth(nullptr);
+
+    // A first child that is no text leaves the slider idle.
+    find("plain")->animate(5.0f);
+    EXPECT_EQ(static_cast<UITextSlider*>(find("plain"))->getStep(), 0u);
+
+    // A new text in mid fade-out restarts the cycle at x = 0, fully opaque.
+    for (int i = 0; i < 40 && !(s->getStep() == 3 && text->getColor().a < 255); ++i) s->animate(0.5f);
+    ASSERT_EQ(s->getStep(), 3u);
+    ASSERT_LT(text->getPosition().x, 0.0f);
+    text->asText()->setText("A longer line that slides further");
+    s->animate(0.5f);
+    EXPECT_EQ(text->getPosition().x, 0.0f);
+    EXPECT_EQ(text->getColor().a, 255);
+    EXPECT_EQ(s->getStep(), 0u);
 }
 
 }  // namespace
