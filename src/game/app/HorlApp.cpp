@@ -12,6 +12,7 @@
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
 #include "game/app/ScreenCapture.h"
+#include "game/app/mode/GameModeBattle.h"
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
@@ -101,6 +102,7 @@ int HorlApp::appInitialize() {
     scriptCore_ = new nspSQ::ScriptCore;
     scriptCore_->initialize();
     installProgramMacroManagers();
+    GameModeBattle::registerMode();
     noteMissing("init", "ButtonHelp");
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();

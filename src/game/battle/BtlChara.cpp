@@ -10,7 +10,9 @@
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/SkillUtil.h"
+#include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Chara.h"
+#include "game/chara/CharaCreator.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -59,13 +61,19 @@ BtlChara::~BtlChara() {
 }
 
 void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
-    (void)variant;  // costume variants come with the character tables' costume rows
-    modelScale = 0.5f;
+    const CharaData* record = CharaCreator::getCharaData(modelIndex);
+    const bool altCostume = battle && battle->isAltCostume();
+    modelScale = record ? record->scale : 0.5f;
     modelScaleExtra = 0.0f;
+    // The table's variant, replaced by its alternative-costume one.
+    modelVariant = record ? record->variant : variant;
+    if (record && altCostume && record->altVariant != -1) modelVariant = record->altVariant;
     ownedChara = std::make_unique<Chara>();
     ownedChara->setCharaId(modelIndex);
     chara = ownedChara.get();
     attached = 0;
+    chara->setVisible(true, 0);
+    nameStrId = record ? record->nameStrId : -1;
 }
 
 void BtlChara::createEventExec() {

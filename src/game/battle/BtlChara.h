@@ -502,6 +502,7 @@ public:
     // it counts as loading until asyncAttach has seen it loaded.
     void createChara(std::int32_t modelIndex, std::int32_t variant);
     float getModelScale() const { return modelScale; }
+    std::int32_t getModelVariant() const { return modelVariant; }
     bool isAttached() const { return attached != 0; }
     void setAttached(bool on) { attached = on ? 1 : 0; }
 
@@ -663,6 +664,10 @@ public:
     // as its place and home; false for every other character.
     bool placeAtFieldPoint();
     const float* getHomePos() const { return homePos; }
+    // Back on the stand: the stand position on the ground, scale 1.
+    void placeOnStand();
+    // Empties the command queues of the character's event executors.
+    void stopEventCommands();
     void setDefaultRotation(const float rotation[3]);
     const float* getDefaultRotation() const { return defaultRotation; }
     void applyDefaultRot();
@@ -761,6 +766,7 @@ protected:
     float defaultRotation[4] = {0, 0, 0, 0};
     float modelScale = 0.5f;
     float modelScaleExtra = 0.0f;
+    std::int32_t modelVariant = 0;
     float motionTimer = 0.0f;
     std::uint8_t attached = 1;
     // Action manager, facial controller and field-point movement: created

@@ -114,7 +114,8 @@ void BtlCharaMgr::forgetChara(BtlChara* chara) {
         if (slot == chara) slot = nullptr;
     for (BtlChara*& slot : numberedSlots_)
         if (slot == chara) slot = nullptr;
-    for (BtlChara** role : {&dummy_, &leader_, &control_, &firstMonster_, &centerDummy_, &coreCrystal_})
+    for (BtlChara** role : {&dummy_, &leader_, &control_, &firstMonster_, &centerDummy_, &coreCrystal_,
+                            &performActor_, &performPartner_, &nextForm_})
         if (*role == chara) *role = nullptr;
     for (BtlChara*& d : areaDummies_)
         if (d == chara) d = nullptr;
@@ -128,6 +129,18 @@ void BtlCharaMgr::forgetChara(BtlChara* chara) {
         other->clearLinkedStatus(chara);
         other->forgetChara(chara);
     }
+}
+
+BtlChara* BtlCharaMgr::findByCharaIndex(std::int32_t charaIndex) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return getBCByCharaId(charaIndex);
+}
+
+BtlChara* BtlCharaMgr::findReserveChara() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (BtlChara* c : registry_)
+        if (c->getFlag(btl::STATE_HELD_BACK)) return c;
+    return nullptr;
 }
 
 void BtlCharaMgr::removeChara(BtlChara* chara) {

@@ -103,6 +103,18 @@ public:
     BtlChara* getCenterDummy() const { return centerDummy_; }
     // Links sides and targets once every character exists.
     void finishSetup();
+    // Performance roles: the character playing the running performance, its
+    // partner, and the character that takes a changing monster's place.
+    void setPerformActor(BtlChara* c) { performActor_ = c; }
+    BtlChara* getPerformActor() const { return performActor_; }
+    void setPerformPartner(BtlChara* c) { performPartner_ = c; }
+    BtlChara* getPerformPartner() const { return performPartner_; }
+    void setNextFormChara(BtlChara* c) { nextForm_ = c; }
+    BtlChara* getNextFormChara() const { return nextForm_; }
+    // The first character whose game character has the index; null if none.
+    BtlChara* findByCharaIndex(std::int32_t charaIndex) const;
+    // The first character held back from the fight (state 20).
+    BtlChara* findReserveChara() const;
 
     // ---- references
     void setRefChara(std::uint32_t number, BtlChara* chara);
@@ -178,6 +190,9 @@ private:
     BtlChara* leader_ = nullptr;
     BtlChara* control_ = nullptr;
     BtlChara* firstMonster_ = nullptr;
+    BtlChara* performActor_ = nullptr;
+    BtlChara* performPartner_ = nullptr;
+    BtlChara* nextForm_ = nullptr;
     float frameDt_ = 0.0f;
     std::vector<std::function<void(BtlChara*)>> removeListeners_;
     std::int32_t partyDropBonus_ = 0;

@@ -31,6 +31,7 @@ std::int32_t BtlCharaParty::getPartyRangeTag() const {
 BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     : BtlChara(battle), partyIndex_(partyIndex) {
     setCharaIndex(partyIndex);
+    if (const PartyData* d = partyDataOf(partyIndex_)) createChara(d->chara, 0);
     member_ = UserDataParty::getParty(partyIndex);
     if (!member_) return;
     initParam();

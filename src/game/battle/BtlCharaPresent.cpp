@@ -28,6 +28,16 @@ void BtlChara::setPos(std::int32_t index, const float position[3], bool placemen
 
 void BtlChara::setHomePos(const float position[3]) { std::copy(position, position + 3, homePos); }
 
+void BtlChara::placeOnStand() {
+    setPos(0, homePos, true);
+    if (chara) chara->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+}
+
+void BtlChara::stopEventCommands() {
+    // The executors come with the character's event commands; until they
+    // exist a character holds no queued command.
+}
+
 bool BtlChara::placeAtFieldPoint() {
     if (!isFighter()) return false;
     const std::int32_t point = services().getCharaFieldPoint(this);

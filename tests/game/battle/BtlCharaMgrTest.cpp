@@ -11,6 +11,9 @@
 
 #include "framework/core/HeapMgrFixture.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/app/mode/GameModeCreateData.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BtlBoss.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaMonster.h"
@@ -51,7 +54,7 @@ protected:
                 {R"(monster_tag="MONSTER_GEN_000" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
                  R"(monster_tag="MONSTER_GEN_001" division="MONSTER_DIVISION_BOSS")",
                  R"(monster_tag="MONSTER_GEN_002" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
-                 R"(monster_tag="MONSTER_GEN_118")", R"(monster_tag="MONSTER_GEN_119")",
+                 R"(monster_tag="MONSTER_GEN_118" chara_tag="CHARA_HUNTER")", R"(monster_tag="MONSTER_GEN_119")",
                  R"(monster_tag="MONSTER_GEN_120")"}));
         putEncoded(
             1,
@@ -83,8 +86,37 @@ protected:
         EnemyTableTest::TearDown();
     }
     BtlCharaMgr& mgr() { return *battle->getCharaMgr(); }
+    // Boss rows in boss-kind order: kind 5 has a field, start point 1, music,
+    // a fixed camera and both performances; kind 6 has neither field nor
+    // entry performance.
+    void putBossTable() {
+        std::vector<btlwriter::Row> rows(7, btlwriter::boss("BOSS_NORMAL", "", "", "", false));
+        rows[5] = btlwriter::boss("BOSS_BOSS_KING_A", "SKILL_GEN_003", "BTL_FIELD_GEN_01", "BTL_INIT_POINT_1", true);
+        rows[5].push_back({"enter_macro", "SKILL_GEN_004"});
+        rows[5].push_back({"bgm", "SE_BAL_001_HIT01"});
+        rows[6] = btlwriter::boss("BOSS_BOSS_KING_B", "", "NOT_A_FIELD", "", false);
+        files.put(BtlXml::getFilePath(BtlXml::kBtlBoss) + ".e", enemytest::encoded(itemwriter::xmlTable(rows)));
+        ASSERT_TRUE(BtlXml::getInstance()->loadBtlBoss());
+    }
+    // A fixed party of three and the given monsters at level index 0.
+    void setUpBattle(std::initializer_list<std::uint32_t> monsters, std::int32_t field) {
+        newBattle();
+        auto* init = new BtlInit();
+        init->fixPartyIndex = 1;
+        init->setupParty();
+        for (std::uint32_t m : monsters) init->addMonster(m, 0);
+        init->btlFieldIndex = field;
+        init->initPointIndex = 0;
+        battle->setBtlInit(init);
+        ASSERT_TRUE(battle->initData());
+        battle->startBattle();
+        ASSERT_TRUE(battle->initData2());
+    }
     BtlCharaMonster* monster(std::int32_t id) { return static_cast<BtlCharaMonster*>(mgr().getBC(id)); }
     void newBattle() {
+        // The old battle leaves first: each battle installs its services
+        // over the previous ones and puts them back when it ends.
+        battle.reset();
         battle = std::make_unique<GameModeBattle>();
         battle->setInitPointIndex(0);
     }
@@ -147,6 +179,144 @@ TEST_F(BtlCharaMgrTest, EncounterSetUpCreatesMarkersPartyAndMonstersInOrder) {
     EXPECT_EQ(monsters[1]->getSameKindSuffixStrId(), BtlCharaMonster::kSuffixTextBase + 1);
     // Meeting a monster makes it known.
     EXPECT_EQ(MonsterKnowledge::getMonsterKnowledge(2), 3);
+}
+
+TEST(BtlBossSetup, MonstersSetTheBossKindAndTheLastOneTheFinalMark) {
+    struct Case {
+        std::vector<std::uint32_t> monsters;
+        std::int32_t bossType;
+        bool finalBoss;
+    };
+    const Case cases[] = {
+        {{50, 112}, 1, false}, {{118}, 5, true},       {{118, 50}, 5, false}, {{119, 121}, 6, false},
+        {{113, 124}, 2, false}, {{115, 117}, 3, false}, {{50, 109}, -1, false}, {{}, -1, false},
+    };
+    for (const Case& c : cases) {
+        BtlInit init;
+        for (std::uint32_t m : c.monsters) init.addMonster(m, 0);
+        BtlBoss boss(nullptr);
+        init.setBossData(boss);
+        EXPECT_EQ(boss.getBossType(), c.bossType) << ::testing::PrintToString(c.monsters);
+        EXPECT_EQ(boss.isFinalBoss(), c.finalBoss) << ::testing::PrintToString(c.monsters);
+        // Without a boss or a row every answer is none.
+        EXPECT_EQ(boss.getBgm(), -1);
+        EXPECT_EQ(boss.getInitPoint(), -1);
+        EXPECT_FALSE(boss.createBtlField(nullptr));
+        EXPECT_FALSE(boss.startDeadMacro());
+    }
+}
+
+TEST_F(BtlCharaMgrTest, BossBattleTakesTheBossFieldFormationMusicAndPerformances) {
+    putBossTable();
+    setUpBattle({0, 118}, 7);
+    BtlBoss& boss = *battle->getBoss();
+    EXPECT_EQ(boss.getBossType(), 5);
+    EXPECT_TRUE(boss.isFinalBoss());
+    EXPECT_EQ(battle->getBtlFieldIndex(), 1);
+    EXPECT_EQ(battle->getInitPointIndex(), 1);  // the boss row's formation
+    EXPECT_EQ(battle->getBgm(2), 0);
+    BtlChara* bossChara = boss.getBossChara();
+    ASSERT_NE(bossChara, nullptr);
+    EXPECT_EQ(bossChara->getCharaIndex(), 118);
+    EXPECT_EQ(bossChara->getCharaId(), 2);
+
+    float eye[3] = {9, 9, 9};
+    float at[3] = {9, 9, 9};
+    ASSERT_TRUE(boss.getTargetFix(eye, at));
+    EXPECT_FLOAT_EQ(eye[2], 6.0f);
+
+    BtlCharaMgr& m = mgr();
+    BtlChara* leader = m.getLeader();
+    ASSERT_TRUE(boss.startEnterMacro(leader, nullptr, nullptr));
+    EXPECT_TRUE(bossChara->getFlag(btl::STATE_6));
+    EXPECT_FLOAT_EQ(bossChara->getHomePos()[2], -5.0f);
+    EXPECT_EQ(m.getPerformActor(), bossChara);
+    EXPECT_EQ(m.getPerformPartner(), leader);
+
+    // The defeat: the held-back character becomes the next form.
+    BtlChara* reserve = m.getFirstMonster();
+    reserve->setFlag(btl::STATE_HELD_BACK, true);
+    m.setPerformActor(leader);
+    ASSERT_TRUE(boss.startDeadMacro());
+    EXPECT_EQ(m.getPerformActor(), bossChara);
+    EXPECT_EQ(m.getNextFormChara(), reserve);
+    EXPECT_FALSE(reserve->getFlag(btl::STATE_HELD_BACK));
+    // Removing the boss clears the roles that name it.
+    m.removeChara(bossChara);
+    EXPECT_EQ(m.getPerformActor(), nullptr);
+    EXPECT_EQ(boss.getBossChara(), nullptr);
+}
+
+TEST_F(BtlCharaMgrTest, BossRowWithoutFieldOrEntryLeavesTheEncounterValues) {
+    putBossTable();
+    // Kind 6 (monster 119): the unknown field leaves the encounter's; the
+    // boss is still placed but the normal entries play.
+    setUpBattle({119}, 7);
+    EXPECT_EQ(battle->getBoss()->getBossType(), 6);
+    EXPECT_EQ(battle->getBtlFieldIndex(), 7);
+    EXPECT_NE(capturedLog().find("GameModeBattle::initData field"), std::string::npos);
+    EXPECT_EQ(battle->getInitPointIndex(), 0);
+    EXPECT_EQ(battle->getBgm(1), GameModeBattle::kDefaultBgm[1]);
+    float eye[3] = {9, 9, 9};
+    float at[3] = {9, 9, 9};
+    EXPECT_FALSE(battle->getBoss()->getTargetFix(eye, at));
+    EXPECT_FLOAT_EQ(eye[0], 9.0f);
+    EXPECT_FALSE(battle->getBoss()->startEnterMacro(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(battle->getBoss()->startDeadMacro());
+
+    // No boss monster at all.
+    setUpBattle({0}, 4);
+    EXPECT_FALSE(battle->getBoss()->isBoss());
+    EXPECT_EQ(battle->getBtlFieldIndex(), 4);
+    EXPECT_EQ(battle->getBgm(0), GameModeBattle::kDefaultBgm[0]);
+    EXPECT_FALSE(battle->getBoss()->startEnterMacro(nullptr, nullptr, nullptr));
+}
+
+TEST_F(BtlCharaMgrTest, BattleResultIsDecidedOnceOneSideHasNoFighterAndStays) {
+    newBattle();
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_NONE);  // nobody yet
+    setUpBattle({0, 2}, 0);
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_NONE);
+    EXPECT_FALSE(battle->isBattleFinished());
+    std::vector<BtlChara*> monsters;
+    mgr().collectCharaList(monsters, 7, 0);
+    for (BtlChara* c : monsters) {
+        c->clearHp();
+        c->updateAlive();
+    }
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_WIN);
+    monsters[0]->setFlag(btl::STATE_ALIVE, true);
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_WIN);
+    EXPECT_TRUE(battle->isBattleFinished());
+
+    setUpBattle({0}, 0);
+    for (BtlChara* c : mgr().getRegistry())
+        if (c->isParty()) {
+            c->clearHp();
+            c->updateAlive();
+        }
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_LOSE);
+}
+
+TEST_F(BtlCharaMgrTest, FactoryBuildsTheBattleModeFromItsRequest) {
+    GameModeBattle::registerMode();
+    EXPECT_TRUE(GameModeFactory::isRegistered(GameModeBattle::kModeType));
+    auto* init = new BtlInit();
+    init->addMonster(0, 0);
+    GAMEMODE_CREATE_DATA request;
+    request.setBattle(init, 42, true, false, true);
+    std::unique_ptr<IGameMode> mode(GameModeFactory::create(nullptr, request));
+    GameModeFactory::unregisterCreator(GameModeBattle::kModeType);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getGameModeType(), GameModeBattle::kModeType);
+    auto* b = dynamic_cast<GameModeBattle*>(mode.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getBtlInit(), init);  // taken over: the mode frees it
+    EXPECT_EQ(b->getCallerValue(), 42u);
+    EXPECT_TRUE(b->getModeFlag(0));
+    EXPECT_FALSE(b->getModeFlag(1));
+    EXPECT_TRUE(b->getModeFlag(2));
+    EXPECT_TRUE(b->animate(0.1f));
 }
 
 TEST_F(BtlCharaMgrTest, RegistryLimitAndLowestFreeIds) {

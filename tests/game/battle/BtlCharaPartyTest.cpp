@@ -5,6 +5,7 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaParty.h"
+#include "game/chara/CharaCreator.h"
 #include "game/chara/Party.h"
 #include "game/data/TableFixture.h"
 #include "game/data/party/PartyXml.h"
@@ -29,6 +30,7 @@ protected:
         UserDataParty::reset();
     }
     void TearDown() override {
+        CharaCreator::clear();
         UserDataParty::reset();
         PartyXml::deleteInstance();
     }
@@ -62,6 +64,37 @@ TEST_F(BtlCharaPartyTest, TakesItsMemberAndTheTableRecord) {
     EXPECT_EQ(outside.getMember(), nullptr);
     EXPECT_FALSE(outside.isAlchemist());
     EXPECT_EQ(outside.getPartyRangeTag(), -1);
+}
+
+TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
+    CharaData knightRecord;
+    knightRecord.scale = 0.8f;
+    knightRecord.variant = 2;
+    knightRecord.altVariant = 3;
+    knightRecord.nameStrId = 77;
+    CharaCreator::setCharaData(1, knightRecord);  // CHARA_KNIGHT
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    ASSERT_NE(knight.getChara(), nullptr);
+    EXPECT_EQ(knight.getCharaId(), 1);
+    EXPECT_FLOAT_EQ(knight.getModelScale(), 0.8f);
+    EXPECT_EQ(knight.getModelVariant(), 2);
+    EXPECT_EQ(knight.getNameStrId(), 77);
+    // Loading until polled, then attached.
+    EXPECT_FALSE(knight.isAttached());
+    EXPECT_TRUE(knight.asyncAttach());
+    EXPECT_TRUE(knight.isAttached());
+
+    battle.setAltCostume(true);
+    EXPECT_EQ(BtlCharaParty(&battle, 1).getModelVariant(), 3);
+    // Without an alternative variant the first one stays; without a record
+    // the defaults hold.
+    knightRecord.altVariant = -1;
+    CharaCreator::setCharaData(1, knightRecord);
+    EXPECT_EQ(BtlCharaParty(&battle, 1).getModelVariant(), 2);
+    BtlCharaParty alchemist(&battle, 0);
+    EXPECT_FLOAT_EQ(alchemist.getModelScale(), 0.5f);
+    EXPECT_EQ(alchemist.getNameStrId(), -1);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/DebugPrint.h"
+#include "game/app/mode/GameModeCreateData.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BtlBoss.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
@@ -52,6 +56,7 @@ public:
         if (mgr_.isRegistered(chara)) mgr_.removeChara(chara);
     }
     void requestRemove(BtlChara* chara) override { mgr_.requestRemove(chara); }
+    BtlChara* findByCharaIndex(std::int32_t charaIndex) override { return mgr_.findByCharaIndex(charaIndex); }
 
 private:
     BtlCharaMgr& mgr_;
@@ -59,14 +64,28 @@ private:
 
 }  // namespace
 
-GameModeBattle::GameModeBattle() {
+GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager, kModeType) {
+    // The per-battle objects in their fixed order; the managers of the
+    // turn order, commands and the rest join them here as they come.
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
+    boss_ = std::make_unique<BtlBoss>(this);
     services_ = std::make_unique<BattleServices>(*charaMgr_);
     previousServices_ = BtlCharaServices::install(services_.get());
 }
 
+IGameMode* GameModeBattle::create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {
+    auto* mode = new GameModeBattle(manager);
+    mode->setBtlInit(reinterpret_cast<BtlInit*>(data.battleParams[0]));
+    mode->callerValue_ = data.battleParams[1];
+    for (int i = 0; i < 3; ++i) mode->modeFlags_[i] = data.battleFlags[i];
+    return mode;
+}
+
+void GameModeBattle::registerMode() { GameModeFactory::registerCreator(kModeType, &GameModeBattle::create); }
+
 GameModeBattle::~GameModeBattle() {
     charaMgr_->deleteAllChara();
+    boss_.reset();
     charaMgr_.reset();
     BtlCharaServices::install(previousServices_);
     if (btlInit_) {
@@ -83,10 +102,17 @@ void GameModeBattle::setBtlInit(BtlInit* init) {
     btlInit_ = init;
 }
 
-bool GameModeBattle::initData0() {
+bool GameModeBattle::initData() {
     if (!btlInit_) return false;
+    btlInit_->setBossData(*boss_);
+    // The boss battle's own field, else the encounter's.
+    btlFieldIndex_ = btlInit_->btlFieldIndex;
+    if (!boss_->createBtlField([this](std::int32_t field) { btlFieldIndex_ = field; }))
+        vexa::DebugPrint("GameModeBattle::initData field\n");
     monsterLevelBonus_ = btlInit_->levelBonus;
-    initPointIndex_ = btlInit_->initPointIndex;
+    // The boss's start formation replaces the encounter's.
+    const std::int32_t bossPoint = boss_->getInitPoint();
+    initPointIndex_ = bossPoint != -1 ? bossPoint : btlInit_->initPointIndex;
     btlInit_->createBtlChara(*charaMgr_);
     return true;
 }
@@ -103,7 +129,7 @@ void GameModeBattle::startBattle() {
     fieldValue_ = btlInit_->fieldValue;
 }
 
-bool GameModeBattle::initData1() {
+bool GameModeBattle::initData2() {
     if (!btlInit_) return false;
     leaderIndex_ = btlInit_->leaderIndex;
     treasureIndex_ = btlInit_->treasureIndex;
@@ -114,7 +140,28 @@ bool GameModeBattle::initData1() {
     return true;
 }
 
-bool GameModeBattle::animate(float dt) { return charaMgr_->animate(dt); }
+bool GameModeBattle::animate(float dt) {
+    charaMgr_->animate(dt);
+    return true;
+}
+
+std::int32_t GameModeBattle::getBattleResult() {
+    if (result_ != RESULT_NONE) return result_;
+    std::int32_t party = 0;
+    std::int32_t monsters = 0;
+    charaMgr_->countAlive(&party, &monsters);
+    // Before the characters exist nothing is decided.
+    if (charaMgr_->countChara(0, 0) == 0 && charaMgr_->countChara(1, 0) == 0) return RESULT_NONE;
+    if (party == 0) result_ = RESULT_LOSE;
+    else if (monsters == 0) result_ = RESULT_WIN;
+    return result_;
+}
+
+std::int32_t GameModeBattle::getBgm(std::int32_t situation) const {
+    const std::int32_t bgm = boss_->getBgm();
+    if (bgm != -1) return bgm;
+    return kDefaultBgm[situation >= 0 && situation < 3 ? situation : 0];
+}
 
 std::int32_t GameModeBattle::getInitSettingPoint(std::int32_t slot, std::int32_t column) const {
     if (slot < 0 || slot >= 3) return -1;
