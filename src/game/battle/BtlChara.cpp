@@ -88,12 +88,30 @@ bool BtlChara::update(float dt) {
     frameFlag = 0;
     motionTimer += dt;
     if (motionTimer > 60.0f) motionTimer = 0.0f;
-    // The action manager, field-point movement, idle check and face join
-    // here when those parts exist; the timers below run already.
+    BtlCharaServices& s = services();
+    if (state[btl::STATE_ACTION_MGR]) s.updateCharaAction(this, dt);
+    s.updateCharaFieldPointMove(this, dt);
+    if (!s.hasCharaEventCommands(this) && isIdleDue()) playIdleMotion(true);
+    s.updateCharaFace(this, dt);
     isDispTimerRunning(dt);
     updateBreak(dt);
     advanceStatus(dt);
     return true;
+}
+
+bool BtlChara::isIdleDue() const {
+    if (!chara) return false;
+    const std::int32_t motion = chara->playingMotion;
+    const bool party = isParty();
+    const bool monster = isMonster();
+    const bool noStatus0 = !statusA.has(0) && !statusB.has(0);
+    // One-off motions end in the idle once nothing else is queued.
+    if ((monster && motion == 1010) || (party && (motion == 1020 || motion == 1100 || motion == 1072)))
+        return chara->motionQueue.empty() || chara->motionEnded;
+    // The weak stances last while their cause does.
+    if (party && motion == 1011) return param[btl::PARAM_BREAK] > 0 && !isPinch() && noStatus0;
+    if (monster && motion == 1021) return param[btl::PARAM_BREAK] >= 1 && noStatus0;
+    return false;
 }
 
 bool BtlChara::asyncAttach() {
@@ -636,8 +654,13 @@ BtlChara* BtlChara::spawnChild(std::int32_t effectIndex, bool keepPosition, std:
         const float p[3] = {here.x, here.y, here.z};
         child->setPos(0, p, true);
     }
+    if (child->chara && battle) child->chara->setLightGroup(battle->getLightGroup());
     const std::int32_t slot = index == -1 ? addChild(child) : addChildAt(child, index);
-    if (slot < 0) s.removeChara(child);
+    if (slot < 0) {
+        // Removed again: the caller must not keep it.
+        s.removeChara(child);
+        return nullptr;
+    }
     return child;
 }
 

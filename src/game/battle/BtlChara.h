@@ -675,6 +675,8 @@ public:
     void setRot(std::int32_t index, const float rotation[3]);
     void setDisp(bool show);
     // ---- motions and faces
+    // The update's idle check: the present motion has run its course.
+    bool isIdleDue() const;
     // The faces go to the character's facial controller (a face state, or
     // the idle motion number for the idle face).
     enum Face : std::int32_t { FACE_GUARD = 2, FACE_DAMAGE = 3, FACE_HIT = 4 };

@@ -192,6 +192,25 @@ public:
         (void)chara;
         (void)face;
     }
+    // The per-frame steps of a character's action manager, field-point
+    // movement and facial controller, and whether its event executor has
+    // commands waiting. Until those parts answer, every character idles.
+    virtual void updateCharaAction(BtlChara* chara, float dt) {
+        (void)chara;
+        (void)dt;
+    }
+    virtual void updateCharaFieldPointMove(BtlChara* chara, float dt) {
+        (void)chara;
+        (void)dt;
+    }
+    virtual void updateCharaFace(BtlChara* chara, float dt) {
+        (void)chara;
+        (void)dt;
+    }
+    virtual bool hasCharaEventCommands(BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
 
     // ---- events, performances and the camera
     // A command offered to the running game modes with frame time 0.

@@ -101,6 +101,9 @@ public:
     void setTutorialNo(std::int32_t n) { tutorialNo_ = n; }
     // The stage (models) is shown unless suppressed; headless runs suppress.
     bool isStageShown() const { return stageShown_; }
+    // The light group new battle objects are lit by.
+    std::int32_t getLightGroup() const { return lightGroup_; }
+    void setLightGroup(std::int32_t group) { lightGroup_ = group; }
     // Characters wear their alternative costumes.
     bool isAltCostume() const { return altCostume_; }
     void setAltCostume(bool on) { altCostume_ = on; }
@@ -156,6 +159,7 @@ private:
     std::int32_t tutorialNo_ = -1;
     bool stageShown_ = false;
     bool altCostume_ = false;
+    std::int32_t lightGroup_ = 0;
     std::int32_t result_ = RESULT_NONE;
     std::int32_t btlFieldIndex_ = -1;
     std::uint64_t callerValue_ = 0;
