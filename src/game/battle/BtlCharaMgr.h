@@ -87,6 +87,8 @@ public:
     // ---- per frame
     bool animate(float dt);
     bool isAllReady();
+    // The after-update step of every character, in registry order.
+    void animateAfter(float dt);
 
     // ---- set-up roles
     void setDummy(BtlChara* c) { dummy_ = c; }
@@ -159,6 +161,27 @@ public:
     void resetGroup(std::int32_t groupKind);
     void placeHomeGroup(std::int32_t groupKind);
     void resetActionStateAll(BtlChara* acting);
+    // Every living field member dies at once (no performance).
+    void killGroup(std::int32_t groupKind);
+    // Motions: the idle face of the present state (unless leaving), a
+    // motion by number, and back to the idle motion.
+    void refreshMotionGroup(std::int32_t groupKind);
+    void playMotionGroup(std::int32_t motionId, float blend, std::int32_t groupKind);
+    void resetMotionGroup(std::int32_t groupKind);
+    // Model positions against the stored home points.
+    void restoreModelPosGroup(std::int32_t groupKind);
+    void storeModelPosGroup(std::int32_t groupKind);
+    // Model colour (r, g, b, a) at once, or faded over the time for members
+    // whose colour fade is on; scale (x, y, z) along a curve.
+    void setColorGroup(const float color[4], std::int32_t groupKind);
+    void fadeColorGroup(const float color[4], float time, std::int32_t mode, std::int32_t groupKind);
+    void setScaleCurveGroup(const float scale[3], float time, std::int32_t mode, std::int32_t groupKind);
+    // Members behind the reference character along the battle camera's view
+    // fade out, the others fade back in.
+    void fadeByCameraGroup(const BtlChara* reference, std::int32_t groupKind);
+    // Model and motion busy tests over a group.
+    bool isAnyModelBusy(std::int32_t groupKind) const;
+    bool isAnyMotionBusy(std::int32_t groupKind) const;
 
     std::int32_t getPartyDropBonus() const { return partyDropBonus_; }
     std::int32_t getPartyParam33Max() const { return partyParam33Max_; }

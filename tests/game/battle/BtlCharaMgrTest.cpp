@@ -20,6 +20,7 @@
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlXml.h"
+#include "game/chara/Chara.h"
 #include "game/data/battle/EnemyFixture.h"
 #include "game/save/MonsterKnowledge.h"
 #include "game/save/SystemDataOption.h"
@@ -296,6 +297,96 @@ TEST_F(BtlCharaMgrTest, BattleResultIsDecidedOnceOneSideHasNoFighterAndStays) {
             c->updateAlive();
         }
     EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_LOSE);
+}
+
+TEST_F(BtlCharaMgrTest, GroupOperationsReachEveryMemberModel) {
+    setUpBattle({0, 2}, 0);
+    BtlCharaMgr& m = mgr();
+    std::vector<BtlChara*> monsters;
+    m.collectCharaList(monsters, 7, 0);
+    ASSERT_EQ(monsters.size(), 2u);
+    BtlChara* leader = m.getLeader();
+    for (BtlChara* c : monsters) {
+        ASSERT_NE(c->getChara(), nullptr);
+        for (std::int32_t motion : {1000, 1010}) c->getChara()->addMotionListEntry(motion);
+    }
+    Chara& first = *monsters[0]->getChara();
+    EXPECT_FALSE(m.isAnyModelBusy(7));
+
+    // Colour: at once, or faded for members whose colour fade is on.
+    const float half[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    m.setColorGroup(half, 7);
+    EXPECT_FLOAT_EQ(first.color[0], 0.5f);
+    EXPECT_FALSE(m.isAnyModelBusy(7));
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    m.fadeColorGroup(clear, 0.5f, 1, 7);
+    EXPECT_TRUE(m.isAnyModelBusy(7));
+    EXPECT_FLOAT_EQ(first.getAlpha(), 1.0f);
+    m.setColorFadeGroup(true, 7);
+    m.fadeColorGroup(clear, 0.5f, 1, 7);
+    EXPECT_FLOAT_EQ(first.getAlpha(), 0.0f);
+    EXPECT_FALSE(m.isAnyModelBusy(7));
+    const float grow[3] = {2.0f, 2.0f, 2.0f};
+    m.setScaleCurveGroup(grow, 1.0f, 0, 7);
+    EXPECT_TRUE(m.isAnyModelBusy(7));
+    EXPECT_FALSE(m.isAnyModelBusy(6));
+
+    // Motions by number and back to idle.
+    m.playMotionGroup(1010, 0.2f, 7);
+    EXPECT_EQ(first.playingMotion, 1010);
+    EXPECT_TRUE(m.isAnyMotionBusy(7));
+    m.resetMotionGroup(7);
+    EXPECT_EQ(first.playingMotion, 1000);
+    EXPECT_FLOAT_EQ(first.blendTime, 0.3f);
+
+    // Positions against the stored home point.
+    const float away[3] = {3.0f, 0.0f, 4.0f};
+    const float home[3] = {monsters[0]->getHomePos()[0], 0.0f, monsters[0]->getHomePos()[2]};
+    monsters[0]->setPos(0, away, false);
+    m.restoreModelPosGroup(7);
+    EXPECT_FLOAT_EQ(first.getWorldPosition().x, home[0]);
+    monsters[0]->setPos(0, away, false);
+    m.storeModelPosGroup(7);
+    EXPECT_FLOAT_EQ(monsters[0]->getHomePos()[2], 4.0f);
+
+    // The group kill: the monsters die and the battle is won.
+    m.killGroup(7);
+    for (BtlChara* c : monsters) EXPECT_FALSE(c->isAlive());
+    EXPECT_TRUE(leader->isAlive());
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_WIN);
+}
+
+TEST_F(BtlCharaMgrTest, DepthFadeHidesWhatStandsBehindTheReference) {
+    setUpBattle({0, 2}, 0);
+    BtlCharaMgr& m = mgr();
+    // The first monster stands on point 4, the second on point 0 behind it.
+    BtlChara* front = battle->getSquad(4);
+    BtlChara* back = battle->getSquad(0);
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->getChara(), nullptr);
+    const float frontPos[3] = {0.0f, 0.0f, 433.0f};
+    const float backPos[3] = {-500.0f, 0.0f, 866.0f};
+    front->setPos(0, frontPos, false);
+    back->setPos(0, backPos, false);
+    const float eyeSouth[3] = {0.0f, 0.0f, -3000.0f};
+    const float north[3] = {0.0f, 0.0f, 2.0f};
+    battle->setCameraView(eyeSouth, north);
+    m.fadeByCameraGroup(front, 20);  // every fighter on the field
+    Chara& model = *back->getChara();
+    EXPECT_FLOAT_EQ(model.colorTarget[3], 0.0f);
+    EXPECT_TRUE(model.isColorCurveActive());
+    EXPECT_FALSE(front->getChara()->isColorCurveActive());  // same depth: left alone
+
+    // Seen from the other side the hidden monster comes back.
+    model.setColor(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0);
+    const float eyeNorth[3] = {0.0f, 0.0f, 3000.0f};
+    const float south[3] = {0.0f, 0.0f, -1.0f};
+    battle->setCameraView(eyeNorth, south);
+    m.fadeByCameraGroup(front, 20);
+    EXPECT_FLOAT_EQ(model.colorTarget[3], 1.0f);
+    EXPECT_TRUE(model.isColorCurveActive());
+    EXPECT_FALSE(front->getChara()->isColorCurveActive());
 }
 
 TEST_F(BtlCharaMgrTest, FactoryBuildsTheBattleModeFromItsRequest) {

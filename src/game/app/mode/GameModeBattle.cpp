@@ -40,7 +40,7 @@ std::int32_t halfUp(float x) { return std::int32_t(x + 0.5f); }
 // What the characters ask of their battle, answered by this mode's manager.
 class BattleServices final : public BtlCharaServices {
 public:
-    explicit BattleServices(BtlCharaMgr& mgr) : mgr_(mgr) {}
+    BattleServices(GameModeBattle& mode, BtlCharaMgr& mgr) : mode_(mode), mgr_(mgr) {}
     void collectCharaList(std::int32_t kind, std::uint32_t mask, std::vector<BtlChara*>& out) override {
         mgr_.collectCharaList(out, kind, mask);
     }
@@ -57,8 +57,16 @@ public:
     }
     void requestRemove(BtlChara* chara) override { mgr_.requestRemove(chara); }
     BtlChara* findByCharaIndex(std::int32_t charaIndex) override { return mgr_.findByCharaIndex(charaIndex); }
+    std::int32_t getCharaFieldPoint(BtlChara* chara) override {
+        const std::int32_t point = mode_.findSquadPoint(chara);
+        return point < 0 ? GameModeBattle::kFieldPointCount : point;
+    }
+    bool getFieldPointPos(std::int32_t point, float out[3]) override {
+        return GameModeBattle::getFieldPointPos(point, out);
+    }
 
 private:
+    GameModeBattle& mode_;
     BtlCharaMgr& mgr_;
 };
 
@@ -69,7 +77,7 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     // turn order, commands and the rest join them here as they come.
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
     boss_ = std::make_unique<BtlBoss>(this);
-    services_ = std::make_unique<BattleServices>(*charaMgr_);
+    services_ = std::make_unique<BattleServices>(*this, *charaMgr_);
     previousServices_ = BtlCharaServices::install(services_.get());
 }
 
@@ -244,4 +252,19 @@ std::int32_t GameModeBattle::getFieldPointDistance(std::int32_t a, std::int32_t 
 void GameModeBattle::onCharaRemoved(const BtlChara* chara) {
     for (BtlChara*& s : squads_)
         if (s == chara) s = nullptr;
+}
+
+void GameModeBattle::setCameraView(const float eye[3], const float forward[3]) {
+    const float length = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+    if (length <= 0.0f) return;
+    for (int i = 0; i < 3; ++i) {
+        cameraEye_[i] = eye[i];
+        cameraForward_[i] = forward[i] / length;
+    }
+}
+
+float GameModeBattle::getViewDepth(const float position[3]) const {
+    float depth = 0.0f;
+    for (int i = 0; i < 3; ++i) depth += (position[i] - cameraEye_[i]) * cameraForward_[i];
+    return depth;
 }

@@ -101,6 +101,10 @@ public:
     void setTutorialNo(std::int32_t n) { tutorialNo_ = n; }
     // The stage (models) is shown unless suppressed; headless runs suppress.
     bool isStageShown() const { return stageShown_; }
+    // Where the battle camera looks from and along (the camera keeps it
+    // current); depth fades measure along it.
+    void setCameraView(const float eye[3], const float forward[3]);
+    float getViewDepth(const float position[3]) const;
     // The light group new battle objects are lit by.
     std::int32_t getLightGroup() const { return lightGroup_; }
     void setLightGroup(std::int32_t group) { lightGroup_ = group; }
@@ -160,6 +164,8 @@ private:
     bool stageShown_ = false;
     bool altCostume_ = false;
     std::int32_t lightGroup_ = 0;
+    float cameraEye_[3] = {0.0f, 0.0f, 0.0f};
+    float cameraForward_[3] = {0.0f, 0.0f, 1.0f};
     std::int32_t result_ = RESULT_NONE;
     std::int32_t btlFieldIndex_ = -1;
     std::uint64_t callerValue_ = 0;
