@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Random.h"
+#include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -590,6 +591,21 @@ float BtlChara::getSkillValueF(std::int32_t i) const {
     const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
     if (!s || s->acts[0].act < 0) return 0.0f;
     return static_cast<float>(SkillUtil::getRandomValue(s->acts[0], 0));
+}
+
+bool BtlChara::isOtherSideEffect(std::int32_t side, std::int32_t entry) const {
+    if (side == getBtlCharaType() || entry < 0) return false;
+    return BtlActAttr::getFlag(entry, BtlActAttr::kFlagElement);
+}
+
+bool BtlChara::isOtherSideSkill(std::int32_t side, std::int32_t skill) const {
+    if (side == getBtlCharaType()) return false;
+    return SkillUtil::hasActFlag12(skill);
+}
+
+bool BtlChara::isSkillTargetOtherSide(std::int32_t i) const {
+    if (getSkillTargetType(i) == getBtlCharaType()) return false;
+    return SkillUtil::hasActFlag12(getSkill(i));
 }
 
 bool BtlChara::canPayCost(std::int32_t skill) const {

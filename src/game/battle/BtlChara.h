@@ -603,6 +603,11 @@ public:
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
     // The party's action points pay the skill's cost.
     bool canPayCost(std::int32_t skill) const;
+    // Aimed at the other side: never for the character's own side, else by
+    // the element flag of the effect kind, or of any act of the skill.
+    bool isOtherSideEffect(std::int32_t side, std::int32_t entry) const;
+    bool isOtherSideSkill(std::int32_t side, std::int32_t skill) const;
+    bool isSkillTargetOtherSide(std::int32_t i) const;
     // The first value of the skill of the index (value 0 of its first act,
     // drawn from its range); 0 without a skill or an act.
     float getSkillValueF(std::int32_t i) const;
