@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/app/mode/GameModeBattle.h"
+#include "game/battle/SkillUtil.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
 #include "game/data/party/PartyXml.h"
@@ -78,4 +79,76 @@ void BtlCharaParty::setActionTgtDirect(BtlChara* target, bool) {
         return;
     }
     if (target->getBtlCharaType() == 1 && target != currentTarget) currentTarget = target;
+}
+
+void BtlCharaParty::setUseItemSlot(std::int32_t slot) {
+    if (slot < 0 || slot > 3) {
+        gamediag::assertion(kPartySource, 0, "BtlCharaParty::setUseItemSlot");
+        return;
+    }
+    useItemSlot_ = slot;
+}
+
+std::int32_t BtlCharaParty::getSkill(std::int32_t i) const { return member_ ? member_->getSkill(i) : -1; }
+
+std::int32_t BtlCharaParty::getSkillCount() const { return member_ ? member_->getSkillCount() : 0; }
+
+std::int32_t BtlCharaParty::getSkillHitCheck(std::int32_t i) const { return SkillUtil::getHitCheck(getSkill(i)); }
+
+std::int32_t BtlCharaParty::getSkillBreak(std::int32_t i) const { return SkillUtil::getBreak(getSkill(i)); }
+
+std::int32_t BtlCharaParty::getSkillNameStrId(std::int32_t i) const {
+    return SkillUtil::getNameStrID(getSkill(i));
+}
+
+std::int32_t BtlCharaParty::getSkillWt(std::int32_t i) const {
+    if (!member_ || i < 0 || i >= member_->getSkillCount()) return 0;
+    return SkillUtil::getWt(member_->getSkill(i));
+}
+
+std::int32_t BtlCharaParty::getSkillTargetType(std::int32_t i) const {
+    switch (SkillUtil::getTargetType(getSkill(i))) {
+        case 0:  // the enemy
+        case 5:  // everyone
+            return 1;
+        case 1:  // self
+        case 2:  // the party
+        case 3:  // automatic
+        case 4:  // the party but self
+            return 0;
+        default:
+            gamediag::assertion(kPartySource, 0, "BtlCharaParty::getSkillTargetType");
+            return -1;
+    }
+}
+
+std::int32_t BtlCharaParty::findSkillSlot(std::int32_t skill) const {
+    if (!member_) return -1;
+    for (std::int32_t i = 0; i < member_->getSkillCount(); ++i)
+        if (member_->getSkill(i) == skill) return i;
+    return -1;
+}
+
+bool BtlCharaParty::hasLinkStatus() const {
+    for (std::int32_t id = 57; id <= 63; ++id)
+        if (statusA.has(id)) return true;
+    return false;
+}
+
+void BtlCharaParty::regenReserve(float dt) {
+    if (state[btl::STATE_ON_FIELD] || !isAlive()) return;
+    reserveHpTimer_ += dt;
+    reserveMpTimer_ += dt;
+    const std::int32_t hp = std::int32_t(reserveHpTimer_ / 20.0f);
+    const std::int32_t mp = std::int32_t(reserveMpTimer_ / 100.0f);
+    reserveHpTimer_ -= float(hp) * 20.0f;
+    reserveMpTimer_ -= float(mp) * 100.0f;
+    param[btl::PARAM_HP] = std::clamp(param[btl::PARAM_HP] + hp, 0, std::max(param[btl::PARAM_MAX_HP], 0));
+    param[btl::PARAM_MP] = std::clamp(param[btl::PARAM_MP] + mp, 0, std::max(param[btl::PARAM_MAX_MP], 0));
+}
+
+void BtlCharaParty::storeHpMp() {
+    if (!member_) return;
+    member_->param[0] = param[btl::PARAM_HP];
+    member_->param[1] = param[btl::PARAM_MP];
 }

@@ -31,8 +31,26 @@ public:
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
     void setCoreDriveUsed() override { coreDriveUsed_ = 1; }
-    void setUseItemSlot(std::int32_t slot) override { useItemSlot_ = slot; }
+    // Slots 0..3 only; another value is reported and changes nothing.
+    void setUseItemSlot(std::int32_t slot) override;
     std::int32_t getUseItemSlot() const override { return useItemSlot_; }
+    // ---- the member's skills
+    std::int32_t getSkill(std::int32_t i) const override;
+    std::int32_t getSkillCount() const override;
+    std::int32_t getSkillHitCheck(std::int32_t i) const override;
+    std::int32_t getSkillBreak(std::int32_t i) const override;
+    std::int32_t getSkillNameStrId(std::int32_t i) const override;
+    std::int32_t getSkillWt(std::int32_t i) const override;
+    // The side the skill aims at: 1 the monsters, 0 the party.
+    std::int32_t getSkillTargetType(std::int32_t i) const override;
+    std::int32_t findSkillSlot(std::int32_t skill) const override;
+    // Party marker statuses 57..63.
+    bool hasLinkStatus() const override;
+    // Off the front line a living member gains 1 HP every 20 and 1 MP
+    // every 100 time units.
+    void regenReserve(float dt) override;
+    // HP and MP back into the member's record.
+    void storeHpMp() override;
 
     std::int32_t getPartyIndex() const { return partyIndex_; }
     Party* getMember() const { return member_; }
@@ -41,6 +59,8 @@ private:
     std::int32_t partyIndex_;
     Party* member_ = nullptr;
     std::int32_t useItemSlot_ = -1;
+    float reserveHpTimer_ = 0.0f;
+    float reserveMpTimer_ = 0.0f;
     std::uint8_t fatalDriveUsed_ = 0;
     std::uint8_t coreDriveUsed_ = 0;
 };

@@ -66,6 +66,65 @@ TEST_F(BtlCharaPartyTest, TakesItsMemberAndTheTableRecord) {
     EXPECT_EQ(outside.getPartyRangeTag(), -1);
 }
 
+TEST_F(BtlCharaPartyTest, SkillSlotsItemSlotAndRecordWriteBack) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    Party* member = knight.getMember();
+    ASSERT_NE(member, nullptr);
+    member->skills = {40, 12, 7};
+    EXPECT_EQ(knight.getSkillCount(), 3);
+    EXPECT_EQ(knight.getSkill(1), 12);
+    EXPECT_EQ(knight.getSkill(3), -1);
+    EXPECT_EQ(knight.findSkillSlot(7), 2);
+    EXPECT_EQ(knight.findSkillSlot(8), -1);
+    EXPECT_EQ(knight.getSkillWt(3), 0);  // past the list
+    // A skill the table does not know aims nowhere.
+    EXPECT_EQ(knight.getSkillTargetType(3), -1);
+    EXPECT_NE(capture.text().find("BtlCharaParty::getSkillTargetType"), std::string::npos);
+
+    knight.setUseItemSlot(2);
+    knight.setUseItemSlot(4);
+    EXPECT_EQ(knight.getUseItemSlot(), 2);
+    EXPECT_NE(capture.text().find("BtlCharaParty::setUseItemSlot"), std::string::npos);
+
+    EXPECT_FALSE(knight.hasLinkStatus());
+    knight.getStatusA().add(60, 1, 0, 2);
+    EXPECT_TRUE(knight.hasLinkStatus());
+
+    knight.setRawParam(btl::PARAM_HP, 321);
+    knight.setRawParam(btl::PARAM_MP, 12);
+    knight.storeHpMp();
+    EXPECT_EQ(member->param[0], 321);
+    EXPECT_EQ(member->param[1], 12);
+    BtlCharaParty outside(&battle, 12);
+    outside.storeHpMp();  // no record: nothing
+    EXPECT_EQ(outside.getSkillCount(), 0);
+}
+
+TEST_F(BtlCharaPartyTest, ReserveMembersRegainHpAndMpOffTheFrontLine) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    knight.setRawParam(btl::PARAM_MAX_HP, 50);
+    knight.setRawParam(btl::PARAM_MAX_MP, 20);
+    knight.setRawParam(btl::PARAM_HP, 10);
+    knight.setRawParam(btl::PARAM_MP, 19);
+    knight.setFlag(btl::STATE_ALIVE, true);
+    knight.setFlag(btl::STATE_ON_FIELD, true);
+    knight.regenReserve(100.0f);  // in the front line: nothing
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 10);
+    knight.setFlag(btl::STATE_ON_FIELD, false);
+    knight.regenReserve(45.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 12);  // the remainder 5 stays
+    knight.regenReserve(15.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 13);
+    knight.regenReserve(240.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_MP), 20);  // capped at the maximum
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 25);
+    knight.setFlag(btl::STATE_ALIVE, false);
+    knight.regenReserve(100.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 25);
+}
+
 TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
     CharaData knightRecord;
     knightRecord.scale = 0.8f;
