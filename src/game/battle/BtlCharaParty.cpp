@@ -6,6 +6,7 @@
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
+#include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"
 
@@ -151,4 +152,31 @@ void BtlCharaParty::storeHpMp() {
     if (!member_) return;
     member_->param[0] = param[btl::PARAM_HP];
     member_->param[1] = param[btl::PARAM_MP];
+}
+
+bool BtlCharaParty::isSkillEnabled(std::int32_t i) const {
+    if (i == 0) return true;
+    return member_ && PartyDataManager::checkSkillEnable(partyIndex_, i, member_->level);
+}
+
+std::int32_t BtlCharaParty::getReplaceSkill(std::int32_t skill) const {
+    return PartyDataManager::getReplaceSkill(partyIndex_, skill);
+}
+
+std::int32_t BtlCharaParty::getMaxLevelSkillIndex(std::int32_t skill) const {
+    return PartyDataManager::getMaxLevelSkillIndex(partyIndex_, skill);
+}
+
+bool BtlCharaParty::isExtraSkill(std::int32_t i) const { return PartyDataManager::isExtraSkill(partyIndex_, i); }
+
+bool BtlCharaParty::isShiftSkill(std::int32_t i) const { return PartyDataManager::isShiftSkill(partyIndex_, i); }
+
+bool BtlCharaParty::hasActionOrderData(std::int32_t skill) const {
+    if (skill < 0 || partyIndex_ < 0 || partyIndex_ > 9) return false;
+    const PartyXml* xml = PartyXml::peekInstance();
+    const std::vector<PartyActionOrderData>* orders = xml ? xml->getPartyActionOrderData(partyIndex_) : nullptr;
+    if (!orders) return false;
+    for (const PartyActionOrderData& o : *orders)
+        if (o.skillNo == skill) return true;
+    return false;
 }

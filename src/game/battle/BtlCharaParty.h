@@ -44,6 +44,13 @@ public:
     // The side the skill aims at: 1 the monsters, 0 the party.
     std::int32_t getSkillTargetType(std::int32_t i) const override;
     std::int32_t findSkillSlot(std::int32_t skill) const override;
+    // By the party table's skill records of the party index.
+    bool isSkillEnabled(std::int32_t i) const override;
+    std::int32_t getReplaceSkill(std::int32_t skill) const override;
+    std::int32_t getMaxLevelSkillIndex(std::int32_t skill) const override;
+    bool isExtraSkill(std::int32_t i) const override;
+    bool isShiftSkill(std::int32_t i) const override;
+    bool hasActionOrderData(std::int32_t skill) const override;
     // Party marker statuses 57..63.
     bool hasLinkStatus() const override;
     // Off the front line a living member gains 1 HP every 20 and 1 MP

@@ -22,10 +22,19 @@ protected:
         const std::vector<itemwriter::Row> parties = {
             {{"charaTag", "CHARA_ALCHEMIST"}, {"alchemist", "true"}, {"partyRangeTag", "PARTY_RANGE_LONG"}},
             {{"charaTag", "CHARA_KNIGHT"}, {"partyRangeTag", "PARTY_RANGE_SHORT"}}};
+        // The knight's skills: a starting one, one from level 20 replacing
+        // it (its fatal drive), and the shift skill; one action order.
+        std::vector<std::vector<itemwriter::Row>> files(PartyXml::kFileCount);
+        files[0] = parties;
+        files[3] = {{{"charaTag", "CHARA_KNIGHT"}, {"skillTag", "SKILL_GEN_010"}, {"lv", "1"}, {"endLv", "255"}},
+                    {{"skillTag", "SKILL_GEN_011"}, {"lv", "20"}, {"endLv", "255"}, {"original", "0"}},
+                    {{"skillTag", "SKILL_GEN_012"}, {"lv", "1"}, {"endLv", "5"}}};
+        // Extra-skill rows stand at their party slot.
+        files[4] = {{}, {{"party", "PARTY_KNIGHT"}, {"extra_skill", "SKILL_GEN_011"}, {"shift_skill", "SKILL_GEN_012"}}};
+        files[6] = {{{"party_tag", "PARTY_KNIGHT"}, {"skill_no", "1"}}};
         for (int i = 0; i < PartyXml::kFileCount; ++i)
-            reader.put(
-                std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
-                itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+            reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                       itemwriter::encode(itemwriter::xmlTable(files[std::size_t(i)])));
         ASSERT_TRUE(PartyXml::getInstance()->loadAll());
         UserDataParty::reset();
     }
@@ -99,6 +108,29 @@ TEST_F(BtlCharaPartyTest, SkillSlotsItemSlotAndRecordWriteBack) {
     BtlCharaParty outside(&battle, 12);
     outside.storeHpMp();  // no record: nothing
     EXPECT_EQ(outside.getSkillCount(), 0);
+}
+
+TEST_F(BtlCharaPartyTest, SkillRecordsOfThePartyTableDecide) {
+    UserDataParty::getParty(1)->level = 7;
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    EXPECT_TRUE(knight.isSkillEnabled(0));
+    EXPECT_FALSE(knight.isSkillEnabled(1));  // from level 20
+    EXPECT_FALSE(knight.isSkillEnabled(2));  // up to level 5
+    EXPECT_FALSE(knight.isSkillEnabled(3));  // no record
+    knight.getMember()->level = 25;
+    EXPECT_TRUE(knight.isSkillEnabled(1));
+    EXPECT_EQ(knight.getReplaceSkill(1), 0);
+    EXPECT_EQ(knight.getReplaceSkill(2), 2);
+    EXPECT_TRUE(knight.isExtraSkill(1));
+    EXPECT_FALSE(knight.isExtraSkill(0));
+    EXPECT_TRUE(knight.isShiftSkill(2));
+    EXPECT_TRUE(knight.hasActionOrderData(1));
+    EXPECT_FALSE(knight.hasActionOrderData(0));
+    EXPECT_FALSE(knight.hasActionOrderData(-1));
+    BtlCharaParty alchemist(&battle, 0);
+    EXPECT_FALSE(alchemist.isExtraSkill(1));
+    EXPECT_FALSE(alchemist.hasActionOrderData(1));
 }
 
 TEST_F(BtlCharaPartyTest, ReserveMembersRegainHpAndMpOffTheFrontLine) {
