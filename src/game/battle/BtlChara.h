@@ -695,6 +695,8 @@ public:
     void playLeaveMotion();
     // Party members strike their victory pose.
     void playPartyPose();
+    // A monster charging a special action waits in its special stance.
+    void playSpecialWait();
     // ---- status displays
     void setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle);
     void updateStatusDisplays();

@@ -71,7 +71,9 @@ void BtlChara::setDisp(bool show) {
 
 void BtlChara::playIdleMotion(bool blend) {
     playIdleFace();
-    if (chara) chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
+    if (!chara) return;
+    chara->clearMotionQueue();
+    chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
 }
 
 void BtlChara::playIdleFace() { services().setFace(this, getIdleMotion()); }
@@ -117,7 +119,15 @@ void BtlChara::playLeaveMotion() { playIdleFace(); }
 
 void BtlChara::playPartyPose() {
     if (getBtlCharaType() != 0 || !chara) return;
+    chara->clearMotionQueue();
     chara->setMotionBlend(1072, -1, 0.3f);
+}
+
+void BtlChara::playSpecialWait() {
+    if (!isMonster() || !chara || !services().isCharaActionSpecial(this)) return;
+    chara->clearMotionQueue();
+    const bool fixedLevel = isBoss() && services().getCommandMode() != 2;
+    chara->setMotionBlend(fixedLevel ? 1071 : 1051, -1, 0.0f);
 }
 
 void BtlChara::setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle) {

@@ -211,6 +211,13 @@ public:
         (void)chara;
         return false;
     }
+    // The character's action manager is in its special (charging) mode.
+    virtual bool isCharaActionSpecial(BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
+    // The battle command manager's present command mode.
+    virtual std::int32_t getCommandMode() { return 0; }
 
     // ---- events, performances and the camera
     // A command offered to the running game modes with frame time 0.

@@ -269,6 +269,56 @@ TEST(BtlCharaUpdate, IdleReturnsWhenThePresentMotionHasRunItsCourse) {
     }
 }
 
+// A monster of fixed level or not, and the special mode of its action
+// manager as the battle reports it.
+class WaitingMonster : public TestChara {
+public:
+    explicit WaitingMonster(bool fixed) : TestChara(1), fixed(fixed) {}
+    bool isBoss() const override { return fixed; }
+    bool fixed;
+};
+
+TEST(BtlCharaMotions, SpecialWaitByLevelKindAndCommandMode) {
+    struct SpecialServices : RecordingServices {
+        bool isCharaActionSpecial(BtlChara*) override { return special; }
+        std::int32_t getCommandMode() override { return mode; }
+        bool special = true;
+        std::int32_t mode = 0;
+    };
+    struct Row {
+        bool fixed;
+        bool special;
+        std::int32_t mode;
+        std::int32_t motion;  // -1: nothing plays
+    };
+    const Row rows[] = {
+        {true, true, 0, 1071}, {true, true, 2, 1051}, {false, true, 0, 1051}, {true, false, 0, -1},
+    };
+    for (const Row& r : rows) {
+        SpecialServices services;
+        services.special = r.special;
+        services.mode = r.mode;
+        Chara model;
+        for (std::int32_t m : {1051, 1071}) model.addMotionListEntry(m);
+        model.motionQueue.push_back({1000, 0, 0.0f});
+        WaitingMonster monster(r.fixed);
+        monster.setChara(&model);
+        monster.playSpecialWait();
+        EXPECT_EQ(model.playingMotion, r.motion) << r.fixed << r.special << r.mode;
+        EXPECT_EQ(model.motionQueue.empty(), r.motion != -1);
+        monster.setChara(nullptr);
+    }
+    // Party members never take the special stance.
+    SpecialServices services;
+    Chara model;
+    model.addMotionListEntry(1051);
+    TestChara party(0);
+    party.setChara(&model);
+    party.playSpecialWait();
+    EXPECT_EQ(model.playingMotion, -1);
+    party.setChara(nullptr);
+}
+
 struct FaceServices : RecordingServices {
     void setFace(BtlChara*, std::int32_t face) override { faces.push_back(face); }
     std::vector<std::int32_t> faces;
