@@ -4,6 +4,7 @@
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/SkillUtil.h"
+#include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
 #include "game/data/party/PartyDataManager.h"
@@ -38,6 +39,30 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     if (!member_) return;
     initParam();
     enableEffectSlots();
+}
+
+bool BtlCharaParty::asyncAttach() {
+    const bool wasAttached = isAttached();
+    const bool ready = BtlChara::asyncAttach();
+    if (!ready || wasAttached || !chara) return ready;
+    chara->playMotion(1000, -1, 0.0f);
+    const std::int32_t point = battle ? battle->getInitSettingPoint(partySlot, 0) : -1;
+    float p[3];
+    if (partySlot == 0 || partySlot == 2) {
+        if (GameModeBattle::getFieldPointPos(point, p)) {
+            p[2] += 500.0f;
+            setPos(0, p, false);
+        }
+        chara->setRotation(Vector4{defaultRotation[0], defaultRotation[1], defaultRotation[2], 0.0f});
+        chara->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+    } else if (partySlot == 1) {
+        if (GameModeBattle::getFieldPointPos(point, p)) setPos(0, p, false);
+    } else {
+        gamediag::assertion(kPartySource, 0, "BtlCharaParty::asyncAttach");
+    }
+    state[btl::STATE_ON_FIELD] = partySlot < 3 ? 1 : 0;
+    if (partySlot >= 3 || partySlot < 0) chara->motionPlaying = false;
+    return ready;
 }
 
 std::int32_t BtlCharaParty::initParam() {

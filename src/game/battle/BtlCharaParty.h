@@ -18,6 +18,9 @@ public:
     BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex);
 
     std::int32_t getBtlCharaType() const override { return 0; }
+    // Once the model first attaches: the idle motion, the start stand of the
+    // battle slot (the outer slots 500 further back), the front-line mark.
+    bool asyncAttach() override;
     std::int32_t initParam() override;
     // From the party table's record of the party index; false and -1 above 9.
     bool isAlchemist() const override;

@@ -5,6 +5,8 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaParty.h"
+#include "game/battle/BtlXml.h"
+#include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
 #include "game/chara/Party.h"
 #include "game/data/TableFixture.h"
@@ -131,6 +133,43 @@ TEST_F(BtlCharaPartyTest, SkillRecordsOfThePartyTableDecide) {
     BtlCharaParty alchemist(&battle, 0);
     EXPECT_FALSE(alchemist.isExtraSkill(1));
     EXPECT_FALSE(alchemist.hasActionOrderData(1));
+}
+
+TEST_F(BtlCharaPartyTest, FirstAttachPlacesTheMemberAtItsStartStand) {
+    // Start point row 0: party slots on points 9, 8 and 10.
+    std::vector<itemwriter::Row> points(8, itemwriter::Row{});
+    points[0] = {{"party_0", "9"}, {"party_1", "8"}, {"party_2", "10"}};
+    reader.put("ROOT:" + BtlXml::getFilePath(BtlXml::kInitPoint) + ".e",
+               itemwriter::encode(itemwriter::xmlTable(points)));
+    ASSERT_TRUE(BtlXml::getInstance()->loadInitPoint());
+    GameModeBattle battle;
+    battle.setInitPointIndex(0);
+    struct Case {
+        std::int32_t slot;
+        float x, z;
+        bool onField;
+    };
+    // Point 9 is the centre, 8 lies 500 to the left, 10 500 to the right.
+    for (const Case& c : {Case{0, 0.0f, 500.0f, true}, Case{1, -500.0f, 0.0f, true}, Case{2, 500.0f, 500.0f, true},
+                          Case{3, 0.0f, 0.0f, false}}) {
+        SCOPED_TRACE(c.slot);
+        BtlCharaParty knight(&battle, 1);
+        knight.setPartySlot(c.slot);
+        ASSERT_FALSE(knight.isAttached());
+        EXPECT_TRUE(knight.asyncAttach());
+        const Vector3& at = knight.getChara()->getWorldPosition();
+        EXPECT_FLOAT_EQ(at.x, c.x);
+        EXPECT_FLOAT_EQ(at.z, c.z);
+        EXPECT_EQ(knight.getFlag(btl::STATE_ON_FIELD), c.onField);
+        EXPECT_EQ(knight.getChara()->playingMotion, 1000);
+        // Later polls leave the member where it stands.
+        const float away[3] = {7.0f, 0.0f, 7.0f};
+        knight.setPos(0, away, false);
+        EXPECT_TRUE(knight.asyncAttach());
+        EXPECT_FLOAT_EQ(knight.getChara()->getWorldPosition().x, 7.0f);
+    }
+    EXPECT_NE(capture.text().find("BtlCharaParty::asyncAttach"), std::string::npos);
+    BtlXml::deleteInstance();
 }
 
 TEST_F(BtlCharaPartyTest, ReserveMembersRegainHpAndMpOffTheFrontLine) {
