@@ -4,6 +4,8 @@
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/SkillUtil.h"
+#include "game/data/battle/SkillXml.h"
+#include "game/item/ItemData.h"
 #include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
@@ -204,4 +206,26 @@ bool BtlCharaParty::hasActionOrderData(std::int32_t skill) const {
     for (const PartyActionOrderData& o : *orders)
         if (o.skillNo == skill) return true;
     return false;
+}
+
+void BtlCharaParty::collectEffects(std::vector<EffectValueRange>& out, std::int32_t id) const {
+    if (!member_ || id < 0) return;
+    std::vector<ITEM_EFFECT_ACT> acts;
+    member_->collectBattleActs(acts, id, 0);
+    for (const ITEM_EFFECT_ACT& a : acts)
+        out.push_back(EffectValueRange{std::int32_t(a.actTag), std::int32_t(a.attTag), a.min1, a.max1, a.min2, a.max2});
+}
+
+void BtlCharaParty::collectEffectMap(std::vector<EffectValueRange>& out, std::int32_t id) const {
+    collectEffects(out, id);
+}
+
+bool BtlCharaParty::hasEffect(std::int32_t id) const {
+    std::vector<EffectValueRange> acts;
+    collectEffects(acts, id);
+    return !acts.empty();
+}
+
+std::int32_t BtlCharaParty::getEffectValue(std::int32_t id, std::int32_t index) const {
+    return member_ && id >= 0 ? member_->getBattleEffect(id, index) : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/battle/BtlChara.h"
 
@@ -37,6 +38,11 @@ public:
     // Slots 0..3 only; another value is reported and changes nothing.
     void setUseItemSlot(std::int32_t slot) override;
     std::int32_t getUseItemSlot() const override { return useItemSlot_; }
+    // ---- effects of the member's counted skills and equipment
+    bool hasEffect(std::int32_t id) const override;
+    std::int32_t getEffectValue(std::int32_t id, std::int32_t index) const override;
+    void collectEffectMap(std::vector<EffectValueRange>& out, std::int32_t id) const override;
+    void collectEffects(std::vector<EffectValueRange>& out, std::int32_t id) const override;
     // ---- the member's skills
     std::int32_t getSkill(std::int32_t i) const override;
     std::int32_t getSkillCount() const override;

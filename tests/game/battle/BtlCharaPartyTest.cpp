@@ -10,6 +10,8 @@
 #include "game/chara/CharaCreator.h"
 #include "game/chara/Party.h"
 #include "game/data/TableFixture.h"
+#include "game/data/ConvertTagName.h"
+#include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
@@ -170,6 +172,40 @@ TEST_F(BtlCharaPartyTest, FirstAttachPlacesTheMemberAtItsStartStand) {
     }
     EXPECT_NE(capture.text().find("BtlCharaParty::asyncAttach"), std::string::npos);
     BtlXml::deleteInstance();
+}
+
+TEST_F(BtlCharaPartyTest, EffectsComeFromTheMembersCountedSkills) {
+    // Skill 0 raises attack by 3, skill 1 speed by 4.
+    const auto put = [this](const char* path, const std::vector<itemwriter::Row>& rows) {
+        reader.put(std::string("ROOT:") + path + ".e", itemwriter::encode(itemwriter::xmlTable(rows)));
+    };
+    put(SkillXml::kSkillPath,
+        {{{"act_tag_0", "ACT_PLUS_ATK"}, {"param_min_0_0", "3"}, {"param_max_0_0", "3"}},
+         {{"act_tag_0", "ACT_PLUS_SPD"}, {"param_min_0_0", "4"}, {"param_max_0_0", "4"}}});
+    for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
+                             SkillXml::kStatusTimePath})
+        put(path, {});
+    SkillXml::destroyInstance();
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    // Entry 0 of the member's list always counts; entry 1 has no record
+    // that unlocks it.
+    knight.getMember()->skills = {0, 1};
+    const std::int32_t atk = convertTagName::convertAct("ACT_PLUS_ATK");
+    const std::int32_t spd = convertTagName::convertAct("ACT_PLUS_SPD");
+    EXPECT_TRUE(knight.hasEffect(atk));
+    EXPECT_EQ(knight.getEffectValue(atk, 0), 3);
+    std::vector<EffectValueRange> acts;
+    knight.collectEffects(acts, atk);
+    ASSERT_EQ(acts.size(), 1u);
+    EXPECT_EQ(acts[0].min0, 3);
+    EXPECT_FALSE(knight.hasEffect(spd));
+    EXPECT_EQ(knight.getEffectValue(spd, 0), 0);
+    EXPECT_FALSE(knight.hasEffect(-1));
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_FALSE(outside.hasEffect(atk));
+    SkillXml::destroyInstance();
 }
 
 TEST_F(BtlCharaPartyTest, ReserveMembersRegainHpAndMpOffTheFrontLine) {
