@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
@@ -228,4 +229,28 @@ bool BtlCharaParty::hasEffect(std::int32_t id) const {
 
 std::int32_t BtlCharaParty::getEffectValue(std::int32_t id, std::int32_t index) const {
     return member_ && id >= 0 ? member_->getBattleEffect(id, index) : 0;
+}
+
+bool BtlCharaParty::tryEndure() {
+    if (param[btl::PARAM_HP] > 0 || state[btl::STATE_HP_ONE]) return false;
+    std::int32_t chance = std::min(getParam(btl::PARAM_ENDURE), 75);
+    constexpr std::int32_t kEndureStatus = 27;
+    if (statusA.has(kEndureStatus) || statusB.has(kEndureStatus)) {
+        chance = 100;
+        removeStatusA(kEndureStatus);
+        removeStatusB(kEndureStatus);
+    }
+    if (!randPercent(chance)) return false;
+    state[btl::STATE_HP_ONE] = 1;
+    param[btl::PARAM_HP] = 1;
+    return true;
+}
+
+void BtlCharaParty::onPartyTurn() {
+    if (!state[btl::STATE_PARTY_TURN]) return;
+    const bool changed = stepStatusA();
+    state[btl::STATE_PARTY_TURN] = 0;
+    constexpr std::int32_t kBreakRefillEffect = 492;
+    if (changed && param[btl::PARAM_BREAK] >= 1 && hasEffect(kBreakRefillEffect))
+        addBreakGauge(getEffectValue(kBreakRefillEffect, 0));
 }

@@ -65,6 +65,12 @@ public:
     // Off the front line a living member gains 1 HP every 20 and 1 MP
     // every 100 time units.
     void regenReserve(float dt) override;
+    // A fallen member may hold on with 1 HP: by its endurance (at most 75
+    // percent), certainly while status 27 lasts (which it uses up).
+    bool tryEndure() override;
+    // The member's own turn steps its first status list once; a change lets
+    // effect 492 refill the break gauge.
+    void onPartyTurn() override;
     // HP and MP back into the member's record.
     void storeHpMp() override;
 

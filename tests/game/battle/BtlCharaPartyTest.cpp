@@ -208,6 +208,27 @@ TEST_F(BtlCharaPartyTest, EffectsComeFromTheMembersCountedSkills) {
     SkillXml::destroyInstance();
 }
 
+TEST_F(BtlCharaPartyTest, EnduranceHoldsOnWithOneHp) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    knight.setRawParam(btl::PARAM_ENDURE, 0);
+    knight.setRawParam(btl::PARAM_HP, 5);
+    EXPECT_FALSE(knight.tryEndure());  // still standing
+    knight.setRawParam(btl::PARAM_HP, 0);
+    EXPECT_FALSE(knight.tryEndure());  // no endurance
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 0);
+    // Status 27 makes it certain and is used up.
+    knight.getStatusA().add(27, 1, 0, 3);
+    EXPECT_TRUE(knight.tryEndure());
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 1);
+    EXPECT_TRUE(knight.getFlag(btl::STATE_HP_ONE));
+    EXPECT_FALSE(knight.hasStatus(27));
+    // Once held on, never twice in a row.
+    knight.setRawParam(btl::PARAM_HP, 0);
+    knight.getStatusA().add(27, 1, 0, 3);
+    EXPECT_FALSE(knight.tryEndure());
+}
+
 TEST_F(BtlCharaPartyTest, ReserveMembersRegainHpAndMpOffTheFrontLine) {
     GameModeBattle battle;
     BtlCharaParty knight(&battle, 1);
