@@ -8,7 +8,7 @@
 
 namespace {
 
-struct AttrRow {
+struct ActAttrRow {
     std::uint8_t flags[BtlActAttr::kFlagCount] = {};
     std::uint32_t cap = BtlActAttr::kDefaultPowerCap;
 };
@@ -27,8 +27,8 @@ const GivenRow kGivenRows[] = {
 #undef ACT_ATTR_ROW
 #undef FLAGS
 
-AttrRow makeRow(const GivenRow& given) {
-    AttrRow row;
+ActAttrRow makeRow(const GivenRow& given) {
+    ActAttrRow row;
     for (int f : given.flags)
         if (f >= 0 && f < BtlActAttr::kFlagCount) row.flags[f] = 1;
     row.cap = given.cap;
@@ -44,12 +44,12 @@ const GivenRow* findGiven(const char* kind) {
 bool startsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
 struct AttrTable {
-    AttrRow rows[BtlActAttr::kKindCount];
+    ActAttrRow rows[BtlActAttr::kKindCount];
     AttrTable() {
         // Families follow their telling row: ailments, raises and falls.
-        const AttrRow ailment = makeRow(*findGiven("ACT_BAD_SLEEP"));
-        const AttrRow raise = makeRow(*findGiven("ACT_PLUS_ATK"));
-        const AttrRow fall = makeRow(*findGiven("ACT_MINUS_ATK"));
+        const ActAttrRow ailment = makeRow(*findGiven("ACT_BAD_SLEEP"));
+        const ActAttrRow raise = makeRow(*findGiven("ACT_PLUS_ATK"));
+        const ActAttrRow fall = makeRow(*findGiven("ACT_MINUS_ATK"));
         const convertTagName::TagList& names = convertTagName::lists::Act;
         for (std::int32_t k = 0; k < BtlActAttr::kKindCount && k < names.count; ++k) {
             const char* name = names.names[k];
@@ -66,7 +66,7 @@ struct AttrTable {
     }
 };
 
-const AttrTable& table() {
+const AttrTable& actAttrTable() {
     static const AttrTable t;
     return t;
 }
@@ -77,12 +77,12 @@ namespace BtlActAttr {
 
 bool getFlag(std::int32_t kind, std::int32_t flag) {
     if (kind < 0 || kind >= kKindCount || flag < 0 || flag >= kFlagCount) return false;
-    return table().rows[kind].flags[flag] != 0;
+    return actAttrTable().rows[kind].flags[flag] != 0;
 }
 
 std::uint32_t getPowerCap(std::int32_t kind) {
     if (kind < 0 || kind >= kKindCount) return kDefaultPowerCap;
-    return table().rows[kind].cap;
+    return actAttrTable().rows[kind].cap;
 }
 
 }  // namespace BtlActAttr
