@@ -23,6 +23,8 @@ class Chara;
 class GameModeBattle;
 class EventExecBtlChara;
 class BtlCharaActionMgr;
+class BtlCharaAction;
+class BtlCharaActionList;
 class BtlCharaFacialMgr;
 class BtlCharaFieldPointMove;
 class BtlDamageData;
@@ -505,6 +507,32 @@ public:
     bool isAttached() const { return attached != 0; }
     void setAttached(bool on) { attached = on ? 1 : 0; }
 
+    // ================= actions
+    // The action list (created on first use) and the action manager.
+    BtlCharaActionList& getActionList();
+    BtlCharaActionMgr* getActionMgr() const { return actionMgr; }
+    std::uint32_t getActionSerial() { return ++actionSerial; }
+    // Executes an action: references, turn record, the action itself, the
+    // actions left in the turn and the characters it reached.
+    void execAction(BtlCharaAction* action, bool flag);
+    bool execActionAt(std::int32_t index);
+    void execActionById(std::uint32_t id);
+    BtlCharaAction* getNextAction() const;
+    void popAction();
+    // Empties the action list, resets the action manager's charge and the
+    // actions left.
+    void clearActions();
+    // Empties the command queues of the character's executors and removes
+    // its children.
+    void clearEventQueues();
+    // Action-manager forwards.
+    void execAttackChain();
+    void execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
+                        BtlChara* partner);
+    std::int32_t getControlMode() const;
+    bool hasPendingCommand() const;
+    std::uint32_t getFirstQueuedSkill() const;
+
     // ================= parameters =================
     // The effective value: stored value plus its passive addition, clamped.
     std::int32_t getParam(std::int32_t index) const;
@@ -768,6 +796,8 @@ protected:
     BtlCharaActionMgr* actionMgr = nullptr;
     BtlCharaFacialMgr* facial = nullptr;
     BtlCharaFieldPointMove* fieldPointMove = nullptr;
+    std::unique_ptr<BtlCharaActionList> actionList;
+    std::uint32_t actionSerial = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.
     std::uint32_t residentEffects[18];
