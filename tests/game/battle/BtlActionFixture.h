@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageRequest.h"
 #include "game/battle/BtlExecMacro.h"
+#include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
 #include "game/data/battle/EnemyFixture.h"
 #include "game/data/battle/SkillXml.h"
@@ -65,6 +67,14 @@ public:
     std::int32_t getSkill(std::int32_t i) const override { return i >= 0 && i < 4 ? i : -1; }
     bool isSetCoreItem(std::int32_t) const override { return false; }
     bool hasActionOrderData(std::int32_t) const override { return false; }
+    std::int32_t getSkillTargetType(std::int32_t i) const override { return SkillUtil::getTargetType(getSkill(i)); }
+    bool hasEffect(std::int32_t id) const override { return effects.count(id) != 0; }
+    std::int32_t getEffectValue(std::int32_t id, std::int32_t) const override {
+        const auto it = effects.find(id);
+        return it == effects.end() ? 0 : it->second;
+    }
+    void setHp(std::int32_t hp) { baseParam[1] = param[1] = hp; }
+    void setParamValue(std::int32_t index, std::int32_t value) { baseParam[index] = param[index] = value; }
     void place(float x, float z) {
         const float p[3] = {x, 0.0f, z};
         setHomePos(p);
@@ -74,6 +84,7 @@ public:
 
     Chara model;
     std::int32_t side;
+    std::map<std::int32_t, std::int32_t> effects;
 };
 
 // Routes the battle's commands the way the battle's executors will.
@@ -142,6 +153,15 @@ public:
     }
     void setChargeWait(std::int32_t serial, float wait) override { chargeWaits.push_back({serial, std::int32_t(wait)}); }
     void setInputActive(bool on) override { inputs.push_back(on); }
+    std::uint32_t playEffect(std::int32_t id, const float*, const float*) override {
+        played.push_back(id);
+        return nextHandle++;
+    }
+    void stopEffect(std::uint32_t handle) override { stopped.push_back(handle); }
+    std::int32_t getAreaOf(const BtlChara* c) override {
+        const auto it = areas.find(c);
+        return it == areas.end() ? -1 : it->second;
+    }
 
     BtlActionServices* previous;
     std::vector<Lock> locks;
@@ -150,6 +170,10 @@ public:
     std::vector<Lock> chargeWaits;
     std::vector<bool> inputs;
     int unlockAlls = 0;
+    std::vector<std::int32_t> played;
+    std::vector<std::uint32_t> stopped;
+    std::uint32_t nextHandle = 100;
+    std::map<const BtlChara*, std::int32_t> areas;
 };
 
 // Each hit takes 10 HP from every target of the request.
