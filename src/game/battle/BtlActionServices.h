@@ -66,6 +66,13 @@ public:
         (void)targetId;
     }
 
+    // An escape was tried (the battle's escape count; a success ends the
+    // battle as an escape).
+    virtual void onEscape(BtlChara* chara, bool success) {
+        (void)chara;
+        (void)success;
+    }
+
     // ---- command input
     virtual bool isCommandPaused() { return false; }
     virtual void setInputActive(bool on) { (void)on; }

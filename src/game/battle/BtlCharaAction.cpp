@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/app/mode/GameModeManager.h"
@@ -16,6 +17,8 @@
 #include "game/data/GameDiag.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemXml.h"
+#include "engine/core/Random.h"
+#include "game/data/battle/SkillXml.h"
 
 namespace {
 
@@ -188,6 +191,44 @@ bool BtlCharaActionSkill::isSelfOnly() const {
     return targetClass == 0 && reviveKind == 0;
 }
 
+std::vector<std::int32_t> BtlCharaActionSkill::getMultiTime(const EffectValueRange& act) {
+    std::vector<std::int32_t> pool;
+    for (std::int32_t id = act.min0; id <= act.max0; ++id) pool.push_back(id);
+    const std::int32_t n = randRange(act.min1, act.max1);
+    if (n < 1) return pool;
+    std::vector<std::int32_t> drawn;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (pool.empty()) {
+            gamediag::assertion("BtlCharaActionSkill", 648, "BtlCharaActionSkill::getMultiTime");
+            break;
+        }
+        const std::size_t at = std::size_t(std::rand()) % pool.size();
+        drawn.push_back(pool[at]);
+        pool.erase(pool.begin() + std::ptrdiff_t(at));
+    }
+    return drawn;
+}
+
+void BtlCharaActionSkill::addFollowUps() {
+    const std::int32_t side = chara->getBtlCharaType();
+    bool added = false;
+    auto add = [&](std::int32_t id, std::int32_t slot) {
+        if (!SkillUtil::findSkillTimeCard(id, side)) return;
+        actionServices().addTimeCard(chara, slot, targetId);
+        added = true;
+    };
+    std::vector<EffectValueRange> acts;
+    SkillUtil::collectActs(activeSkillId, 173, acts);
+    if (acts.empty()) add(activeSkillId, skillSlot);
+    for (const EffectValueRange& act : acts)
+        for (std::int32_t id : getMultiTime(act)) add(id, chara->findSkillSlot(id));
+    if (added && chara->hasEffect(302)) {
+        const std::int32_t heal =
+            std::int32_t(std::int64_t(chara->getEffectValue(302, 0)) * chara->getParam(btl::PARAM_MAX_HP) / 100);
+        chara->addHp(heal);
+    }
+}
+
 void BtlCharaActionSkill::execMacro() {
     if (!chara) return;
     if (SkillUtil::isCommon(activeSkillId)) {
@@ -240,7 +281,10 @@ void BtlCharaActionSkill::exec() {
     request.attackStyle = getAttackStyle();
     BtlHitExecutor::get().setData(request);
 
-    if (delay < 1) execMacro();
+    if (delay < 1) {
+        addFollowUps();
+        execMacro();
+    }
     if (analyzer) record.totalHits = analyzer->getCount();
     BtlExecMacro::waitEvents();
 }
@@ -323,6 +367,7 @@ void BtlCharaActionWait::exec() {
 
 void BtlCharaActionEscape::exec() {
     if (escapeMode == 1) BtlExecMacro::numbered(chara, BtlExecMacro::NUM_ESCAPE);
+    actionServices().onEscape(chara, escapeMode == 1);
 }
 
 // ============================================================ list

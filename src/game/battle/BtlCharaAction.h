@@ -13,6 +13,7 @@
 
 class BtlChara;
 class BtlTargetMgr;
+struct EffectValueRange;
 class GameModeBattle;
 
 namespace btl {
@@ -117,6 +118,10 @@ public:
     bool isSelfOnly() const override;
     // Starts the performance (not waited for).
     void execMacro();
+    // The follow-up time cards of the skill enter the turn order.
+    void addFollowUps();
+    // The ids a multi-time-card act draws.
+    static std::vector<std::int32_t> getMultiTime(const EffectValueRange& act);
 
     std::int32_t skillSlot;
     std::int32_t skillId;

@@ -1,5 +1,6 @@
 #include "game/battle/BtlCharaActionMgr.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -17,6 +18,8 @@
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
+#include "game/data/party/PartyDataManager.h"
+#include "game/data/party/PartyXml.h"
 
 namespace {
 
@@ -455,7 +458,9 @@ void BtlCharaActionMgr::enterBeforeSkill() {
     } else {
         assertion("BtlCharaActionMgr::setupBeforeSkill");
         changeMode(MODE_WAIT);
+        return;
     }
+    if (isAutoHealExec()) chara->execTurnStart();
 }
 
 void BtlCharaActionMgr::enterCharaChange() {
@@ -627,9 +632,35 @@ std::int32_t BtlCharaActionMgr::updateBeforeExec(float dt) {
 // ============================================================ mode 8
 
 const char* BtlCharaActionMgr::getFixMacroFile() const {
-    // The plain attack's step performance comes with the party records of
-    // the chain; until then the action picks its own.
-    return nullptr;
+    if (execCommand.kind != btl::CMD_SKILL || execCommand.id != 0 || !chara->isParty()) return nullptr;
+    const std::int32_t step = std::max(services().getChainCount(chara), 0);
+    if (step > 4) {
+        assertion("BtlCharaActionMgr::getFixMacroFile");
+        return nullptr;
+    }
+    const PartyChainSkillData* record = PartyDataManager::getChainSkill(chara->getCharaIndex());
+    if (!record || record->macro[step].empty()) return nullptr;
+    return record->macro[step].c_str();
+}
+
+bool BtlCharaActionMgr::isAutoHealExec() const {
+    if (!chara || !chara->getFlag(btl::STATE_ALIVE)) return false;
+    const std::int32_t next = getMode();
+    if (next == MODE_BEFORE_ITEM_RUSH) {
+        if (rushList.empty()) {
+            assertion("BtlCharaActionMgr::isAutoHealExec");
+            return false;
+        }
+        const BtlCommandData& front = rushList.front();
+        return front.kind != btl::CMD_CORE_DRIVE && !(front.isRush && !front.isRushFirst);
+    }
+    if (next == MODE_CHARA_CHANGE) return false;
+    if (next == MODE_BEFORE_ACTION_ORDER) {
+        if (orderList.empty()) assertion("BtlCharaActionMgr::isAutoHealExec");
+        return true;
+    }
+    // A chained step is not a turn start.
+    return services().getChainCount(chara) <= 0;
 }
 
 BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFile) {

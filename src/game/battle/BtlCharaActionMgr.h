@@ -178,6 +178,9 @@ private:
     void setStateFlagOthers(std::int32_t flag, bool on);
     void clearExecCommand();
     const char* getFixMacroFile() const;
+    // Whether the character's turn-start processing runs for the step the
+    // before-set-up chose.
+    bool isAutoHealExec() const;
 
     GameModeBattle* battle;
     std::unique_ptr<UtilMode<BtlCharaActionMgr>> mode;

@@ -31,6 +31,13 @@ constexpr std::uint32_t kMotionLoopClear = 0x7300002Du;
 constexpr std::uint32_t kMotionLoopType = 0x730000D4u;
 constexpr std::uint32_t kMotionLoopAdd = 0x7300002Cu;
 constexpr std::uint32_t kMotionSetTime = 0x73000025u;
+constexpr std::uint32_t kSetTimeEffect = 0x75000090u;
+constexpr std::uint32_t kCharaSetDisp = 0x73000037u;
+constexpr std::uint32_t kCharaMotionWait = 0x73000024u;
+constexpr std::uint32_t kCharaTimeWait = 0x73000001u;
+constexpr std::uint32_t kCameraTypeSet = 0x74000001u;
+constexpr std::uint32_t kCameraPresetSet = 0x74000036u;
+constexpr std::uint32_t kRefActorWord = 10000;
 
 std::uint32_t word(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -220,5 +227,47 @@ void idleMotionMacro(BtlChara* chara) {
                                  kMotionSetTime, ref, word(-1)}),
                false);
 }
+
+void timeEffectOnMacro() {
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t n : {1u, 2u, 3u, 4u}) words.insert(words.end(), {kSetTimeEffect, n, 100, 100, 1, 0, 1});
+    execAtOnce(words, true);
+}
+
+void timeEffectOffMacro() {
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t n : {1u, 3u, 4u}) words.insert(words.end(), {kSetTimeEffect, n, 0, 0, 1, 0, 1});
+    execAtOnce(words, true);
+}
+
+void hideMacro(BtlChara* chara) {
+    if (!chara || chara->isParty()) return;
+    execAtOnce(bindWords(chara, {kCharaSetDisp, kBindRef, 0}), false);
+}
+
+void motionWaitMacro(BtlChara* chara) {
+    if (chara) execAtOnce(bindWords(chara, {kCharaMotionWait, kBindRef}), false);
+}
+
+void escapeWaitMacro() {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes) return;
+    EventManager* events = modes->getEventManager();
+    auto* event = new Event(EventStartOption{}, events);
+    event->setCommandList(0, {kCharaTimeWait, kRefActorWord, 100, kEventMacroEnd});
+    event->pushEntry(0);
+    events->pushEvent(event, EventManager::kStartFront);
+}
+
+void cameraPresetMacro(std::int32_t preset) { execAtOnce({kCameraTypeSet, 4, kCameraPresetSet, word(preset)}, true); }
+
+void changeAllMacro(BtlChara* chara) { commonSkill(TAG_CHANGE_ALL, chara, true, true); }
+
+void justGuardMacro(BtlChara* chara) {
+    if (chara) chara->clearEventQueues();
+    commonSkill(TAG_JUST_GUARD, chara, true, false);
+}
+
+void resultInMacro() { commonSkill(TAG_RESULT_IN, nullptr, true, false); }
 
 }  // namespace BtlExecMacro

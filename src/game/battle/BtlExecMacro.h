@@ -85,6 +85,15 @@ void resetCameraMacro(bool immediate);
 void cameraFrontJustMacro(BtlChara* cameraChara);
 void cameraFrontMacro(BtlChara* cameraChara, bool first);
 void idleMotionMacro(BtlChara* chara);
+void timeEffectOnMacro();
+void timeEffectOffMacro();
+void hideMacro(BtlChara* chara);
+void motionWaitMacro(BtlChara* chara);
+void escapeWaitMacro();
+void cameraPresetMacro(std::int32_t preset);
+void changeAllMacro(BtlChara* chara);
+void justGuardMacro(BtlChara* chara);
+void resultInMacro();
 
 // The path a command list binds the character with (first word and last).
 std::vector<std::uint32_t> bindWords(const BtlChara* chara, const std::vector<std::uint32_t>& body);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +109,7 @@ private:
             }
             case 0x78000004u:
                 mgr->setRefChara(10002, mgr->getBC(std::int32_t(op(1))));
+                log_->push_back("default " + std::to_string(op(1)));
                 return true;
             case kMark:
                 log_->push_back("mark " + std::to_string(op(1)));
@@ -120,10 +122,17 @@ private:
                 if (BtlChara* c2 = mgr->getBCByRefId(op(1))) c2->setMacroExecSet(c, 2);
                 log_->push_back("end");
                 return true;
-            default:
-                // Camera, motion and the other character commands are taken
-                // and ignored.
-                return (c[0] >> 24) == 0x73u || (c[0] >> 24) == 0x74u;
+            default: {
+                // Camera, motion and the other character commands are logged
+                // as words.
+                if ((c[0] >> 24) != 0x73u && (c[0] >> 24) != 0x74u) return false;
+                char text[16];
+                std::snprintf(text, sizeof text, "%08X", c[0]);
+                std::string line = text;
+                for (std::size_t i = 1; i < c.size(); ++i) line += " " + std::to_string(std::int32_t(c[i]));
+                log_->push_back(line);
+                return true;
+            }
         }
     }
     GameModeBattle* battle_;
