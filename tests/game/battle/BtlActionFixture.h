@@ -43,12 +43,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Skills of the table: 0 the plain attack (one enemy, close range, wait
 // 100), 1 a far skill (wait 40), 2 a charging skill (charge 100, wait 900),
-// 3 a far skill of range all (wait 300).
+// 3 a far skill of range all (wait 300), 4 a charging skill of range all.
 inline const char* kSkillRows[] = {
     R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE" distance="SKILL_DISTANCE_NEAR" wt="100")",
     R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE" distance="SKILL_DISTANCE_FAR" wt="40")",
     R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE" distance="SKILL_DISTANCE_FAR" wt="900" charge="100")",
     R"(target="SKILL_TARGET_ENEMY" range="RANGE_ALL" distance="SKILL_DISTANCE_FAR" wt="300")",
+    R"(target="SKILL_TARGET_ENEMY" range="RANGE_ALL" distance="SKILL_DISTANCE_FAR" wt="300" charge="50")",
 };
 
 class Fighter : public BtlChara {
@@ -65,7 +66,7 @@ public:
     }
     ~Fighter() override { setChara(nullptr); }
     std::int32_t getBtlCharaType() const override { return side; }
-    std::int32_t getSkill(std::int32_t i) const override { return i >= 0 && i < 4 ? i : -1; }
+    std::int32_t getSkill(std::int32_t i) const override { return i >= 0 && i < 5 ? i : -1; }
     bool isSetCoreItem(std::int32_t) const override { return false; }
     bool hasActionOrderData(std::int32_t) const override { return false; }
     std::int32_t getSkillTargetType(std::int32_t i) const override { return SkillUtil::getTargetType(getSkill(i)); }
@@ -167,6 +168,15 @@ public:
         return nextHandle++;
     }
     void stopEffect(std::uint32_t handle) override { stopped.push_back(handle); }
+    bool getTimeStopActionPos(std::int32_t side, std::int32_t index, std::int32_t count, float pos[3],
+                              float rot[3]) override {
+        stands.push_back({side, index, count});
+        pos[0] = float(side * 1000 + index);
+        pos[1] = 0.0f;
+        pos[2] = 0.0f;
+        rot[0] = rot[1] = rot[2] = 0.0f;
+        return true;
+    }
     std::int32_t getAreaOf(const BtlChara* c) override {
         const auto it = areas.find(c);
         return it == areas.end() ? -1 : it->second;
@@ -183,6 +193,11 @@ public:
     std::vector<std::uint32_t> stopped;
     std::uint32_t nextHandle = 100;
     std::map<const BtlChara*, std::int32_t> areas;
+    struct Stand {
+        std::int32_t side, index, count;
+        bool operator==(const Stand& o) const { return side == o.side && index == o.index && count == o.count; }
+    };
+    std::vector<Stand> stands;
 };
 
 // Each hit takes 10 HP from every target of the request.
@@ -216,7 +231,7 @@ protected:
         auto put = [this](const char* path, const std::string& text) {
             files.put(std::string(path) + ".e", enemytest::encoded(text));
         };
-        put(SkillXml::kSkillPath, fieldtest::table({kSkillRows[0], kSkillRows[1], kSkillRows[2], kSkillRows[3]}));
+        put(SkillXml::kSkillPath, fieldtest::table({kSkillRows[0], kSkillRows[1], kSkillRows[2], kSkillRows[3], kSkillRows[4]}));
         put(SkillXml::kActListPath, fieldtest::table({}));
         put(SkillXml::kStatusPath, fieldtest::table({}));
         put(SkillXml::kTacticsPath, fieldtest::table({}));

@@ -165,6 +165,29 @@ TEST_F(ActionFlowTest, AChargingMonsterSkillWaitsForItsTurnThenStopsTime) {
     EXPECT_EQ(std::count(turns.unlocks.begin(), turns.unlocks.end(), 7), 2);
 }
 
+TEST_F(ActionFlowTest, ATimeStopPlacesFourTargetsAndReportsTheFifth) {
+    Fighter* boss = add(1, 0.0f, 1000.0f);
+    std::vector<Fighter*> party;
+    for (int i = 0; i < 5; ++i) {
+        party.push_back(add(0, 200.0f * float(i), 0.0f));
+        party.back()->setPartySlot(i);
+    }
+    boss->actions().pushCommand(command(btl::CMD_SKILL, 4, party[2], 3));
+    for (int i = 0; i < 3; ++i) frame();
+    boss->actions().onChargeTurn(3);
+    frame();
+    ASSERT_EQ(boss->actions().getMode(), M::MODE_EXEC_COMMAND);
+    using S = RecordingActionServices::Stand;
+    EXPECT_EQ(turns.stands, (std::vector<S>{{0, 0, 1}, {1, 0, 5}, {1, 1, 5}, {1, 2, 5}, {1, 3, 5}}));
+    EXPECT_FLOAT_EQ(party[2]->model.getWorldPosition().x, 1000.0f);  // the main target's stand
+    EXPECT_FLOAT_EQ(party[4]->model.getWorldPosition().x, 800.0f);   // the fifth stays
+    EXPECT_NE(capturedLog().find("BtlCharaActionMgr::setPosTimeStopAction"), std::string::npos);
+    // The end of the time stop puts everyone home again.
+    runUntilIdle(boss);
+    EXPECT_FLOAT_EQ(party[2]->model.getWorldPosition().x, 400.0f);
+    EXPECT_FLOAT_EQ(boss->model.getWorldPosition().z, 1000.0f);
+}
+
 TEST_F(ActionFlowTest, APartyMemberNeverStartsACharge) {
     Fighter* hero = add(0, 0.0f, 0.0f);
     Fighter* slime = add(1, 0.0f, 100.0f);
