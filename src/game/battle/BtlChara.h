@@ -532,6 +532,14 @@ public:
     std::int32_t getControlMode() const;
     bool hasPendingCommand() const;
     std::uint32_t getFirstQueuedSkill() const;
+    // The yaw from the model to the present target's model (or to the
+    // battle's reference point), in the y component; zero for effect
+    // actors, dummies and coinciding positions.
+    void getDirectionToTarget(float out[3]) const;
+    // Of the entries of the effect, the one with the largest power of the
+    // kind (0 or 1) as {act, attribute, min0, max0, min1, max1}; the first
+    // of equal maxima wins. {-1, -1, 0, 0, 0, 0} when there is none.
+    void calcRandAllActParamMax(std::int32_t out[6], std::int32_t effectId, std::int32_t which) const;
 
     // ================= parameters =================
     // The effective value: stored value plus its passive addition, clamped.

@@ -420,6 +420,17 @@ void BtlCharaActionMgr::enterChargeStart() {
     chara->stopAction(false);
     services().clearCameraQueue();
     BtlExecMacro::resetCameraMacro(true);
+    // The model turns to face the charge target.
+    if (chargeCommand.target) {
+        float own[3];
+        float target[3];
+        modelPos(chara, own);
+        modelPos(chargeCommand.target, target);
+        const float dx = target[0] - own[0];
+        const float dz = target[2] - own[2];
+        const float rot[3] = {0.0f, dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz), 0.0f};
+        chara->setRot(0, rot);
+    }
     BtlCharaServices::get().setRefChara(kRefActor, chara);
     BtlCharaServices::get().setRefChara(kRefTarget, chargeCommand.target);
     startWaiting(false);

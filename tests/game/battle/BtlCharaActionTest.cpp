@@ -105,4 +105,35 @@ TEST_F(ActionTest, TheListKeepsTheNewestFirst) {
     EXPECT_EQ(hero->getActionsLeft(), 0);
 }
 
+TEST_F(ActionTest, DirectionToTheTargetAndTheLargestActPower) {
+    Fighter* slime = add(1, 100.0f, 100.0f);
+    float dir[3] = {9, 9, 9};
+    hero->setCurrentTarget(slime);
+    hero->getDirectionToTarget(dir);
+    EXPECT_FLOAT_EQ(dir[1], 0.7853982f);
+    EXPECT_FLOAT_EQ(dir[0], 0.0f);
+    slime->place(0.0f, 0.0f);
+    hero->getDirectionToTarget(dir);
+    EXPECT_FLOAT_EQ(dir[1], 0.0f);
+
+    std::int32_t out[6];
+    hero->calcRandAllActParamMax(out, 77, 0);
+    EXPECT_EQ(std::vector<std::int32_t>(out, out + 6), (std::vector<std::int32_t>{-1, -1, 0, 0, 0, 0}));
+    struct Entries : Fighter {
+        using Fighter::Fighter;
+        void collectEffects(std::vector<EffectValueRange>& v, std::int32_t) const override {
+            v = {{77, 1, 1, 5, 9, 9}, {77, 2, 3, 8, 1, 1}, {77, 3, 0, 8, 0, 2}};
+        }
+    };
+    Entries e(&battle, 0);
+    e.calcRandAllActParamMax(out, 77, 0);
+    EXPECT_EQ(std::vector<std::int32_t>(out, out + 6), (std::vector<std::int32_t>{77, 2, 3, 8, 1, 1}));
+    e.calcRandAllActParamMax(out, 77, 1);
+    EXPECT_EQ(out[1], 1);
+    out[0] = 5;
+    e.calcRandAllActParamMax(out, 77, 2);
+    EXPECT_EQ(out[0], 5);
+    EXPECT_NE(capturedLog().find("BtlChara::calcRandAllActParamMax"), std::string::npos);
+}
+
 }  // namespace
