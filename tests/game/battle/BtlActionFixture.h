@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/HeapMgrFixture.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/app/mode/GameModeManager.h"
@@ -223,7 +224,14 @@ public:
     int hits = 0;
 };
 
-class ActionFlowTest : public enemytest::EnemyTableTest {
+// The character jobs run on the workers while it lives (inline otherwise).
+struct WorkerSwitch {
+    explicit WorkerSwitch(bool on) { BtlCharaMgr::setUseWorkers(on); }
+    ~WorkerSwitch() { BtlCharaMgr::setUseWorkers(false); }
+};
+
+template <bool Workers>
+class ActionFlowBase : public enemytest::EnemyTableTest {
 protected:
     void SetUp() override {
         EnemyTableTest::SetUp();
@@ -289,6 +297,9 @@ protected:
 
     ObjectRegistry registry;
     RecordingFactoryScope factory{{16, 24}};
+    // Worker threads come from the engine system.
+    std::unique_ptr<heapmgrtest::EngineSystem> engine{Workers ? new heapmgrtest::EngineSystem : nullptr};
+    WorkerSwitch workerSwitch{Workers};
     GameModeBattle battle;
     std::unique_ptr<GameModeManager> modes;
     RouterMode* router = nullptr;
@@ -297,5 +308,8 @@ protected:
     RecordingActionServices turns;
     StubHitExecutor hits;
 };
+
+using ActionFlowTest = ActionFlowBase<false>;
+using WorkerFlowTest = ActionFlowBase<true>;
 
 }  // namespace actiontest

@@ -288,4 +288,20 @@ TEST_F(ActionFlowTest, AFallenCharacterDropsItsCommandsButNotACharacterChange) {
     EXPECT_EQ(turns.turnEnds.back().serial, 2);
 }
 
+TEST_F(WorkerFlowTest, CharactersOnTheWorkersStartOnePerformancePerFrame) {
+    std::vector<Fighter*> party;
+    for (int i = 0; i < 4; ++i) party.push_back(add(0, 300.0f * float(i), 0.0f));
+    Fighter* slime = add(1, 0.0f, 100.0f);
+    putPerformance(partyFile(1), {kHit, 10000, 0, kEnd});
+    for (int i = 0; i < 4; ++i) party[std::size_t(i)]->actions().pushCommand(command(btl::CMD_SKILL, 1, slime, i));
+    // One action starts per frame, whichever worker runs it.
+    for (int f = 1; f <= 4; ++f) {
+        frame();
+        EXPECT_EQ(turns.turnEnds.size(), std::size_t(f));
+    }
+    for (Fighter* p : party) runUntilIdle(p);
+    EXPECT_EQ(hits.hits, 4);
+    EXPECT_EQ(slime->getParam(btl::PARAM_HP), 60);
+}
+
 }  // namespace
