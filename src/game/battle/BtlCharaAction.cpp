@@ -281,7 +281,11 @@ void BtlCharaActionSkill::exec() {
     request.attackStyle = getAttackStyle();
     BtlHitExecutor::get().setData(request);
 
-    if (delay < 1) {
+    if (SkillUtil::isCommon(activeSkillId)) {
+        // A common skill's effect half: its own performance file.
+        addFollowUps();
+        BtlExecMacro::commonSkillEffOnly(chara, activeSkillId);
+    } else if (delay < 1) {
         addFollowUps();
         execMacro();
     }

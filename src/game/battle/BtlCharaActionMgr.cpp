@@ -1136,6 +1136,17 @@ void BtlCharaActionMgr::changeChargeEffect() {
     orderList.clear();
 }
 
+void BtlCharaActionMgr::forgetChara(const BtlChara* gone) {
+    auto forget = [gone](BtlCommandData& c) {
+        if (c.target == gone) c.target = nullptr;
+        if (c.partner == gone) c.partner = nullptr;
+    };
+    for (auto* list : {&queue, &orderList, &rushList})
+        for (BtlCommandData& c : *list) forget(c);
+    forget(execCommand);
+    forget(chargeCommand);
+}
+
 void BtlCharaActionMgr::endBattle() {
     enabled = 0;
     changeChargeEffect();

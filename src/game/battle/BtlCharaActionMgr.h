@@ -69,6 +69,8 @@ public:
     void changeChargeEffect();
     void reset();
     void endBattle();
+    // A removed character is no longer the target or partner of any command.
+    void forgetChara(const BtlChara* gone);
     void execAttackChain();
     void execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
                         BtlChara* partner);

@@ -271,6 +271,21 @@ TEST_F(ActionFlowTest, QueueRulesAndCancel) {
     EXPECT_EQ(m.getControlMode(), 0);
 }
 
+TEST_F(ActionFlowTest, ARemovedTargetLeavesNoPointerInTheQueue) {
+    Fighter* hero = add(0, 0.0f, 0.0f);
+    Fighter* slime = add(1, 0.0f, 100.0f);
+    hero->actions().pushCommand(command(btl::CMD_SKILL, 1, slime, 1));
+    fighters.pop_back();
+    battle.getCharaMgr()->removeChara(slime);
+    ASSERT_EQ(hero->actions().getQueue().size(), 1u);
+    EXPECT_EQ(hero->actions().getQueue().front().target, nullptr);
+    // Without a target the set-up reports it and the command closes.
+    runUntilIdle(hero);
+    EXPECT_NE(capturedLog().find("BtlCharaActionMgr::setupExecCommand"), std::string::npos);
+    EXPECT_EQ(hero->actions().getMode(), M::MODE_WAIT);
+    EXPECT_EQ(std::count(turns.unlocks.begin(), turns.unlocks.end(), 1), 1);
+}
+
 TEST_F(ActionFlowTest, AFallenCharacterDropsItsCommandsButNotACharacterChange) {
     Fighter* hero = add(0, 0.0f, 0.0f);
     Fighter* slime = add(1, 0.0f, 100.0f);
