@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr std::int32_t kRefActor = 10000;
-constexpr std::int32_t kRefTarget = 10001;
+constexpr std::int32_t kActionRefTarget = 10001;
 constexpr std::int32_t kRefLimit = 10003;
 
 BtlCharaServices& charaServices() { return BtlCharaServices::get(); }
@@ -131,7 +130,7 @@ bool BtlCharaAction::resolveTargets(bool selfOnly) {
     BtlChara* first = targets_.empty() ? nullptr : targets_.front();
     // With nobody in reach the action executes nobody.
     targetId = first ? first->getBtlId() : -1;
-    charaServices().setRefChara(kRefTarget, first);
+    charaServices().setRefChara(kActionRefTarget, first);
     return first != nullptr;
 }
 

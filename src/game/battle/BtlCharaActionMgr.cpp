@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr const char* kSource = "BtlCharaActionMgr";
-constexpr std::int32_t kRefActor = 10000;
-constexpr std::int32_t kRefTarget = 10001;
+constexpr const char* kFlowSource = "BtlCharaActionMgr";
+constexpr std::int32_t kFlowRefActor = 10000;
+constexpr std::int32_t kFlowRefTarget = 10001;
 
-enum Group : std::int32_t {
+enum ActionGroup : std::int32_t {
     GROUP_PARTY_FIELD = 6,
     GROUP_FIGHTERS = 20,
     GROUP_ALL = 24,
@@ -39,9 +39,9 @@ std::recursive_mutex& modeLock() {
 }
 std::atomic<bool> gPerformanceStarted{false};
 
-BtlActionServices& services() { return BtlActionServices::get(); }
+BtlActionServices& flowServices() { return BtlActionServices::get(); }
 
-void assertion(const char* function) { gamediag::assertion(kSource, 0, function); }
+void flowAssert(const char* function) { gamediag::assertion(kFlowSource, 0, function); }
 
 // The model position of a character (its home without a model).
 void modelPos(const BtlChara* c, float out[3]) {
@@ -192,7 +192,7 @@ void BtlCharaActionMgr::pushCommand(const BtlCommandData& in) {
     switch (c.kind) {
         case btl::CMD_ITEM:
             if (!chara || !chara->isSetCoreItem(std::int32_t(c.itemSlot))) {
-                assertion("BtlCharaActionMgr::pushCommand");
+                flowAssert("BtlCharaActionMgr::pushCommand");
                 return;
             }
             c.partner = nullptr;
@@ -202,7 +202,7 @@ void BtlCharaActionMgr::pushCommand(const BtlCommandData& in) {
             } else {
                 for (const BtlCommandData& r : rushList)
                     if (r.kind == btl::CMD_CORE_DRIVE) {
-                        assertion("BtlCharaActionMgr::pushCommand");
+                        flowAssert("BtlCharaActionMgr::pushCommand");
                         return;
                     }
                 rushList.push_back(c);
@@ -235,14 +235,14 @@ void BtlCharaActionMgr::pushCommand(const BtlCommandData& in) {
             queue.push_back(c);
             break;
         default:
-            assertion("BtlCharaActionMgr::pushCommand");
+            flowAssert("BtlCharaActionMgr::pushCommand");
             return;
     }
-    if (!order) services().lockTurn(c.turnSerial, getLockKind(c.kind));
+    if (!order) flowServices().lockTurn(c.turnSerial, getLockKind(c.kind));
 }
 
 bool BtlCharaActionMgr::update(float dt) {
-    if (!enabled || services().isCommandPaused()) return true;
+    if (!enabled || flowServices().isCommandPaused()) return true;
     std::lock_guard<std::recursive_mutex> guard(modeLock());
     if (isPerformanceStarted() || !chara || !chara->getFlag(btl::STATE_ACTION_MGR)) return true;
     mode->update(dt);
@@ -255,7 +255,7 @@ std::int32_t BtlCharaActionMgr::getControlMode() const {
     const std::int32_t m = mode->getCurrentMode();
     switch (m) {
         case -1:
-            assertion("BtlCharaActionMgr::getControlMode");
+            flowAssert("BtlCharaActionMgr::getControlMode");
             return 0;
         case MODE_WAIT:
         case MODE_BEFORE_SKILL:
@@ -281,7 +281,7 @@ std::uint32_t BtlCharaActionMgr::getFirstQueuedSkill() const {
 
 bool BtlCharaActionMgr::hasPendingCommand() const {
     if (!queue.empty()) return true;
-    if (!services().isBattleFinished() && !orderList.empty() && isOrderGateOpen()) return true;
+    if (!flowServices().isBattleFinished() && !orderList.empty() && isOrderGateOpen()) return true;
     return !rushList.empty();
 }
 
@@ -341,7 +341,7 @@ std::int32_t BtlCharaActionMgr::updateWait(float dt) {
     (void)dt;
     BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
     // 1. Charge hand-over.
-    if (chargeDone && !services().hasOrderSkillQueued()) {
+    if (chargeDone && !flowServices().hasOrderSkillQueued()) {
         bool busy = false;
         if (mgr) {
             std::vector<BtlChara*> party;
@@ -351,16 +351,16 @@ std::int32_t BtlCharaActionMgr::updateWait(float dt) {
         }
         if (!busy) {
             queue.push_front(chargeCommand);
-            services().lockTurn(chargeCommand.turnSerial, getLockKind(chargeCommand.kind));
+            flowServices().lockTurn(chargeCommand.turnSerial, getLockKind(chargeCommand.kind));
             chargeCommand.reset();
             chargeTotal = chargeRemain = 0.0f;
             chargeStarted = chargeDone = 0;
         }
     }
     // 2. Drop check.
-    const bool finished = services().isBattleFinished();
+    const bool finished = flowServices().isBattleFinished();
     const bool cannotAct = !chara->isMatchStateMask(kCanActMask);
-    if ((cannotAct || (finished && services().getChainCount(chara) <= 0)) &&
+    if ((cannotAct || (finished && flowServices().getChainCount(chara) <= 0)) &&
         (!queue.empty() || isCharging() || !orderList.empty() || !rushList.empty())) {
         const bool change = !queue.empty() && queue.front().kind == btl::CMD_CHANGE && queue.front().id == 1;
         if (!change) changeChargeEffect();
@@ -386,7 +386,7 @@ bool BtlCharaActionMgr::frontCommandReady() {
         replacement && front.target && front.target != replacement &&
         front.target->getBtlCharaType() != chara->getBtlCharaType() && !front.target->isAlive())
         front.target = replacement;
-    if (services().getChainCount(chara) > 0) return true;
+    if (flowServices().getChainCount(chara) > 0) return true;
     const std::uint32_t kind = front.kind;
     if (kind == btl::CMD_ITEM || kind == btl::CMD_FATAL_DRIVE || kind == btl::CMD_ESCAPE) return true;
     if (kind == btl::CMD_SKILL && (chara->isShiftSkill(std::int32_t(front.id)) || isChargeSkill(front.id)))
@@ -403,7 +403,7 @@ bool BtlCharaActionMgr::frontCommandReady() {
 
 void BtlCharaActionMgr::enterChargeStart() {
     if (!chara->isMonster()) {
-        assertion("BtlCharaActionMgr::setupChargeStart");
+        flowAssert("BtlCharaActionMgr::setupChargeStart");
         chargeCommand.reset();
         chargeTotal = chargeRemain = 0.0f;
         chargeStarted = chargeDone = 0;
@@ -411,14 +411,14 @@ void BtlCharaActionMgr::enterChargeStart() {
         return;
     }
     chargeStarted = 1;
-    services().setInputActiveKeepMode(false);
-    services().setPartyAnimate(chara, false);
+    flowServices().setInputActiveKeepMode(false);
+    flowServices().setPartyAnimate(chara, false);
     if (BtlTargetMgr* targets = battle ? battle->getTargetMgr() : nullptr) targets->eraseCursor();
-    services().stopActionSounds();
-    services().unlockTurn(chargeCommand.turnSerial);
-    services().setChargeWait(chargeCommand.turnSerial, chargeRemain);
+    flowServices().stopActionSounds();
+    flowServices().unlockTurn(chargeCommand.turnSerial);
+    flowServices().setChargeWait(chargeCommand.turnSerial, chargeRemain);
     chara->stopAction(false);
-    services().clearCameraQueue();
+    flowServices().clearCameraQueue();
     BtlExecMacro::resetCameraMacro(true);
     // The model turns to face the charge target.
     if (chargeCommand.target) {
@@ -431,8 +431,8 @@ void BtlCharaActionMgr::enterChargeStart() {
         const float rot[3] = {0.0f, dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz), 0.0f};
         chara->setRot(0, rot);
     }
-    BtlCharaServices::get().setRefChara(kRefActor, chara);
-    BtlCharaServices::get().setRefChara(kRefTarget, chargeCommand.target);
+    BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
+    BtlCharaServices::get().setRefChara(kFlowRefTarget, chargeCommand.target);
     startWaiting(false);
     BtlExecMacro::chargeMacro(chara);
     queueActionEnd();
@@ -442,8 +442,8 @@ void BtlCharaActionMgr::enterChargeStart() {
 std::int32_t BtlCharaActionMgr::updateChargeStart(float dt) {
     (void)dt;
     if (waitPerformance) return 0;
-    services().setInputActiveKeepMode(true);
-    services().setPartyAnimate(chara, true);
+    flowServices().setInputActiveKeepMode(true);
+    flowServices().setPartyAnimate(chara, true);
     BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
     if (mgr) mgr->showFieldChara();
     BtlExecMacro::cameraFrontJustMacro(mgr ? mgr->getControlBC() : nullptr);
@@ -455,7 +455,7 @@ std::int32_t BtlCharaActionMgr::updateChargeStart(float dt) {
 
 void BtlCharaActionMgr::enterBeforeSkill() {
     actionTacticsLevel = BtlCharaServices::get().getTacticsLevel();
-    const bool finished = services().isBattleFinished();
+    const bool finished = flowServices().isBattleFinished();
     if (!queue.empty() && queue.front().kind == btl::CMD_FATAL_DRIVE &&
         chara->isExtraSkill(std::int32_t(queue.front().id))) {
         changeMode(MODE_BEFORE_FATAL_DRIVE);
@@ -467,7 +467,7 @@ void BtlCharaActionMgr::enterBeforeSkill() {
         changeMode(queue.front().kind == btl::CMD_CHANGE && queue.front().id == 1 ? MODE_CHARA_CHANGE
                                                                                    : MODE_BEFORE_EXEC);
     } else {
-        assertion("BtlCharaActionMgr::setupBeforeSkill");
+        flowAssert("BtlCharaActionMgr::setupBeforeSkill");
         changeMode(MODE_WAIT);
         return;
     }
@@ -481,24 +481,24 @@ void BtlCharaActionMgr::enterCharaChange() {
         queue.pop_front();
     }
     if (!execCommand.target || !execCommand.partner || execCommand.kind != btl::CMD_CHANGE)
-        assertion("BtlCharaActionMgr::setupCharaChange");
-    services().setInputActive(false);
-    services().setPartyAnimate(chara, false);
+        flowAssert("BtlCharaActionMgr::setupCharaChange");
+    flowServices().setInputActive(false);
+    flowServices().setPartyAnimate(chara, false);
     endTurnEntry(std::int32_t(execCommand.id), false, true);
     chargeEffectOff();
 }
 
 void BtlCharaActionMgr::enterBeforeActionOrder() {
     if (orderList.empty()) {
-        assertion("BtlCharaActionMgr::setupBeforeActionOrder");
+        flowAssert("BtlCharaActionMgr::setupBeforeActionOrder");
         changeMode(MODE_WAIT);
         return;
     }
     execCommand = orderList.front();
     orderList.pop_front();
     if (execCommand.kind != btl::CMD_SKILL || !isOrderSkill(execCommand.id))
-        assertion("BtlCharaActionMgr::setupBeforeActionOrder");
-    services().lockTurn(execCommand.turnSerial, getLockKind(btl::CMD_SKILL));
+        flowAssert("BtlCharaActionMgr::setupBeforeActionOrder");
+    flowServices().lockTurn(execCommand.turnSerial, getLockKind(btl::CMD_SKILL));
     prepareTimeStop();
     showOnlyActor(execCommand.target);
     setTimeStopCamera();
@@ -508,24 +508,24 @@ void BtlCharaActionMgr::enterBeforeActionOrder() {
 void BtlCharaActionMgr::enterBeforeFatalDrive() {
     execCommand = queue.front();
     queue.pop_front();
-    if (execCommand.kind != btl::CMD_FATAL_DRIVE) assertion("BtlCharaActionMgr::setupBeforeFatalDrive");
+    if (execCommand.kind != btl::CMD_FATAL_DRIVE) flowAssert("BtlCharaActionMgr::setupBeforeFatalDrive");
     prepareTimeStop();
     showOnlyActor(execCommand.target);
     setTimeStopCamera();
     changeMode(MODE_ENTER_CUTIN);
 }
 
-void BtlCharaActionMgr::enterEnterCutin() { services().setEnterCutin(chara); }
+void BtlCharaActionMgr::enterEnterCutin() { flowServices().setEnterCutin(chara); }
 
 std::int32_t BtlCharaActionMgr::updateEnterCutin(float dt) {
     (void)dt;
-    if (services().isCutinEnded()) changeMode(MODE_EXEC_COMMAND);
+    if (flowServices().isCutinEnded()) changeMode(MODE_EXEC_COMMAND);
     return 0;
 }
 
 void BtlCharaActionMgr::enterBeforeItemRush() {
     if (rushList.empty()) {
-        assertion("BtlCharaActionMgr::setupBeforeItemRush");
+        flowAssert("BtlCharaActionMgr::setupBeforeItemRush");
         return;
     }
     if (rushList.front().kind == btl::CMD_CORE_DRIVE) {
@@ -535,7 +535,7 @@ void BtlCharaActionMgr::enterBeforeItemRush() {
     execCommand = rushList.front();
     rushList.pop_front();
     if (!execCommand.target || execCommand.kind != btl::CMD_ITEM) {
-        assertion("BtlCharaActionMgr::setupBeforeItemRush");
+        flowAssert("BtlCharaActionMgr::setupBeforeItemRush");
         changeMode(MODE_WAIT);
         return;
     }
@@ -543,13 +543,13 @@ void BtlCharaActionMgr::enterBeforeItemRush() {
     prepareTimeStop();
     showOnlyActor(execCommand.target);
     setTimeStopCamera();
-    services().setPartyAnimate(chara, true);
+    flowServices().setPartyAnimate(chara, true);
     changeMode(MODE_EXEC_ITEM_RUSH_USE);
 }
 
 void BtlCharaActionMgr::enterBeforeCoreDrive() {
     if (rushList.empty() || !rushList.front().target || rushList.front().kind != btl::CMD_CORE_DRIVE) {
-        assertion("BtlCharaActionMgr::setupBeforeCoreDrive");
+        flowAssert("BtlCharaActionMgr::setupBeforeCoreDrive");
         changeMode(MODE_WAIT);
         return;
     }
@@ -577,7 +577,7 @@ bool BtlCharaActionMgr::approachTest() const {
     if (execCommand.target == chara || !execCommand.target) return false;
     if (!chara->isSkillNear(std::int32_t(execCommand.id))) return false;
     if (chara->isMonster()) return false;
-    if (services().getChainCount(chara) > 0) return false;
+    if (flowServices().getChainCount(chara) > 0) return false;
     return true;
 }
 
@@ -606,8 +606,8 @@ void BtlCharaActionMgr::enterBeforeExec() {
         return;
     }
     if (execCommand.kind == btl::CMD_MOVE) {
-        services().setInputActive(false);
-        services().setPartyAnimate(chara, false);
+        flowServices().setInputActive(false);
+        flowServices().setPartyAnimate(chara, false);
         setStateFlagOthers(btl::STATE_ACTION_MGR, false);
         changeMode(MODE_EXEC_COMMAND);
         return;
@@ -619,10 +619,10 @@ void BtlCharaActionMgr::enterBeforeExec() {
     const std::int32_t next = modeAfterExec();
     if (next != MODE_EXEC_COMMAND) changeMode(next);
     if (approachTest() && distanceTest()) {
-        BtlCharaServices::get().setRefChara(kRefActor, chara);
+        BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
         BtlChara* target = execCommand.target;
         if (execCommand.area != btl::kNone && mgr) target = mgr->getAreaBC(std::int32_t(execCommand.area));
-        BtlCharaServices::get().setRefChara(kRefTarget, target);
+        BtlCharaServices::get().setRefChara(kFlowRefTarget, target);
         startWaiting(false);
         BtlExecMacro::numbered(chara, BtlExecMacro::NUM_APPROACH);
         queueActionEnd();
@@ -644,9 +644,9 @@ std::int32_t BtlCharaActionMgr::updateBeforeExec(float dt) {
 
 const char* BtlCharaActionMgr::getFixMacroFile() const {
     if (execCommand.kind != btl::CMD_SKILL || execCommand.id != 0 || !chara->isParty()) return nullptr;
-    const std::int32_t step = std::max(services().getChainCount(chara), 0);
+    const std::int32_t step = std::max(flowServices().getChainCount(chara), 0);
     if (step > 4) {
-        assertion("BtlCharaActionMgr::getFixMacroFile");
+        flowAssert("BtlCharaActionMgr::getFixMacroFile");
         return nullptr;
     }
     const PartyChainSkillData* record = PartyDataManager::getChainSkill(chara->getCharaIndex());
@@ -659,7 +659,7 @@ bool BtlCharaActionMgr::isAutoHealExec() const {
     const std::int32_t next = getMode();
     if (next == MODE_BEFORE_ITEM_RUSH) {
         if (rushList.empty()) {
-            assertion("BtlCharaActionMgr::isAutoHealExec");
+            flowAssert("BtlCharaActionMgr::isAutoHealExec");
             return false;
         }
         const BtlCommandData& front = rushList.front();
@@ -667,11 +667,11 @@ bool BtlCharaActionMgr::isAutoHealExec() const {
     }
     if (next == MODE_CHARA_CHANGE) return false;
     if (next == MODE_BEFORE_ACTION_ORDER) {
-        if (orderList.empty()) assertion("BtlCharaActionMgr::isAutoHealExec");
+        if (orderList.empty()) flowAssert("BtlCharaActionMgr::isAutoHealExec");
         return true;
     }
     // A chained step is not a turn start.
-    return services().getChainCount(chara) <= 0;
+    return flowServices().getChainCount(chara) <= 0;
 }
 
 BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFile) {
@@ -684,7 +684,7 @@ BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFi
     action->targetId = execCommand.target ? execCommand.target->getBtlId() : -1;
     action->targetArea = execCommand.area == btl::kNone ? -1 : std::int32_t(execCommand.area);
     action->tacticsLevel = execCommand.tacticsLv == btl::kNone ? 1 : std::int32_t(execCommand.tacticsLv);
-    action->timeCard = timeCard && services().isTimeCardSerial(execCommand.turnSerial);
+    action->timeCard = timeCard && flowServices().isTimeCardSerial(execCommand.turnSerial);
     action->fixMacroFile = fixFile;
     presentAction = action;
     return action;
@@ -692,12 +692,12 @@ BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFi
 
 void BtlCharaActionMgr::endTurnEntry(std::int32_t skill, bool add, bool hideCharge) {
     const float wait = presentAction ? presentAction->getWait() : 0.0f;
-    services().endTurn(chara, execCommand.turnSerial, wait, skill, add);
-    if (hideCharge) services().clearCharge(execCommand.turnSerial);
+    flowServices().endTurn(chara, execCommand.turnSerial, wait, skill, add);
+    if (hideCharge) flowServices().clearCharge(execCommand.turnSerial);
 }
 
 void BtlCharaActionMgr::chargeEffectOff() {
-    if (!chara) assertion("BtlCharaActionMgr::changeChargeEffect");
+    if (!chara) flowAssert("BtlCharaActionMgr::changeChargeEffect");
 }
 
 void BtlCharaActionMgr::startWaiting(bool withActionRunning) {
@@ -710,13 +710,13 @@ void BtlCharaActionMgr::queueActionEnd() { BtlExecMacro::actionStartMacro(chara)
 
 void BtlCharaActionMgr::enterExecCommand() {
     if (!execCommand.target) {
-        assertion("BtlCharaActionMgr::setupExecCommand");
+        flowAssert("BtlCharaActionMgr::setupExecCommand");
         return;
     }
-    if (execCommand.kind == btl::CMD_ITEM) assertion("BtlCharaActionMgr::setupExecCommand");
+    if (execCommand.kind == btl::CMD_ITEM) flowAssert("BtlCharaActionMgr::setupExecCommand");
     BtlCharaAction* action = createAction(true, getFixMacroFile());
     if (isTimeStopPlacement(execCommand)) {
-        services().showDirectionAndMap(false);
+        flowServices().showDirectionAndMap(false);
         setPosTimeStopAction(action);
     }
     endTurnEntry(std::int32_t(execCommand.id), false, true);
@@ -725,9 +725,9 @@ void BtlCharaActionMgr::enterExecCommand() {
     chara->execNextAction(true);
     presentAction = nullptr;
     queueActionEnd();
-    services().cameraOwnerOnly(false);
+    flowServices().cameraOwnerOnly(false);
     // Chains come with the skill chain; without one the chain is reset.
-    services().resetChain(chara);
+    flowServices().resetChain(chara);
 }
 
 std::int32_t BtlCharaActionMgr::updateExecCommand(float dt) {
@@ -756,9 +756,9 @@ std::int32_t BtlCharaActionMgr::updateEndTimeStopToMoveBack(float dt) {
 
 void BtlCharaActionMgr::enterExecItemUse() {
     if (!execCommand.target || execCommand.kind != btl::CMD_ITEM || execCommand.isRush)
-        assertion("BtlCharaActionMgr::setupExecItemUse");
+        flowAssert("BtlCharaActionMgr::setupExecItemUse");
     if (!chara->isSetCoreItem(std::int32_t(execCommand.itemSlot))) {
-        assertion("BtlCharaActionMgr::setupExecItemUse");
+        flowAssert("BtlCharaActionMgr::setupExecItemUse");
         return;
     }
     chara->setUseItemSlot(std::int32_t(execCommand.itemSlot));
@@ -790,14 +790,14 @@ std::int32_t BtlCharaActionMgr::updateExecItemEff(float dt) {
 
 void BtlCharaActionMgr::enterExecItemReturn() {
     startWaiting(false);
-    BtlCharaServices::get().setRefChara(kRefActor, chara);
+    BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
     queueActionEnd();
 }
 
 void BtlCharaActionMgr::enterExecItemRushUse() {
     createAction(false, nullptr);
     if (isTimeStopPlacement(execCommand)) {
-        services().showDirectionAndMap(false);
+        flowServices().showDirectionAndMap(false);
         setPosTimeStopAction(presentAction);
     }
     endTurnEntry(-1, true, false);
@@ -827,16 +827,16 @@ void BtlCharaActionMgr::enterExecItemRushEff() {
 // ============================================================ common skills
 
 void BtlCharaActionMgr::enterExecCommonUse() {
-    if (!execCommand.target || execCommand.kind != btl::CMD_SKILL) assertion("BtlCharaActionMgr::setupExecCommonUse");
+    if (!execCommand.target || execCommand.kind != btl::CMD_SKILL) flowAssert("BtlCharaActionMgr::setupExecCommonUse");
     createAction(false, nullptr);
     endTurnEntry(-1, false, true);
     chargeEffectOff();
     startWaiting(true);
-    BtlCharaServices::get().setRefChara(kRefActor, chara);
-    BtlCharaServices::get().setRefChara(kRefTarget, execCommand.target);
+    BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
+    BtlCharaServices::get().setRefChara(kFlowRefTarget, execCommand.target);
     BtlExecMacro::commonSkillUseOnly(chara);
     queueActionEnd();
-    services().cameraOwnerOnly(false);
+    flowServices().cameraOwnerOnly(false);
 }
 
 std::int32_t BtlCharaActionMgr::updateExecCommonUse(float dt) {
@@ -846,19 +846,19 @@ std::int32_t BtlCharaActionMgr::updateExecCommonUse(float dt) {
 }
 
 void BtlCharaActionMgr::enterExecCommonEff() {
-    if (!execCommand.target || execCommand.kind != btl::CMD_SKILL) assertion("BtlCharaActionMgr::setupExecCommonEff");
+    if (!execCommand.target || execCommand.kind != btl::CMD_SKILL) flowAssert("BtlCharaActionMgr::setupExecCommonEff");
     startWaiting(true);
     chara->execNextAction(true);
     presentAction = nullptr;
     queueActionEnd();
-    services().cameraOwnerOnly(false);
+    flowServices().cameraOwnerOnly(false);
 }
 
 // ============================================================ guard
 
 void BtlCharaActionMgr::enterExecGuard() {
     if (!execCommand.target || execCommand.kind != btl::CMD_GUARD) {
-        assertion("BtlCharaActionMgr::setupExecGuard");
+        flowAssert("BtlCharaActionMgr::setupExecGuard");
         return;
     }
     createAction(true, nullptr);
@@ -868,7 +868,7 @@ void BtlCharaActionMgr::enterExecGuard() {
     chara->execNextAction(true);
     presentAction = nullptr;
     queueActionEnd();
-    services().cameraOwnerOnly(false);
+    flowServices().cameraOwnerOnly(false);
     guardTimer = kGuardTime;
     chara->setFlag(btl::STATE_GUARD, true);
     chara->setFlag(btl::STATE_GUARD_WINDOW, true);
@@ -887,8 +887,8 @@ void BtlCharaActionMgr::enterExecGuardEnd() {
     chara->setFlag(btl::STATE_GUARD_WINDOW, false);
     startWaiting(false);
     chara->clearEventQueues();
-    BtlCharaServices::get().setRefChara(kRefActor, chara);
-    BtlCharaServices::get().setRefChara(kRefTarget, chara);
+    BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
+    BtlCharaServices::get().setRefChara(kFlowRefTarget, chara);
     BtlExecMacro::numbered(chara, BtlExecMacro::NUM_SETUP);
     queueActionEnd();
 }
@@ -897,7 +897,7 @@ void BtlCharaActionMgr::enterExecGuardEnd() {
 
 void BtlCharaActionMgr::enterExecCoreDriveUse() {
     if (execCommand.kind != btl::CMD_CORE_DRIVE) {
-        assertion("BtlCharaActionMgr::setupExecCoreDriveUse");
+        flowAssert("BtlCharaActionMgr::setupExecCoreDriveUse");
         return;
     }
     endTurnEntry(-1, true, false);
@@ -931,7 +931,7 @@ void BtlCharaActionMgr::setStateFlagOthers(std::int32_t flag, bool on) {
 }
 
 void BtlCharaActionMgr::prepareTimeStop() {
-    services().setInputActive(false);
+    flowServices().setInputActive(false);
     BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
     if (mgr) {
         std::vector<BtlChara*> fighters;
@@ -946,10 +946,10 @@ void BtlCharaActionMgr::prepareTimeStop() {
             if (BtlCharaActionMgr* other = c->getActionMgr()) other->reset();
         }
     }
-    services().unlockAll();
+    flowServices().unlockAll();
     if (BtlTargetMgr* targets = battle ? battle->getTargetMgr() : nullptr) targets->eraseCursor();
-    services().clearCameraQueue();
-    services().stopActionSounds();
+    flowServices().clearCameraQueue();
+    flowServices().stopActionSounds();
     setStateFlagOthers(btl::STATE_ACTION_MGR, false);
 }
 
@@ -960,13 +960,13 @@ void BtlCharaActionMgr::showOnlyActor(BtlChara* target) {
 }
 
 void BtlCharaActionMgr::setTimeStopCamera() {
-    services().clearCameraQueue();
+    flowServices().clearCameraQueue();
     BtlExecMacro::resetCameraMacro(true);
 }
 
 void BtlCharaActionMgr::setPosTimeStopAction(BtlCharaAction* action) {
     if (!action) {
-        assertion("BtlCharaActionMgr::setPosTimeStopAction");
+        flowAssert("BtlCharaActionMgr::setPosTimeStopAction");
         return;
     }
     std::vector<BtlChara*> reached;
@@ -979,7 +979,7 @@ void BtlCharaActionMgr::setPosTimeStopAction(BtlCharaAction* action) {
                                                   revive, false);
     }
     if (!main || reached.empty()) {
-        assertion("BtlCharaActionMgr::setPosTimeStopAction");
+        flowAssert("BtlCharaActionMgr::setPosTimeStopAction");
         return;
     }
     const std::int32_t count = std::int32_t(reached.size());
@@ -996,7 +996,7 @@ void BtlCharaActionMgr::setPosTimeStopAction(BtlCharaAction* action) {
     for (BtlChara* c : reached) {
         if (c == main || c == chara) continue;
         if (next > 3) {
-            assertion("BtlCharaActionMgr::setPosTimeStopAction");
+            flowAssert("BtlCharaActionMgr::setPosTimeStopAction");
             continue;
         }
         place(c, 1, next++);
@@ -1004,7 +1004,7 @@ void BtlCharaActionMgr::setPosTimeStopAction(BtlCharaAction* action) {
 }
 
 void BtlCharaActionMgr::endTimeStop() {
-    if (isTimeStopPlacement(execCommand)) services().showDirectionAndMap(true);
+    if (isTimeStopPlacement(execCommand)) flowServices().showDirectionAndMap(true);
 }
 
 // ============================================================ mode 22
@@ -1013,16 +1013,16 @@ void BtlCharaActionMgr::enterMoveBack() {
     BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
     BtlChara* control = mgr ? mgr->getControlBC() : nullptr;
     if (execCommand.kind == btl::CMD_CHANGE && execCommand.id == 1) {
-        services().setInputActive(true);
-        services().setPartyAnimate(chara, true);
+        flowServices().setInputActive(true);
+        flowServices().setPartyAnimate(chara, true);
     } else if (isTimeStop(execCommand)) {
         if (isChargeSkill(execCommand.id) && mgr) {
             std::vector<BtlChara*> party;
             mgr->collectCharaList(party, GROUP_PARTY_FIELD, 0);
             for (BtlChara* c : party) c->setFlag(btl::STATE_GUARD_COPY, false);
         }
-        services().setInputActive(true);
-        services().setSuspend(false);
+        flowServices().setInputActive(true);
+        flowServices().setSuspend(false);
         if (mgr) {
             mgr->setDispGroup(false, GROUP_ALL);
             std::vector<BtlChara*> fighters;
@@ -1036,15 +1036,15 @@ void BtlCharaActionMgr::enterMoveBack() {
         }
         BtlExecMacro::cameraFrontJustMacro(control);
     } else if (execCommand.kind == btl::CMD_MOVE) {
-        services().setInputActive(true);
-        services().setPartyAnimate(chara, true);
+        flowServices().setInputActive(true);
+        flowServices().setPartyAnimate(chara, true);
         BtlExecMacro::cameraFrontMacro(control, false);
     } else if (chara == control) {
         BtlExecMacro::cameraFrontMacro(control, true);
     }
-    if (!isExecOrderSkill()) services().onActionOrder(chara, execCommand.kind, execCommand.id);
+    if (!isExecOrderSkill()) flowServices().onActionOrder(chara, execCommand.kind, execCommand.id);
     actionRunning = 0;
-    services().resetChain(chara);
+    flowServices().resetChain(chara);
     const bool rushItem = execCommand.kind == btl::CMD_ITEM && execCommand.isRush;
     if (rushItem && !rushList.empty() && mgr) {
         std::int32_t monsters = 0;
@@ -1057,14 +1057,14 @@ void BtlCharaActionMgr::enterMoveBack() {
     if (rushItem || execCommand.kind == btl::CMD_CORE_DRIVE) savedMotion = 0xFFFFFFFFu;
     chara->removeChildren();
     chara->setTurnCount(chara->getTurnCount() + 1);
-    services().unlockTurn(execCommand.turnSerial);
+    flowServices().unlockTurn(execCommand.turnSerial);
     chara->clearEffectSlots();
     actionTacticsLevel = -1;
     if (chara->getFlag(btl::STATE_ON_FIELD) && distanceFromHome(chara) >= kHomeDistance) {
         if (chara->isMonster()) {
-            assertion("BtlCharaActionMgr::setMoveBack");
+            flowAssert("BtlCharaActionMgr::setMoveBack");
         } else {
-            BtlCharaServices::get().setRefChara(kRefActor, chara);
+            BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
             startWaiting(false);
             BtlExecMacro::numbered(chara, BtlExecMacro::NUM_MOVE_BACK);
             queueActionEnd();
@@ -1092,14 +1092,14 @@ std::int32_t BtlCharaActionMgr::updateMoveBack(float dt) {
 // ============================================================ chains, reset, cancel
 
 void BtlCharaActionMgr::execAttackChain() {
-    if (!execCommand.target) assertion("BtlCharaActionMgr::execAttackChain");
+    if (!execCommand.target) flowAssert("BtlCharaActionMgr::execAttackChain");
     queue.push_front(execCommand);
-    services().lockTurn(execCommand.turnSerial, getLockKind(execCommand.kind));
+    flowServices().lockTurn(execCommand.turnSerial, getLockKind(execCommand.kind));
 }
 
 void BtlCharaActionMgr::execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
                                        BtlChara* partner) {
-    if (!execCommand.target) assertion("BtlCharaActionMgr::execSkillChain");
+    if (!execCommand.target) flowAssert("BtlCharaActionMgr::execSkillChain");
     BtlCommandData c = execCommand;
     c.kind = kind;
     c.id = skill;
@@ -1107,16 +1107,16 @@ void BtlCharaActionMgr::execSkillChain(std::uint32_t kind, std::uint32_t skill, 
     if (target) c.target = target;
     (void)cost;  // given back by the skill chain when the chain breaks
     queue.push_front(c);
-    services().lockTurn(c.turnSerial, getLockKind(c.kind));
+    flowServices().lockTurn(c.turnSerial, getLockKind(c.kind));
 }
 
 void BtlCharaActionMgr::reset() {
-    for (const BtlCommandData& c : queue) services().unlockTurn(c.turnSerial);
+    for (const BtlCommandData& c : queue) flowServices().unlockTurn(c.turnSerial);
     queue.clear();
-    services().unlockCharaTurn(chara);
+    flowServices().unlockCharaTurn(chara);
     if (!isTimeStop(execCommand)) {
         clearExecCommand();
-        services().resetChain(chara);
+        flowServices().resetChain(chara);
     }
     actionRunning = 0;
     waitPerformance = 0;
@@ -1127,12 +1127,12 @@ void BtlCharaActionMgr::reset() {
 void BtlCharaActionMgr::changeChargeEffect() {
     clearExecCommand();
     reset();
-    if (!chargeCommand.empty()) services().clearCharge(chargeCommand.turnSerial);
+    if (!chargeCommand.empty()) flowServices().clearCharge(chargeCommand.turnSerial);
     chargeEffectOff();
     chargeCommand.reset();
     chargeTotal = chargeRemain = 0.0f;
     chargeStarted = chargeDone = 0;
-    for (const BtlCommandData& c : orderList) services().unlockTurn(c.turnSerial);
+    for (const BtlCommandData& c : orderList) flowServices().unlockTurn(c.turnSerial);
     orderList.clear();
 }
 

@@ -39,7 +39,7 @@ constexpr std::uint32_t kCameraTypeSet = 0x74000001u;
 constexpr std::uint32_t kCameraPresetSet = 0x74000036u;
 constexpr std::uint32_t kRefActorWord = 10000;
 
-std::uint32_t word(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t macroWord(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // Starts a file as a new event of the active manager; false without one or
 // when the file does not load.
@@ -110,9 +110,9 @@ bool waitEvents() {
 }
 
 std::vector<std::uint32_t> bindWords(const BtlChara* chara, const std::vector<std::uint32_t>& body) {
-    std::vector<std::uint32_t> words{kCmdBindSlot, kBindSlot, word(chara ? chara->getBtlId() : -1)};
+    std::vector<std::uint32_t> words{kCmdBindSlot, kBindSlot, macroWord(chara ? chara->getBtlId() : -1)};
     words.insert(words.end(), body.begin(), body.end());
-    words.insert(words.end(), {kCmdBindSlot, kBindSlot, word(-1), kEventMacroEnd});
+    words.insert(words.end(), {kCmdBindSlot, kBindSlot, macroWord(-1), kEventMacroEnd});
     return words;
 }
 
@@ -127,7 +127,7 @@ void commonSkill(std::int32_t index, BtlChara* performer, bool first, bool wait)
     const std::string path = choose(std::string("skill/") + getSkillMacroTagName(index) + ".ebd", false);
     GameModeManager* modes = GameModeManager::getActive();
     if (!modes) return;
-    const std::vector<std::uint32_t> setPerformer{kCmdSetDefault, word(performer ? performer->getBtlId() : -1),
+    const std::vector<std::uint32_t> setPerformer{kCmdSetDefault, macroWord(performer ? performer->getBtlId() : -1),
                                                   kEventMacroEnd};
     if (performer && !first) addMacro(setPerformer, false);
     startFile(path, first);
@@ -222,9 +222,9 @@ void idleMotionMacro(BtlChara* chara) {
     else if (chara->isMonster() && chara->getParam(btl::PARAM_BREAK) >= 1)
         lead = 1010;
     const std::uint32_t ref = kBindRef;
-    execAtOnce(bindWords(chara, {kMotionLoopClear, ref, kMotionLoopType, ref, 1, kMotionLoopAdd, ref, word(lead),
-                                 word(-1), 0, kMotionLoopAdd, ref, word(chara->getIdleMotion()), word(-1), 1800,
-                                 kMotionSetTime, ref, word(-1)}),
+    execAtOnce(bindWords(chara, {kMotionLoopClear, ref, kMotionLoopType, ref, 1, kMotionLoopAdd, ref, macroWord(lead),
+                                 macroWord(-1), 0, kMotionLoopAdd, ref, macroWord(chara->getIdleMotion()), macroWord(-1), 1800,
+                                 kMotionSetTime, ref, macroWord(-1)}),
                false);
 }
 
@@ -259,7 +259,7 @@ void escapeWaitMacro() {
     events->pushEvent(event, EventManager::kStartFront);
 }
 
-void cameraPresetMacro(std::int32_t preset) { execAtOnce({kCameraTypeSet, 4, kCameraPresetSet, word(preset)}, true); }
+void cameraPresetMacro(std::int32_t preset) { execAtOnce({kCameraTypeSet, 4, kCameraPresetSet, macroWord(preset)}, true); }
 
 void changeAllMacro(BtlChara* chara) { commonSkill(TAG_CHANGE_ALL, chara, true, true); }
 

@@ -14,17 +14,17 @@
 
 namespace {
 
-constexpr const char* kSource = "BtlTargetMgr";
+constexpr const char* kTargetSource = "BtlTargetMgr";
 constexpr std::uint32_t kNoHandle = 0xFFFFFFFFu;
 
-enum Group : std::int32_t {
+enum TargetGroup : std::int32_t {
     GROUP_PARTY_FIELD = 6,
     GROUP_MONSTER = 7,
     GROUP_FIGHTERS = 20,
     GROUP_PARTY_ALL = 25,
 };
 
-BtlActionServices& services() { return BtlActionServices::get(); }
+BtlActionServices& targetServices() { return BtlActionServices::get(); }
 
 std::uint32_t lifeMask(std::int32_t life, bool self) {
     static constexpr std::uint32_t kMasks[4] = {9, 10, 8, 9};
@@ -33,7 +33,7 @@ std::uint32_t lifeMask(std::int32_t life, bool self) {
     return self ? kSelfMasks[life] : kMasks[life];
 }
 
-bool contains(const std::vector<BtlChara*>& list, const BtlChara* c) {
+bool listHas(const std::vector<BtlChara*>& list, const BtlChara* c) {
     return std::find(list.begin(), list.end(), c) != list.end();
 }
 
@@ -85,7 +85,7 @@ void BtlTargetMgr::getTargetCharaList(std::vector<BtlChara*>& out, const BtlChar
             return;
         }
     }
-    if (group == GROUP_MONSTER && life != 0) gamediag::assertion(kSource, 0, "BtlTargetMgr::getTargetCharaList");
+    if (group == GROUP_MONSTER && life != 0) gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::getTargetCharaList");
     const std::size_t first = out.size();
     mgr->collectCharaList(out, group, lifeMask(life, type == 2));
     if (type == 2) {
@@ -112,7 +112,7 @@ BtlChara* BtlTargetMgr::getTargetCharaListByScope(std::vector<BtlChara*>& out, c
     if (candidates.empty()) return nullptr;
     BtlCharaMgr* mgr = charaMgr();
     BtlChara* main = (mgr && targetId >= 0) ? mgr->getBC(targetId) : nullptr;
-    if (!main || !contains(candidates, main)) {
+    if (!main || !listHas(candidates, main)) {
         if (keepFallen && main && !main->isAlive()) {
             candidates.push_back(main);
         } else {
@@ -124,10 +124,10 @@ BtlChara* BtlTargetMgr::getTargetCharaListByScope(std::vector<BtlChara*>& out, c
     } else if (scope == 4 || scope == 6) {
         out.insert(out.end(), candidates.begin(), candidates.end());
     } else if (scope == 5) {
-        const std::int32_t area = services().getAreaOf(main);
+        const std::int32_t area = targetServices().getAreaOf(main);
         if (area >= 0)
             for (BtlChara* c : candidates)
-                if (services().getAreaOf(c) == area) out.push_back(c);
+                if (targetServices().getAreaOf(c) == area) out.push_back(c);
     }
     return main;
 }
@@ -173,7 +173,7 @@ std::int32_t BtlTargetMgr::getTgtLifeBC(const BtlChara* chara, std::int32_t skil
 BtlChara* BtlTargetMgr::chooseTargetByCondition(BtlChara* chooser, std::int32_t skillIndex, std::int32_t condition,
                                                 std::int32_t parameter, std::int32_t tacticsLevel) const {
     if (!chooser) {
-        gamediag::assertion(kSource, 0, "BtlTargetMgr::chooseTargetByCondition");
+        gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::chooseTargetByCondition");
         return nullptr;
     }
     const std::int32_t type = getTgtTypeSkill(SkillUtil::getTargetType(chooser->getSkill(skillIndex)));
@@ -217,7 +217,7 @@ BtlChara* BtlTargetMgr::chooseTgtBC(BtlChara* chooser, std::int32_t skillIndex, 
         sum += getTgtWeight(chooser, c, condition, parameter);
         if (sum > r) return c;
     }
-    gamediag::assertion(kSource, 0, "BtlTargetMgr::chooseTgtBC");
+    gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::chooseTgtBC");
     return nullptr;
 }
 
@@ -227,7 +227,7 @@ BtlChara* BtlTargetMgr::getForceTgtBC(BtlChara* chooser, std::int32_t skillIndex
     if (chooser->hasStatus(51) && randPercent(chooser->getStatusValue(51))) {
         BtlCharaMgr* mgr = charaMgr();
         BtlChara* provoker = mgr ? mgr->getBC(chooser->getStatusCount(51)) : nullptr;
-        if (provoker && provoker->isAlive() && contains(candidates, provoker)) return provoker;
+        if (provoker && provoker->isAlive() && listHas(candidates, provoker)) return provoker;
     }
     for (BtlChara* c : candidates)
         if (c->hasEffect(145) && randPercent(c->getEffectValue(145, 0))) return c;
@@ -244,11 +244,11 @@ bool BtlTargetMgr::isMatchTgtBC(const BtlChara* chooser, const BtlChara* candida
     auto sameId = [candidate](std::int32_t id) { return id >= 0 && candidate->getBtlId() == id; };
     switch (condition) {
         case 2: {
-            const std::int32_t area = services().getAreaOf(candidate);
+            const std::int32_t area = targetServices().getAreaOf(candidate);
             return area < 3;
         }
         case 3:
-            return services().getAreaOf(candidate) >= 3;
+            return targetServices().getAreaOf(candidate) >= 3;
         case 4:
             return hpRate() <= parameter;
         case 5:
@@ -258,7 +258,7 @@ bool BtlTargetMgr::isMatchTgtBC(const BtlChara* chooser, const BtlChara* candida
         case 7:
             return candidate->getParam(btl::PARAM_HP) >= parameter;
         case 8:
-            return chooser && sameId(services().getLastAttackerId(chooser));
+            return chooser && sameId(targetServices().getLastAttackerId(chooser));
         case 9:
             return sameId(lastPartyActor);
         case 10:
@@ -273,7 +273,7 @@ bool BtlTargetMgr::isMatchTgtBC(const BtlChara* chooser, const BtlChara* candida
         }
         case 12:
             if (parameter < 0 || parameter > 68) {
-                gamediag::assertion(kSource, 0, "BtlTargetMgr::isMatchTgtBC");
+                gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::isMatchTgtBC");
                 return false;
             }
             return candidate->hasStatus(parameter);
@@ -321,7 +321,7 @@ void BtlTargetMgr::getFloorType(std::vector<std::int32_t>& out, std::int32_t are
             out.push_back(area < 0 || area > 5 ? -1 : (area < 3 ? area + 3 : area - 3));
             break;
         default:
-            gamediag::assertion(kSource, 0, "BtlTargetMgr::getFloorType");
+            gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::getFloorType");
             break;
     }
 }
@@ -329,13 +329,13 @@ void BtlTargetMgr::getFloorType(std::vector<std::int32_t>& out, std::int32_t are
 void BtlTargetMgr::appearCursor() {
     if (cursor_ != kNoHandle) return;
     const float zero[3] = {0, 0, 0};
-    cursor_ = services().playEffect(kCursorEffect, zero, zero);
+    cursor_ = targetServices().playEffect(kCursorEffect, zero, zero);
 }
 
 void BtlTargetMgr::appearCursorPos(const float pos[3]) {
     releaseAll();
     appearCursor();
-    services().moveEffect(cursor_, pos);
+    targetServices().moveEffect(cursor_, pos);
 }
 
 void BtlTargetMgr::appearFloorCursor(std::int32_t area, std::int32_t kind) {
@@ -345,25 +345,25 @@ void BtlTargetMgr::appearFloorCursor(std::int32_t area, std::int32_t kind) {
     appearCursor();
     addFloorEff(areas);
     BtlCharaMgr* mgr = charaMgr();
-    if (BtlChara* c = mgr ? mgr->getAreaBC(area) : nullptr) services().moveEffect(cursor_, c->getHomePos());
+    if (BtlChara* c = mgr ? mgr->getAreaBC(area) : nullptr) targetServices().moveEffect(cursor_, c->getHomePos());
 }
 
 void BtlTargetMgr::appearTimerCursor(const float pos[3]) {
     stopCursor();
     appearCursor();
-    services().moveEffect(cursor_, pos);
+    targetServices().moveEffect(cursor_, pos);
     cursorTime_ = kTimerCursorSeconds;
 }
 
 void BtlTargetMgr::moveTargetCursor(const float pos[3]) {
-    if (cursor_ == kNoHandle) gamediag::assertion(kSource, 0, "BtlTargetMgr::moveTargetCursor");
+    if (cursor_ == kNoHandle) gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::moveTargetCursor");
     cursorTime_ = 0.0f;
-    services().moveEffect(cursor_, pos);
+    targetServices().moveEffect(cursor_, pos);
 }
 
 void BtlTargetMgr::moveTargetCursorOnTimer(const float pos[3]) {
-    if (cursor_ == kNoHandle) gamediag::assertion(kSource, 0, "BtlTargetMgr::moveTargetCursorOnTimer");
-    services().moveEffect(cursor_, pos);
+    if (cursor_ == kNoHandle) gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::moveTargetCursorOnTimer");
+    targetServices().moveEffect(cursor_, pos);
 }
 
 bool BtlTargetMgr::calcCursorTimer(float seconds) {
@@ -378,7 +378,7 @@ bool BtlTargetMgr::calcCursorTimer(float seconds) {
 }
 
 void BtlTargetMgr::stopCursor() {
-    if (cursor_ != kNoHandle) services().stopEffect(cursor_);
+    if (cursor_ != kNoHandle) targetServices().stopEffect(cursor_);
     cursor_ = kNoHandle;
 }
 
@@ -389,7 +389,7 @@ void BtlTargetMgr::eraseCursor() {
 
 void BtlTargetMgr::releaseFloorEff() {
     for (std::uint32_t& m : markers_) {
-        if (m != kNoHandle) services().stopEffect(m);
+        if (m != kNoHandle) targetServices().stopEffect(m);
         m = kNoHandle;
     }
 }
@@ -407,7 +407,7 @@ void BtlTargetMgr::addFloorEff(const std::vector<std::int32_t>& areas) {
         if (BtlChara* c = mgr ? mgr->getAreaBC(a) : nullptr) std::copy(c->getHomePos(), c->getHomePos() + 3, pos);
         // Facing the field centre, then turned round.
         const float rot[3] = {0.0f, std::atan2(-pos[0], -pos[2]) + 3.14159265f, 0.0f};
-        if (markers_[a] != kNoHandle) services().stopEffect(markers_[a]);
-        markers_[a] = services().playEffect(kAreaEffect + a, pos, rot);
+        if (markers_[a] != kNoHandle) targetServices().stopEffect(markers_[a]);
+        markers_[a] = targetServices().playEffect(kAreaEffect + a, pos, rot);
     }
 }
