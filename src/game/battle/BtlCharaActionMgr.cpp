@@ -70,10 +70,9 @@ float distanceFromHome(const BtlChara* c) {
     return distance(pos, c->getHomePos());
 }
 
-bool inTimeStopSkill(std::uint32_t id) {
-    // The skills that bring in another character and one special skill.
-    return id == 270 || id == 298;
-}
+// The skill (by its table index) that brings in another character and one
+// special skill.
+bool inTimeStopSkill(std::int32_t skill) { return skill == 270 || skill == 298; }
 
 }  // namespace
 
@@ -157,7 +156,8 @@ bool BtlCharaActionMgr::isTimeStop(const BtlCommandData& c) const {
         case btl::CMD_ITEM:
             return c.isRush != 0;
         case btl::CMD_SKILL:
-            return isChargeSkill(c.id) || isOrderSkill(c.id) || inTimeStopSkill(c.id);
+            return isChargeSkill(c.id) || isOrderSkill(c.id) ||
+                   (c.id != btl::kNone && inTimeStopSkill(chara->getSkill(std::int32_t(c.id))));
         case btl::CMD_FATAL_DRIVE:
         case btl::CMD_CORE_DRIVE:
             return true;
@@ -571,6 +571,20 @@ std::int32_t BtlCharaActionMgr::modeAfterExec() const {
     return MODE_EXEC_COMMAND;
 }
 
+bool BtlCharaActionMgr::isUseBossAttackBeforeRot(const BtlChara* target) const {
+    if (!chara->isMonster() || !flowServices().hasBossEntry() || !chara->isBoss()) return false;
+    if (isChargeSkill(execCommand.id) || !target || target == chara) return false;
+    const Chara* model = chara->getChara();
+    const Chara* targetModel = target->getChara();
+    if (!model || !targetModel) {
+        flowAssert("BtlCharaActionMgr::isUseBossAttackBeforeRot");
+        return false;
+    }
+    const Vector3& to = targetModel->getWorldPosition();
+    const float facing = model->getRotToPos(Vector4{to.x, to.y, to.z, 0.0f}).y;
+    return std::fabs(model->getRotation().y - facing) * 57.29578f >= 10.0f;
+}
+
 bool BtlCharaActionMgr::approachTest() const {
     const std::uint32_t kind = execCommand.kind;
     if (kind == btl::CMD_ITEM || kind == btl::CMD_GUARD) return false;
@@ -618,6 +632,14 @@ void BtlCharaActionMgr::enterBeforeExec() {
     }
     const std::int32_t next = modeAfterExec();
     if (next != MODE_EXEC_COMMAND) changeMode(next);
+    if (isUseBossAttackBeforeRot(execCommand.target)) {
+        BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
+        BtlCharaServices::get().setRefChara(kFlowRefTarget, execCommand.target);
+        startWaiting(false);
+        BtlExecMacro::bossAttackBeforeRot(chara, execCommand.target);
+        queueActionEnd();
+        return;
+    }
     if (approachTest() && distanceTest()) {
         BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
         BtlChara* target = execCommand.target;

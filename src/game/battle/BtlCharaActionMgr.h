@@ -164,6 +164,7 @@ private:
     bool isOrderSkill(std::uint32_t skill) const;
     std::int32_t modeAfterExec() const;
     bool approachTest() const;
+    bool isUseBossAttackBeforeRot(const BtlChara* target) const;
     bool distanceTest() const;
     BtlCharaAction* createAction(bool timeCard, const char* fixFile);
     void endTurnEntry(std::int32_t skill, bool add, bool hideCharge);

@@ -5,6 +5,7 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/SkillUtil.h"
+#include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/data/FileIO.h"
 #include "game/data/GameDiag.h"
@@ -38,6 +39,11 @@ constexpr std::uint32_t kCharaTimeWait = 0x73000001u;
 constexpr std::uint32_t kCameraTypeSet = 0x74000001u;
 constexpr std::uint32_t kCameraPresetSet = 0x74000036u;
 constexpr std::uint32_t kRefActorWord = 10000;
+constexpr std::uint32_t kCharaRotMoveSet = 0x73000010u;
+constexpr std::uint32_t kCharaRotMoveWait = 0x73000013u;
+constexpr std::uint32_t kCharaMotionSet = 0x73000022u;
+constexpr std::uint32_t kCharaMotionSetSpeed = 0x73000027u;
+constexpr float kTwoPi = 6.2831853f;
 
 std::uint32_t macroWord(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -269,5 +275,30 @@ void justGuardMacro(BtlChara* chara) {
 }
 
 void resultInMacro() { commonSkill(TAG_RESULT_IN, nullptr, true, false); }
+
+float bossAttackBeforeRot(BtlChara* boss, BtlChara* target) {
+    if (!boss || !target || !boss->getChara() || !target->getChara()) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::bossAttackBeforeRot");
+        return 0.0f;
+    }
+    const Vector3& to = target->getChara()->getWorldPosition();
+    const float yaw = boss->getChara()->getRotToPos(Vector4{to.x, to.y, to.z, 0.0f}).y;
+    float turn = yaw - boss->getChara()->getRotation().y;
+    if (turn < 0.0f && !(turn + kTwoPi > -turn)) turn += kTwoPi;
+    else if (turn > 0.0f && !(kTwoPi - turn > turn)) turn -= kTwoPi;
+    std::int32_t motion = turn > 0.0f ? 1110 : 1100;
+    std::int32_t speed = 200;
+    const std::int32_t monster = boss->getCharaIndex();
+    if (boss->isMonster() && (monster == 113 || monster == 114)) {
+        motion = 11;
+        speed = 100;
+    }
+    const std::uint32_t degrees = macroWord(std::int32_t(yaw * 57.29578f));
+    addMacro(bindWords(boss, {kCharaRotMoveSet, kBindRef, 0, degrees, 0, 30, 13, kCharaMotionSet, kBindRef,
+                              macroWord(motion), 0, 0, macroWord(-1), kCharaMotionSetSpeed, kBindRef,
+                              macroWord(speed), kCharaRotMoveWait, kBindRef}),
+             false);
+    return turn;
+}
 
 }  // namespace BtlExecMacro

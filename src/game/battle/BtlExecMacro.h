@@ -94,6 +94,9 @@ void cameraPresetMacro(std::int32_t preset);
 void changeAllMacro(BtlChara* chara);
 void justGuardMacro(BtlChara* chara);
 void resultInMacro();
+// Turns a boss towards its target before its attack; the turn the shorter
+// way round (radians) is given back.
+float bossAttackBeforeRot(BtlChara* boss, BtlChara* target);
 
 // The path a command list binds the character with (first word and last).
 std::vector<std::uint32_t> bindWords(const BtlChara* chara, const std::vector<std::uint32_t>& body);

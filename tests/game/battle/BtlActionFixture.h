@@ -76,6 +76,7 @@ public:
         const auto it = effects.find(id);
         return it == effects.end() ? 0 : it->second;
     }
+    bool isBoss() const override { return boss; }
     void setHp(std::int32_t hp) { baseParam[1] = param[1] = hp; }
     void setParamValue(std::int32_t index, std::int32_t value) { baseParam[index] = param[index] = value; }
     void place(float x, float z) {
@@ -88,6 +89,7 @@ public:
     Chara model;
     std::int32_t side;
     std::map<std::int32_t, std::int32_t> effects;
+    bool boss = false;
 };
 
 // Routes the battle's commands the way the battle's executors will.
@@ -164,6 +166,7 @@ public:
     }
     void setChargeWait(std::int32_t serial, float wait) override { chargeWaits.push_back({serial, std::int32_t(wait)}); }
     void setInputActive(bool on) override { inputs.push_back(on); }
+    bool hasBossEntry() override { return bossEntry; }
     std::uint32_t playEffect(std::int32_t id, const float*, const float*) override {
         played.push_back(id);
         return nextHandle++;
@@ -189,6 +192,7 @@ public:
     std::vector<TurnEnd> turnEnds;
     std::vector<Lock> chargeWaits;
     std::vector<bool> inputs;
+    bool bossEntry = false;
     int unlockAlls = 0;
     std::vector<std::int32_t> played;
     std::vector<std::uint32_t> stopped;

@@ -188,6 +188,30 @@ TEST_F(ActionFlowTest, ATimeStopPlacesFourTargetsAndReportsTheFifth) {
     EXPECT_FLOAT_EQ(boss->model.getWorldPosition().z, 1000.0f);
 }
 
+TEST_F(ActionFlowTest, ABossTurnsToItsTargetBeforeItsAttack) {
+    Fighter* boss = add(1, 0.0f, 0.0f);
+    Fighter* hero = add(0, 500.0f, 0.0f);  // a quarter turn to the right
+    boss->boss = true;
+    turns.bossEntry = true;
+    boss->actions().pushCommand(command(btl::CMD_SKILL, 1, hero, 1));
+    frame();
+    EXPECT_EQ(boss->actions().getMode(), M::MODE_BEFORE_EXEC);
+    EXPECT_TRUE(turns.turnEnds.empty());
+    const std::vector<std::string> expected{"73000010 10063 0 90 0 30 13", "73000022 10063 1110 0 0 -1",
+                                            "73000027 10063 200", "73000013 10063"};
+    std::vector<std::string> turnWords;
+    for (const std::string& line : log)
+        if (line.rfind("730000", 0) == 0 && line.rfind("730000BD", 0) != 0) turnWords.push_back(line);
+    EXPECT_EQ(turnWords, expected);
+    runUntilIdle(boss);
+    EXPECT_EQ(turns.turnEnds.size(), 1u);
+    // Facing its target already, it attacks at once.
+    boss->model.setRotation(Vector4{0.0f, 1.5707964f, 0.0f, 0.0f});
+    boss->actions().pushCommand(command(btl::CMD_SKILL, 1, hero, 2));
+    frame();
+    EXPECT_EQ(boss->actions().getMode(), M::MODE_EXEC_COMMAND);
+}
+
 TEST_F(ActionFlowTest, APartyMemberNeverStartsACharge) {
     Fighter* hero = add(0, 0.0f, 0.0f);
     Fighter* slime = add(1, 0.0f, 100.0f);
