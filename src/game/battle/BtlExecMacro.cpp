@@ -43,7 +43,7 @@ constexpr std::uint32_t kCharaRotMoveSet = 0x73000010u;
 constexpr std::uint32_t kCharaRotMoveWait = 0x73000013u;
 constexpr std::uint32_t kCharaMotionSet = 0x73000022u;
 constexpr std::uint32_t kCharaMotionSetSpeed = 0x73000027u;
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kMacroTwoPi = 6.2831853f;
 
 std::uint32_t macroWord(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -284,8 +284,8 @@ float bossAttackBeforeRot(BtlChara* boss, BtlChara* target) {
     const Vector3& to = target->getChara()->getWorldPosition();
     const float yaw = boss->getChara()->getRotToPos(Vector4{to.x, to.y, to.z, 0.0f}).y;
     float turn = yaw - boss->getChara()->getRotation().y;
-    if (turn < 0.0f && !(turn + kTwoPi > -turn)) turn += kTwoPi;
-    else if (turn > 0.0f && !(kTwoPi - turn > turn)) turn -= kTwoPi;
+    if (turn < 0.0f && !(turn + kMacroTwoPi > -turn)) turn += kMacroTwoPi;
+    else if (turn > 0.0f && !(kMacroTwoPi - turn > turn)) turn -= kMacroTwoPi;
     std::int32_t motion = turn > 0.0f ? 1110 : 1100;
     std::int32_t speed = 200;
     const std::int32_t monster = boss->getCharaIndex();
