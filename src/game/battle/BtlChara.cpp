@@ -6,6 +6,8 @@
 
 #include "engine/core/Random.h"
 #include "game/battle/BtlActAttr.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -44,6 +46,7 @@ BtlChara::BtlChara(GameModeBattle* battle) : battle(battle), statusA(this), stat
     damageData = std::make_unique<BtlDamageData>();
     damageData->init(this);
     createEventExec();
+    actionMgr = new BtlCharaActionMgr(battle, this);
 }
 
 BtlChara::~BtlChara() {
@@ -57,6 +60,9 @@ BtlChara::~BtlChara() {
     detachFromOwner();
     usedCounts.clear();
     damageData->release();
+    delete actionMgr;
+    actionMgr = nullptr;
+    actionList.reset();
     chara = nullptr;
     ownedChara.reset();
 }
@@ -89,8 +95,8 @@ bool BtlChara::update(float dt) {
     frameFlag = 0;
     motionTimer += dt;
     if (motionTimer > 60.0f) motionTimer = 0.0f;
+    if (state[btl::STATE_ACTION_MGR] && actionMgr) actionMgr->update(dt);
     BtlCharaServices& s = services();
-    if (state[btl::STATE_ACTION_MGR]) s.updateCharaAction(this, dt);
     s.updateCharaFieldPointMove(this, dt);
     if (!s.hasCharaEventCommands(this) && isIdleDue()) playIdleMotion(true);
     s.updateCharaFace(this, dt);
@@ -561,7 +567,10 @@ bool BtlChara::resetTurnFlags() {
 }
 
 void BtlChara::execNextAction(bool flag) {
-    (void)flag;  // the action list comes with the character actions
+    BtlCharaAction* action = actionList ? actionList->takeFront() : nullptr;
+    if (!action) return;
+    execAction(action, flag);
+    delete action;
 }
 
 // ============================================================ skills

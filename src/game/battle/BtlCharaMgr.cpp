@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
@@ -259,6 +260,7 @@ void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {
 
 bool BtlCharaMgr::animate(float dt) {
     flushRemoveRequests();
+    BtlCharaActionMgr::clearPerformanceStarted();
     claim_ = 0;
     jobManager_->execute(dt);
     return true;
@@ -524,6 +526,14 @@ BtlChara* BtlCharaMgr::getFirstTakenOut() const {
     for (BtlChara* c : registry_)
         if (c->getFlag(btl::STATE_HELD_BACK)) return c;
     return nullptr;
+}
+
+bool BtlCharaMgr::isAnyReservedHandled(std::int32_t kind) {
+    // A copy: carrying out an action may add or remove characters.
+    const std::vector<BtlChara*> charas = registry_;
+    for (BtlChara* c : charas)
+        if (isRegistered(c) && c->execReservedAction(kind)) return true;
+    return false;
 }
 
 bool BtlCharaMgr::isCharaAlive(std::int32_t charaId) const {

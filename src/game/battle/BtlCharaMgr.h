@@ -133,6 +133,9 @@ public:
     std::int32_t getPartyMemberAtPosition(std::int32_t position) const;
     BtlChara* getFirstTakenOut() const;
     bool isCharaAlive(std::int32_t charaId) const;
+    // The first character (registry order) whose queued actions hold one of
+    // the kind carries it out; false when none does.
+    bool isAnyReservedHandled(std::int32_t kind);
 
     // ---- party changes
     // Swaps a field member with a reserve member (either order).

@@ -5,6 +5,8 @@
 
 #include "engine/math/Vector.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
@@ -124,7 +126,7 @@ void BtlChara::playPartyPose() {
 }
 
 void BtlChara::playSpecialWait() {
-    if (!isMonster() || !chara || !services().isCharaActionSpecial(this)) return;
+    if (!isMonster() || !chara || !isActionSpecial()) return;
     chara->clearMotionQueue();
     const bool fixedLevel = isBoss() && services().getCommandMode() != 2;
     chara->setMotionBlend(fixedLevel ? 1071 : 1051, -1, 0.0f);
@@ -150,6 +152,8 @@ void BtlChara::reset(bool withColour) {
           btl::STATE_GUARD_STARTED, btl::STATE_BREAK_MARK, btl::STATE_BREAK_DOWN_MARK})
         state[f] = 0;
     frameFlag = 0;
+    if (actionMgr) actionMgr->reset();
+    if (actionList) actionList->clear();
     if (chara) {
         chara->setMotionSpeed(1.0f);
         if (withColour && chara->getAlpha() != 1.0f) {
@@ -166,7 +170,7 @@ void BtlChara::reset(bool withColour) {
 
 void BtlChara::stopAction(bool withControl) {
     (void)withControl;  // the commanded character's control returns through the command manager
-    actionsLeft = 0;
+    clearActions();
     state[btl::STATE_GUARD] = 0;
     state[btl::STATE_GUARD_WINDOW] = 0;
     clearBattleEffectHandles();
@@ -232,4 +236,5 @@ void BtlChara::forgetChara(const BtlChara* gone) {
     std::erase_if(givenStatuses, [gone](const GivenStatus& g) { return g.receiver == gone; });
     std::erase_if(healRecords, [gone](const HealRecord& h) { return h.receiver == gone; });
     std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
+    if (actionMgr) actionMgr->forgetChara(gone);
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "BtlTestChara.h"
+#include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/chara/Chara.h"
 
@@ -182,14 +184,22 @@ TEST(BtlCharaPlacement, PlacedPointsGoThroughTheCoordinatorAndChildrenFollowThei
     for (TestChara* c : {&parent, &child, &kept}) c->setChara(nullptr);
 }
 
-// Records the per-frame steps a character asks of its battle.
-struct UpdateServices : RecordingServices {
-    void updateCharaAction(BtlChara*, float) override { steps.push_back("action"); }
+// Records the per-frame steps a character asks of its battle; the action
+// manager's step shows as its first question to the battle (answered
+// "paused", so its machine stays where it is).
+struct UpdateServices : RecordingServices, BtlActionServices {
+    UpdateServices() { previousFlow = BtlActionServices::install(this); }
+    ~UpdateServices() override { BtlActionServices::install(previousFlow); }
+    bool isCommandPaused() override {
+        steps.push_back("action");
+        return true;
+    }
     void updateCharaFieldPointMove(BtlChara*, float) override { steps.push_back("move"); }
     void updateCharaFace(BtlChara*, float) override { steps.push_back("face"); }
     bool hasCharaEventCommands(BtlChara*) override { return commandsWaiting; }
     std::vector<std::string> steps;
     bool commandsWaiting = false;
+    BtlActionServices* previousFlow = nullptr;
 };
 
 TEST(BtlCharaUpdate, StepsRunInOrderOnlyOnceAttachedAndUpdated) {
@@ -198,6 +208,7 @@ TEST(BtlCharaUpdate, StepsRunInOrderOnlyOnceAttachedAndUpdated) {
     TestChara c(0);
     c.setChara(&model);
     c.setPools(100, 100);
+    c.getActionMgr()->setEnabled(true);
     c.update(0.1f);
     EXPECT_EQ(services.steps, (std::vector<std::string>{"action", "move", "face"}));
     // Without the action-manager flag its step is left out.
@@ -264,25 +275,27 @@ TEST(BtlCharaUpdate, IdleReturnsWhenThePresentMotionHasRunItsCourse) {
         const std::int32_t plays = model.playCount;
         c.update(0.0f);
         EXPECT_EQ(model.playCount != plays, r.idle);
-        if (r.idle) EXPECT_EQ(model.playingMotion, c.getIdleMotion());
+        if (r.idle) {
+            EXPECT_EQ(model.playingMotion, c.getIdleMotion());
+        }
         c.setChara(nullptr);
     }
 }
 
 // A monster of fixed level or not, and the special mode of its action
-// manager as the battle reports it.
+// manager as given (a started charge sets it in a battle).
 class WaitingMonster : public TestChara {
 public:
-    explicit WaitingMonster(bool fixed) : TestChara(1), fixed(fixed) {}
+    WaitingMonster(bool fixed, bool special) : TestChara(1), fixed(fixed), special(special) {}
     bool isBoss() const override { return fixed; }
+    bool isActionSpecial() const override { return special; }
     bool fixed;
+    bool special;
 };
 
 TEST(BtlCharaMotions, SpecialWaitByLevelKindAndCommandMode) {
     struct SpecialServices : RecordingServices {
-        bool isCharaActionSpecial(BtlChara*) override { return special; }
         std::int32_t getCommandMode() override { return mode; }
-        bool special = true;
         std::int32_t mode = 0;
     };
     struct Row {
@@ -296,12 +309,11 @@ TEST(BtlCharaMotions, SpecialWaitByLevelKindAndCommandMode) {
     };
     for (const Row& r : rows) {
         SpecialServices services;
-        services.special = r.special;
         services.mode = r.mode;
         Chara model;
         for (std::int32_t m : {1051, 1071}) model.addMotionListEntry(m);
         model.motionQueue.push_back({1000, 0, 0.0f});
-        WaitingMonster monster(r.fixed);
+        WaitingMonster monster(r.fixed, r.special);
         monster.setChara(&model);
         monster.playSpecialWait();
         EXPECT_EQ(model.playingMotion, r.motion) << r.fixed << r.special << r.mode;

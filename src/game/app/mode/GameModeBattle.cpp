@@ -10,6 +10,7 @@
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/battle/BtlXml.h"
 
 namespace {
@@ -79,6 +80,7 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     boss_ = std::make_unique<BtlBoss>(this);
     services_ = std::make_unique<BattleServices>(*this, *charaMgr_);
     previousServices_ = BtlCharaServices::install(services_.get());
+    targetMgr_ = std::make_unique<BtlTargetMgr>(this);
 }
 
 IGameMode* GameModeBattle::create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {

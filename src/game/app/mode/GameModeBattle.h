@@ -18,6 +18,7 @@ class BtlBoss;
 class BtlChara;
 class BtlCharaMgr;
 class BtlCharaServices;
+class BtlTargetMgr;
 
 class GameModeBattle : public GameModeBase {
 public:
@@ -84,6 +85,7 @@ public:
     bool getModeFlag(std::int32_t i) const { return i >= 0 && i < 3 && modeFlags_[i]; }
 
     BtlCharaMgr* getCharaMgr() const { return charaMgr_.get(); }
+    BtlTargetMgr* getTargetMgr() const { return targetMgr_.get(); }
     const Global& getGlobal() const { return global_; }
     Global& global() { return global_; }
     std::int32_t getFieldValue() const { return fieldValue_; }
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<BtlBoss> boss_;
     std::unique_ptr<BtlCharaMgr> charaMgr_;
     std::unique_ptr<BtlCharaServices> services_;
+    std::unique_ptr<BtlTargetMgr> targetMgr_;
     BtlCharaServices* previousServices_ = nullptr;
     BtlInit* btlInit_ = nullptr;
     Global global_;
