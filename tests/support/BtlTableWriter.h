@@ -49,6 +49,63 @@ inline Row attachChara(const std::string& chara, const std::vector<std::pair<int
     return r;
 }
 
+// Item performances: the effect performance and the item-rush camera kind;
+// the start, finish and item-rush columns carry fixed kinds.
+inline Row itemMacro(const std::string& item, const std::string& effMacro, const std::string& camera) {
+    return {{"item_tag", item},
+            {"item_chara_tag", "CHARA_KNIGHT"},
+            {"start_macro", "ITEM_MACRO_USE"},
+            {"finish_macro", "ITEM_MACRO_FINISH"},
+            {"eff_common_macro", effMacro},
+            {"item_rush_start_02", "ITEM_MACRO_USE_ITEM_RUSH_3"},
+            {"item_rush_eff_common_macro", effMacro},
+            {"item_rush_camera", camera}};
+}
+
+struct MacroChange {
+    int entry;
+    std::string itemEff;
+    std::string macro;  // normal; the item-rush column gets the same
+};
+inline std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+inline Row itemMacroChange(const std::string& item, const std::vector<MacroChange>& entries) {
+    Row r{{"item_tag", item}};
+    for (const MacroChange& e : entries) {
+        const std::string n = twoDigits(e.entry);
+        r.push_back({"item_eff_" + n, e.itemEff});
+        r.push_back({"macro_normal_" + n, e.macro});
+        r.push_back({"macro_item_rush_" + n, e.macro});
+        r.push_back({"item_rush_camera_" + n, "ITEM_RUSH_CAMERA_MACRO_KIND_ENEMY_ALL"});
+    }
+    return r;
+}
+
+inline Row partyMacro(const std::string& party, const std::vector<std::pair<int, std::string>>& macros) {
+    Row r{{"party_tag", party}};
+    for (const auto& [n, tag] : macros) r.push_back({"item_use_macro_" + twoDigits(n), tag});
+    return r;
+}
+
+inline Row rushCamera(const std::vector<std::string>& macros) {
+    Row r;
+    for (std::size_t n = 0; n < macros.size(); ++n) r.push_back({"camera_macro_" + twoDigits(int(n)), macros[n]});
+    return r;
+}
+
+// Pages in order, every page with the same focus tag.
+inline Row tutorial(const std::vector<std::string>& texts, const std::string& focus) {
+    Row r;
+    for (std::size_t d = 0; d < texts.size(); ++d) {
+        r.push_back({"str_id_" + std::to_string(d), texts[d]});
+        r.push_back({"focus_tag_" + std::to_string(d), focus});
+    }
+    return r;
+}
+
+inline Row tutorialFocus(const std::string& mask) {
+    return {{"mask_tag", mask}, {"mask_pos", vec3(10, 20, 0)}, {"mask_scale", vec3(2, 2, 1)}};
+}
+
 inline itemwriter::Bytes encodedTable(const std::vector<Row>& rows) {
     return itemwriter::encode(itemwriter::xmlTable(rows));
 }

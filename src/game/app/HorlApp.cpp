@@ -13,6 +13,7 @@
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
 #include "game/app/ScreenCapture.h"
+#include "game/app/mode/GameModeBattle.h"
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
@@ -109,6 +110,7 @@ int HorlApp::appInitialize() {
     scriptCore_->initialize();
     installProgramMacroManagers();
     buttonHelp_ = new ButtonHelp;
+    GameModeBattle::registerMode();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;

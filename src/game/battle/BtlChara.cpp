@@ -5,12 +5,17 @@
 #include <cstdint>
 
 #include "engine/core/Random.h"
+#include "game/battle/BtlActAttr.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/SkillUtil.h"
+#include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Chara.h"
+#include "game/chara/CharaCreator.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -41,6 +46,7 @@ BtlChara::BtlChara(GameModeBattle* battle) : battle(battle), statusA(this), stat
     damageData = std::make_unique<BtlDamageData>();
     damageData->init(this);
     createEventExec();
+    actionMgr = new BtlCharaActionMgr(battle, this);
 }
 
 BtlChara::~BtlChara() {
@@ -54,18 +60,27 @@ BtlChara::~BtlChara() {
     detachFromOwner();
     usedCounts.clear();
     damageData->release();
+    delete actionMgr;
+    actionMgr = nullptr;
+    actionList.reset();
     chara = nullptr;
     ownedChara.reset();
 }
 
 void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
-    (void)variant;  // costume variants come with the character tables' costume rows
-    modelScale = 0.5f;
+    const CharaData* record = CharaCreator::getCharaData(modelIndex);
+    const bool altCostume = battle && battle->isAltCostume();
+    modelScale = record ? record->scale : 0.5f;
     modelScaleExtra = 0.0f;
+    // The table's variant, replaced by its alternative-costume one.
+    modelVariant = record ? record->variant : variant;
+    if (record && altCostume && record->altVariant != -1) modelVariant = record->altVariant;
     ownedChara = std::make_unique<Chara>();
     ownedChara->setCharaId(modelIndex);
     chara = ownedChara.get();
     attached = 0;
+    chara->setVisible(true, 0);
+    nameStrId = record ? record->nameStrId : -1;
 }
 
 void BtlChara::createEventExec() {
@@ -80,12 +95,30 @@ bool BtlChara::update(float dt) {
     frameFlag = 0;
     motionTimer += dt;
     if (motionTimer > 60.0f) motionTimer = 0.0f;
-    // The action manager, field-point movement, idle check and face join
-    // here when those parts exist; the timers below run already.
+    if (state[btl::STATE_ACTION_MGR] && actionMgr) actionMgr->update(dt);
+    BtlCharaServices& s = services();
+    s.updateCharaFieldPointMove(this, dt);
+    if (!s.hasCharaEventCommands(this) && isIdleDue()) playIdleMotion(true);
+    s.updateCharaFace(this, dt);
     isDispTimerRunning(dt);
     updateBreak(dt);
     advanceStatus(dt);
     return true;
+}
+
+bool BtlChara::isIdleDue() const {
+    if (!chara) return false;
+    const std::int32_t motion = chara->playingMotion;
+    const bool party = isParty();
+    const bool monster = isMonster();
+    const bool noStatus0 = !statusA.has(0) && !statusB.has(0);
+    // One-off motions end in the idle once nothing else is queued.
+    if ((monster && motion == 1010) || (party && (motion == 1020 || motion == 1100 || motion == 1072)))
+        return chara->motionQueue.empty() || chara->motionEnded;
+    // The weak stances last while their cause does.
+    if (party && motion == 1011) return param[btl::PARAM_BREAK] > 0 && !isPinch() && noStatus0;
+    if (monster && motion == 1021) return param[btl::PARAM_BREAK] >= 1 && noStatus0;
+    return false;
 }
 
 bool BtlChara::asyncAttach() {
@@ -534,7 +567,10 @@ bool BtlChara::resetTurnFlags() {
 }
 
 void BtlChara::execNextAction(bool flag) {
-    (void)flag;  // the action list comes with the character actions
+    BtlCharaAction* action = actionList ? actionList->takeFront() : nullptr;
+    if (!action) return;
+    execAction(action, flag);
+    delete action;
 }
 
 // ============================================================ skills
@@ -564,6 +600,21 @@ float BtlChara::getSkillValueF(std::int32_t i) const {
     const SkillXml::SkillData* s = charaSkillRecord(getSkill(i));
     if (!s || s->acts[0].act < 0) return 0.0f;
     return static_cast<float>(SkillUtil::getRandomValue(s->acts[0], 0));
+}
+
+bool BtlChara::isOtherSideEffect(std::int32_t side, std::int32_t entry) const {
+    if (side == getBtlCharaType() || entry < 0) return false;
+    return BtlActAttr::getFlag(entry, BtlActAttr::kFlagElement);
+}
+
+bool BtlChara::isOtherSideSkill(std::int32_t side, std::int32_t skill) const {
+    if (side == getBtlCharaType()) return false;
+    return SkillUtil::hasActFlag12(skill);
+}
+
+bool BtlChara::isSkillTargetOtherSide(std::int32_t i) const {
+    if (getSkillTargetType(i) == getBtlCharaType()) return false;
+    return SkillUtil::hasActFlag12(getSkill(i));
 }
 
 bool BtlChara::canPayCost(std::int32_t skill) const {
@@ -628,8 +679,13 @@ BtlChara* BtlChara::spawnChild(std::int32_t effectIndex, bool keepPosition, std:
         const float p[3] = {here.x, here.y, here.z};
         child->setPos(0, p, true);
     }
+    if (child->chara && battle) child->chara->setLightGroup(battle->getLightGroup());
     const std::int32_t slot = index == -1 ? addChild(child) : addChildAt(child, index);
-    if (slot < 0) s.removeChara(child);
+    if (slot < 0) {
+        // Removed again: the caller must not keep it.
+        s.removeChara(child);
+        return nullptr;
+    }
     return child;
 }
 

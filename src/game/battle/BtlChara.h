@@ -23,6 +23,8 @@ class Chara;
 class GameModeBattle;
 class EventExecBtlChara;
 class BtlCharaActionMgr;
+class BtlCharaAction;
+class BtlCharaActionList;
 class BtlCharaFacialMgr;
 class BtlCharaFieldPointMove;
 class BtlDamageData;
@@ -502,8 +504,55 @@ public:
     // it counts as loading until asyncAttach has seen it loaded.
     void createChara(std::int32_t modelIndex, std::int32_t variant);
     float getModelScale() const { return modelScale; }
+    std::int32_t getModelVariant() const { return modelVariant; }
     bool isAttached() const { return attached != 0; }
     void setAttached(bool on) { attached = on ? 1 : 0; }
+
+    // ================= actions
+    // The action list (created on first use) and the action manager.
+    BtlCharaActionList& getActionList();
+    BtlCharaActionMgr* getActionMgr() const { return actionMgr; }
+    std::uint32_t getActionSerial() { return ++actionSerial; }
+    // Executes an action: references, turn record, the action itself, the
+    // actions left in the turn and the characters it reached.
+    void execAction(BtlCharaAction* action, bool flag);
+    bool execActionAt(std::int32_t index);
+    void execActionById(std::uint32_t id);
+    BtlCharaAction* getNextAction() const;
+    void popAction();
+    // Empties the action list, resets the action manager's charge and the
+    // actions left.
+    void clearActions();
+    // Empties the command queues of the character's executors and removes
+    // its children.
+    void clearEventQueues();
+    // Action-manager forwards.
+    void execAttackChain();
+    void execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
+                        BtlChara* partner);
+    std::int32_t getControlMode() const;
+    bool hasPendingCommand() const;
+    std::uint32_t getFirstQueuedSkill() const;
+    // The action manager holds a started charge: a monster in this state
+    // waits in its special stance.
+    virtual bool isActionSpecial() const;
+    // The action manager has an action queued or running.
+    bool isActionBusy() const;
+    // Carries out the first queued action of the kind and removes it;
+    // false when the character has none.
+    bool execReservedAction(std::int32_t kind);
+    // Cancels the character's actions (list, charge, actions left, guard
+    // flags); the battle then empties its command queues and returns the
+    // camera (the flag as the battle takes it).
+    void cancelActions(std::int32_t flag);
+    // The yaw from the model to the present target's model (or to the
+    // battle's reference point), in the y component; zero for effect
+    // actors, dummies and coinciding positions.
+    void getDirectionToTarget(float out[3]) const;
+    // Of the entries of the effect, the one with the largest power of the
+    // kind (0 or 1) as {act, attribute, min0, max0, min1, max1}; the first
+    // of equal maxima wins. {-1, -1, 0, 0, 0, 0} when there is none.
+    void calcRandAllActParamMax(std::int32_t out[6], std::int32_t effectId, std::int32_t which) const;
 
     // ================= parameters =================
     // The effective value: stored value plus its passive addition, clamped.
@@ -602,6 +651,11 @@ public:
     void setCurrentTarget(BtlChara* target) { currentTarget = target; }
     // The party's action points pay the skill's cost.
     bool canPayCost(std::int32_t skill) const;
+    // Aimed at the other side: never for the character's own side, else by
+    // the element flag of the effect kind, or of any act of the skill.
+    bool isOtherSideEffect(std::int32_t side, std::int32_t entry) const;
+    bool isOtherSideSkill(std::int32_t side, std::int32_t skill) const;
+    bool isSkillTargetOtherSide(std::int32_t i) const;
     // The first value of the skill of the index (value 0 of its first act,
     // drawn from its range); 0 without a skill or an act.
     float getSkillValueF(std::int32_t i) const;
@@ -663,6 +717,10 @@ public:
     // as its place and home; false for every other character.
     bool placeAtFieldPoint();
     const float* getHomePos() const { return homePos; }
+    // Back on the stand: the stand position on the ground, scale 1.
+    void placeOnStand();
+    // Empties the command queues of the character's event executors.
+    void stopEventCommands();
     void setDefaultRotation(const float rotation[3]);
     const float* getDefaultRotation() const { return defaultRotation; }
     void applyDefaultRot();
@@ -670,6 +728,8 @@ public:
     void setRot(std::int32_t index, const float rotation[3]);
     void setDisp(bool show);
     // ---- motions and faces
+    // The update's idle check: the present motion has run its course.
+    bool isIdleDue() const;
     // The faces go to the character's facial controller (a face state, or
     // the idle motion number for the idle face).
     enum Face : std::int32_t { FACE_GUARD = 2, FACE_DAMAGE = 3, FACE_HIT = 4 };
@@ -683,6 +743,8 @@ public:
     void playLeaveMotion();
     // Party members strike their victory pose.
     void playPartyPose();
+    // A monster charging a special action waits in its special stance.
+    void playSpecialWait();
     // ---- status displays
     void setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle);
     void updateStatusDisplays();
@@ -761,6 +823,7 @@ protected:
     float defaultRotation[4] = {0, 0, 0, 0};
     float modelScale = 0.5f;
     float modelScaleExtra = 0.0f;
+    std::int32_t modelVariant = 0;
     float motionTimer = 0.0f;
     std::uint8_t attached = 1;
     // Action manager, facial controller and field-point movement: created
@@ -768,6 +831,8 @@ protected:
     BtlCharaActionMgr* actionMgr = nullptr;
     BtlCharaFacialMgr* facial = nullptr;
     BtlCharaFieldPointMove* fieldPointMove = nullptr;
+    std::unique_ptr<BtlCharaActionList> actionList;
+    std::uint32_t actionSerial = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.
     std::uint32_t residentEffects[18];

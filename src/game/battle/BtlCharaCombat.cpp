@@ -163,7 +163,7 @@ bool BtlChara::addStatus(std::int32_t id, std::int32_t power, std::int32_t value
         const std::int32_t se = BtlStatus::getStatusSe(id);
         if (se < 20002) services().playSE(se);
     }
-    if (couldAct && !canAct()) services().cancelActions(this, 0);
+    if (couldAct && !canAct()) cancelActions(0);
     return added;
 }
 
@@ -373,7 +373,7 @@ void BtlChara::onDead(bool immediate) {
     clearStatusA();
     setBreak(false);
     if (getBtlCharaType() == 0) {
-        services().cancelActions(this, 1);
+        cancelActions(1);
     } else {
         actionsLeft = 0;
         removeChildren();
@@ -435,7 +435,7 @@ void BtlChara::setBreak(bool on) {
         param[3] = 0;
         showStatusDisplay(party ? 0 : 2);
         services().playSE(988);
-        services().cancelActions(this, 1);
+        cancelActions(1);
         services().setCardBreak(this, 0.0f);
         services().addTurnWait(this, 150.0f, true);
         services().showHudTag(this, 56, party ? 5 : 2);
@@ -478,7 +478,7 @@ void BtlChara::enterBreakDown() {
     breakTimer = 300.0f;
     showStatusDisplay(party ? 1 : 3);
     services().playSE(988);
-    services().cancelActions(this, 1);
+    cancelActions(1);
     services().setCardTimedBreak(this, true);
     services().addTurnWait(this, 300.0f, true);
     services().showHudTag(this, 84, party ? 5 : 2);

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
@@ -114,7 +115,8 @@ void BtlCharaMgr::forgetChara(BtlChara* chara) {
         if (slot == chara) slot = nullptr;
     for (BtlChara*& slot : numberedSlots_)
         if (slot == chara) slot = nullptr;
-    for (BtlChara** role : {&dummy_, &leader_, &control_, &firstMonster_, &centerDummy_, &coreCrystal_})
+    for (BtlChara** role : {&dummy_, &leader_, &control_, &firstMonster_, &centerDummy_, &coreCrystal_,
+                            &performActor_, &performPartner_, &nextForm_})
         if (*role == chara) *role = nullptr;
     for (BtlChara*& d : areaDummies_)
         if (d == chara) d = nullptr;
@@ -128,6 +130,18 @@ void BtlCharaMgr::forgetChara(BtlChara* chara) {
         other->clearLinkedStatus(chara);
         other->forgetChara(chara);
     }
+}
+
+BtlChara* BtlCharaMgr::findByCharaIndex(std::int32_t charaIndex) const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return getBCByCharaId(charaIndex);
+}
+
+BtlChara* BtlCharaMgr::findReserveChara() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (BtlChara* c : registry_)
+        if (c->getFlag(btl::STATE_HELD_BACK)) return c;
+    return nullptr;
 }
 
 void BtlCharaMgr::removeChara(BtlChara* chara) {
@@ -246,6 +260,7 @@ void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {
 
 bool BtlCharaMgr::animate(float dt) {
     flushRemoveRequests();
+    BtlCharaActionMgr::clearPerformanceStarted();
     claim_ = 0;
     jobManager_->execute(dt);
     return true;
@@ -511,6 +526,14 @@ BtlChara* BtlCharaMgr::getFirstTakenOut() const {
     for (BtlChara* c : registry_)
         if (c->getFlag(btl::STATE_HELD_BACK)) return c;
     return nullptr;
+}
+
+bool BtlCharaMgr::isAnyReservedHandled(std::int32_t kind) {
+    // A copy: carrying out an action may add or remove characters.
+    const std::vector<BtlChara*> charas = registry_;
+    for (BtlChara* c : charas)
+        if (isRegistered(c) && c->execReservedAction(kind)) return true;
+    return false;
 }
 
 bool BtlCharaMgr::isCharaAlive(std::int32_t charaId) const {

@@ -87,6 +87,8 @@ public:
     // ---- per frame
     bool animate(float dt);
     bool isAllReady();
+    // The after-update step of every character, in registry order.
+    void animateAfter(float dt);
 
     // ---- set-up roles
     void setDummy(BtlChara* c) { dummy_ = c; }
@@ -103,6 +105,18 @@ public:
     BtlChara* getCenterDummy() const { return centerDummy_; }
     // Links sides and targets once every character exists.
     void finishSetup();
+    // Performance roles: the character playing the running performance, its
+    // partner, and the character that takes a changing monster's place.
+    void setPerformActor(BtlChara* c) { performActor_ = c; }
+    BtlChara* getPerformActor() const { return performActor_; }
+    void setPerformPartner(BtlChara* c) { performPartner_ = c; }
+    BtlChara* getPerformPartner() const { return performPartner_; }
+    void setNextFormChara(BtlChara* c) { nextForm_ = c; }
+    BtlChara* getNextFormChara() const { return nextForm_; }
+    // The first character whose game character has the index; null if none.
+    BtlChara* findByCharaIndex(std::int32_t charaIndex) const;
+    // The first character held back from the fight (state 20).
+    BtlChara* findReserveChara() const;
 
     // ---- references
     void setRefChara(std::uint32_t number, BtlChara* chara);
@@ -119,6 +133,9 @@ public:
     std::int32_t getPartyMemberAtPosition(std::int32_t position) const;
     BtlChara* getFirstTakenOut() const;
     bool isCharaAlive(std::int32_t charaId) const;
+    // The first character (registry order) whose queued actions hold one of
+    // the kind carries it out; false when none does.
+    bool isAnyReservedHandled(std::int32_t kind);
 
     // ---- party changes
     // Swaps a field member with a reserve member (either order).
@@ -147,6 +164,27 @@ public:
     void resetGroup(std::int32_t groupKind);
     void placeHomeGroup(std::int32_t groupKind);
     void resetActionStateAll(BtlChara* acting);
+    // Every living field member dies at once (no performance).
+    void killGroup(std::int32_t groupKind);
+    // Motions: the idle face of the present state (unless leaving), a
+    // motion by number, and back to the idle motion.
+    void refreshMotionGroup(std::int32_t groupKind);
+    void playMotionGroup(std::int32_t motionId, float blend, std::int32_t groupKind);
+    void resetMotionGroup(std::int32_t groupKind);
+    // Model positions against the stored home points.
+    void restoreModelPosGroup(std::int32_t groupKind);
+    void storeModelPosGroup(std::int32_t groupKind);
+    // Model colour (r, g, b, a) at once, or faded over the time for members
+    // whose colour fade is on; scale (x, y, z) along a curve.
+    void setColorGroup(const float color[4], std::int32_t groupKind);
+    void fadeColorGroup(const float color[4], float time, std::int32_t mode, std::int32_t groupKind);
+    void setScaleCurveGroup(const float scale[3], float time, std::int32_t mode, std::int32_t groupKind);
+    // Members behind the reference character along the battle camera's view
+    // fade out, the others fade back in.
+    void fadeByCameraGroup(const BtlChara* reference, std::int32_t groupKind);
+    // Model and motion busy tests over a group.
+    bool isAnyModelBusy(std::int32_t groupKind) const;
+    bool isAnyMotionBusy(std::int32_t groupKind) const;
 
     std::int32_t getPartyDropBonus() const { return partyDropBonus_; }
     std::int32_t getPartyParam33Max() const { return partyParam33Max_; }
@@ -178,6 +216,9 @@ private:
     BtlChara* leader_ = nullptr;
     BtlChara* control_ = nullptr;
     BtlChara* firstMonster_ = nullptr;
+    BtlChara* performActor_ = nullptr;
+    BtlChara* performPartner_ = nullptr;
+    BtlChara* nextForm_ = nullptr;
     float frameDt_ = 0.0f;
     std::vector<std::function<void(BtlChara*)>> removeListeners_;
     std::int32_t partyDropBonus_ = 0;

@@ -71,6 +71,7 @@ std::int32_t scaledByRate(std::int32_t value, float factor) { return std::int32_
 BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, std::int32_t monsterIndex, std::int32_t levelIndex)
     : BtlChara(battle), monsterIndex_(monsterIndex), levelIndex_(levelIndex) {
     setCharaIndex(monsterIndex);
+    createChara(MonsterDataManager::getCharaIndex(std::uint32_t(monsterIndex)), 0);
     nameStrId = MonsterDataManager::isValidMonster(std::uint32_t(monsterIndex))
                     ? std::int32_t(MonsterDataManager::getNameStrID(std::uint32_t(monsterIndex)))
                     : -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/battle/BtlChara.h"
 
@@ -18,6 +19,9 @@ public:
     BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex);
 
     std::int32_t getBtlCharaType() const override { return 0; }
+    // Once the model first attaches: the idle motion, the start stand of the
+    // battle slot (the outer slots 500 further back), the front-line mark.
+    bool asyncAttach() override;
     std::int32_t initParam() override;
     // From the party table's record of the party index; false and -1 above 9.
     bool isAlchemist() const override;
@@ -31,8 +35,44 @@ public:
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
     void setCoreDriveUsed() override { coreDriveUsed_ = 1; }
-    void setUseItemSlot(std::int32_t slot) override { useItemSlot_ = slot; }
+    // Slots 0..3 only; another value is reported and changes nothing.
+    void setUseItemSlot(std::int32_t slot) override;
     std::int32_t getUseItemSlot() const override { return useItemSlot_; }
+    // ---- effects of the member's counted skills and equipment
+    bool hasEffect(std::int32_t id) const override;
+    std::int32_t getEffectValue(std::int32_t id, std::int32_t index) const override;
+    void collectEffectMap(std::vector<EffectValueRange>& out, std::int32_t id) const override;
+    void collectEffects(std::vector<EffectValueRange>& out, std::int32_t id) const override;
+    // ---- the member's skills
+    std::int32_t getSkill(std::int32_t i) const override;
+    std::int32_t getSkillCount() const override;
+    std::int32_t getSkillHitCheck(std::int32_t i) const override;
+    std::int32_t getSkillBreak(std::int32_t i) const override;
+    std::int32_t getSkillNameStrId(std::int32_t i) const override;
+    std::int32_t getSkillWt(std::int32_t i) const override;
+    // The side the skill aims at: 1 the monsters, 0 the party.
+    std::int32_t getSkillTargetType(std::int32_t i) const override;
+    std::int32_t findSkillSlot(std::int32_t skill) const override;
+    // By the party table's skill records of the party index.
+    bool isSkillEnabled(std::int32_t i) const override;
+    std::int32_t getReplaceSkill(std::int32_t skill) const override;
+    std::int32_t getMaxLevelSkillIndex(std::int32_t skill) const override;
+    bool isExtraSkill(std::int32_t i) const override;
+    bool isShiftSkill(std::int32_t i) const override;
+    bool hasActionOrderData(std::int32_t skill) const override;
+    // Party marker statuses 57..63.
+    bool hasLinkStatus() const override;
+    // Off the front line a living member gains 1 HP every 20 and 1 MP
+    // every 100 time units.
+    void regenReserve(float dt) override;
+    // A fallen member may hold on with 1 HP: by its endurance (at most 75
+    // percent), certainly while status 27 lasts (which it uses up).
+    bool tryEndure() override;
+    // The member's own turn steps its first status list once; a change lets
+    // effect 492 refill the break gauge.
+    void onPartyTurn() override;
+    // HP and MP back into the member's record.
+    void storeHpMp() override;
 
     std::int32_t getPartyIndex() const { return partyIndex_; }
     Party* getMember() const { return member_; }
@@ -41,6 +81,8 @@ private:
     std::int32_t partyIndex_;
     Party* member_ = nullptr;
     std::int32_t useItemSlot_ = -1;
+    float reserveHpTimer_ = 0.0f;
+    float reserveMpTimer_ = 0.0f;
     std::uint8_t fatalDriveUsed_ = 0;
     std::uint8_t coreDriveUsed_ = 0;
 };

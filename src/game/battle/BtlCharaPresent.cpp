@@ -5,6 +5,8 @@
 
 #include "engine/math/Vector.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
@@ -27,6 +29,16 @@ void BtlChara::setPos(std::int32_t index, const float position[3], bool placemen
 }
 
 void BtlChara::setHomePos(const float position[3]) { std::copy(position, position + 3, homePos); }
+
+void BtlChara::placeOnStand() {
+    setPos(0, homePos, true);
+    if (chara) chara->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+}
+
+void BtlChara::stopEventCommands() {
+    // The executors come with the character's event commands; until they
+    // exist a character holds no queued command.
+}
 
 bool BtlChara::placeAtFieldPoint() {
     if (!isFighter()) return false;
@@ -61,7 +73,9 @@ void BtlChara::setDisp(bool show) {
 
 void BtlChara::playIdleMotion(bool blend) {
     playIdleFace();
-    if (chara) chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
+    if (!chara) return;
+    chara->clearMotionQueue();
+    chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
 }
 
 void BtlChara::playIdleFace() { services().setFace(this, getIdleMotion()); }
@@ -107,7 +121,15 @@ void BtlChara::playLeaveMotion() { playIdleFace(); }
 
 void BtlChara::playPartyPose() {
     if (getBtlCharaType() != 0 || !chara) return;
+    chara->clearMotionQueue();
     chara->setMotionBlend(1072, -1, 0.3f);
+}
+
+void BtlChara::playSpecialWait() {
+    if (!isMonster() || !chara || !isActionSpecial()) return;
+    chara->clearMotionQueue();
+    const bool fixedLevel = isBoss() && services().getCommandMode() != 2;
+    chara->setMotionBlend(fixedLevel ? 1071 : 1051, -1, 0.0f);
 }
 
 void BtlChara::setStatusDisplayHandle(std::int32_t slot, std::uint32_t handle) {
@@ -130,6 +152,8 @@ void BtlChara::reset(bool withColour) {
           btl::STATE_GUARD_STARTED, btl::STATE_BREAK_MARK, btl::STATE_BREAK_DOWN_MARK})
         state[f] = 0;
     frameFlag = 0;
+    if (actionMgr) actionMgr->reset();
+    if (actionList) actionList->clear();
     if (chara) {
         chara->setMotionSpeed(1.0f);
         if (withColour && chara->getAlpha() != 1.0f) {
@@ -146,7 +170,7 @@ void BtlChara::reset(bool withColour) {
 
 void BtlChara::stopAction(bool withControl) {
     (void)withControl;  // the commanded character's control returns through the command manager
-    actionsLeft = 0;
+    clearActions();
     state[btl::STATE_GUARD] = 0;
     state[btl::STATE_GUARD_WINDOW] = 0;
     clearBattleEffectHandles();
@@ -212,4 +236,5 @@ void BtlChara::forgetChara(const BtlChara* gone) {
     std::erase_if(givenStatuses, [gone](const GivenStatus& g) { return g.receiver == gone; });
     std::erase_if(healRecords, [gone](const HealRecord& h) { return h.receiver == gone; });
     std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
+    if (actionMgr) actionMgr->forgetChara(gone);
 }

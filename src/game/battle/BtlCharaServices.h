@@ -71,7 +71,8 @@ public:
     // Removes at once (the character is deleted) / at the frame's end.
     virtual void removeChara(BtlChara* chara) { (void)chara; }
     virtual void requestRemove(BtlChara* chara) { (void)chara; }
-    // The character's actions are cancelled (flag as the cancel takes it).
+    // The battle's side of a character's cancelled actions: command queues
+    // and camera (flag as the cancel takes it).
     virtual void cancelActions(BtlChara* chara, std::int32_t flag) {
         (void)chara;
         (void)flag;
@@ -192,6 +193,23 @@ public:
         (void)chara;
         (void)face;
     }
+    // The per-frame steps of a character's field-point movement and facial
+    // controller, and whether its event executor has commands waiting.
+    // Until those parts answer, every character idles.
+    virtual void updateCharaFieldPointMove(BtlChara* chara, float dt) {
+        (void)chara;
+        (void)dt;
+    }
+    virtual void updateCharaFace(BtlChara* chara, float dt) {
+        (void)chara;
+        (void)dt;
+    }
+    virtual bool hasCharaEventCommands(BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
+    // The battle command manager's present command mode.
+    virtual std::int32_t getCommandMode() { return 0; }
 
     // ---- events, performances and the camera
     // A command offered to the running game modes with frame time 0.

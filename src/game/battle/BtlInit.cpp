@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "game/battle/BtlBoss.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/EnemyTable.h"
 #include "game/chara/Squad.h"
@@ -101,6 +102,10 @@ BtlInitMonster& BtlInit::addMonster(std::uint32_t monsterIndex, std::uint32_t le
     m.level = level;
     monsterList.push_back(m);
     return monsterList.back();
+}
+
+void BtlInit::setBossData(BtlBoss& boss) const {
+    for (const BtlInitMonster& m : monsterList) boss.setup(std::int32_t(m.monsterIndex));
 }
 
 void BtlInit::sortParty() {

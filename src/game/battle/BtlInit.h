@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class BtlBoss;
 class BtlCharaMgr;
 
 struct BtlInitParty {
@@ -55,6 +56,8 @@ public:
     BtlInitMonster& addMonster(std::uint32_t monsterIndex, std::uint32_t level);
     // Battle-slot order: slot 1, then 0, 2, 3.
     void sortParty();
+    // Every monster, in list order, to the boss record's monster check.
+    void setBossData(BtlBoss& boss) const;
     // Dummies, markers, the party (first one leads and is controlled), then
     // the monsters (the first one created is the manager's first monster).
     void createBtlChara(BtlCharaMgr& mgr);

@@ -6,6 +6,7 @@
 #include "game/data/ConvertTagName.h"
 #include "game/data/FileXmlLoader.h"
 #include "game/data/GameDiag.h"
+#include "game/data/TextData.h"
 #include "game/data/XmlLoader.h"
 
 namespace {
@@ -67,7 +68,52 @@ struct AttachCharaFileRow {
     float scale[BtlAttachCharaData::kSlotCount];
 };
 
+struct ItemMacroFileRow {
+    std::string item;
+    std::string chara;
+    std::string startMacro;
+    std::string finishMacro;
+    std::string effCommonMacro;
+    std::string itemRushStart[3];
+    std::string itemRushEffCommonMacro;
+    std::string itemRushCamera;
+};
+
+struct ItemMacroChangeFileRow {
+    std::string item;
+    std::string entry[3][4];  // item effect, normal, item rush, camera
+};
+
+struct PartyItemUseMacroFileRow {
+    std::string party;
+    std::string macro[BtlPartyItemUseMacroData::kEntryCount];
+};
+
+struct ItemRushCameraFileRow {
+    std::string cameraMacro[3];
+};
+
+struct TutorialFileRow {
+    std::string page[BtlTutorialData::kPageCount][2];  // text tag, focus tag
+};
+
+struct TutorialFocusFileRow {
+    std::string mask;
+    BtlVec3 maskPos;
+    BtlVec3 maskScale;
+};
+
 using brisal::QVXmlLoader;
+
+std::string columnName(const char* format, int n) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, format, n);
+    return buffer;
+}
+
+void checkRowCount(std::size_t rows, std::int32_t expected, const char* loaderName) {
+    if (rows != std::size_t(expected)) gamediag::assertion(kBtlXmlSource, 0, loaderName);
+}
 
 // Reads one table file into records; the loader's buffer is freed either way.
 template <class Row>
@@ -128,14 +174,17 @@ bool BtlXml::load(std::int32_t kind) {
         case kInitPoint:
             return loadInitPoint();
         case kItemMacro:
+            return loadItemMacro();
         case kItemMacroChange:
+            return loadItemMacroChange();
         case kPartyItemUseMacro:
+            return loadPartyItemUseMacro();
         case kTutorial:
+            return loadTutorial();
         case kTutorialFocus:
+            return loadTutorialFocus();
         case kItemRushCameraMacro:
-            // The item performance, item-rush camera and tutorial tables
-            // have no reader yet: nothing to load.
-            return true;
+            return loadItemRushCameraMacro();
         default:
             gamediag::assertion(kBtlXmlSource, 0, "BtlXml::load");
             return false;
@@ -281,4 +330,189 @@ const BtlAttachEffData* BtlXml::getAttachEffData(std::int32_t position) const {
 const BtlAttachCharaData* BtlXml::getAttachCharaData(std::int32_t chara) const {
     auto it = attachCharas_.find(chara);
     return it == attachCharas_.end() ? nullptr : &it->second;
+}
+
+bool BtlXml::loadItemMacro() {
+    itemMacros_.clear();
+    FileXmlLoader loader;
+    loader.reset();
+    using R = ItemMacroFileRow;
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, item), "item_tag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, chara), "item_chara_tag");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, startMacro), "start_macro");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, finishMacro), "finish_macro");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, effCommonMacro), "eff_common_macro");
+    for (std::size_t n = 0; n < 3; ++n)
+        loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, itemRushStart) + n * sizeof(std::string),
+                         columnName("item_rush_start_%02d", int(n)).c_str());
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, itemRushEffCommonMacro), "item_rush_eff_common_macro");
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, itemRushCamera), "item_rush_camera");
+    std::vector<R> rows;
+    if (!readBtlRows(loader, kItemMacro, rows)) return false;
+    for (const R& r : rows) {
+        BtlItemMacroData d;
+        d.chara = convertTagName::convertChara(r.chara.c_str());
+        d.startMacro = convertTagName::convertItemMacro(r.startMacro.c_str());
+        d.finishMacro = convertTagName::convertItemMacro(r.finishMacro.c_str());
+        d.effCommonMacro = convertTagName::convertSkill(r.effCommonMacro.c_str());
+        for (int n = 0; n < 3; ++n) d.itemRushStart[n] = convertTagName::convertItemMacro(r.itemRushStart[n].c_str());
+        d.itemRushEffCommonMacro = convertTagName::convertSkill(r.itemRushEffCommonMacro.c_str());
+        d.itemRushCamera = convertTagName::convertItemRushCameraMacroKind(r.itemRushCamera.c_str());
+        itemMacros_.emplace(convertTagName::convertItem(r.item.c_str()), d);
+    }
+    return true;
+}
+
+bool BtlXml::loadItemMacroChange() {
+    itemMacroChanges_.clear();
+    FileXmlLoader loader;
+    loader.reset();
+    using R = ItemMacroChangeFileRow;
+    static const char* const kFormats[4] = {"item_eff_%02d", "macro_normal_%02d", "macro_item_rush_%02d",
+                                            "item_rush_camera_%02d"};
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, item), "item_tag");
+    for (std::size_t n = 0; n < 3; ++n)
+        for (std::size_t c = 0; c < 4; ++c)
+            loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, entry) + (n * 4 + c) * sizeof(std::string),
+                             columnName(kFormats[c], int(n)).c_str());
+    std::vector<R> rows;
+    if (!readBtlRows(loader, kItemMacroChange, rows)) return false;
+    for (const R& r : rows) {
+        BtlItemMacroChangeData d;
+        for (int n = 0; n < 3; ++n) {
+            d.entry[n].itemEff = convertTagName::convertItemEff(r.entry[n][0].c_str());
+            d.entry[n].macroNormal = convertTagName::convertSkill(r.entry[n][1].c_str());
+            d.entry[n].macroItemRush = convertTagName::convertSkill(r.entry[n][2].c_str());
+            d.entry[n].itemRushCamera = convertTagName::convertItemRushCameraMacroKind(r.entry[n][3].c_str());
+        }
+        itemMacroChanges_.emplace(convertTagName::convertItem(r.item.c_str()), d);
+    }
+    return true;
+}
+
+bool BtlXml::loadPartyItemUseMacro() {
+    partyItemUseMacros_.clear();
+    FileXmlLoader loader;
+    loader.reset();
+    using R = PartyItemUseMacroFileRow;
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, party), "party_tag");
+    for (std::size_t n = 0; n < std::size_t(BtlPartyItemUseMacroData::kEntryCount); ++n)
+        loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, macro) + n * sizeof(std::string),
+                         columnName("item_use_macro_%02d", int(n)).c_str());
+    std::vector<R> rows;
+    if (!readBtlRows(loader, kPartyItemUseMacro, rows)) return false;
+    for (const R& r : rows) {
+        BtlPartyItemUseMacroData d;
+        for (int n = 0; n < BtlPartyItemUseMacroData::kEntryCount; ++n)
+            d.macro[n] = convertTagName::convertSkill(r.macro[n].c_str());
+        partyItemUseMacros_.emplace(convertTagName::convertParty(r.party.c_str()), d);
+    }
+    return true;
+}
+
+bool BtlXml::loadTutorial() {
+    tutorials_.clear();
+    FileXmlLoader loader;
+    loader.reset();
+    using R = TutorialFileRow;
+    for (std::size_t d = 0; d < std::size_t(BtlTutorialData::kPageCount); ++d) {
+        loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, page) + (d * 2) * sizeof(std::string),
+                         columnName("str_id_%d", int(d)).c_str());
+        loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, page) + (d * 2 + 1) * sizeof(std::string),
+                         columnName("focus_tag_%d", int(d)).c_str());
+    }
+    std::vector<R> rows;
+    if (!readBtlRows(loader, kTutorial, rows)) return false;
+    tutorials_.reserve(rows.size());
+    for (const R& r : rows) {
+        BtlTutorialData t;
+        for (int d = 0; d < BtlTutorialData::kPageCount; ++d) {
+            t.strId[d] = convertTagName::getStrId(r.page[d][0].c_str());
+            t.focus[d] = convertTagName::convertBtlTutorialFocus(r.page[d][1].c_str());
+        }
+        tutorials_.push_back(t);
+    }
+    checkRowCount(tutorials_.size(), kTutorialRowCount, "BtlXml::loadTutorial");
+    return true;
+}
+
+bool BtlXml::loadTutorialFocus() {
+    tutorialFocus_.clear();
+    FileXmlLoader loader;
+    loader.reset();
+    using R = TutorialFocusFileRow;
+    loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, mask), "mask_tag");
+    loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(R, maskPos), "mask_pos");
+    loader.addColumn(QVXmlLoader::kColumnVector3, offsetof(R, maskScale), "mask_scale");
+    std::vector<R> rows;
+    if (!readBtlRows(loader, kTutorialFocus, rows)) return false;
+    tutorialFocus_.reserve(rows.size());
+    for (const R& r : rows)
+        tutorialFocus_.push_back({convertTagName::convertBtlTutorialMask(r.mask.c_str()), r.maskPos, r.maskScale});
+    checkRowCount(tutorialFocus_.size(), kTutorialFocusRowCount, "BtlXml::loadTutorialFocus");
+    return true;
+}
+
+bool BtlXml::loadItemRushCameraMacro() {
+    itemRushCameras_.clear();
+    FileXmlLoader loader;
+    loader.reset();
+    using R = ItemRushCameraFileRow;
+    for (std::size_t n = 0; n < 3; ++n)
+        loader.addColumn(QVXmlLoader::kColumnString, offsetof(R, cameraMacro) + n * sizeof(std::string),
+                         columnName("camera_macro_%02d", int(n)).c_str());
+    std::vector<R> rows;
+    if (!readBtlRows(loader, kItemRushCameraMacro, rows)) return false;
+    itemRushCameras_.reserve(rows.size());
+    for (const R& r : rows) {
+        BtlItemRushCameraMacroData d;
+        for (int n = 0; n < 3; ++n) d.cameraMacro[n] = convertTagName::convertSkill(r.cameraMacro[n].c_str());
+        itemRushCameras_.push_back(d);
+    }
+    checkRowCount(itemRushCameras_.size(), kItemRushCameraRowCount, "BtlXml::loadItemRushCameraMacro");
+    return true;
+}
+
+namespace {
+// Item and party keys are tested as unsigned numbers, so negative keys never
+// match even when a row was stored under them.
+template <class T>
+const T* btlRowByKey(const std::map<std::int32_t, T>& rows, std::int32_t key, std::uint32_t maxKey) {
+    if (std::uint32_t(key) > maxKey) return nullptr;
+    auto it = rows.find(key);
+    return it == rows.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+const BtlItemMacroData* BtlXml::getItemMacroData(std::int32_t item) const {
+    return btlRowByKey(itemMacros_, item, kMaxItemKey);
+}
+const BtlItemMacroChangeData* BtlXml::getItemMacroChangeData(std::int32_t item) const {
+    return btlRowByKey(itemMacroChanges_, item, kMaxItemKey);
+}
+const BtlPartyItemUseMacroData* BtlXml::getPartyItemUseMacroData(std::int32_t party) const {
+    return btlRowByKey(partyItemUseMacros_, party, kMaxPartyKey);
+}
+const BtlItemRushCameraMacroData* BtlXml::getItemRushCameraMacroData(std::int32_t kind) const {
+    return btlRowAt(itemRushCameras_, kind);
+}
+const BtlTutorialData* BtlXml::getTutorialData(std::int32_t tutorial) const {
+    return btlRowAt(tutorials_, tutorial);
+}
+const BtlTutorialFocusData* BtlXml::getTutorialFocusData(std::int32_t focus) const {
+    return btlRowAt(tutorialFocus_, focus);
+}
+
+std::int32_t BtlXml::getPartyItemUseMacro(std::int32_t party, std::int32_t entry) const {
+    if (entry < 0 || entry >= BtlPartyItemUseMacroData::kEntryCount) return -1;
+    const BtlPartyItemUseMacroData* d = getPartyItemUseMacroData(party);
+    return d ? d->macro[entry] : -1;
+}
+
+std::int32_t BtlXml::getTutorialPageCount(std::int32_t tutorial) const {
+    const BtlTutorialData* t = getTutorialData(tutorial);
+    if (!t || t->strId[0] == -1) return 0;
+    std::int32_t pages = 1;
+    while (pages < BtlTutorialData::kPageCount && t->strId[pages] != -1) ++pages;
+    return pages;
 }

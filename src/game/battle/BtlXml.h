@@ -49,6 +49,47 @@ struct BtlAttachCharaData {
     float scale[kSlotCount];
 };
 
+struct BtlItemMacroData {
+    std::int32_t chara = -1;
+    std::int32_t startMacro = -1;   // ITEM_MACRO_ kind
+    std::int32_t finishMacro = -1;  // ITEM_MACRO_ kind
+    std::int32_t effCommonMacro = -1;
+    std::int32_t itemRushStart[3] = {-1, -1, -1};  // ITEM_MACRO_ kinds
+    std::int32_t itemRushEffCommonMacro = -1;
+    std::int32_t itemRushCamera = -1;
+};
+
+struct BtlItemMacroChangeData {
+    struct Entry {
+        std::int32_t itemEff = -1;
+        std::int32_t macroNormal = -1;
+        std::int32_t macroItemRush = -1;
+        std::int32_t itemRushCamera = -1;
+    };
+    Entry entry[3];
+};
+
+struct BtlPartyItemUseMacroData {
+    static constexpr int kEntryCount = 8;
+    std::int32_t macro[kEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct BtlItemRushCameraMacroData {
+    std::int32_t cameraMacro[3] = {-1, -1, -1};
+};
+
+struct BtlTutorialData {
+    static constexpr int kPageCount = 5;
+    std::int32_t strId[kPageCount] = {-1, -1, -1, -1, -1};
+    std::int32_t focus[kPageCount] = {-1, -1, -1, -1, -1};
+};
+
+struct BtlTutorialFocusData {
+    std::int32_t mask = -1;
+    BtlVec3 maskPos;
+    BtlVec3 maskScale;
+};
+
 class BtlXml {
 public:
     enum Kind : std::int32_t {
@@ -67,6 +108,14 @@ public:
     };
     static constexpr std::int32_t kBossRowCount = 7;
     static constexpr std::int32_t kInitPointRowCount = 8;
+    static constexpr std::int32_t kItemRushCameraRowCount = 4;
+    static constexpr std::int32_t kTutorialRowCount = 32;
+    static constexpr std::int32_t kTutorialFocusRowCount = 15;
+    // Item keys are valid in 0..907 (the treasure items above never match).
+    static constexpr std::uint32_t kMaxItemKey = 907;
+    static constexpr std::uint32_t kMaxPartyKey = 9;
+    // Performance indices at or above this are not performances.
+    static constexpr std::int32_t kSkillMacroCount = 352;
     static constexpr std::uint32_t kReadSizeHint = 0x40000;
 
     static BtlXml* getInstance();  // created empty on first use
@@ -87,12 +136,56 @@ public:
     bool loadAttachEff();
     bool loadAttachChara();
     bool loadInitPoint();
+    bool loadItemMacro();
+    bool loadItemMacroChange();
+    bool loadPartyItemUseMacro();
+    bool loadTutorial();
+    bool loadTutorialFocus();
+    bool loadItemRushCameraMacro();
 
     const BtlFieldData* getBtlFieldData(std::int32_t position) const;
     const BtlBossData* getBtlBossData(std::int32_t position) const;
     const BtlInitPointData* getInitPointData(std::int32_t position) const;
     const BtlAttachEffData* getAttachEffData(std::int32_t position) const;
     const BtlAttachCharaData* getAttachCharaData(std::int32_t chara) const;
+    const BtlItemMacroData* getItemMacroData(std::int32_t item) const;
+    const BtlItemMacroChangeData* getItemMacroChangeData(std::int32_t item) const;
+    const BtlPartyItemUseMacroData* getPartyItemUseMacroData(std::int32_t party) const;
+    const BtlItemRushCameraMacroData* getItemRushCameraMacroData(std::int32_t kind) const;
+    const BtlTutorialData* getTutorialData(std::int32_t tutorial) const;
+    const BtlTutorialFocusData* getTutorialFocusData(std::int32_t focus) const;
+
+    // ---- how the performance code reads the item tables
+    // The first override entry whose item effect the item carries (-1
+    // entries never apply); -1 when none. `hasEffect` answers for the item
+    // instance.
+    template <class HasEffect>
+    std::int32_t findItemMacroChange(std::int32_t item, HasEffect hasEffect) const {
+        const BtlItemMacroChangeData* d = getItemMacroChangeData(item);
+        if (!d) return -1;
+        for (std::int32_t n = 0; n < 3; ++n)
+            if (d->entry[n].itemEff != -1 && hasEffect(d->entry[n].itemEff)) return n;
+        return -1;
+    }
+    // One of the camera kind's valid performances, drawn uniformly by
+    // `randMod(count)`; -1 when the kind has none.
+    template <class RandMod>
+    std::int32_t pickItemRushCameraMacro(std::int32_t kind, RandMod randMod) const {
+        const BtlItemRushCameraMacroData* d = getItemRushCameraMacroData(kind);
+        if (!d) return -1;
+        std::int32_t valid[3];
+        std::int32_t count = 0;
+        for (std::int32_t m : d->cameraMacro)
+            if (m >= 0 && m < kSkillMacroCount) valid[count++] = m;
+        if (count == 0) return -1;
+        const std::int32_t pick = std::int32_t(randMod(count));
+        return valid[pick >= 0 && pick < count ? pick : 0];
+    }
+    // Entry 0..7 of a party member's performances; -1 outside the ranges or
+    // without a row.
+    std::int32_t getPartyItemUseMacro(std::int32_t party, std::int32_t entry) const;
+    // Number of pages of a tutorial: pages run while their text id is set.
+    std::int32_t getTutorialPageCount(std::int32_t tutorial) const;
 
     std::size_t getBtlFieldCount() const { return btlFields_.size(); }
 
@@ -102,4 +195,10 @@ private:
     std::vector<BtlAttachEffData> attachEffs_;
     std::map<std::int32_t, BtlAttachCharaData> attachCharas_;
     std::vector<BtlInitPointData> initPoints_;
+    std::map<std::int32_t, BtlItemMacroData> itemMacros_;
+    std::map<std::int32_t, BtlItemMacroChangeData> itemMacroChanges_;
+    std::map<std::int32_t, BtlPartyItemUseMacroData> partyItemUseMacros_;
+    std::vector<BtlTutorialData> tutorials_;
+    std::vector<BtlTutorialFocusData> tutorialFocus_;
+    std::vector<BtlItemRushCameraMacroData> itemRushCameras_;
 };

@@ -1,5 +1,6 @@
 #include "game/battle/SkillUtil.h"
 
+#include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlDamageEffect.h"
 #include "game/battle/SkillUtilShared.h"
 
@@ -83,6 +84,21 @@ bool hasAct(std::int32_t skill, std::int32_t kind) {
         if (const SkillXml::ActListData* list = actListOf(act))
             for (const EffectValueRange& inner : list->acts)
                 if (inner.act == kind) return true;
+    }
+    return false;
+}
+
+bool hasActFlag12(std::int32_t skill) {
+    const SkillXml::SkillData* s = skillOf(skill);
+    if (!s) return false;
+    const auto flagged = [](const EffectValueRange& act) {
+        return act.act >= 0 && BtlActAttr::getFlag(act.act, BtlActAttr::kFlagElement);
+    };
+    for (const EffectValueRange& act : s->acts) {
+        if (flagged(act)) return true;
+        if (const SkillXml::ActListData* list = actListOf(act))
+            for (const EffectValueRange& inner : list->acts)
+                if (flagged(inner)) return true;
     }
     return false;
 }

@@ -25,6 +25,9 @@ void addActValues(std::map<std::int32_t, std::int32_t>& values, std::int32_t ski
 void getTargetInfo(std::int32_t skill, std::int32_t* target, std::int32_t* range, std::int32_t* hitCheck);
 const char* getMacro(std::int32_t skill);
 bool hasAct(std::int32_t skill, std::int32_t kind);
+// An act of the skill (or of a list it names) whose kind carries the
+// element flag of the effect attribute table.
+bool hasActFlag12(std::int32_t skill);
 // The skill's acts of the kind, those of the act lists its act-list acts
 // name included, ranges as listed.
 void collectActs(std::int32_t skill, std::int32_t kind, std::vector<EffectValueRange>& out);

@@ -161,6 +161,9 @@ public:
     static constexpr std::int32_t kPartsCount = 22;
     static constexpr std::int32_t kEmissiveCount = 23;
     void setPartsModelVisible(std::int32_t part, bool visible);
+    // The scene light group that lights the model.
+    std::int32_t getLightGroup() const { return lightGroup; }
+    void setLightGroup(std::int32_t group) { lightGroup = group; }
     struct Emissive {
         bool set = false;
         float value[3] = {0, 0, 0};
@@ -282,6 +285,7 @@ public:
     Curve colorMove;
     Curve scaleCurve;
     Vector4 scale{1, 1, 1, 0};
+    std::int32_t lightGroup = 0;
     bool partsVisible[kPartsCount];
     Vector4 colorControl[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     Emissive emissive[kEmissiveCount];

@@ -20,3 +20,6 @@ float CharaCreator::getCharaHeight(std::int32_t chara) {
 void CharaCreator::setCharaHeight(std::int32_t chara, float height) {
     if (static_cast<std::uint32_t>(chara) < kCharaCount) gRecords[chara].height = height;
 }
+void CharaCreator::setCharaData(std::int32_t chara, const CharaData& data) {
+    if (static_cast<std::uint32_t>(chara) < kCharaCount) gRecords[chara] = data;
+}

@@ -9,6 +9,13 @@
 struct CharaData {
     std::int32_t baseModel = -1;  // "CHARA_BASE_" index
     float height = 0.0f;
+    // What a battle character takes from its record: the model scale, the
+    // model variant (the second one while alternative costumes are on; -1
+    // keeps the first) and the name text.
+    float scale = 0.5f;
+    std::int32_t variant = 0;
+    std::int32_t altVariant = -1;
+    std::int32_t nameStrId = -1;
 };
 
 class CharaCreator {
@@ -22,5 +29,7 @@ public:
     // 0 for a character without a record.
     static float getCharaHeight(std::int32_t chara);
     static void setCharaHeight(std::int32_t chara, float height);
+    // The whole record, for the character tables; ignored outside 0..1599.
+    static void setCharaData(std::int32_t chara, const CharaData& data);
     static void clear();
 };

@@ -11,12 +11,16 @@
 
 #include "framework/core/HeapMgrFixture.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/app/mode/GameModeCreateData.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BtlBoss.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlXml.h"
+#include "game/chara/Chara.h"
 #include "game/data/battle/EnemyFixture.h"
 #include "game/save/MonsterKnowledge.h"
 #include "game/save/SystemDataOption.h"
@@ -51,7 +55,7 @@ protected:
                 {R"(monster_tag="MONSTER_GEN_000" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
                  R"(monster_tag="MONSTER_GEN_001" division="MONSTER_DIVISION_BOSS")",
                  R"(monster_tag="MONSTER_GEN_002" race_tag="RACE_GEN_02" division="MONSTER_DIVISION_NORMAL")",
-                 R"(monster_tag="MONSTER_GEN_118")", R"(monster_tag="MONSTER_GEN_119")",
+                 R"(monster_tag="MONSTER_GEN_118" chara_tag="CHARA_HUNTER")", R"(monster_tag="MONSTER_GEN_119")",
                  R"(monster_tag="MONSTER_GEN_120")"}));
         putEncoded(
             1,
@@ -83,8 +87,37 @@ protected:
         EnemyTableTest::TearDown();
     }
     BtlCharaMgr& mgr() { return *battle->getCharaMgr(); }
+    // Boss rows in boss-kind order: kind 5 has a field, start point 1, music,
+    // a fixed camera and both performances; kind 6 has neither field nor
+    // entry performance.
+    void putBossTable() {
+        std::vector<btlwriter::Row> rows(7, btlwriter::boss("BOSS_NORMAL", "", "", "", false));
+        rows[5] = btlwriter::boss("BOSS_BOSS_KING_A", "SKILL_GEN_003", "BTL_FIELD_GEN_01", "BTL_INIT_POINT_1", true);
+        rows[5].push_back({"enter_macro", "SKILL_GEN_004"});
+        rows[5].push_back({"bgm", "SE_BAL_001_HIT01"});
+        rows[6] = btlwriter::boss("BOSS_BOSS_KING_B", "", "NOT_A_FIELD", "", false);
+        files.put(BtlXml::getFilePath(BtlXml::kBtlBoss) + ".e", enemytest::encoded(itemwriter::xmlTable(rows)));
+        ASSERT_TRUE(BtlXml::getInstance()->loadBtlBoss());
+    }
+    // A fixed party of three and the given monsters at level index 0.
+    void setUpBattle(std::initializer_list<std::uint32_t> monsters, std::int32_t field) {
+        newBattle();
+        auto* init = new BtlInit();
+        init->fixPartyIndex = 1;
+        init->setupParty();
+        for (std::uint32_t m : monsters) init->addMonster(m, 0);
+        init->btlFieldIndex = field;
+        init->initPointIndex = 0;
+        battle->setBtlInit(init);
+        ASSERT_TRUE(battle->initData());
+        battle->startBattle();
+        ASSERT_TRUE(battle->initData2());
+    }
     BtlCharaMonster* monster(std::int32_t id) { return static_cast<BtlCharaMonster*>(mgr().getBC(id)); }
     void newBattle() {
+        // The old battle leaves first: each battle installs its services
+        // over the previous ones and puts them back when it ends.
+        battle.reset();
         battle = std::make_unique<GameModeBattle>();
         battle->setInitPointIndex(0);
     }
@@ -147,6 +180,234 @@ TEST_F(BtlCharaMgrTest, EncounterSetUpCreatesMarkersPartyAndMonstersInOrder) {
     EXPECT_EQ(monsters[1]->getSameKindSuffixStrId(), BtlCharaMonster::kSuffixTextBase + 1);
     // Meeting a monster makes it known.
     EXPECT_EQ(MonsterKnowledge::getMonsterKnowledge(2), 3);
+}
+
+TEST(BtlBossSetup, MonstersSetTheBossKindAndTheLastOneTheFinalMark) {
+    struct Case {
+        std::vector<std::uint32_t> monsters;
+        std::int32_t bossType;
+        bool finalBoss;
+    };
+    const Case cases[] = {
+        {{50, 112}, 1, false}, {{118}, 5, true},       {{118, 50}, 5, false}, {{119, 121}, 6, false},
+        {{113, 124}, 2, false}, {{115, 117}, 3, false}, {{50, 109}, -1, false}, {{}, -1, false},
+    };
+    for (const Case& c : cases) {
+        BtlInit init;
+        for (std::uint32_t m : c.monsters) init.addMonster(m, 0);
+        BtlBoss boss(nullptr);
+        init.setBossData(boss);
+        EXPECT_EQ(boss.getBossType(), c.bossType) << ::testing::PrintToString(c.monsters);
+        EXPECT_EQ(boss.isFinalBoss(), c.finalBoss) << ::testing::PrintToString(c.monsters);
+        // Without a boss or a row every answer is none.
+        EXPECT_EQ(boss.getBgm(), -1);
+        EXPECT_EQ(boss.getInitPoint(), -1);
+        EXPECT_FALSE(boss.createBtlField(nullptr));
+        EXPECT_FALSE(boss.startDeadMacro());
+    }
+}
+
+TEST_F(BtlCharaMgrTest, BossBattleTakesTheBossFieldFormationMusicAndPerformances) {
+    putBossTable();
+    setUpBattle({0, 118}, 7);
+    BtlBoss& boss = *battle->getBoss();
+    EXPECT_EQ(boss.getBossType(), 5);
+    EXPECT_TRUE(boss.isFinalBoss());
+    EXPECT_EQ(battle->getBtlFieldIndex(), 1);
+    EXPECT_EQ(battle->getInitPointIndex(), 1);  // the boss row's formation
+    EXPECT_EQ(battle->getBgm(2), 0);
+    BtlChara* bossChara = boss.getBossChara();
+    ASSERT_NE(bossChara, nullptr);
+    EXPECT_EQ(bossChara->getCharaIndex(), 118);
+    EXPECT_EQ(bossChara->getCharaId(), 2);
+
+    float eye[3] = {9, 9, 9};
+    float at[3] = {9, 9, 9};
+    ASSERT_TRUE(boss.getTargetFix(eye, at));
+    EXPECT_FLOAT_EQ(eye[2], 6.0f);
+
+    BtlCharaMgr& m = mgr();
+    BtlChara* leader = m.getLeader();
+    ASSERT_TRUE(boss.startEnterMacro(leader, nullptr, nullptr));
+    EXPECT_TRUE(bossChara->getFlag(btl::STATE_6));
+    EXPECT_FLOAT_EQ(bossChara->getHomePos()[2], -5.0f);
+    EXPECT_EQ(m.getPerformActor(), bossChara);
+    EXPECT_EQ(m.getPerformPartner(), leader);
+
+    // The defeat: the held-back character becomes the next form.
+    BtlChara* reserve = m.getFirstMonster();
+    reserve->setFlag(btl::STATE_HELD_BACK, true);
+    m.setPerformActor(leader);
+    ASSERT_TRUE(boss.startDeadMacro());
+    EXPECT_EQ(m.getPerformActor(), bossChara);
+    EXPECT_EQ(m.getNextFormChara(), reserve);
+    EXPECT_FALSE(reserve->getFlag(btl::STATE_HELD_BACK));
+    // Removing the boss clears the roles that name it.
+    m.removeChara(bossChara);
+    EXPECT_EQ(m.getPerformActor(), nullptr);
+    EXPECT_EQ(boss.getBossChara(), nullptr);
+}
+
+TEST_F(BtlCharaMgrTest, BossRowWithoutFieldOrEntryLeavesTheEncounterValues) {
+    putBossTable();
+    // Kind 6 (monster 119): the unknown field leaves the encounter's; the
+    // boss is still placed but the normal entries play.
+    setUpBattle({119}, 7);
+    EXPECT_EQ(battle->getBoss()->getBossType(), 6);
+    EXPECT_EQ(battle->getBtlFieldIndex(), 7);
+    EXPECT_NE(capturedLog().find("GameModeBattle::initData field"), std::string::npos);
+    EXPECT_EQ(battle->getInitPointIndex(), 0);
+    EXPECT_EQ(battle->getBgm(1), GameModeBattle::kDefaultBgm[1]);
+    float eye[3] = {9, 9, 9};
+    float at[3] = {9, 9, 9};
+    EXPECT_FALSE(battle->getBoss()->getTargetFix(eye, at));
+    EXPECT_FLOAT_EQ(eye[0], 9.0f);
+    EXPECT_FALSE(battle->getBoss()->startEnterMacro(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(battle->getBoss()->startDeadMacro());
+
+    // No boss monster at all.
+    setUpBattle({0}, 4);
+    EXPECT_FALSE(battle->getBoss()->isBoss());
+    EXPECT_EQ(battle->getBtlFieldIndex(), 4);
+    EXPECT_EQ(battle->getBgm(0), GameModeBattle::kDefaultBgm[0]);
+    EXPECT_FALSE(battle->getBoss()->startEnterMacro(nullptr, nullptr, nullptr));
+}
+
+TEST_F(BtlCharaMgrTest, BattleResultIsDecidedOnceOneSideHasNoFighterAndStays) {
+    newBattle();
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_NONE);  // nobody yet
+    setUpBattle({0, 2}, 0);
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_NONE);
+    EXPECT_FALSE(battle->isBattleFinished());
+    std::vector<BtlChara*> monsters;
+    mgr().collectCharaList(monsters, 7, 0);
+    for (BtlChara* c : monsters) {
+        c->clearHp();
+        c->updateAlive();
+    }
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_WIN);
+    monsters[0]->setFlag(btl::STATE_ALIVE, true);
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_WIN);
+    EXPECT_TRUE(battle->isBattleFinished());
+
+    setUpBattle({0}, 0);
+    for (BtlChara* c : mgr().getRegistry())
+        if (c->isParty()) {
+            c->clearHp();
+            c->updateAlive();
+        }
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_LOSE);
+}
+
+TEST_F(BtlCharaMgrTest, GroupOperationsReachEveryMemberModel) {
+    setUpBattle({0, 2}, 0);
+    BtlCharaMgr& m = mgr();
+    std::vector<BtlChara*> monsters;
+    m.collectCharaList(monsters, 7, 0);
+    ASSERT_EQ(monsters.size(), 2u);
+    BtlChara* leader = m.getLeader();
+    for (BtlChara* c : monsters) {
+        ASSERT_NE(c->getChara(), nullptr);
+        for (std::int32_t motion : {1000, 1010}) c->getChara()->addMotionListEntry(motion);
+    }
+    Chara& first = *monsters[0]->getChara();
+    EXPECT_FALSE(m.isAnyModelBusy(7));
+
+    // Colour: at once, or faded for members whose colour fade is on.
+    const float half[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    m.setColorGroup(half, 7);
+    EXPECT_FLOAT_EQ(first.color[0], 0.5f);
+    EXPECT_FALSE(m.isAnyModelBusy(7));
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    m.fadeColorGroup(clear, 0.5f, 1, 7);
+    EXPECT_TRUE(m.isAnyModelBusy(7));
+    EXPECT_FLOAT_EQ(first.getAlpha(), 1.0f);
+    m.setColorFadeGroup(true, 7);
+    m.fadeColorGroup(clear, 0.5f, 1, 7);
+    EXPECT_FLOAT_EQ(first.getAlpha(), 0.0f);
+    EXPECT_FALSE(m.isAnyModelBusy(7));
+    const float grow[3] = {2.0f, 2.0f, 2.0f};
+    m.setScaleCurveGroup(grow, 1.0f, 0, 7);
+    EXPECT_TRUE(m.isAnyModelBusy(7));
+    EXPECT_FALSE(m.isAnyModelBusy(6));
+
+    // Motions by number and back to idle.
+    m.playMotionGroup(1010, 0.2f, 7);
+    EXPECT_EQ(first.playingMotion, 1010);
+    EXPECT_TRUE(m.isAnyMotionBusy(7));
+    m.resetMotionGroup(7);
+    EXPECT_EQ(first.playingMotion, 1000);
+    EXPECT_FLOAT_EQ(first.blendTime, 0.3f);
+
+    // Positions against the stored home point.
+    const float away[3] = {3.0f, 0.0f, 4.0f};
+    const float home[3] = {monsters[0]->getHomePos()[0], 0.0f, monsters[0]->getHomePos()[2]};
+    monsters[0]->setPos(0, away, false);
+    m.restoreModelPosGroup(7);
+    EXPECT_FLOAT_EQ(first.getWorldPosition().x, home[0]);
+    monsters[0]->setPos(0, away, false);
+    m.storeModelPosGroup(7);
+    EXPECT_FLOAT_EQ(monsters[0]->getHomePos()[2], 4.0f);
+
+    // The group kill: the monsters die and the battle is won.
+    m.killGroup(7);
+    for (BtlChara* c : monsters) EXPECT_FALSE(c->isAlive());
+    EXPECT_TRUE(leader->isAlive());
+    EXPECT_EQ(battle->getBattleResult(), GameModeBattle::RESULT_WIN);
+}
+
+TEST_F(BtlCharaMgrTest, DepthFadeHidesWhatStandsBehindTheReference) {
+    setUpBattle({0, 2}, 0);
+    BtlCharaMgr& m = mgr();
+    // The first monster stands on point 4, the second on point 0 behind it.
+    BtlChara* front = battle->getSquad(4);
+    BtlChara* back = battle->getSquad(0);
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->getChara(), nullptr);
+    const float frontPos[3] = {0.0f, 0.0f, 433.0f};
+    const float backPos[3] = {-500.0f, 0.0f, 866.0f};
+    front->setPos(0, frontPos, false);
+    back->setPos(0, backPos, false);
+    const float eyeSouth[3] = {0.0f, 0.0f, -3000.0f};
+    const float north[3] = {0.0f, 0.0f, 2.0f};
+    battle->setCameraView(eyeSouth, north);
+    m.fadeByCameraGroup(front, 20);  // every fighter on the field
+    Chara& model = *back->getChara();
+    EXPECT_FLOAT_EQ(model.colorTarget[3], 0.0f);
+    EXPECT_TRUE(model.isColorCurveActive());
+    EXPECT_FALSE(front->getChara()->isColorCurveActive());  // same depth: left alone
+
+    // Seen from the other side the hidden monster comes back.
+    model.setColor(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0);
+    const float eyeNorth[3] = {0.0f, 0.0f, 3000.0f};
+    const float south[3] = {0.0f, 0.0f, -1.0f};
+    battle->setCameraView(eyeNorth, south);
+    m.fadeByCameraGroup(front, 20);
+    EXPECT_FLOAT_EQ(model.colorTarget[3], 1.0f);
+    EXPECT_TRUE(model.isColorCurveActive());
+    EXPECT_FALSE(front->getChara()->isColorCurveActive());
+}
+
+TEST_F(BtlCharaMgrTest, FactoryBuildsTheBattleModeFromItsRequest) {
+    GameModeBattle::registerMode();
+    EXPECT_TRUE(GameModeFactory::isRegistered(GameModeBattle::kModeType));
+    auto* init = new BtlInit();
+    init->addMonster(0, 0);
+    GAMEMODE_CREATE_DATA request;
+    request.setBattle(init, 42, true, false, true);
+    std::unique_ptr<IGameMode> mode(GameModeFactory::create(nullptr, request));
+    GameModeFactory::unregisterCreator(GameModeBattle::kModeType);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getGameModeType(), GameModeBattle::kModeType);
+    auto* b = dynamic_cast<GameModeBattle*>(mode.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getBtlInit(), init);  // taken over: the mode frees it
+    EXPECT_EQ(b->getCallerValue(), 42u);
+    EXPECT_TRUE(b->getModeFlag(0));
+    EXPECT_FALSE(b->getModeFlag(1));
+    EXPECT_TRUE(b->getModeFlag(2));
+    EXPECT_TRUE(b->animate(0.1f));
 }
 
 TEST_F(BtlCharaMgrTest, RegistryLimitAndLowestFreeIds) {

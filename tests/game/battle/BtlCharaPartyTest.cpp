@@ -5,8 +5,13 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaParty.h"
+#include "game/battle/BtlXml.h"
+#include "game/chara/Chara.h"
+#include "game/chara/CharaCreator.h"
 #include "game/chara/Party.h"
 #include "game/data/TableFixture.h"
+#include "game/data/ConvertTagName.h"
+#include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
@@ -21,14 +26,24 @@ protected:
         const std::vector<itemwriter::Row> parties = {
             {{"charaTag", "CHARA_ALCHEMIST"}, {"alchemist", "true"}, {"partyRangeTag", "PARTY_RANGE_LONG"}},
             {{"charaTag", "CHARA_KNIGHT"}, {"partyRangeTag", "PARTY_RANGE_SHORT"}}};
+        // The knight's skills: a starting one, one from level 20 replacing
+        // it (its fatal drive), and the shift skill; one action order.
+        std::vector<std::vector<itemwriter::Row>> files(PartyXml::kFileCount);
+        files[0] = parties;
+        files[3] = {{{"charaTag", "CHARA_KNIGHT"}, {"skillTag", "SKILL_GEN_010"}, {"lv", "1"}, {"endLv", "255"}},
+                    {{"skillTag", "SKILL_GEN_011"}, {"lv", "20"}, {"endLv", "255"}, {"original", "0"}},
+                    {{"skillTag", "SKILL_GEN_012"}, {"lv", "1"}, {"endLv", "5"}}};
+        // Extra-skill rows stand at their party slot.
+        files[4] = {{}, {{"party", "PARTY_KNIGHT"}, {"extra_skill", "SKILL_GEN_011"}, {"shift_skill", "SKILL_GEN_012"}}};
+        files[6] = {{{"party_tag", "PARTY_KNIGHT"}, {"skill_no", "1"}}};
         for (int i = 0; i < PartyXml::kFileCount; ++i)
-            reader.put(
-                std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
-                itemwriter::encode(itemwriter::xmlTable(i == 0 ? parties : std::vector<itemwriter::Row>{})));
+            reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
+                       itemwriter::encode(itemwriter::xmlTable(files[std::size_t(i)])));
         ASSERT_TRUE(PartyXml::getInstance()->loadAll());
         UserDataParty::reset();
     }
     void TearDown() override {
+        CharaCreator::clear();
         UserDataParty::reset();
         PartyXml::deleteInstance();
     }
@@ -62,6 +77,211 @@ TEST_F(BtlCharaPartyTest, TakesItsMemberAndTheTableRecord) {
     EXPECT_EQ(outside.getMember(), nullptr);
     EXPECT_FALSE(outside.isAlchemist());
     EXPECT_EQ(outside.getPartyRangeTag(), -1);
+}
+
+TEST_F(BtlCharaPartyTest, SkillSlotsItemSlotAndRecordWriteBack) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    Party* member = knight.getMember();
+    ASSERT_NE(member, nullptr);
+    member->skills = {40, 12, 7};
+    EXPECT_EQ(knight.getSkillCount(), 3);
+    EXPECT_EQ(knight.getSkill(1), 12);
+    EXPECT_EQ(knight.getSkill(3), -1);
+    EXPECT_EQ(knight.findSkillSlot(7), 2);
+    EXPECT_EQ(knight.findSkillSlot(8), -1);
+    EXPECT_EQ(knight.getSkillWt(3), 0);  // past the list
+    // A skill the table does not know aims nowhere.
+    EXPECT_EQ(knight.getSkillTargetType(3), -1);
+    EXPECT_NE(capture.text().find("BtlCharaParty::getSkillTargetType"), std::string::npos);
+
+    knight.setUseItemSlot(2);
+    knight.setUseItemSlot(4);
+    EXPECT_EQ(knight.getUseItemSlot(), 2);
+    EXPECT_NE(capture.text().find("BtlCharaParty::setUseItemSlot"), std::string::npos);
+
+    EXPECT_FALSE(knight.hasLinkStatus());
+    knight.getStatusA().add(60, 1, 0, 2);
+    EXPECT_TRUE(knight.hasLinkStatus());
+
+    knight.setRawParam(btl::PARAM_HP, 321);
+    knight.setRawParam(btl::PARAM_MP, 12);
+    knight.storeHpMp();
+    EXPECT_EQ(member->param[0], 321);
+    EXPECT_EQ(member->param[1], 12);
+    BtlCharaParty outside(&battle, 12);
+    outside.storeHpMp();  // no record: nothing
+    EXPECT_EQ(outside.getSkillCount(), 0);
+}
+
+TEST_F(BtlCharaPartyTest, SkillRecordsOfThePartyTableDecide) {
+    UserDataParty::getParty(1)->level = 7;
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    EXPECT_TRUE(knight.isSkillEnabled(0));
+    EXPECT_FALSE(knight.isSkillEnabled(1));  // from level 20
+    EXPECT_FALSE(knight.isSkillEnabled(2));  // up to level 5
+    EXPECT_FALSE(knight.isSkillEnabled(3));  // no record
+    knight.getMember()->level = 25;
+    EXPECT_TRUE(knight.isSkillEnabled(1));
+    EXPECT_EQ(knight.getReplaceSkill(1), 0);
+    EXPECT_EQ(knight.getReplaceSkill(2), 2);
+    EXPECT_TRUE(knight.isExtraSkill(1));
+    EXPECT_FALSE(knight.isExtraSkill(0));
+    EXPECT_TRUE(knight.isShiftSkill(2));
+    EXPECT_TRUE(knight.hasActionOrderData(1));
+    EXPECT_FALSE(knight.hasActionOrderData(0));
+    EXPECT_FALSE(knight.hasActionOrderData(-1));
+    BtlCharaParty alchemist(&battle, 0);
+    EXPECT_FALSE(alchemist.isExtraSkill(1));
+    EXPECT_FALSE(alchemist.hasActionOrderData(1));
+}
+
+TEST_F(BtlCharaPartyTest, FirstAttachPlacesTheMemberAtItsStartStand) {
+    // Start point row 0: party slots on points 9, 8 and 10.
+    std::vector<itemwriter::Row> points(8, itemwriter::Row{});
+    points[0] = {{"party_0", "9"}, {"party_1", "8"}, {"party_2", "10"}};
+    reader.put("ROOT:" + BtlXml::getFilePath(BtlXml::kInitPoint) + ".e",
+               itemwriter::encode(itemwriter::xmlTable(points)));
+    ASSERT_TRUE(BtlXml::getInstance()->loadInitPoint());
+    GameModeBattle battle;
+    battle.setInitPointIndex(0);
+    struct Case {
+        std::int32_t slot;
+        float x, z;
+        bool onField;
+    };
+    // Point 9 is the centre, 8 lies 500 to the left, 10 500 to the right.
+    for (const Case& c : {Case{0, 0.0f, 500.0f, true}, Case{1, -500.0f, 0.0f, true}, Case{2, 500.0f, 500.0f, true},
+                          Case{3, 0.0f, 0.0f, false}}) {
+        SCOPED_TRACE(c.slot);
+        BtlCharaParty knight(&battle, 1);
+        knight.setPartySlot(c.slot);
+        ASSERT_FALSE(knight.isAttached());
+        EXPECT_TRUE(knight.asyncAttach());
+        const Vector3& at = knight.getChara()->getWorldPosition();
+        EXPECT_FLOAT_EQ(at.x, c.x);
+        EXPECT_FLOAT_EQ(at.z, c.z);
+        EXPECT_EQ(knight.getFlag(btl::STATE_ON_FIELD), c.onField);
+        EXPECT_EQ(knight.getChara()->playingMotion, 1000);
+        // Later polls leave the member where it stands.
+        const float away[3] = {7.0f, 0.0f, 7.0f};
+        knight.setPos(0, away, false);
+        EXPECT_TRUE(knight.asyncAttach());
+        EXPECT_FLOAT_EQ(knight.getChara()->getWorldPosition().x, 7.0f);
+    }
+    EXPECT_NE(capture.text().find("BtlCharaParty::asyncAttach"), std::string::npos);
+    BtlXml::deleteInstance();
+}
+
+TEST_F(BtlCharaPartyTest, EffectsComeFromTheMembersCountedSkills) {
+    // Skill 0 raises attack by 3, skill 1 speed by 4.
+    const auto put = [this](const char* path, const std::vector<itemwriter::Row>& rows) {
+        reader.put(std::string("ROOT:") + path + ".e", itemwriter::encode(itemwriter::xmlTable(rows)));
+    };
+    put(SkillXml::kSkillPath,
+        {{{"act_tag_0", "ACT_PLUS_ATK"}, {"param_min_0_0", "3"}, {"param_max_0_0", "3"}},
+         {{"act_tag_0", "ACT_PLUS_SPD"}, {"param_min_0_0", "4"}, {"param_max_0_0", "4"}}});
+    for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
+                             SkillXml::kStatusTimePath})
+        put(path, {});
+    SkillXml::destroyInstance();
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    // Entry 0 of the member's list always counts; entry 1 has no record
+    // that unlocks it.
+    knight.getMember()->skills = {0, 1};
+    const std::int32_t atk = convertTagName::convertAct("ACT_PLUS_ATK");
+    const std::int32_t spd = convertTagName::convertAct("ACT_PLUS_SPD");
+    EXPECT_TRUE(knight.hasEffect(atk));
+    EXPECT_EQ(knight.getEffectValue(atk, 0), 3);
+    std::vector<EffectValueRange> acts;
+    knight.collectEffects(acts, atk);
+    ASSERT_EQ(acts.size(), 1u);
+    EXPECT_EQ(acts[0].min0, 3);
+    EXPECT_FALSE(knight.hasEffect(spd));
+    EXPECT_EQ(knight.getEffectValue(spd, 0), 0);
+    EXPECT_FALSE(knight.hasEffect(-1));
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_FALSE(outside.hasEffect(atk));
+    SkillXml::destroyInstance();
+}
+
+TEST_F(BtlCharaPartyTest, EnduranceHoldsOnWithOneHp) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    knight.setRawParam(btl::PARAM_ENDURE, 0);
+    knight.setRawParam(btl::PARAM_HP, 5);
+    EXPECT_FALSE(knight.tryEndure());  // still standing
+    knight.setRawParam(btl::PARAM_HP, 0);
+    EXPECT_FALSE(knight.tryEndure());  // no endurance
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 0);
+    // Status 27 makes it certain and is used up.
+    knight.getStatusA().add(27, 1, 0, 3);
+    EXPECT_TRUE(knight.tryEndure());
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 1);
+    EXPECT_TRUE(knight.getFlag(btl::STATE_HP_ONE));
+    EXPECT_FALSE(knight.hasStatus(27));
+    // Once held on, never twice in a row.
+    knight.setRawParam(btl::PARAM_HP, 0);
+    knight.getStatusA().add(27, 1, 0, 3);
+    EXPECT_FALSE(knight.tryEndure());
+}
+
+TEST_F(BtlCharaPartyTest, ReserveMembersRegainHpAndMpOffTheFrontLine) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    knight.setRawParam(btl::PARAM_MAX_HP, 50);
+    knight.setRawParam(btl::PARAM_MAX_MP, 20);
+    knight.setRawParam(btl::PARAM_HP, 10);
+    knight.setRawParam(btl::PARAM_MP, 19);
+    knight.setFlag(btl::STATE_ALIVE, true);
+    knight.setFlag(btl::STATE_ON_FIELD, true);
+    knight.regenReserve(100.0f);  // in the front line: nothing
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 10);
+    knight.setFlag(btl::STATE_ON_FIELD, false);
+    knight.regenReserve(45.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 12);  // the remainder 5 stays
+    knight.regenReserve(15.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 13);
+    knight.regenReserve(240.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_MP), 20);  // capped at the maximum
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 25);
+    knight.setFlag(btl::STATE_ALIVE, false);
+    knight.regenReserve(100.0f);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 25);
+}
+
+TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
+    CharaData knightRecord;
+    knightRecord.scale = 0.8f;
+    knightRecord.variant = 2;
+    knightRecord.altVariant = 3;
+    knightRecord.nameStrId = 77;
+    CharaCreator::setCharaData(1, knightRecord);  // CHARA_KNIGHT
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    ASSERT_NE(knight.getChara(), nullptr);
+    EXPECT_EQ(knight.getCharaId(), 1);
+    EXPECT_FLOAT_EQ(knight.getModelScale(), 0.8f);
+    EXPECT_EQ(knight.getModelVariant(), 2);
+    EXPECT_EQ(knight.getNameStrId(), 77);
+    // Loading until polled, then attached.
+    EXPECT_FALSE(knight.isAttached());
+    EXPECT_TRUE(knight.asyncAttach());
+    EXPECT_TRUE(knight.isAttached());
+
+    battle.setAltCostume(true);
+    EXPECT_EQ(BtlCharaParty(&battle, 1).getModelVariant(), 3);
+    // Without an alternative variant the first one stays; without a record
+    // the defaults hold.
+    knightRecord.altVariant = -1;
+    CharaCreator::setCharaData(1, knightRecord);
+    EXPECT_EQ(BtlCharaParty(&battle, 1).getModelVariant(), 2);
+    BtlCharaParty alchemist(&battle, 0);
+    EXPECT_FLOAT_EQ(alchemist.getModelScale(), 0.5f);
+    EXPECT_EQ(alchemist.getNameStrId(), -1);
 }
 
 }  // namespace

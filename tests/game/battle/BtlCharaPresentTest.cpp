@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "BtlTestChara.h"
+#include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/chara/Chara.h"
 
@@ -173,8 +178,157 @@ TEST(BtlCharaPlacement, PlacedPointsGoThroughTheCoordinatorAndChildrenFollowThei
     EXPECT_EQ(child.getParent(), &parent);
     services.spawnId = 1;
     ASSERT_EQ(parent.spawnChild(7, true, -1, false), &kept);
+    // Without a battle the child keeps its light group.
+    EXPECT_EQ(keptModel.getLightGroup(), 0);
     EXPECT_FLOAT_EQ(where(keptModel).x, 0.0f);
     for (TestChara* c : {&parent, &child, &kept}) c->setChara(nullptr);
+}
+
+// Records the per-frame steps a character asks of its battle; the action
+// manager's step shows as its first question to the battle (answered
+// "paused", so its machine stays where it is).
+struct UpdateServices : RecordingServices, BtlActionServices {
+    UpdateServices() { previousFlow = BtlActionServices::install(this); }
+    ~UpdateServices() override { BtlActionServices::install(previousFlow); }
+    bool isCommandPaused() override {
+        steps.push_back("action");
+        return true;
+    }
+    void updateCharaFieldPointMove(BtlChara*, float) override { steps.push_back("move"); }
+    void updateCharaFace(BtlChara*, float) override { steps.push_back("face"); }
+    bool hasCharaEventCommands(BtlChara*) override { return commandsWaiting; }
+    std::vector<std::string> steps;
+    bool commandsWaiting = false;
+    BtlActionServices* previousFlow = nullptr;
+};
+
+TEST(BtlCharaUpdate, StepsRunInOrderOnlyOnceAttachedAndUpdated) {
+    UpdateServices services;
+    Chara model;
+    TestChara c(0);
+    c.setChara(&model);
+    c.setPools(100, 100);
+    c.getActionMgr()->setEnabled(true);
+    c.update(0.1f);
+    EXPECT_EQ(services.steps, (std::vector<std::string>{"action", "move", "face"}));
+    // Without the action-manager flag its step is left out.
+    services.steps.clear();
+    c.setFlag(btl::STATE_ACTION_MGR, false);
+    c.update(0.1f);
+    EXPECT_EQ(services.steps, (std::vector<std::string>{"move", "face"}));
+    // A loading model or a character out of the update does nothing at all.
+    services.steps.clear();
+    c.setFlag(btl::STATE_UPDATED, false);
+    c.update(0.1f);
+    c.setFlag(btl::STATE_UPDATED, true);
+    c.setAttached(false);
+    c.update(0.1f);
+    EXPECT_TRUE(services.steps.empty());
+    c.setChara(nullptr);
+}
+
+TEST(BtlCharaUpdate, IdleReturnsWhenThePresentMotionHasRunItsCourse) {
+    struct Row {
+        const char* name;
+        std::int32_t side;
+        std::int32_t motion;
+        std::int32_t brk;
+        std::int32_t hp;
+        bool status0;
+        bool queued;
+        bool commands;
+        bool idle;
+    };
+    const Row rows[] = {
+        {"monster hit, queue empty", 1, 1010, 100, 100, false, false, false, true},
+        {"monster hit, more queued", 1, 1010, 100, 100, false, true, false, false},
+        {"party motion 1020", 0, 1020, 100, 100, false, false, false, true},
+        {"party motion 1100", 0, 1100, 100, 100, false, false, false, true},
+        {"party motion 1072, queued", 0, 1072, 100, 100, false, true, false, false},
+        {"party motion 1010 is not a party one-off", 0, 1010, 100, 100, false, false, false, false},
+        {"party weak stance, recovered", 0, 1011, 5, 100, false, false, false, true},
+        {"party weak stance, gauge empty", 0, 1011, 0, 100, false, false, false, false},
+        {"party weak stance, in pinch", 0, 1011, 5, 25, false, false, false, false},
+        {"party weak stance, status 0", 0, 1011, 5, 100, true, false, false, false},
+        {"monster weak stance, recovered", 1, 1021, 1, 100, false, false, false, true},
+        {"monster weak stance, gauge empty", 1, 1021, 0, 100, false, false, false, false},
+        {"monster weak stance, status 0", 1, 1021, 1, 100, true, false, false, false},
+        {"monster stance 1011 is a party one", 1, 1011, 5, 100, false, false, false, false},
+        {"event commands waiting", 1, 1010, 100, 100, false, false, true, false},
+        {"an ordinary motion", 0, 1000, 100, 100, false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        UpdateServices services;
+        services.commandsWaiting = r.commands;
+        BtlStatus::clearTable();
+        Chara model;
+        model.addMotionListEntry(1000);
+        model.addMotionListEntry(1011);
+        model.addMotionListEntry(1021);
+        TestChara c(r.side);
+        c.setChara(&model);
+        c.setPools(r.hp, 100, r.brk, 100);
+        if (r.status0) c.getStatusA().add(0, 1, 0, 2);
+        model.playMotion(r.motion, -1, 0.0f);
+        if (r.queued) model.motionQueue.push_back({1000, 0, 0.0f});
+        const std::int32_t plays = model.playCount;
+        c.update(0.0f);
+        EXPECT_EQ(model.playCount != plays, r.idle);
+        if (r.idle) {
+            EXPECT_EQ(model.playingMotion, c.getIdleMotion());
+        }
+        c.setChara(nullptr);
+    }
+}
+
+// A monster of fixed level or not, and the special mode of its action
+// manager as given (a started charge sets it in a battle).
+class WaitingMonster : public TestChara {
+public:
+    WaitingMonster(bool fixed, bool special) : TestChara(1), fixed(fixed), special(special) {}
+    bool isBoss() const override { return fixed; }
+    bool isActionSpecial() const override { return special; }
+    bool fixed;
+    bool special;
+};
+
+TEST(BtlCharaMotions, SpecialWaitByLevelKindAndCommandMode) {
+    struct SpecialServices : RecordingServices {
+        std::int32_t getCommandMode() override { return mode; }
+        std::int32_t mode = 0;
+    };
+    struct Row {
+        bool fixed;
+        bool special;
+        std::int32_t mode;
+        std::int32_t motion;  // -1: nothing plays
+    };
+    const Row rows[] = {
+        {true, true, 0, 1071}, {true, true, 2, 1051}, {false, true, 0, 1051}, {true, false, 0, -1},
+    };
+    for (const Row& r : rows) {
+        SpecialServices services;
+        services.mode = r.mode;
+        Chara model;
+        for (std::int32_t m : {1051, 1071}) model.addMotionListEntry(m);
+        model.motionQueue.push_back({1000, 0, 0.0f});
+        WaitingMonster monster(r.fixed, r.special);
+        monster.setChara(&model);
+        monster.playSpecialWait();
+        EXPECT_EQ(model.playingMotion, r.motion) << r.fixed << r.special << r.mode;
+        EXPECT_EQ(model.motionQueue.empty(), r.motion != -1);
+        monster.setChara(nullptr);
+    }
+    // Party members never take the special stance.
+    SpecialServices services;
+    Chara model;
+    model.addMotionListEntry(1051);
+    TestChara party(0);
+    party.setChara(&model);
+    party.playSpecialWait();
+    EXPECT_EQ(model.playingMotion, -1);
+    party.setChara(nullptr);
 }
 
 struct FaceServices : RecordingServices {

@@ -388,7 +388,8 @@ TEST(BtlCharaChildren, TwentyThirdChildIsRefusedAndRemoved) {
 
     services.registry.push_back(kids[22].get());
     services.spawnId = 0;
-    EXPECT_EQ(parent.spawnChild(5, false, -1, false), kids[22].get());
+    // Refused and removed again: nothing is handed back to keep.
+    EXPECT_EQ(parent.spawnChild(5, false, -1, false), nullptr);
     EXPECT_EQ(services.removed, std::vector<BtlChara*>{kids[22].get()});
 
     kids[3]->detachFromOwner();

@@ -38,6 +38,37 @@ protected:
         std::vector<btlwriter::Row> points;
         for (int i = 0; i < 8; ++i) points.push_back(btlwriter::initPoint(i));
         put(BtlXml::kInitPoint, points);
+        putItemTables();
+    }
+    // The item performance, item-rush camera and tutorial tables at their
+    // fixed row counts.
+    void putItemTables() {
+        put(BtlXml::kItemMacro,
+            {btlwriter::itemMacro("ITEM_MAT_LIQUID_001", "SKILL_GEN_001", "ITEM_RUSH_CAMERA_MACRO_KIND_PARTY_ALL"),
+             btlwriter::itemMacro("ITEM_MAT_LIQUID_001", "SKILL_GEN_009", ""),
+             btlwriter::itemMacro("ITEM_GEN_0908", "SKILL_GEN_002", "")});
+        put(BtlXml::kItemMacroChange,
+            {btlwriter::itemMacroChange("ITEM_MAT_LIQUID_001", {{0, "ITEM_EFF_GEN_0005", "SKILL_GEN_005"},
+                                                                {1, "ITEM_EFF_DAMAGE_UNI_1", "SKILL_GEN_006"},
+                                                                {2, "", "SKILL_GEN_007"}}),
+             btlwriter::itemMacroChange("ITEM_GEN_0908", {{0, "ITEM_EFF_DAMAGE_UNI_1", "SKILL_GEN_008"}})});
+        put(BtlXml::kPartyItemUseMacro,
+            {btlwriter::partyMacro("PARTY_KNIGHT", {{0, "SKILL_GEN_010"}, {7, "SKILL_GEN_011"}}),
+             btlwriter::partyMacro("PARTY_KNIGHT", {{0, "SKILL_GEN_012"}}),
+             btlwriter::partyMacro("PARTY_NOT_A_TAG", {{0, "SKILL_GEN_013"}})});
+        put(BtlXml::kItemRushCameraMacro,
+            {btlwriter::rushCamera({"SKILL_GEN_020", "SKILL_GEN_021", "SKILL_GEN_022"}),
+             btlwriter::rushCamera({"", "SKILL_GEN_023", "NOT_A_SKILL"}),
+             // Index 446: a skill tag, but beyond the performances.
+             btlwriter::rushCamera({"SKILL_ADD_DEBUFF_CURSE_SP"}), btlwriter::rushCamera({})});
+        std::vector<btlwriter::Row> tutorials(BtlXml::kTutorialRowCount, btlwriter::Row{});
+        tutorials[0] = btlwriter::tutorial({"STR_UI_0000", "STR_CHARA_NAME_008"}, "BTL_TUTORIAL_FOCUS_WT_AND_TIMELINE");
+        // Page 2 empty: the tutorial ends after page 1 whatever follows.
+        tutorials[1] = btlwriter::tutorial({"STR_UI_0000", "STR_UI_0000", "", "STR_UI_0000", "STR_UI_0000"}, "");
+        put(BtlXml::kTutorial, tutorials);
+        std::vector<btlwriter::Row> focus(BtlXml::kTutorialFocusRowCount,
+                                          btlwriter::tutorialFocus("BTL_TUTORIAL_MASK_CIRCLE_L"));
+        put(BtlXml::kTutorialFocus, focus);
     }
 
     tablefixture::MemoryReader reader;
@@ -93,6 +124,87 @@ TEST_F(BtlXmlTest, TablesConvertTagsAndAnswerByPositionOrKey) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->party[0], 7);
     EXPECT_EQ(p->enemy[2], 19);
+}
+
+TEST_F(BtlXmlTest, ItemPerformanceAndTutorialTablesFollowTheirKeyAndPageRules) {
+    putAll();
+    BtlXml* x = BtlXml::getInstance();
+    ASSERT_TRUE(x->loadAll());
+    EXPECT_EQ(capture.text().find("ASSERTION"), std::string::npos) << capture.text();
+
+    // The first row of an item stays; items from 908 up never match.
+    const BtlItemMacroData* m = x->getItemMacroData(0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->effCommonMacro, 1);
+    EXPECT_EQ(m->startMacro, 0);
+    EXPECT_EQ(m->finishMacro, 1);
+    EXPECT_EQ(m->itemRushStart[0], -1);
+    EXPECT_EQ(m->itemRushStart[2], 4);
+    EXPECT_EQ(m->itemRushCamera, 1);
+    EXPECT_EQ(x->getItemMacroData(908), nullptr);
+    EXPECT_EQ(x->getItemMacroChangeData(908), nullptr);
+    EXPECT_EQ(x->getItemMacroData(-1), nullptr);
+
+    // Override choice: entry 00 names an effect the item lacks, entry 01 one
+    // it carries; an entry without an effect never applies.
+    const auto carries = [](std::int32_t eff) { return eff == 0; };
+    EXPECT_EQ(x->findItemMacroChange(0, carries), 1);
+    EXPECT_EQ(x->getItemMacroChangeData(0)->entry[1].macroNormal, 6);
+    EXPECT_EQ(x->findItemMacroChange(0, [](std::int32_t) { return false; }), -1);
+    EXPECT_EQ(x->findItemMacroChange(0, [](std::int32_t eff) { return eff == -1; }), -1);
+
+    // Party performances: first row of a member wins, entries 0..7 only.
+    EXPECT_EQ(x->getPartyItemUseMacro(1, 0), 10);
+    EXPECT_EQ(x->getPartyItemUseMacro(1, 7), 11);
+    EXPECT_EQ(x->getPartyItemUseMacro(1, 3), -1);
+    EXPECT_EQ(x->getPartyItemUseMacro(1, 8), -1);
+    EXPECT_EQ(x->getPartyItemUseMacro(10, 0), -1);
+    EXPECT_EQ(x->getPartyItemUseMacroData(-1), nullptr);  // unknown tag: key -1, never found
+
+    // Item-rush cameras: only valid performances are drawn.
+    std::vector<std::int32_t> asked;
+    const auto lastOf = [&asked](std::int32_t n) {
+        asked.push_back(n);
+        return n - 1;
+    };
+    EXPECT_EQ(x->pickItemRushCameraMacro(0, lastOf), 22);
+    EXPECT_EQ(x->pickItemRushCameraMacro(1, lastOf), 23);
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{3, 1}));
+    EXPECT_EQ(x->pickItemRushCameraMacro(2, lastOf), -1);
+    EXPECT_EQ(x->pickItemRushCameraMacro(3, lastOf), -1);
+    EXPECT_EQ(x->pickItemRushCameraMacro(4, lastOf), -1);
+
+    // Tutorials: text ids through the text tags, pages end at the first
+    // empty text.
+    const BtlTutorialData* t = x->getTutorialData(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->strId[1], 0x50009);
+    EXPECT_EQ(t->focus[0], 14);
+    EXPECT_EQ(x->getTutorialPageCount(0), 2);
+    EXPECT_EQ(x->getTutorialPageCount(1), 2);
+    EXPECT_EQ(x->getTutorialData(1)->focus[0], -1);
+    EXPECT_EQ(x->getTutorialPageCount(2), 0);
+    EXPECT_EQ(x->getTutorialData(32), nullptr);
+    const BtlTutorialFocusData* f = x->getTutorialFocusData(14);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->mask, 3);
+    EXPECT_FLOAT_EQ(f->maskPos.y, 20.0f);
+    EXPECT_FLOAT_EQ(f->maskScale.x, 2.0f);
+    EXPECT_EQ(x->getTutorialFocusData(15), nullptr);
+}
+
+TEST_F(BtlXmlTest, FixedCountTablesReportOtherCountsAndKeepTheirRows) {
+    putAll();
+    put(BtlXml::kItemRushCameraMacro, {btlwriter::rushCamera({"SKILL_GEN_020"})});
+    put(BtlXml::kTutorial, {btlwriter::tutorial({"STR_UI_0000"}, "")});
+    put(BtlXml::kTutorialFocus, {});
+    BtlXml* x = BtlXml::getInstance();
+    ASSERT_TRUE(x->loadAll());
+    for (const char* name : {"BtlXml::loadItemRushCameraMacro", "BtlXml::loadTutorial", "BtlXml::loadTutorialFocus"})
+        EXPECT_NE(capture.text().find(name), std::string::npos) << name;
+    EXPECT_EQ(x->pickItemRushCameraMacro(0, [](std::int32_t) { return 0; }), 20);
+    EXPECT_EQ(x->getTutorialPageCount(0), 1);
+    EXPECT_EQ(x->getTutorialFocusData(0), nullptr);
 }
 
 TEST_F(BtlXmlTest, ShortStartPointTableLoadsWithAnAssertionAndReloadReplaces) {

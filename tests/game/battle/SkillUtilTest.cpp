@@ -2,6 +2,8 @@
 // acts standing for their lists, tactics-level acts and the constant tables.
 #include <gtest/gtest.h>
 
+#include "BtlTestChara.h"
+#include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlDamageEffect.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/ConvertTagName.h"
@@ -27,12 +29,17 @@ protected:
                 {R"(name_id="" icon="3" cost="10" wt="30" break="5" add_cc="0.5" base_att="ATT_A_FIRE" range="RANGE_SINGLE" )"
                  R"(act_tag_0="ACT_DAMAGE_HP" att_tag_0="ATT_A_PHY" param_min_0_0="10" param_max_0_0="10" )"
                  R"(act_tag_1="ACT_ADD_ACT_LIST" param_min_1_0="ACT_LIST_GEN_01" param_max_1_0="ACT_LIST_GEN_01")",
-                 R"(tlv_add_act="TACTICS_LV_ADD_ACT_BLAZE_RUSH_01" base_att="ATT_A_ICE")", R"(cost="1")"}));
+                 R"(tlv_add_act="TACTICS_LV_ADD_ACT_BLAZE_RUSH_01" base_att="ATT_A_ICE")", R"(cost="1")",
+                 // Skill 3: a raise and a reference to list 2, whose fall
+                 // carries the element flag.
+                 R"(act_tag_0="ACT_PLUS_SPD" act_tag_1="ACT_ADD_ACT_LIST" )"
+                 R"(param_min_1_0="ACT_LIST_GEN_02" param_max_1_0="ACT_LIST_GEN_02")"}));
         put(SkillXml::kActListPath,
             table(
                 {R"(act_tag_0="ACT_HEAL_HP")",
                  R"(act_tag_0="ACT_PLUS_ATK" att_tag_0="ATT_A_MAGIC" param_min_0_0="3" param_max_0_0="3" )"
-                 R"(act_tag_1="ACT_PLUS_DEF" param_min_1_0="4" param_max_1_0="4" param_min_1_1="2" param_max_1_1="2")"}));
+                 R"(act_tag_1="ACT_PLUS_DEF" param_min_1_0="4" param_max_1_0="4" param_min_1_1="2" param_max_1_1="2")",
+                 R"(act_tag_0="ACT_MINUS_DEF")"}));
         put(SkillXml::kStatusPath, table({}));
         put(SkillXml::kTacticsPath,
             table(
@@ -98,6 +105,80 @@ TEST_F(SkillUtilTest, ReferenceActsStandForTheirList) {
     EXPECT_EQ(acts[0].element1, 3);  // the skill's base attribute
     EXPECT_EQ(acts[1].kind, plusAtk);
     EXPECT_EQ(acts[2].kind, plusDef);
+}
+
+TEST(BtlActAttrTable, GivenRowsAndTheFamiliesThatFollowThem) {
+    using namespace BtlActAttr;
+    struct Row {
+        const char* kind;
+        std::vector<int> flags;
+        std::uint32_t cap;
+    };
+    const Row rows[] = {
+        {"ACT_DAMAGE_HP", {0, 3, 4, 5, 6, 7, 10, 11, 12, 13}, 9999},
+        {"ACT_DAMAGE_FIX", {0, 1, 3, 4, 5, 7, 10, 11, 12, 13}, 9999},
+        {"ACT_HEAL_HP", {0, 3, 5, 6, 8, 10, 11, 13}, 9999},
+        {"ACT_BAD_SLEEP", {1, 5, 12}, 30},
+        {"ACT_BAD_POISON", {1, 5, 12}, 30},  // every ailment as sleep
+        {"ACT_PLUS_ATK", {1, 9, 13}, 25},
+        {"ACT_PLUS_DEF", {1, 9, 13}, 25},
+        {"ACT_MINUS_ATK", {1, 12, 13}, 25},
+        {"ACT_MINUS_SPD", {1, 12, 13}, 25},
+        {"ACT_ADD_GOOD_TURN_HP_HEAL", {1}, 100},
+        {"ACT_PERCENT_DEATH", {1, 12}, 0},
+        {"ACT_HEAL_ALL", {1, 8, 10}, 9999},
+        {"ACT_ABSOLUTE_DEATH", {}, 9999},  // no telling row: nothing
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        const std::int32_t kind = convertTagName::convertAct(r.kind);
+        ASSERT_GE(kind, 0);
+        std::vector<int> flags;
+        for (int f = 0; f < kFlagCount; ++f)
+            if (getFlag(kind, f)) flags.push_back(f);
+        EXPECT_EQ(flags, r.flags);
+        EXPECT_EQ(getPowerCap(kind), r.cap);
+    }
+    for (std::int32_t outside : {-1, 547, 100000}) {
+        EXPECT_FALSE(getFlag(outside, kFlagElement));
+        EXPECT_EQ(getPowerCap(outside), kDefaultPowerCap);
+    }
+    EXPECT_FALSE(getFlag(0, 16));
+}
+
+// A character whose skill slots name table skills directly.
+class SkillSlotChara : public TestChara {
+public:
+    using TestChara::TestChara;
+    std::int32_t getSkill(std::int32_t i) const override { return i; }
+    std::int32_t getSkillTargetType(std::int32_t i) const override { return i == 3 ? 1 : 0; }
+};
+
+TEST_F(SkillUtilTest, OtherSideTestsFollowTheElementFlag) {
+    using SkillUtil::hasActFlag12;
+    EXPECT_TRUE(hasActFlag12(0));   // the damage act
+    EXPECT_TRUE(hasActFlag12(3));   // only through its act list
+    EXPECT_FALSE(hasActFlag12(1));
+    EXPECT_FALSE(hasActFlag12(2));
+    EXPECT_FALSE(hasActFlag12(447));
+
+    RecordingServices services;
+    SkillSlotChara party(0);
+    const std::int32_t damage = convertTagName::convertAct("ACT_DAMAGE_HP");
+    const std::int32_t heal = convertTagName::convertAct("ACT_HEAL_HP");
+    EXPECT_TRUE(party.isOtherSideEffect(1, damage));
+    EXPECT_FALSE(party.isOtherSideEffect(0, damage));  // own side
+    EXPECT_FALSE(party.isOtherSideEffect(1, heal));
+    EXPECT_FALSE(party.isOtherSideEffect(1, -1));
+    EXPECT_TRUE(party.isOtherSideSkill(1, 0));
+    EXPECT_FALSE(party.isOtherSideSkill(0, 0));
+    EXPECT_FALSE(party.isOtherSideSkill(1, 2));
+    // Skill slot 0 targets the character's own side; slot 3 the other one.
+    EXPECT_FALSE(party.isSkillTargetOtherSide(0));
+    EXPECT_TRUE(party.isSkillTargetOtherSide(3));
+    SkillSlotChara monster(1);
+    EXPECT_TRUE(monster.isSkillTargetOtherSide(0));
+    EXPECT_FALSE(monster.isSkillTargetOtherSide(3));
 }
 
 TEST(SkillUtilTables, TimeCardsFixedRequestsAndTextIds) {

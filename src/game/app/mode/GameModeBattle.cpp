@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include "engine/core/DebugPrint.h"
+#include "game/app/mode/GameModeCreateData.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BtlBoss.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/battle/BtlXml.h"
 
 namespace {
@@ -36,7 +41,7 @@ std::int32_t halfUp(float x) { return std::int32_t(x + 0.5f); }
 // What the characters ask of their battle, answered by this mode's manager.
 class BattleServices final : public BtlCharaServices {
 public:
-    explicit BattleServices(BtlCharaMgr& mgr) : mgr_(mgr) {}
+    BattleServices(GameModeBattle& mode, BtlCharaMgr& mgr) : mode_(mode), mgr_(mgr) {}
     void collectCharaList(std::int32_t kind, std::uint32_t mask, std::vector<BtlChara*>& out) override {
         mgr_.collectCharaList(out, kind, mask);
     }
@@ -52,21 +57,45 @@ public:
         if (mgr_.isRegistered(chara)) mgr_.removeChara(chara);
     }
     void requestRemove(BtlChara* chara) override { mgr_.requestRemove(chara); }
+    BtlChara* findByCharaIndex(std::int32_t charaIndex) override { return mgr_.findByCharaIndex(charaIndex); }
+    std::int32_t getCharaFieldPoint(BtlChara* chara) override {
+        const std::int32_t point = mode_.findSquadPoint(chara);
+        return point < 0 ? GameModeBattle::kFieldPointCount : point;
+    }
+    bool getFieldPointPos(std::int32_t point, float out[3]) override {
+        return GameModeBattle::getFieldPointPos(point, out);
+    }
 
 private:
+    GameModeBattle& mode_;
     BtlCharaMgr& mgr_;
 };
 
 }  // namespace
 
-GameModeBattle::GameModeBattle() {
+GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager, kModeType) {
+    // The per-battle objects in their fixed order; the managers of the
+    // turn order, commands and the rest join them here as they come.
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
-    services_ = std::make_unique<BattleServices>(*charaMgr_);
+    boss_ = std::make_unique<BtlBoss>(this);
+    services_ = std::make_unique<BattleServices>(*this, *charaMgr_);
     previousServices_ = BtlCharaServices::install(services_.get());
+    targetMgr_ = std::make_unique<BtlTargetMgr>(this);
 }
+
+IGameMode* GameModeBattle::create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {
+    auto* mode = new GameModeBattle(manager);
+    mode->setBtlInit(reinterpret_cast<BtlInit*>(data.battleParams[0]));
+    mode->callerValue_ = data.battleParams[1];
+    for (int i = 0; i < 3; ++i) mode->modeFlags_[i] = data.battleFlags[i];
+    return mode;
+}
+
+void GameModeBattle::registerMode() { GameModeFactory::registerCreator(kModeType, &GameModeBattle::create); }
 
 GameModeBattle::~GameModeBattle() {
     charaMgr_->deleteAllChara();
+    boss_.reset();
     charaMgr_.reset();
     BtlCharaServices::install(previousServices_);
     if (btlInit_) {
@@ -83,10 +112,17 @@ void GameModeBattle::setBtlInit(BtlInit* init) {
     btlInit_ = init;
 }
 
-bool GameModeBattle::initData0() {
+bool GameModeBattle::initData() {
     if (!btlInit_) return false;
+    btlInit_->setBossData(*boss_);
+    // The boss battle's own field, else the encounter's.
+    btlFieldIndex_ = btlInit_->btlFieldIndex;
+    if (!boss_->createBtlField([this](std::int32_t field) { btlFieldIndex_ = field; }))
+        vexa::DebugPrint("GameModeBattle::initData field\n");
     monsterLevelBonus_ = btlInit_->levelBonus;
-    initPointIndex_ = btlInit_->initPointIndex;
+    // The boss's start formation replaces the encounter's.
+    const std::int32_t bossPoint = boss_->getInitPoint();
+    initPointIndex_ = bossPoint != -1 ? bossPoint : btlInit_->initPointIndex;
     btlInit_->createBtlChara(*charaMgr_);
     return true;
 }
@@ -103,7 +139,7 @@ void GameModeBattle::startBattle() {
     fieldValue_ = btlInit_->fieldValue;
 }
 
-bool GameModeBattle::initData1() {
+bool GameModeBattle::initData2() {
     if (!btlInit_) return false;
     leaderIndex_ = btlInit_->leaderIndex;
     treasureIndex_ = btlInit_->treasureIndex;
@@ -114,7 +150,28 @@ bool GameModeBattle::initData1() {
     return true;
 }
 
-bool GameModeBattle::animate(float dt) { return charaMgr_->animate(dt); }
+bool GameModeBattle::animate(float dt) {
+    charaMgr_->animate(dt);
+    return true;
+}
+
+std::int32_t GameModeBattle::getBattleResult() {
+    if (result_ != RESULT_NONE) return result_;
+    std::int32_t party = 0;
+    std::int32_t monsters = 0;
+    charaMgr_->countAlive(&party, &monsters);
+    // Before the characters exist nothing is decided.
+    if (charaMgr_->countChara(0, 0) == 0 && charaMgr_->countChara(1, 0) == 0) return RESULT_NONE;
+    if (party == 0) result_ = RESULT_LOSE;
+    else if (monsters == 0) result_ = RESULT_WIN;
+    return result_;
+}
+
+std::int32_t GameModeBattle::getBgm(std::int32_t situation) const {
+    const std::int32_t bgm = boss_->getBgm();
+    if (bgm != -1) return bgm;
+    return kDefaultBgm[situation >= 0 && situation < 3 ? situation : 0];
+}
 
 std::int32_t GameModeBattle::getInitSettingPoint(std::int32_t slot, std::int32_t column) const {
     if (slot < 0 || slot >= 3) return -1;
@@ -197,4 +254,19 @@ std::int32_t GameModeBattle::getFieldPointDistance(std::int32_t a, std::int32_t 
 void GameModeBattle::onCharaRemoved(const BtlChara* chara) {
     for (BtlChara*& s : squads_)
         if (s == chara) s = nullptr;
+}
+
+void GameModeBattle::setCameraView(const float eye[3], const float forward[3]) {
+    const float length = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+    if (length <= 0.0f) return;
+    for (int i = 0; i < 3; ++i) {
+        cameraEye_[i] = eye[i];
+        cameraForward_[i] = forward[i] / length;
+    }
+}
+
+float GameModeBattle::getViewDepth(const float position[3]) const {
+    float depth = 0.0f;
+    for (int i = 0; i < 3; ++i) depth += (position[i] - cameraEye_[i]) * cameraForward_[i];
+    return depth;
 }
