@@ -42,14 +42,19 @@ std::int32_t BtlActionPointMgr::getBonus(std::int32_t kind, const BtlChara* char
     switch (kind) {
         case 0: {
             std::int32_t bonus = 0;
-            if (chara->isParty() && chara->hasStatus(25)) bonus += (chara->getStatusValue(25) - 1) * kGains[0];
+            if (chara->isParty() && chara->hasStatus(25))
+                bonus += (chara->getStatusValue(25) - 1) * kGains[0];
             if (chara->hasEffect(391)) bonus += chanceBonus(*chara, 391, 1);
-            if (chara->hasEffect(495)) bonus += chanceBonus(*chara, 495, BtlCharaServices::get().getTacticsLevel());
+            if (chara->hasEffect(495))
+                bonus += chanceBonus(*chara, 495, BtlCharaServices::get().getTacticsLevel());
             return bonus;
         }
-        case 4: return chara->hasEffect(380) ? chara->getEffectValue(380, 0) : 0;
-        case 7: return chara->hasEffect(545) ? chara->getEffectValue(545, 0) : 0;
-        default: return 0;
+        case 4:
+            return chara->hasEffect(380) ? chara->getEffectValue(380, 0) : 0;
+        case 7:
+            return chara->hasEffect(545) ? chara->getEffectValue(545, 0) : 0;
+        default:
+            return 0;
     }
 }
 

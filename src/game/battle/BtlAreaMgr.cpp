@@ -15,9 +15,12 @@ bool validArea(std::int32_t area) { return area >= 0 && area < BtlAreaMgr::kArea
 float sectorMid(std::int32_t area) {
     constexpr float kQuarter = 0.43633232f;  // 25 degrees
     switch (area % 3) {
-        case 0: return -kQuarter;
-        case 2: return kQuarter;
-        default: return 0.0f;
+        case 0:
+            return -kQuarter;
+        case 2:
+            return kQuarter;
+        default:
+            return 0.0f;
     }
 }
 
@@ -53,10 +56,20 @@ Vector4 BtlAreaMgr::getPartyPos(std::int32_t area) const {
     }
     Vector4 p = getPosAreaCenter(area);
     switch (area) {
-        case 3: p.x += 80.0f; p.z -= 30.0f; break;
-        case 4: p.z -= 40.0f; break;
-        case 5: p.x -= 80.0f; p.z -= 30.0f; break;
-        default: p.z -= 75.0f; break;
+        case 3:
+            p.x += 80.0f;
+            p.z -= 30.0f;
+            break;
+        case 4:
+            p.z -= 40.0f;
+            break;
+        case 5:
+            p.x -= 80.0f;
+            p.z -= 30.0f;
+            break;
+        default:
+            p.z -= 75.0f;
+            break;
     }
     return p;
 }
@@ -90,10 +103,14 @@ void BtlAreaMgr::getRowAreas(std::int32_t area, std::vector<std::int32_t>& out) 
 Vector4 BtlAreaMgr::getSlotOffset(std::int32_t slot) {
     static const float s = (kMiddle - kInner) / 6.0f;
     switch (slot) {
-        case 0: return Vector4{0, 0, s, 0};
-        case 1: return Vector4{-s, 0, 0, 0};
-        case 2: return Vector4{s, 0, 0, 0};
-        default: return Vector4{0, 0, 0, 0};
+        case 0:
+            return Vector4{0, 0, s, 0};
+        case 1:
+            return Vector4{-s, 0, 0, 0};
+        case 2:
+            return Vector4{s, 0, 0, 0};
+        default:
+            return Vector4{0, 0, 0, 0};
     }
 }
 

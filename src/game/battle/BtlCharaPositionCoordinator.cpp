@@ -14,12 +14,14 @@ namespace {
 constexpr std::int32_t kGroupFighters = 20;
 constexpr const char* kSource = "Src\\BtlCharaPositionCoordinator";
 
-bool anyNaN(const Vector4& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || std::isnan(v.w); }
+bool anyNaN(const Vector4& v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || std::isnan(v.w);
+}
 
 }  // namespace
 
-void BtlCharaPositionCoordinator::integrate(GameModeBattle*, BtlChara* chara, const Vector4& from, Vector4& to,
-                                            bool walking) {
+void BtlCharaPositionCoordinator::integrate(GameModeBattle*, BtlChara* chara, const Vector4& from,
+                                            Vector4& to, bool walking) {
     if (!chara || chara->getBtlCharaType() != 0 || walking) return;
     const float mx = to.x - from.x, my = to.y - from.y, mz = to.z - from.z;
     if (std::sqrt(mx * mx + my * my + mz * mz) == 0.0f) return;

@@ -18,9 +18,9 @@ constexpr float kStep = 500.0f;
 constexpr float kDeg = 0.017453292f;
 
 constexpr std::int32_t kRows[BtlFieldPointMgr::kPointCount] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                                2, 2, 3, 3, 3, 3, 4, 4, 4};
-constexpr float kColumns[BtlFieldPointMgr::kPointCount] = {1, 2, 3, 0.5f, 1.5f, 2.5f, 3.5f, 0, 1, 2,
-                                                           3, 4, 0.5f, 1.5f, 2.5f, 3.5f, 1, 2, 3};
+                                                               2, 2, 3, 3, 3, 3, 4, 4, 4};
+constexpr float kColumns[BtlFieldPointMgr::kPointCount] = {1, 2, 3,    0.5f, 1.5f, 2.5f, 3.5f, 0, 1, 2,
+                                                           3, 4, 0.5f, 1.5f, 2.5f, 3.5f, 1,    2, 3};
 
 bool validPoint(std::int32_t p) { return p >= 0 && p < BtlFieldPointMgr::kPointCount; }
 
@@ -70,8 +70,12 @@ Vector4 BtlFieldPointMgr::getFieldPointPos(std::int32_t point) const {
     return points[point];
 }
 
-std::int32_t BtlFieldPointMgr::getPointRow(std::int32_t point) { return validPoint(point) ? kRows[point] : -1; }
-float BtlFieldPointMgr::getPointColumn(std::int32_t point) { return validPoint(point) ? kColumns[point] : -1.0f; }
+std::int32_t BtlFieldPointMgr::getPointRow(std::int32_t point) {
+    return validPoint(point) ? kRows[point] : -1;
+}
+float BtlFieldPointMgr::getPointColumn(std::int32_t point) {
+    return validPoint(point) ? kColumns[point] : -1.0f;
+}
 
 std::uint32_t BtlFieldPointMgr::getPointDistance(std::int32_t a, std::int32_t b) {
     if (!validPoint(a) || !validPoint(b)) return 0;
@@ -253,13 +257,15 @@ Vector4 BtlFieldPointMgr::getTimeStopActionPos(std::int32_t slot, std::int32_t k
     return Vector4{base.x + dx, 0.0f, base.z + dz, 0.0f};
 }
 
-Vector4 BtlFieldPointMgr::getTimeStopActionPos(std::int32_t slot, const BtlChara* chara, std::int32_t count) const {
+Vector4 BtlFieldPointMgr::getTimeStopActionPos(std::int32_t slot, const BtlChara* chara,
+                                               std::int32_t count) const {
     if (!chara) {
         gamediag::assertion(kPointSource, 0, "BtlFieldPointMgr::getTimeStopActionPos");
         return Vector4{0, 0, 0, 0};
     }
     const float* home = chara->getHomePos();
-    return getTimeStopActionPos(slot, chara->getBtlCharaType(), Vector4{home[0], home[1], home[2], 0.0f}, count);
+    return getTimeStopActionPos(slot, chara->getBtlCharaType(), Vector4{home[0], home[1], home[2], 0.0f},
+                                count);
 }
 
 Vector4 BtlFieldPointMgr::getTimeStopActionRot(const BtlChara* chara) const {

@@ -31,8 +31,10 @@ public:
     // Lattice steps between two points; 0 when either is invalid.
     static std::uint32_t getPointDistance(std::int32_t a, std::int32_t b);
     static bool isNeighbourPoint(std::int32_t a, std::int32_t b) { return getPointDistance(a, b) == 1; }
-    static void getPointsAtDistance(std::int32_t point, std::uint32_t distance, std::vector<std::int32_t>& out);
-    void getFreePointsAtDistance(std::int32_t point, std::uint32_t distance, std::vector<std::int32_t>& out) const;
+    static void getPointsAtDistance(std::int32_t point, std::uint32_t distance,
+                                    std::vector<std::int32_t>& out);
+    void getFreePointsAtDistance(std::int32_t point, std::uint32_t distance,
+                                 std::vector<std::int32_t>& out) const;
 
     // ---- occupants ("squads")
     void setSquad(std::int32_t point, BtlChara* chara);
@@ -42,7 +44,8 @@ public:
     void getNeighbourSquads(std::int32_t point, std::vector<BtlChara*>& out) const;
     void getNeighbourSquadsOfType(std::int32_t point, std::int32_t type, std::vector<BtlChara*>& out) const;
     void getNeighbourSquads(const BtlChara* chara, std::vector<BtlChara*>& out) const;
-    void getNeighbourSquadsOfType(const BtlChara* chara, std::int32_t type, std::vector<BtlChara*>& out) const;
+    void getNeighbourSquadsOfType(const BtlChara* chara, std::int32_t type,
+                                  std::vector<BtlChara*>& out) const;
     // The group of a fight: spreads from the character through adjacent
     // living monsters only.
     void getAreaSquad(BtlChara* chara, std::vector<BtlChara*>& out) const;

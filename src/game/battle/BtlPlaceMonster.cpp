@@ -15,9 +15,12 @@ constexpr std::int32_t kBlocked = 10000;
 // Half width of the cell shape of a size class.
 std::int32_t halfWidth(std::int32_t sizeClass) {
     switch (sizeClass) {
-        case 1: return 1;
-        case 2: return 3;
-        default: return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -54,7 +57,8 @@ bool BtlPlace::placeOnGrid(std::int32_t sizeClass, float depth, const std::vecto
                            float out[4]) {
     Grid grid;
     for (const BtlPlaceStand& s : standing)
-        grid.mark(kCentre + std::int32_t(s.x / 100.0f), std::int32_t((s.z - 150.0f + s.depth) / 150.0f), s.sizeClass);
+        grid.mark(kCentre + std::int32_t(s.x / 100.0f), std::int32_t((s.z - 150.0f + s.depth) / 150.0f),
+                  s.sizeClass);
 
     struct Candidate {
         std::int32_t cost = kBlocked;
@@ -64,8 +68,9 @@ bool BtlPlace::placeOnGrid(std::int32_t sizeClass, float depth, const std::vecto
     for (std::int32_t c = 0; c < kColumns; ++c) {
         const Candidate cand{costAt(grid, c, sizeClass), c};
         // Stable: an equal cost goes behind the earlier ones.
-        const auto at = std::upper_bound(sorted.begin(), sorted.end(), cand,
-                                         [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+        const auto at =
+            std::upper_bound(sorted.begin(), sorted.end(), cand,
+                             [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
         sorted.insert(at, cand);
     }
     std::int32_t k = 0;

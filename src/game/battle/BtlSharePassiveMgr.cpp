@@ -36,7 +36,8 @@ void BtlSharePassiveMgr::collectSkillRecords(BtlChara* owner, std::vector<BtlPas
             continue;
         const SkillXml::SkillData* data = skillutilshared::skillOf(skill);
         if (!data) continue;
-        for (const EffectValueRange& act : data->acts) out.push_back(BtlPassiveRecord{owner, std::uint32_t(i), act});
+        for (const EffectValueRange& act : data->acts)
+            out.push_back(BtlPassiveRecord{owner, std::uint32_t(i), act});
     }
 }
 
@@ -57,7 +58,8 @@ void BtlSharePassiveMgr::initPassive() {
         std::vector<BtlPassiveRecord> found;
         collectSkillRecords(c, found);
         for (const BtlPassiveRecord& r : found)
-            if (std::uint32_t(r.range.act) <= kEffectLimit) records.push_back(std::make_unique<BtlPassiveRecord>(r));
+            if (std::uint32_t(r.range.act) <= kEffectLimit)
+                records.push_back(std::make_unique<BtlPassiveRecord>(r));
     }
 }
 
@@ -80,7 +82,8 @@ const std::vector<const BtlPassiveRecord*>* BtlSharePassiveMgr::listOf(const Btl
 bool BtlSharePassiveMgr::listHoldsOwner(const BtlChara* chara, const BtlChara* owner) const {
     const auto* list = listOf(chara);
     if (!list) return false;
-    return std::any_of(list->begin(), list->end(), [owner](const BtlPassiveRecord* r) { return r->owner == owner; });
+    return std::any_of(list->begin(), list->end(),
+                       [owner](const BtlPassiveRecord* r) { return r->owner == owner; });
 }
 
 void BtlSharePassiveMgr::updatePassive() {
@@ -135,8 +138,8 @@ std::int32_t BtlSharePassiveMgr::getPassiveValue(const BtlChara* chara, std::int
     return sum;
 }
 
-void BtlSharePassiveMgr::collectPassiveValueMap(std::map<std::int32_t, std::int32_t>& map, const BtlChara* chara,
-                                                std::int32_t effect) const {
+void BtlSharePassiveMgr::collectPassiveValueMap(std::map<std::int32_t, std::int32_t>& map,
+                                                const BtlChara* chara, std::int32_t effect) const {
     const auto* list = listOf(chara);
     if (!list) return;
     for (const BtlPassiveRecord* r : *list) {
@@ -154,15 +157,16 @@ void BtlSharePassiveMgr::collectPassiveRange(std::vector<EffectValueRange>& out,
         if (r->range.act == effect) out.push_back(r->range);
 }
 
-void BtlSharePassiveMgr::collectPassiveRecord(std::vector<const EffectValueRange*>& out, const BtlChara* chara,
-                                              std::int32_t effect) const {
+void BtlSharePassiveMgr::collectPassiveRecord(std::vector<const EffectValueRange*>& out,
+                                              const BtlChara* chara, std::int32_t effect) const {
     const auto* list = listOf(chara);
     if (!list) return;
     for (const BtlPassiveRecord* r : *list)
         if (r->range.act == effect) out.push_back(&r->range);
 }
 
-void BtlSharePassiveMgr::collectAllPassive(const BtlChara* chara, std::vector<const BtlPassiveRecord*>& out) const {
+void BtlSharePassiveMgr::collectAllPassive(const BtlChara* chara,
+                                           std::vector<const BtlPassiveRecord*>& out) const {
     const auto* list = listOf(chara);
     if (list) out.insert(out.end(), list->begin(), list->end());
 }

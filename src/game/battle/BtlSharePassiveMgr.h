@@ -42,7 +42,8 @@ public:
     std::int32_t getPassiveValue(const BtlChara* chara, std::int32_t effect, std::int32_t range) const;
     void collectPassiveValueMap(std::map<std::int32_t, std::int32_t>& map, const BtlChara* chara,
                                 std::int32_t effect) const;
-    void collectPassiveRange(std::vector<EffectValueRange>& out, const BtlChara* chara, std::int32_t effect) const;
+    void collectPassiveRange(std::vector<EffectValueRange>& out, const BtlChara* chara,
+                             std::int32_t effect) const;
     void collectPassiveRecord(std::vector<const EffectValueRange*>& out, const BtlChara* chara,
                               std::int32_t effect) const;
     void collectAllPassive(const BtlChara* chara, std::vector<const BtlPassiveRecord*>& out) const;

@@ -42,7 +42,8 @@ void BtlThink::setThinkData(std::uint32_t monster, std::uint32_t newForm) {
     rebuild(gaugeRules, gaugeCounts, tables->getThinkPattern(set->patternAdv));
 }
 
-void BtlThink::setRules(const std::vector<const ThinkEntry*>& normal, const std::vector<const ThinkEntry*>& gauge) {
+void BtlThink::setRules(const std::vector<const ThinkEntry*>& normal,
+                        const std::vector<const ThinkEntry*>& gauge) {
     normalRules = normal;
     gaugeRules = gauge;
     normalCounts.assign(normalRules.size(), 0);
@@ -78,15 +79,24 @@ bool BtlThink::checkCondition(const ThinkEntry& row) const {
 
 bool BtlThink::checkSelfCondition(std::int32_t kind, std::int32_t value, bool heavyAttack) const {
     switch (kind) {
-        case 0: return true;
-        case 1: return checkCondPastTurn(value, heavyAttack);
-        case 2: return owner && owner->getParam(1) <= owner->getParam(5) * value / 100;
-        case 3: return lastExecSkill == value;
-        case 5: return owner && owner->hasStatus(value);
-        case 6: return owner && owner->getParam(3) <= owner->getParam(12) * value / 100;
-        case 7: return owner && owner->getFlag(15);
-        case 8: return owner && owner->getFlag(16);
-        default: return false;  // kind 4 and unknown kinds never hold
+        case 0:
+            return true;
+        case 1:
+            return checkCondPastTurn(value, heavyAttack);
+        case 2:
+            return owner && owner->getParam(1) <= owner->getParam(5) * value / 100;
+        case 3:
+            return lastExecSkill == value;
+        case 5:
+            return owner && owner->hasStatus(value);
+        case 6:
+            return owner && owner->getParam(3) <= owner->getParam(12) * value / 100;
+        case 7:
+            return owner && owner->getFlag(15);
+        case 8:
+            return owner && owner->getFlag(16);
+        default:
+            return false;  // kind 4 and unknown kinds never hold
     }
 }
 
@@ -95,12 +105,14 @@ bool BtlThink::checkCondPastTurn(std::int32_t n, bool useStatusExtension) const 
         gamediag::assertion(kThinkSource, __LINE__, "BtlThink::checkCondPastTurn");
         return false;
     }
-    if (useStatusExtension && owner->hasStatus(6) && owner->getStatusCount(6) > 0) n += owner->getStatusCount(6);
+    if (useStatusExtension && owner->hasStatus(6) && owner->getStatusCount(6) > 0)
+        n += owner->getStatusCount(6);
     return finishedActions % std::uint32_t(n) == std::uint32_t(n - 1);
 }
 
 bool BtlThink::isChargeSlot(std::int32_t slot) const {
-    return SkillUtil::getCharge(MonsterDataManager::getSkillTag(monsterIndex, std::int32_t(form), std::uint32_t(slot))) > 0;
+    return SkillUtil::getCharge(
+               MonsterDataManager::getSkillTag(monsterIndex, std::int32_t(form), std::uint32_t(slot))) > 0;
 }
 
 bool BtlThink::isAnyMonsterCharging() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "BtlTestChara.h"
 #include "engine/core/Random.h"
@@ -25,9 +26,16 @@ TEST(BtlAreaMgr, AreaFromPositionAtRingAndSectorBorders) {
         std::int32_t area;
     };
     const Row rows[] = {
-        {at(0, 700), 1},        {at(0, 700.1f), 4},     {at(0, 500), -1},     {at(0, 1000), 4},
-        {at(0, 1000.5f), -1},   {at(0, -600), -1},      {at(-300, 550), 0},   {at(300, 550), 2},
-        {at(-400, 800), 3},     {at(400, 800), 5},
+        {at(0, 700), 1},
+        {at(0, 700.1f), 4},
+        {at(0, 500), -1},
+        {at(0, 1000), 4},
+        {at(0, 1000.5f), -1},
+        {at(0, -600), -1},
+        {at(-300, 550), 0},
+        {at(300, 550), 2},
+        {at(-400, 800), 3},
+        {at(400, 800), 5},
         {onAngle(BtlAreaMgr::kBorders[0]), -1},  // exactly -37.5 degrees: outside
         {onAngle(BtlAreaMgr::kBorders[3]), 2},   // exactly 37.5 degrees: inside
         {onAngle(BtlAreaMgr::kBorders[1]), 0},   // -12.5 closes the left sector
@@ -83,7 +91,7 @@ TEST(BtlFieldPointMgr, PositionsAndLatticeDistances) {
         std::int32_t a, b;
         std::uint32_t d;
     };
-    const Row rows[] = {{0, 9, 2}, {7, 2, 4}, {4, 5, 1}, {9, 9, 0}, {3, 19, 0}, {-1, 0, 0},
+    const Row rows[] = {{0, 9, 2},  {7, 2, 4},  {4, 5, 1},  {9, 9, 0}, {3, 19, 0}, {-1, 0, 0},
                         {7, 11, 4}, {0, 18, 4}, {16, 2, 4}, {3, 4, 1}, {9, 13, 1}, {12, 6, 4}};
     for (const Row& r : rows) {
         EXPECT_EQ(BtlFieldPointMgr::getPointDistance(r.a, r.b), r.d) << r.a << " - " << r.b;
@@ -117,9 +125,9 @@ TEST(BtlFieldPointMgr, OccupantsGroupsAndNearest) {
     for (TestChara* c : {&hero, &ally, &m1, &m2, &far, &dead}) c->setFlag(btl::STATE_ALIVE, true);
     dead.setFlag(btl::STATE_ALIVE, false);
     mgr.setSquad(9, &hero);
-    mgr.setSquad(4, &m1);   // next to the hero
-    mgr.setSquad(0, &m2);   // next to m1 only
-    mgr.setSquad(3, &ally); // next to m1 and m2
+    mgr.setSquad(4, &m1);    // next to the hero
+    mgr.setSquad(0, &m2);    // next to m1 only
+    mgr.setSquad(3, &ally);  // next to m1 and m2
     mgr.setSquad(14, &dead);
     mgr.setSquad(18, &far);
 
@@ -142,7 +150,10 @@ TEST(BtlFieldPointMgr, OccupantsGroupsAndNearest) {
     EXPECT_EQ(near, (std::vector<BtlChara*>{&ally, &hero}));
 
     EXPECT_EQ(mgr.getNearestSquad(&hero, 1, true), &m1);
-    EXPECT_EQ(mgr.getNearestSquad(&hero, 1, false), &m1);
+    // Counting the fallen, two monsters tie one step away.
+    std::set<BtlChara*> tied;
+    for (int i = 0; i < 32; ++i) tied.insert(mgr.getNearestSquad(&hero, 1, false));
+    EXPECT_EQ(tied, (std::set<BtlChara*>{&m1, &dead}));
     TestChara stray(0);
     EXPECT_EQ(mgr.getNearestSquad(&stray, 1, true), nullptr);
 
@@ -180,7 +191,7 @@ TEST(BtlFieldPointMgr, TimeStopStands) {
         float x, z;
     };
     const Row rows[] = {
-        {0, 0, 1, 100, 200}, {1, 0, 2, 600 - 700, 200}, {1, 1, 3, -100, 300},
+        {0, 0, 1, 100, 200},  {1, 0, 2, 600 - 700, 200}, {1, 1, 3, -100, 300},
         {3, 0, 4, 100, -100}, {3, 1, 4, 100, 500},
     };
     for (const Row& r : rows) {

@@ -28,14 +28,14 @@ TEST(BtlPlaceMonster, ColumnsBySizeClass) {
         std::set<std::int32_t> columns;  // empty: nothing fits
     };
     const Row rows[] = {
-        {0, {}, {2, 3, 5, 6}},                       // the centre cell costs 3
-        {1, {}, {2, 6}},                             // 3 and 5 reach the centre cell
-        {2, {}, {3, 4, 5}},                          // all cost 1
-        {2, {{0, 150, 0, 2}}, {}},                   // a large monster fills columns 1..7
+        {0, {}, {2, 3, 5, 6}},      // the centre cell costs 3
+        {1, {}, {2, 6}},            // 3 and 5 reach the centre cell
+        {2, {}, {3, 4, 5}},         // all cost 1
+        {2, {{0, 150, 0, 2}}, {}},  // a large monster fills columns 1..7
         {0, {{0, 150, 0, 2}}, {0, 8}},
-        {1, {{-200, 150, 0, 1}}, {6}},               // columns 1..3 taken; 5 reaches the centre next to them
-        {0, {{0, 150 + 150, 0, 0}}, {2, 3, 5, 6}},   // a monster of another row takes no cell
-        {0, {{0, 170, 20, 0}}, {2, 6}},              // depth brings it back into row 0 at column 4
+        {1, {{-200, 150, 0, 1}}, {6}},              // columns 1..3 taken; 5 reaches the centre next to them
+        {0, {{0, 150 + 150, 0, 0}}, {2, 3, 5, 6}},  // a monster of another row takes no cell
+        {0, {{0, 170, 20, 0}}, {2, 6}},             // depth brings it back into row 0 at column 4
     };
     for (const Row& r : rows) {
         EXPECT_EQ(columnsPicked(r.sizeClass, r.standing), r.columns) << "class " << r.sizeClass;

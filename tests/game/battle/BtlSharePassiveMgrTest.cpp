@@ -78,9 +78,7 @@ protected:
     TestChara m0{0}, m1{0}, m2{0}, m7{0}, enemyA{1}, enemyB{1};
 };
 
-TEST_F(SharePassiveTest, RecordsSkipEffectIdsAbove546) {
-    EXPECT_EQ(mgr.getRecords().size(), 3u);
-}
+TEST_F(SharePassiveTest, RecordsSkipEffectIdsAbove546) { EXPECT_EQ(mgr.getRecords().size(), 3u); }
 
 TEST_F(SharePassiveTest, ACommonTargetLinksBothWays) {
     m0.setCurrentTarget(&enemyA);

@@ -50,8 +50,13 @@ TEST(BtlThink, RollWalksTheSlotPercentages) {
         std::int32_t roll, slot;  // -1: the rule gives nothing
     };
     const Row rows[] = {
-        {{30, 0, 70}, 50, 2}, {{30, 0, 70}, 29, 0}, {{30, 0, 70}, 30, 2}, {{30, 0, 70}, 99, 2},
-        {{0, 0, 0, 0, 0, 0, 0, 0, 100}, 0, 8},     {{30, 30}, 60, -1},    {{0, 100}, 99, 1},
+        {{30, 0, 70}, 50, 2},
+        {{30, 0, 70}, 29, 0},
+        {{30, 0, 70}, 30, 2},
+        {{30, 0, 70}, 99, 2},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 100}, 0, 8},
+        {{30, 30}, 60, -1},
+        {{0, 100}, 99, 1},
     };
     TestThink think;
     const ThinkEntry fallback = rule({0, 0, 0, 100}, -1, 0, 0, 9);
@@ -137,9 +142,9 @@ TEST(BtlThink, SelfConditions) {
         bool holds;
     };
     const Row rows[] = {
-        {0, 0, true},   {1, 1, true},   {2, 30, true},  {2, 29, false}, {3, 55, false},
-        {4, 0, false},  {5, 12, true},  {5, 13, false}, {6, 20, true},  {6, 19, false},
-        {7, 0, false},  {8, 0, false},  {9, 0, false},  {-1, 0, false},
+        {0, 0, true},  {1, 1, true},  {2, 30, true},  {2, 29, false}, {3, 55, false},
+        {4, 0, false}, {5, 12, true}, {5, 13, false}, {6, 20, true},  {6, 19, false},
+        {7, 0, false}, {8, 0, false}, {9, 0, false},  {-1, 0, false},
     };
     for (const Row& r : rows) {
         const ThinkEntry e = rule({100}, -1, r.kind, r.value);
