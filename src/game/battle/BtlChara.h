@@ -136,6 +136,20 @@ struct BtlCharaBattleValues {
     std::uint8_t debuffedByEnemy = 0;
     std::uint8_t revived = 0;
     std::uint8_t sleptThisHit = 0;
+    // What the damage manager keeps on a character across the hits of an
+    // action: the damage pool (total and remainder), HP damage taken in the
+    // present hit, the three action power percents, the weak-hit flag and
+    // who hit it last.
+    std::int32_t poolTotal = 0;
+    std::int32_t poolRemain = 0;
+    std::int32_t hitTally = 0;
+    std::int32_t actionPower[3] = {100, 100, 100};
+    std::uint8_t weakHit = 0;
+    std::uint8_t missed = 0;
+    std::uint8_t avoided = 0;
+    std::uint8_t diedThisHit = 0;
+    std::uint8_t brokenThisHit = 0;
+    std::int32_t lastAttackerId = -1;
 };
 
 class BtlChara {
