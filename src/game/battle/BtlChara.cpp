@@ -9,6 +9,7 @@
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
@@ -52,6 +53,10 @@ BtlChara::~BtlChara() {
         child = nullptr;
     }
     detachFromOwner();
+    for (EventExecBtlChara*& exec : eventExec) {
+        delete exec;
+        exec = nullptr;
+    }
     usedCounts.clear();
     damageData->release();
     chara = nullptr;
@@ -69,8 +74,8 @@ void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
 }
 
 void BtlChara::createEventExec() {
-    // The executors come with the character's event commands; until then a
-    // character receives no commands of its own.
+    for (EventExecBtlChara*& exec : eventExec)
+        if (!exec) exec = new EventExecBtlChara(this);
 }
 
 // ============================================================ update

@@ -747,6 +747,8 @@ public:
     std::int32_t getSupportCount() const { return supportCount; }
     void setSupportCount(std::int32_t n) { supportCount = n; }
     std::uint8_t getEventHold() const { return eventHold; }
+    // The current one of the character's two event executors.
+    EventExecBtlChara* getEventExec() const { return eventExec[eventExecSecond ? 1 : 0]; }
     void setEventHold(std::uint8_t on) { eventHold = on; }
 
 protected:
