@@ -9,6 +9,7 @@
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlStatusEffect.h"
+#include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
@@ -39,6 +40,19 @@ std::int32_t tacticsTable(const BtlChara* c, const char* name, std::int32_t leve
     std::int32_t sum = 0;
     for (const EffectValueRange& r : records)
         if (SkillUtil::getRandomValue(r, 1) <= level) sum += SkillUtil::getRandomValue(r, 0);
+    return sum;
+}
+
+// The values of a passive's records for one element (records: element,
+// value).
+std::int32_t elementRecord(const BtlChara* c, const char* name, std::int32_t element) {
+    const std::int32_t k = calcAct(name);
+    if (!c || k < 0 || !c->hasEffect(k)) return 0;
+    std::vector<EffectValueRange> records;
+    c->collectEffects(records, k);
+    std::int32_t sum = 0;
+    for (const EffectValueRange& r : records)
+        if (SkillUtil::getRandomValue(r, 0) == element) sum += SkillUtil::getRandomValue(r, 1);
     return sum;
 }
 
@@ -230,10 +244,22 @@ std::int32_t BtlDamageCalculator::calcAttackPercent() const {
     if (calcHolds(attacker, "ACT_PASSIVE_INNER_FIRE") && diff >= calcValue(attacker, "ACT_PASSIVE_INNER_FIRE", 1))
         p += calcValue(attacker, "ACT_PASSIVE_INNER_FIRE");
     if (target->isBoss()) p += calcValue(attacker, "ACT_PASSIVE_GREAT_BATTLE");
+    const std::int32_t wtDivisor = calcValue(attacker, "ACT_PASSIVE_WT_PROPOTION");
+    if (wtDivisor != 0 && owner && owner->getTurnMgr()) {
+        const double r = static_cast<double>(owner->getTurnMgr()->getTurnWait(attacker, false)) / wtDivisor;
+        p += static_cast<std::int32_t>(r * r);
+    }
     if (target->getRawParam(btl::PARAM_BREAK) < 1) p += calcValue(attacker, "ACT_PASSIVE_BREAK_BONUS");
     p += tacticsTable(attacker, "ACT_PASSIVE_TACTICS_DAMAGE_UP", level);
     if (request->rangeCode == 4 || request->rangeCode == 5) p += calcValue(attacker, "ACT_PASSIVE_RANGE_SKILL_POWER_UP");
     if (hasAilment(target)) p += calcValue(attacker, "ACT_PASSIVE_TACTICS_BAD_STATUS_TGT_DAMAGE_UP") * level;
+    const std::int32_t k = calcAct("ACT_PASSIVE_LEVEL_DIFFERENCE");
+    if (k >= 0 && attacker->hasEffect(k)) {
+        std::vector<EffectValueRange> records;
+        attacker->collectEffects(records, k);
+        for (const EffectValueRange& r : records)
+            if (SkillUtil::getRandomValue(r, 1) >= std::abs(diff)) p += SkillUtil::getRandomValue(r, 0);
+    }
     return p;
 }
 
@@ -256,7 +282,16 @@ std::int32_t BtlDamageCalculator::calcDefencePercent() const {
     if (target->getRawParam(btl::PARAM_BREAK) > 0 &&
         target->getRawParam(btl::PARAM_BREAK) >= target->getParam(btl::PARAM_BREAK_MAX))
         p -= calcValue(target, "ACT_PASSIVE_BREAK_HP_MAX_DAMAGE_REDUCE");
+    if (target->isParty()) {
+        const std::int32_t perCharge = calcValue(target, "ACT_PASSIVE_CORE_CHARGE_REDUCE_DAMAGE");
+        const std::int32_t charge = target->getNowCoreCharge();
+        if (charge > 0) p -= perCharge * charge;
+    }
     if (request->rangeCode == 0) p -= calcValue(target, "ACT_PASSIVE_DAMAGE_REDUCE_SINGLE_RANGE");
+    if (target->getFlag(btl::STATE_HIT)) {
+        const std::int32_t v = calcValue(target, "ACT_PASSIVE_CRIT_DAMAGE_REDUCE_AP_PLUS");
+        if (v > 0) p -= v;
+    }
     return p;
 }
 
@@ -269,6 +304,12 @@ std::int32_t BtlDamageCalculator::calcKindPercent() const {
             if (request->id >= 0) p += attacker->getStatusValue(31);
             if (attacker->getParam(btl::PARAM_HP) == attacker->getParam(btl::PARAM_MAX_HP))
                 p += calcValue(attacker, "ACT_PASSIVE_HP_MAX_DAMAGE_UP");
+            if (request->id >= 0 && owner) {
+                const std::int32_t add = SkillUtil::calcActValue(attacker->getSkill(request->id),
+                                                                 calcAct("ACT_CHAIN_DAMAGE_ADD"), 0);
+                const std::int32_t chain = owner->links().getChainCount(attacker);
+                if (add >= 1 && chain >= 1) p += add * chain;
+            }
             return p;
         }
         case BtlDamageData::KIND_ITEM:
@@ -312,6 +353,15 @@ float BtlDamageCalculator::calcElementRate(const BtlDamageEffect& e) const {
         if (el == 1) r += target->getStatusValue(2) / 100.0f - attacker->getStatusValue(8) / 100.0f;
         if (el == 0) r += target->getStatusValue(4) / 100.0f - attacker->getStatusValue(7) / 100.0f;
         if (el >= 2) r += attacker->getStatusValue(33) / 100.0f;
+        r += elementRecord(attacker, "ACT_PASSIVE_ATT_DAMAGE_UP", el) / 100.0f;
+        r -= elementRecord(target, "ACT_PASSIVE_ATT_DAMAGE_REDUCE", el) / 100.0f;
+        if (el >= 2 && request->kind == BtlDamageData::KIND_ITEM)
+            r += calcValue(attacker, "ACT_PASSIVE_ITEM_SUB_DAMAGE_UP") / 100.0f;
+        if (attacker->isParty()) {
+            BtlCharaServices& svc = BtlCharaServices::get();
+            if (el == 3 || el == 5) r += svc.getSecretBaseEffValue(4) / 100.0f;
+            if (el == 2 || el == 4) r += svc.getSecretBaseEffValue(5) / 100.0f;
+        }
     }
     return r;
 }

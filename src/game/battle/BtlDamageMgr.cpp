@@ -515,6 +515,12 @@ void BtlDamageMgr::addDamage(BtlChara* attacker, BtlChara* target, BtlDamageData
         }
         if (total > 0) {
             if (product > 1.0f && target->isMonster()) links().reportAchievement(2);
+            const std::int32_t trait = attacker ? links().getEquipTrait(attacker, 18) : 0;
+            if (trait > 0 && attacker->getParam(btl::PARAM_HP) > 0) {
+                BtlDamageRecoveryHp heal(this, attacker, attacker,
+                                         static_cast<std::int32_t>(static_cast<std::int64_t>(trait) * total / 100));
+                heal.exec();
+            }
             target->values().lastAttackerId = attacker ? attacker->getBtlId() : -1;
         }
         actionPoints(attacker, r);

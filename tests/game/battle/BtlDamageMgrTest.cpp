@@ -402,6 +402,36 @@ TEST_F(BtlDamageMgrTest, ActionPowerReturnsToFullAfterTheLastTarget) {
     for (std::int32_t p : attacker.values().actionPower) EXPECT_EQ(p, 100);
 }
 
+TEST_F(BtlDamageMgrTest, ElementRateAndAttackPercentPassives) {
+    attacker.effects[kind("ACT_PASSIVE_ATT_DAMAGE_UP")] = {EffectValueRange{0, -1, 3, 3, 20, 20},
+                                                           EffectValueRange{0, -1, 1, 1, 50, 50}};
+    target.giveEffect(kind("ACT_PASSIVE_ATT_DAMAGE_REDUCE"), 3, 5);
+    attacker.giveEffect(kind("ACT_PASSIVE_UNATTRIBUTE_DAMEGE_UP"), 30);
+    struct Row {
+        std::int32_t element0, element1;
+        float rate;
+    };
+    // Element 3: +20 -5; no element: the unattributed bonus only.
+    const Row rows[] = {{3, -1, 1.15f}, {-1, -1, 1.30f}, {1, 3, 1.65f}, {4, -1, 1.0f}};
+    for (const Row& r : rows) {
+        BtlDamageEffect e = entry("ACT_DAMAGE_HP", 100, 100);
+        e.element0 = r.element0;
+        e.element1 = r.element1;
+        BtlDamageData& req = itemAction(1, {e});
+        mgr.calculator().setData(&attacker, &target, &req, 1.0f);
+        EXPECT_NEAR(mgr.calculator().calcElementRate(e), r.rate, 1e-5f) << r.element0 << " " << r.element1;
+    }
+    // Level difference records: value 0 when the difference is within value 1.
+    attacker.effects[kind("ACT_PASSIVE_LEVEL_DIFFERENCE")] = {EffectValueRange{0, -1, 15, 15, 5, 5},
+                                                              EffectValueRange{0, -1, 40, 40, 2, 2}};
+    target.setRawParam(btl::PARAM_LEVEL, 14);  // attacker level 10
+    BtlDamageData& req = itemAction(1, {entry("ACT_DAMAGE_HP", 100, 100)});
+    mgr.calculator().setData(&attacker, &target, &req, 1.0f);
+    EXPECT_EQ(mgr.calculator().calcAttackPercent(), 15);
+    target.setRawParam(btl::PARAM_LEVEL, 12);
+    EXPECT_EQ(mgr.calculator().calcAttackPercent(), 55);
+}
+
 TEST(BtlActAttrTable, TellingRowsAndTheListsNames) {
     struct Row {
         const char* name;
