@@ -18,6 +18,8 @@
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
+#include "support/EventFileWriter.h"
+#include "game/event/Event.h"
 #include "game/event/EventExec.h"
 #include "game/event/EventMacro.h"
 
@@ -286,6 +288,68 @@ TEST_F(BtlEventExecTest, HitCommandTakesHpAndTheTurnEndGivesTheNextWait) {
     member->getEventExec()->eventMacroExecSet(hold);
     EXPECT_TRUE(member->getFlag(btl::STATE_HUD_MESSAGE));
     EXPECT_TRUE(member->getFlag(btl::STATE_HUD_WAIT));
+    BtlDamageMgr::install(nullptr);
+}
+
+TEST_F(BtlEventExecTest, PerformanceFileRunsItsHitsInOrderAndWaitsOnTheHold) {
+    BtlDamageMgr damage(nullptr);
+    BtlDamageMgr::install(&damage);
+    member->setRawParam(btl::PARAM_ATK, 100);
+    member->setActionRecord(BtlDamageData::KIND_SKILL, 0, monster->getBtlId(), -1, 3, 1);
+    BtlDamageData& r = member->getDamageData();
+    BtlDamageEffect hit;
+    hit.kind = btl::actKind("ACT_DAMAGE_HP");
+    hit.paramMin0 = hit.paramMax0 = 300;
+    r.effects = {hit};
+    r.setHitValues(0, 1.0f);
+
+    // A skill performance: actor and target references, three hits, a hold
+    // marker and its wait.
+    const std::uint32_t actor = std::uint32_t(member->getBtlId());
+    const std::uint32_t target = std::uint32_t(monster->getBtlId());
+    testsupport::EbdFile file;
+    file.sequences.push_back({{}, "skill", "", {0x78000003u, actor, 0x78000005u, target,
+                                                0x730000aau, 10000, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0,
+                                                0x730000c3u, 10000, 1,
+                                                0x730000aau, 10000, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0,
+                                                0x730000c5u, 10000,
+                                                0x730000aau, 10000, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0,
+                                                0x7F000000u},
+                              {}});
+    const std::vector<std::uint8_t> bytes = testsupport::writeEbd(file);
+    Event event(nullptr);
+    ASSERT_TRUE(event.readEventSequence(bytes.data(), bytes.size()));
+    event.pushEntry(0);
+    EventCommand command;
+    std::vector<std::int32_t> hpAfter;
+    bool waited = false;
+    while (event.takeCommand(command, true) && command[0] != kEventMacroEnd) {
+        const std::uint32_t word = command[0];
+        EventCommand copy = command;
+        ASSERT_TRUE(exec->execEventMacro(copy, 0.0f)) << std::hex << word;
+        if (word == 0x730000c5u) {
+            // The executed command names the character by its game id now.
+            bool done = true;
+            EventCommand wait = copy;
+            ASSERT_TRUE(exec->checkEventMacro(wait, done));
+            waited = !done;
+            member->setEventHold(0);
+            exec->updateEventMacro(0.0f);  // the character's queue moves on
+            wait = copy;
+            exec->checkEventMacro(wait, done);
+            EXPECT_TRUE(done);
+        }
+        if (word == EventExecBtlChara::kHitCommand) hpAfter.push_back(monster->getRawParam(btl::PARAM_HP));
+    }
+    EXPECT_TRUE(waited);
+    ASSERT_EQ(hpAfter.size(), 3u);
+    EXPECT_GT(1000, hpAfter[0]);
+    EXPECT_GT(hpAfter[0], hpAfter[1]);
+    EXPECT_GT(hpAfter[1], hpAfter[2]);
+    // Each hit carries a third: 300 x 0.75..0.9 / 3 per hit.
+    EXPECT_GE(1000 - hpAfter[2], 3 * 74);
+    EXPECT_LE(1000 - hpAfter[2], 3 * 90);
+    EXPECT_EQ(r.attackerId, -1);
     BtlDamageMgr::install(nullptr);
 }
 
