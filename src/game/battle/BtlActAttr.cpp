@@ -33,7 +33,7 @@ struct Table {
     }
 };
 
-const Table& table() {
+const Table& actAttrTable() {
     static const Table t;
     return t;
 }
@@ -43,7 +43,7 @@ const Table& table() {
 const ActAttr& getActAttr(std::int32_t kind) {
     static const ActAttr none;
     if (kind < 0 || kind >= kActKindCount) return none;
-    return table().rows[kind];
+    return actAttrTable().rows[kind];
 }
 
 bool hasActAttrFlag(std::int32_t kind, std::int32_t flag) {

@@ -28,11 +28,11 @@ constexpr std::int32_t kLastActKind = 480;
 
 std::atomic<BtlDamageMgr*> installedMgr{nullptr};
 
-void report(int line, const char* function) { gamediag::assertion(kSource, line, function); }
+void mgrReport(int line, const char* function) { gamediag::assertion(kSource, line, function); }
 
 std::int32_t act(const char* name) { return btl::actKind(name); }
 
-bool holds(const BtlChara* c, const char* name) {
+bool mgrHolds(const BtlChara* c, const char* name) {
     const std::int32_t k = act(name);
     return c && k >= 0 && c->hasEffect(k);
 }
@@ -187,7 +187,7 @@ void BtlDamageMgr::setData(BtlDamageData& r) {
     BtlCharaServices& svc = BtlCharaServices::get();
     BtlChara* attacker = svc.getBC(r.attackerId);
     BtlChara* target = svc.getBC(r.targetId);
-    if (!target && r.kind != BtlDamageData::KIND_SKILL_BY_ID) report(__LINE__, "BtlDamageMgr::setData");
+    if (!target && r.kind != BtlDamageData::KIND_SKILL_BY_ID) mgrReport(__LINE__, "BtlDamageMgr::setData");
     targetList_.clear();
     std::int32_t hitCheck = 0;
     switch (r.kind) {
@@ -207,14 +207,14 @@ void BtlDamageMgr::setData(BtlDamageData& r) {
             SkillUtil::getActList(r.id, r.effects);
             return;
         case BtlDamageData::KIND_SKILL_INDEX:
-            if (r.skillTableIndex > kMaxSkillIndex) report(__LINE__, "BtlDamageMgr::setData");
+            if (r.skillTableIndex > kMaxSkillIndex) mgrReport(__LINE__, "BtlDamageMgr::setData");
             SkillUtil::getTargetInfo(r.skillTableIndex, &r.targetType, &r.rangeCode, &hitCheck);
             SkillUtil::getActList(r.skillTableIndex, r.effects);
             SkillUtil::getTacticsActList(r.skillTableIndex, r.effects, r.tacticsLevel);
             r.hitRate = 100;
             break;
         default:
-            report(__LINE__, "BtlDamageMgr::setData");
+            mgrReport(__LINE__, "BtlDamageMgr::setData");
             return;
     }
 
@@ -223,7 +223,7 @@ void BtlDamageMgr::setData(BtlDamageData& r) {
     for (const BtlDamageEffect& e : r.effects)
         if (isKind(e.kind, "ACT_ADD_PROBABLY_INVOKE")) bonus += drawBase(e);
     if (r.kind == BtlDamageData::KIND_SKILL && attacker && attacker->isParty() &&
-        holds(attacker, "ACT_PASSIVE_PROBABLY_INVOKE")) {
+        mgrHolds(attacker, "ACT_PASSIVE_PROBABLY_INVOKE")) {
         std::vector<EffectValueRange> records;
         attacker->collectEffects(records, act("ACT_PASSIVE_PROBABLY_INVOKE"));
         std::sort(records.begin(), records.end(), [](const EffectValueRange& a, const EffectValueRange& b) {
@@ -302,7 +302,7 @@ void BtlDamageMgr::execDamage(BtlDamageData& r) {
         case BtlDamageData::TARGET_RANDOM_ONE:
             // An empty list has nobody to draw: nobody is hit.
             if (targetList_.empty()) {
-                report(__LINE__, "BtlDamageMgr::execDamage");
+                mgrReport(__LINE__, "BtlDamageMgr::execDamage");
             } else {
                 BtlChara* t = targetList_[std::size_t(randMod(std::int32_t(targetList_.size())))];
                 execAct(attacker, t, r);
@@ -350,11 +350,11 @@ void BtlDamageMgr::setTargetList(BtlChara* attacker, BtlChara* mainTarget, BtlDa
             rangeClass = rangeClassOf(r.rangeCode);
             break;
         case BtlDamageData::KIND_SKILL_INDEX:
-            if (r.skillTableIndex == -1) report(__LINE__, "BtlDamageMgr::setTargetList");
+            if (r.skillTableIndex == -1) mgrReport(__LINE__, "BtlDamageMgr::setTargetList");
             rangeClass = rangeClassOf(r.rangeCode);
             break;
         default:
-            report(__LINE__, "BtlDamageMgr::setTargetList");
+            mgrReport(__LINE__, "BtlDamageMgr::setTargetList");
             break;
     }
     BtlDamageLinks::TargetQuery q;
@@ -408,11 +408,11 @@ void BtlDamageMgr::setTargetList(BtlChara* attacker, BtlChara* mainTarget, BtlDa
 
 void BtlDamageMgr::execAct(BtlChara* attacker, BtlChara* target, BtlDamageData& r) {
     if (!attacker && r.kind != BtlDamageData::KIND_SKILL_BY_ID) {
-        report(__LINE__, "BtlDamageMgr::execAct");
+        mgrReport(__LINE__, "BtlDamageMgr::execAct");
         return;
     }
     if (!target || (target->getSide() != 0 && target->getSide() != 1)) {
-        report(__LINE__, "BtlDamageMgr::execAct");
+        mgrReport(__LINE__, "BtlDamageMgr::execAct");
         return;
     }
     if (r.kind != BtlDamageData::KIND_SKILL_BY_ID) {
@@ -596,13 +596,13 @@ void BtlDamageMgr::hpDamage(BtlChara* attacker, BtlChara* target, BtlDamageData&
         const std::int32_t need = isKind(k, "ACT_DAMAGE_TACTICS_LV3_POWUP") ? 3 : 5;
         if (level >= need) p += static_cast<std::int64_t>(B / 100.0 * static_cast<double>(p));
     } else if (isKind(k, "ACT_CORE_CHARGE_DAMAGE") && attacker) {
-        if (!attacker->isParty()) report(__LINE__, "BtlDamageMgr::addDamage");
+        if (!attacker->isParty()) mgrReport(__LINE__, "BtlDamageMgr::addDamage");
         std::int32_t whole = 0;
         float fraction = 0.0f;
         attacker->getNowCoreChargeDetail(&whole, &fraction);
         float charge = static_cast<float>(whole) + fraction;
         if (charge < 0.0f) {
-            report(__LINE__, "BtlDamageMgr::addDamage");
+            mgrReport(__LINE__, "BtlDamageMgr::addDamage");
             charge = static_cast<float>(attacker->getNowCoreCharge());
         }
         const float cap = static_cast<float>(attacker->getMaxCoreCharge());
@@ -623,7 +623,7 @@ void BtlDamageMgr::hpDamage(BtlChara* attacker, BtlChara* target, BtlDamageData&
                              std::max(1, attacker->getParam(btl::PARAM_MAX_HP));
         p = std::max<std::int64_t>(0, static_cast<std::int64_t>((static_cast<double>(B) - ratio) * p));
     } else if (isKind(k, "ACT_DAMAGE_EXIST_STATUS")) {
-        if (B >= 69) report(__LINE__, "BtlDamageMgr::addDamage");
+        if (B >= 69) mgrReport(__LINE__, "BtlDamageMgr::addDamage");
         if (B >= 69 || !target->hasStatus(std::int32_t(B))) {
             noEffect();
             return;
@@ -647,7 +647,7 @@ void BtlDamageMgr::hpDamage(BtlChara* attacker, BtlChara* target, BtlDamageData&
     } else if (isKind(k, "ACT_DAMAGE_HAVE_CC_VALUE") && attacker) {
         p += p * attacker->getNowCoreCharge() * B / 100;
     } else if (isKind(k, "ACT_INJECTION_DAMAGE")) {
-        report(__LINE__, "BtlDamageMgr::addDamage");
+        mgrReport(__LINE__, "BtlDamageMgr::addDamage");
     }
     const std::int32_t power = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, INT32_MIN, INT32_MAX));
 
@@ -734,7 +734,7 @@ void BtlDamageMgr::hpDamage(BtlChara* attacker, BtlChara* target, BtlDamageData&
 
 void BtlDamageMgr::addBreak(BtlChara* attacker, BtlChara* target, BtlDamageData* r, float rate) {
     if (!attacker || !target || !r) {
-        report(__LINE__, "BtlDamageMgr::addBreak");
+        mgrReport(__LINE__, "BtlDamageMgr::addBreak");
         return;
     }
     std::int32_t b = r->breakValue;
@@ -754,7 +754,7 @@ void BtlDamageMgr::addBreak(BtlChara* attacker, BtlChara* target, BtlDamageData*
     if (r->isTargetCounted(target)) factor = 0.0f;
     std::int32_t amount = static_cast<std::int32_t>(std::floor(static_cast<float>(b) * factor + 0.5f));
     if (amount < 0) {
-        report(__LINE__, "BtlDamageMgr::addBreak");
+        mgrReport(__LINE__, "BtlDamageMgr::addBreak");
         amount = 0;
     }
     target->damageBreak(amount);
@@ -786,12 +786,12 @@ void BtlDamageMgr::breakFollowUps(BtlChara* attacker, BtlChara* target, BtlDamag
     if (!wasBroken && brokenNow) {
         bool resisted = false;
         std::vector<EffectValueRange> records;
-        if (holds(target, "ACT_PASSIVE_PERCENT_ANTI_BREAK")) {
+        if (mgrHolds(target, "ACT_PASSIVE_PERCENT_ANTI_BREAK")) {
             target->collectEffects(records, act("ACT_PASSIVE_PERCENT_ANTI_BREAK"));
             for (const EffectValueRange& rec : records)
                 if (!resisted && randPercent(SkillUtil::getRandomValue(rec, 0))) resisted = true;
         }
-        if (!resisted && holds(target, "ACT_PASSIVE_TACTICS_ANTI_BREAK_PERCENT")) {
+        if (!resisted && mgrHolds(target, "ACT_PASSIVE_TACTICS_ANTI_BREAK_PERCENT")) {
             records.clear();
             target->collectEffects(records, act("ACT_PASSIVE_TACTICS_ANTI_BREAK_PERCENT"));
             for (const EffectValueRange& rec : records)
@@ -836,20 +836,20 @@ void BtlDamageMgr::updateTgtAlive(BtlChara* attacker, BtlChara* target, BtlDamag
     const bool wasAlive = target->isAlive();
     const bool alive = target->updateAlive();
     if (alive && !wasAlive) {
-        if (target->isMonster()) report(__LINE__, "BtlDamageMgr::updateTgtAlive");
+        if (target->isMonster()) mgrReport(__LINE__, "BtlDamageMgr::updateTgtAlive");
         target->execRevive();
         return;
     }
     if (!alive && wasAlive) {
         if (attacker && attacker->getSide() != target->getSide()) {
-            if (holds(attacker, "ACT_REACTIVE_KILLHEAL")) {
+            if (mgrHolds(attacker, "ACT_REACTIVE_KILLHEAL")) {
                 BtlDamageRecoveryHp heal(this, attacker, attacker,
                                          static_cast<std::int32_t>(static_cast<std::int64_t>(
                                                                        value(attacker, "ACT_REACTIVE_KILLHEAL")) *
                                                                    attacker->getParam(btl::PARAM_MAX_HP) / 100));
                 heal.exec();
             }
-            if (holds(attacker, "ACT_REACTIVE_KILLPLUS")) {
+            if (mgrHolds(attacker, "ACT_REACTIVE_KILLPLUS")) {
                 const std::int32_t v = value(attacker, "ACT_REACTIVE_KILLPLUS");
                 for (const char* n : {"ACT_PLUS_ATK", "ACT_PLUS_DEF", "ACT_PLUS_SPD"}) {
                     BtlDamageBuff buff(this, attacker, attacker, act(n), v, 0, 0);
@@ -875,10 +875,10 @@ void BtlDamageMgr::updateScoreDamage(BtlChara* attacker, BtlChara* target, BtlDa
     std::int32_t itemTag = -1;
     if (r.kind == BtlDamageData::KIND_SKILL) {
         skillTag = requestSkill(attacker, r);
-        if (skillTag < 0) report(__LINE__, "BtlDamageMgr::updateScoreDamage");
+        if (skillTag < 0) mgrReport(__LINE__, "BtlDamageMgr::updateScoreDamage");
     } else if (r.kind == BtlDamageData::KIND_ITEM) {
         itemTag = r.itemId;
-        if (itemTag < 0) report(__LINE__, "BtlDamageMgr::updateScoreDamage");
+        if (itemTag < 0) mgrReport(__LINE__, "BtlDamageMgr::updateScoreDamage");
     }
     score_->updateOneActionDamage(total, attacker->getCharaIndex(), skillTag, itemTag);
 }
@@ -900,7 +900,7 @@ void BtlDamageMgr::actionPoints(BtlChara* attacker, BtlDamageData& r) {
 
 void BtlDamageMgr::checkLastMarkerTgtExec(BtlChara* attacker, BtlChara* target, BtlDamageData* r) {
     if (!attacker || !target || !r) {
-        report(__LINE__, "BtlDamageMgr::checkLastMarkerTgtExec");
+        mgrReport(__LINE__, "BtlDamageMgr::checkLastMarkerTgtExec");
         return;
     }
     if (target->getFlag(btl::STATE_HIT) && r->useKind == 2 && r->id != 0) {
@@ -912,7 +912,7 @@ void BtlDamageMgr::checkLastMarkerTgtExec(BtlChara* attacker, BtlChara* target, 
             heal.exec();
         }
     }
-    if (holds(attacker, "ACT_PASSIVE_TACTICS_PARAM_DRAIN")) {
+    if (mgrHolds(attacker, "ACT_PASSIVE_TACTICS_PARAM_DRAIN")) {
         std::vector<EffectValueRange> records;
         attacker->collectEffects(records, act("ACT_PASSIVE_TACTICS_PARAM_DRAIN"));
         for (const BtlChara::GivenStatus& g : attacker->getGivenStatuses()) {

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::uint32_t kRefActor = 10000;
-constexpr std::uint32_t kRefTarget = 10001;
-constexpr std::uint32_t kRefDefault = 10002;
-constexpr std::uint32_t kRefSlot0 = 10004;
-constexpr std::int32_t kSlotCount = 60;
+constexpr std::uint32_t kEvRefActor = 10000;
+constexpr std::uint32_t kEvRefTarget = 10001;
+constexpr std::uint32_t kEvRefDefault = 10002;
+constexpr std::uint32_t kEvRefSlot0 = 10004;
+constexpr std::int32_t kEventSlotCount = 60;
 constexpr std::int32_t kHudParts = 34;
 constexpr std::int32_t kShownParts[] = {0, 1, 9, 10, 11, 14, 15, 16, 17, 20, 21, 23, 25, 26, 29, 32, 33};
 
@@ -29,7 +29,7 @@ std::int32_t arg(const BtlEventExec::Command& c, std::int32_t& cursor, std::int3
     return v;
 }
 
-float argScaled(const BtlEventExec::Command& c, std::int32_t& cursor, float fallback, float divisor) {
+float evArgScaled(const BtlEventExec::Command& c, std::int32_t& cursor, float fallback, float divisor) {
     std::int32_t v = 0;
     const std::int32_t before = cursor;
     getEventSequenceData(c, cursor, v);
@@ -101,7 +101,7 @@ void BtlEventExec::convertCharaId(Command& command) const {
 
 bool BtlEventExec::passesCameraFilter(const Command& command) const {
     if (!cameraOwnerOnly_ || command.empty() || !isCameraWord(command[0])) return true;
-    BtlChara* actor = charaMgr_ ? charaMgr_->getBCByRefId(kRefActor) : nullptr;
+    BtlChara* actor = charaMgr_ ? charaMgr_->getBCByRefId(kEvRefActor) : nullptr;
     return actor && actor == BtlEventLinks::get().getControlChara();
 }
 
@@ -148,8 +148,8 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
             const std::int32_t effect = arg(command, cursor, 0);
             if (!charaMgr_) return true;
             const std::int32_t id = charaMgr_->addEffect(effect);
-            if (slot >= 0 && slot < kSlotCount)
-                charaMgr_->setRefChara(kRefSlot0 + static_cast<std::uint32_t>(slot), byId(id));
+            if (slot >= 0 && slot < kEventSlotCount)
+                charaMgr_->setRefChara(kEvRefSlot0 + static_cast<std::uint32_t>(slot), byId(id));
             return true;
         }
         case 0x72000005u: {
@@ -158,7 +158,7 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
             const bool keep = arg(command, cursor, 0) != 0;
             const std::int32_t childSlot = arg(command, cursor, -1);
             float scale[3];
-            for (float& s : scale) s = argScaled(command, cursor, 1.0f, 100.0f);
+            for (float& s : scale) s = evArgScaled(command, cursor, 1.0f, 100.0f);
             if (c) {
                 if (BtlChara* child = c->spawnChild(effect, keep, childSlot, false))
                     links.setCharaScale(child, scale, 0.0f, 0);
@@ -187,11 +187,11 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
         case 0x7200000du:
         case 0x7200000eu: {
             float rgba[4];
-            for (float& v : rgba) v = argScaled(command, cursor, 0.0f, 128.0f);
+            for (float& v : rgba) v = evArgScaled(command, cursor, 0.0f, 128.0f);
             if (command[0] == 0x7200000du) {
                 links.setFieldColor(rgba);
             } else {
-                const float time = argScaled(command, cursor, 1.0f, 100.0f);
+                const float time = evArgScaled(command, cursor, 1.0f, 100.0f);
                 links.startFieldColorFade(rgba, time, arg(command, cursor, 0));
             }
             return true;
@@ -204,8 +204,8 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
                 gamediag::assertion("Src\\BtlEventExec", __LINE__, "BtlEventExec::eventMacroTransactionBattle");
             if (!charaMgr_) return true;
             const std::int32_t id = charaMgr_->addEffect(effect);
-            if (slot >= 0 && slot < kSlotCount)
-                charaMgr_->setRefChara(kRefSlot0 + static_cast<std::uint32_t>(slot), byId(id));
+            if (slot >= 0 && slot < kEventSlotCount)
+                charaMgr_->setRefChara(kEvRefSlot0 + static_cast<std::uint32_t>(slot), byId(id));
             return true;
         }
         case 0x72000011u: {
@@ -220,8 +220,8 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
         case 0x72000012u: {
             const std::int32_t kind = arg(command, cursor, 0);
             float rgba[4];
-            for (float& v : rgba) v = argScaled(command, cursor, 0.0f, 128.0f);
-            const float time = argScaled(command, cursor, 1.0f, 100.0f);
+            for (float& v : rgba) v = evArgScaled(command, cursor, 0.0f, 128.0f);
+            const float time = evArgScaled(command, cursor, 1.0f, 100.0f);
             const std::int32_t curve = arg(command, cursor, 0);
             for (BtlChara* c : group(kind))
                 links.setCharaColor(c, rgba, time, curve, c->getFlag(btl::STATE_UPDATED));
@@ -249,8 +249,8 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
         case 0x72000016u: {
             const std::int32_t kind = arg(command, cursor, 0);
             float scale[3];
-            for (float& v : scale) v = argScaled(command, cursor, 1.0f, 100.0f);
-            const float time = argScaled(command, cursor, 1.0f, 100.0f);
+            for (float& v : scale) v = evArgScaled(command, cursor, 1.0f, 100.0f);
+            const float time = evArgScaled(command, cursor, 1.0f, 100.0f);
             const std::int32_t curve = arg(command, cursor, 0);
             for (BtlChara* c : group(kind)) links.setCharaScale(c, scale, time, curve);
             return true;
@@ -259,7 +259,7 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
             const std::int32_t kind = arg(command, cursor, 0);
             const std::int32_t motion = arg(command, cursor, 0);
             arg(command, cursor, 0);
-            const float blend = argScaled(command, cursor, 0.0f, 100.0f);
+            const float blend = evArgScaled(command, cursor, 0.0f, 100.0f);
             for (BtlChara* c : group(kind)) links.setCharaMotion(c, motion, blend);
             return true;
         }
@@ -278,12 +278,12 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
             return true;
         case 0x7200002bu: {
             const std::int32_t caption = arg(command, cursor, 0);
-            const float time = argScaled(command, cursor, 0.0f, 100.0f);
+            const float time = evArgScaled(command, cursor, 0.0f, 100.0f);
             if (caption >= 0 && caption <= 25) links.setCaption(caption, time);
             return true;
         }
         case 0x7200002cu:
-            links.setCaptionForVoice(argScaled(command, cursor, 0.0f, 100.0f));
+            links.setCaptionForVoice(evArgScaled(command, cursor, 0.0f, 100.0f));
             return true;
         case 0x77000005u:
             clearRenderSkip();
@@ -295,17 +295,17 @@ bool BtlEventExec::eventMacroTransactionBattle(const Command& command) {
         case 0x78000004u:
         case 0x78000005u: {
             BtlChara* c = byId(arg(command, cursor, -1));
-            const std::uint32_t ref = command[0] == 0x78000003u ? kRefActor
-                                      : command[0] == 0x78000004u ? kRefDefault
-                                                                  : kRefTarget;
+            const std::uint32_t ref = command[0] == 0x78000003u ? kEvRefActor
+                                      : command[0] == 0x78000004u ? kEvRefDefault
+                                                                  : kEvRefTarget;
             if (charaMgr_) charaMgr_->setRefChara(ref, c);
             return true;
         }
         case 0x78000006u: {
             const std::int32_t slot = arg(command, cursor, 0);
             const std::int32_t id = arg(command, cursor, -1);
-            if (charaMgr_ && slot >= 0 && slot < kSlotCount)
-                charaMgr_->setRefChara(kRefSlot0 + static_cast<std::uint32_t>(slot), id >= 0 ? byId(id) : nullptr);
+            if (charaMgr_ && slot >= 0 && slot < kEventSlotCount)
+                charaMgr_->setRefChara(kEvRefSlot0 + static_cast<std::uint32_t>(slot), id >= 0 ? byId(id) : nullptr);
             return true;
         }
         case 0x78000007u:
@@ -363,7 +363,7 @@ bool BtlEventExec::eventMacroQuery(const Command& command, EventMacroResult& res
         case 0x7600001bu: {
             // An unbound reference answers no.
             const bool aboutTarget = command.size() > 1 && command[1] != 0;
-            BtlChara* c = charaMgr_ ? charaMgr_->getBCByRefId(aboutTarget ? kRefTarget : kRefActor) : nullptr;
+            BtlChara* c = charaMgr_ ? charaMgr_->getBCByRefId(aboutTarget ? kEvRefTarget : kEvRefActor) : nullptr;
             if (!c)
                 result.answer = false;
             else

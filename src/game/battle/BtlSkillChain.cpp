@@ -9,8 +9,6 @@
 namespace {
 
 constexpr const char* kChainSource = "Src\\BtlSkillChain";
-constexpr std::int32_t kPowerUp[20] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50,
-                                       60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
 std::atomic<BtlSkillChainLinks*> installedLinks{nullptr};
 
 }  // namespace
@@ -23,9 +21,8 @@ BtlSkillChainLinks& BtlSkillChainLinks::get() {
 
 BtlSkillChainLinks* BtlSkillChainLinks::install(BtlSkillChainLinks* links) { return installedLinks.exchange(links); }
 
-std::int32_t BtlSkillChain::getChainPowerUpPercent(std::int32_t n) {
-    if (n < 1) return 0;
-    return kPowerUp[std::min(n, 20) - 1];
+std::int32_t BtlSkillChain::getChainPowerUpPercent(std::int32_t n) const {
+    return owner_ ? owner_->getSkillChainPowerUpPercent(n) : 0;
 }
 
 void BtlSkillChain::entryChain(BtlChara* target, std::int32_t skillIndex, bool isSkill) {

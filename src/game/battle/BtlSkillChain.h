@@ -64,9 +64,9 @@ public:
     void resetSkillChain();
     void setSkillChainHud();
     void resetSkillChainHud();
-    // The power-up percent of a chain count (0 for 0 or less; the last
-    // value repeats).
-    static std::int32_t getChainPowerUpPercent(std::int32_t chainCount);
+    // The power-up percent of a chain count: the owner's own table (0 for
+    // 0 or less; the last value repeats).
+    std::int32_t getChainPowerUpPercent(std::int32_t chainCount) const;
 
     BtlChara* chainTarget = nullptr;
     bool waiting = false;

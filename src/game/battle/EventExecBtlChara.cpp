@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr std::int32_t kRefActor = 10000;
+constexpr float kCharaDegToRad = 0.017453292f;
+constexpr std::int32_t kHitRefActor = 10000;
 std::atomic<BtlEventLinks*> installedEventLinks{nullptr};
 
 std::int32_t argInt(const EventCommand& c, std::int32_t& cursor) {
@@ -24,7 +24,7 @@ std::int32_t argInt(const EventCommand& c, std::int32_t& cursor) {
     return v;
 }
 
-float argScaled(const EventCommand& c, std::int32_t& cursor) {
+float charaArgScaled(const EventCommand& c, std::int32_t& cursor) {
     float v = 0.0f;
     getEventSequenceData(c, cursor, v);
     return v;
@@ -106,7 +106,7 @@ void EventExecBtlChara::runHit(std::int32_t a, std::int32_t b, float rate, bool 
         BtlChara* parent = owner_->getParent();
         if (parent && isRunning(parent->getDamageData())) {
             record = &parent->getDamageData();
-        } else if (BtlChara* actor = BtlCharaServices::get().getBCByRefId(kRefActor)) {
+        } else if (BtlChara* actor = BtlCharaServices::get().getBCByRefId(kHitRefActor)) {
             record = &actor->getDamageData();
         }
     }
@@ -131,7 +131,7 @@ bool EventExecBtlChara::eventMacroExecSet(const EventCommand& command) {
         }
         case 0x7300000du: {
             float r[3];
-            for (float& v : r) v = static_cast<float>(argInt(command, cursor)) * kDegToRad;
+            for (float& v : r) v = static_cast<float>(argInt(command, cursor)) * kCharaDegToRad;
             const float* d = owner_->getDefaultRotation();
             const float rot[3] = {d[0] + r[0], d[1] + r[1], d[2] + r[2]};
             owner_->setDefaultRotation(rot);
@@ -140,8 +140,8 @@ bool EventExecBtlChara::eventMacroExecSet(const EventCommand& command) {
         }
         case 0x73000010u: {
             float r[3];
-            for (float& v : r) v = static_cast<float>(argInt(command, cursor)) * kDegToRad;
-            const float time = argScaled(command, cursor);
+            for (float& v : r) v = static_cast<float>(argInt(command, cursor)) * kCharaDegToRad;
+            const float time = charaArgScaled(command, cursor);
             const std::int32_t curve = argInt(command, cursor);
             const float* d = owner_->getDefaultRotation();
             if (chara) chara->setRotCurve(Vector4{d[0] + r[0], d[1] + r[1], d[2] + r[2], 0.0f}, time, curve);

@@ -137,9 +137,11 @@ TEST(BtlSkillChain, NormalAttackChainsFollowTheTacticsLevel) {
 }
 
 TEST(BtlSkillChain, PowerUpTable) {
+    TestChara member(0);
+    const BtlSkillChain chain(nullptr, &member);
     const std::pair<std::int32_t, std::int32_t> rows[] = {{1, 5}, {10, 50}, {11, 60}, {20, 150},
                                                           {35, 150}, {0, 0}, {-3, 0}};
-    for (const auto& [count, percent] : rows) EXPECT_EQ(BtlSkillChain::getChainPowerUpPercent(count), percent) << count;
+    for (const auto& [count, percent] : rows) EXPECT_EQ(chain.getChainPowerUpPercent(count), percent) << count;
 }
 
 TEST(BtlSkillChain, ResetKeepsTheCountAsAnOrderChainWhileFollowUpsRemain) {

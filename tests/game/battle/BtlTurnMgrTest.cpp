@@ -37,7 +37,7 @@ public:
     std::map<std::int32_t, float> gauges;
 };
 
-class Links : public BtlTurnLinks {
+class TurnLinks : public BtlTurnLinks {
 public:
     std::int32_t getDifficulty() override { return difficulty; }
     bool isOrdinaryBattle() override { return ordinary; }
@@ -71,7 +71,7 @@ struct BtlTurnMgrTest : ::testing::Test {
 
     RecordingServices services;
     BtlCharaMgr mgr{nullptr};
-    Links links;
+    TurnLinks links;
     RecordingHud hud;
     BtlTurnMgr turns{nullptr};
 };
