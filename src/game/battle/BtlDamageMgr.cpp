@@ -12,6 +12,7 @@
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
+#include "game/battle/BtlDamageRequest.h"
 #include "game/battle/BtlScoreData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTacticsMgr.h"
@@ -27,6 +28,28 @@ constexpr std::int32_t kMaxSkillIndex = 446;
 constexpr std::int32_t kLastActKind = 480;
 
 std::atomic<BtlDamageMgr*> installedMgr{nullptr};
+
+// The actions hand their requests over through the hit executor: the
+// action's values go into the acting character's hit record, which the
+// installed manager then fills from its skill or item.
+class DamageMgrHitExecutor : public BtlHitExecutor {
+public:
+    void setData(const BtlDamageRequest& q) override {
+        BtlDamageData* r = q.record ? q.record : (q.actor ? &q.actor->getDamageData() : nullptr);
+        if (!r) return;
+        r->useKind = q.useKind;
+        r->breakValue = q.breakValue;
+        r->knockback = q.knockback;
+        r->waitTime = q.waitTime;
+        r->coreChargeShare = q.ccGain;
+        r->selfOnly = q.selfOnly ? 1 : 0;
+        r->itemId = q.itemId;
+        r->coreItemSlot = q.coreSlot;
+        if (BtlDamageMgr* m = installedMgr.load()) m->setData(*r);
+    }
+};
+
+DamageMgrHitExecutor damageMgrHitExecutor;
 
 void mgrReport(int line, const char* function) { gamediag::assertion(kSource, line, function); }
 
@@ -145,11 +168,15 @@ BtlDamageMgr::BtlDamageMgr(GameModeBattle* battle)
 
 BtlDamageMgr::~BtlDamageMgr() {
     BtlDamageMgr* self = this;
-    if (installedMgr.compare_exchange_strong(self, nullptr)) BtlDamageData::setHitExecutor(nullptr);
+    if (installedMgr.compare_exchange_strong(self, nullptr)) {
+        BtlDamageData::setHitExecutor(nullptr);
+        BtlHitExecutor::install(nullptr);
+    }
 }
 
 void BtlDamageMgr::install(BtlDamageMgr* mgr) {
     installedMgr.store(mgr);
+    BtlHitExecutor::install(mgr ? &damageMgrHitExecutor : nullptr);
     BtlDamageData::setHitExecutor(mgr ? +[](BtlDamageData& record) {
         if (BtlDamageMgr* m = installedMgr.load()) m->execDamage(record);
     }

@@ -14,6 +14,7 @@
 #include "game/battle/BtlCalcFunction.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageMgr.h"
+#include "game/battle/BtlDamageRequest.h"
 #include "game/battle/BtlScoreData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTacticsMgr.h"
@@ -48,6 +49,11 @@ public:
         return true;
     }
     bool hasItemInUse(BtlChara*) override { return true; }
+    void fillItemRequest(BtlChara*, BtlDamageData& r) override {
+        ++itemFills;
+        r.rangeCode = 2;
+    }
+    std::int32_t itemFills = 0;
     void applyEffect(BtlChara*, BtlChara*, BtlDamageData& r, BtlDamageEffect& e, std::int32_t, std::int32_t,
                      float m, bool&) override {
         applied.push_back({r.hitIndex(), e.kind});
@@ -430,6 +436,38 @@ TEST_F(BtlDamageMgrTest, ElementRateAndAttackPercentPassives) {
     EXPECT_EQ(mgr.calculator().calcAttackPercent(), 15);
     target.setRawParam(btl::PARAM_LEVEL, 12);
     EXPECT_EQ(mgr.calculator().calcAttackPercent(), 55);
+}
+
+TEST_F(BtlDamageMgrTest, ActionsHandTheirRequestsOverThroughTheHitExecutor) {
+    attacker.setActionRecord(BtlDamageData::KIND_ITEM, -1, target.getBtlId(), -1, 2, 1);
+    BtlDamageRequest q;
+    q.record = &attacker.getDamageData();
+    q.actor = &attacker;
+    q.useKind = 1;
+    q.breakValue = 12;
+    q.knockback = 40;
+    q.waitTime = 300.0f;
+    q.ccGain = 0.5f;
+    q.selfOnly = true;
+    q.itemId = 88;
+    q.coreSlot = 2;
+    BtlHitExecutor::get().setData(q);
+    const BtlDamageData& r = attacker.getDamageData();
+    EXPECT_EQ(r.useKind, 1);
+    EXPECT_EQ(r.breakValue, 12);
+    EXPECT_EQ(r.knockback, 40);
+    EXPECT_FLOAT_EQ(r.waitTime, 300.0f);
+    EXPECT_FLOAT_EQ(r.coreChargeShare, 0.5f);
+    EXPECT_EQ(r.selfOnly, 1);
+    EXPECT_EQ(r.itemId, 88);
+    EXPECT_EQ(r.coreItemSlot, 2);
+    // The manager filled the item request.
+    EXPECT_EQ(links.itemFills, 1);
+    EXPECT_EQ(r.rangeCode, 2);
+    // Without a manager nothing is filled.
+    BtlDamageMgr::install(nullptr);
+    BtlHitExecutor::get().setData(q);
+    EXPECT_EQ(links.itemFills, 1);
 }
 
 TEST(BtlActAttrTable, TellingRowsAndTheListsNames) {
