@@ -195,9 +195,13 @@ std::int32_t BtlDamageMgr::getTacticsLevel() const {
 }
 
 void BtlDamageMgr::initHud() {
-    // The HUD parts are reached through the character services; a battle
-    // without them reports each missing part once.
-    for (bool& linked : hudLinked_) linked = true;
+    // The parts themselves are reached through the character services; a
+    // battle without one reports each missing part.
+    const std::int32_t parts[3] = {kHudDamage, kHudSecond, kHudRecord};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        hudLinked_[i] = links().hasHudPart(parts[i]);
+        if (!hudLinked_[i]) mgrReport(__LINE__, "BtlDamageMgr::initHud");
+    }
 }
 
 void BtlDamageMgr::hudNotice(std::int32_t notice, BtlChara* chara) {

@@ -79,6 +79,11 @@ public:
     virtual void reportAchievement(std::int32_t kind) { (void)kind; }
     // The character is shown on the HUD.
     virtual bool isShownOnHud(BtlChara* chara);
+    // The battle HUD has the part (1087, 1091, 1113).
+    virtual bool hasHudPart(std::int32_t part) {
+        (void)part;
+        return true;
+    }
 
     // ---- items: the attacker's item in use fills an item request (effect
     // entries, target type, range code) and gives its damage range.

@@ -54,6 +54,7 @@ public:
         r.rangeCode = 2;
     }
     std::int32_t itemFills = 0;
+    bool hasHudPart(std::int32_t part) override { return part != BtlDamageMgr::kHudSecond; }
     void applyEffect(BtlChara*, BtlChara*, BtlDamageData& r, BtlDamageEffect& e, std::int32_t, std::int32_t,
                      float m, bool&) override {
         applied.push_back({r.hitIndex(), e.kind});
@@ -464,6 +465,15 @@ TEST_F(BtlDamageMgrTest, ActionsHandTheirRequestsOverThroughTheHitExecutor) {
     // The manager filled the item request.
     EXPECT_EQ(links.itemFills, 1);
     EXPECT_EQ(r.rangeCode, 2);
+    // One HUD part is missing: one report.
+    {
+        DiagCapture diag;
+        mgr.initHud();
+        std::int32_t reports = 0;
+        for (const std::string& line : DiagCapture::lines())
+            if (line.find("BtlDamageMgr::initHud") != std::string::npos) ++reports;
+        EXPECT_EQ(reports, 1);
+    }
     // Without a manager nothing is filled.
     BtlDamageMgr::install(nullptr);
     BtlHitExecutor::get().setData(q);
