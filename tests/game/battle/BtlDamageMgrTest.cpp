@@ -4,6 +4,7 @@
 // and the tactics level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -385,6 +386,31 @@ TEST_F(BtlDamageMgrTest, LateEntriesRunAfterTheOthersAndEmptyEntriesTakeNoMultip
     EXPECT_EQ(links.applied[1].second, kind("ACT_MINUS_ATK"));
     EXPECT_EQ(links.applied[2].second, kind("ACT_HEAL_ALL"));
     EXPECT_EQ(links.multipliers.size(), 3u);
+}
+
+TEST_F(BtlDamageMgrTest, AvoidedTargetTakesNothingAndNoMultiplier) {
+    attacker.setActionRecord(BtlDamageData::KIND_SKILL, 3, other.getBtlId(), -1, 1, 1);
+    BtlDamageData& r = attacker.getDamageData();
+    r.effects = {entry("ACT_PLUS_ATK", 1, 1), entry("ACT_DAMAGE_HP", 100, 100)};
+    r.hitRate = -100;  // no chance left to hit
+    r.setHitValues(0, 1.0f);
+    r.advanceHit(0, 0, 1.0f);
+    EXPECT_TRUE(links.applied.empty());
+    EXPECT_TRUE(links.multipliers.empty());
+    EXPECT_EQ(hp(other), 1000);
+    EXPECT_EQ(r.getTargetValue(&other), BtlDamageData::HIT_AVOIDED);
+    EXPECT_NE(std::find(services.notices.begin(), services.notices.end(), BtlDamageMgr::kNoticeAvoided),
+              services.notices.end());
+    EXPECT_TRUE(other.values().avoided);
+    EXPECT_TRUE(attacker.values().missed);
+    // The same side is always hit.
+    attacker.setActionRecord(BtlDamageData::KIND_SKILL, 3, attacker.getBtlId(), -1, 1, 1);
+    BtlDamageData& own = attacker.getDamageData();
+    own.effects = {entry("ACT_PLUS_ATK", 1, 1)};
+    own.hitRate = -100;
+    own.setHitValues(0, 1.0f);
+    own.advanceHit(0, 0, 1.0f);
+    EXPECT_EQ(links.applied.size(), 1u);
 }
 
 TEST_F(BtlDamageMgrTest, SideFilterSkipsOtherSides) {
