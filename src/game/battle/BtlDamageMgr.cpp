@@ -85,17 +85,6 @@ std::int32_t requestSkill(const BtlChara* attacker, const BtlDamageData& r) {
     return -1;
 }
 
-std::int32_t sumRecords(const BtlChara* c, const char* name, std::int32_t tacticsLevel) {
-    const std::int32_t k = act(name);
-    if (!c || k < 0 || !c->hasEffect(k)) return 0;
-    std::vector<EffectValueRange> records;
-    c->collectEffects(records, k);
-    std::int32_t sum = 0;
-    for (const EffectValueRange& r : records)
-        if (SkillUtil::getRandomValue(r, 1) <= tacticsLevel) sum += SkillUtil::getRandomValue(r, 0);
-    return sum;
-}
-
 // Range class of a range code.
 std::int32_t rangeClassOf(std::int32_t rangeCode) {
     switch (rangeCode) {

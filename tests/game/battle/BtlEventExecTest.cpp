@@ -124,7 +124,9 @@ TEST_F(BtlEventExecTest, ReferencesInsideCommandsBecomeBattleIds) {
             const BtlChara* expect = before == A ? member : monster;
             EXPECT_EQ(c[p], std::uint32_t(expect->getBtlId())) << std::hex << r.in[0] << " word " << p;
         }
-        if (r.rewritten.empty()) EXPECT_EQ(c, r.in);
+        if (r.rewritten.empty()) {
+            EXPECT_EQ(c, r.in);
+        }
     }
     // A word naming nobody becomes -1.
     EventCommand nobody{0x730000b7u, 0, 4242};

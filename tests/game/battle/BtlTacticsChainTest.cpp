@@ -57,7 +57,9 @@ TEST(BtlTacticsMgr, PointsRaiseTheLevelAndFallsRefillHalfTheThreshold) {
         t.addTacticsLevel(f.from - 1, false);
         t.addTacticsLevel(f.delta, false);
         EXPECT_EQ(t.getLevel(), f.level) << f.from << " " << f.delta;
-        if (f.level < 5) EXPECT_EQ(t.getPoints(), f.points) << f.from << " " << f.delta;
+        if (f.level < 5) {
+            EXPECT_EQ(t.getPoints(), f.points) << f.from << " " << f.delta;
+        }
         EXPECT_EQ(t.getHighestLevel(), std::max(f.from, f.level));
     }
 }
