@@ -1,20 +1,36 @@
-// The effect attribute table: per effect kind, sixteen flags and the largest
-// power percent the damage formula allows. Built once from the compiled-in
-// rows; kinds outside the table have no flags and cap 9999.
+// The effect attribute table: flags and power cap of every effect kind.
 #pragma once
 
 #include <cstdint>
 
-namespace BtlActAttr {
+namespace btl {
 
-constexpr std::int32_t kKindCount = 547;
-constexpr std::int32_t kFlagCount = 16;
-constexpr std::uint32_t kDefaultPowerCap = 9999;
-// Element multiplier and ailment element rate apply; also what makes an
-// effect aimed at the other side.
-constexpr std::int32_t kFlagElement = 12;
+constexpr std::int32_t kActKindCount = 547;
 
-bool getFlag(std::int32_t kind, std::int32_t flag);
-std::uint32_t getPowerCap(std::int32_t kind);
+struct ActAttr {
+    std::uint8_t flags[16] = {};
+    std::uint32_t powerCap = 9999;
+};
 
-}  // namespace BtlActAttr
+enum ActAttrFlag : std::int32_t {
+    ACTATTR_LAST_HIT = 1,
+    ACTATTR_LAST_TARGET = 2,
+    ACTATTR_CRITICAL = 3,
+    ACTATTR_GUARD = 4,
+    ACTATTR_ITEM_POTENTIAL = 5,
+    ACTATTR_ITEM_FIXED_ADD = 6,
+    ACTATTR_DAMAGE = 7,
+    ACTATTR_LATE = 8,
+    ACTATTR_BUFF_MASK = 9,
+    ACTATTR_CATEGORY = 10,
+    ACTATTR_KIND_PERCENT = 11,
+    ACTATTR_ELEMENT = 12,
+    ACTATTR_DEXTERITY = 13,
+};
+
+// The record of a kind; a kind outside 0..546 reads as no flags, cap 9999.
+const ActAttr& getActAttr(std::int32_t kind);
+bool hasActAttrFlag(std::int32_t kind, std::int32_t flag);
+std::uint32_t getActPowerCap(std::int32_t kind);
+
+}  // namespace btl

@@ -122,17 +122,6 @@ public:
         return false;
     }
 
-    // ---- skill chain of a character
-    virtual std::int32_t getChainCount(const BtlChara* chara) {
-        (void)chara;
-        return 0;
-    }
-    virtual bool isChainExec(const BtlChara* chara) {
-        (void)chara;
-        return false;
-    }
-    virtual void resetChain(BtlChara* chara) { (void)chara; }
-
     // ---- damage side memories
     // The battle id of the character that last damaged `chara`; -1 none.
     virtual std::int32_t getLastAttackerId(const BtlChara* chara) {

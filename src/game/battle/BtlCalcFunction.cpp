@@ -138,3 +138,16 @@ bool isEnableTacticsLvRangeAct(std::int32_t level, std::int32_t low, std::int32_
     }
     return low <= level && level <= high;
 }
+
+std::int32_t BtlCalcDamage(std::int32_t attack, std::int32_t defence, std::int32_t power) {
+    const float r = randRangeF(0.75f, 0.9f);
+    std::int32_t a = static_cast<std::int32_t>(static_cast<double>(r) * attack * power / 100.0 - defence / 10.0);
+    if (a < 2) a = 1;
+    const double cut = defence + 500 != 0 ? 1.0 - static_cast<double>(defence) / (defence + 500.0) : 1.0;
+    return std::max(1, static_cast<std::int32_t>(cut * a));
+}
+
+std::int32_t BtlCalcItemDamage(std::int32_t minimum, std::int32_t maximum, std::int32_t power) {
+    const std::int64_t d = static_cast<std::int64_t>(randRange(minimum, maximum)) * power / 100;
+    return d < 2 ? 1 : static_cast<std::int32_t>(std::min<std::int64_t>(d, INT32_MAX));
+}

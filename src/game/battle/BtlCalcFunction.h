@@ -39,4 +39,10 @@ void BtlCalcHitCheck(BtlChara* attacker, const std::vector<BtlChara*>& targets, 
 // no act has a class).
 using BtlActClassTest = bool (*)(std::int32_t act, std::int32_t cls);
 BtlActClassTest BtlCalcSetActClassTest(BtlActClassTest test);
+// Standard damage: r = random 0.75..0.9; a = trunc(r x attack x power / 100
+// - defence / 10), at least 1; trunc((1 - defence / (defence + 500)) x a),
+// at least 1.
+std::int32_t BtlCalcDamage(std::int32_t attack, std::int32_t defence, std::int32_t power);
+// Item damage: random integer in [minimum, maximum] x power / 100, at least 1.
+std::int32_t BtlCalcItemDamage(std::int32_t minimum, std::int32_t maximum, std::int32_t power);
 bool isEnableTacticsLvRangeAct(std::int32_t level, std::int32_t low, std::int32_t high);

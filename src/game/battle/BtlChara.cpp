@@ -12,6 +12,7 @@
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/battle/SkillUtil.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Chara.h"
@@ -58,6 +59,10 @@ BtlChara::~BtlChara() {
         child = nullptr;
     }
     detachFromOwner();
+    for (EventExecBtlChara*& exec : eventExec) {
+        delete exec;
+        exec = nullptr;
+    }
     usedCounts.clear();
     damageData->release();
     delete actionMgr;
@@ -84,8 +89,8 @@ void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
 }
 
 void BtlChara::createEventExec() {
-    // The executors come with the character's event commands; until then a
-    // character receives no commands of its own.
+    for (EventExecBtlChara*& exec : eventExec)
+        if (!exec) exec = new EventExecBtlChara(this);
 }
 
 // ============================================================ update
@@ -98,7 +103,9 @@ bool BtlChara::update(float dt) {
     if (state[btl::STATE_ACTION_MGR] && actionMgr) actionMgr->update(dt);
     BtlCharaServices& s = services();
     s.updateCharaFieldPointMove(this, dt);
-    if (!s.hasCharaEventCommands(this) && isIdleDue()) playIdleMotion(true);
+    // Queued event commands keep the present motion.
+    EventExecBtlChara* exec = getEventExec();
+    if ((!exec || exec->getQueue().isEmpty()) && isIdleDue()) playIdleMotion(true);
     s.updateCharaFace(this, dt);
     isDispTimerRunning(dt);
     updateBreak(dt);
@@ -604,7 +611,7 @@ float BtlChara::getSkillValueF(std::int32_t i) const {
 
 bool BtlChara::isOtherSideEffect(std::int32_t side, std::int32_t entry) const {
     if (side == getBtlCharaType() || entry < 0) return false;
-    return BtlActAttr::getFlag(entry, BtlActAttr::kFlagElement);
+    return btl::hasActAttrFlag(entry, btl::ACTATTR_ELEMENT);
 }
 
 bool BtlChara::isOtherSideSkill(std::int32_t side, std::int32_t skill) const {

@@ -138,6 +138,20 @@ struct BtlCharaBattleValues {
     std::uint8_t debuffedByEnemy = 0;
     std::uint8_t revived = 0;
     std::uint8_t sleptThisHit = 0;
+    // What the damage manager keeps on a character across the hits of an
+    // action: the damage pool (total and remainder), HP damage taken in the
+    // present hit, the three action power percents, the weak-hit flag and
+    // who hit it last.
+    std::int32_t poolTotal = 0;
+    std::int32_t poolRemain = 0;
+    std::int32_t hitTally = 0;
+    std::int32_t actionPower[3] = {100, 100, 100};
+    std::uint8_t weakHit = 0;
+    std::uint8_t missed = 0;
+    std::uint8_t avoided = 0;
+    std::uint8_t diedThisHit = 0;
+    std::uint8_t brokenThisHit = 0;
+    std::int32_t lastAttackerId = -1;
 };
 
 class BtlChara {
@@ -795,6 +809,8 @@ public:
     std::int32_t getSupportCount() const { return supportCount; }
     void setSupportCount(std::int32_t n) { supportCount = n; }
     std::uint8_t getEventHold() const { return eventHold; }
+    // The current one of the character's two event executors.
+    EventExecBtlChara* getEventExec() const { return eventExec[eventExecSecond ? 1 : 0]; }
     void setEventHold(std::uint8_t on) { eventHold = on; }
 
 protected:

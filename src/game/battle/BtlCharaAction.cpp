@@ -8,9 +8,10 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamageData.h"
-#include "game/battle/BtlDamageRequest.h"
+#include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlTargetMgr.h"
 #include "game/battle/SkillUtil.h"
@@ -21,6 +22,13 @@
 #include "game/data/battle/SkillXml.h"
 
 namespace {
+
+// The action's filled hit record goes to the battle's damage manager, which
+// completes it from the skill or item; without one it keeps the action's
+// values and each hit only counts.
+void submitRequest(BtlDamageData& record) {
+    if (BtlDamageMgr* mgr = BtlDamageMgr::installed()) mgr->setData(record);
+}
 
 constexpr std::int32_t kActionRefTarget = 10001;
 constexpr std::int32_t kRefLimit = 10003;
@@ -179,7 +187,7 @@ std::int32_t BtlCharaActionSkill::getKnockback() const { return SkillUtil::getKn
 
 float BtlCharaActionSkill::getAddCc() const {
     const float base = SkillUtil::getAddCc(activeSkillId);
-    const std::int32_t step = actionServices().getChainCount(chara);
+    const std::int32_t step = (chara->getActionMgr() ? chara->getActionMgr()->getChainCount() : 0);
     return base * (1.0f + float(step) * 25.0f / 100.0f);
 }
 
@@ -268,17 +276,13 @@ void BtlCharaActionSkill::exec() {
     record.set(0, activeSkillSlot, chara->getBtlId(), targetId, targetArea, 1, tacticsLevel);
     record.addTarget(targets_);
     record.setHitValues(0, 1.0f);
-    BtlDamageRequest request;
-    request.record = &record;
-    request.actor = chara;
-    request.useKind = kind;
-    request.breakValue = getBreak();
-    request.knockback = getKnockback();
-    request.waitTime = getWait();
-    request.ccGain = getAddCc();
-    request.selfOnly = self;
-    request.attackStyle = getAttackStyle();
-    BtlHitExecutor::get().setData(request);
+    record.useKind = kind;
+    record.breakValue = getBreak();
+    record.knockback = getKnockback();
+    record.waitTime = getWait();
+    record.coreChargeShare = getAddCc();
+    record.selfOnly = self ? 1 : 0;
+    submitRequest(record);
 
     if (SkillUtil::isCommon(activeSkillId)) {
         // A common skill's effect half: its own performance file.
@@ -341,17 +345,13 @@ void BtlCharaActionItem::exec() {
     record.set(1, -1, chara->getBtlId(), targetId, targetArea, analyzer ? analyzer->getCount() : 0, tacticsLevel);
     record.addTarget(targets_);
     record.setHitValues(0, 1.0f);
-    BtlDamageRequest request;
-    request.record = &record;
-    request.actor = chara;
-    request.useKind = kind;
-    request.itemId = std::int32_t(itemId);
-    request.breakValue = getBreak();
-    request.waitTime = getWait();
-    request.selfOnly = isSelfOnly();
-    request.coreSlot = std::int32_t(coreSlotSelect);
-    request.attackStyle = getAttackStyle();
-    BtlHitExecutor::get().setData(request);
+    record.useKind = kind;
+    record.itemId = std::int32_t(itemId);
+    record.breakValue = getBreak();
+    record.waitTime = getWait();
+    record.selfOnly = isSelfOnly() ? 1 : 0;
+    record.coreItemSlot = std::int32_t(coreSlotSelect);
+    submitRequest(record);
     BtlExecMacro::waitEvents();
     coreIndex = -1;
 }

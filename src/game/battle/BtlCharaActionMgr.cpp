@@ -14,6 +14,7 @@
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlExecMacro.h"
+#include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTargetMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
@@ -79,7 +80,10 @@ bool inTimeStopSkill(std::int32_t skill) { return skill == 270 || skill == 298; 
 // ============================================================ construction
 
 BtlCharaActionMgr::BtlCharaActionMgr(GameModeBattle* battle_, BtlChara* chara_)
-    : battle(battle_), mode(std::make_unique<UtilMode<BtlCharaActionMgr>>(this)), chara(chara_) {
+    : battle(battle_),
+      mode(std::make_unique<UtilMode<BtlCharaActionMgr>>(this)),
+      chara(chara_),
+      skillChain(std::make_unique<BtlSkillChain>(battle_, chara_)) {
     using M = BtlCharaActionMgr;
     struct Entry {
         void (M::*enter)();
@@ -251,6 +255,8 @@ bool BtlCharaActionMgr::update(float dt) {
 
 // ============================================================ queries
 
+std::int32_t BtlCharaActionMgr::getChainCount() const { return skillChain->chainCount; }
+
 std::int32_t BtlCharaActionMgr::getControlMode() const {
     const std::int32_t m = mode->getCurrentMode();
     switch (m) {
@@ -360,7 +366,7 @@ std::int32_t BtlCharaActionMgr::updateWait(float dt) {
     // 2. Drop check.
     const bool finished = flowServices().isBattleFinished();
     const bool cannotAct = !chara->isMatchStateMask(kCanActMask);
-    if ((cannotAct || (finished && flowServices().getChainCount(chara) <= 0)) &&
+    if ((cannotAct || (finished && getChainCount() <= 0)) &&
         (!queue.empty() || isCharging() || !orderList.empty() || !rushList.empty())) {
         const bool change = !queue.empty() && queue.front().kind == btl::CMD_CHANGE && queue.front().id == 1;
         if (!change) changeChargeEffect();
@@ -386,7 +392,7 @@ bool BtlCharaActionMgr::frontCommandReady() {
         replacement && front.target && front.target != replacement &&
         front.target->getBtlCharaType() != chara->getBtlCharaType() && !front.target->isAlive())
         front.target = replacement;
-    if (flowServices().getChainCount(chara) > 0) return true;
+    if (getChainCount() > 0) return true;
     const std::uint32_t kind = front.kind;
     if (kind == btl::CMD_ITEM || kind == btl::CMD_FATAL_DRIVE || kind == btl::CMD_ESCAPE) return true;
     if (kind == btl::CMD_SKILL && (chara->isShiftSkill(std::int32_t(front.id)) || isChargeSkill(front.id)))
@@ -592,7 +598,7 @@ bool BtlCharaActionMgr::approachTest() const {
     if (execCommand.target == chara || !execCommand.target) return false;
     if (!chara->isSkillNear(std::int32_t(execCommand.id))) return false;
     if (chara->isMonster()) return false;
-    if (flowServices().getChainCount(chara) > 0) return false;
+    if (getChainCount() > 0) return false;
     return true;
 }
 
@@ -667,7 +673,7 @@ std::int32_t BtlCharaActionMgr::updateBeforeExec(float dt) {
 
 const char* BtlCharaActionMgr::getFixMacroFile() const {
     if (execCommand.kind != btl::CMD_SKILL || execCommand.id != 0 || !chara->isParty()) return nullptr;
-    const std::int32_t step = std::max(flowServices().getChainCount(chara), 0);
+    const std::int32_t step = std::max(getChainCount(), 0);
     if (step > 4) {
         flowAssert("BtlCharaActionMgr::getFixMacroFile");
         return nullptr;
@@ -694,7 +700,7 @@ bool BtlCharaActionMgr::isAutoHealExec() const {
         return true;
     }
     // A chained step is not a turn start.
-    return flowServices().getChainCount(chara) <= 0;
+    return getChainCount() <= 0;
 }
 
 BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFile) {
@@ -749,8 +755,7 @@ void BtlCharaActionMgr::enterExecCommand() {
     presentAction = nullptr;
     queueActionEnd();
     flowServices().cameraOwnerOnly(false);
-    // Chains come with the skill chain; without one the chain is reset.
-    flowServices().resetChain(chara);
+    skillChain->resetChain();
 }
 
 std::int32_t BtlCharaActionMgr::updateExecCommand(float dt) {
@@ -1067,7 +1072,7 @@ void BtlCharaActionMgr::enterMoveBack() {
     }
     if (!isExecOrderSkill()) flowServices().onActionOrder(chara, execCommand.kind, execCommand.id);
     actionRunning = 0;
-    flowServices().resetChain(chara);
+    skillChain->resetChain();
     const bool rushItem = execCommand.kind == btl::CMD_ITEM && execCommand.isRush;
     if (rushItem && !rushList.empty() && mgr) {
         std::int32_t monsters = 0;
@@ -1139,7 +1144,7 @@ void BtlCharaActionMgr::reset() {
     flowServices().unlockCharaTurn(chara);
     if (!isTimeStop(execCommand)) {
         clearExecCommand();
-        flowServices().resetChain(chara);
+        skillChain->resetChain();
     }
     actionRunning = 0;
     waitPerformance = 0;

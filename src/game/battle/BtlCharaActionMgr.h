@@ -15,6 +15,7 @@
 
 class BtlChara;
 class BtlCharaAction;
+class BtlSkillChain;
 class GameModeBattle;
 template <class T>
 class UtilMode;
@@ -116,6 +117,11 @@ public:
     bool isEnabled() const { return enabled != 0; }
     void setEnabled(bool on) { enabled = on ? 1 : 0; }
     BtlChara* getChara() const { return chara; }
+    // The character's chain state, driven while its actions are set up and
+    // executed.
+    BtlSkillChain& getSkillChain() { return *skillChain; }
+    const BtlSkillChain& getSkillChain() const { return *skillChain; }
+    std::int32_t getChainCount() const;
 
 private:
     // ---- mode handlers
@@ -188,6 +194,7 @@ private:
     GameModeBattle* battle;
     std::unique_ptr<UtilMode<BtlCharaActionMgr>> mode;
     BtlChara* chara;
+    std::unique_ptr<BtlSkillChain> skillChain;
     std::deque<BtlCommandData> queue;
     BtlCommandData chargeCommand;
     float chargeTotal = 0.0f;

@@ -77,8 +77,7 @@ void BtlChara::clearActions() {
 }
 
 void BtlChara::clearEventQueues() {
-    // The executors' queues come with the character's executors; the
-    // children leave now.
+    stopEventCommands();
     removeChildren();
 }
 

@@ -15,6 +15,7 @@
 
 class BtlChara;
 class GameModeBattle;
+struct EventMacroResult;
 
 namespace brisal {
 class JobManager;
@@ -185,6 +186,25 @@ public:
     // Model and motion busy tests over a group.
     bool isAnyModelBusy(std::int32_t groupKind) const;
     bool isAnyMotionBusy(std::int32_t groupKind) const;
+
+    // ---- event commands addressed to characters (by reference or id)
+    // Carries out (dt 0 or more) or queues (dt below 0) a command; true when
+    // a character took it. References in the command are rewritten.
+    bool eventMacroTransaction(std::vector<std::uint32_t>& command, float dt);
+    bool eventMacroTransactionWait(std::vector<std::uint32_t>& command) {
+        return eventMacroTransaction(command, -1.0f);
+    }
+    // Answers a query command; false when nobody answers it.
+    bool eventMacroGet(const std::vector<std::uint32_t>& command, EventMacroResult& result);
+    // Offers a wait command to its character (or to every character); true
+    // when one knows it, with done set when it has finished.
+    bool routeEventCommand(std::vector<std::uint32_t>& command, bool& done);
+    bool checkEventMacro(std::vector<std::uint32_t>& command, bool& done) { return routeEventCommand(command, done); }
+    // Runs every character's queued commands.
+    void updateEventMacro(float dt);
+    // The manager id a command word names: a reference, else the character
+    // whose game character has that id; -1 for none.
+    std::int32_t getBattleId(std::uint32_t word) const;
 
     std::int32_t getPartyDropBonus() const { return partyDropBonus_; }
     std::int32_t getPartyParam33Max() const { return partyParam33Max_; }

@@ -10,6 +10,7 @@
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
 
 using btlshared::services;
@@ -36,8 +37,8 @@ void BtlChara::placeOnStand() {
 }
 
 void BtlChara::stopEventCommands() {
-    // The executors come with the character's event commands; until they
-    // exist a character holds no queued command.
+    for (EventExecBtlChara* exec : eventExec)
+        if (exec) exec->ownQueue().clear();
 }
 
 bool BtlChara::placeAtFieldPoint() {

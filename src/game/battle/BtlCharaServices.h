@@ -194,8 +194,7 @@ public:
         (void)face;
     }
     // The per-frame steps of a character's field-point movement and facial
-    // controller, and whether its event executor has commands waiting.
-    // Until those parts answer, every character idles.
+    // controller (nothing until those parts exist).
     virtual void updateCharaFieldPointMove(BtlChara* chara, float dt) {
         (void)chara;
         (void)dt;
@@ -203,10 +202,6 @@ public:
     virtual void updateCharaFace(BtlChara* chara, float dt) {
         (void)chara;
         (void)dt;
-    }
-    virtual bool hasCharaEventCommands(BtlChara* chara) {
-        (void)chara;
-        return false;
     }
     // The battle command manager's present command mode.
     virtual std::int32_t getCommandMode() { return 0; }

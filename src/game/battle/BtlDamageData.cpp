@@ -25,6 +25,7 @@ void BtlDamageData::init(BtlChara* o) {
     alternative = -1;
     targetType = -1;
     rangeCode = 0;
+    resetActionValues();
     release();
 }
 
@@ -52,6 +53,18 @@ void BtlDamageData::set(std::int32_t k, std::int32_t i, std::int32_t attacker, s
     invocations.clear();
     targetType = -1;
     rangeCode = 0;
+    resetActionValues();
+}
+
+void BtlDamageData::resetActionValues() {
+    hitRate = 100;
+    breakValue = knockback = 0;
+    targetMode = TARGET_ALL;
+    itemId = -1;
+    useKind = -1;
+    waitTime = coreChargeShare = 0.0f;
+    selfOnly = 0;
+    coreItemSlot = skillTableIndex = -1;
 }
 
 void BtlDamageData::reset() {

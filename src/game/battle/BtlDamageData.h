@@ -22,7 +22,26 @@ struct BtlDamageTarget {
 
 class BtlDamageData {
 public:
-    // Executes one hit; installed by the damage manager (none: the hit only
+    // Request kinds.
+    enum Kind : std::int32_t {
+        KIND_SKILL = 0,
+        KIND_ITEM = 1,
+        KIND_SKILL_BY_ID = 2,  // no attacker skill list, no last-hit follow-ups
+        KIND_INVALID = 3,
+        KIND_SKILL_INDEX = 4,  // skill-table index, at most 446
+    };
+    // Which listed targets a hit reaches.
+    enum TargetMode : std::int32_t {
+        TARGET_ALL = 0,
+        TARGET_MAIN = 1,
+        TARGET_ALL_POOLED = 2,  // damage is pooled on the attacker, dealt by later hits
+        TARGET_RANDOM_ONE = 3,
+    };
+    // Target entry hit states.
+    enum HitState : std::int32_t { HIT_UNDECIDED = 0, HIT_LANDED = 1, HIT_AVOIDED = 2, HIT_OUT_OF_REACH = 3 };
+
+    // Executes one hit; installed by the damage manager (BtlDamageMgr::
+    // install routes it to BtlDamageMgr::execDamage; none: the hit only
     // counts).
     using HitExecutor = void (*)(BtlDamageData& record);
     static HitExecutor setHitExecutor(HitExecutor executor);
@@ -74,7 +93,26 @@ public:
     std::int32_t valuePerHit = 0;
     std::int32_t tacticsLevel = 0;
     std::int32_t minusOne[2] = {-1, -1};
-    std::int32_t alternative = -1;
+    std::int32_t alternative = -1;  // the target area handed to the target search
+
+    // Per-action values the action fills after set() and the damage manager
+    // reads. The hit share is `factor`, the hit index `hitsDone`.
+    std::int32_t hitRate = 100;      // base of the hit roll
+    std::int32_t breakValue = 0;     // break given on the last hit
+    std::int32_t knockback = 0;      // turn delay given on the last hit
+    std::int32_t targetMode = 0;     // a TargetMode
+    std::int32_t itemId = -1;        // the item of an item request
+    std::int32_t useKind = -1;       // 1 item used as such; 3 and 4 always hit
+    float waitTime = 0.0f;
+    float coreChargeShare = 0.0f;    // share of the hit given to a party attacker's core charge
+    std::uint8_t selfOnly = 0;
+    std::int32_t coreItemSlot = -1;  // 0..3 for a core item action
+    std::int32_t skillTableIndex = -1;  // the skill of a kind-4 request
+
+    std::int32_t targetArea() const { return alternative; }
+    float hitShare() const { return factor; }
+    std::int32_t hitIndex() const { return hitsDone; }
+
     std::vector<BtlDamageEffect> effects;
     std::vector<BtlDamageTarget> targets;
     std::int32_t targetType = -1;
@@ -82,5 +120,6 @@ public:
     std::vector<std::int32_t> invocations;
 
 private:
+    void resetActionValues();
     const BtlDamageTarget* findTarget(const BtlChara* chara) const;
 };

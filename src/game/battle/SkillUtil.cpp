@@ -92,7 +92,7 @@ bool hasActFlag12(std::int32_t skill) {
     const SkillXml::SkillData* s = skillOf(skill);
     if (!s) return false;
     const auto flagged = [](const EffectValueRange& act) {
-        return act.act >= 0 && BtlActAttr::getFlag(act.act, BtlActAttr::kFlagElement);
+        return act.act >= 0 && btl::hasActAttrFlag(act.act, btl::ACTATTR_ELEMENT);
     };
     for (const EffectValueRange& act : s->acts) {
         if (flagged(act)) return true;

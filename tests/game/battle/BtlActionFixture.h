@@ -24,8 +24,8 @@
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlDamageData.h"
-#include "game/battle/BtlDamageRequest.h"
 #include "game/battle/BtlExecMacro.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
 #include "game/data/battle/EnemyFixture.h"
@@ -119,7 +119,8 @@ private:
                 log_->push_back("mark " + std::to_string(op(1)));
                 return true;
             case kHit:
-                if (BtlChara* actor = mgr->getBCByRefId(op(1))) BtlHitExecutor::get().runHit(actor, 0, 1, 1.0f);
+                if (BtlChara* actor = mgr->getBCByRefId(op(1)))
+                    if (EventExecBtlChara* exec = actor->getEventExec()) exec->runHit(0, 1, 1.0f, true);
                 log_->push_back("hit");
                 return true;
             case BtlExecMacro::kCmdActionEnd:
@@ -205,26 +206,33 @@ public:
     std::vector<Stand> stands;
 };
 
-// Each hit takes 10 HP from every target of the request.
-class StubHitExecutor : public BtlHitExecutor {
+// In place of the damage manager, each hit takes 10 HP from every target
+// of the record and notes whose record ran it.
+class StubHitExecutor {
 public:
-    StubHitExecutor() { previous = BtlHitExecutor::install(this); }
-    ~StubHitExecutor() override { BtlHitExecutor::install(previous); }
-    void setData(const BtlDamageRequest& request) override { requests.push_back(request); }
-    void runHit(BtlChara* actor, std::int32_t a, std::int32_t b, float rate) override {
-        BtlDamageData& record = actor->getDamageData();
-        // The same guard as the hit record's: no attacker or nobody to hit
-        // executes nothing.
-        if (record.totalHits >= 1 && record.attackerId >= 0 && (record.targetId >= 0 || record.alternative >= 0)) {
-            std::vector<BtlChara*> targets;
-            record.collectTargets(targets);
-            for (BtlChara* t : targets) t->setHpParam(t->getParam(btl::PARAM_HP) - 10);
-            ++hits;
-        }
-        BtlHitExecutor::runHit(actor, a, b, rate);
+    StubHitExecutor() {
+        current() = this;
+        previous = BtlDamageData::setHitExecutor(&hit);
     }
-    BtlHitExecutor* previous;
-    std::vector<BtlDamageRequest> requests;
+    ~StubHitExecutor() {
+        BtlDamageData::setHitExecutor(previous);
+        current() = nullptr;
+    }
+    static void hit(BtlDamageData& record) {
+        StubHitExecutor* self = current();
+        if (!self) return;
+        std::vector<BtlChara*> targets;
+        record.collectTargets(targets);
+        for (BtlChara* t : targets) t->setHpParam(t->getParam(btl::PARAM_HP) - 10);
+        self->actors.push_back(record.owner);
+        ++self->hits;
+    }
+    static StubHitExecutor*& current() {
+        static StubHitExecutor* stub = nullptr;
+        return stub;
+    }
+    BtlDamageData::HitExecutor previous;
+    std::vector<BtlChara*> actors;
     int hits = 0;
 };
 

@@ -33,8 +33,8 @@ TEST_F(ActionFlowTest, PlainAttackRunsFromCommandToHpLossAndTheNextWait) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "end"), 1);
 
     frame();
-    ASSERT_EQ(hits.requests.size(), 1u);
-    EXPECT_EQ(hits.requests[0].actor, hero);
+    ASSERT_EQ(hits.actors.size(), 2u);
+    EXPECT_EQ(hits.actors[0], hero);
     EXPECT_EQ(hits.hits, 2);
     EXPECT_EQ(slime->getParam(btl::PARAM_HP), 80);
     EXPECT_EQ(hero->getDamageData().targetId, -1);  // the record closed after its last hit

@@ -7,6 +7,7 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlDamageData.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
 
 namespace {
@@ -196,9 +197,7 @@ struct UpdateServices : RecordingServices, BtlActionServices {
     }
     void updateCharaFieldPointMove(BtlChara*, float) override { steps.push_back("move"); }
     void updateCharaFace(BtlChara*, float) override { steps.push_back("face"); }
-    bool hasCharaEventCommands(BtlChara*) override { return commandsWaiting; }
     std::vector<std::string> steps;
-    bool commandsWaiting = false;
     BtlActionServices* previousFlow = nullptr;
 };
 
@@ -260,7 +259,6 @@ TEST(BtlCharaUpdate, IdleReturnsWhenThePresentMotionHasRunItsCourse) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         UpdateServices services;
-        services.commandsWaiting = r.commands;
         BtlStatus::clearTable();
         Chara model;
         model.addMotionListEntry(1000);
@@ -272,6 +270,7 @@ TEST(BtlCharaUpdate, IdleReturnsWhenThePresentMotionHasRunItsCourse) {
         if (r.status0) c.getStatusA().add(0, 1, 0, 2);
         model.playMotion(r.motion, -1, 0.0f);
         if (r.queued) model.motionQueue.push_back({1000, 0, 0.0f});
+        if (r.commands) c.getEventExec()->ownQueue().push({0x73000002u, std::uint32_t(c.getCharaId())});
         const std::int32_t plays = model.playCount;
         c.update(0.0f);
         EXPECT_EQ(model.playCount != plays, r.idle);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "BtlTestChara.h"
-#include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlDamageEffect.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/ConvertTagName.h"
@@ -105,45 +104,6 @@ TEST_F(SkillUtilTest, ReferenceActsStandForTheirList) {
     EXPECT_EQ(acts[0].element1, 3);  // the skill's base attribute
     EXPECT_EQ(acts[1].kind, plusAtk);
     EXPECT_EQ(acts[2].kind, plusDef);
-}
-
-TEST(BtlActAttrTable, GivenRowsAndTheFamiliesThatFollowThem) {
-    using namespace BtlActAttr;
-    struct Row {
-        const char* kind;
-        std::vector<int> flags;
-        std::uint32_t cap;
-    };
-    const Row rows[] = {
-        {"ACT_DAMAGE_HP", {0, 3, 4, 5, 6, 7, 10, 11, 12, 13}, 9999},
-        {"ACT_DAMAGE_FIX", {0, 1, 3, 4, 5, 7, 10, 11, 12, 13}, 9999},
-        {"ACT_HEAL_HP", {0, 3, 5, 6, 8, 10, 11, 13}, 9999},
-        {"ACT_BAD_SLEEP", {1, 5, 12}, 30},
-        {"ACT_BAD_POISON", {1, 5, 12}, 30},  // every ailment as sleep
-        {"ACT_PLUS_ATK", {1, 9, 13}, 25},
-        {"ACT_PLUS_DEF", {1, 9, 13}, 25},
-        {"ACT_MINUS_ATK", {1, 12, 13}, 25},
-        {"ACT_MINUS_SPD", {1, 12, 13}, 25},
-        {"ACT_ADD_GOOD_TURN_HP_HEAL", {1}, 100},
-        {"ACT_PERCENT_DEATH", {1, 12}, 0},
-        {"ACT_HEAL_ALL", {1, 8, 10}, 9999},
-        {"ACT_ABSOLUTE_DEATH", {}, 9999},  // no telling row: nothing
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.kind);
-        const std::int32_t kind = convertTagName::convertAct(r.kind);
-        ASSERT_GE(kind, 0);
-        std::vector<int> flags;
-        for (int f = 0; f < kFlagCount; ++f)
-            if (getFlag(kind, f)) flags.push_back(f);
-        EXPECT_EQ(flags, r.flags);
-        EXPECT_EQ(getPowerCap(kind), r.cap);
-    }
-    for (std::int32_t outside : {-1, 547, 100000}) {
-        EXPECT_FALSE(getFlag(outside, kFlagElement));
-        EXPECT_EQ(getPowerCap(outside), kDefaultPowerCap);
-    }
-    EXPECT_FALSE(getFlag(0, 16));
 }
 
 // A character whose skill slots name table skills directly.

@@ -1,0 +1,367 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "game/battle/AttDataManager.h"
+#include "game/battle/BtlActAttr.h"
+#include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDamageData.h"
+#include "game/battle/BtlDamageMgr.h"
+#include "game/battle/BtlStatusEffect.h"
+#include "game/battle/BtlTurnMgr.h"
+#include "game/battle/SkillUtil.h"
+#include "game/data/GameDiag.h"
+#include "game/data/battle/SkillXml.h"
+
+namespace {
+
+std::int32_t calcAct(const char* name) { return btl::actKind(name); }
+
+bool calcHolds(const BtlChara* c, const char* name) {
+    const std::int32_t k = calcAct(name);
+    return c && k >= 0 && c->hasEffect(k);
+}
+
+std::int32_t calcValue(const BtlChara* c, const char* name, std::int32_t index = 0) {
+    const std::int32_t k = calcAct(name);
+    return c && k >= 0 ? c->getEffectValue(k, index) : 0;
+}
+
+bool flag(std::int32_t kind, std::int32_t f) { return btl::hasActAttrFlag(kind, f); }
+
+// The sum of the values 0 of a passive's records whose value 1 is at most
+// the tactics level.
+std::int32_t tacticsTable(const BtlChara* c, const char* name, std::int32_t level) {
+    const std::int32_t k = calcAct(name);
+    if (!c || k < 0 || !c->hasEffect(k)) return 0;
+    std::vector<EffectValueRange> records;
+    c->collectEffects(records, k);
+    std::int32_t sum = 0;
+    for (const EffectValueRange& r : records)
+        if (SkillUtil::getRandomValue(r, 1) <= level) sum += SkillUtil::getRandomValue(r, 0);
+    return sum;
+}
+
+// The values of a passive's records for one element (records: element,
+// value).
+std::int32_t elementRecord(const BtlChara* c, const char* name, std::int32_t element) {
+    const std::int32_t k = calcAct(name);
+    if (!c || k < 0 || !c->hasEffect(k)) return 0;
+    std::vector<EffectValueRange> records;
+    c->collectEffects(records, k);
+    std::int32_t sum = 0;
+    for (const EffectValueRange& r : records)
+        if (SkillUtil::getRandomValue(r, 0) == element) sum += SkillUtil::getRandomValue(r, 1);
+    return sum;
+}
+
+bool hasAilment(const BtlChara* c) {
+    for (std::int32_t s = 0; s < btl::kAilmentCount; ++s)
+        if (c->hasStatus(s)) return true;
+    return false;
+}
+
+}  // namespace
+
+void BtlDamageCalculator::setData(BtlChara* a, BtlChara* t, BtlDamageData* r, float share) {
+    attacker = a;
+    target = t;
+    request = r;
+    hitShare = share;
+}
+
+void BtlDamageCalculator::prepareHit(BtlChara* a, BtlChara* t, BtlDamageData* r, float share) {
+    setData(a, t, r, share);
+    multipliers.clear();
+    front_ = 0;
+    critical = 0;
+    criticalBonus = 0;
+    calcAll();
+    if (critical && target && request && request->getTargetValue(target) != BtlDamageData::HIT_OUT_OF_REACH &&
+        owner)
+        owner->hudNotice(BtlDamageMgr::kNoticeCritical, target);
+}
+
+float BtlDamageCalculator::popMultiplier() {
+    if (front_ >= multipliers.size()) return 1.0f;
+    return multipliers[front_++];
+}
+
+void BtlDamageCalculator::calcAll() {
+    if (!request || !target) return;
+    const std::int32_t attackPercent = calcAttackPercent() + 100 + calcDefencePercent();
+    const std::int32_t kindPercent = calcKindPercent() + 100;
+    criticalBonus = 0;
+    for (const BtlDamageEffect& e : request->effects)
+        if (e.kind == calcAct("ACT_INSTANT_CRITICAL_BONUS")) {
+            const std::int32_t v = randRange(e.paramMin0, e.paramMax0);
+            if (v > 0) criticalBonus += v;
+        }
+    for (BtlDamageEffect& e : request->effects) {
+        if (e.kind == -1) continue;
+        calcForce(e);
+        calcEntryAdjust(e);
+        e.flatAdd = calcFixDamageReduce(e);
+        e.forceFactor = calcEntryForce(e, attackPercent, kindPercent);
+    }
+}
+
+void BtlDamageCalculator::calcForce(BtlDamageEffect& e) {
+    std::int32_t p = calcForcePercent(e);
+    std::int32_t fixed = 0;
+    const bool item = request->kind == BtlDamageData::KIND_ITEM;
+    if (item) {
+        // Item potentials come with the item layer of the battle.
+    } else {
+        p += calcForceSkillBonus(e);
+        if (flag(e.kind, btl::ACTATTR_DAMAGE) && owner) {
+            const std::int32_t stage = owner->links().getFatalDriveStage();
+            if (attacker && attacker->isParty() && stage > 0) p += 3 * stage;
+        }
+    }
+    p = std::min<std::int64_t>(p, btl::getActPowerCap(e.kind));
+    e.finalMin0 = static_cast<std::int32_t>(static_cast<std::int64_t>(e.paramMin0) * (p + 100) / 100 + fixed);
+    e.finalMax0 = static_cast<std::int32_t>(static_cast<std::int64_t>(e.paramMax0) * (p + 100) / 100 + fixed);
+    e.finalMin1 = e.paramMin1;
+    e.finalMax1 = e.paramMax1;
+    if (item && flag(e.kind, btl::ACTATTR_DEXTERITY)) {
+        const std::int32_t r = calcForceItemDexRate();
+        if (r > 0) {
+            e.finalMin0 = std::max(1, e.finalMin0 * (100 - r) / 100);
+            e.finalMax0 = std::max(1, e.finalMax0 * (100 - r) / 100);
+        }
+    }
+}
+
+std::int32_t BtlDamageCalculator::calcForcePercent(const BtlDamageEffect& e) const {
+    if (!flag(e.kind, btl::ACTATTR_DAMAGE)) return 0;
+    std::int32_t p = calcValue(attacker, "ACT_PASSIVE_POWER_UP");
+    if (attacker && request->kind == BtlDamageData::KIND_SKILL && request->id >= 0)
+        p += attacker->getSkillChainPowerUpPercent(owner ? owner->links().getChainCount(attacker) : 0);
+    p -= calcValue(target, "ACT_EQUIP_REDUCE_SUFFERDMG");
+    return p;
+}
+
+std::int32_t BtlDamageCalculator::calcForceSkillBonus(const BtlDamageEffect& e) const {
+    if (!attacker) return 0;
+    std::int32_t p = flag(e.kind, btl::ACTATTR_DAMAGE) ? attacker->getParam(15) : 0;
+    const std::int32_t skill = attacker->getSkill(request->id);
+    if (skill == 32) p += calcValue(attacker, "ACT_PASSIVE_ASSIST_DEFUP") + attacker->getParam(30);
+    const std::int32_t k = calcAct("ACT_FIX_SKILL_BONUS");
+    if (k >= 0 && attacker->hasEffect(k)) {
+        std::vector<EffectValueRange> records;
+        attacker->collectEffects(records, k);
+        for (const EffectValueRange& r : records)
+            if (SkillUtil::getRandomValue(r, 0) == skill) p += SkillUtil::getRandomValue(r, 1);
+    }
+    return p;
+}
+
+std::int32_t BtlDamageCalculator::calcForceItemDexRate() const {
+    if (!owner || !attacker || !owner->links().hasItemInUse(attacker)) {
+        gamediag::assertion("Src\\BtlDamageCalculator", __LINE__, "BtlDamageCalculator::calcForceItemDexRate");
+        return 0;
+    }
+    const std::int32_t d = owner->links().getItemRequiredDex(attacker) - attacker->getParam(10);
+    return d > 0 ? std::clamp(10 * d, 0, 99) : 0;
+}
+
+void BtlDamageCalculator::calcEntryAdjust(BtlDamageEffect& e) const {
+    if (request->kind == BtlDamageData::KIND_INVALID) return;
+    const std::int32_t grow = calcValue(attacker, "ACT_PASSIVE_GROW_TABLE");
+    if (grow != 0) e.bonusPercent = std::min(100, e.bonusPercent + grow);
+}
+
+std::int32_t BtlDamageCalculator::calcFixDamageReduce(const BtlDamageEffect& e) const {
+    if (!flag(e.kind, btl::ACTATTR_DAMAGE) || !calcHolds(target, "ACT_PASSIVE_FIX_DAMAGE_REDUCE")) return 0;
+    const float y = -static_cast<float>(calcValue(target, "ACT_PASSIVE_FIX_DAMAGE_REDUCE")) * hitShare;
+    return static_cast<std::int32_t>(y > 0.0f ? std::ceil(y) : std::floor(y));
+}
+
+float BtlDamageCalculator::calcEntryForce(BtlDamageEffect& e, std::int32_t attackPercent, std::int32_t kindPercent) {
+    float f = std::max(0.15f, calcDamageRate(e, attackPercent, kindPercent));
+    if (!flag(e.kind, btl::ACTATTR_LAST_HIT)) f *= hitShare;
+    const float m = calcElementMultiplier(e);
+    multipliers.push_back(m);
+    return calcElementRate(e) * m * f;
+}
+
+float BtlDamageCalculator::calcDamageRate(const BtlDamageEffect& e, std::int32_t attackPercent,
+                                          std::int32_t kindPercent) {
+    float r = 1.0f;
+    if (request->kind != BtlDamageData::KIND_SKILL_BY_ID && request->kind != BtlDamageData::KIND_INVALID) {
+        r *= calcCriticalRate(e);
+    }
+    if (flag(e.kind, btl::ACTATTR_GUARD)) {
+        std::int32_t base = -1;
+        if (target->getFlag(btl::STATE_GUARD)) {
+            base = target->getFlag(btl::STATE_GUARD_WINDOW) ? 75 : 50;
+            if (target->getFlag(btl::STATE_GUARD_WINDOW)) request->markCounted(target);
+        } else if (target->getFlag(btl::STATE_GUARD_COPY) && attacker && attacker->isSkillPositive(request->id)) {
+            base = 50;
+        }
+        if (base >= 0) {
+            std::int32_t cut = std::min(90, base + calcValue(target, "ACT_PASSIVE_GUARD_DAMAGE_CUT_UP"));
+            if (cut < 0) cut = 0;
+            r *= 1.0f - static_cast<float>(cut) / 100.0f;
+        }
+    }
+    if (flag(e.kind, btl::ACTATTR_DAMAGE) && attackPercent != 100) r = r * attackPercent / 100.0f;
+    if (flag(e.kind, btl::ACTATTR_KIND_PERCENT) && kindPercent != 100) r = r * kindPercent / 100.0f;
+    float power = 1.0f;
+    if (attacker)
+        for (std::int32_t p : attacker->values().actionPower) power *= static_cast<float>(p) / 100.0f;
+    return power * r;
+}
+
+float BtlDamageCalculator::calcCriticalRate(const BtlDamageEffect& e) {
+    if (!flag(e.kind, btl::ACTATTR_CRITICAL) || !target->getFlag(btl::STATE_HIT)) return 1.0f;
+    critical = 1;
+    std::int32_t c = attacker ? attacker->getParam(18) : 0;
+    if (criticalBonus > 0) c += criticalBonus;
+    if (attacker && request->kind == BtlDamageData::KIND_ITEM) {
+        const std::int32_t v = calcValue(attacker, "ACT_PASSIVE_ITEM_CRIT_BONUS_UP");
+        if (v > 0) c += v;
+    }
+    if (attacker && request->kind == BtlDamageData::KIND_SKILL && owner) {
+        const std::int32_t v = calcValue(attacker, "ACT_PASSIVE_TACTICS_CRIT_BONUS_UP") * owner->getTacticsLevel();
+        if (v > 0) c += v;
+        if (attacker->getRawParam(btl::PARAM_BREAK) > 0 &&
+            attacker->getParam(btl::PARAM_BREAK_MAX) == attacker->getParam(btl::PARAM_BREAK)) {
+            const std::int32_t w = calcValue(attacker, "ACT_PASSIVE_CRITCAL_BONUS_UP_BREAK_MAX");
+            if (w > 0) c += w;
+        }
+    }
+    return static_cast<float>(c + 100) / 100.0f;
+}
+
+std::int32_t BtlDamageCalculator::calcAttackPercent() const {
+    if (!attacker || attacker->getSide() == 3) return 0;
+    const std::int32_t level = owner ? owner->getTacticsLevel() : 1;
+    std::int32_t p = 0;
+    const std::int32_t diff = target->getParam(btl::PARAM_LEVEL) - attacker->getParam(btl::PARAM_LEVEL);
+    if (calcHolds(attacker, "ACT_PASSIVE_INNER_FIRE") && diff >= calcValue(attacker, "ACT_PASSIVE_INNER_FIRE", 1))
+        p += calcValue(attacker, "ACT_PASSIVE_INNER_FIRE");
+    if (target->isBoss()) p += calcValue(attacker, "ACT_PASSIVE_GREAT_BATTLE");
+    const std::int32_t wtDivisor = calcValue(attacker, "ACT_PASSIVE_WT_PROPOTION");
+    if (wtDivisor != 0 && owner && owner->getTurnMgr()) {
+        const double r = static_cast<double>(owner->getTurnMgr()->getTurnWait(attacker, false)) / wtDivisor;
+        p += static_cast<std::int32_t>(r * r);
+    }
+    if (target->getRawParam(btl::PARAM_BREAK) < 1) p += calcValue(attacker, "ACT_PASSIVE_BREAK_BONUS");
+    p += tacticsTable(attacker, "ACT_PASSIVE_TACTICS_DAMAGE_UP", level);
+    if (request->rangeCode == 4 || request->rangeCode == 5) p += calcValue(attacker, "ACT_PASSIVE_RANGE_SKILL_POWER_UP");
+    if (hasAilment(target)) p += calcValue(attacker, "ACT_PASSIVE_TACTICS_BAD_STATUS_TGT_DAMAGE_UP") * level;
+    const std::int32_t k = calcAct("ACT_PASSIVE_LEVEL_DIFFERENCE");
+    if (k >= 0 && attacker->hasEffect(k)) {
+        std::vector<EffectValueRange> records;
+        attacker->collectEffects(records, k);
+        for (const EffectValueRange& r : records)
+            if (SkillUtil::getRandomValue(r, 1) >= std::abs(diff)) p += SkillUtil::getRandomValue(r, 0);
+    }
+    return p;
+}
+
+std::int32_t BtlDamageCalculator::calcDefencePercent() const {
+    const std::int32_t level = owner ? owner->getTacticsLevel() : 1;
+    std::int32_t p = -target->getParam(29);
+    p -= target->getStatusValue(24);
+    if (target->hasStatus(0)) p += 100;
+    if (attacker && calcHolds(target, "ACT_PASSIVE_INNER_FIRE") &&
+        attacker->getParam(btl::PARAM_LEVEL) - target->getParam(btl::PARAM_LEVEL) >=
+            calcValue(target, "ACT_PASSIVE_INNER_FIRE", 1))
+        p -= calcValue(target, "ACT_PASSIVE_INNER_FIRE");
+    if (target->isPinch()) {
+        p -= calcValue(target, "ACT_PASSIVE_PINCH_HITTER");
+        p -= calcValue(target, "ACT_PASSIVE_PINCH_DAMAGE_REDUCE");
+    }
+    p -= calcValue(target, "ACT_AUTO_DAMAGE_REDUCE");
+    if (target->getRawParam(btl::PARAM_BREAK) > 0) p -= calcValue(target, "ACT_PASSIVE_SUPER_ARMOR");
+    p -= tacticsTable(target, "ACT_PASSIVE_TACTICS_DAMAGE_REDUCE", level);
+    if (target->getRawParam(btl::PARAM_BREAK) > 0 &&
+        target->getRawParam(btl::PARAM_BREAK) >= target->getParam(btl::PARAM_BREAK_MAX))
+        p -= calcValue(target, "ACT_PASSIVE_BREAK_HP_MAX_DAMAGE_REDUCE");
+    if (target->isParty()) {
+        const std::int32_t perCharge = calcValue(target, "ACT_PASSIVE_CORE_CHARGE_REDUCE_DAMAGE");
+        const std::int32_t charge = target->getNowCoreCharge();
+        if (charge > 0) p -= perCharge * charge;
+    }
+    if (request->rangeCode == 0) p -= calcValue(target, "ACT_PASSIVE_DAMAGE_REDUCE_SINGLE_RANGE");
+    if (target->getFlag(btl::STATE_HIT)) {
+        const std::int32_t v = calcValue(target, "ACT_PASSIVE_CRIT_DAMAGE_REDUCE_AP_PLUS");
+        if (v > 0) p -= v;
+    }
+    return p;
+}
+
+std::int32_t BtlDamageCalculator::calcKindPercent() const {
+    if (!attacker) return 0;
+    switch (request->kind) {
+        case BtlDamageData::KIND_SKILL: {
+            std::int32_t p = 0;
+            if (attacker->hasStatus(64)) p += attacker->getStatusValue(64);
+            if (request->id >= 0) p += attacker->getStatusValue(31);
+            if (attacker->getParam(btl::PARAM_HP) == attacker->getParam(btl::PARAM_MAX_HP))
+                p += calcValue(attacker, "ACT_PASSIVE_HP_MAX_DAMAGE_UP");
+            if (request->id >= 0 && owner) {
+                const std::int32_t add = SkillUtil::calcActValue(attacker->getSkill(request->id),
+                                                                 calcAct("ACT_CHAIN_DAMAGE_ADD"), 0);
+                const std::int32_t chain = owner->links().getChainCount(attacker);
+                if (add >= 1 && chain >= 1) p += add * chain;
+            }
+            return p;
+        }
+        case BtlDamageData::KIND_ITEM:
+            return calcValue(attacker, "ACT_PASSIVE_CHANGE_ITEM_POWER") + attacker->getStatusValue(30);
+        case BtlDamageData::KIND_SKILL_INDEX:
+            return calcValue(attacker, "ACT_PASSIVE_CORE_DRIVE_POWER_UP");
+        default:
+            return 0;
+    }
+}
+
+float BtlDamageCalculator::calcElementMultiplier(const BtlDamageEffect& e) const {
+    if (!attacker || !flag(e.kind, btl::ACTATTR_ELEMENT) || e.kind == calcAct("ACT_IGNORE_RESIST_DAMEGE"))
+        return 1.0f;
+    std::vector<std::int32_t> elements;
+    if (e.element1 != -1) elements.push_back(e.element1);
+    if (e.element0 != -1) elements.push_back(e.element0);
+    if (request->kind == BtlDamageData::KIND_SKILL) attacker->collectSkillAtts(request->id, elements);
+    float x = target->calcAttRate(elements);
+    if (calcHolds(attacker, "ACT_PASSIVE_WEAK_PLUS") && x >= 1.01f)
+        x += static_cast<float>(calcValue(attacker, "ACT_PASSIVE_WEAK_PLUS")) * x / 100.0f;
+    if (attacker->hasStatus(50)) x = std::max(1.0f, x);
+    return x;
+}
+
+float BtlDamageCalculator::calcElementRate(const BtlDamageEffect& e) const {
+    float r = 1.0f;
+    if (!attacker) return r;
+    if (e.element0 == -1) {
+        r += calcValue(attacker, "ACT_PASSIVE_UNATTRIBUTE_DAMEGE_UP") / 100.0f;
+        r -= calcValue(target, "ACT_PASSIVE_UNATTRIBUTE_DAMAGE_REDUCE") / 100.0f;
+    }
+    std::vector<std::int32_t> elements;
+    if (e.element1 != -1) elements.push_back(e.element1);
+    if (e.element0 != -1) elements.push_back(e.element0);
+    for (std::int32_t el : elements) {
+        if (el < 0 || el > 5) continue;
+        if (el <= 1) r += calcValue(attacker, "ACT_PASSIVE_ATT_MAIN_DAMAGE_UP") / 100.0f;
+        if (el >= 2) r += calcValue(attacker, "ACT_PASSIVE_ATT_SUB_DAMAGE_UP") / 100.0f;
+        r += calcValue(attacker, "ACT_PASSIVE_ATT_ALL_DAMAGE_UP") / 100.0f;
+        if (el == 1) r += target->getStatusValue(2) / 100.0f - attacker->getStatusValue(8) / 100.0f;
+        if (el == 0) r += target->getStatusValue(4) / 100.0f - attacker->getStatusValue(7) / 100.0f;
+        if (el >= 2) r += attacker->getStatusValue(33) / 100.0f;
+        r += elementRecord(attacker, "ACT_PASSIVE_ATT_DAMAGE_UP", el) / 100.0f;
+        r -= elementRecord(target, "ACT_PASSIVE_ATT_DAMAGE_REDUCE", el) / 100.0f;
+        if (el >= 2 && request->kind == BtlDamageData::KIND_ITEM)
+            r += calcValue(attacker, "ACT_PASSIVE_ITEM_SUB_DAMAGE_UP") / 100.0f;
+        if (attacker->isParty()) {
+            BtlCharaServices& svc = BtlCharaServices::get();
+            if (el == 3 || el == 5) r += svc.getSecretBaseEffValue(4) / 100.0f;
+            if (el == 2 || el == 4) r += svc.getSecretBaseEffValue(5) / 100.0f;
+        }
+    }
+    return r;
+}
