@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/core/Random.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -42,6 +44,7 @@ BtlChara::BtlChara(GameModeBattle* battle) : battle(battle), statusA(this), stat
     damageData = std::make_unique<BtlDamageData>();
     damageData->init(this);
     createEventExec();
+    actionMgr = new BtlCharaActionMgr(battle, this);
 }
 
 BtlChara::~BtlChara() {
@@ -59,6 +62,9 @@ BtlChara::~BtlChara() {
     }
     usedCounts.clear();
     damageData->release();
+    delete actionMgr;
+    actionMgr = nullptr;
+    actionList.reset();
     chara = nullptr;
     ownedChara.reset();
 }
@@ -85,8 +91,9 @@ bool BtlChara::update(float dt) {
     frameFlag = 0;
     motionTimer += dt;
     if (motionTimer > 60.0f) motionTimer = 0.0f;
-    // The action manager, field-point movement, idle check and face join
-    // here when those parts exist; the timers below run already.
+    // Field-point movement, idle check and face join here when those parts
+    // exist; the action manager and the timers below run already.
+    if (actionMgr) actionMgr->update(dt);
     isDispTimerRunning(dt);
     updateBreak(dt);
     advanceStatus(dt);
@@ -539,7 +546,10 @@ bool BtlChara::resetTurnFlags() {
 }
 
 void BtlChara::execNextAction(bool flag) {
-    (void)flag;  // the action list comes with the character actions
+    BtlCharaAction* action = actionList ? actionList->takeFront() : nullptr;
+    if (!action) return;
+    execAction(action, flag);
+    delete action;
 }
 
 // ============================================================ skills

@@ -23,6 +23,8 @@ class Chara;
 class GameModeBattle;
 class EventExecBtlChara;
 class BtlCharaActionMgr;
+class BtlCharaAction;
+class BtlCharaActionList;
 class BtlCharaFacialMgr;
 class BtlCharaFieldPointMove;
 class BtlDamageData;
@@ -519,6 +521,40 @@ public:
     bool isAttached() const { return attached != 0; }
     void setAttached(bool on) { attached = on ? 1 : 0; }
 
+    // ================= actions
+    // The action list (created on first use) and the action manager.
+    BtlCharaActionList& getActionList();
+    BtlCharaActionMgr* getActionMgr() const { return actionMgr; }
+    std::uint32_t getActionSerial() { return ++actionSerial; }
+    // Executes an action: references, turn record, the action itself, the
+    // actions left in the turn and the characters it reached.
+    void execAction(BtlCharaAction* action, bool flag);
+    bool execActionAt(std::int32_t index);
+    void execActionById(std::uint32_t id);
+    BtlCharaAction* getNextAction() const;
+    void popAction();
+    // Empties the action list, resets the action manager's charge and the
+    // actions left.
+    void clearActions();
+    // Empties the command queues of the character's executors and removes
+    // its children.
+    void clearEventQueues();
+    // Action-manager forwards.
+    void execAttackChain();
+    void execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
+                        BtlChara* partner);
+    std::int32_t getControlMode() const;
+    bool hasPendingCommand() const;
+    std::uint32_t getFirstQueuedSkill() const;
+    // The yaw from the model to the present target's model (or to the
+    // battle's reference point), in the y component; zero for effect
+    // actors, dummies and coinciding positions.
+    void getDirectionToTarget(float out[3]) const;
+    // Of the entries of the effect, the one with the largest power of the
+    // kind (0 or 1) as {act, attribute, min0, max0, min1, max1}; the first
+    // of equal maxima wins. {-1, -1, 0, 0, 0, 0} when there is none.
+    void calcRandAllActParamMax(std::int32_t out[6], std::int32_t effectId, std::int32_t which) const;
+
     // ================= parameters =================
     // The effective value: stored value plus its passive addition, clamped.
     std::int32_t getParam(std::int32_t index) const;
@@ -784,6 +820,8 @@ protected:
     BtlCharaActionMgr* actionMgr = nullptr;
     BtlCharaFacialMgr* facial = nullptr;
     BtlCharaFieldPointMove* fieldPointMove = nullptr;
+    std::unique_ptr<BtlCharaActionList> actionList;
+    std::uint32_t actionSerial = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.
     std::uint32_t residentEffects[18];

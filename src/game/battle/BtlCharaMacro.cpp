@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/data/GameDiag.h"
@@ -61,6 +62,10 @@ bool BtlChara::setMacroExecSet(const std::vector<std::uint32_t>& command, std::i
         return true;
     }
     switch (word) {
+        case 0x730000bdu:
+            // The action-end event behind a performance reached the character.
+            if (actionMgr) actionMgr->onActionEnd();
+            break;
         case 0x730000beu: {
             const std::int32_t n = readMacroInt(command, cursor);
             spawnChild(-1, false, n, true);
@@ -96,9 +101,8 @@ bool BtlChara::setMacroExecSet(const std::vector<std::uint32_t>& command, std::i
             break;
         }
         default:
-            // The action-manager states behind 0x730000bc, 0x730000bd and
-            // 0x73000100 are the action manager's; without one they change
-            // nothing.
+            // The action-manager states behind 0x730000bc and 0x73000100
+            // change nothing yet.
             break;
     }
     return true;

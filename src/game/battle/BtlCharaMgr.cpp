@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
@@ -246,6 +247,7 @@ void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {
 
 bool BtlCharaMgr::animate(float dt) {
     flushRemoveRequests();
+    BtlCharaActionMgr::clearPerformanceStarted();
     claim_ = 0;
     jobManager_->execute(dt);
     return true;

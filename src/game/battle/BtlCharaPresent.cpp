@@ -5,6 +5,7 @@
 
 #include "engine/math/Vector.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
@@ -212,4 +213,5 @@ void BtlChara::forgetChara(const BtlChara* gone) {
     std::erase_if(givenStatuses, [gone](const GivenStatus& g) { return g.receiver == gone; });
     std::erase_if(healRecords, [gone](const HealRecord& h) { return h.receiver == gone; });
     std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
+    if (actionMgr) actionMgr->forgetChara(gone);
 }

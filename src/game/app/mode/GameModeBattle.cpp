@@ -6,6 +6,7 @@
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/battle/BtlXml.h"
 
 namespace {
@@ -63,6 +64,7 @@ GameModeBattle::GameModeBattle() {
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
     services_ = std::make_unique<BattleServices>(*charaMgr_);
     previousServices_ = BtlCharaServices::install(services_.get());
+    targetMgr_ = std::make_unique<BtlTargetMgr>(this);
 }
 
 GameModeBattle::~GameModeBattle() {

@@ -14,6 +14,7 @@ class BtlInit;
 class BtlChara;
 class BtlCharaMgr;
 class BtlCharaServices;
+class BtlTargetMgr;
 
 class GameModeBattle {
 public:
@@ -52,6 +53,7 @@ public:
     bool animate(float dt);
 
     BtlCharaMgr* getCharaMgr() const { return charaMgr_.get(); }
+    BtlTargetMgr* getTargetMgr() const { return targetMgr_.get(); }
     const Global& getGlobal() const { return global_; }
     Global& global() { return global_; }
     std::int32_t getFieldValue() const { return fieldValue_; }
@@ -108,6 +110,7 @@ public:
 private:
     std::unique_ptr<BtlCharaMgr> charaMgr_;
     std::unique_ptr<BtlCharaServices> services_;
+    std::unique_ptr<BtlTargetMgr> targetMgr_;
     BtlCharaServices* previousServices_ = nullptr;
     BtlInit* btlInit_ = nullptr;
     Global global_;

@@ -585,7 +585,17 @@ IGameMode* GameModeManager::findEventMacroTarget(const EventCommand& command) {
     return found;
 }
 
-void GameModeManager::updateUntilEventsDone(float dt) { runPumpUntilDone(dt); }
+bool GameModeManager::updateUntilEventsDone(float dt) {
+    for (int pass = 0; pass < kMaxEventPumpPasses; ++pass) {
+        if (!eventManager_->isEventExec()) return true;
+        eventMacroUpdate(dt);
+        eventManager_->update(dt);
+    }
+    if (!eventManager_->isEventExec()) return true;
+    vexa::DebugPrint("GameModeManager::updateUntilEventsDone: %u events still running after %d passes\n",
+                     eventManager_->getEventCount(), kMaxEventPumpPasses);
+    return false;
+}
 
 void GameModeManager::eventMacroStep(float dt) {
     eventMacroUpdate(dt);

@@ -95,7 +95,11 @@ public:
     IGameMode* findEventMacroTarget(const EventCommand& command);
     // The first running mode of a type on a layer (all layers for 3 and up).
     IGameMode* findMode(uint32_t type, uint32_t layer) const { return findGameMode(type, layer); }
-    void updateUntilEventsDone(float dt);
+    // Runs the executors and the event list until no event is left, at most
+    // kMaxEventPumpPasses passes: a timed wait pumped at frame time 0 never
+    // elapses, so an event still running then is reported and left to the
+    // following frames. True when every event ended.
+    bool updateUntilEventsDone(float dt);
     void eventMacroStep(float dt);
     void eventStart();
     void eventEnd();

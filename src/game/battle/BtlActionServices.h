@@ -1,0 +1,155 @@
+// What the action flow of a battle character asks of the battle's other
+// managers: the turn order (locks, turn ends, charges), the command input,
+// the camera and HUD, the action orders, action points, field points and the
+// skill chain. The battle installs one object for its lifetime; without one
+// every request gets the neutral answer below (nothing locked, nothing busy,
+// nothing queued), so the action manager runs alone. Tests derive from it
+// and record what they need.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class BtlChara;
+
+class BtlActionServices {
+public:
+    virtual ~BtlActionServices() = default;
+
+    // The installed services, or a neutral object when none is installed.
+    static BtlActionServices& get();
+    // Null removes the installed object. Returns the previous one.
+    static BtlActionServices* install(BtlActionServices* services);
+
+    // ---- turn order
+    virtual void lockTurn(std::int32_t serial, std::int32_t lockKind) {
+        (void)serial;
+        (void)lockKind;
+    }
+    virtual void unlockTurn(std::int32_t serial) { (void)serial; }
+    virtual void unlockCharaTurn(BtlChara* chara) { (void)chara; }
+    virtual void unlockAll() {}
+    // The command's turn entry ends: the character gets its next wait.
+    virtual void endTurn(BtlChara* chara, std::int32_t serial, float wait, std::int32_t skill, bool add) {
+        (void)chara;
+        (void)serial;
+        (void)wait;
+        (void)skill;
+        (void)add;
+    }
+    virtual void clearCharge(std::int32_t serial) { (void)serial; }
+    // The entry counts down the charge (wait clamped to 0..750 by the order).
+    virtual void setChargeWait(std::int32_t serial, float wait) {
+        (void)serial;
+        (void)wait;
+    }
+    virtual bool isTimeCardSerial(std::int32_t serial) {
+        (void)serial;
+        return false;
+    }
+    virtual std::int32_t getTurnSerial(BtlChara* chara) {
+        (void)chara;
+        return -1;
+    }
+    virtual float getTurnWait(BtlChara* chara) {
+        (void)chara;
+        return 0.0f;
+    }
+    virtual void advanceTurnWait(BtlChara* chara, float amount) {
+        (void)chara;
+        (void)amount;
+    }
+    // A follow-up time card of a skill or item enters the order.
+    virtual void addTimeCard(BtlChara* actor, std::int32_t skillSlot, std::int32_t targetId) {
+        (void)actor;
+        (void)skillSlot;
+        (void)targetId;
+    }
+
+    // An escape was tried (the battle's escape count; a success ends the
+    // battle as an escape).
+    virtual void onEscape(BtlChara* chara, bool success) {
+        (void)chara;
+        (void)success;
+    }
+
+    // ---- command input
+    virtual bool isCommandPaused() { return false; }
+    virtual void setInputActive(bool on) { (void)on; }
+    virtual void setInputActiveKeepMode(bool on) { (void)on; }
+    // State flag 19 of every party character but `except`.
+    virtual void setPartyAnimate(BtlChara* except, bool on) {
+        (void)except;
+        (void)on;
+    }
+    virtual void setSuspend(bool on) { (void)on; }
+
+    // ---- battle state, sound, camera, HUD
+    virtual bool isBattleFinished() { return false; }
+    virtual bool hasBossEntry() { return false; }
+    virtual void stopActionSounds() {}
+    virtual void clearCameraQueue() {}
+    virtual void setEnterCutin(BtlChara* chara) { (void)chara; }
+    virtual bool isCutinEnded() { return true; }
+    virtual void showDirectionAndMap(bool show) { (void)show; }
+    virtual void cameraOwnerOnly(bool on) { (void)on; }
+
+    // ---- action orders and action points
+    virtual bool hasOrderSkillQueued() { return false; }
+    virtual void onActionOrder(BtlChara* chara, std::uint32_t kind, std::uint32_t id) {
+        (void)chara;
+        (void)kind;
+        (void)id;
+    }
+    virtual void spendActionPoints(std::int32_t points) { (void)points; }
+    virtual void addActionPoints(std::int32_t points) { (void)points; }
+    virtual std::int32_t getActionPoints() { return 0; }
+
+    // ---- field points
+    // The area 0..5 a character stands in; -1 without one.
+    virtual std::int32_t getAreaOf(const BtlChara* chara) {
+        (void)chara;
+        return -1;
+    }
+    // The time-stop stand of a side (0 actor side, 1 target side).
+    virtual bool getTimeStopActionPos(std::int32_t side, std::int32_t index, std::int32_t count, float pos[3],
+                                      float rot[3]) {
+        (void)side;
+        (void)index;
+        (void)count;
+        (void)pos;
+        (void)rot;
+        return false;
+    }
+
+    // ---- skill chain of a character
+    virtual std::int32_t getChainCount(const BtlChara* chara) {
+        (void)chara;
+        return 0;
+    }
+    virtual bool isChainExec(const BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
+    virtual void resetChain(BtlChara* chara) { (void)chara; }
+
+    // ---- damage side memories
+    // The battle id of the character that last damaged `chara`; -1 none.
+    virtual std::int32_t getLastAttackerId(const BtlChara* chara) {
+        (void)chara;
+        return -1;
+    }
+
+    // ---- effects of the battle's effect manager
+    virtual std::uint32_t playEffect(std::int32_t effectId, const float pos[3], const float rot[3]) {
+        (void)effectId;
+        (void)pos;
+        (void)rot;
+        return 0xFFFFFFFFu;
+    }
+    virtual void stopEffect(std::uint32_t handle) { (void)handle; }
+    virtual void moveEffect(std::uint32_t handle, const float pos[3]) {
+        (void)handle;
+        (void)pos;
+    }
+};

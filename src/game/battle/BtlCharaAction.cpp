@@ -1,0 +1,453 @@
+#include "game/battle/BtlCharaAction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/app/mode/GameModeBattle.h"
+#include "game/app/mode/GameModeManager.h"
+#include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDamageData.h"
+#include "game/battle/BtlDamageRequest.h"
+#include "game/battle/BtlExecMacro.h"
+#include "game/battle/BtlTargetMgr.h"
+#include "game/battle/SkillUtil.h"
+#include "game/data/GameDiag.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemXml.h"
+#include "engine/core/Random.h"
+#include "game/data/battle/SkillXml.h"
+
+namespace {
+
+constexpr std::int32_t kActionRefTarget = 10001;
+constexpr std::int32_t kRefLimit = 10003;
+
+BtlCharaServices& charaServices() { return BtlCharaServices::get(); }
+BtlActionServices& actionServices() { return BtlActionServices::get(); }
+
+}  // namespace
+
+// ============================================================ analyzer
+
+void BtlEventAnalyzer::observe(const EventCommand& command) {
+    if (command.size() >= 3 && command[0] == kHitMarker && (command[2] & ~4u) == 0) ++count_;
+}
+
+void* BtlEventAnalyzer::getCharaByRef(std::int32_t ref) const {
+    (void)battle_;
+    if (ref >= kRefLimit) return nullptr;
+    BtlChara* c = charaServices().getBCByRefId(ref);
+    return c ? static_cast<void*>(c->getChara()) : nullptr;
+}
+
+// ============================================================ base
+
+BtlCharaAction::BtlCharaAction(BtlChara* chara_, std::int32_t kind_, void* command_, std::uint32_t actionId_)
+    : chara(chara_), battle(chara_ ? chara_->getBattle() : nullptr), kind(kind_), command(command_),
+      actionId(actionId_) {}
+
+std::int32_t BtlCharaAction::getAttackStyle() const {
+    if (getRange() > 6) gamediag::assertion("BtlCharaAction", 98, "BtlCharaAction::getAttackStyle");
+    return 0;
+}
+
+std::int32_t BtlCharaAction::speedBonus(const BtlChara* c) {
+    if (!c) return 0;
+    std::int32_t bonus = 0;
+    if (c->hasStatus(4)) bonus -= c->getStatusValue(4);
+    if (c->hasEffect(355)) bonus += c->getEffectValue(355, 0);
+    if (c->hasStatus(23)) bonus += c->getStatusValue(23);
+    if (c->hasEffect(195)) bonus += c->getEffectValue(195, 0);
+    if (c->hasEffect(522)) {
+        const std::int32_t maxHp = c->getParam(btl::PARAM_MAX_HP);
+        if (maxHp > 0) {
+            const float product = float(c->getParam(btl::PARAM_HP)) / float(maxHp) * float(c->getEffectValue(522, 0));
+            if (product > 0.0f) bonus += std::int32_t(std::floor(product + 0.5f));
+        }
+    }
+    return bonus;
+}
+
+std::int32_t BtlCharaAction::skillWaitReduction(const BtlChara* c, std::int32_t skill, std::int32_t tacticsLevel) {
+    if (!c) return 0;
+    std::int32_t r = speedBonus(c);
+    const std::int32_t speed = c->getParam(btl::PARAM_SPD);
+    if (speed >= 1) r += std::min(50, speed / 5);
+    r += std::min(50, c->getParam(19));
+    if (tacticsLevel >= 4) r += 10;
+    const std::int32_t e = SkillUtil::sumActValue(skill, 481, 0);
+    if (e >= 1) {
+        std::int32_t spirit = 0;
+        for (std::int32_t id = 52; id <= 56; ++id)
+            if (c->getStatusA().has(id)) spirit = id - 51;
+        if (spirit >= 1) r += e * spirit;
+    }
+    return std::clamp(r, 0, btl::kReductionMax);
+}
+
+std::int32_t BtlCharaAction::itemWaitReduction(const BtlChara* c, std::int32_t tacticsLevel) {
+    if (!c) return 0;
+    std::int32_t r = speedBonus(c);
+    if (c->hasEffect(156)) r += c->getEffectValue(156, 0);
+    if (tacticsLevel >= 4) r += 10;
+    return std::clamp(r, 0, btl::kReductionMax);
+}
+
+float BtlCharaAction::clampWait(float wait) { return std::clamp(wait, btl::kWaitMin, btl::kWaitMax); }
+
+std::int32_t BtlCharaAction::targetClassOf(std::int32_t type) {
+    switch (type) {
+        case 1:
+        case 3:
+            return 2;
+        case 2:
+            return 1;
+        case 4:
+            return 3;
+        case 5:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+BtlTargetMgr* BtlCharaAction::targetMgr() const { return battle ? battle->getTargetMgr() : nullptr; }
+
+bool BtlCharaAction::resolveTargets(bool selfOnly) {
+    targets_.clear();
+    std::int32_t targetClass = 0;
+    std::int32_t reviveKind = 0;
+    getTargetType(&targetClass, &reviveKind);
+    // The self-only flag travels with the damage request; the reach is the
+    // target manager's.
+    (void)selfOnly;
+    if (BtlTargetMgr* mgr = targetMgr()) {
+        mgr->getTargetCharaListByScope(targets_, chara, targetId, getRange(), targetClass, reviveKind, reviveKind == 2);
+    }
+    BtlChara* first = targets_.empty() ? nullptr : targets_.front();
+    // With nobody in reach the action executes nobody.
+    targetId = first ? first->getBtlId() : -1;
+    charaServices().setRefChara(kActionRefTarget, first);
+    return first != nullptr;
+}
+
+BtlEventAnalyzer* BtlCharaAction::registerAnalyzer() {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes) return nullptr;
+    auto* analyzer = new BtlEventAnalyzer(battle);
+    modes->getEventManager()->setObserver(analyzer);
+    return analyzer;
+}
+
+// ============================================================ skill
+
+BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* c, std::int32_t kind_, std::int32_t slot, void* command_,
+                                         std::uint32_t actionId_)
+    : BtlCharaAction(c, kind_, command_, actionId_), skillSlot(slot), skillId(c ? c->getSkill(slot) : -1),
+      activeSkillSlot(slot), activeSkillId(skillId) {}
+
+float BtlCharaActionSkill::getWait() const {
+    if (!chara) return btl::kWaitMin;
+    std::int32_t base = chara->getSkillWt(activeSkillSlot);
+    if (base <= 0) base = SkillUtil::getWt(activeSkillId);
+    if (chara->hasEffect(530)) {
+        const std::int32_t v = chara->getEffectValue(530, 1);
+        if (v > 0) base += v;
+    }
+    const std::int32_t r = skillWaitReduction(chara, activeSkillId, tacticsLevel);
+    float wait = float(base);
+    if (r != 0) wait = float((100 - r) * base / 100);
+    return clampWait(wait);
+}
+
+void BtlCharaActionSkill::getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const {
+    if (targetClass) *targetClass = targetClassOf(SkillUtil::getTargetType(activeSkillId));
+    if (reviveKind) *reviveKind = BtlTargetMgr::getTgtLifeSkill(activeSkillId, tacticsLevel);
+}
+
+std::int32_t BtlCharaActionSkill::getRange() const { return SkillUtil::getRange(activeSkillId); }
+
+void BtlCharaActionSkill::getAttList(std::vector<std::int32_t>& out) const {
+    if (chara) chara->collectSkillAtts(activeSkillSlot, out);
+}
+
+std::int32_t BtlCharaActionSkill::getBreak() const { return SkillUtil::getBreak(activeSkillId); }
+std::int32_t BtlCharaActionSkill::getKnockback() const { return SkillUtil::getKnockback(activeSkillId); }
+
+float BtlCharaActionSkill::getAddCc() const {
+    const float base = SkillUtil::getAddCc(activeSkillId);
+    const std::int32_t step = actionServices().getChainCount(chara);
+    return base * (1.0f + float(step) * 25.0f / 100.0f);
+}
+
+bool BtlCharaActionSkill::isSelfOnly() const {
+    std::int32_t targetClass = 0;
+    std::int32_t reviveKind = 0;
+    getTargetType(&targetClass, &reviveKind);
+    return targetClass == 0 && reviveKind == 0;
+}
+
+std::vector<std::int32_t> BtlCharaActionSkill::getMultiTime(const EffectValueRange& act) {
+    std::vector<std::int32_t> pool;
+    for (std::int32_t id = act.min0; id <= act.max0; ++id) pool.push_back(id);
+    const std::int32_t n = randRange(act.min1, act.max1);
+    if (n < 1) return pool;
+    std::vector<std::int32_t> drawn;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (pool.empty()) {
+            gamediag::assertion("BtlCharaActionSkill", 648, "BtlCharaActionSkill::getMultiTime");
+            break;
+        }
+        const std::size_t at = std::size_t(std::rand()) % pool.size();
+        drawn.push_back(pool[at]);
+        pool.erase(pool.begin() + std::ptrdiff_t(at));
+    }
+    return drawn;
+}
+
+void BtlCharaActionSkill::addFollowUps() {
+    const std::int32_t side = chara->getBtlCharaType();
+    bool added = false;
+    auto add = [&](std::int32_t id, std::int32_t slot) {
+        if (!SkillUtil::findSkillTimeCard(id, side)) return;
+        actionServices().addTimeCard(chara, slot, targetId);
+        added = true;
+    };
+    std::vector<EffectValueRange> acts;
+    SkillUtil::collectActs(activeSkillId, 173, acts);
+    if (acts.empty()) add(activeSkillId, skillSlot);
+    for (const EffectValueRange& act : acts)
+        for (std::int32_t id : getMultiTime(act)) add(id, chara->findSkillSlot(id));
+    if (added && chara->hasEffect(302)) {
+        const std::int32_t heal =
+            std::int32_t(std::int64_t(chara->getEffectValue(302, 0)) * chara->getParam(btl::PARAM_MAX_HP) / 100);
+        chara->addHp(heal);
+    }
+}
+
+void BtlCharaActionSkill::execMacro() {
+    if (!chara) return;
+    if (SkillUtil::isCommon(activeSkillId)) {
+        gamediag::assertion("BtlCharaActionSkill", 566, "BtlCharaActionSkill::execMacro");
+        return;
+    }
+    const std::int32_t type = chara->getBtlCharaType();
+    std::string path;
+    if (fixMacroFile && *fixMacroFile) {
+        path = fixMacroFile;
+    } else if (type == 0) {
+        const char* macro = SkillUtil::getMacro(activeSkillId);
+        if (macro && *macro) path = macro;
+    } else {
+        const char* macro = SkillUtil::getMacro(activeSkillId);
+        if (macro && *macro) path = macro;
+    }
+    if (path.empty()) path = BtlExecMacro::numberedPath(BtlExecMacro::getPerformerTag(type, chara->getCharaIndex()),
+                                                       activeSkillSlot);
+    if (!BtlExecMacro::checkEventFile(path.c_str()))
+        path = BtlExecMacro::checkEventFile(BtlExecMacro::kMarkerFile) ? BtlExecMacro::kMarkerFile
+                                                                         : BtlExecMacro::kTestFile;
+    if (GameModeManager* modes = GameModeManager::getActive())
+        modes->getEventManager()->pushEventFile(-1, path.c_str(), EventManager::kStartBack);
+}
+
+void BtlCharaActionSkill::exec() {
+    if (!chara) return;
+    BtlTargetMgr* mgr = targetMgr();
+    if (chara->isParty() && mgr) mgr->lastPartyActor = chara->getBtlId();
+    const bool self = isSelfOnly();
+    resolveTargets(self);
+    if (chara->isMonster() && mgr && !targets_.empty() && targets_.front()->isParty() && targets_.front()->isAlive())
+        mgr->lastMonsterSkillTarget = targets_.front()->getBtlId();
+    BtlEventAnalyzer* analyzer = registerAnalyzer();
+
+    BtlDamageData& record = chara->getDamageData();
+    record.set(0, activeSkillSlot, chara->getBtlId(), targetId, targetArea, 1, tacticsLevel);
+    record.addTarget(targets_);
+    record.setHitValues(0, 1.0f);
+    BtlDamageRequest request;
+    request.record = &record;
+    request.actor = chara;
+    request.useKind = kind;
+    request.breakValue = getBreak();
+    request.knockback = getKnockback();
+    request.waitTime = getWait();
+    request.ccGain = getAddCc();
+    request.selfOnly = self;
+    request.attackStyle = getAttackStyle();
+    BtlHitExecutor::get().setData(request);
+
+    if (SkillUtil::isCommon(activeSkillId)) {
+        // A common skill's effect half: its own performance file.
+        addFollowUps();
+        BtlExecMacro::commonSkillEffOnly(chara, activeSkillId);
+    } else if (delay < 1) {
+        addFollowUps();
+        execMacro();
+    }
+    if (analyzer) record.totalHits = analyzer->getCount();
+    BtlExecMacro::waitEvents();
+}
+
+// ============================================================ item
+
+BtlCharaActionItem::BtlCharaActionItem(BtlChara* c, std::int32_t slot, void* command_, std::uint32_t actionId_)
+    : BtlCharaAction(c, 1, command_, actionId_), itemSlot(std::uint32_t(slot)) {}
+
+float BtlCharaActionItem::getWait() const {
+    const ITEM_USE_DATA* use = coreIndex < 0 ? ItemXml::getUseData(std::int32_t(itemId)) : nullptr;
+    if (!use) {
+        gamediag::assertion("BtlCharaActionItem", 367, "BtlCharaActionItem::getWaitDirect");
+        return 200.0f;
+    }
+    const std::int32_t base = use->WtCost;
+    const std::int32_t r = itemWaitReduction(chara, tacticsLevel);
+    float wait = float(base);
+    if (r != 0) wait = float((100 - r) * base / 100);
+    return clampWait(wait);
+}
+
+void BtlCharaActionItem::getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const {
+    const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
+    if (targetClass) *targetClass = targetClassOf(use ? std::int32_t(use->TargetType) : 0);
+    if (reviveKind) *reviveKind = 0;
+}
+
+std::int32_t BtlCharaActionItem::getRange() const {
+    const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
+    return use ? std::int32_t(use->EffRange) : -1;
+}
+
+std::int32_t BtlCharaActionItem::getBreak() const {
+    const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
+    return use ? use->Stun : 0;
+}
+
+bool BtlCharaActionItem::isSelfOnly() const {
+    std::int32_t targetClass = 0;
+    std::int32_t reviveKind = 0;
+    getTargetType(&targetClass, &reviveKind);
+    return !itemRush && targetClass == 0 && reviveKind == 0 && getRange() < 0;
+}
+
+void BtlCharaActionItem::exec() {
+    if (!chara) return;
+    resolveTargets(false);
+    BtlEventAnalyzer* analyzer = registerAnalyzer();
+    BtlDamageData& record = chara->getDamageData();
+    record.set(1, -1, chara->getBtlId(), targetId, targetArea, analyzer ? analyzer->getCount() : 0, tacticsLevel);
+    record.addTarget(targets_);
+    record.setHitValues(0, 1.0f);
+    BtlDamageRequest request;
+    request.record = &record;
+    request.actor = chara;
+    request.useKind = kind;
+    request.itemId = std::int32_t(itemId);
+    request.breakValue = getBreak();
+    request.waitTime = getWait();
+    request.selfOnly = isSelfOnly();
+    request.coreSlot = std::int32_t(coreSlotSelect);
+    request.attackStyle = getAttackStyle();
+    BtlHitExecutor::get().setData(request);
+    BtlExecMacro::waitEvents();
+    coreIndex = -1;
+}
+
+// ============================================================ guard, wait, escape
+
+void BtlCharaActionGuard::exec() { BtlExecMacro::numbered(chara, BtlExecMacro::NUM_GUARD); }
+
+void BtlCharaActionWait::exec() {
+    if (!doPose || !chara) return;
+    // Guarding until the flags are cleared: hits are cut on the guard base.
+    chara->setFlag(btl::STATE_GUARD, true);
+    chara->setFlag(btl::STATE_GUARD_WINDOW, true);
+    if (chara->isAlive()) BtlExecMacro::numbered(chara, BtlExecMacro::NUM_WAIT);
+}
+
+void BtlCharaActionEscape::exec() {
+    if (escapeMode == 1) BtlExecMacro::numbered(chara, BtlExecMacro::NUM_ESCAPE);
+    actionServices().onEscape(chara, escapeMode == 1);
+}
+
+// ============================================================ list
+
+BtlCharaActionList::~BtlCharaActionList() { clear(); }
+
+void BtlCharaActionList::initialize(BtlChara* owner) {
+    if (owner_) gamediag::assertion("BtlCharaActionList", 37, "BtlCharaActionList::initialize \n");
+    owner_ = owner;
+}
+
+BtlCharaAction* BtlCharaActionList::createAction(std::int32_t kind, std::int32_t argument, void* command,
+                                                 std::uint32_t actionId) {
+    switch (kind) {
+        case 0:
+        case 2:
+        case 3:
+            return new BtlCharaActionSkill(owner_, kind, argument, command, actionId);
+        case 1:
+            return new BtlCharaActionItem(owner_, argument, command, actionId);
+        case 5:
+            return new BtlCharaActionGuard(owner_, command, actionId);
+        case 7:
+            return new BtlCharaActionMove(owner_, argument, command, actionId);
+        case 8:
+            return new BtlCharaActionEscape(owner_, argument, command, actionId);
+        case 9:
+            return new BtlCharaActionWait(owner_, argument != 0, command, actionId);
+        case 4:
+        case 6:
+            // Core drives and party changes bring their own actions.
+            return nullptr;
+        default:
+            gamediag::assertion("BtlCharaActionList", 135, "BtlCharaActionList::createAction");
+            return nullptr;
+    }
+}
+
+BtlCharaAction* BtlCharaActionList::add(std::int32_t kind, std::int32_t argument, std::int32_t delay, void* command,
+                                        std::uint32_t actionId) {
+    BtlCharaAction* action = createAction(kind, argument, command, actionId);
+    if (!action) return nullptr;
+    action->delay = delay;
+    action->kind = kind;
+    actions_.insert(actions_.begin(), action);
+    return action;
+}
+
+BtlCharaAction* BtlCharaActionList::find(std::uint32_t actionId) const {
+    for (BtlCharaAction* a : actions_)
+        if (a->actionId == actionId) return a;
+    return nullptr;
+}
+
+BtlCharaAction* BtlCharaActionList::findReady(std::int32_t kind) const {
+    for (BtlCharaAction* a : actions_)
+        if (a->kind == kind && a->delay < 1) return a;
+    return nullptr;
+}
+
+BtlCharaAction* BtlCharaActionList::takeAt(std::size_t index) {
+    if (index >= actions_.size()) return nullptr;
+    BtlCharaAction* a = actions_[index];
+    actions_.erase(actions_.begin() + std::ptrdiff_t(index));
+    return a;
+}
+
+void BtlCharaActionList::popFront() { delete takeFront(); }
+
+void BtlCharaActionList::remove(BtlCharaAction* action) {
+    auto it = std::find(actions_.begin(), actions_.end(), action);
+    if (it == actions_.end()) return;
+    actions_.erase(it);
+    delete action;
+}
+
+void BtlCharaActionList::clear() {
+    for (BtlCharaAction* a : actions_) delete a;
+    actions_.clear();
+}

@@ -1,0 +1,223 @@
+// The actions of a battle character: what it has been commanded to do
+// (skill, item, guard, move, escape, wait). An action knows its wait on the
+// timeline, what it targets and how far it reaches; executed, it resolves
+// its targets, fills the character's damage request and hands it to the
+// damage side, and starts its performance. The character's action list owns
+// them, newest first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/event/EventManager.h"
+
+class BtlChara;
+class BtlTargetMgr;
+struct EffectValueRange;
+class GameModeBattle;
+
+namespace btl {
+
+constexpr float kWaitMin = 50.0f;
+constexpr float kWaitMax = 750.0f;
+constexpr std::int32_t kReductionMax = 75;
+
+}  // namespace btl
+
+// Counts the hits of a performance while its sequences are queued: a hit
+// marker command whose third word has no bit but bit 2 set is one hit. The
+// event manager owns it once installed.
+class BtlEventAnalyzer : public EventCommandObserver {
+public:
+    static constexpr std::uint32_t kHitMarker = 0x730000AAu;
+
+    explicit BtlEventAnalyzer(GameModeBattle* battle) : battle_(battle) {}
+    void observe(const EventCommand& command) override;
+    // The game character of a battle reference below 10003; null otherwise.
+    void* getCharaByRef(std::int32_t ref) const;
+    std::int32_t getCount() const { return count_; }
+
+private:
+    GameModeBattle* battle_;
+    std::int32_t count_ = 0;
+};
+
+class BtlCharaAction {
+public:
+    BtlCharaAction(BtlChara* chara, std::int32_t kind, void* command, std::uint32_t actionId);
+    virtual ~BtlCharaAction() = default;
+    BtlCharaAction(const BtlCharaAction&) = delete;
+    BtlCharaAction& operator=(const BtlCharaAction&) = delete;
+
+    virtual void exec() {}
+    virtual float getWait() const { return 0.0f; }
+    virtual std::int32_t getActionType() const = 0;
+    virtual void getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const {
+        if (targetClass) *targetClass = 2;
+        if (reviveKind) *reviveKind = 0;
+    }
+    virtual std::int32_t getRange() const { return 0; }
+    virtual std::int32_t getId() const { return 0; }
+    virtual void getAttList(std::vector<std::int32_t>& out) const { (void)out; }
+    virtual std::int32_t getBreak() const { return 0; }
+    virtual std::int32_t getKnockback() const { return 0; }
+    virtual float getAddCc() const { return 0.0f; }
+    virtual bool isSelfOnly() const { return false; }
+
+    // Answers 0; a range above 6 is reported.
+    std::int32_t getAttackStyle() const;
+    // The characters the last target resolution reached.
+    const std::vector<BtlChara*>& getTargets() const { return targets_; }
+    void collectTargets(std::vector<BtlChara*>& out) const { out.insert(out.end(), targets_.begin(), targets_.end()); }
+
+    BtlChara* chara;
+    GameModeBattle* battle;
+    std::int32_t targetId = -1;
+    std::int32_t kind;
+    void* command;
+    std::uint32_t actionId;
+    std::int32_t delay = 0;
+    std::int32_t targetArea = -1;
+    std::int32_t tacticsLevel = 1;
+    // The set-up's fixed performance file (the plain attack's step), if any.
+    const char* fixMacroFile = nullptr;
+    bool timeCard = false;
+
+    // ---- shared rules
+    // The speed bonus of a character from its statuses and passives.
+    static std::int32_t speedBonus(const BtlChara* c);
+    static std::int32_t skillWaitReduction(const BtlChara* c, std::int32_t skill, std::int32_t tacticsLevel);
+    static std::int32_t itemWaitReduction(const BtlChara* c, std::int32_t tacticsLevel);
+    static float clampWait(float wait);
+    static std::int32_t targetClassOf(std::int32_t targetType);
+
+protected:
+    // Resolves the targets through the battle's target manager: the first
+    // becomes the target and reference 10001. False when none was found.
+    bool resolveTargets(bool selfOnly);
+    // Installs a hit counter on the active event manager; null without one.
+    BtlEventAnalyzer* registerAnalyzer();
+    BtlTargetMgr* targetMgr() const;
+
+    std::vector<BtlChara*> targets_;
+};
+
+class BtlCharaActionSkill : public BtlCharaAction {
+public:
+    BtlCharaActionSkill(BtlChara* chara, std::int32_t kind, std::int32_t slot, void* command, std::uint32_t actionId);
+    void exec() override;
+    float getWait() const override;
+    std::int32_t getActionType() const override { return 2; }
+    void getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const override;
+    std::int32_t getRange() const override;
+    std::int32_t getId() const override { return activeSkillSlot; }
+    void getAttList(std::vector<std::int32_t>& out) const override;
+    std::int32_t getBreak() const override;
+    std::int32_t getKnockback() const override;
+    float getAddCc() const override;
+    bool isSelfOnly() const override;
+    // Starts the performance (not waited for).
+    void execMacro();
+    // The follow-up time cards of the skill enter the turn order.
+    void addFollowUps();
+    // The ids a multi-time-card act draws.
+    static std::vector<std::int32_t> getMultiTime(const EffectValueRange& act);
+
+    std::int32_t skillSlot;
+    std::int32_t skillId;
+    std::int32_t activeSkillSlot;
+    std::int32_t activeSkillId;
+};
+
+class BtlCharaActionItem : public BtlCharaAction {
+public:
+    BtlCharaActionItem(BtlChara* chara, std::int32_t slot, void* command, std::uint32_t actionId);
+    void exec() override;
+    float getWait() const override;
+    std::int32_t getActionType() const override { return 1; }
+    void getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const override;
+    std::int32_t getRange() const override;
+    std::int32_t getId() const override { return std::int32_t(itemSlot); }
+    std::int32_t getBreak() const override;
+    bool isSelfOnly() const override;
+
+    std::uint32_t itemSlot;
+    std::uint32_t itemId = 0;  // the item tag in use
+    std::int32_t coreIndex = -1;
+    std::uint32_t coreSlotSelect = 0xFFFFFFFFu;
+    std::uint8_t itemRush = 0;
+};
+
+class BtlCharaActionGuard : public BtlCharaAction {
+public:
+    BtlCharaActionGuard(BtlChara* chara, void* command, std::uint32_t actionId)
+        : BtlCharaAction(chara, 5, command, actionId) {}
+    void exec() override;
+    float getWait() const override { return 250.0f; }
+    std::int32_t getActionType() const override { return 5; }
+};
+
+class BtlCharaActionMove : public BtlCharaAction {
+public:
+    BtlCharaActionMove(BtlChara* chara, std::int32_t point, void* command, std::uint32_t actionId)
+        : BtlCharaAction(chara, 7, command, actionId), destinationPoint(point) {}
+    // Field-point moves come with the field-point manager.
+    void exec() override {}
+    float getWait() const override { return 300.0f; }
+    std::int32_t getActionType() const override { return 7; }
+    std::int32_t destinationPoint;
+};
+
+class BtlCharaActionEscape : public BtlCharaAction {
+public:
+    BtlCharaActionEscape(BtlChara* chara, std::int32_t mode, void* command, std::uint32_t actionId)
+        : BtlCharaAction(chara, 8, command, actionId), escapeMode(mode) {}
+    void exec() override;
+    float getWait() const override { return 200.0f; }
+    std::int32_t getActionType() const override { return 8; }
+    std::int32_t getId() const override { return escapeMode; }
+    std::int32_t escapeMode;
+};
+
+class BtlCharaActionWait : public BtlCharaAction {
+public:
+    BtlCharaActionWait(BtlChara* chara, bool doPose, void* command, std::uint32_t actionId)
+        : BtlCharaAction(chara, 9, command, actionId), doPose(doPose ? 1 : 0) {}
+    void exec() override;
+    float getWait() const override { return wait; }
+    std::int32_t getActionType() const override { return 9; }
+    void getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const override {
+        if (targetClass) *targetClass = 2;
+        if (reviveKind) *reviveKind = 2;
+    }
+    float wait = 250.0f;
+    std::uint8_t doPose;
+};
+
+class BtlCharaActionList {
+public:
+    BtlCharaActionList() = default;
+    ~BtlCharaActionList();
+    BtlCharaActionList(const BtlCharaActionList&) = delete;
+    BtlCharaActionList& operator=(const BtlCharaActionList&) = delete;
+
+    void initialize(BtlChara* owner);
+    BtlCharaAction* createAction(std::int32_t kind, std::int32_t argument, void* command, std::uint32_t actionId);
+    BtlCharaAction* add(std::int32_t kind, std::int32_t argument, std::int32_t delay, void* command,
+                        std::uint32_t actionId);
+    BtlCharaAction* find(std::uint32_t actionId) const;
+    BtlCharaAction* findReady(std::int32_t kind) const;
+    BtlCharaAction* front() const { return actions_.empty() ? nullptr : actions_.front(); }
+    // Takes the first action out (the caller deletes it).
+    BtlCharaAction* takeFront() { return takeAt(0); }
+    BtlCharaAction* takeAt(std::size_t index);
+    void popFront();
+    void remove(BtlCharaAction* action);
+    void clear();
+    bool empty() const { return actions_.empty(); }
+    std::size_t size() const { return actions_.size(); }
+
+private:
+    BtlChara* owner_ = nullptr;
+    std::vector<BtlCharaAction*> actions_;
+};

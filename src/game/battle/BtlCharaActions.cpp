@@ -1,0 +1,143 @@
+// A battle character executing its actions: the action list, the execution
+// of one action and the action manager's forwards.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCharaShared.h"
+#include "game/chara/Chara.h"
+#include "game/data/GameDiag.h"
+#include "game/data/battle/SkillXml.h"
+
+using btlshared::services;
+
+namespace {
+
+constexpr std::int32_t kRefActorSlot = 10000;
+constexpr std::int32_t kRefTargetSlot = 10001;
+
+}  // namespace
+
+BtlCharaActionList& BtlChara::getActionList() {
+    if (!actionList) {
+        actionList = std::make_unique<BtlCharaActionList>();
+        actionList->initialize(this);
+    }
+    return *actionList;
+}
+
+void BtlChara::execAction(BtlCharaAction* action, bool flag) {
+    (void)flag;
+    if (!action) {
+        gamediag::assertion("Src\\BtlChara", 0, "BtlChara::execAction");
+        return;
+    }
+    services().setRefChara(kRefTargetSlot, services().getBC(action->targetId));
+    services().setRefChara(kRefActorSlot, this);
+    clearEventQueues();
+    setTurnRecord(15, action->getActionType());
+    setTurnRecord(16, action->getId());
+    setTurnRecord(18, action->getRange());
+    action->exec();
+    if (!isMatchStateMask(btl::MASK_CAN_ACT)) actionsLeft = actionsPerTurn - 1;
+    actionCharas.clear();
+    action->collectTargets(actionCharas);
+}
+
+bool BtlChara::execActionAt(std::int32_t index) {
+    BtlCharaAction* action = actionList && index >= 0 ? actionList->takeAt(std::size_t(index)) : nullptr;
+    if (!action) return false;
+    execAction(action, true);
+    delete action;
+    return true;
+}
+
+void BtlChara::execActionById(std::uint32_t id) {
+    if (id == 0xFFFFFFFFu || !actionList) return;
+    BtlCharaAction* action = actionList->find(id);
+    if (!action) return;
+    execAction(action, true);
+    actionList->remove(action);
+}
+
+BtlCharaAction* BtlChara::getNextAction() const { return actionList ? actionList->front() : nullptr; }
+
+void BtlChara::popAction() {
+    if (actionList) actionList->popFront();
+}
+
+void BtlChara::clearActions() {
+    if (actionList) actionList->clear();
+    if (actionMgr) actionMgr->changeChargeEffect();
+    actionsLeft = 0;
+}
+
+void BtlChara::clearEventQueues() {
+    // The executors' queues come with the character's executors; the
+    // children leave now.
+    removeChildren();
+}
+
+void BtlChara::execAttackChain() {
+    if (actionMgr) actionMgr->execAttackChain();
+}
+
+void BtlChara::execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
+                              BtlChara* partner) {
+    if (actionMgr) actionMgr->execSkillChain(kind, skill, target, cost, partner);
+}
+
+std::int32_t BtlChara::getControlMode() const { return actionMgr ? actionMgr->getControlMode() : 0; }
+
+bool BtlChara::hasPendingCommand() const { return actionMgr && actionMgr->hasPendingCommand(); }
+
+std::uint32_t BtlChara::getFirstQueuedSkill() const {
+    return actionMgr ? actionMgr->getFirstQueuedSkill() : 0xFFFFFFFFu;
+}
+
+void BtlChara::getDirectionToTarget(float out[3]) const {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!isFighter()) return;
+    auto position = [](const BtlChara* c, float p[3]) {
+        if (const Chara* model = c->getChara()) {
+            p[0] = model->getWorldPosition().x;
+            p[2] = model->getWorldPosition().z;
+        } else {
+            p[0] = c->getHomePos()[0];
+            p[2] = c->getHomePos()[2];
+        }
+    };
+    float from[3] = {0, 0, 0};
+    float to[3] = {0, 0, 0};
+    position(this, from);
+    if (currentTarget) position(currentTarget, to);
+    const float dx = to[0] - from[0];
+    const float dz = to[2] - from[2];
+    if (dx == 0.0f && dz == 0.0f) return;
+    out[1] = std::atan2(dx, dz);
+}
+
+void BtlChara::calcRandAllActParamMax(std::int32_t out[6], std::int32_t effectId, std::int32_t which) const {
+    if (which != 0 && which != 1) {
+        gamediag::assertion("Src\\BtlChara", 0, "BtlChara::calcRandAllActParamMax");
+        return;
+    }
+    const std::int32_t empty[6] = {-1, -1, 0, 0, 0, 0};
+    std::copy(empty, empty + 6, out);
+    std::vector<EffectValueRange> entries;
+    collectEffects(entries, effectId);
+    bool found = false;
+    std::int32_t best = 0;
+    for (const EffectValueRange& e : entries) {
+        const std::int32_t power = which == 0 ? e.max0 : e.max1;
+        if (found && power <= best) continue;
+        found = true;
+        best = power;
+        const std::int32_t row[6] = {e.act, e.att, e.min0, e.max0, e.min1, e.max1};
+        std::copy(row, row + 6, out);
+    }
+}

@@ -1,0 +1,304 @@
+#include "game/battle/BtlExecMacro.h"
+
+#include <cstdio>
+
+#include "game/app/mode/GameModeManager.h"
+#include "game/battle/BtlChara.h"
+#include "game/battle/SkillUtil.h"
+#include "game/chara/Chara.h"
+#include "game/chara/Party.h"
+#include "game/data/FileIO.h"
+#include "game/data/GameDiag.h"
+#include "game/data/battle/MonsterDataManager.h"
+#include "game/data/party/PartyDataManager.h"
+#include "game/data/tags/TagLists.h"
+#include "game/event/EventFile.h"
+#include "game/event/EventManager.h"
+#include "game/save/UserDataParty.h"
+
+namespace BtlExecMacro {
+
+namespace {
+
+constexpr std::uint32_t kBattleModeType = 1;
+constexpr std::uint32_t kAllLayers = 3;
+
+constexpr std::uint32_t kCameraQuakeStop = 0x7400002Fu;
+constexpr std::uint32_t kCameraMoveKill = 0x7400000Bu;
+constexpr std::uint32_t kCameraRotMoveSet = 0x74000012u;
+constexpr std::uint32_t kCameraFovStop = 0x7400001Eu;
+constexpr std::uint32_t kCameraReset = 0x74000020u;
+constexpr std::uint32_t kMotionLoopClear = 0x7300002Du;
+constexpr std::uint32_t kMotionLoopType = 0x730000D4u;
+constexpr std::uint32_t kMotionLoopAdd = 0x7300002Cu;
+constexpr std::uint32_t kMotionSetTime = 0x73000025u;
+constexpr std::uint32_t kSetTimeEffect = 0x75000090u;
+constexpr std::uint32_t kCharaSetDisp = 0x73000037u;
+constexpr std::uint32_t kCharaMotionWait = 0x73000024u;
+constexpr std::uint32_t kCharaTimeWait = 0x73000001u;
+constexpr std::uint32_t kCameraTypeSet = 0x74000001u;
+constexpr std::uint32_t kCameraPresetSet = 0x74000036u;
+constexpr std::uint32_t kRefActorWord = 10000;
+constexpr std::uint32_t kCharaRotMoveSet = 0x73000010u;
+constexpr std::uint32_t kCharaRotMoveWait = 0x73000013u;
+constexpr std::uint32_t kCharaMotionSet = 0x73000022u;
+constexpr std::uint32_t kCharaMotionSetSpeed = 0x73000027u;
+constexpr float kMacroTwoPi = 6.2831853f;
+
+std::uint32_t macroWord(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// Starts a file as a new event of the active manager; false without one or
+// when the file does not load.
+bool startFile(const std::string& path, bool first) {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes || path.empty()) return false;
+    return modes->getEventManager()->pushEventFile(-1, path.c_str(),
+                                                   first ? EventManager::kStartFront : EventManager::kStartBack);
+}
+
+// The path itself when it exists, else the fallbacks in order.
+std::string choose(const std::string& path, bool viaMarker) {
+    if (checkEventFile(path.c_str())) return path;
+    if (viaMarker && checkEventFile(kMarkerFile)) return kMarkerFile;
+    return kTestFile;
+}
+
+const char* nonNull(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+const char* getSkillMacroTagName(std::int32_t index) {
+    const auto& list = convertTagName::lists::SkillCommon;
+    if (index < 0 || index >= TAG_COUNT || index >= list.count) return "";
+    return list.names[index];
+}
+
+const char* getPerformerTag(std::int32_t kind, std::int32_t index) {
+    if (kind == 0) return PartyDataManager::getPartyTagName(index);
+    return MonsterDataManager::getMonsterTagName(static_cast<std::uint32_t>(index));
+}
+
+std::string numberedPath(const char* tag, std::int32_t number) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "skill/SKILL_%s_%d.ebd", nonNull(tag), number);
+    return buffer;
+}
+
+bool checkEventFile(const char* path) {
+    if (!path || !*path) return false;
+    // The same path the event loader reads (language folders resolved).
+    return FileIO::getOpenError(eventSequencePath(path).c_str()) == 0;
+}
+
+bool addMacro(const std::vector<std::uint32_t>& words, bool first) {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes) return false;
+    EventManager* events = modes->getEventManager();
+    auto* event = new Event(EventStartOption{}, events);
+    std::vector<std::uint32_t> list = words;
+    if (list.empty() || list.back() != kEventMacroEnd) list.push_back(kEventMacroEnd);
+    event->setCommandList(0, list);
+    event->pushEntry(0);
+    return events->pushEvent(event, first ? EventManager::kStartFront : EventManager::kStartBack);
+}
+
+void execAtOnce(const std::vector<std::uint32_t>& words, bool immediate) {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes || words.empty()) return;
+    std::vector<std::uint32_t> list = words;
+    if (list.back() != kEventMacroEnd) list.push_back(kEventMacroEnd);
+    modes->eventMacroExecCommand(list.data(), list.size(), 0.0f, immediate);
+}
+
+bool waitEvents() {
+    GameModeManager* modes = GameModeManager::getActive();
+    return !modes || modes->updateUntilEventsDone(0.0f);
+}
+
+std::vector<std::uint32_t> bindWords(const BtlChara* chara, const std::vector<std::uint32_t>& body) {
+    std::vector<std::uint32_t> words{kCmdBindSlot, kBindSlot, macroWord(chara ? chara->getBtlId() : -1)};
+    words.insert(words.end(), body.begin(), body.end());
+    words.insert(words.end(), {kCmdBindSlot, kBindSlot, macroWord(-1), kEventMacroEnd});
+    return words;
+}
+
+void execFile(const char* path, bool first, bool wait) {
+    const std::string chosen = choose(nonNull(path), false);
+    if (!GameModeManager::getActive()) return;
+    startFile(chosen, first);
+    if (wait) waitEvents();
+}
+
+void commonSkill(std::int32_t index, BtlChara* performer, bool first, bool wait) {
+    const std::string path = choose(std::string("skill/") + getSkillMacroTagName(index) + ".ebd", false);
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes) return;
+    const std::vector<std::uint32_t> setPerformer{kCmdSetDefault, macroWord(performer ? performer->getBtlId() : -1),
+                                                  kEventMacroEnd};
+    if (performer && !first) addMacro(setPerformer, false);
+    startFile(path, first);
+    if (performer) {
+        if (!modes->findGameMode(kBattleModeType, kAllLayers)) return;
+        // Started after the file but in front of it: it runs first.
+        if (first) addMacro(setPerformer, true);
+    }
+    if (wait) waitEvents();
+}
+
+void skill(std::int32_t kind, std::int32_t index, std::int32_t number, std::int32_t skillSet, const char* path,
+           bool useSkillFile) {
+    std::string file;
+    if (path) {
+        file = path;
+    } else if (kind != 0) {
+        if (index >= 0 && number >= 0)
+            file = nonNull(MonsterDataManager::getSkillMacro(std::uint32_t(index), skillSet, std::uint32_t(number)));
+    } else if (useSkillFile) {
+        if (const Party* party = UserDataParty::getParty(index)) file = nonNull(SkillUtil::getMacro(party->getSkill(number)));
+    }
+    if (file.empty()) file = numberedPath(getPerformerTag(kind, index), number);
+    file = choose(file, true);
+    if (!GameModeManager::getActive()) return;
+    startFile(file, false);
+    waitEvents();
+}
+
+void numbered(BtlChara* chara, std::int32_t number) {
+    if (!chara) return;
+    if (number == NUM_WAIT && !chara->getFlag(btl::STATE_ALIVE)) return;
+    const bool useSkillFile = number == NUM_GUARD || number == NUM_SETUP;
+    skill(chara->getBtlCharaType(), chara->getCharaIndex(), number, useSkillFile ? 0 : chara->getMonsterIndex(),
+          nullptr, useSkillFile);
+}
+
+void commonSkillEffOnly(BtlChara* chara, std::int32_t skillIndex) {
+    if (!chara) return;
+    if (chara->isParty()) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::commonSkillEffOnly");
+        return;
+    }
+    if (!chara->isMonster()) return;
+    startFile(choose(nonNull(SkillUtil::getMacro(skillIndex)), false), false);
+}
+
+namespace {
+
+void monsterColumn(BtlChara* chara, const char* column) {
+    startFile(choose(nonNull(column), false), false);
+    waitEvents();
+    (void)chara;
+}
+
+}  // namespace
+
+void commonSkillUseOnly(BtlChara* chara) {
+    if (!chara) return;
+    if (chara->isParty()) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::commonSkillUseOnly");
+        return;
+    }
+    if (chara->isMonster())
+        monsterColumn(chara, MonsterDataManager::getCommonFile(std::uint32_t(chara->getCharaIndex())));
+}
+
+void chargeMacro(BtlChara* chara) {
+    if (chara && chara->isMonster())
+        monsterColumn(chara, MonsterDataManager::getChargeFile(std::uint32_t(chara->getCharaIndex())));
+}
+
+void actionStartMacro(BtlChara* chara) { addMacro(bindWords(chara, {kCmdActionEnd, kBindRef}), false); }
+
+void resetCameraMacro(bool immediate) {
+    execAtOnce({kCameraQuakeStop, kCameraMoveKill, kCameraRotMoveSet, 0, 0, 0, 0, kCameraFovStop, kCameraReset, 0},
+               immediate);
+}
+
+void cameraFrontJustMacro(BtlChara* cameraChara) {
+    resetCameraMacro(true);
+    commonSkill(TAG_CAMERA_FRONT_JUST, cameraChara, true, true);
+}
+
+void cameraFrontMacro(BtlChara* cameraChara, bool first) { commonSkill(TAG_CAMERA_FRONT, cameraChara, first, first); }
+
+void idleMotionMacro(BtlChara* chara) {
+    if (!chara) return;
+    std::int32_t lead = 1020;
+    if (chara->getFlag(btl::STATE_GUARD))
+        lead = 1100;
+    else if (chara->isMonster() && chara->getParam(btl::PARAM_BREAK) >= 1)
+        lead = 1010;
+    const std::uint32_t ref = kBindRef;
+    execAtOnce(bindWords(chara, {kMotionLoopClear, ref, kMotionLoopType, ref, 1, kMotionLoopAdd, ref, macroWord(lead),
+                                 macroWord(-1), 0, kMotionLoopAdd, ref, macroWord(chara->getIdleMotion()), macroWord(-1), 1800,
+                                 kMotionSetTime, ref, macroWord(-1)}),
+               false);
+}
+
+void timeEffectOnMacro() {
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t n : {1u, 2u, 3u, 4u}) words.insert(words.end(), {kSetTimeEffect, n, 100, 100, 1, 0, 1});
+    execAtOnce(words, true);
+}
+
+void timeEffectOffMacro() {
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t n : {1u, 3u, 4u}) words.insert(words.end(), {kSetTimeEffect, n, 0, 0, 1, 0, 1});
+    execAtOnce(words, true);
+}
+
+void hideMacro(BtlChara* chara) {
+    if (!chara || chara->isParty()) return;
+    execAtOnce(bindWords(chara, {kCharaSetDisp, kBindRef, 0}), false);
+}
+
+void motionWaitMacro(BtlChara* chara) {
+    if (chara) execAtOnce(bindWords(chara, {kCharaMotionWait, kBindRef}), false);
+}
+
+void escapeWaitMacro() {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes) return;
+    EventManager* events = modes->getEventManager();
+    auto* event = new Event(EventStartOption{}, events);
+    event->setCommandList(0, {kCharaTimeWait, kRefActorWord, 100, kEventMacroEnd});
+    event->pushEntry(0);
+    events->pushEvent(event, EventManager::kStartFront);
+}
+
+void cameraPresetMacro(std::int32_t preset) { execAtOnce({kCameraTypeSet, 4, kCameraPresetSet, macroWord(preset)}, true); }
+
+void changeAllMacro(BtlChara* chara) { commonSkill(TAG_CHANGE_ALL, chara, true, true); }
+
+void justGuardMacro(BtlChara* chara) {
+    if (chara) chara->clearEventQueues();
+    commonSkill(TAG_JUST_GUARD, chara, true, false);
+}
+
+void resultInMacro() { commonSkill(TAG_RESULT_IN, nullptr, true, false); }
+
+float bossAttackBeforeRot(BtlChara* boss, BtlChara* target) {
+    if (!boss || !target || !boss->getChara() || !target->getChara()) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::bossAttackBeforeRot");
+        return 0.0f;
+    }
+    const Vector3& to = target->getChara()->getWorldPosition();
+    const float yaw = boss->getChara()->getRotToPos(Vector4{to.x, to.y, to.z, 0.0f}).y;
+    float turn = yaw - boss->getChara()->getRotation().y;
+    if (turn < 0.0f && !(turn + kMacroTwoPi > -turn)) turn += kMacroTwoPi;
+    else if (turn > 0.0f && !(kMacroTwoPi - turn > turn)) turn -= kMacroTwoPi;
+    std::int32_t motion = turn > 0.0f ? 1110 : 1100;
+    std::int32_t speed = 200;
+    const std::int32_t monster = boss->getCharaIndex();
+    if (boss->isMonster() && (monster == 113 || monster == 114)) {
+        motion = 11;
+        speed = 100;
+    }
+    const std::uint32_t degrees = macroWord(std::int32_t(yaw * 57.29578f));
+    addMacro(bindWords(boss, {kCharaRotMoveSet, kBindRef, 0, degrees, 0, 30, 13, kCharaMotionSet, kBindRef,
+                              macroWord(motion), 0, 0, macroWord(-1), kCharaMotionSetSpeed, kBindRef,
+                              macroWord(speed), kCharaRotMoveWait, kBindRef}),
+             false);
+    return turn;
+}
+
+}  // namespace BtlExecMacro

@@ -1,0 +1,139 @@
+// Character actions: waits with their reductions and clamps, the hit count
+// read from a performance while it is queued, and the action list.
+#include "game/battle/BtlActionFixture.h"
+
+#include "game/battle/BtlCharaAction.h"
+
+namespace {
+
+using namespace actiontest;
+using fieldtest::capturedLog;
+
+class ActionTest : public ActionFlowTest {
+protected:
+    void SetUp() override {
+        ActionFlowTest::SetUp();
+        hero = add(0, 0.0f, 0.0f);
+    }
+    float skillWait(std::int32_t slot, std::int32_t tactics) {
+        BtlCharaActionSkill action(hero, 2, slot, nullptr, 1);
+        action.tacticsLevel = tactics;
+        return action.getWait();
+    }
+    Fighter* hero = nullptr;
+};
+
+TEST_F(ActionTest, SkillWaitsAreReducedCappedAndClamped) {
+    struct Case {
+        const char* name;
+        std::int32_t slot;
+        std::int32_t speed;
+        std::int32_t param19;
+        std::int32_t tactics;
+        float wait;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 0, 1, 100.0f},
+        {"below the minimum", 1, 0, 0, 1, 50.0f},
+        {"above the maximum", 2, 0, 0, 1, 750.0f},
+        {"speed fifth, at most 50", 3, 100, 0, 1, 240.0f},
+        {"tactics level 4 adds 10", 3, 100, 0, 4, 210.0f},
+        {"capped at 75", 3, 500, 50, 4, 75.0f},
+        {"speed below 1 gives nothing", 3, 0, 5, 1, 285.0f},
+    };
+    for (const Case& c : cases) {
+        hero->setParamValue(btl::PARAM_SPD, c.speed);
+        hero->setParamValue(19, c.param19);
+        EXPECT_FLOAT_EQ(skillWait(c.slot, c.tactics), c.wait) << c.name;
+    }
+}
+
+TEST_F(ActionTest, PassivesChangeTheSpeedBonus) {
+    hero->setParamValue(btl::PARAM_SPD, 0);
+    hero->effects[195] = 20;   // a flat wait reduction
+    EXPECT_FLOAT_EQ(skillWait(3, 1), 240.0f);
+    hero->effects[530] = 0;    // its second value adds to the base (0 here)
+    hero->effects[522] = 10;   // full HP: +10
+    EXPECT_FLOAT_EQ(skillWait(3, 1), 210.0f);
+    hero->setHp(40);           // 40 % of 10 rounds to 4
+    EXPECT_FLOAT_EQ(skillWait(3, 1), 228.0f);
+}
+
+TEST_F(ActionTest, FixedWaitsOfTheOtherActions) {
+    BtlCharaActionGuard guard(hero, nullptr, 1);
+    BtlCharaActionEscape escape(hero, 1, nullptr, 2);
+    BtlCharaActionMove move(hero, 3, nullptr, 3);
+    BtlCharaActionWait wait(hero, true, nullptr, 4);
+    EXPECT_FLOAT_EQ(guard.getWait(), 250.0f);
+    EXPECT_FLOAT_EQ(escape.getWait(), 200.0f);
+    EXPECT_FLOAT_EQ(move.getWait(), 300.0f);
+    EXPECT_FLOAT_EQ(wait.getWait(), 250.0f);
+    std::int32_t cls = -1;
+    std::int32_t revive = -1;
+    wait.getTargetType(&cls, &revive);
+    EXPECT_EQ(cls, 2);
+    EXPECT_EQ(revive, 2);
+    // The wait with its pose takes the guard stance.
+    wait.exec();
+    EXPECT_TRUE(hero->getFlag(btl::STATE_GUARD));
+    EXPECT_TRUE(hero->getFlag(btl::STATE_GUARD_WINDOW));
+}
+
+TEST_F(ActionTest, HitsAreCountedFromTheQueuedPerformance) {
+    BtlEventAnalyzer analyzer(&battle);
+    const std::vector<EventCommand> commands = {
+        {kHit, 10000, 0}, {kHit, 10000, 4}, {kHit, 10000, 1}, {kHit, 10000, 0}, {kMark, 0}, {kHit}};
+    for (const EventCommand& c : commands) analyzer.observe(c);
+    EXPECT_EQ(analyzer.getCount(), 3);
+    EXPECT_EQ(analyzer.getCharaByRef(10003), nullptr);
+}
+
+TEST_F(ActionTest, TheListKeepsTheNewestFirst) {
+    BtlCharaActionList& list = hero->getActionList();
+    BtlCharaAction* first = list.add(5, 0, 0, nullptr, 1);
+    BtlCharaAction* second = list.add(2, 1, 2, nullptr, 2);
+    EXPECT_EQ(list.front(), second);
+    EXPECT_EQ(list.find(1), first);
+    EXPECT_EQ(list.findReady(2), nullptr);  // still delayed
+    EXPECT_EQ(list.findReady(5), first);
+    EXPECT_EQ(list.add(10, 0, 0, nullptr, 3), nullptr);
+    EXPECT_NE(capturedLog().find("BtlCharaActionList::createAction"), std::string::npos);
+    list.remove(first);
+    EXPECT_EQ(list.size(), 1u);
+    hero->clearActions();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(hero->getActionsLeft(), 0);
+}
+
+TEST_F(ActionTest, DirectionToTheTargetAndTheLargestActPower) {
+    Fighter* slime = add(1, 100.0f, 100.0f);
+    float dir[3] = {9, 9, 9};
+    hero->setCurrentTarget(slime);
+    hero->getDirectionToTarget(dir);
+    EXPECT_FLOAT_EQ(dir[1], 0.7853982f);
+    EXPECT_FLOAT_EQ(dir[0], 0.0f);
+    slime->place(0.0f, 0.0f);
+    hero->getDirectionToTarget(dir);
+    EXPECT_FLOAT_EQ(dir[1], 0.0f);
+
+    std::int32_t out[6];
+    hero->calcRandAllActParamMax(out, 77, 0);
+    EXPECT_EQ(std::vector<std::int32_t>(out, out + 6), (std::vector<std::int32_t>{-1, -1, 0, 0, 0, 0}));
+    struct Entries : Fighter {
+        using Fighter::Fighter;
+        void collectEffects(std::vector<EffectValueRange>& v, std::int32_t) const override {
+            v = {{77, 1, 1, 5, 9, 9}, {77, 2, 3, 8, 1, 1}, {77, 3, 0, 8, 0, 2}};
+        }
+    };
+    Entries e(&battle, 0);
+    e.calcRandAllActParamMax(out, 77, 0);
+    EXPECT_EQ(std::vector<std::int32_t>(out, out + 6), (std::vector<std::int32_t>{77, 2, 3, 8, 1, 1}));
+    e.calcRandAllActParamMax(out, 77, 1);
+    EXPECT_EQ(out[1], 1);
+    out[0] = 5;
+    e.calcRandAllActParamMax(out, 77, 2);
+    EXPECT_EQ(out[0], 5);
+    EXPECT_NE(capturedLog().find("BtlChara::calcRandAllActParamMax"), std::string::npos);
+}
+
+}  // namespace
