@@ -19,4 +19,7 @@ public:
     virtual void setKeyAssignMode(std::uint32_t mode);
     // The key-assign tag has a keyboard key or a mouse button assigned.
     virtual bool hasKeyboardMouseAssign(int tag);
+    // A mode switch of the command manager cleared the input edges (the mode
+    // machine clears the input manager's itself).
+    virtual void onInputCleared() {}
 };

@@ -44,6 +44,7 @@ BtlCommandMgr::BtlCommandMgr(BtlCharaMgr* charaMgr, BtlTurnMgr* turnMgr, BtlHudC
       links_(links),
       guard_(std::make_unique<BtlCommandGuardMgr>(input)) {
     mode_.immediateRerun = true;
+    mode_.changeHook = &BtlCommandMgr::onModeSwitched;
     using M = BtlCommandMgr;
     mode_.addMode(&M::setupWait, &M::animateWait, &M::leaveWait);
     mode_.addMode(&M::enterTurnStart, &M::animateTurnStart, nullptr);
@@ -315,7 +316,8 @@ bool BtlCommandMgr::checkPartyFrontDown() {
     BtlChara* reserve = charaMgr_->getPartyAtPosition(3);
     // Without a reserve there is nobody to send in; the battle end takes over.
     if (!reserve) return false;
-    if (reserve->getActionMgr() && reserve->getActionMgr()->hasChangeCommand()) return false;
+    if (const BtlCharaActionMgr* a = reserve->getActionMgr(); a && (a->hasChangeCommand() || a->hasQueuedChange()))
+        return false;
     inputKind_ = 6;
     BtlChara* target = controlChara_ ? controlChara_ : randomOpponent(reserve);
     pushCommand(reserve, target, btl::CMD_CHANGE, 0, btl::kNone, btl::kNone, nullptr, btl::kNone, false, false);
@@ -391,6 +393,7 @@ void BtlCommandMgr::animateWaitTurn(float dt) {
             commandAssert("BtlCommandMgr::animateWaitTurn");
             continue;
         }
+        if (chara->getActionMgr() && chara->getActionMgr()->onChargeTurn(r.serial)) continue;
         if (chara->isMonster())
             thinkMonsterCommand(chara, r.serial);
         else if (chara != controlChara_)
@@ -669,3 +672,7 @@ void BtlCommandMgr::leaveInputGuard() {
 }
 
 std::int32_t BtlCommandMgr::animateIdle(float) { return 0; }
+
+void BtlCommandMgr::onModeSwitched() {
+    if (input_) input_->onInputCleared();
+}

@@ -153,6 +153,7 @@ private:
     std::int32_t animateInputGuard(float dt);
     void leaveInputGuard();
     std::int32_t animateIdle(float dt);
+    void onModeSwitched();
 
     void requestMode(std::int32_t mode) { mode_.changeMode(std::uint32_t(mode)); }
     bool animatePause();
