@@ -1,5 +1,6 @@
 #include "game/battle/BtlCommandMgr.h"
 
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -305,6 +306,7 @@ bool BtlCommandMgr::animateShortcut() {
     if (checkPartyFrontDown()) return true;
     if (checkControlBCDisabled()) return true;
     if (inputChangeControlBC()) return true;
+    if (inputSupport()) return true;
     return inputGuard();
 }
 
@@ -345,6 +347,31 @@ bool BtlCommandMgr::inputChangeControlBC() {
     else if (input_ && input_->isButton(5, BtlCommandInput::PRESSED, 72))
         changeControlBCStep(-1);
     return controlChara_ != before;
+}
+
+bool BtlCommandMgr::inputSupport() {
+    if (!hudCommand_ || !input_ || !charaMgr_) return false;
+    const std::int32_t m = getMode();
+    if (m != MODE_WAIT && m != MODE_SELECT_COMMAND && m != MODE_SELECT_SKILL) return false;
+    BtlCharaActionMgr* actions = controlChara_->getActionMgr();
+    const bool chain = links().isSkillChainActive(controlChara_);
+    if (actions && (actions->hasPendingCommand() || (actions->isActionRunning() && !chain))) return false;
+    if (controlChara_->getFlag(btl::STATE_GUARD)) return false;
+    refreshCommandHud();
+    if (!hudCommand_->isActiveCommand(4) || !input_->isButton(4, BtlCommandInput::PRESSED, 71)) return false;
+    inputKind_ = 6;
+    BtlChara* partner = charaMgr_->getPartyAtPosition(3);
+    BtlChara* target = getCommandChara();
+    if (chain && actions)
+        actions->execSkillChain(btl::CMD_CHANGE, 1, target, 0, partner);
+    else
+        pushCommand(controlChara_, target, btl::CMD_CHANGE, 1, btl::kNone, btl::kNone, partner, btl::kNone, false,
+                    false);
+    if (m != MODE_WAIT) requestMode(MODE_COMMAND_END);
+    hudCommand_->playDecide(4);
+    links().playSE(992);
+    links().playChangeVoice(partner);
+    return true;
 }
 
 bool BtlCommandMgr::inputGuard() {
@@ -457,6 +484,59 @@ void BtlCommandMgr::pushCommand(BtlChara* chara, BtlChara* target, std::uint32_t
     command.set(target, area, kind, id, links().getTacticsLevel(), serial, extra, itemSlot, isRush, isRushFirst);
     if (BtlCharaActionMgr* actions = chara->getActionMgr()) actions->pushCommand(command);
     if (chara == controlChara_) links().addActed(chara);
+}
+
+void BtlCommandMgr::pushCommandInput(BtlChara* target, std::uint32_t area, BtlChara* extra, std::uint32_t itemSlot,
+                                     bool isRush, bool isRushFirst) {
+    BtlChara* c = controlChara_;
+    if (!c) return;
+    switch (inputKind_) {
+        case 1:
+            pushCommand(c, target, btl::CMD_ITEM, std::uint32_t(c->getUseItemSlot()), area, btl::kNone, extra,
+                        itemSlot, isRush, isRushFirst);
+            return;
+        case 2: {
+            const std::int32_t skill = links().getSelectedSkillIndex();
+            if (skillFromWait_ && c->getActionMgr()) {
+                BtlActionServices& services = BtlActionServices::get();
+                const std::int32_t before = services.getActionPoints();
+                c->setupSkillAction(skill);
+                const std::int32_t cost = before - services.getActionPoints();
+                c->getActionMgr()->execSkillChain(btl::CMD_SKILL, std::uint32_t(skill), target, cost, nullptr);
+                return;
+            }
+            pushCommand(c, target, btl::CMD_SKILL, std::uint32_t(skill), area, btl::kNone, nullptr, btl::kNone, false,
+                        false);
+            return;
+        }
+        case 5:
+            pushCommand(c, target, btl::CMD_GUARD, btl::kNone, area, btl::kNone, extra, itemSlot, isRush, isRushFirst);
+            return;
+        case 7:
+            pushCommand(c, target, btl::CMD_MOVE, 0, area, btl::kNone, extra, itemSlot, isRush, isRushFirst);
+            return;
+        default:
+            commandAssert("BtlCommandMgr::pushCommandInput");
+            return;
+    }
+}
+
+void BtlCommandMgr::pushCommandTimeCard(BtlChara* chara, BtlChara* target, std::uint32_t kind, std::uint32_t id,
+                                        std::uint32_t turnCard) {
+    if (!chara || !target) commandAssert("BtlCommandMgr::pushCommandTimeCard");
+    std::uint32_t area = btl::kNone;
+    if (target && !target->isParty() && !target->isMonster()) {
+        const std::int32_t a = BtlActionServices::get().getAreaOf(target);
+        if (a >= 0) area = std::uint32_t(a);
+    }
+    pushCommand(chara, target, kind, id, area, turnCard, nullptr, btl::kNone, false, false);
+}
+
+void BtlCommandMgr::onCharaStateChange(BtlChara* chara) {
+    const std::int32_t m = getMode();
+    if (chara && chara == controlChara_ && !isInputBlocked() && !chara->isMatchStateMask(btl::MASK_CAN_ACT) &&
+        m != MODE_WAIT && m != MODE_INFO_PARTY && m != MODE_INFO_MONSTER)
+        resetState();
 }
 
 // ---- modes

@@ -29,6 +29,11 @@ public:
     virtual bool isTimeStopExecuting() { return false; }
     virtual std::uint32_t getTacticsLevel() { return 1; }
     virtual bool isTutorialRunning() { return false; }
+    // The character's skill chain is active with a living chain target.
+    virtual bool isSkillChainActive(const BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
     virtual void playSE(std::int32_t id) { (void)id; }
     // A battle HUD part opened, closed or told something ("escape open",
     // "pause close", "message command end", ...).
@@ -49,6 +54,10 @@ public:
     }
     virtual void addActed(BtlChara* chara) { (void)chara; }
     virtual void refreshActionPoints() {}
+    // The skill index selected on the skill command part.
+    virtual std::int32_t getSelectedSkillIndex() { return -1; }
+    // The change partner's voice as it is called in.
+    virtual void playChangeVoice(BtlChara* partner) { (void)partner; }
 };
 
 class BtlCommandMgr {
@@ -116,6 +125,12 @@ public:
 
     void pushCommand(BtlChara* chara, BtlChara* target, std::uint32_t kind, std::uint32_t id, std::uint32_t area,
                      std::uint32_t turnCard, BtlChara* extra, std::uint32_t itemSlot, bool isRush, bool isRushFirst);
+    void pushCommandInput(BtlChara* target, std::uint32_t area, BtlChara* extra, std::uint32_t itemSlot, bool isRush,
+                          bool isRushFirst);
+    void pushCommandTimeCard(BtlChara* chara, BtlChara* target, std::uint32_t kind, std::uint32_t id,
+                             std::uint32_t turnCard);
+    void onCharaStateChange(BtlChara* chara);
+    void setInputKind(std::int32_t kind) { inputKind_ = kind; }
     void thinkPartyCommand(BtlChara* chara, std::int32_t turnCard);
     void thinkMonsterCommand(BtlChara* chara, std::int32_t turnCard);
     void refreshCommandHud();
@@ -162,6 +177,7 @@ private:
     bool checkControlBCDisabled();
     bool inputChangeControlBC();
     bool inputGuard();
+    bool inputSupport();
     void inputDirection();
     void animateWaitTurn(float dt);
     bool isInputSkillSelect();

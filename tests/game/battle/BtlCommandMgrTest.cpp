@@ -385,3 +385,42 @@ TEST(BtlDirectionMgrTest, DirectionZeroClearsTheMemoryAndBadSlotsAssert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, ChangeButtonCallsTheFourthSlotInAndEndsTheMenu) {
+    PartyChara* reserve = add(0, 3);
+    hudLinks.reserve = reserve;
+    start();
+    party[0]->setCurrentTarget(monsters[0]);
+    ready(party[0]);
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    press(4);
+    ASSERT_EQ(queue(party[0]).size(), 1u);
+    const BtlCommandData& c = queue(party[0]).front();
+    EXPECT_EQ(c.kind, btl::CMD_CHANGE);
+    EXPECT_EQ(c.id, 1u);
+    EXPECT_EQ(c.partner, reserve);
+    EXPECT_EQ(c.target, monsters[0]);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_COMMAND_END);  // the shortcut took the frame
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+    EXPECT_EQ(hud.decided, std::vector<std::int32_t>{4});
+    press(4);  // a command is pending: nothing more
+    EXPECT_EQ(queue(party[0]).size(), 1u);
+}
+
+TEST_F(BtlCommandMgrTest, ABrokenControlledCharacterLeavesTheMenu) {
+    start();
+    ready(party[0]);
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    party[0]->setFlag(btl::STATE_ALIVE, false);
+    cmd->onCharaStateChange(party[1]);  // not the controlled one
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    cmd->onCharaStateChange(party[0]);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+}
+
+}  // namespace
