@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kCmdFrame = 1.0f / 60.0f;
 
 // Buttons pressed this frame and held; a press is also held for its frame.
 class ScriptedCommandInput : public BtlCommandInput {
@@ -57,7 +57,7 @@ public:
     std::size_t count(const std::string& what) const { return std::size_t(std::count(log.begin(), log.end(), what)); }
 };
 
-class TurnLinks : public BtlTurnLinks {
+class CmdTurnLinks : public BtlTurnLinks {
 public:
     bool hasActionQueued(BtlChara* c) override { return c->getActionMgr() && !c->getActionMgr()->getQueue().empty(); }
 };
@@ -116,11 +116,11 @@ struct BtlCommandMgrTest : ::testing::Test {
         frame();
     }
     void ready(BtlChara* c) { turns.getTurn(c)->setWait(0.0f); }
-    void frame(float dt = kFrame) {
+    void frame(float dt = kCmdFrame) {
         cmd->animate(dt);
         input.pressed.clear();
     }
-    void press(int button, float dt = kFrame) {
+    void press(int button, float dt = kCmdFrame) {
         input.pressed.insert(button);
         frame(dt);
     }
@@ -128,7 +128,7 @@ struct BtlCommandMgrTest : ::testing::Test {
 
     RecordingServices services;
     BtlCharaMgr mgr{nullptr};
-    TurnLinks links;
+    CmdTurnLinks links;
     BtlTurnMgr turns{nullptr};
     HudLinks hudLinks;
     BtlHudCommand hud{&hudLinks};

@@ -9,7 +9,7 @@
 
 namespace {
 
-class Links : public BtlHudCommandLinks {
+class HudCmdLinks : public BtlHudCommandLinks {
 public:
     bool isCommandEscape() override { return escape; }
     bool isCommandWait() override { return wait; }
@@ -26,9 +26,9 @@ public:
     BtlChara* reserve = nullptr;
 };
 
-class Member : public TestChara {
+class HudCmdMember : public TestChara {
 public:
-    explicit Member(std::int32_t side = 0) : TestChara(side) {
+    explicit HudCmdMember(std::int32_t side = 0) : TestChara(side) {
         setPools(100, 100);
         updateAlive();
     }
@@ -47,12 +47,12 @@ std::uint32_t activeMask(BtlHudCommand& hud) {
 
 TEST(BtlHudCommandTest, HudModeDecidesWhichCommandsMayBeActive) {
     RecordingServices services;
-    Links links;
-    Member reserve;
+    HudCmdLinks links;
+    HudCmdMember reserve;
     links.reserve = &reserve;
     links.points = 10;
     BtlHudCommand hud(&links);
-    Member chara;
+    HudCmdMember chara;
     struct Case {
         const char* name;
         bool ready, guard, escape, queued;
@@ -88,10 +88,10 @@ TEST(BtlHudCommandTest, HudModeDecidesWhichCommandsMayBeActive) {
 
 TEST(BtlHudCommandTest, CommandConditions) {
     RecordingServices services;
-    Links links;
+    HudCmdLinks links;
     BtlHudCommand hud(&links);
-    Member chara;
-    Member reserve;
+    HudCmdMember chara;
+    HudCmdMember reserve;
     links.reserve = &reserve;
     links.ready = true;
     links.wait = false;
@@ -142,7 +142,7 @@ TEST(BtlHudCommandTest, CommandConditions) {
     EXPECT_EQ(activeMask(hud), 1u << 4 | 1u << 8);
 
     // A monster under control has no party commands.
-    Member monster(1);
+    HudCmdMember monster(1);
     links.ready = true;
     hud.refresh(&monster);
     EXPECT_EQ(activeMask(hud), 1u << 1);
