@@ -1,5 +1,7 @@
 #include "game/battle/BtlCommandMgr.h"
 
+#include <algorithm>
+
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
@@ -680,14 +682,52 @@ std::int32_t BtlCommandMgr::animateInfo(float) {
     if (!input_) return 0;
     const std::int32_t m = getMode();
     if (m == MODE_INFO_MONSTER) {
-        if (!selectChara_ || input_->isButton(5, BtlCommandInput::PRESSED, 91)) requestMode(MODE_INFO_PARTY);
+        if (!selectChara_ || input_->isButton(5, BtlCommandInput::PRESSED, 91)) {
+            requestMode(MODE_INFO_PARTY);
+            return 0;
+        }
+        if (input_->isButton(4, BtlCommandInput::PRESSED, 89))
+            moveInfoChara(-1);
+        else if (input_->isButton(7, BtlCommandInput::PRESSED, 90))
+            moveInfoChara(1);
         return 0;
     }
-    if (input_->isButton(0, BtlCommandInput::PRESSED, 93))
-        requestMode(m == MODE_INFO_PARTY ? MODE_INFO_SKILL : MODE_INFO_PARTY);
-    else if (input_->isButton(8, BtlCommandInput::PRESSED, 92))
+    if (input_->isButton(0, BtlCommandInput::PRESSED, 93)) {
+        if (m == MODE_INFO_PARTY)
+            requestMode(MODE_INFO_SKILL);
+        else if (m == MODE_INFO_SKILL)
+            requestMode(links().hasCoreItemHolder() ? MODE_INFO_ITEM : MODE_INFO_PARTY);
+        else
+            requestMode(MODE_INFO_PARTY);
+    } else if (input_->isButton(8, BtlCommandInput::PRESSED, 92)) {
         requestMode(MODE_INFO_MONSTER);
+    } else if (input_->isButton(4, BtlCommandInput::PRESSED, 89)) {
+        moveInfoChara(-1);
+    } else if (input_->isButton(7, BtlCommandInput::PRESSED, 90)) {
+        moveInfoChara(1);
+    }
     return 0;
+}
+
+void BtlCommandMgr::moveInfoChara(std::int32_t step) {
+    if (!charaMgr_ || !selectChara_) return;
+    // Party pages walk battle slots 0..3; the monster page walks the
+    // controlled character's living targets. Both wrap.
+    std::vector<BtlChara*> list;
+    if (getMode() == MODE_INFO_MONSTER) {
+        charaMgr_->collectCharaList(list, kGroupMonsters, btl::MASK_ALIVE);
+    } else {
+        for (std::int32_t slot = 0; slot < 4; ++slot)
+            if (BtlChara* c = charaMgr_->getPartyAtPosition(slot)) list.push_back(c);
+    }
+    const auto it = std::find(list.begin(), list.end(), selectChara_);
+    if (list.empty() || it == list.end()) return;
+    const std::int32_t n = std::int32_t(list.size());
+    const std::int32_t next = ((std::int32_t(it - list.begin()) + step) % n + n) % n;
+    if (list[std::size_t(next)] == selectChara_) return;
+    selectChara_ = list[std::size_t(next)];
+    links().hud("info change");
+    links().playSE(991);
 }
 
 void BtlCommandMgr::leaveInfo() { links().hud("info close"); }

@@ -58,6 +58,8 @@ public:
     virtual std::int32_t getSelectedSkillIndex() { return -1; }
     // The change partner's voice as it is called in.
     virtual void playChangeVoice(BtlChara* partner) { (void)partner; }
+    // The core item manager has a core item holder (the pause's item page).
+    virtual bool hasCoreItemHolder() { return false; }
 };
 
 class BtlCommandMgr {
@@ -114,6 +116,8 @@ public:
     std::int32_t getMode() const { return mode_.getCurrentMode(); }
     BtlChara* getControlChara() const { return controlChara_; }
     BtlChara* getCommandChara() const;
+    // The character shown on the pause's information pages.
+    BtlChara* getSelectChara() const { return selectChara_; }
     bool isPaused() const { return paused_ != 0; }
     float getEscapeTime() const { return escapeTime_; }
     std::uint32_t getSkillSelectStyle() const { return skillSelectStyle_; }
@@ -161,6 +165,7 @@ private:
     void enterInfoMonster();
     std::int32_t animateInfo(float dt);
     void leaveInfo();
+    void moveInfoChara(std::int32_t step);
     void setupEscape();
     std::int32_t animateEscape(float dt);
     void leaveEscape();

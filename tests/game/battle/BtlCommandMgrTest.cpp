@@ -424,3 +424,38 @@ TEST_F(BtlCommandMgrTest, ABrokenControlledCharacterLeavesTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, PausePagesWalkThePartySlotsAndTheMonsters) {
+    PartyChara* reserve = add(0, 3);
+    start();
+    party[0]->setCurrentTarget(monsters[1]);
+    press(10);
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_PARTY);
+    EXPECT_EQ(cmd->getSelectChara(), party[0]);
+    press(4);  // previous slot, wrapping to the reserve in slot 3
+    EXPECT_EQ(cmd->getSelectChara(), reserve);
+    press(7);
+    press(7);
+    EXPECT_EQ(cmd->getSelectChara(), party[1]);
+    press(0);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_SKILL);
+    press(0);  // no core item holder: back to the party page
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_PARTY);
+    EXPECT_EQ(cmd->getSelectChara(), party[1]);
+
+    press(8);
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_MONSTER);
+    EXPECT_EQ(cmd->getSelectChara(), monsters[1]);
+    monsters[0]->setFlag(btl::STATE_ALIVE, false);
+    press(7);  // the fallen monster is skipped: stays
+    EXPECT_EQ(cmd->getSelectChara(), monsters[1]);
+    press(5);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_PARTY);
+    EXPECT_EQ(cmd->getSelectChara(), party[0]);  // a monster is no party page's character
+    press(10);
+    EXPECT_FALSE(cmd->isPaused());
+}
+
+}  // namespace
