@@ -1,0 +1,25 @@
+// The command input of a battle: logical buttons with their key-assign tags
+// (pressed or held) and the keyboard/mouse keys of key-assign tags. The
+// default reads the input manager; tests derive and script the buttons
+// frame by frame.
+#pragma once
+
+#include <cstdint>
+
+class BtlCommandInput {
+public:
+    enum Kind : int { HELD = 0, PRESSED = 1 };
+
+    virtual ~BtlCommandInput() = default;
+    // Logical button `button` of the present key-assign mode, tagged `tag`.
+    virtual bool isButton(int button, int kind, int tag);
+    // The keyboard or mouse key assigned to `tag`.
+    virtual bool isKeyAssign(int tag, int kind);
+    virtual bool isDirection(int direction, int kind);
+    virtual void setKeyAssignMode(std::uint32_t mode);
+    // The key-assign tag has a keyboard key or a mouse button assigned.
+    virtual bool hasKeyboardMouseAssign(int tag);
+    // A mode switch of the command manager cleared the input edges (the mode
+    // machine clears the input manager's itself).
+    virtual void onInputCleared() {}
+};
