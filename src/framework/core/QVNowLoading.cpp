@@ -93,12 +93,17 @@ void QVNowLoading::forceAwake() {
     } else {
         activateFresh();
     }
+    // A short pass can set and clear the drawing flag between two looks, so a
+    // pass drawn since the call counts as well.
+    const auto awake = [this, passes = drawnPasses_.load()] {
+        return drawing_.load() || drawnPasses_.load() != passes;
+    };
     int i = 0;
-    for (; i < kWaitLimit && !drawing_.load(); ++i) {
+    for (; i < kWaitLimit && !awake(); ++i) {
         if (endRequested()) break;
         platform::sleepMs(1);
     }
-    if (!drawing_.load() && (i >= kWaitLimit || endRequested()))
+    if (!awake() && (i >= kWaitLimit || endRequested()))
         platform::debugOutput("QVNowLoading::forceAwake() failed.");
     platform::debugOutput("\nQVNowLoading::forceAwake() executed.\n\n");
 }

@@ -28,6 +28,9 @@ public:
 
     void setActive(bool show, bool resetTimer);
     void forceSleep();
+    // Shows the display at once and waits (up to about 3 s) until the drawer
+    // is drawing or has drawn a pass since the call; the pass may still be
+    // under way when it returns.
     void forceAwake();
     void requestQuit();
     void beginFrame();
@@ -41,7 +44,7 @@ public:
     bool isDrawing() const { return drawing_.load() != 0; }
     bool isQuitRequested() const { return quit_.load() != 0; }
     float elapsed();
-    int drawnPasses() const { return drawnPasses_; }
+    int drawnPasses() const { return drawnPasses_.load(); }
 
     // The application's screen capture drawn under the display.
     static void setScreenCaptureDrawer(void (*drawer)(vexa::CGraphicsDevice*));
@@ -58,7 +61,7 @@ private:
     int64_t lastTime_ = 0;
     uint8_t drawStarted_ = 0;
     std::unique_ptr<platform::CriticalSection> drawSection_;
-    int drawnPasses_ = 0;
+    std::atomic<int> drawnPasses_{0};
 };
 
 }  // namespace brisal

@@ -35,12 +35,6 @@ struct Runner {
 
 Runner gRunner;
 
-// The thread only runs `current`; it never touches the slots.
-void threadBody(vexa::CThread*, QVThread*) {
-    Task task = gRunner.current;
-    if (task) task();
-}
-
 bool threadFinished() { return !gRunner.thread || gRunner.thread->isIdle(); }
 
 int findSlot(Task task) {
@@ -57,6 +51,18 @@ struct Locked {
         if (gRunner.lock) gRunner.lock->unlock();
     }
 };
+
+// The thread only runs `current`; it never touches the slots. BR_Clear may
+// drop `current` at any time, so it is read under the lock; the task itself
+// runs outside it.
+void threadBody(vexa::CThread*, QVThread*) {
+    Task task = nullptr;
+    {
+        Locked guard;
+        task = gRunner.current;
+    }
+    if (task) task();
+}
 
 }  // namespace
 

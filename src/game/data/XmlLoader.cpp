@@ -30,6 +30,7 @@ struct ParseQueue {
     vexa::CThread* thread = nullptr;
     brisal::QVSpinLock lock{-1};
     std::atomic<std::uint32_t> failures{0};
+    const void* running = nullptr;  // owner of the job being parsed, under `lock`
     XmlLoader::ParseMode mode = XmlLoader::ParseMode::kThread;
 };
 
@@ -53,13 +54,32 @@ bool runJob(XmlLoader::parseArg::base* job) {
     return ok;
 }
 
+thread_local bool t_onParseThread = false;
+
+// The popped job counts as running until finishJob, so a waiter never sees
+// its owner as idle between the pop and the parse.
 XmlLoader::parseArg::base* popJob() {
     std::lock_guard<brisal::QVSpinLock> guard(g_queue.lock);
     if (!g_queue.jobs || g_queue.jobs->empty()) return nullptr;
     XmlLoader::parseArg::base* job = g_queue.jobs->front();
     g_queue.jobs->pop_front();
     g_queue.count.fetch_sub(1);
+    g_queue.running = job->owner();
     return job;
+}
+
+void finishJob() {
+    std::lock_guard<brisal::QVSpinLock> guard(g_queue.lock);
+    g_queue.running = nullptr;
+}
+
+bool isOwnerBusy(const void* owner) {
+    std::lock_guard<brisal::QVSpinLock> guard(g_queue.lock);
+    if (g_queue.running == owner) return true;
+    if (!g_queue.jobs) return false;
+    for (const XmlLoader::parseArg::base* job : *g_queue.jobs)
+        if (job->owner() == owner) return true;
+    return false;
 }
 
 // ---- boot and reload lists
@@ -280,16 +300,28 @@ bool XmlLoader::endParseQueue() {
         g_queue.thread = nullptr;
     }
     // Jobs queued while the thread was ending (or without a thread) still run.
-    while (parseArg::base* job = popJob()) runJob(job);
+    while (parseArg::base* job = popJob()) {
+        runJob(job);
+        finishJob();
+    }
     delete g_queue.jobs;
     g_queue.jobs = nullptr;
     return g_queue.failures.load() == 0;
 }
 
+void XmlLoader::waitForParse(const void* owner) {
+    if (!owner || t_onParseThread) return;
+    while (isOwnerBusy(owner)) platform::sleepMs(1);
+}
+
 std::uint32_t XmlLoader::parseThreadMain(vexa::CThread*, void*) {
+    t_onParseThread = true;
     for (;;) {
         if (g_queue.count.load() > 0) {
-            if (parseArg::base* job = popJob()) runJob(job);
+            if (parseArg::base* job = popJob()) {
+                runJob(job);
+                finishJob();
+            }
             continue;
         }
         if (g_queue.quit.load()) return 0;

@@ -28,6 +28,8 @@ public:
         public:
             virtual ~base() = default;
             virtual bool parse() = 0;
+            // The table the job fills, so a later step can wait for it.
+            virtual const void* owner() const { return nullptr; }
         };
 
         // A deferred parse of one table: runs owner->parse() on the parse
@@ -35,10 +37,11 @@ public:
         template <class T>
         class inherit final : public base {
         public:
-            explicit inherit(T* table) : owner(table), target(this) {}
-            bool parse() override { return owner->parse(); }
+            explicit inherit(T* owner) : table(owner), target(this) {}
+            bool parse() override { return table->parse(); }
+            const void* owner() const override { return table; }
 
-            T* owner;
+            T* table;
             base* target;
         };
     };
@@ -63,6 +66,11 @@ public:
     // Lets the thread run every queued job, then ends it. True when every job
     // queued since the start parsed; a failure is logged when it happens.
     static bool endParseQueue();
+    // Returns once no job queued for `owner` is waiting or running, so a step
+    // that reads a table another step queued reads it whole. At once when
+    // nothing of the owner's is queued (inline mode, reloads) and when called
+    // from a parse job itself.
+    static void waitForParse(const void* owner);
     static bool isParseQueueRunning();
     static std::uint32_t parseThreadMain(vexa::CThread* thread, void* argument);
 

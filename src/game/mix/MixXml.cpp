@@ -156,7 +156,10 @@ bool MixXml::loadFieldData() {
         if (error) vexa::DebugPrint("\u2514\u2514 %s has any error.\n", tag);
     }
 
+    // The recipe rows come from the item step, whose parse may still be
+    // queued on the parse thread.
     ItemXml::createInstance();
+    XmlLoader::waitForParse(ItemXml::getInstance());
     ItemXml::resetSourceRecipeTag(*m_fields);
     return true;
 }

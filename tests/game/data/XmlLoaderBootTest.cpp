@@ -9,6 +9,7 @@
 #include "framework/core/HeapMgrFixture.h"
 #include "game/data/XmlLoader.h"
 #include "platform/DebugOutput.h"
+#include "platform/Sleep.h"
 
 namespace {
 
@@ -219,6 +220,54 @@ TEST_F(XmlLoaderBootTest, AParseThatRunsOutOfMemoryFailsAndTheThreadGoesOn) {
     EXPECT_TRUE(XmlLoader::endParseQueue());
     EXPECT_EQ(parsed.load(), 3);
 }
+
+// A queued table whose parse takes a while, and one held back by a gate the
+// test opens only after its wait: waiting for the first must see it parsed
+// and must not wait for the second.
+struct SlowTable {
+    std::atomic<bool>* gate = nullptr;
+    std::atomic<bool> parsed{false};
+    bool parse() {
+        if (gate)
+            while (!gate->load()) platform::sleepMs(1);
+        else
+            platform::sleepMs(30);
+        parsed = true;
+        return true;
+    }
+};
+
+class XmlLoaderWaitTest : public XmlLoaderBootTest, public ::testing::WithParamInterface<XmlLoader::ParseMode> {
+    void TearDown() override {
+        XmlLoaderBootTest::TearDown();
+        XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
+    }
+};
+
+TEST_P(XmlLoaderWaitTest, AStepWaitsOnlyForTheTableItReads) {
+    XmlLoader::setParseMode(GetParam());
+    const bool threaded = GetParam() == XmlLoader::ParseMode::kThread;
+    // Inline jobs run inside the push, so the gate must already be open.
+    std::atomic<bool> gate{!threaded};
+    SlowTable read;
+    SlowTable other;
+    other.gate = &gate;
+    XmlLoader::startParseQueue();
+    XmlLoader::queueParse(&read);
+    XmlLoader::queueParse(&other);
+    XmlLoader::waitForParse(&read);
+    EXPECT_TRUE(read.parsed.load());
+    EXPECT_EQ(other.parsed.load(), !threaded);
+    XmlLoader::waitForParse(nullptr);  // no owner: nothing to wait for
+    gate = true;
+    XmlLoader::waitForParse(&other);
+    EXPECT_TRUE(other.parsed.load());
+    EXPECT_TRUE(XmlLoader::endParseQueue());
+    XmlLoader::waitForParse(&read);  // no queue: returns at once
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, XmlLoaderWaitTest,
+                         ::testing::Values(XmlLoader::ParseMode::kThread, XmlLoader::ParseMode::kInline));
 
 TEST(XmlLoaderNames, ListsKeepTheirOrder) {
     EXPECT_STREQ(XmlLoader::getStepName(0), "ShaderParam");
