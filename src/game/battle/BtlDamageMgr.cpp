@@ -9,6 +9,7 @@
 #include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlCalcFunction.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
@@ -148,6 +149,11 @@ void BtlDamageMgr::install(BtlDamageMgr* mgr) {
 }
 
 BtlDamageMgr* BtlDamageMgr::installed() { return installedMgr.load(); }
+
+std::int32_t BtlDamageLinks::getChainCount(BtlChara* attacker) {
+    BtlCharaActionMgr* actions = attacker ? attacker->getActionMgr() : nullptr;
+    return actions ? actions->getChainCount() : 0;
+}
 
 BtlDamageLinks& BtlDamageMgr::links() {
     static BtlDamageLinks neutral;

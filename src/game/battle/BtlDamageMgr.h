@@ -121,10 +121,8 @@ public:
     }
     // Chain state of the attacker's action: the chain count and whether
     // the chain forbids the core charge bonus.
-    virtual std::int32_t getChainCount(BtlChara* attacker) {
-        (void)attacker;
-        return 0;
-    }
+    // Default: the count of the attacker's own skill chain.
+    virtual std::int32_t getChainCount(BtlChara* attacker);
     virtual bool isChainBlocked(BtlChara* attacker) {
         (void)attacker;
         return true;

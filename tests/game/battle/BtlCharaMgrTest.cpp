@@ -20,6 +20,7 @@
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlXml.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
 #include "game/data/battle/EnemyFixture.h"
 #include "game/save/MonsterKnowledge.h"
@@ -238,7 +239,11 @@ TEST_F(BtlCharaMgrTest, BossBattleTakesTheBossFieldFormationMusicAndPerformances
     BtlChara* reserve = m.getFirstMonster();
     reserve->setFlag(btl::STATE_HELD_BACK, true);
     m.setPerformActor(leader);
+    // The actor of the interrupted performance drops its queued commands.
+    ASSERT_NE(leader->getEventExec(), nullptr);
+    leader->getEventExec()->ownQueue().push({0x73000002u, std::uint32_t(leader->getCharaId())});
     ASSERT_TRUE(boss.startDeadMacro());
+    EXPECT_TRUE(leader->getEventExec()->getQueue().isEmpty());
     EXPECT_EQ(m.getPerformActor(), bossChara);
     EXPECT_EQ(m.getNextFormChara(), reserve);
     EXPECT_FALSE(reserve->getFlag(btl::STATE_HELD_BACK));

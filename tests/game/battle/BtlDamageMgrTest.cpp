@@ -13,6 +13,8 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlCalcFunction.h"
+#include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlScoreData.h"
@@ -462,6 +464,14 @@ TEST_F(BtlDamageMgrTest, ElementRateAndAttackPercentPassives) {
     EXPECT_EQ(mgr.calculator().calcAttackPercent(), 15);
     target.setRawParam(btl::PARAM_LEVEL, 12);
     EXPECT_EQ(mgr.calculator().calcAttackPercent(), 55);
+}
+
+TEST_F(BtlDamageMgrTest, TheChainCountIsTheAttackersOwnSkillChain) {
+    BtlDamageLinks neutral;
+    attacker.getActionMgr()->getSkillChain().chainCount = 3;
+    EXPECT_EQ(neutral.getChainCount(&attacker), 3);
+    EXPECT_EQ(neutral.getChainCount(&target), 0);
+    EXPECT_EQ(neutral.getChainCount(nullptr), 0);
 }
 
 TEST_F(BtlDamageMgrTest, TheInstalledManagerCompletesAnActionsRecord) {
