@@ -106,21 +106,7 @@ std::int32_t BtlCharaAction::itemWaitReduction(const BtlChara* c, std::int32_t t
 
 float BtlCharaAction::clampWait(float wait) { return std::clamp(wait, btl::kWaitMin, btl::kWaitMax); }
 
-std::int32_t BtlCharaAction::targetClassOf(std::int32_t type) {
-    switch (type) {
-        case 1:
-        case 3:
-            return 2;
-        case 2:
-            return 1;
-        case 4:
-            return 3;
-        case 5:
-            return 4;
-        default:
-            return 0;
-    }
-}
+std::int32_t BtlCharaAction::targetClassOf(std::int32_t type) { return BtlTargetMgr::getTgtTypeSkill(type); }
 
 BtlTargetMgr* BtlCharaAction::targetMgr() const { return battle ? battle->getTargetMgr() : nullptr; }
 

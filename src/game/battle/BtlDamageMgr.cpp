@@ -16,6 +16,7 @@
 #include "game/battle/BtlScoreData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTacticsMgr.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
@@ -61,23 +62,6 @@ std::int32_t requestSkill(const BtlChara* attacker, const BtlDamageData& r) {
     if (r.kind == BtlDamageData::KIND_SKILL_BY_ID) return r.id;
     if (r.kind == BtlDamageData::KIND_SKILL_INDEX) return r.skillTableIndex;
     return -1;
-}
-
-// Range class of a range code.
-std::int32_t rangeClassOf(std::int32_t rangeCode) {
-    switch (rangeCode) {
-        case 1:
-        case 3:
-            return 2;
-        case 2:
-            return 1;
-        case 4:
-            return 3;
-        case 5:
-            return 4;
-        default:
-            return 0;
-    }
 }
 
 bool isHpDamageKind(std::int32_t kind) {
@@ -348,11 +332,11 @@ void BtlDamageMgr::setTargetList(BtlChara* attacker, BtlChara* mainTarget, BtlDa
     switch (r.kind) {
         case BtlDamageData::KIND_SKILL:
         case BtlDamageData::KIND_ITEM:
-            rangeClass = rangeClassOf(r.rangeCode);
+            rangeClass = BtlTargetMgr::getTgtTypeSkill(r.rangeCode);
             break;
         case BtlDamageData::KIND_SKILL_INDEX:
             if (r.skillTableIndex == -1) mgrReport(__LINE__, "BtlDamageMgr::setTargetList");
-            rangeClass = rangeClassOf(r.rangeCode);
+            rangeClass = BtlTargetMgr::getTgtTypeSkill(r.rangeCode);
             break;
         default:
             mgrReport(__LINE__, "BtlDamageMgr::setTargetList");
