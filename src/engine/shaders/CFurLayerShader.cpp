@@ -221,8 +221,8 @@ void CFurLayerShader::CommitChanges() {
         d.secondCurve = ShaderClass::Floats(p, FurLayerP::RoC)[1];
         float r[12];
         ComputeFurShellRecord(r, layerPass, d);
-        const float* spec = ShaderClass::Floats(material, ctxparam::cSpec);
-        const float curSpc[4] = {r[7] * spec[0], r[7] * spec[1], r[7] * spec[2], spec[3]};
+        const float* specular = ShaderClass::Floats(material, ctxparam::cSpec);
+        const float curSpc[4] = {r[7] * specular[0], r[7] * specular[1], r[7] * specular[2], specular[3]};
         PSet::SetFloat4(p, FurLayerP::curDif, r);
         PSet::SetFloat4(p, FurLayerP::curAmb, r + 4);
         PSet::SetFloat4(p, FurLayerP::curSpc, curSpc);

@@ -123,8 +123,8 @@ void CFurShader::UpdateShell() {
     PSet::SetFloat4(material, ctxparam::cAmb, colour);
     // The fade compounds: each shell scales what the previous one left.
     const float k = 1.0f - std::pow(t, furCurve(roc[1]));
-    const float* spec = ShaderClass::Floats(material, ctxparam::cSpec);
-    const float faded[4] = {spec[0] * k, spec[1] * k, spec[2] * k, spec[3]};
+    const float* specular = ShaderClass::Floats(material, ctxparam::cSpec);
+    const float faded[4] = {specular[0] * k, specular[1] * k, specular[2] * k, specular[3]};
     PSet::SetFloat4(material, ctxparam::cSpec, faded);
     const float fur[2] = {t * ShaderClass::Floats(p, FurP::lLen)[0], ShaderClass::Floats(p, FurP::PoreSc)[0]};
     PSet::SetFloat2(p, FurP::vFur, fur);

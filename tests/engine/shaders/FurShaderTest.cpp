@@ -80,14 +80,14 @@ TEST_F(FurShaderTest, ShellsOverrideTheMaterialColoursUntilThePassesEnd) {
     auto* s = make<CFurShader>(program());
     ASSERT_NE(s, nullptr);
     PSet* mat = ctx->sets[kSlotMaterial];
-    const float diffuse[4] = {0.1f, 0.2f, 0.3f, 0.4f}, spec[4] = {1.0f, 0.5f, 0.25f, 0.7f};
+    const float diffuse[4] = {0.1f, 0.2f, 0.3f, 0.4f}, specular[4] = {1.0f, 0.5f, 0.25f, 0.7f};
     PSet::SetFloat4(mat, ctxparam::cDiff, diffuse);
-    PSet::SetFloat4(mat, ctxparam::cSpec, spec);
+    PSet::SetFloat4(mat, ctxparam::cSpec, specular);
     ASSERT_TRUE(s->Begin());
     EXPECT_EQ(s->GetPassCount(), 65535u);
     ASSERT_TRUE(s->BeginPass(0));
     s->CommitChanges();
-    std::vector<float> expectSpec(spec, spec + 4);
+    std::vector<float> expectSpecular(specular, specular + 4);
     for (std::uint32_t pass = 1; pass <= 12; ++pass) {
         ASSERT_TRUE(s->BeginPass(pass)) << pass;
         EXPECT_EQ(s->currentPass, 1);
@@ -97,8 +97,8 @@ TEST_F(FurShaderTest, ShellsOverrideTheMaterialColoursUntilThePassesEnd) {
         const std::vector<float> colour = {t, t, t, (48.0f / 255) * (1 - u) + u};
         EXPECT_TRUE(Near(material(ctxparam::cDiff), colour)) << pass;
         EXPECT_TRUE(Near(material(ctxparam::cAmb), colour)) << pass;
-        for (int c = 0; c < 3; ++c) expectSpec[c] *= 1.0f - t;  // RoC.y = 0: k = 1 - t, compounding
-        EXPECT_TRUE(Near(material(ctxparam::cSpec), expectSpec)) << pass;
+        for (int c = 0; c < 3; ++c) expectSpecular[c] *= 1.0f - t;  // RoC.y = 0: k = 1 - t, compounding
+        EXPECT_TRUE(Near(material(ctxparam::cSpec), expectSpecular)) << pass;
         EXPECT_TRUE(Near(uploaded("vFur", 2, 0), {t, 1.0f})) << pass;
         s->EndPass();
     }
@@ -106,7 +106,7 @@ TEST_F(FurShaderTest, ShellsOverrideTheMaterialColoursUntilThePassesEnd) {
     EXPECT_FALSE(s->BeginPass(13));
     s->EndPasses();
     EXPECT_EQ(material(ctxparam::cDiff), std::vector<float>(diffuse, diffuse + 4));
-    EXPECT_EQ(material(ctxparam::cSpec), std::vector<float>(spec, spec + 4));
+    EXPECT_EQ(material(ctxparam::cSpec), std::vector<float>(specular, specular + 4));
     s->End();
 }
 
