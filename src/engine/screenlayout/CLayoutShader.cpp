@@ -44,7 +44,7 @@ struct OwnBlock {
 // Opaque white: the colour of every quad the blur steps draw.
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
-constexpr std::uint32_t kPixelStage = 4;
+constexpr std::uint32_t kLayoutPixelStage = 4;
 // Packed blend words (operation, source and destination factors).
 constexpr std::uint32_t kBlendKeepColour = 0x19000;
 constexpr std::uint32_t kBlendAlpha = 0x554400;
@@ -442,7 +442,7 @@ bool CLayoutShader::BeginBlurFirst() {
         } else if (aSurface && list->PushColorTargets(&aSurface, 1, true, 15, 0)) {
             list->Clear(15, kOpaqueBlack, 0.0f, 0);
             if (list->BeginImmediate()) {
-                if (sourceTexture) list->SetTexture(kPixelStage, 0, &sourceTexture->body);
+                if (sourceTexture) list->SetTexture(kLayoutPixelStage, 0, &sourceTexture->body);
                 list->SetImmediatePixelMode(kImmediateTextured, nullptr);
                 list->SetBlendEnable(0, false);
                 std::uint32_t work[4];
@@ -466,7 +466,7 @@ bool CLayoutShader::BeginBlurFirst() {
     if (!wholeCapture && bSurface && list->PushColorTargets(&bSurface, 1, true, 15, kOpaqueBlack)) {
         if (list->BeginImmediate()) {
             list->SetImmediatePixelMode(kImmediateTextured, nullptr);
-            list->SetTexture(kPixelStage, 0, &a->body);
+            list->SetTexture(kLayoutPixelStage, 0, &a->body);
             list->SetBlendEnable(0, false);
             list->DrawImmediateRectInt(aRect, kUnitUv, kWhite, 0.0f);
             list->EndImmediate();
@@ -545,7 +545,7 @@ void CLayoutShader::EndPass() {
     const std::int32_t rect[4] = {0, 0, top ? std::int32_t(top->width()) : 0,
                                   top ? std::int32_t(top->height()) : 0};
     list->SetImmediatePixelMode(kImmediateTextured, nullptr);
-    list->SetTexture(kPixelStage, 0, &workTextureA->body);
+    list->SetTexture(kLayoutPixelStage, 0, &workTextureA->body);
     list->SetBlend(0, kBlendSourceColour);
     list->SetBlendEnable(0, true);
     list->DrawImmediateRectInt(rect, uv, kWhite, 0.0f);

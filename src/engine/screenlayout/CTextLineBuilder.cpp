@@ -10,11 +10,11 @@
 namespace vexa::scl {
 
 namespace {
-constexpr AllocInfo kInfo{kLayoutAllocTag, 0, nullptr};
+constexpr AllocInfo kLineAllocInfo{kLayoutAllocTag, 0, nullptr};
 constexpr std::uint16_t kNoBreakSpace = 0x00A0;
 
 // Rounding of the text engine: halves away from zero.
-std::int32_t roundAway(float v) { return std::int32_t(v >= 0.0f ? v + 0.5f : v - 0.5f); }
+std::int32_t roundLineMetric(float v) { return std::int32_t(v >= 0.0f ? v + 0.5f : v - 0.5f); }
 
 SLayoutOp charOp(std::uint16_t code, std::uint32_t font) {
     SLayoutOp op;
@@ -50,7 +50,7 @@ bool CTextLineBuilder::Contains(const std::uint16_t* set, std::uint16_t code) {
 
 SLineRecord* CTextLineBuilder::NewRecord() {
     if (!heap_ || !heap_->allocator()) return nullptr;
-    void* memory = heap_->allocator()->Alloc(sizeof(SLineRecord), &kInfo);
+    void* memory = heap_->allocator()->Alloc(sizeof(SLineRecord), &kLineAllocInfo);
     return memory ? new (memory) SLineRecord() : nullptr;
 }
 
@@ -155,7 +155,7 @@ std::uint16_t CTextLineBuilder::CharHeight(std::uint16_t code) const {
     if (!font_ || !font_->Glyph(format.fontIndex, code, &g)) return defaultLineHeight;
     const float h = float(g.height), o = float(g.offset);
     if (h - o - format.lineSpacing <= 0.0f) return defaultLineHeight;
-    return std::uint16_t(roundAway((h + std::max(h - o, 0.0f)) * format.vScale + format.lineSpacing));
+    return std::uint16_t(roundLineMetric((h + std::max(h - o, 0.0f)) * format.vScale + format.lineSpacing));
 }
 
 bool CTextLineBuilder::HistoryAtLineStart() {
@@ -268,9 +268,9 @@ bool CTextLineBuilder::PlaceImage(std::uint16_t width, std::uint16_t height, std
         const float d = float(height) - r;
         std::uint16_t e = 0, l = 0;
         if (alignment == 2) e = std::uint16_t(std::uint16_t(d) + 4);
-        else if (alignment == 1) e = std::uint16_t(std::uint16_t(roundAway(d / 2.0f)) + 4);
+        else if (alignment == 1) e = std::uint16_t(std::uint16_t(roundLineMetric(d / 2.0f)) + 4);
         if (alignment == 0) l = std::uint16_t(std::uint16_t(d + float(defaultLineHeight)) + 4);
-        else if (alignment == 1) l = std::uint16_t(std::uint16_t(roundAway(d / 2.0f)) + 4 + defaultLineHeight);
+        else if (alignment == 1) l = std::uint16_t(std::uint16_t(roundLineMetric(d / 2.0f)) + 4 + defaultLineHeight);
         extraHeight = std::max(extraHeight, e);
         lineHeight = std::max(lineHeight, l);
     }

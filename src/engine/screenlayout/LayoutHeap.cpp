@@ -12,7 +12,7 @@
 namespace vexa::scl {
 
 namespace {
-constexpr AllocInfo kInfo{kLayoutAllocTag, 0, nullptr};
+constexpr AllocInfo kHeapAllocInfo{kLayoutAllocTag, 0, nullptr};
 constexpr std::uint64_t kHeapRecord = 128;
 CHeap* gFallback = nullptr;
 
@@ -26,7 +26,7 @@ void drop(CHeap* heap) {
 
 CHeap* CHeap::Create(IMemoryAllocator* owner, IMemoryAllocator* allocator) {
     if (!owner) return nullptr;
-    void* memory = owner->AllocZero(sizeof(CHeap), &kInfo);
+    void* memory = owner->AllocZero(sizeof(CHeap), &kHeapAllocInfo);
     return memory ? new (memory) CHeap(owner, allocator) : nullptr;
 }
 
@@ -35,7 +35,7 @@ CHeap* CHeap::CreateWithBuffer(IMemoryAllocator* owner, std::uint64_t size) {
     const std::uint64_t rounded = (size + 15) & ~std::uint64_t(15);
     static_assert(sizeof(CHeap) + sizeof(CBlockHeap) <= kHeapRecord + 256, "heap record");
     const std::uint64_t front = (sizeof(CHeap) + sizeof(CBlockHeap) + 15) & ~std::uint64_t(15);
-    auto* memory = static_cast<std::uint8_t*>(owner->AllocZero(front + rounded, &kInfo));
+    auto* memory = static_cast<std::uint8_t*>(owner->AllocZero(front + rounded, &kHeapAllocInfo));
     if (!memory) return nullptr;
     auto* blockHeap = new (memory + sizeof(CHeap)) CBlockHeap();
     blockHeap->Initialize(memory + front, rounded, 4, 4, 16);
@@ -61,17 +61,17 @@ IMemoryAllocator* CreatePool(IMemoryAllocator* owner, bool locked, std::uint64_t
     if (block) *block = nullptr;
     if (lock) *lock = nullptr;
     if (!owner) return nullptr;
-    void* memory = size ? owner->Alloc(size, &kInfo) : nullptr;
+    void* memory = size ? owner->Alloc(size, &kHeapAllocInfo) : nullptr;
     CCriticalSection* section = nullptr;
     if (locked && CSystem::Get()) section = CSystem::Get()->CreateCriticalSection();
     IMemoryAllocator* pool = nullptr;
     if (section) {
-        if (void* at = owner->Alloc(sizeof(CSectionLockedBlockHeap), &kInfo)) {
+        if (void* at = owner->Alloc(sizeof(CSectionLockedBlockHeap), &kHeapAllocInfo)) {
             auto* heap = new (at) CSectionLockedBlockHeap(section);
             heap->Initialize(memory, memory ? size : 0, 4, 4, 16);
             pool = heap;
         }
-    } else if (void* at = owner->Alloc(sizeof(CBlockHeap), &kInfo)) {
+    } else if (void* at = owner->Alloc(sizeof(CBlockHeap), &kHeapAllocInfo)) {
         auto* heap = new (at) CBlockHeap();
         heap->Initialize(memory, memory ? size : 0, 4, 4, 16);
         pool = heap;
@@ -142,7 +142,7 @@ void* CMemoryHandle::Reallocate(void* block, std::uint64_t size) {
     IMemoryAllocator* f = fallback ? fallback->allocator() : nullptr;
     // Moves the block between heaps: contents kept as far as both hold.
     auto move = [&](IMemoryAllocator* from, IMemoryAllocator* to) -> void* {
-        void* fresh = to->Alloc(size, &kInfo);
+        void* fresh = to->Alloc(size, &kHeapAllocInfo);
         if (!fresh) return nullptr;
         if (block) {
             std::memcpy(fresh, block, std::min<std::uint64_t>(from->GetBlockSize(block), size));
@@ -150,7 +150,7 @@ void* CMemoryHandle::Reallocate(void* block, std::uint64_t size) {
         }
         return fresh;
     };
-    auto grow = [&](IMemoryAllocator* in) { return block ? in->Realloc(block, size, &kInfo) : in->Alloc(size, &kInfo); };
+    auto grow = [&](IMemoryAllocator* in) { return block ? in->Realloc(block, size, &kHeapAllocInfo) : in->Alloc(size, &kHeapAllocInfo); };
     void* result = nullptr;
     if (!block && !current_) current_ = preferred;
     if (current_ == preferred && p) {

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr const char* kSource = "Src\\BtlDamageMgr";
+constexpr const char* kDamageMgrSource = "Src\\BtlDamageMgr";
 constexpr std::int32_t kMaxSkillIndex = 446;
 constexpr std::int32_t kLastActKind = 480;
 
 std::atomic<BtlDamageMgr*> installedMgr{nullptr};
 
-void mgrReport(int line, const char* function) { gamediag::assertion(kSource, line, function); }
+void mgrReport(int line, const char* function) { gamediag::assertion(kDamageMgrSource, line, function); }
 
 std::int32_t act(const char* name) { return btl::actKind(name); }
 

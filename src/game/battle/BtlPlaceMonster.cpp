@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::int32_t kColumns = 9;
+constexpr std::int32_t kPlaceColumns = 9;
 constexpr std::int32_t kCentre = 4;
 constexpr std::int32_t kBlocked = 10000;
 
@@ -25,28 +25,28 @@ std::int32_t halfWidth(std::int32_t sizeClass) {
 }
 
 struct Grid {
-    bool taken[kColumns] = {};
-    bool isTaken(std::int32_t c) const { return c >= 0 && c < kColumns && taken[c]; }
+    bool taken[kPlaceColumns] = {};
+    bool isTaken(std::int32_t c) const { return c >= 0 && c < kPlaceColumns && taken[c]; }
     void mark(std::int32_t col, std::int32_t row, std::int32_t sizeClass) {
         if (row != 0) return;
         const std::int32_t h = halfWidth(sizeClass);
         for (std::int32_t c = col - h; c <= col + h; ++c)
-            if (c >= 0 && c < kColumns) taken[c] = true;
+            if (c >= 0 && c < kPlaceColumns) taken[c] = true;
     }
 };
 
 std::int32_t costAt(const Grid& grid, std::int32_t col, std::int32_t sizeClass) {
     const std::int32_t h = halfWidth(sizeClass);
-    if (col - h < 0 || col + h >= kColumns) return kBlocked;
+    if (col - h < 0 || col + h >= kPlaceColumns) return kBlocked;
     for (std::int32_t c = col - h; c <= col + h; ++c)
         if (grid.taken[c]) return kBlocked;
     const float n = float(2 * h + 1);
     float sum = 0.0f;
     for (std::int32_t c = col - h; c <= col + h; ++c) {
-        if (c == 0 || c == kColumns - 1) sum += 1.0f / n;
+        if (c == 0 || c == kPlaceColumns - 1) sum += 1.0f / n;
         if (c == kCentre) sum += 3.0f / n;
         if (c >= 1 && grid.isTaken(c - 1)) sum += 5.0f / n;
-        if (c < kColumns - 1 && grid.isTaken(c + 1)) sum += 5.0f / n;
+        if (c < kPlaceColumns - 1 && grid.isTaken(c + 1)) sum += 5.0f / n;
     }
     return std::abs(kCentre - col) / 3 + std::int32_t(sum + 0.99f);
 }
@@ -65,7 +65,7 @@ bool BtlPlace::placeOnGrid(std::int32_t sizeClass, float depth, const std::vecto
         std::int32_t col = -1;
     };
     std::vector<Candidate> sorted;
-    for (std::int32_t c = 0; c < kColumns; ++c) {
+    for (std::int32_t c = 0; c < kPlaceColumns; ++c) {
         const Candidate cand{costAt(grid, c, sizeClass), c};
         // Stable: an equal cost goes behind the earlier ones.
         const auto at =
@@ -74,7 +74,7 @@ bool BtlPlace::placeOnGrid(std::int32_t sizeClass, float depth, const std::vecto
         sorted.insert(at, cand);
     }
     std::int32_t k = 0;
-    while (k < kColumns && sorted[std::size_t(k)].cost == sorted.front().cost) ++k;
+    while (k < kPlaceColumns && sorted[std::size_t(k)].cost == sorted.front().cost) ++k;
     const Candidate& pick = sorted[std::size_t(randRange(0, k - 1))];
     if (pick.cost >= kBlocked) return false;
     grid.mark(pick.col, 0, sizeClass);

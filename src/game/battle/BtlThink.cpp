@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kThinkSource = "Src\\BtlThink";
-constexpr std::int32_t kGroupMonsters = 7;
+constexpr std::int32_t kThinkGroupMonsters = 7;
 
 void rebuild(std::vector<const ThinkEntry*>& rules, std::vector<std::uint32_t>& counts,
              const std::vector<ThinkEntry>* pattern) {
@@ -117,7 +117,7 @@ bool BtlThink::isChargeSlot(std::int32_t slot) const {
 
 bool BtlThink::isAnyMonsterCharging() const {
     std::vector<BtlChara*> monsters;
-    BtlCharaServices::get().collectCharaList(kGroupMonsters, btl::MASK_CAN_ACT, monsters);
+    BtlCharaServices::get().collectCharaList(kThinkGroupMonsters, btl::MASK_CAN_ACT, monsters);
     for (const BtlChara* m : monsters) {
         const BtlCharaActionMgr* actions = m ? m->getActionMgr() : nullptr;
         if (actions && (actions->isCharging() || actions->isChargeStarted())) return true;

@@ -21,7 +21,7 @@ std::minstd_rand& random() {
 
 float randomIn(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random()); }
 
-float distance(const UIVec4& a, const UIVec4& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+float pointerDistance(const UIVec4& a, const UIVec4& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 bool shownInHierarchy(const UINode* node) {
     for (; node; node = node->getParent())
@@ -42,7 +42,7 @@ void AttachedTrackEffectObject::onMove(UIScreenPointer*, const UIVec4& now, cons
 }
 
 void AttachedTrackEffectObject::update(UIScreenPointer*, float) {
-    if (trail_.empty() || distance(trail_.front(), trail_.back()) <= nextEmit_) return;
+    if (trail_.empty() || pointerDistance(trail_.front(), trail_.back()) <= nextEmit_) return;
     ++emits_;
     const UIVec4 newest = trail_.back();
     trail_.assign(1, newest);
@@ -159,7 +159,7 @@ void UIScreenPointer::update(float dt) {
         if (moving_) tell([&](UIScreenPointerAttachedObject* o) { o->onArrive(this); });
         moving_ = 0;
     }
-    if (distance(before, now) > 0) tell([&](UIScreenPointerAttachedObject* o) { o->onMove(this, now, before); });
+    if (pointerDistance(before, now) > 0) tell([&](UIScreenPointerAttachedObject* o) { o->onMove(this, now, before); });
     tell([&](UIScreenPointerAttachedObject* o) { o->update(this, dt); });
 }
 

@@ -21,25 +21,25 @@ namespace {
 using namespace vexa;
 using vexa::scl::CLayoutShader;
 using vexa::scl::CLayoutSystem;
-using Op = DisplayListOpcode;
+using LayoutOp = DisplayListOpcode;
 using testsupport::TestAllocator;
 
 // The steps a layout pass records: target pushes and pops, clears, copies,
 // immediate blocks and quads.
-const std::vector<std::uint32_t> kSteps = {std::uint32_t(Op::PushRenderTargets), std::uint32_t(Op::PopRenderTargets),
-                                           std::uint32_t(Op::Clear),           std::uint32_t(Op::CopyToTarget),
-                                           std::uint32_t(Op::BeginImmediate),  std::uint32_t(Op::EndImmediate),
-                                           std::uint32_t(Op::ImmediateRectangle)};
+const std::vector<std::uint32_t> kSteps = {std::uint32_t(LayoutOp::PushRenderTargets), std::uint32_t(LayoutOp::PopRenderTargets),
+                                           std::uint32_t(LayoutOp::Clear),           std::uint32_t(LayoutOp::CopyToTarget),
+                                           std::uint32_t(LayoutOp::BeginImmediate),  std::uint32_t(LayoutOp::EndImmediate),
+                                           std::uint32_t(LayoutOp::ImmediateRectangle)};
 
 std::string stepName(std::uint32_t op) {
-    switch (Op(op)) {
-        case Op::PushRenderTargets: return "push";
-        case Op::PopRenderTargets: return "pop";
-        case Op::Clear: return "clear";
-        case Op::CopyToTarget: return "copy";
-        case Op::BeginImmediate: return "begin";
-        case Op::EndImmediate: return "end";
-        case Op::ImmediateRectangle: return "quad";
+    switch (LayoutOp(op)) {
+        case LayoutOp::PushRenderTargets: return "push";
+        case LayoutOp::PopRenderTargets: return "pop";
+        case LayoutOp::Clear: return "clear";
+        case LayoutOp::CopyToTarget: return "copy";
+        case LayoutOp::BeginImmediate: return "begin";
+        case LayoutOp::EndImmediate: return "end";
+        case LayoutOp::ImmediateRectangle: return "quad";
         default: return std::to_string(op);
     }
 }
@@ -221,7 +221,7 @@ TEST_F(LayoutShaderTest, FxaaCopiesTheScaledCaptureIntoTheSceneTexture) {
     EXPECT_FALSE(shader->BeginPass(1));
     EXPECT_EQ(steps([&] { EXPECT_TRUE(shader->BeginPass(0)); }), (std::vector<std::string>{"push", "copy", "pop"}));
     for (const auto& c : lastCommands) {
-        if (c.opcode != std::uint32_t(Op::CopyToTarget)) continue;
+        if (c.opcode != std::uint32_t(LayoutOp::CopyToTarget)) continue;
         // Destination the whole scene texture; source the capture doubled.
         EXPECT_EQ(std::vector<std::uint32_t>(c.payload.begin(), c.payload.begin() + 8),
                   (std::vector<std::uint32_t>{0, 0, 16, 8, 4, 6, 18, 12}));

@@ -9,7 +9,7 @@ using namespace shaderrig;
 using PSet = CShaderParameterSet;
 namespace WindP = windparam;
 
-RigProgram windProgram(std::uint32_t mode) {
+RigProgram windShaderProgram(std::uint32_t mode) {
     RigProgram p;
     p.constants = {{"waTatt"}, {"waLatt"}, {"waUV"}, {"waMrg"}, {"waWNum"}, {"waWind"}, {"waPhs"}};
     p.keyWords = 3;
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(WindShaderTest, OwnValuesFromTrunkLeafTextureAndWind) {
-    auto* s = make<CWindShader>(windProgram(2));
+    auto* s = make<CWindShader>(windShaderProgram(2));
     ASSERT_NE(s, nullptr);
     setState(1.0f, 2.0f, 3.0f);
     PSet* p = s->parameterSet;
@@ -53,7 +53,7 @@ TEST_F(WindShaderTest, OwnValuesFromTrunkLeafTextureAndWind) {
 }
 
 TEST_F(WindShaderTest, LeafOnlyModeNeverTouchesTheTrunk) {
-    auto* s = make<CWindShader>(windProgram(1));
+    auto* s = make<CWindShader>(windShaderProgram(1));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->WindMode(), 1u);
     setState(1.0f, 2.0f, 3.0f);
@@ -64,7 +64,7 @@ TEST_F(WindShaderTest, LeafOnlyModeNeverTouchesTheTrunk) {
     s->End();
     // Mode 0 derives no leaf values (the trunk rule only skips mode 1).
     drop();
-    ASSERT_NE(make<CWindShader>(windProgram(0)), nullptr);
+    ASSERT_NE(make<CWindShader>(windShaderProgram(0)), nullptr);
     beginAndCommit();
     EXPECT_EQ(value(WindP::waLatt, 3), (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(value(WindP::waUV), (std::vector<float>{0, 0, 0, 0}));
@@ -72,7 +72,7 @@ TEST_F(WindShaderTest, LeafOnlyModeNeverTouchesTheTrunk) {
 }
 
 TEST_F(WindShaderTest, AZeroCycleKeepsThePhaseAndStopsTheWind) {
-    auto* s = make<CWindShader>(windProgram(2));
+    auto* s = make<CWindShader>(windShaderProgram(2));
     ASSERT_NE(s, nullptr);
     PSet* shared = s->SharedSet();
     setState(1.0f, 2.0f, 3.0f);
@@ -88,10 +88,10 @@ TEST_F(WindShaderTest, AZeroCycleKeepsThePhaseAndStopsTheWind) {
 }
 
 TEST_F(WindShaderTest, OneSharedSetPerContext) {
-    auto* first = make<CWindShader>(windProgram(2));
+    auto* first = make<CWindShader>(windShaderProgram(2));
     ASSERT_NE(first, nullptr);
     shader = nullptr;
-    auto* second = make<CBlendedWindShader>(windProgram(2));
+    auto* second = make<CBlendedWindShader>(windShaderProgram(2));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->SharedSet(), second->SharedSet());
     EXPECT_EQ(WindSets::Find(ctx.get()), first->SharedSet());
@@ -100,13 +100,13 @@ TEST_F(WindShaderTest, OneSharedSetPerContext) {
     drop();
     EXPECT_EQ(WindSets::Find(ctx.get()), nullptr);
     // A context of its own gets a set of its own.
-    auto* again = make<CWindShader>(windProgram(2));
+    auto* again = make<CWindShader>(windShaderProgram(2));
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->SharedSet(), nullptr);
 }
 
 TEST_F(WindShaderTest, BlendingSelectsTheBlendedVariant) {
-    RigProgram p = windProgram(2);
+    RigProgram p = windShaderProgram(2);
     p.keys = {{2, 0, 0}, {2, 0, 1}};
     auto* s = make<CBlendedWindShader>(p);
     ASSERT_NE(s, nullptr);

@@ -17,7 +17,7 @@
 
 namespace {
 
-class RecordingHud : public BtlHudTurn {
+class RecordingTurnHud : public BtlHudTurn {
 public:
     void setCardPos(bool party, std::int32_t card, const float p[3]) override {
         positions[{party, card}] = {p[0], p[1], p[2]};
@@ -72,7 +72,7 @@ struct BtlTurnMgrTest : ::testing::Test {
     RecordingServices services;
     BtlCharaMgr mgr{nullptr};
     TurnLinks links;
-    RecordingHud hud;
+    RecordingTurnHud hud;
     BtlTurnMgr turns{nullptr};
 };
 
