@@ -38,6 +38,9 @@ AttachedTrackEffectObject::AttachedTrackEffectObject() : nextEmit_(randomIn(0.5f
 void AttachedTrackEffectObject::onMove(UIScreenPointer*, const UIVec4& now, const UIVec4&) {
     if (!UIScreenPointer::isOnScreen(now)) return;
     if (trail_.empty()) ++emits_;
+    // The emit test reads only the oldest and newest points; drop the oldest
+    // of the points between them.
+    if (trail_.size() >= kMaxTrailPoints) trail_.erase(trail_.begin() + 1);
     trail_.push_back(now);
 }
 

@@ -32,6 +32,10 @@ public:
 // front-end; until that exists the object keeps the trail and draws nothing.
 class AttachedTrackEffectObject : public UIScreenPointerAttachedObject {
 public:
+    // A pointer that keeps moving within the emit distance never emits, so
+    // the points between the oldest and the newest are thinned past this.
+    static constexpr std::size_t kMaxTrailPoints = 256;
+
     AttachedTrackEffectObject();
     void setEffectManager(void* manager) { manager_ = manager; }
     void clearEffectManager() { manager_ = nullptr; }

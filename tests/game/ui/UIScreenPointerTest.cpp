@@ -148,4 +148,22 @@ TEST_F(UIScreenPointerTest, TheTrailEmitsAlongTheWayAndEmptiesWhenHidden) {
     EXPECT_FALSE(UIScreenPointer::isOnScreen({-0.5f, 10, 0, 0}));
 }
 
+TEST(UIScreenPointerTrail, JitterWithinTheEmitDistanceKeepsTheTrailBounded) {
+    AttachedTrackEffectObject trail;
+    const UIVec4 start{100, 100, 0, 0};
+    trail.onMove(nullptr, start, start);
+    for (int i = 0; i < 10000; ++i) {
+        const UIVec4 at{100.0f + float(i % 2) * 0.1f, 100, 0, 0};
+        trail.onMove(nullptr, at, start);
+        trail.update(nullptr, kPointerFrame);
+    }
+    EXPECT_EQ(trail.getEmitCount(), 1u) << "moves within half a pixel never reach the emit distance";
+    ASSERT_EQ(trail.getTrail().size(), AttachedTrackEffectObject::kMaxTrailPoints);
+    EXPECT_EQ(trail.getTrail().front().x, 100.0f) << "the oldest point stays for the emit test";
+    trail.onMove(nullptr, {150, 100, 0, 0}, start);
+    trail.update(nullptr, kPointerFrame);
+    EXPECT_EQ(trail.getEmitCount(), 2u);
+    EXPECT_EQ(trail.getTrail().size(), 1u);
+}
+
 }  // namespace
