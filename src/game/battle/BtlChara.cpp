@@ -8,6 +8,7 @@
 #include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -67,6 +68,8 @@ BtlChara::~BtlChara() {
     damageData->release();
     delete actionMgr;
     actionMgr = nullptr;
+    delete fieldPointMove;
+    fieldPointMove = nullptr;
     actionList.reset();
     chara = nullptr;
     ownedChara.reset();
@@ -88,6 +91,12 @@ void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
     nameStrId = record ? record->nameStrId : -1;
 }
 
+void BtlChara::setFieldPointMove(BtlCharaFieldPointMove* move) {
+    if (move == fieldPointMove) return;
+    delete fieldPointMove;
+    fieldPointMove = move;
+}
+
 void BtlChara::createEventExec() {
     for (EventExecBtlChara*& exec : eventExec)
         if (!exec) exec = new EventExecBtlChara(this);
@@ -102,7 +111,10 @@ bool BtlChara::update(float dt) {
     if (motionTimer > 60.0f) motionTimer = 0.0f;
     if (state[btl::STATE_ACTION_MGR] && actionMgr) actionMgr->update(dt);
     BtlCharaServices& s = services();
-    s.updateCharaFieldPointMove(this, dt);
+    if (fieldPointMove)
+        fieldPointMove->update(dt);
+    else
+        s.updateCharaFieldPointMove(this, dt);
     // Queued event commands keep the present motion.
     EventExecBtlChara* exec = getEventExec();
     if ((!exec || exec->getQueue().isEmpty()) && isIdleDue()) playIdleMotion(true);

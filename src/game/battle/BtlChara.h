@@ -526,6 +526,10 @@ public:
     // The action list (created on first use) and the action manager.
     BtlCharaActionList& getActionList();
     BtlCharaActionMgr* getActionMgr() const { return actionMgr; }
+    // The field-point movement controller (owned; null until the character's
+    // class creates one).
+    BtlCharaFieldPointMove* getFieldPointMove() const { return fieldPointMove; }
+    void setFieldPointMove(BtlCharaFieldPointMove* move);
     std::uint32_t getActionSerial() { return ++actionSerial; }
     // Executes an action: references, turn record, the action itself, the
     // actions left in the turn and the characters it reached.

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
@@ -71,6 +72,7 @@ std::int32_t scaledByRate(std::int32_t value, float factor) { return std::int32_
 BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, std::int32_t monsterIndex, std::int32_t levelIndex)
     : BtlChara(battle), monsterIndex_(monsterIndex), levelIndex_(levelIndex) {
     setCharaIndex(monsterIndex);
+    setFieldPointMove(new BtlCharaFieldPointMoveMonster(battle, this));
     createChara(MonsterDataManager::getCharaIndex(std::uint32_t(monsterIndex)), 0);
     nameStrId = MonsterDataManager::isValidMonster(std::uint32_t(monsterIndex))
                     ? std::int32_t(MonsterDataManager::getNameStrID(std::uint32_t(monsterIndex)))

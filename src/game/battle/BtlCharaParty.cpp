@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/item/ItemData.h"
@@ -37,6 +38,7 @@ std::int32_t BtlCharaParty::getPartyRangeTag() const {
 BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     : BtlChara(battle), partyIndex_(partyIndex) {
     setCharaIndex(partyIndex);
+    setFieldPointMove(new BtlCharaFieldPointMoveParty(battle, this));
     if (const PartyData* d = partyDataOf(partyIndex_)) createChara(d->chara, 0);
     member_ = UserDataParty::getParty(partyIndex);
     if (!member_) return;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
@@ -23,6 +25,7 @@ bool anyNaN(const Vector4& v) {
 void BtlCharaPositionCoordinator::integrate(GameModeBattle*, BtlChara* chara, const Vector4& from,
                                             Vector4& to, bool walking) {
     if (!chara || chara->getBtlCharaType() != 0 || walking) return;
+    if (const BtlCharaFieldPointMove* move = chara->getFieldPointMove(); move && move->isMoving()) return;
     const float mx = to.x - from.x, my = to.y - from.y, mz = to.z - from.z;
     if (std::sqrt(mx * mx + my * my + mz * mz) == 0.0f) return;
 
@@ -46,4 +49,74 @@ void BtlCharaPositionCoordinator::integrate(GameModeBattle*, BtlChara* chara, co
         to = Vector4{p.x + n.x * r, p.y + n.y * r, p.z + n.z * r, p.w + n.w * r};
         if (anyNaN(to)) gamediag::assertion(kSource, __LINE__, "BtlCharaPositionCoordinator::integrate");
     }
+}
+
+// ============================================================ motions
+
+void BtlCharaPositionCoordinator::playOne(std::int32_t motion, float blend) {
+    Chara* model = chara ? chara->getChara() : nullptr;
+    if (!model) return;
+    model->clearMotionQueue();
+    model->setMotionBlend(motion, 0, blend);
+    model->setLoop(true);
+}
+
+void BtlCharaPositionCoordinator::playMoveMotion() {
+    if (chara) playOne(chara->isParty() ? 1041 : 21, kMotionBlend);
+}
+
+void BtlCharaPositionCoordinator::playIdleMotion() {
+    if (chara) playOne(chara->getIdleMotion(), kMotionBlend);
+}
+
+void BtlCharaPositionCoordinator::playMoveMotionB() {
+    if (chara) playOne(chara->isParty() ? 1041 : 11, kMotionBlend);
+}
+
+void BtlCharaPositionCoordinator::playPinchMotion() { playOne(1011, kMotionBlend); }
+
+void BtlCharaPositionCoordinator::playStandMotion() {
+    Chara* model = chara ? chara->getChara() : nullptr;
+    if (!model) return;
+    model->clearMotionQueue();
+    if (chara->isParty())
+        model->setMotionBlend(1010, 0, 0.0f);
+    else if (chara->isMonster())
+        model->setMotionBlend(1020, 0, 0.0f);
+    else
+        return;
+    model->setLoop(false);
+    model->motionTime = -0.016666668f;
+    model->motionEnded = false;
+}
+
+void BtlCharaPositionCoordinator::playMotion1092ThenIdle() {
+    Chara* model = chara ? chara->getChara() : nullptr;
+    if (!model || !chara->isParty()) return;
+    model->clearMotionQueue();
+    model->setLoop(true);
+    model->addMotion(1092, 0, 0.0f);
+    model->setFrameRange(0.33333334f, -0.016666668f);
+    model->setMotionSpeed(2.0f);
+    model->addMotion(chara->getIdleMotion(), 0, kMotionBlend);
+}
+
+void BtlCharaPositionCoordinator::playMotion1090Then1091() {
+    Chara* model = chara ? chara->getChara() : nullptr;
+    if (!model || !chara->isParty()) return;
+    model->clearMotionQueue();
+    model->setLoop(true);
+    model->addMotion(1090, 0, 0.0f);
+    model->setMotionSpeed(1.4f);
+    model->addMotion(1091, 0, kMotionBlend);
+}
+
+void BtlCharaPositionCoordinator::playImpact() {
+    Chara* model = chara ? chara->getChara() : nullptr;
+    if (!model) return;
+    const Vector4 at = model->getPosOffset(2);
+    for (std::int32_t se : {121, 138, 43}) BtlCharaServices::get().playSE(se);
+    const float pos[3] = {at.x, at.y, at.z};
+    const float rot[3] = {0.0f, 0.0f, 0.0f};
+    BtlActionServices::get().playEffect(3171, pos, rot);
 }

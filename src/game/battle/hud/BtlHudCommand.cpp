@@ -2,6 +2,7 @@
 
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/data/GameDiag.h"
 
 namespace {
@@ -87,6 +88,11 @@ void BtlHudCommand::updateMode(BtlChara* chara) {
         hudMode_ = 0;
 }
 
+bool BtlHudCommand::isWalking(const BtlChara* chara) {
+    const BtlCharaFieldPointMove* move = chara ? chara->getFieldPointMove() : nullptr;
+    return links().isMoving(chara) || (move && move->isMoving());
+}
+
 bool BtlHudCommand::checkCommandActive(BtlChara* chara, std::int32_t command) {
     if (command < 0 || command >= kCommandCount) {
         gamediag::assertion(kHudCommandSource, __LINE__, "BtlHudCommand::checkCommandActive");
@@ -105,7 +111,7 @@ bool BtlHudCommand::checkCommandActive(BtlChara* chara, std::int32_t command) {
             return canAct && party && chara->hasCoreItem() &&
                    (!links().isCommandWait() || links().getActionPoints() >= kItemRushCost);
         case 3:
-            return canAct && party && !links().isMoving(chara) && !links().isGuardCoolDown() &&
+            return canAct && party && !isWalking(chara) && !links().isGuardCoolDown() &&
                    !links().isTutorialRestriction(4);
         case 4: {
             if (!(canAct || !alive) || !party) return false;
@@ -117,7 +123,7 @@ bool BtlHudCommand::checkCommandActive(BtlChara* chara, std::int32_t command) {
         case 6:
             return canAct && party && links().getEventBattle() == 0 && links().getBattleType() != 5;
         case 7:
-            return canAct && party && !links().isMoving(chara);
+            return canAct && party && !isWalking(chara);
         default:
             return !alive;
     }

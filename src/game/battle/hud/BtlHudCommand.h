@@ -72,6 +72,8 @@ public:
 
     void updateMode(BtlChara* chara);
     bool checkCommandActive(BtlChara* chara, std::int32_t command);
+    // The character's field-point walk (or the battle's answer) is under way.
+    bool isWalking(const BtlChara* chara);
     // Re-evaluates every command for the character; the number of active
     // slots.
     std::int32_t refresh(BtlChara* chara);
