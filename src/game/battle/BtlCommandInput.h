@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class BtlCommandPartyGrid;
+class PadConStrID;
 
 class BtlCommandInput {
 public:
     enum Kind : int { HELD = 0, PRESSED = 1 };
 
-    virtual ~BtlCommandInput() = default;
+    BtlCommandInput();
+    virtual ~BtlCommandInput();
     // Logical button `button` of the present key-assign mode, tagged `tag`.
     virtual bool isButton(int button, int kind, int tag);
     // The keyboard or mouse key assigned to `tag`.
@@ -22,4 +27,12 @@ public:
     // A mode switch of the command manager cleared the input edges (the mode
     // machine clears the input manager's itself).
     virtual void onInputCleared() {}
+    // One frame of the party grid's pad controller: -1 nothing, 0 decided,
+    // 1 cancelled, 2 the cursor moved (the grid's cursor follows it).
+    virtual int updatePartyGrid(BtlCommandPartyGrid& grid, float dt);
+    // The grid was rebuilt: the controller takes its cells and cursor.
+    virtual void setupPartyGrid(const BtlCommandPartyGrid& grid);
+
+private:
+    std::unique_ptr<PadConStrID> padCon_;
 };

@@ -5,6 +5,7 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCommandData.h"
@@ -21,6 +22,7 @@ constexpr const char* kCommandSource = "BtlCommandMgr";
 constexpr std::int32_t kGroupParty = 6;
 constexpr std::int32_t kGroupMonsters = 7;
 constexpr std::int32_t kGroupTakingPart = 8;
+constexpr std::int32_t kCommandGroupFighters = 20;
 constexpr std::uint32_t kMaskFrontAlive = btl::MASK_ALIVE | btl::MASK_ON_FIELD;
 constexpr std::int32_t kStateUpdated = 19;
 
@@ -54,15 +56,22 @@ BtlCommandMgr::BtlCommandMgr(BtlCharaMgr* charaMgr, BtlTurnMgr* turnMgr, BtlHudC
     mode_.addMode(&M::enterCommandEnd, &M::animateCommandEnd, nullptr);
     mode_.addMode(&M::setupSelectCommand, &M::animateSelectCommand, nullptr);
     mode_.addMode(&M::setupSelectSkill, &M::animateSelectSkill, &M::leaveSelectSkill);
-    mode_.addMode(nullptr, &M::animateIdle, nullptr);  // item menu
-    mode_.addMode(nullptr, &M::animateIdle, nullptr);  // party grid
+    mode_.addMode(&M::setupSelectItem, &M::animateSelectItem, &M::leaveSelectItem);
+    mode_.addMode(&M::setupSelectTgtParty, &M::animateSelectTgtParty, &M::leavePartySelection);
     mode_.addMode(&M::enterInfoParty, &M::animateInfo, &M::leaveInfo);
     mode_.addMode(&M::enterInfoParty, &M::animateInfo, &M::leaveInfo);
     mode_.addMode(&M::enterInfoParty, &M::animateInfo, &M::leaveInfo);
     mode_.addMode(&M::enterInfoMonster, &M::animateInfo, &M::leaveInfo);
     mode_.addMode(&M::setupEscape, &M::animateEscape, &M::leaveEscape);
     mode_.addMode(&M::setupInputGuard, &M::animateInputGuard, &M::leaveInputGuard);
-    for (std::int32_t m = MODE_ITEM_RUSH_WAIT; m < MODE_COUNT; ++m) mode_.addMode(nullptr, &M::animateIdle, nullptr);
+    mode_.addMode(nullptr, &M::animateItemRushWait, nullptr);
+    mode_.addMode(&M::setupItemRushStart, &M::animateItemRushStart, nullptr);
+    mode_.addMode(&M::setupItemRushEnd, &M::animateItemRushEnd, nullptr);
+    mode_.addMode(&M::setupSelectItemRushItem, &M::animateSelectItemRushItem, &M::leaveSelectItemRushItem);
+    mode_.addMode(&M::setupSelectItemRushTgtParty, &M::animateSelectItemRushTgtParty,
+                  &M::leaveSelectItemRushTgtParty);
+    mode_.addMode(&M::setupSelectCoreDriveTgtParty, &M::animateSelectCoreDriveTgtParty,
+                  &M::leavePartySelection);
     mode_.pushMode(MODE_WAIT);
     setSkillSelectInputStyle();
 }
@@ -97,15 +106,27 @@ void BtlCommandMgr::initControlBC(std::int32_t memberIndex) {
         return;
     }
     controlChara_ = chosen;
+    charaMgr_->setControlBC(chosen);
 }
 
 void BtlCommandMgr::init() {
     if (!hudCommand_) commandAssert("BtlCommandMgr::init");
     if (!controlChara_) commandAssert("BtlCommandMgr::init");
+    targetSelect_.refresh(false);
+    if (charaMgr_) charaMgr_->setActionTgtBattleStart();
+    if (!getCommandChara()) commandAssert("BtlCommandMgr::init");
     if (hudCommand_) hudCommand_->open();
+    showTarget(getCommandChara());
     if (turnMgr_) turnMgr_->setControlDisp(controlChara_);
     guard_->setupChangeControlCharaTiming(nullptr, controlChara_);
     links().hud("escape close");
+    // Fighters start walking between field points from here on.
+    if (charaMgr_) {
+        std::vector<BtlChara*> fighters;
+        charaMgr_->collectCharaList(fighters, kCommandGroupFighters, 0);
+        for (BtlChara* c : fighters)
+            if (BtlCharaFieldPointMove* move = c->getFieldPointMove()) move->setEnabled(true);
+    }
     initialized_ = 1;
     ended_ = 0;
     inputActive_ = 1;
@@ -139,6 +160,7 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
     }
     BtlChara* previous = controlChara_;
     controlChara_ = chara;
+    if (charaMgr_) charaMgr_->setControlBC(chara);
     links().hud("waittime refresh");
     if (previous == chara) return;
     if (previous && turnMgr_) turnMgr_->setActiveControl(previous, false);
@@ -146,6 +168,8 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
     controlChanged_ = 1;
     if (turnMgr_) turnMgr_->setControlDisp(chara);
     refreshCommandHud();
+    if (BtlChara* target = chara->getCurrentTarget(); target && target != getCommandChara())
+        targetSelect_.setTargetSelect(target, false);
     if (playSound) links().playSE(991);
 }
 
@@ -218,7 +242,7 @@ bool BtlCommandMgr::isInputBlocked() const {
     return (itemRush_ && getMode() != MODE_WAIT) || !inputActive_ || (controlChara_ && controlChara_->isMonster());
 }
 
-BtlChara* BtlCommandMgr::getCommandChara() const { return controlChara_ ? controlChara_->getCurrentTarget() : nullptr; }
+BtlChara* BtlCommandMgr::getCommandChara() const { return targetSelect_.getCursorChara(); }
 
 void BtlCommandMgr::refreshCommandHud() {
     if (hudCommand_ && controlChara_) hudCommand_->refresh(controlChara_);
@@ -241,7 +265,10 @@ std::int32_t BtlCommandMgr::animate(float dt) {
     }
     animatePause();
     const bool consumed = animateShortcut();
-    if (controlChara_ && !links().isTutorialRunning()) inputDirection();
+    if (controlChara_ && !links().isTutorialRunning()) {
+        inputDirection();
+        animateTargetFollow();
+    }
     animateWaitTurn(dt);
     guard_->updateCoolDown(dt);
     if (controlChanged_) {
@@ -309,6 +336,7 @@ bool BtlCommandMgr::animateShortcut() {
     if (checkControlBCDisabled()) return true;
     if (inputChangeControlBC()) return true;
     if (inputSupport()) return true;
+    if (inputItemRush()) return true;
     return inputGuard();
 }
 
@@ -494,8 +522,11 @@ void BtlCommandMgr::pushCommandInput(BtlChara* target, std::uint32_t area, BtlCh
     if (!c) return;
     switch (inputKind_) {
         case 1:
+            // An item command always names its core item slot: without one
+            // given, the slot of the item in use.
             pushCommand(c, target, btl::CMD_ITEM, std::uint32_t(c->getUseItemSlot()), area, btl::kNone, extra,
-                        itemSlot, isRush, isRushFirst);
+                        itemSlot == btl::kNone ? std::uint32_t(c->getUseItemSlot()) : itemSlot, isRush,
+                        isRushFirst);
             return;
         case 2: {
             const std::int32_t skill = links().getSelectedSkillIndex();
@@ -546,8 +577,10 @@ void BtlCommandMgr::onCharaStateChange(BtlChara* chara) {
 void BtlCommandMgr::setupWait() {
     if (!controlChara_ || !controlChara_->isParty()) changeControlBCStep(1);
     if (!controlChara_) commandAssert("BtlCommandMgr::setupWait");
+    if (itemRush_) links().hud("monstersub visible");
     setPartyAnimate(controlChara_, true);
     itemRush_ = 0;
+    itemRushFromWait_ = 0;
     skillFromWait_ = 0;
     setCharacterFreezeFlag(paused_ != 0);
     if (!controlChara_ || !turnMgr_) return;
@@ -557,7 +590,8 @@ void BtlCommandMgr::setupWait() {
         requestMode(MODE_TURN_START);
 }
 
-std::int32_t BtlCommandMgr::animateWait(float) {
+std::int32_t BtlCommandMgr::animateWait(float dt) {
+    animateFatalDrive(dt);
     refreshCommandHud();
     const bool on = isInputSkillSelect();
     if (!skillCommandShown_ && on) {
@@ -572,7 +606,10 @@ std::int32_t BtlCommandMgr::animateWait(float) {
     return 0;
 }
 
-void BtlCommandMgr::leaveWait() { links().hud("fataldrive reset"); }
+void BtlCommandMgr::leaveWait() {
+    links().resetFatalDriveCharge();
+    links().hud("fataldrive reset");
+}
 
 bool BtlCommandMgr::isInputSkillSelect() {
     if (!input_) return false;
@@ -643,18 +680,6 @@ std::int32_t BtlCommandMgr::animateSelectCommand(float) {
         links().playSE(992);
     }
     if (inputKind_ == 8) links().playSE(992);
-    return 0;
-}
-
-void BtlCommandMgr::setupSelectSkill() {
-    skillCommandShown_ = true;
-    if (hudCommand_) hudCommand_->close();
-    links().hud("skillcommand open");
-}
-
-std::int32_t BtlCommandMgr::animateSelectSkill(float) {
-    // The list closes when the skill-list input goes off.
-    if (!isInputSkillSelect()) requestMode(skillFromWait_ ? MODE_WAIT : MODE_SELECT_COMMAND);
     return 0;
 }
 

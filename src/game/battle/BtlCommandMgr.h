@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/app/mode/UtilMode.h"
+#include "game/battle/BtlCommandPartyGrid.h"
 
 class BtlChara;
 class BtlCharaMgr;
@@ -18,6 +19,7 @@ class BtlCommandGuardMgr;
 class BtlCommandInput;
 class BtlDirectionMgr;
 class BtlHudCommand;
+class BtlTargetMgr;
 class BtlTurnMgr;
 
 // What the command manager asks of the battle's other managers and HUD
@@ -60,6 +62,117 @@ public:
     virtual void playChangeVoice(BtlChara* partner) { (void)partner; }
     // The core item manager has a core item holder (the pause's item page).
     virtual bool hasCoreItemHolder() { return false; }
+
+    // ---- the skill command part: its four lists
+    // The list has a usable skill list at all.
+    virtual bool hasUsableSkillList() { return true; }
+    // The skill index selected on list 0..3 (-1 for none), and whether the
+    // list is active.
+    virtual std::int32_t getSkillListSkill(std::int32_t list) {
+        (void)list;
+        return getSelectedSkillIndex();
+    }
+    virtual bool isSkillListActive(std::int32_t list) {
+        (void)list;
+        return true;
+    }
+    // The list chosen becomes the part's present list (its skill the one
+    // getSelectedSkillIndex answers).
+    virtual void setSkillList(std::int32_t list) { (void)list; }
+    // A replacement target set when the character's old target fell.
+    virtual BtlChara* getReplaceTarget(const BtlChara* chara) {
+        (void)chara;
+        return nullptr;
+    }
+
+    // ---- the item part: one frame of it answers -1 nothing, 0 decided,
+    // 1 cancelled, 2 cursor moved.
+    virtual std::int32_t updateItemPart() { return -1; }
+    virtual std::int32_t getItemSelectSlot() { return -1; }
+    // The decision fell on an item slot / on the execute entry.
+    virtual bool isItemSelectCoreItem() { return true; }
+    virtual bool isItemSelectDecision() { return false; }
+    // The item part's core drive entry is enabled.
+    virtual bool isItemCoreDriveEnabled() { return false; }
+    // Target type and range of the character's item in use (item use data).
+    virtual std::int32_t getItemTargetType(const BtlChara* chara) {
+        (void)chara;
+        return 0;
+    }
+    virtual std::int32_t getItemRange(const BtlChara* chara) {
+        (void)chara;
+        return 0;
+    }
+
+    // ---- core drive (only while it is unlocked)
+    // The controlled character's core drive skill at the tactics level; -1
+    // for none.
+    virtual std::int32_t getCoreDriveSkill(const BtlChara* chara) {
+        (void)chara;
+        return -1;
+    }
+    virtual bool isCoreDriveAvailable() { return false; }
+    // The core drive manager evaluates the chosen item slots (preview: with
+    // the slot under the cursor).
+    virtual void updateCoreDriveStatus(BtlChara* chara, const std::vector<std::int32_t>& slots,
+                                       bool preview) {
+        (void)chara;
+        (void)slots;
+        (void)preview;
+    }
+    virtual void resetCoreDriveStatus() {}
+    virtual void setupCoreDrive(BtlChara* chara, bool resetEffects) {
+        (void)chara;
+        (void)resetEffects;
+    }
+
+    // ---- fatal drive (only while it is unlocked)
+    virtual bool isFatalDriveEnabled() { return false; }
+    // Readiness and one frame of charge while its command is active; true
+    // once the charge has completed.
+    virtual bool chargeFatalDrive(BtlChara* chara, float dt) {
+        (void)chara;
+        (void)dt;
+        return false;
+    }
+    virtual bool isFatalDriveButtonShown() { return false; }
+    virtual void resetFatalDriveCharge() {}
+    // The character's fatal drive skill (its party's extra skill record).
+    virtual std::int32_t getFatalDriveSkill(const BtlChara* chara) {
+        (void)chara;
+        return -1;
+    }
+
+    // ---- the party parameter part's marks of the party grid (slots 0..3)
+    virtual void markPartySlots(std::int32_t cursorSlot, std::uint32_t marked) {
+        (void)cursorSlot;
+        (void)marked;
+    }
+    // The characters of the character's area (the group of its fight).
+    virtual void getAreaSquad(BtlChara* chara, std::vector<BtlChara*>& out) {
+        (void)chara;
+        (void)out;
+    }
+    // The item-rush select performance (enter or leave) of the controlled
+    // character; its camera and event queue are idle again when it ends.
+    virtual void itemRushSelectMacro(BtlChara* chara, bool enter) {
+        (void)chara;
+        (void)enter;
+    }
+    virtual bool isEventQueueEmpty(const BtlChara* chara) {
+        (void)chara;
+        return true;
+    }
+};
+
+// One chosen entry of an item rush.
+struct BtlRushEntry {
+    std::int32_t slot = -1;  // core item slot 0..3; -1 the core drive
+    std::uint32_t area = 0xFFFFFFFFu;
+    BtlChara* target = nullptr;
+    std::uint8_t first = 0;
+    std::int32_t cost = 0;
+    std::uint8_t isCoreDrive = 0;
 };
 
 class BtlCommandMgr {
@@ -89,6 +202,29 @@ public:
     static constexpr float kEscapeTime = 3.0f;
     static constexpr std::uint32_t kKeyAssignBattle = 2;
     static constexpr std::uint32_t kKeyAssignMenu = 4;
+    static constexpr std::int32_t kItemRushPoints = 10;
+
+    // The target cursor: the characters the controlled character can aim a
+    // plain attack at and the one under the cursor.
+    class BtlCommandTargetSelect {
+    public:
+        explicit BtlCommandTargetSelect(BtlCommandMgr* owner) : owner(owner) {}
+        // Rebuilds the list; its size.
+        std::int32_t refresh(bool keepIndex);
+        // Moves the cursor onto a monster of the list.
+        void setTargetSelect(BtlChara* chara, bool setAction);
+        bool setTargetSelectControlBcTgt();
+        // Moves the cursor by a signed step over living targets.
+        void step(std::int32_t step);
+        BtlChara* getCursorChara() const {
+            return cursor >= 0 && cursor < std::int32_t(targets.size()) ? targets[std::size_t(cursor)]
+                                                                        : nullptr;
+        }
+
+        BtlCommandMgr* owner;
+        std::int32_t cursor = 0;
+        std::vector<BtlChara*> targets;
+    };
 
     BtlCommandMgr(BtlCharaMgr* charaMgr, BtlTurnMgr* turnMgr, BtlHudCommand* hud, BtlCommandInput* input,
                   BtlDirectionMgr* direction = nullptr, BtlCommandLinks* links = nullptr);
@@ -139,6 +275,32 @@ public:
     void thinkMonsterCommand(BtlChara* chara, std::int32_t turnCard);
     void refreshCommandHud();
 
+    // ---- selections and targets
+    // The target manager that lists the targets; without one the living
+    // opponents in the order of the character manager.
+    void setTargetMgr(BtlTargetMgr* targets) { targetMgr_ = targets; }
+    BtlCommandTargetSelect& getTargetSelect() { return targetSelect_; }
+    const BtlCommandPartyGrid& getPartyGrid() const { return grid_; }
+    void animateTargetFollow();
+    void inputTargetChangeDirect();
+    std::int32_t getRangeTag(BtlChara* chara, std::int32_t kind);
+    std::int32_t getTargetType(BtlChara* chara, std::int32_t kind, std::int32_t* outType,
+                               std::int32_t* outRange);
+    void setPartySelectPadCon();
+    void setSelectPartyHudCursor(BtlChara* chara, std::int32_t kind);
+    BtlChara* getPartySlotChara(BtlChara* chara, std::int32_t step, bool frontOnly) const;
+    bool hasRushSlot(std::int32_t slot) const;
+    bool hasRushCoreDrive() const;
+    const std::vector<BtlRushEntry>& getRushList() const { return rushList_; }
+    std::int32_t getRushPoints() const { return rushPoints_; }
+    bool isItemRush() const { return itemRush_ != 0; }
+    // Item-rush list operations.
+    void addRushItem(std::int32_t slot, std::uint32_t area, BtlChara* target);
+    void addRushCoreDrive(std::uint32_t area, BtlChara* target);
+    void removeRushItem(std::int32_t slot);
+    void removeRushCoreDrive();
+    bool executeRush();
+
     // The two global bytes the pause writes: the application's pause flag
     // (a frame time of 0 goes to the running game mode) and the freeze of
     // every framework character's motion.
@@ -174,6 +336,40 @@ private:
     void leaveInputGuard();
     std::int32_t animateIdle(float dt);
     void onModeSwitched();
+    // Selections and the item rush.
+    void setupSelectItem();
+    std::int32_t animateSelectItem(float dt);
+    void leaveSelectItem();
+    void setupSelectTgtParty();
+    std::int32_t animateSelectTgtParty(float dt);
+    void leavePartySelection();
+    std::int32_t animateItemRushWait(float dt);
+    void setupItemRushStart();
+    std::int32_t animateItemRushStart(float dt);
+    void setupItemRushEnd();
+    std::int32_t animateItemRushEnd(float dt);
+    void setupSelectItemRushItem();
+    std::int32_t animateSelectItemRushItem(float dt);
+    void leaveSelectItemRushItem();
+    void setupSelectItemRushTgtParty();
+    std::int32_t animateSelectItemRushTgtParty(float dt);
+    void leaveSelectItemRushTgtParty();
+    void setupSelectCoreDriveTgtParty();
+    std::int32_t animateSelectCoreDriveTgtParty(float dt);
+    // Builds the grid from the target list of a type and range; false when
+    // both rows are empty.
+    bool buildPartyGrid(std::int32_t type, std::int32_t range);
+    void collectTargetList(const BtlChara* chooser, std::int32_t type, std::int32_t life,
+                           std::vector<BtlChara*>& out) const;
+    void showTarget(BtlChara* target);
+    bool inputItemRush();
+    void animateFatalDrive(float dt);
+    void updateCoreDriveStatus();
+    void updateCoreDriveHudPreview(std::int32_t slot);
+    std::vector<std::int32_t> rushSlots() const;
+    // The chosen core item becomes the item in use; false when it cannot be
+    // used.
+    bool takeUseItem(std::int32_t slot);
 
     void requestMode(std::int32_t mode) { mode_.changeMode(std::uint32_t(mode)); }
     bool animatePause();
@@ -197,6 +393,9 @@ private:
     BtlCommandInput* input_;
     BtlDirectionMgr* direction_;
     BtlCommandLinks* links_;
+    BtlTargetMgr* targetMgr_ = nullptr;
+    BtlCommandTargetSelect targetSelect_{this};
+    BtlCommandPartyGrid grid_;
     UtilMode<BtlCommandMgr> mode_{this};
     std::unique_ptr<BtlCommandGuardMgr> guard_;
     BtlChara* controlChara_ = nullptr;
@@ -213,6 +412,10 @@ private:
     std::int32_t inputKind_ = -1;
     std::int32_t pausedMode_ = 0;
     std::uint8_t itemRush_ = 0;
+    std::uint8_t itemRushFromWait_ = 0;
+    std::uint8_t quickHelpEnabled_ = 1;
+    std::int32_t rushPoints_ = -1;
+    std::vector<BtlRushEntry> rushList_;
     float escapeTime_ = kEscapeTime;
     std::uint32_t skillSelectStyle_ = 0;
     std::uint8_t skillSelectOn_ = 0;

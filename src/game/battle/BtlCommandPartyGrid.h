@@ -28,6 +28,11 @@ public:
     // Moves the cursor by (dRow, dColumn) to the next enabled cell in that
     // direction, wrapping; stays when none.
     void moveCursor(std::int32_t dRow, std::int32_t dColumn);
+    // Puts the cursor on a cell (the pad controller's answer).
+    void setCursor(std::int32_t row, std::int32_t column) {
+        cursorRow_ = row;
+        cursorColumn_ = column;
+    }
     std::int32_t getCursorRow() const { return cursorRow_; }
     std::int32_t getCursorColumn() const { return cursorColumn_; }
     BtlChara* getCursorChara() const { return getGridChara(cursorRow_, cursorColumn_); }

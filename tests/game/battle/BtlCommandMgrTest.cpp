@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "BtlTestChara.h"
 #include "engine/core/Random.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCommandData.h"
@@ -20,6 +22,8 @@
 #include "game/battle/BtlTurn.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/hud/BtlHudCommand.h"
+#include "game/data/battle/EnemyFixture.h"
+#include "game/data/battle/SkillXml.h"
 
 namespace {
 
@@ -36,7 +40,20 @@ public:
     void setKeyAssignMode(std::uint32_t mode) override { modes.push_back(mode); }
     bool hasKeyboardMouseAssign(int tag) override { return tag == 66 && keyboardSkillToggle; }
     void onInputCleared() override { pressed.clear(); }
+    // The party grid's controller: a scripted answer for one frame, with a
+    // cursor move to (row, column) for answer 2.
+    int updatePartyGrid(BtlCommandPartyGrid& grid, float) override {
+        const int answer = gridAnswer;
+        gridAnswer = -1;
+        if (answer == 2) grid.setCursor(gridRow, gridColumn);
+        return answer;
+    }
+    void setupPartyGrid(const BtlCommandPartyGrid&) override { ++gridSetups; }
 
+    int gridAnswer = -1;
+    int gridRow = 0;
+    int gridColumn = 0;
+    int gridSetups = 0;
     std::set<int> pressed;
     std::set<int> held;
     std::vector<std::uint32_t> modes;
@@ -50,6 +67,51 @@ public:
     void hud(const std::string& what) override { log.push_back(what); }
     void setEscapeGauge(float ratio) override { gauge = ratio; }
     void playGuardMotion(BtlChara*, bool start) override { log.push_back(start ? "guard motion" : "guard end"); }
+    std::int32_t getSelectedSkillIndex() override { return skillLists[chosenList]; }
+    std::int32_t getSkillListSkill(std::int32_t list) override { return skillLists[list]; }
+    void setSkillList(std::int32_t list) override { chosenList = list; }
+    std::int32_t updateItemPart() override {
+        const std::int32_t answer = itemAnswer;
+        itemAnswer = -1;
+        return answer;
+    }
+    std::int32_t getItemSelectSlot() override { return itemSlot; }
+    bool isItemSelectCoreItem() override { return !itemDecision; }
+    bool isItemSelectDecision() override { return itemDecision; }
+    bool isItemCoreDriveEnabled() override { return coreDriveEnabled; }
+    std::int32_t getItemTargetType(const BtlChara*) override { return itemTargetType; }
+    std::int32_t getItemRange(const BtlChara*) override { return itemRange; }
+    std::int32_t getCoreDriveSkill(const BtlChara*) override { return coreDriveSkill; }
+    void markPartySlots(std::int32_t cursorSlot, std::uint32_t marked) override {
+        markCursor = cursorSlot;
+        marks = marked;
+    }
+    void resetCoreDriveStatus() override { ++coreDriveResets; }
+    void itemRushSelectMacro(BtlChara*, bool enter) override {
+        log.push_back(enter ? "rush enter" : "rush leave");
+    }
+    bool isFatalDriveEnabled() override { return fatalEnabled; }
+    bool chargeFatalDrive(BtlChara*, float dt) override {
+        fatalCharge += dt;
+        return fatalCharge >= 1.5f;
+    }
+    void resetFatalDriveCharge() override { fatalCharge = 0.0f; }
+    std::int32_t getFatalDriveSkill(const BtlChara*) override { return 9; }
+
+    std::int32_t skillLists[4] = {1, -1, -1, -1};
+    std::int32_t chosenList = 0;
+    std::int32_t itemAnswer = -1;
+    std::int32_t itemSlot = 0;
+    bool itemDecision = false;
+    bool coreDriveEnabled = false;
+    std::int32_t itemTargetType = 0;
+    std::int32_t itemRange = 0;
+    std::int32_t coreDriveSkill = -1;
+    std::int32_t markCursor = -1;
+    std::uint32_t marks = 0;
+    int coreDriveResets = 0;
+    bool fatalEnabled = false;
+    float fatalCharge = 0.0f;
     bool decided = false;
     float gauge = -1.0f;
     std::vector<std::int32_t> sounds;
@@ -69,7 +131,9 @@ public:
     bool isTurnReady(BtlChara* c) override { return turns && turns->isTurnReady(c); }
     bool isGuardCoolDown() override { return cmd && cmd->getGuard().isCoolDown(); }
     BtlChara* getReserveChara() override { return reserve; }
+    std::int32_t getActionPoints() override { return points; }
     BtlCommandMgr* cmd = nullptr;
+    std::int32_t points = 10;
     BtlTurnMgr* turns = nullptr;
     BtlChara* reserve = nullptr;
 };
@@ -80,6 +144,30 @@ public:
     std::int32_t countUsableSkills() const override { return 2; }
     std::int32_t thinkMonster(std::int32_t*, std::int32_t*) override { return monsterSkill; }
     std::int32_t thinkPartyAuto(BtlChara*) override { return autoSkill; }
+    // A party member follows its direct target; the cursor goes with it.
+    void setActionTgtDirect(BtlChara* target, bool) override {
+        if (side == 0 && target && target->getBtlCharaType() == 1) currentTarget = target;
+    }
+    // Skill i of the member is table row skillRows[i].
+    std::int32_t getSkill(std::int32_t i) const override {
+        const auto it = skillRows.find(i);
+        return it == skillRows.end() ? -1 : it->second;
+    }
+    // Core items: the slots set, their costs and the charge.
+    bool hasCoreItem() const override { return !coreCosts.empty(); }
+    bool isSetCoreItem(std::int32_t slot) const override { return coreCosts.count(slot) != 0; }
+    bool isEnableUseCoreItem(std::int32_t slot) const override { return isSetCoreItem(slot); }
+    std::int32_t getCoreItemCost(std::int32_t slot) const override {
+        const auto it = coreCosts.find(slot);
+        return it == coreCosts.end() ? 0 : it->second;
+    }
+    std::int32_t getNowCoreCharge() const override { return coreCharge; }
+    void setUseItemSlot(std::int32_t slot) override { useSlot = slot; }
+    std::int32_t getUseItemSlot() const override { return useSlot; }
+    std::map<std::int32_t, std::int32_t> skillRows{{0, 0}};
+    std::map<std::int32_t, std::int32_t> coreCosts;
+    std::int32_t coreCharge = 0;
+    std::int32_t useSlot = -1;
     std::int32_t monsterSkill = 1;
     std::int32_t autoSkill = 3;
 };
@@ -143,7 +231,7 @@ struct BtlCommandMgrTest : ::testing::Test {
 TEST_F(BtlCommandMgrTest, ReadyControlledTurnOpensTheMenuInTheSameFrameAndAttackQueuesOnTheTarget) {
     start();
     ASSERT_EQ(cmd->getControlChara(), party[0]);
-    party[0]->setCurrentTarget(monsters[1]);
+    cmd->getTargetSelect().setTargetSelect(monsters[1], true);
     ready(party[0]);
     frame();
     EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
@@ -430,7 +518,7 @@ namespace {
 TEST_F(BtlCommandMgrTest, PausePagesWalkThePartySlotsAndTheMonsters) {
     PartyChara* reserve = add(0, 3);
     start();
-    party[0]->setCurrentTarget(monsters[1]);
+    cmd->getTargetSelect().setTargetSelect(monsters[1], true);
     press(10);
     ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_PARTY);
     EXPECT_EQ(cmd->getSelectChara(), party[0]);
@@ -456,6 +544,314 @@ TEST_F(BtlCommandMgrTest, PausePagesWalkThePartySlotsAndTheMonsters) {
     EXPECT_EQ(cmd->getSelectChara(), party[0]);  // a monster is no party page's character
     press(10);
     EXPECT_FALSE(cmd->isPaused());
+}
+
+}  // namespace
+
+// ---- selections and targets: the target cursor, the skill list with its
+// party grid, the item rush with its list and refunds, the fatal drive entry.
+namespace {
+
+// Skill table rows: 0 the plain attack, 1 an opponent skill, 2 a skill for
+// one party member, 3 a skill for every party member, 4 a party skill of
+// the user's area.
+const char* const kSelectSkillRows[] = {
+    R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE")",
+    R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE")",
+    R"(target="SKILL_TARGET_PARTY" range="RANGE_SINGLE")",
+    R"(target="SKILL_TARGET_PARTY" range="RANGE_ALL")",
+    R"(target="SKILL_TARGET_PARTY" range="RANGE_AREA")",
+};
+
+class RecordingPoints : public BtlActionServices {
+public:
+    RecordingPoints() { previous = BtlActionServices::install(this); }
+    ~RecordingPoints() override { BtlActionServices::install(previous); }
+    void spendActionPoints(std::int32_t points) override { changes.push_back(-points); }
+    void addActionPoints(std::int32_t points) override { changes.push_back(points); }
+    BtlActionServices* previous;
+    std::vector<std::int32_t> changes;
+};
+
+struct BtlCommandSelectTest : BtlCommandMgrTest {
+    void SetUp() override {
+        BtlCommandMgrTest::SetUp();
+        previousReader = FileIO::setReader(&files);
+        previousXml = brisal::setXmlFileAccess(&xml);
+        SkillXml::destroyInstance();
+        auto put = [this](const char* path, const std::string& text) {
+            files.put(std::string(path) + ".e", enemytest::encoded(text));
+        };
+        std::vector<std::string> rows(std::begin(kSelectSkillRows), std::end(kSelectSkillRows));
+        put(SkillXml::kSkillPath, fieldtest::table(rows));
+        put(SkillXml::kActListPath, fieldtest::table({}));
+        put(SkillXml::kStatusPath, fieldtest::table({}));
+        put(SkillXml::kTacticsPath, fieldtest::table({}));
+        put(SkillXml::kStatusTimePath, fieldtest::table({}));
+        ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+        for (PartyChara* p : party)
+            for (std::int32_t i = 1; i < 5; ++i) p->skillRows[i] = i;
+    }
+    void TearDown() override {
+        cmd.reset();
+        SkillXml::destroyInstance();
+        brisal::setXmlFileAccess(previousXml);
+        FileIO::setReader(previousReader);
+    }
+    // The controlled character's turn: the command menu is open.
+    void openMenu() {
+        ready(party[0]);
+        frame();
+        ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    }
+    // Style 1: one press opens the skill list, then a list button chooses.
+    void chooseSkill(std::int32_t skill) {
+        rec.skillLists[0] = skill;
+        press(7);
+        ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_SKILL);
+        press(0);
+    }
+
+    fieldtest::MemoryFiles files;
+    fieldtest::MemoryXmlAccess xml{files};
+    FileIO::IReader* previousReader = nullptr;
+    brisal::IXmlFileAccess* previousXml = nullptr;
+};
+
+TEST_F(BtlCommandMgrTest, TargetCursorStepsOverLivingTargetsAndWraps) {
+    monsters.push_back(add(1, -1));
+    start();
+    BtlCommandMgr::BtlCommandTargetSelect& select = cmd->getTargetSelect();
+    ASSERT_EQ(select.targets.size(), 3u);
+    EXPECT_EQ(cmd->getCommandChara(), monsters[0]);
+    EXPECT_EQ(party[0]->getCurrentTarget(), monsters[0]);  // the first entry becomes the action target
+
+    monsters[1]->setFlag(btl::STATE_ALIVE, false);
+    select.step(1);  // the fallen one is passed over
+    EXPECT_EQ(cmd->getCommandChara(), monsters[2]);
+    EXPECT_EQ(party[0]->getCurrentTarget(), monsters[2]);
+    select.step(1);  // wraps to the start
+    EXPECT_EQ(cmd->getCommandChara(), monsters[0]);
+    select.step(-1);
+    EXPECT_EQ(cmd->getCommandChara(), monsters[2]);
+
+    // Buttons 13 and 12 step in Wait; the turn manager and the sound follow.
+    monsters[1]->setFlag(btl::STATE_ALIVE, true);
+    rec.sounds.clear();
+    press(13);  // the list kept its size: the cursor steps on from 2
+    EXPECT_EQ(cmd->getCommandChara(), monsters[0]);
+    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 994), 1);
+    press(12);
+    EXPECT_EQ(cmd->getCommandChara(), monsters[2]);
+
+    // With a list of one, either step keeps the same target.
+    monsters[0]->setFlag(btl::STATE_ALIVE, false);
+    monsters[2]->setFlag(btl::STATE_ALIVE, false);
+    frame();
+    ASSERT_EQ(select.targets.size(), 1u);
+    for (int step : {1, -1}) {
+        select.step(step);
+        EXPECT_EQ(cmd->getCommandChara(), monsters[1]) << step;
+    }
+    // A party character is never put under the cursor.
+    select.setTargetSelect(party[1], true);
+    EXPECT_EQ(cmd->getCommandChara(), monsters[1]);
+}
+
+TEST_F(BtlCommandSelectTest, SkillsAimByTheirTargetTypeAndRange) {
+    struct Case {
+        const char* name;
+        std::int32_t skill;
+        BtlChara* target;  // null: the party grid opens
+    };
+    const Case cases[] = {
+        {"an opponent skill takes the cursor's target", 1, monsters[1]},
+        {"a party skill of the user's area aims at the user", 4, party[0]},
+        {"a party skill for one member opens the grid", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        party[0]->getActionMgr()->reset();
+        cmd.reset();
+        start(1);
+        cmd->getTargetSelect().setTargetSelect(monsters[1], true);
+        openMenu();
+        chooseSkill(c.skill);
+        if (!c.target) {
+            ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_TGT_PARTY);
+            EXPECT_TRUE(queue(party[0]).empty());
+            // Cancelling goes back to the skill list; deciding takes the cell.
+            input.gridAnswer = 1;
+            frame();
+            ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_SKILL);
+            press(0);
+            ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_TGT_PARTY);
+            input.gridAnswer = 2;
+            input.gridColumn = 2;
+            frame();
+            EXPECT_EQ(rec.markCursor, 2);
+            EXPECT_EQ(rec.marks, 1u << 2);
+            input.gridAnswer = 0;
+            frame();
+            ASSERT_EQ(queue(party[0]).size(), 1u);
+            EXPECT_EQ(queue(party[0]).front().target, party[2]);
+        } else {
+            ASSERT_EQ(queue(party[0]).size(), 1u);
+            EXPECT_EQ(queue(party[0]).front().target, c.target);
+        }
+        EXPECT_EQ(queue(party[0]).front().kind, btl::CMD_SKILL);
+        EXPECT_EQ(queue(party[0]).front().id, std::uint32_t(c.skill));
+    }
+}
+
+TEST_F(BtlCommandSelectTest, PartyGridMarksFollowTheRangeOfTheSkill) {
+    PartyChara* reserve = add(0, 3);
+    reserve->setFlag(btl::STATE_ON_FIELD, false);
+    for (std::int32_t i = 1; i < 5; ++i) reserve->skillRows[i] = i;
+    start(1);
+    openMenu();
+    chooseSkill(3);  // every party member
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_TGT_PARTY);
+    const BtlCommandPartyGrid& grid = cmd->getPartyGrid();
+    EXPECT_EQ(grid.getColumns(), 3);
+    EXPECT_EQ(grid.getGridChara(1, 0), reserve);
+    EXPECT_FALSE(grid.isCellEnabled(1, 1));
+    EXPECT_FALSE(grid.isCellEnabled(1, 2));
+    EXPECT_EQ(rec.markCursor, 0);
+    EXPECT_EQ(rec.marks, 0xFu);  // the whole party is marked
+    EXPECT_EQ(input.gridSetups, 1);
+}
+
+TEST_F(BtlCommandSelectTest, ItemRushQueuesInTheChosenOrderAndRefundsWhatIsTakenBack) {
+    RecordingPoints points;
+    party[0]->coreCosts = {{0, 30}, {1, 50}, {2, 40}};
+    party[0]->coreCharge = 100;
+    start();
+    cmd->getTargetSelect().setTargetSelect(monsters[1], true);
+    press(0);  // from Wait: the rush costs 10 action points
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_ITEM_RUSH_WAIT);
+    frame();  // the rush waits for movement, then starts
+    ASSERT_TRUE(cmd->isItemRush());
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
+    EXPECT_EQ(points.changes, std::vector<std::int32_t>{-10});
+    EXPECT_TRUE(BtlCommandMgr::getCharacterFreezeFlag());
+    EXPECT_TRUE(cmd->isInputBlocked());
+    EXPECT_EQ(cmd->getRushPoints(), 100);
+
+    auto choose = [this](std::int32_t slot) {
+        rec.itemSlot = slot;
+        rec.itemAnswer = 0;
+        frame();
+    };
+    choose(1);
+    choose(2);
+    EXPECT_EQ(cmd->getRushPoints(), 10);
+    choose(0);  // 30 is above the 10 left: ignored
+    EXPECT_EQ(cmd->getRushList().size(), 2u);
+    choose(1);  // the same slot again takes it back and refunds it
+    EXPECT_EQ(cmd->getRushPoints(), 60);
+    ASSERT_EQ(cmd->getRushList().size(), 1u);
+    EXPECT_EQ(cmd->getRushList()[0].slot, 2);
+    EXPECT_EQ(cmd->getRushList()[0].first, 1);  // the next entry became the first
+    choose(0);
+    EXPECT_EQ(cmd->getRushPoints(), 30);
+    rec.itemAnswer = 1;  // cancel: the last entry goes back with its cost
+    frame();
+    EXPECT_EQ(cmd->getRushPoints(), 60);
+    ASSERT_EQ(cmd->getRushList().size(), 1u);
+    choose(0);
+    ASSERT_EQ(cmd->getRushList().size(), 2u);
+
+    rec.itemDecision = true;
+    rec.itemAnswer = 0;  // execute
+    frame();
+    const std::deque<BtlCommandData>& rush = party[0]->getActionMgr()->getRushList();
+    ASSERT_EQ(rush.size(), 2u);
+    EXPECT_EQ(rush[0].itemSlot, 2u);
+    EXPECT_EQ(rush[0].isRushFirst, 1);
+    EXPECT_EQ(rush[1].itemSlot, 0u);
+    EXPECT_EQ(rush[1].isRushFirst, 0);
+    for (const BtlCommandData& c : rush) {
+        EXPECT_EQ(c.kind, btl::CMD_ITEM);
+        EXPECT_EQ(c.target, monsters[1]);
+        EXPECT_EQ(c.isRush, 1);
+    }
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+    EXPECT_FALSE(BtlCommandMgr::getCharacterFreezeFlag());
+    EXPECT_FALSE(cmd->isItemRush());
+    EXPECT_TRUE(cmd->getRushList().empty());
+    EXPECT_EQ(rec.count("rush enter"), 1u);
+    EXPECT_EQ(points.changes, std::vector<std::int32_t>{-10});  // nothing given back
+}
+
+TEST_F(BtlCommandSelectTest, CancellingAnEmptyRushGivesThePointsBackOnlyWhenStartedFromWait) {
+    RecordingPoints points;
+    party[0]->coreCosts = {{0, 30}};
+    party[0]->coreCharge = 100;
+    start();
+    press(0);
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
+    rec.itemAnswer = 1;
+    frame();
+    EXPECT_EQ(points.changes, (std::vector<std::int32_t>{-10, 10}));
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+
+    // From the command menu the rush costs nothing and refunds nothing.
+    points.changes.clear();
+    openMenu();
+    press(0);
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
+    rec.itemAnswer = 1;
+    frame();
+    EXPECT_TRUE(points.changes.empty());
+}
+
+TEST_F(BtlCommandSelectTest, ACoreDriveChosenTwiceIsTakenBackAndQueuesAfterTheItems) {
+    party[0]->coreCosts = {{0, 10}};
+    party[0]->coreCharge = 100;
+    rec.coreDriveEnabled = true;
+    rec.coreDriveSkill = 1;  // aims at the opponents
+    start();
+    openMenu();
+    press(0);
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
+    press(0);  // button 0 picks the core drive
+    EXPECT_TRUE(cmd->hasRushCoreDrive());
+    rec.sounds.clear();
+    press(0);  // again: taken back
+    EXPECT_FALSE(cmd->hasRushCoreDrive());
+    EXPECT_EQ(rec.sounds, std::vector<std::int32_t>{993});
+    press(0);
+    rec.itemSlot = 0;
+    rec.itemAnswer = 0;
+    frame();
+    ASSERT_EQ(cmd->getRushList().size(), 2u);
+    EXPECT_FALSE(cmd->getRushList()[1].first);  // the core drive came first; the item is not "first"
+    press(11);                                  // execute
+    const std::deque<BtlCommandData>& rush = party[0]->getActionMgr()->getRushList();
+    ASSERT_EQ(rush.size(), 2u);
+    EXPECT_EQ(rush[0].kind, btl::CMD_ITEM);
+    EXPECT_EQ(rush[1].kind, btl::CMD_CORE_DRIVE);
+    EXPECT_EQ(rush[1].target, monsters[0]);
+    EXPECT_FALSE(cmd->isItemRush());
+}
+
+TEST_F(BtlCommandMgrTest, FatalDriveChargesWhileItsCommandIsActiveAndQueuesAtTheFront) {
+    rec.fatalEnabled = true;
+    start();
+    cmd->getTargetSelect().setTargetSelect(monsters[1], true);
+    frame(1.0f);
+    EXPECT_TRUE(queue(party[0]).empty());
+    frame(0.4f);
+    EXPECT_TRUE(queue(party[0]).empty());  // 1.4 s: not yet
+    frame(0.6f);
+    ASSERT_EQ(queue(party[0]).size(), 1u);
+    EXPECT_EQ(queue(party[0]).front().kind, btl::CMD_FATAL_DRIVE);
+    EXPECT_EQ(queue(party[0]).front().id, 9u);
+    EXPECT_EQ(queue(party[0]).front().target, monsters[1]);
 }
 
 }  // namespace
