@@ -405,6 +405,13 @@ BtlCharaAction* BtlCharaActionList::add(std::int32_t kind, std::int32_t argument
     return action;
 }
 
+BtlCharaAction* BtlCharaActionList::insertFront(BtlCharaAction* action, std::int32_t delay) {
+    if (!action) return nullptr;
+    action->delay = delay;
+    actions_.insert(actions_.begin(), action);
+    return action;
+}
+
 BtlCharaAction* BtlCharaActionList::find(std::uint32_t actionId) const {
     for (BtlCharaAction* a : actions_)
         if (a->actionId == actionId) return a;

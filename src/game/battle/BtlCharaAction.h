@@ -205,6 +205,8 @@ public:
     BtlCharaAction* createAction(std::int32_t kind, std::int32_t argument, void* command, std::uint32_t actionId);
     BtlCharaAction* add(std::int32_t kind, std::int32_t argument, std::int32_t delay, void* command,
                         std::uint32_t actionId);
+    // Puts an action its caller built in front (the list owns it).
+    BtlCharaAction* insertFront(BtlCharaAction* action, std::int32_t delay);
     BtlCharaAction* find(std::uint32_t actionId) const;
     BtlCharaAction* findReady(std::int32_t kind) const;
     // The first action of the kind, whatever its delay.

@@ -11,6 +11,8 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionChange.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlExecMacro.h"
@@ -482,17 +484,60 @@ void BtlCharaActionMgr::enterBeforeSkill() {
 }
 
 void BtlCharaActionMgr::enterCharaChange() {
-    // The change action belongs to the party change; the command is closed.
     if (!queue.empty()) {
         execCommand = queue.front();
         queue.pop_front();
     }
     if (!execCommand.target || !execCommand.partner || execCommand.kind != btl::CMD_CHANGE)
         flowAssert("BtlCharaActionMgr::setupCharaChange");
+    BtlChara* partner = execCommand.partner;
     flowServices().setInputActive(false);
     flowServices().setPartyAnimate(chara, false);
+    if (partner) partner->setFlag(btl::STATE_UPDATED, true);
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) {
+        std::vector<BtlChara*> all;
+        mgr->collectCharaList(all, GROUP_ALL, 0);
+        for (BtlChara* c : all)
+            if (c != chara) c->setFlag(btl::STATE_ACTION_MGR, false);
+    }
+    if (BtlTargetMgr* targets = battle ? battle->getTargetMgr() : nullptr) targets->eraseCursor();
+    flowServices().stopActionSounds();
+    createAction(false, nullptr);
     endTurnEntry(std::int32_t(execCommand.id), false, true);
     chargeEffectOff();
+    // The performance: the character stops walking, the camera is reset at
+    // once and the change runs as the character's next action.
+    startWaiting(false);
+    if (BtlCharaFieldPointMove* move = chara->getFieldPointMove()) move->stopMove();
+    flowServices().clearCameraQueue();
+    BtlExecMacro::resetCameraMacro(true);
+    chara->execNextAction(true);
+    presentAction = nullptr;
+    queueActionEnd();
+    flowServices().cameraOwnerOnly(false);
+    if (!partner) return;
+    // The partner enters with its entry skill on the same target and takes
+    // over the chain count.
+    std::uint32_t entrySkill = btl::kNone;
+    if (const PartyExtraSkillData* record =
+            PartyXml::peekInstance() ? PartyDataManager::getExtraSkillData(partner->getCharaIndex())
+                                     : nullptr;
+        record && record->shiftSkill >= 0) {
+        for (std::int32_t i = 0; i < partner->getSkillCount(); ++i)
+            if (partner->getSkill(i) == record->shiftSkill) {
+                entrySkill = std::uint32_t(i);
+                break;
+            }
+    }
+    BtlCommandData entry;
+    entry.set(execCommand.target, btl::kNone, btl::CMD_SKILL, entrySkill,
+              std::uint32_t(BtlCharaServices::get().getTacticsLevel()), flowServices().getTurnSerial(partner),
+              nullptr, btl::kNone, false, false);
+    if (BtlCharaActionMgr* partnerActions = partner->getActionMgr()) {
+        partnerActions->pushCommand(entry);
+        partnerActions->getSkillChain().setupNormalAttackChain(skillChain->chainCount);
+    }
+    skillChain->resetChain();
 }
 
 void BtlCharaActionMgr::enterBeforeActionOrder() {
@@ -707,8 +752,16 @@ BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFi
     std::int32_t argument = std::int32_t(execCommand.id);
     if (execCommand.kind == btl::CMD_ITEM) argument = std::int32_t(execCommand.itemSlot);
     if (execCommand.kind == btl::CMD_GUARD) argument = 0;
-    BtlCharaAction* action =
-        chara->getActionList().add(std::int32_t(execCommand.kind), argument, 0, nullptr, chara->getActionSerial());
+    BtlCharaAction* action = nullptr;
+    if (execCommand.kind == btl::CMD_CHANGE) {
+        // The change action carries its sub-kind and the partner that enters.
+        auto* change = new BtlCharaActionChange(chara, execCommand.id, nullptr, chara->getActionSerial());
+        change->partner = execCommand.partner;
+        action = chara->getActionList().insertFront(change, 0);
+    } else {
+        action = chara->getActionList().add(std::int32_t(execCommand.kind), argument, 0, nullptr,
+                                            chara->getActionSerial());
+    }
     if (!action) return nullptr;
     action->targetId = execCommand.target ? execCommand.target->getBtlId() : -1;
     action->targetArea = execCommand.area == btl::kNone ? -1 : std::int32_t(execCommand.area);

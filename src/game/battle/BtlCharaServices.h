@@ -244,4 +244,7 @@ public:
         (void)index;
         return 0;
     }
+
+    // ---- the party change: the achievements hear of it.
+    virtual void reportPartyChange() {}
 };

@@ -44,6 +44,8 @@ constexpr std::uint32_t kCharaRotMoveWait = 0x73000013u;
 constexpr std::uint32_t kCharaMotionSet = 0x73000022u;
 constexpr std::uint32_t kCharaMotionSetSpeed = 0x73000027u;
 constexpr float kMacroTwoPi = 6.2831853f;
+constexpr std::uint32_t kCharaPosSet = 0x73000002u;
+constexpr std::uint32_t kCharaSetProgramRot = 0x7300001Eu;
 
 std::uint32_t macroWord(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -268,6 +270,16 @@ void escapeWaitMacro() {
 void cameraPresetMacro(std::int32_t preset) { execAtOnce({kCameraTypeSet, 4, kCameraPresetSet, macroWord(preset)}, true); }
 
 void changeAllMacro(BtlChara* chara) { commonSkill(TAG_CHANGE_ALL, chara, true, true); }
+
+void changeInOutMacro(BtlChara* chara) {
+    commonSkill(TAG_CHANGE_IN, chara, false, false);
+    // Between the two halves the character is put on its stand and turned
+    // as the program sets it.
+    addMacro(
+        bindWords(chara, {kCharaPosSet, kBindRef, 1, kBindRef, 0, 0, 0, 0, kCharaSetProgramRot, kBindRef}),
+        false);
+    commonSkill(TAG_CHANGE_OUT, chara, false, false);
+}
 
 void justGuardMacro(BtlChara* chara) {
     if (chara) chara->clearEventQueues();

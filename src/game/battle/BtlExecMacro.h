@@ -92,6 +92,9 @@ void motionWaitMacro(BtlChara* chara);
 void escapeWaitMacro();
 void cameraPresetMacro(std::int32_t preset);
 void changeAllMacro(BtlChara* chara);
+// A character steps out and back in (the move action): the change-in
+// performance, the character put on its stand, then the change-out one.
+void changeInOutMacro(BtlChara* chara);
 void justGuardMacro(BtlChara* chara);
 void resultInMacro();
 // Turns a boss towards its target before its attack; the turn the shorter
