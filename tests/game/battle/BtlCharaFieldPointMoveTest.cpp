@@ -176,3 +176,30 @@ TEST_F(FieldPointMoveTest, ControllersOfTheWrongSideAndBadPointsAssert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldPointMoveTest, AMonsterLeftByTheControlledMemberFollowsIt) {
+    Walker* hero = stand(0, 9);
+    Walker* ally = stand(0, 17);
+    Walker* monster = stand(1, 4);
+    battle.getCharaMgr()->setControlBC(hero);
+    monster->setCurrentTarget(ally);
+    auto* move = static_cast<BtlCharaFieldPointMoveMonster*>(monster->getFieldPointMove());
+    move->update(kFrame);
+    EXPECT_TRUE(move->nextToControlled);
+    EXPECT_FALSE(move->nextToTarget);
+    EXPECT_FALSE(move->isMoving());  // nothing asked it to walk
+
+    // The controlled member steps away: the monster turns to it and walks
+    // to the free point beside it nearest to the monster.
+    battle.setSquad(16, hero);
+    move->update(kFrame);
+    EXPECT_EQ(monster->getCurrentTarget(), hero);
+    EXPECT_EQ(battle.findSquadPoint(monster), 13);
+    EXPECT_EQ(move->targetPointMemo, 16);
+    EXPECT_TRUE(move->isMoving());
+    EXPECT_FALSE(move->retargetRequested);
+}
+
+}  // namespace

@@ -855,3 +855,19 @@ TEST_F(BtlCommandMgrTest, FatalDriveChargesWhileItsCommandIsActiveAndQueuesAtThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, PartySlotWalksWrapAndSkipEmptySlots) {
+    PartyChara* reserve = add(0, 3);
+    start();
+    EXPECT_EQ(cmd->getPartySlotChara(party[0], 1, true), party[1]);
+    EXPECT_EQ(cmd->getPartySlotChara(party[0], -1, true), party[2]);  // wraps over the front slots
+    EXPECT_EQ(cmd->getPartySlotChara(party[0], -1, false), reserve);  // with the fourth slot
+    party[1]->setPartySlot(-1);
+    EXPECT_EQ(cmd->getPartySlotChara(party[0], 1, true), party[2]);
+    EXPECT_EQ(cmd->getPartySlotChara(party[2], 1, false), reserve);
+    EXPECT_EQ(cmd->getPartySlotChara(reserve, 1, false), party[0]);
+}
+
+}  // namespace
