@@ -2,6 +2,7 @@
 // skill list, the single core item, the party target grid and the item rush
 // with its list of chosen core items and core drive.
 #include <algorithm>
+#include <iterator>
 
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
@@ -15,6 +16,7 @@
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/battle/hud/BtlHudCommand.h"
+#include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
 
 namespace {
@@ -468,7 +470,16 @@ std::int32_t BtlCommandMgr::animateItemRushEnd(float) {
     if (links().isCameraBusy(7)) return 0;
     setPartyAnimate(controlChara_, true);
     setCharacterFreezeFlag(paused_ != 0);
-    links().hud("corecrystal detach");
+    // The core crystal leaves the controlled character's hand and hides.
+    if (BtlChara* crystal = charaMgr_ ? charaMgr_->getCoreCrystal() : nullptr) {
+        if (Chara* model = crystal->getChara()) {
+            model->detachFromParent();
+            model->setWorldPosition(Vector3{0.0f, 0.0f, 0.0f});
+            model->setRotation(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+            model->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+        }
+        crystal->setDisp(false);
+    }
     links().hud("message command end");
     if (hudCommand_) hudCommand_->open();
     requestMode(MODE_WAIT);

@@ -591,6 +591,7 @@ struct BtlCommandSelectTest : BtlCommandMgrTest {
         ASSERT_TRUE(SkillXml::getInstance()->loadAll());
         for (PartyChara* p : party)
             for (std::int32_t i = 1; i < 5; ++i) p->skillRows[i] = i;
+        party[0]->skillRows[5] = 145;  // not in the table: no opponent type
     }
     void TearDown() override {
         cmd.reset();
@@ -667,6 +668,7 @@ TEST_F(BtlCommandSelectTest, SkillsAimByTheirTargetTypeAndRange) {
     const Case cases[] = {
         {"an opponent skill takes the cursor's target", 1, monsters[1]},
         {"a party skill of the user's area aims at the user", 4, party[0]},
+        {"table skill 145 that does not aim at an opponent aims at the user", 5, party[0]},
         {"a party skill for one member opens the grid", 2, nullptr},
     };
     for (const Case& c : cases) {
