@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCommandData.h"
 #include "game/battle/BtlCommandGuardMgr.h"
@@ -870,6 +871,39 @@ TEST_F(BtlCommandMgrTest, PartySlotWalksWrapAndSkipEmptySlots) {
     EXPECT_EQ(cmd->getPartySlotChara(party[0], 1, true), party[2]);
     EXPECT_EQ(cmd->getPartySlotChara(party[2], 1, false), reserve);
     EXPECT_EQ(cmd->getPartySlotChara(reserve, 1, false), party[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A controller that reports a walk while told to.
+class StubWalk : public BtlCharaFieldPointMove {
+public:
+    explicit StubWalk(BtlChara* chara) : BtlCharaFieldPointMove(nullptr, chara) {}
+    bool isMoving() const override { return walking; }
+    bool walking = true;
+};
+
+TEST_F(BtlCommandMgrTest, AWalkingControlledMemberHoldsTheItemRushAndCannotGuard) {
+    party[0]->coreCosts = {{0, 10}};
+    party[0]->coreCharge = 100;
+    auto* walk = new StubWalk(party[0]);
+    party[0]->setFieldPointMove(walk);
+    start();
+    EXPECT_TRUE(walk->isEnabled());  // the battle start switches the controllers on
+    EXPECT_FALSE(hud.isActiveCommand(3));
+    EXPECT_FALSE(hud.isActiveCommand(7));
+    press(0);
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_ITEM_RUSH_WAIT);
+    frame();
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_ITEM_RUSH_WAIT);
+    EXPECT_FALSE(cmd->isItemRush());
+    walk->walking = false;
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
+    EXPECT_TRUE(cmd->isItemRush());
 }
 
 }  // namespace
