@@ -263,6 +263,11 @@ std::int32_t BtlCommandMgr::animate(float dt) {
             resetState();
         return 1;
     }
+    // A party change hands the control to the member that entered (the
+    // character manager's exchange moves its control reference).
+    if (BtlChara* managed = charaMgr_ ? charaMgr_->getControlBC() : nullptr;
+        managed && managed != controlChara_ && managed->isParty() && !paused_)
+        changeControlBC(managed, false, false);
     animatePause();
     const bool consumed = animateShortcut();
     if (controlChara_ && !links().isTutorialRunning()) {

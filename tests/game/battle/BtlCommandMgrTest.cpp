@@ -907,3 +907,19 @@ TEST_F(BtlCommandMgrTest, AWalkingControlledMemberHoldsTheItemRushAndCannotGuard
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, TheMemberThatEntersByAChangeTakesOverTheControl) {
+    PartyChara* reserve = add(0, 3);
+    start();
+    ASSERT_EQ(cmd->getControlChara(), party[0]);
+    mgr.changeChara(party[0], reserve, true);
+    frame();
+    EXPECT_EQ(cmd->getControlChara(), reserve);
+    EXPECT_EQ(cmd->getGuard().getChara(), reserve);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 991), 0);  // no control-change sound
+}
+
+}  // namespace
