@@ -923,3 +923,19 @@ TEST_F(BtlCommandMgrTest, TheMemberThatEntersByAChangeTakesOverTheControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, DirectTargetChangeStepsTheCursorAndAimsTheControlledMember) {
+    start();
+    input.pressed = {13};
+    cmd->inputTargetChangeDirect();
+    EXPECT_EQ(cmd->getCommandChara(), monsters[1]);
+    EXPECT_EQ(party[0]->getCurrentTarget(), monsters[1]);
+    input.pressed = {12};
+    cmd->inputTargetChangeDirect();
+    EXPECT_EQ(cmd->getCommandChara(), monsters[0]);
+    EXPECT_EQ(party[0]->getCurrentTarget(), monsters[0]);
+}
+
+}  // namespace
