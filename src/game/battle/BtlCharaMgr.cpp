@@ -7,6 +7,7 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaEffect.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCharaShared.h"
@@ -232,6 +233,12 @@ void BtlCharaMgr::changeChara(BtlChara* a, BtlChara* b, bool keepControl) {
     }
     out->setDispTimer(500.0f);
     out->setFlag(btl::STATE_PARTY_TURN, false);
+}
+
+void BtlCharaMgr::setTimeStopDisplay(bool flag) {
+    for (BtlChara* c : registry_)
+        if (BtlCharaFieldPointMove* move = c->getFieldPointMove(); move && (c->isParty() || c->isMonster()))
+            move->setEnabled(flag);
 }
 
 void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {

@@ -143,6 +143,9 @@ public:
     void changeChara(BtlChara* a, BtlChara* b, bool keepControl);
     // Exchanges the characters standing on two field points.
     void changeSquad(std::int32_t pointA, std::int32_t pointB);
+    // Every party member's and monster's field-point movement is switched
+    // on or off (off for the length of a time stop).
+    void setTimeStopDisplay(bool flag);
 
     // ---- target groups and group-wide values
     void collectCharaList(std::vector<BtlChara*>& out, std::int32_t groupKind, std::uint32_t stateMask) const;
