@@ -1032,6 +1032,7 @@ void BtlCharaActionMgr::prepareTimeStop() {
     flowServices().clearCameraQueue();
     flowServices().stopActionSounds();
     setStateFlagOthers(btl::STATE_ACTION_MGR, false);
+    if (mgr) mgr->setTimeStopDisplay(false);
 }
 
 void BtlCharaActionMgr::showOnlyActor(BtlChara* target) {
@@ -1086,6 +1087,7 @@ void BtlCharaActionMgr::setPosTimeStopAction(BtlCharaAction* action) {
 
 void BtlCharaActionMgr::endTimeStop() {
     if (isTimeStopPlacement(execCommand)) flowServices().showDirectionAndMap(true);
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) mgr->setTimeStopDisplay(true);
 }
 
 // ============================================================ mode 22

@@ -22,7 +22,6 @@ constexpr const char* kCommandSource = "BtlCommandMgr";
 constexpr std::int32_t kGroupParty = 6;
 constexpr std::int32_t kGroupMonsters = 7;
 constexpr std::int32_t kGroupTakingPart = 8;
-constexpr std::int32_t kCommandGroupFighters = 20;
 constexpr std::uint32_t kMaskFrontAlive = btl::MASK_ALIVE | btl::MASK_ON_FIELD;
 constexpr std::int32_t kStateUpdated = 19;
 
@@ -121,12 +120,7 @@ void BtlCommandMgr::init() {
     guard_->setupChangeControlCharaTiming(nullptr, controlChara_);
     links().hud("escape close");
     // Fighters start walking between field points from here on.
-    if (charaMgr_) {
-        std::vector<BtlChara*> fighters;
-        charaMgr_->collectCharaList(fighters, kCommandGroupFighters, 0);
-        for (BtlChara* c : fighters)
-            if (BtlCharaFieldPointMove* move = c->getFieldPointMove()) move->setEnabled(true);
-    }
+    if (charaMgr_) charaMgr_->setTimeStopDisplay(true);
     initialized_ = 1;
     ended_ = 0;
     inputActive_ = 1;

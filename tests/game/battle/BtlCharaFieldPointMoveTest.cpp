@@ -203,3 +203,21 @@ TEST_F(FieldPointMoveTest, AMonsterLeftByTheControlledMemberFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldPointMoveTest, ATimeStopSwitchesEveryWalkOffAndItsEndOnAgain) {
+    Walker* monster = stand(1, 9);
+    Walker* hero = stand(0, 17);
+    hero->setCurrentTarget(monster);
+    hero->getFieldPointMove()->update(kFrame);
+    ASSERT_TRUE(hero->getFieldPointMove()->isMoving());
+    battle.getCharaMgr()->setTimeStopDisplay(false);
+    for (Walker* w : {monster, hero}) EXPECT_FALSE(w->getFieldPointMove()->isEnabled());
+    EXPECT_FALSE(hero->getFieldPointMove()->isMoving());
+    EXPECT_FALSE(hero->model.move);
+    battle.getCharaMgr()->setTimeStopDisplay(true);
+    for (Walker* w : {monster, hero}) EXPECT_TRUE(w->getFieldPointMove()->isEnabled());
+}
+
+}  // namespace
