@@ -1,5 +1,9 @@
 #include "game/event/Buc.h"
 
+#include <utility>
+
+#include "engine/core/Assert.h"
+#include "game/save/SystemData.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
@@ -36,6 +40,11 @@ constexpr std::uint32_t kFrameWait = 0x74200013u;
 constexpr std::uint32_t kFrameExecNow = 0x75000033u;
 
 BucFrameGp* g_currentBucFrame = nullptr;
+IBucEffects* g_bucEffects = nullptr;
+
+constexpr std::uint32_t kBucEffectAdd = 0x74200019u;
+constexpr std::uint32_t kBucEffectRemove = 0x7420001Au;
+constexpr std::uint32_t kBucDefaultEffect = 251;
 
 const float kBucClear[2] = {0, 0};
 const float kBucFaded[2] = {1, 1};
@@ -73,6 +82,14 @@ void BucFade::advance(float dt) {
     }
     const float t = 1.0f - left / total;
     for (int i = 0; i < 2; ++i) value[i] = from[i] + (to[i] - from[i]) * t;
+}
+
+BucIcon::BucIcon() : layout_(std::make_unique<UIDataBase>()) { layout_->initialize(true); }
+
+BucIcon::~BucIcon() = default;
+
+void BucIcon::render() {
+    if (visible_) layout_->render(false, false);
 }
 
 Buc::Buc(std::uint32_t slot) : layout_(std::make_unique<UIDataBase>()), slot_(slot) {
@@ -146,6 +163,7 @@ void Buc::setPortrait(std::int32_t portrait) {
         reset();
         return;
     }
+    SystemData::record().unlocks.portrait[0] |= 1u << portrait;
     portrait_ = portrait;
     if (UINode* root = layout_->getRoot()) root->setVisible(visible_);
 }
@@ -175,11 +193,15 @@ void Buc::fadeIn(float time) {
 
 bool Buc::isBusy() const { return visible_ && (alpha_.left > 0 || moveA_.left > 0); }
 
+void Buc::setIcon(std::unique_ptr<BucIcon> icon) { icon_ = std::move(icon); }
+
+void Buc::render() { layout_->render(false, false); }
+
 void Buc::setOffset(const std::uint32_t offset[4]) {
     for (int i = 0; i < 4; ++i) offset_[i] = offset[i];
 }
 
-BucManager::BucManager() {
+BucManager::BucManager() : effects_(std::make_unique<BucEffectManager>()) {
     for (std::uint32_t i = 0; i < kSlotCount; ++i) slots_[i] = std::make_unique<Buc>(i);
 }
 
@@ -259,6 +281,7 @@ void BucManager::pairFadeOut(std::uint32_t slot) {
 
 bool BucManager::push(const EventCommand& command) {
     if (pushEventMacro(command)) return true;
+    if (effects_ && effects_->pushEventMacro(command)) return true;
     for (auto& s : slots_)
         if (s->pushEventMacro(command)) return true;
     return false;
@@ -266,9 +289,14 @@ bool BucManager::push(const EventCommand& command) {
 
 void BucManager::update(float dt) {
     updateEventMacro(dt);
+    if (effects_) {
+        effects_->updateEventMacro(dt);
+        effects_->update(dt);
+    }
     for (auto& s : slots_) {
         s->updateEventMacro(dt);
         s->update(dt);
+        if (BucIcon* icon = s->getIcon()) icon->setVisible(s->isVisible());
     }
 }
 
@@ -277,6 +305,66 @@ void BucManager::showPortrait(std::uint32_t slot, std::int32_t portrait) {
     getQueue().push(EventCommand{kBucMgrSetPortrait, slot, std::uint32_t(portrait)});
     getQueue().push(EventCommand{kBucMgrPairFadeFirst + 1, slot, 50});
     getQueue().push(EventCommand{kBucMgrWaitPortrait, slot});
+}
+
+void BucEffectManager::setEffects(IBucEffects* effects) { g_bucEffects = effects; }
+
+bool BucEffectManager::isEventMacro(const EventCommand& c) {
+    return !c.empty() && (c[0] == kBucEffectAdd || c[0] == kBucEffectRemove);
+}
+
+bool BucEffectManager::eventMacroExecSet(const EventCommand& c) {
+    // Operand n, or its default with the report of a command too short.
+    auto operand = [&c](std::size_t n, std::uint32_t fallback) {
+        if (n < c.size()) return c[n];
+        vexa::ReportAssertion(__FILE__, __LINE__, "getEventSequenceData");
+        return fallback;
+    };
+    auto hundredths = [&](std::size_t n) { return float(std::int32_t(operand(n, 0))) / 100.0f; };
+    if (c[0] == kBucEffectRemove) {
+        Context& context = contexts_[operand(1, 0) != 0 ? 1 : 0];
+        const std::int32_t key = std::int32_t(operand(2, 0xFFFFFFFFu));
+        auto it = context.effects.find(key);
+        if (it != context.effects.end() && g_bucEffects)
+            g_bucEffects->kill(operand(1, 0) != 0 ? 1 : 0, it->second);
+        return true;
+    }
+    const std::int32_t index = operand(1, 0) != 0 ? 1 : 0;
+    const std::int32_t key = std::int32_t(operand(2, 0xFFFFFFFFu));
+    operand(3, 0);
+    IBucEffects::Request request{};
+    request.effect = std::int32_t(operand(4, kBucDefaultEffect));
+    const float position[3] = {hundredths(5), -hundredths(6), hundredths(7)};
+    const float scale[3] = {hundredths(8), hundredths(9), hundredths(10)};
+    request.spawn[0] = hundredths(11);
+    request.spawn[1] = hundredths(12);
+    for (int i = 0; i < 4; ++i) request.vector[i] = hundredths(std::size_t(13 + i));
+    operand(17, 0);
+    request.layer = operand(18, 1) == 0 ? 1 : 0;
+    if (!g_bucEffects) return true;
+    const std::int32_t id = g_bucEffects->add(index, request);
+    if (id < 0) return true;
+    g_bucEffects->setPos(index, id, position);
+    g_bucEffects->setScale(index, id, scale);
+    contexts_[index].effects[key] = id;
+    return true;
+}
+
+void BucEffectManager::update(float dt) {
+    if (!g_bucEffects) return;
+    for (std::int32_t i = 0; i < kContextCount; ++i) g_bucEffects->update(i, dt);
+}
+
+void BucEffectManager::resetContexts() {
+    for (Context& c : contexts_) c.effects.clear();
+}
+
+void BucEffectManager::killAll() {
+    for (std::int32_t i = 0; i < kContextCount; ++i) {
+        if (g_bucEffects)
+            for (const auto& [key, id] : contexts_[i].effects) g_bucEffects->kill(i, id);
+        contexts_[i].effects.clear();
+    }
 }
 
 BucFrameGp::BucFrameGp() : layout_(std::make_unique<UIDataBase>()) {

@@ -4,10 +4,12 @@
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/IGameMode.h"
 #include "game/data/InputStrID.h"
+#include "game/effect/EventCharaEffectService.h"
 #include "game/event/DispTutorialGameMode.h"
 #include "game/event/EventExecGameModeBase.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventTelop.h"
+#include "game/event/ObjAccessHelper.h"
 #include "game/sound/EventSoundService.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
@@ -31,6 +33,8 @@ constexpr uint32_t kSkipTelopModeType = 7;
 constexpr uint32_t kSkipTutorialModeType = 37;
 constexpr uint32_t kSkipLogViewerType = 27;
 constexpr int32_t kSkipConfirmSound = 1610;
+constexpr uint32_t kSkipKillEffect = 0x7300004Du;
+constexpr uint32_t kSkipEffectSlots = 10;
 
 EventSkipWindow::ButtonTest g_skipButtonTest = nullptr;
 
@@ -221,6 +225,11 @@ void EventSkipWindow::finishSkip() {
         m->eventMacroExecSet(EventCommand{0x7400002Fu}, 0.0f);
         m->eventMacroPush(EventCommand{0x75F0000Eu, 0});
     }
+    // The effects the field player's character left running are killed.
+    if (Chara* player = ObjAccessHelper::findFieldChara(0))
+        if (IEventCharaEffects* effects = EventCharaEffects::getService())
+            for (uint32_t i = 0; i < kSkipEffectSlots; ++i)
+                effects->execEffectCommand(*player, EventCommand{kSkipKillEffect, 0, i});
 }
 
 void EventSkipWindow::update(float dt) {

@@ -9,6 +9,8 @@
 #include "EventFixture.h"
 #include "framework/input/QVInputManager.h"
 #include "game/app/mode/GameModeFactory.h"
+#include "game/chara/Chara.h"
+#include "game/effect/EventCharaEffectService.h"
 #include "game/event/DispTutorialGameMode.h"
 #include "game/event/EventInformationMode.h"
 #include "game/event/EventItemSelectGameMode.h"
@@ -138,6 +140,10 @@ class FaderMode : public GameModeBase {
 public:
     explicit FaderMode(GameModeManager* m) : GameModeBase(m, 40) {}
     bool eventMacroQuery(const EventCommand& c, EventMacroResult* r) override {
+        if (c[0] == 0x7600000E && c.size() > 1 && c[1] == 0 && player) {
+            r->object = player;
+            return true;
+        }
         if (c[0] != 0x7600001C) return false;
         r->value2 = type;
         r->answer2 = busy;
@@ -145,6 +151,16 @@ public:
     }
     int32_t type = 1;
     bool busy = false;
+    Chara* player = nullptr;
+};
+
+struct RecordedCharaEffects : IEventCharaEffects {
+    void execEffectCommand(Chara& chara, const EventCommand& command) override {
+        commands.push_back(command);
+        target = &chara;
+    }
+    std::vector<EventCommand> commands;
+    Chara* target = nullptr;
 };
 
 class BalloonStandIn : public GameModeBaseWrapper {
@@ -248,10 +264,19 @@ TEST_F(EventSkipWindowTest, AConfirmedSkipFiltersTheStretchUntilItsEnd) {
     EXPECT_EQ(pass({0x74000001, 1}), (EventCommand{0x74000001, 1}));
     EXPECT_EQ(pass({kEnd}), (EventCommand{kEnd}));
 
+    // Finishing the skip kills the field player's ten effect slots.
+    Chara player;
+    fader->player = &player;
+    RecordedCharaEffects effects;
+    IEventCharaEffects* previous = EventCharaEffects::setService(&effects);
     EXPECT_EQ(pass({0x75000003}), (EventCommand{0x75000003}));
+    EventCharaEffects::setService(previous);
     EXPECT_FALSE(window->isSkipArmed());
     EXPECT_FALSE(window->isSkipping());
     EXPECT_EQ(balloon->received.back(), (EventCommand{0x75F00008, 0}));
+    ASSERT_EQ(effects.commands.size(), 10u);
+    EXPECT_EQ(effects.commands[9], (EventCommand{0x7300004D, 0, 9}));
+    EXPECT_EQ(effects.target, &player);
     EXPECT_EQ(pass({0x73000002, 1}), (EventCommand{0x73000002, 1}));
 }
 

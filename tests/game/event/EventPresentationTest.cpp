@@ -15,6 +15,7 @@
 #include "game/event/EventMessageLogManager.h"
 #include "game/event/EventMessageLogViewer.h"
 #include "game/event/EventTelop.h"
+#include "game/save/SystemData.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
@@ -162,13 +163,18 @@ TEST_F(BucTest, FadesAtTimeZeroEndAtOnceAndDoNotHoldAWait) {
 
 TEST_F(BucTest, RepeatedAndHiddenFadesChangeNothing) {
     Buc* p = buc.getPortrait(1);
-    p->fadeIn(0);  // hidden: nothing
+    p->setIcon(std::make_unique<BucIcon>());
+    frame();
+    EXPECT_FALSE(p->getIcon()->isVisible());  // follows its portrait
+    p->fadeIn(0);                             // hidden: nothing
     EXPECT_EQ(p->getShownState(), -1);
     show(1);
     p->fadeOut(1.0f);
     p->update(0.5f);
     p->fadeOut(0);  // already fading out: the running fade goes on
     EXPECT_NEAR(p->getFade().value[0], 0.5f, 1e-4f);
+    frame(0.0f);
+    EXPECT_TRUE(p->getIcon()->isVisible());
     // Portrait 1 does not exist: the slot is reset and hidden.
     ASSERT_TRUE(buc.push({0x74200001, 1, 1}));
     frame();
@@ -209,11 +215,66 @@ TEST_F(BucTest, GroupCommandsReachEveryPortraitAndTheIdleCheckAsksThemAll) {
     EXPECT_TRUE(buc.checkEventMacro({0x7420000E}, done));
     EXPECT_TRUE(done);
 
+    SystemData::record().unlocks.portrait[0] = 0;
     buc.showPortrait(1, 0);
     EXPECT_TRUE(frame());
     EXPECT_EQ(buc.getPortrait(1)->getPortrait(), 0);
-    buc.showPortrait(7, 0);  // no such slot
+    EXPECT_EQ(SystemData::record().unlocks.portrait[0], 1u);  // portrait 0 seen
+    buc.showPortrait(7, 0);                                   // no such slot
     EXPECT_TRUE(buc.getQueue().isEmpty());
+}
+
+struct RecordedBucEffects : IBucEffects {
+    std::int32_t add(std::int32_t context, const Request& r) override {
+        requests.push_back(r);
+        contexts.push_back(context);
+        return nextId < 0 ? nextId : nextId++;
+    }
+    void setPos(std::int32_t, std::int32_t, const float p[3]) override { pos = {p[0], p[1], p[2]}; }
+    void setScale(std::int32_t, std::int32_t, const float s[3]) override { scale = {s[0], s[1], s[2]}; }
+    void kill(std::int32_t context, std::int32_t id) override { killed.push_back(context * 100 + id); }
+    std::vector<Request> requests;
+    std::vector<std::int32_t> contexts, killed;
+    std::vector<float> pos, scale;
+    std::int32_t nextId = 5;
+};
+
+TEST_F(BucTest, EffectsAreAddedUnderTheirKeysInEitherContext) {
+    RecordedBucEffects fx;
+    BucEffectManager::setEffects(&fx);
+    BucEffectManager* m = buc.getEffectManager();
+    ASSERT_TRUE(
+        buc.push({0x74200019, 1, 42, 0, 300, 100, 200, 300, 150, 150, 150, 10, 20, 1, 2, 3, 4, 0, 0}));
+    frame();
+    ASSERT_EQ(fx.requests.size(), 1u);
+    EXPECT_EQ(fx.contexts[0], 1);
+    EXPECT_EQ(fx.requests[0].effect, 300);
+    EXPECT_EQ(fx.requests[0].layer, 1);  // switch 0: layer 1
+    EXPECT_FLOAT_EQ(fx.requests[0].spawn[1], 0.2f);
+    EXPECT_FLOAT_EQ(fx.requests[0].vector[3], 0.04f);
+    EXPECT_EQ(fx.pos, (std::vector<float>{1.0f, -2.0f, 3.0f}));
+    EXPECT_EQ(fx.scale, (std::vector<float>{1.5f, 1.5f, 1.5f}));
+    EXPECT_EQ(m->getContext(1)->effects.at(42), 5);
+    EXPECT_TRUE(m->getContext(0)->effects.empty());
+
+    // A short command takes the defaults with a report; the key is re-mapped.
+    ASSERT_TRUE(buc.push({0x74200019, 1, 42}));
+    frame();
+    EXPECT_NE(quiet.text().find("getEventSequenceData"), std::string::npos);
+    EXPECT_EQ(fx.requests.back().effect, 251);
+    EXPECT_EQ(fx.requests.back().layer, 0);
+    EXPECT_EQ(m->getContext(1)->effects.at(42), 6);
+    // A full effect manager leaves the map as it was.
+    fx.nextId = -1;
+    ASSERT_TRUE(buc.push({0x74200019, 0, 7}));
+    frame();
+    EXPECT_TRUE(m->getContext(0)->effects.empty());
+
+    ASSERT_TRUE(buc.push({0x7420001A, 1, 99}));
+    ASSERT_TRUE(buc.push({0x7420001A, 1, 42}));
+    frame();
+    EXPECT_EQ(fx.killed, (std::vector<std::int32_t>{106}));
+    BucEffectManager::setEffects(nullptr);
 }
 
 // ---- message log ----
