@@ -1,5 +1,6 @@
 #include "game/event/EventItemSelectGameMode.h"
 
+#include "game/app/ObjectRegistry.h"
 #include "game/app/mode/GameModeFactory.h"
 
 namespace {
@@ -23,10 +24,14 @@ IGameMode* EventItemSelectGameMode::create(GameModeManager* manager, const GAMEM
 
 EventItemSelectGameMode::EventItemSelectGameMode(GameModeManager* manager)
     : EventExecGameModeBase(manager, kModeType) {
+    if (ObjectRegistry* registry = ObjectRegistry::getInstance()) registry->append(kRegistryList, this);
     if (g_itemWindowFactory) itemInfo_ = g_itemWindowFactory(*this);
 }
 
-EventItemSelectGameMode::~EventItemSelectGameMode() = default;
+EventItemSelectGameMode::~EventItemSelectGameMode() {
+    itemInfo_.reset();
+    if (ObjectRegistry* registry = ObjectRegistry::getInstance()) registry->remove(kRegistryList, this);
+}
 
 bool EventItemSelectGameMode::update(float dt) {
     if (itemInfo_) itemInfo_->update(dt);

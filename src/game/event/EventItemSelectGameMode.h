@@ -2,6 +2,7 @@
 // answers the event's item query with the choice made in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,8 @@ class EventItemSelectGameMode : public EventExecGameModeBase {
 public:
     static constexpr uint32_t kModeType = 20;
     static constexpr uint32_t kNoSelection = 0xFFFFFFFFu;
+    // The application's registry list the mode appears in while it lives.
+    static constexpr size_t kRegistryList = 4;
     // Makes the item window of a new mode; null (or no factory) leaves the
     // mode without one.
     using WindowFactory = std::unique_ptr<EventItemWindow> (*)(EventItemSelectGameMode& mode);

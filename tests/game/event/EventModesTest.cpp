@@ -84,6 +84,7 @@ TEST_F(EventItemSelectTest, TheEventWaitsForTheChoiceAndReadsItBack) {
     ASSERT_NE(ScriptedItemWindow::current, nullptr);
     EXPECT_EQ(mode->getGameModeType(), 20u);
     EXPECT_EQ(mode->getRenderPriority(), 200);
+    EXPECT_EQ(registry.last(EventItemSelectGameMode::kRegistryList), mode);
     EXPECT_EQ(query(), 0u);  // nothing chosen yet
 
     // The mode lives while events run: one event makes two choices, with a
@@ -111,6 +112,14 @@ TEST_F(EventItemSelectTest, TheEventWaitsForTheChoiceAndReadsItBack) {
     for (int i = 0; i < 5; ++i) modes.animate(kFrame);
     EXPECT_TRUE(mode->isDone());
     EXPECT_EQ(query(), EventItemSelectGameMode::kNoSelection);
+}
+
+TEST_F(EventItemSelectTest, TheModeLeavesTheRegistryWithItsWindow) {
+    auto* second = new EventItemSelectGameMode(&modes);
+    EXPECT_EQ(registry.objects(EventItemSelectGameMode::kRegistryList).size(), 2u);
+    delete second;
+    EXPECT_EQ(registry.objects(EventItemSelectGameMode::kRegistryList).size(), 1u);
+    EXPECT_EQ(registry.last(EventItemSelectGameMode::kRegistryList), mode);
 }
 
 TEST_F(EventItemSelectTest, AHiddenWindowNeitherHoldsNorDraws) {
