@@ -19,6 +19,7 @@
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
@@ -522,4 +523,65 @@ TEST_F(SampleLayouts, TheTutorialFrameShowsWithAPictureAndHidesWhenCleared) {
     ASSERT_TRUE(wipe.pushEventMacro({0x7500004B}));
     wipe.updateEventMacro(1.0f / 60);
     EXPECT_FALSE(wipe.getLayout()->getRoot()->isVisible());
+}
+
+TEST_F(SampleLayouts, TelopsBuildTheirLinesPerLanguageAndTakeTheirCommands) {
+    struct LanguageGuard {
+        ~LanguageGuard() { MLSetting::setLangType(2); }
+    } restore;
+    EventTelopGameMode mode(nullptr);
+    EventTelop& telop = mode.getTelop();
+    ASSERT_NE(telop.getLayout(), nullptr);
+    auto images = [&]() {
+        std::vector<int32_t> numbers;
+        for (const char* name : {"image1", "image2", "image3", "image_name"})
+            if (UIImage* image = UI_findImage(telop.getTelopNode(), name))
+                numbers.push_back(image->getProperty().imageNo);
+        return numbers;
+    };
+    // A dispatched telop command starts in the frame it arrives.
+    MLSetting::setLangType(2);
+    ASSERT_TRUE(mode.eventMacroExecSet(1.0f / 60, {0x75000041, 18}));
+    ASSERT_NE(telop.getTelopNode(), nullptr);
+    EXPECT_EQ(images(), (std::vector<int32_t>{4, 5, 6}));
+    telop.setTelop(19);
+    EXPECT_EQ(images(), (std::vector<int32_t>{7}));
+    MLSetting::setLangType(1);
+    telop.setTelop(18);
+    EXPECT_EQ(images(), (std::vector<int32_t>{4, 5}));
+    telop.setTelop(33);
+    EXPECT_EQ(images(), (std::vector<int32_t>{29}));
+    telop.setTelop(3);
+    EXPECT_EQ(images(), (std::vector<int32_t>{3}));  // a name plate
+    telop.setTelop(40);
+    ASSERT_NE(telop.getTelopNode(), nullptr);
+    EXPECT_TRUE(images().empty());  // an unknown id builds an empty node
+
+    // Moves and alpha changes: with time they hold their waits, without
+    // they end at once.
+    EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000043, 0, 0, 0, 1000, 2000, 0, 100}));
+    EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000045}));
+    bool finished = false;
+    EXPECT_FALSE(mode.eventMacroExecWait({0x75000049}, &finished));  // never claims the command
+    EXPECT_FALSE(finished);
+    for (int i = 0; i < 30; ++i) {
+        mode.updateEventMacro(1.0f / 60);
+        mode.update(1.0f / 60);
+    }
+    EXPECT_NEAR(telop.getPosition()[0], 5.0f, 0.2f);
+    for (int i = 0; i < 40; ++i) {
+        mode.updateEventMacro(1.0f / 60);
+        mode.update(1.0f / 60);
+    }
+    EXPECT_FLOAT_EQ(telop.getPosition()[1], 20.0f);
+    mode.eventMacroExecWait({0x75000049}, &finished);
+    EXPECT_TRUE(finished);
+
+    EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000042, 100, 0, 0}));
+    EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000048}));  // no child animates: ends at once
+    EXPECT_TRUE(telop.getQueue().isEmpty());
+    telop.clear();
+    EXPECT_EQ(telop.getTelopNode(), nullptr);
+    EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000047, 0, 1, 0}));  // no telop: nothing
+    EXPECT_TRUE(telop.getQueue().isEmpty());
 }
