@@ -9,10 +9,12 @@
 #include "game/data/TextData.h"
 #include "game/sound/EventSoundService.h"
 #include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIStyle.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 
@@ -79,6 +81,11 @@ void EventMessageLogViewer::build() {
     if (layout_ && layout_->getRoot()) {
         dimmer_ = UI_createImage(layout_->getRoot(), "blackbg", false);
         if (dimmer_) {
+            if (UIStyleImage* black = UI_getStyleImage(layout_.get(), "common_black_image")) {
+                UIImageProp prop = dimmer_->getProperty();
+                prop.style = black;
+                dimmer_->setProperty(prop);
+            }
             dimmer_->setWidth(1280);
             dimmer_->setHeight(720);
             dimmer_->setColor(UIColor{0, 0, 0, 0x7F});

@@ -12,11 +12,13 @@
 #include "game/event/ObjAccessHelper.h"
 #include "game/sound/EventSoundService.h"
 #include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIStyle.h"
 #include "game/ui/UIUtil.h"
 
 namespace {
@@ -64,6 +66,11 @@ EventSkipWindow::EventSkipWindow(EventManager* events)
     layout_->load(kLayoutPath);
     if (UINode* root = layout_->getRoot()) {
         if (UIImage* dimmer = UI_createImage(root, "blackbg", false)) {
+            if (UIStyleImage* black = UI_getStyleImage(layout_.get(), "common_black_image")) {
+                UIImageProp prop = dimmer->getProperty();
+                prop.style = black;
+                dimmer->setProperty(prop);
+            }
             dimmer->setWidth(1280);
             dimmer->setHeight(720);
             dimmer->setColor(UIColor{255, 255, 255, 200});

@@ -14,12 +14,14 @@
 #include "game/event/DispTutorialGameMode.h"
 #include "game/event/EventMessageLogManager.h"
 #include "game/event/EventMessageLogViewer.h"
+#include "game/event/EventSkipWindow.h"
 #include "game/event/EventTelop.h"
 #include "game/save/SystemData.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMenu.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
@@ -584,4 +586,48 @@ TEST_F(SampleLayouts, TelopsBuildTheirLinesPerLanguageAndTakeTheirCommands) {
     EXPECT_EQ(telop.getTelopNode(), nullptr);
     EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000047, 0, 1, 0}));  // no telop: nothing
     EXPECT_TRUE(telop.getQueue().isEmpty());
+}
+
+static bool g_skipLayoutPressed = false;
+
+TEST_F(SampleLayouts, TheSkipWindowOpensOverItsDimmer) {
+    ObjectRegistry registry;
+    GameModeManager modes;
+    EventSkipWindow* window = modes.getEventSkipWindow();
+    ASSERT_NE(window->getLayout(), nullptr);
+    UIMenu* menu = window->getMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    UINode* dimmer = window->getDimmer();
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(window->getLayout()->getRoot()->getFirstChild(), dimmer);
+    EXPECT_FALSE(dimmer->isVisible());
+    EXPECT_EQ(dimmer->getColor().a, 200);
+    EXPECT_FLOAT_EQ(dimmer->asImage()->getProperty().width, 1280.0f);
+
+    // Opening needs a clear screen: a fader reports one.
+    struct SkipLayoutFader : GameModeBase {
+        explicit SkipLayoutFader(GameModeManager* m) : GameModeBase(m, 40) {}
+        bool eventMacroQuery(const EventCommand& c, EventMacroResult* r) override {
+            if (c[0] != 0x7600001C) return false;
+            r->value2 = 1;
+            return true;
+        }
+    };
+    modes.stackCondPush(0, new SkipLayoutFader(&modes));
+    EventSkipWindow::setButtonTest([] { return g_skipLayoutPressed; });
+    EventCommand begin{0x75000002};
+    window->filterCommand(begin);
+    g_skipLayoutPressed = true;
+    window->handleInputs(1.0f / 60);
+    g_skipLayoutPressed = false;
+    EventSkipWindow::setButtonTest(nullptr);
+    ASSERT_TRUE(window->isWindowOpen());
+    EXPECT_TRUE(dimmer->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->isActive());
+    window->onMenuResult(1, 1);
+    EXPECT_FALSE(window->isWindowOpen());
+    EXPECT_FALSE(dimmer->isVisible());
+    EXPECT_FALSE(menu->isActive());
 }
