@@ -1,5 +1,6 @@
 #include "game/event/EventSkipWindow.h"
 
+#include "framework/input/QVMouseCursorDevice.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/IGameMode.h"
@@ -144,13 +145,31 @@ void EventSkipWindow::handleInputs(float dt) {
         openWindow();
         return;
     }
-    placePointer_ = false;
+    if (placePointer_) placePointerOnMenu();
     if (layout_) layout_->handleInputs(dt);
     if (!menu_) return;
     const int32_t result = menu_->getInputResult();
     if (result != UIMenu::kResultDecided && result != UIMenu::kResultCancelled) return;
     menu_->clearInputResult();
     onMenuResult(result, menu_->getCursorIndex());
+}
+
+void EventSkipWindow::placePointerOnMenu() {
+    brisal::QVMouseCursorDevice* mouse = brisal::QVMouseCursorDevice::get();
+    if (!mouse || !mouse->isActive()) return;
+    placePointer_ = false;
+    UINode* row = menu_ ? menu_->getCursorItemNode() : nullptr;
+    UINode* area = row ? row->findNode("mouse_area") : nullptr;
+    if (!area) return;
+    // The area's place in the 1280 x 720 layout, a little inside its corner.
+    const UIVec4 p = area->getWorldPosition();
+    int32_t width = 0, height = 0;
+    mouse->getClientSize(&width, &height);
+    const auto clampTo = [](float v, int32_t size) {
+        return int32_t(v < 0 ? 0 : (v > float(size) ? float(size) : v));
+    };
+    mouse->setPosition(clampTo(float(width) * (p.x + 5) / 1280.0f, width),
+                       clampTo(float(height) * (p.y + 5) / 720.0f, height));
 }
 
 void EventSkipWindow::onMenuResult(int32_t result, int32_t row) {

@@ -64,6 +64,7 @@ private:
     void beginSkip();
     void finishSkip();
     void stopVoices();
+    void placePointerOnMenu();
 
     EventManager* events_;
     GameModeManager* manager_;
