@@ -24,7 +24,7 @@
 namespace {
 
 using namespace eventfixture;
-constexpr uint32_t kEnd = kEventMacroEnd;
+constexpr uint32_t kModesEnd = kEventMacroEnd;
 
 // ---- item choice ----
 
@@ -91,7 +91,7 @@ TEST_F(EventItemSelectTest, TheEventWaitsForTheChoiceAndReadsItBack) {
     // timed wait between them.
     modes.getEventManager()->pushEvent(
         makeEvent({0x75400002, 1, 0x75400003, 0x7500007E, 0x70000001, 100, 0x75400002, 1, 0x75400003,
-                   0x7500007E, 0x70000001, 100, kEnd}),
+                   0x7500007E, 0x70000001, 100, kModesEnd}),
         EventManager::kStartBack);
     // Longer than both timed waits: the shown window holds the event.
     for (int i = 0; i < 150; ++i) modes.animate(kFrame);
@@ -271,7 +271,7 @@ TEST_F(EventSkipWindowTest, AConfirmedSkipFiltersTheStretchUntilItsEnd) {
     EXPECT_EQ(pass({0x75000014, 5, 9}), (EventCommand{0x75000011, 5, 5}));
     EXPECT_EQ(pass({0x75000060}), (EventCommand{0x75000060}));
     EXPECT_EQ(pass({0x74000001, 1}), (EventCommand{0x74000001, 1}));
-    EXPECT_EQ(pass({kEnd}), (EventCommand{kEnd}));
+    EXPECT_EQ(pass({kModesEnd}), (EventCommand{kModesEnd}));
 
     // Finishing the skip kills the field player's ten effect slots.
     Chara player;

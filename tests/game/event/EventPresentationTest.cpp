@@ -30,7 +30,7 @@
 namespace {
 
 using namespace eventfixture;
-constexpr uint32_t kEnd = kEventMacroEnd;
+constexpr uint32_t kPresentationEnd = kEventMacroEnd;
 
 // ---- character-tag variables ----
 
@@ -97,7 +97,7 @@ TEST(B3VariableIndexTest, VariableCommandsSetAndResetAndAllocationFillsFreeSlots
 
 TEST_F(EventRun, ALoadedEventHasItsCharacterTagsConvertedByTheManagersVariables) {
     events().getTagVariables().setValue(10040, 12);
-    events().pushEvent(makeEvent({{0x73000064, 2000, 10040, 0x73000064, 10030, 10041, kEnd}}), 1);
+    events().pushEvent(makeEvent({{0x73000064, 2000, 10040, 0x73000064, 10030, 10041, kPresentationEnd}}), 1);
     ASSERT_TRUE(events().isEventExec());
     const std::vector<uint32_t>& list =
         events().getFrontEvent()->getData().findSequence(0)->commandListForEdit();
