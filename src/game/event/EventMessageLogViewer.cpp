@@ -8,11 +8,13 @@
 #include "game/data/PadConStrID.h"
 #include "game/data/TextData.h"
 #include "game/sound/EventSoundService.h"
+#include "game/ui/ButtonHelp.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMouseCursor.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIStyle.h"
 #include "game/ui/UIText.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr std::uint32_t kLogViewerCloseLabel = 0x400040;
 constexpr std::uint32_t kLogViewerSecondLabel = 0x40003E;
+constexpr std::uint32_t kLogViewerVoiceLabel = 0x400079;
 constexpr int32_t kLogViewerOpenSound = 1614;
 constexpr int32_t kLogViewerCloseSound = 1611;
 
@@ -54,6 +57,7 @@ void logViewerShow(UINode* root, const char* path, bool on) {
 void EventMessageLogViewer::setButtonTest(ButtonTest test) { g_logViewerButtonTest = test; }
 
 EventMessageLogViewer::EventMessageLogViewer() {
+    if (ButtonHelp* help = ButtonHelp::getInstance()) buttonHelpVisible_ = help->isVisible();
     if (!UIDataBaseMgr::getInstance()) return;
     layout_ = std::make_unique<UIDataBase>();
     layout_->initialize(false);
@@ -93,6 +97,10 @@ void EventMessageLogViewer::build() {
     }
     pad_ = std::make_unique<PadConStrID>(kRowCount, kLogViewerSecondLabel);
     pad_->setVisibleRows(kRowCount);
+    pad_->setEnableStrID(1, 1, kLogViewerVoiceLabel);
+    for (int flag : {2, 18, 19}) pad_->setEnableStrID(flag, 0, PadConStrID::kNoStrID);
+    pad_->setEnableStrID(17, 1, kLogViewerSecondLabel);
+    pad_->setEnableText(8, 1, nullptr);
 }
 
 void EventMessageLogViewer::animate(float dt) {
@@ -128,16 +136,26 @@ void EventMessageLogViewer::open(bool flag) {
         pad_->setCursor(0, 0);
         lastItem_ = 0;
         resetLogMessage();
+        if (ButtonHelp* help = ButtonHelp::getInstance()) help->setVisible(true);
         logViewerPlaySound(kLogViewerOpenSound);
         voicePlaying_ = 0;
+        if (UIMouseCursor* cursor = UIMouseCursor::getInstance()) {
+            cursor->hideMode = 2;
+            cursor->drawMode = 1;
+        }
         return;
     }
     if (pad_) pad_->setup(1, 1, nullptr, false);
     stopVoice();
     logViewerPlaySound(kLogViewerCloseSound);
+    if (ButtonHelp* help = ButtonHelp::getInstance()) help->setVisible(buttonHelpVisible_);
     if (UIAnimCtrl* out = layout_ ? layout_->findAnimCtrl("anim_out") : nullptr) {
         out->rewind();
         out->play(true);
+    }
+    if (UIMouseCursor* cursor = UIMouseCursor::getInstance()) {
+        cursor->hideMode = 0;
+        cursor->drawMode = 0;
     }
 }
 
@@ -166,7 +184,9 @@ void EventMessageLogViewer::update(float dt) {
     if (layout_) layout_->handleInputs(dt);
     const EventMessageLogEntry* e = selectedEntry();
     voiceButton_ = e && e->voice != -1;
-    if (pad_) onPadResult(pad_->animate(dt));
+    if (pad_) pad_->setEnableStrID(1, voiceButton_ ? 1 : 0, kLogViewerVoiceLabel);
+    if (inputGuard_ || !pad_) return;
+    onPadResult(pad_->animate(dt));
 }
 
 void EventMessageLogViewer::onPadResult(int result) {
@@ -231,6 +251,7 @@ void EventMessageLogViewer::resetLogMessage() {
     if (count <= cursorRow_) cursorRow_ = count - 1;
     for (int32_t k = 0; k < kRowCount; ++k) logViewerShow(rows_[k], "light", k == cursorRow_);
     voiceButton_ = count > 0;
+    if (pad_) pad_->setEnableStrID(1, voiceButton_ ? 1 : 0, kLogViewerVoiceLabel);
     if (!refill) return;
     if (count > kRowCount) {
         if (scrollBar_) scrollBar_->setVisible(true);

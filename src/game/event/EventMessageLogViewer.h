@@ -70,6 +70,7 @@ private:
     std::uint8_t inputGuard_ = 1;
     std::uint8_t voicePlaying_ = 0;
     bool voiceButton_ = false;
+    bool buttonHelpVisible_ = false;
     std::vector<EventMessageLogEntry> entries_;
     float barY_ = 0;
     float startBarY_ = 0;

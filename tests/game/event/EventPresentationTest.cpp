@@ -9,6 +9,7 @@
 #include "../data/field/FieldTableFixture.h"
 #include "EventFixture.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/data/PadConStrID.h"
 #include "game/event/B3VariableIndex.h"
 #include "game/event/Buc.h"
 #include "game/event/DispTutorialGameMode.h"
@@ -463,6 +464,9 @@ TEST_F(SampleLayouts, TheLogViewerShowsTheNewestEntryAtTheBottom) {
         for (int k = 0; k < 4; ++k) EXPECT_FALSE(viewer.getRow(k)->isVisible()) << k;
         EXPECT_FALSE(viewer.getScrollBar()->isVisible());
         EXPECT_FALSE(viewer.isVoiceButtonEnabled());
+        EXPECT_FALSE(viewer.getPadController()->isFlag(1));
+        EXPECT_TRUE(viewer.getPadController()->isFlag(17));
+        EXPECT_FALSE(viewer.getPadController()->isFlag(18));
         viewer.open(false);
 
         for (int i = 0; i < 4; ++i) log->add(i == 2 ? -1 : 100 + i, 0, 0, ("t" + std::to_string(i)).c_str());
@@ -476,6 +480,7 @@ TEST_F(SampleLayouts, TheLogViewerShowsTheNewestEntryAtTheBottom) {
         }
         EXPECT_FALSE(viewer.getRow(2)->findNode("sound")->isVisible());
         EXPECT_TRUE(viewer.getRow(3)->findNode("light")->isVisible());
+        EXPECT_TRUE(viewer.getPadController()->isFlag(1));
         EXPECT_FALSE(viewer.getRow(0)->findNode("light")->isVisible());
         viewer.open(false);
 
