@@ -14,6 +14,7 @@
 #include "game/app/ProgramMacroGameModes.h"
 #include "game/app/ScreenCapture.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/event/EventExecGameModeBase.h"
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
@@ -111,6 +112,7 @@ int HorlApp::appInitialize() {
     installProgramMacroManagers();
     buttonHelp_ = new ButtonHelp;
     GameModeBattle::registerMode();
+    EventGameModes::registerModes();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;

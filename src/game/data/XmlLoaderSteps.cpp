@@ -20,6 +20,8 @@
 #include "game/data/system/DeliveryXml.h"
 #include "game/data/system/FriendXml.h"
 #include "game/data/system/SystemMessageXml.h"
+#include "game/event/BonusManager.h"
+#include "game/event/SummaryTable.h"
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemXml.h"
 #include "game/mix/MixXml.h"
@@ -51,4 +53,6 @@ void XmlLoader::registerGameSteps() {
     TobsActionTable::registerLoadStep();
     AlchemyTreeXml::registerLoadStep();
     MixXml::registerLoadStep();
+    SummaryTable::registerLoadStep();
+    BonusManager::registerLoadStep();
 }

@@ -8,7 +8,9 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/IGameMode.h"
+#include "game/event/B3VariableIndex.h"
 #include "game/event/EventCheck.h"
+#include "game/event/EventMessageLogManager.h"
 #include "game/event/EventNames.h"
 #include "game/event/EventProcessData.h"
 #include "game/event/ReservedMacroManager.h"
@@ -29,24 +31,41 @@ bool isAnyCommandWord(uint32_t w) { return w >= 0x70000000u && w <= 0x7FFFFFFFu;
 
 }  // namespace
 
+bool EventManager::allocTagVariable(uint32_t value) { return tagVariables_->allocate(value); }
+
+void EventManager::addUniquePair(PairList& list, uint32_t key, uint32_t value) {
+    for (const auto& p : list)
+        if (p.first == key) return;
+    list.emplace_back(key, value);
+}
+
+bool EventManager::isPairConsistent(const PairList& list, uint32_t key, uint32_t value) {
+    for (const auto& p : list)
+        if (p.first == key && p.second != value) return false;
+    return true;
+}
+
 void EventManager::setTagConverter(TagConverter converter) { gTagConverter = converter; }
 void EventManager::setEndHook(EndHook hook) { gEndHook = hook; }
 
 EventManager* EventManager::getActive() { return gManagers.empty() ? nullptr : gManagers.back(); }
 
 EventManager::EventManager(GameModeManager* owner)
-    : owner_(owner), reserved_(std::make_unique<ReservedMacroManager>(this)) {
+    : owner_(owner),
+      reserved_(std::make_unique<ReservedMacroManager>(this)),
+      tagVariables_(std::make_unique<B3VariableIndex>()) {
     gManagers.push_back(this);
+    EventMessageLogManager::Initialize();
 }
 
 EventManager::~EventManager() {
+    EventMessageLogManager::Terminate();
     for (Event* e : events_) delete e;
     events_.clear();
     gManagers.erase(std::remove(gManagers.begin(), gManagers.end(), this), gManagers.end());
 }
 
 void EventManager::convertTags(Event* event) {
-    if (!gTagConverter) return;
     // Calls are followed into the sequences they name, each with its own
     // way back, down to the depth an event may nest.
     struct Frame {
@@ -68,7 +87,9 @@ void EventManager::convertTags(Event* event) {
         while (end < list->size() && !isAnyCommandWord((*list)[end])) ++end;
         frame.position = end;
         EventCommand command(list->begin() + std::ptrdiff_t(start), list->begin() + std::ptrdiff_t(end));
-        if (gTagConverter(*this, command) && command.size() == end - start)
+        const bool converted =
+            gTagConverter ? gTagConverter(*this, command) : tagVariables_->convertCharaTag(command);
+        if (converted && command.size() == end - start)
             std::copy(command.begin(), command.end(), list->begin() + std::ptrdiff_t(start));
         if (command[0] == kEntryCallWord && command.size() > 1 && stack.size() < Event::kMaxEntryDepth) {
             const int32_t callee = int32_t(command[1]);
@@ -209,6 +230,7 @@ void EventManager::eventPop() {
     }
     if (owner_) owner_->eventPop(left);
     if (left > 0) return;
+    pairs_.clear();
     firstState_ = false;
     secondState_ = true;
     constexpr int32_t kEventEndGroup = 9;

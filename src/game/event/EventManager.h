@@ -10,11 +10,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/QVSpinLock.h"
 #include "game/event/Event.h"
 
+class B3VariableIndex;
 class GameModeManager;
 class ReservedMacroManager;
 
@@ -72,11 +74,25 @@ public:
     void stopPlayedSounds();
     const std::vector<int32_t>& getPlayedSounds() const { return playedSounds_; }
     GameModeManager* getOwner() const { return owner_; }
+    // The character-tag variables of the running events.
+    B3VariableIndex& getTagVariables() { return *tagVariables_; }
+    // Stores the value in the first unset variable; false when all are set.
+    bool allocTagVariable(uint32_t value);
+
+    // Key/value pairs the field element command keeps while events run; the
+    // list is emptied when the last event ends.
+    using PairList = std::vector<std::pair<uint32_t, uint32_t>>;
+    PairList& getPairList() { return pairs_; }
+    // Appends the pair unless the key is there already (its value stays).
+    static void addUniquePair(PairList& list, uint32_t key, uint32_t value);
+    // False exactly when the key is there with another value.
+    static bool isPairConsistent(const PairList& list, uint32_t key, uint32_t value);
 
     static EventManager* getActive();
 
-    // Seams to later subsystems. The tag converter rewrites a command's
-    // character tags in place (true when it changed it). The end hook runs
+    // Seams to later subsystems. The tag converter, when set, rewrites a
+    // command's character tags in place (true when it changed it) in place of
+    // the manager's own tag variables. The end hook runs
     // when the list runs empty and the end-of-event trigger check started
     // nothing, with the popped event number: the quest manager's follow-up
     // events; it answers whether it started an event. The start hook tells the
@@ -99,6 +115,8 @@ private:
     std::deque<Event*> events_;
     std::unique_ptr<EventCommandObserver> observer_;
     std::unique_ptr<ReservedMacroManager> reserved_;
+    std::unique_ptr<B3VariableIndex> tagVariables_;
+    PairList pairs_;
     bool firstState_ = false;
     bool secondState_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assert.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UINodeFactory.h"
 
 namespace {
 
@@ -68,4 +69,27 @@ UISelector* UI_findSelector_NullCheck(UINode* root, const char* path, const char
 }
 UIText* UI_findText_NullCheck(UINode* root, const char* path, const char* file, int line) {
     return checked(UI_findText(root, path), path, file, line, "UI_findText_NullCheck");
+}
+
+namespace {
+
+UINode* uiUtilCreateChild(UINode* parent, std::uint32_t type, const char* name, bool last) {
+    if (!parent || !parent->getDataBase()) return nullptr;
+    UINode* node = UI_createNode(parent->getDataBase(), type);
+    if (!node) return nullptr;
+    node->setParent(parent, last);
+    node->setName(name ? name : "");
+    return node;
+}
+
+}  // namespace
+
+UIText* UI_createText(UINode* parent, const char* name, bool last) {
+    UINode* node = uiUtilCreateChild(parent, UI_TEXT, name, last);
+    return node ? node->asText() : nullptr;
+}
+
+UIImage* UI_createImage(UINode* parent, const char* name, bool last) {
+    UINode* node = uiUtilCreateChild(parent, UI_IMAGE, name, last);
+    return node ? node->asImage() : nullptr;
 }

@@ -30,3 +30,8 @@ UIMenu* UI_findMenu_NullCheck(UINode* root, const char* path, const char* file, 
 UIScrollBar* UI_findScrollBar_NullCheck(UINode* root, const char* path, const char* file, int line);
 UISelector* UI_findSelector_NullCheck(UINode* root, const char* path, const char* file, int line);
 UIText* UI_findText_NullCheck(UINode* root, const char* path, const char* file, int line);
+
+// Creates a text or image node in the parent's layout database, links it
+// under the parent (as last child when `last`, else as first) and names it.
+UIText* UI_createText(UINode* parent, const char* name, bool last);
+UIImage* UI_createImage(UINode* parent, const char* name, bool last);

@@ -467,7 +467,7 @@ bool GameModeManager::render() {
 void GameModeManager::eventMacroUpdate(float dt) {
     EventCommand command;
     while (eventManager_->takeCommand(command)) {
-        if (!skipWindow_->filter(command)) continue;
+        if (!skipWindow_->filterCommand(command)) continue;
         if (!eventManager_->execFront(dt, command)) eventMacroExecSet(command, dt);
     }
     eventManager_->updateFront(dt);
