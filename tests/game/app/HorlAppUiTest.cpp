@@ -57,6 +57,7 @@ protected:
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy(sample / "Data", tmp_.root / "Data", std::filesystem::copy_options::recursive);
         brisal::QVFileManager::setRootFolder(tmp_.prog);
+        savedLangType_ = MLSetting::getLangType();
         MLSetting::setLangType(2);
         fwtest::resetPlatform();
         clockGuard_ = std::make_unique<platform::ScopedClock>(clock_);
@@ -77,6 +78,7 @@ protected:
         SequenceBoot::setGraphicsReadyHook(nullptr);
         PlatformSteam::SaveData::setSaveFolder("");
         brisal::QVFileManager::setRootFolder("");
+        MLSetting::setLangType(savedLangType_);  // the language test switches to 3
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -91,6 +93,7 @@ protected:
     std::unique_ptr<platform::ScopedClock> clockGuard_;
     std::unique_ptr<HorlApp> app_;
     bool started_ = false;
+    int savedLangType_ = 0;
 };
 
 TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
