@@ -219,6 +219,8 @@ TEST_F(ShadowMapShaderTest, TerrainBeginBindsTheGroupHeadsSet) {
 
     block.empty = true;
     EXPECT_FALSE(s->Begin()) << "an empty group";
+    // The shader lets its terrain go before the terrains leave the scope.
+    drop();
 }
 
 TEST_F(ShadowMapShaderTest, TerrainPassQuerySwitchesBlendingOff) {
