@@ -7,6 +7,7 @@
 #include "engine/shader/CShaderTextureKindTable.h"
 #include "engine/core/IMemoryAllocator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -308,6 +309,34 @@ void CShader::setTexture(std::uint32_t slot, CTexture* image, CResource* texture
         }
     }
     slotTextures.push_back({slot, image, texture});
+}
+
+void CShader::SetInputRecords(const S_SHADER_INPUT_RECORD* records, std::uint32_t count) {
+    inputRecordCount = records ? std::min(count, kMaxInputRecords) : 0;
+    for (std::uint32_t i = 0; i < inputRecordCount; ++i) inputRecords[i] = records[i];
+    if (inputElement >= 0 && std::uint32_t(inputElement) >= inputRecordCount) inputElement = -1;
+    activeInputCount = 0;
+    for (std::uint32_t i = 0; i < inputRecordCount; ++i)
+        if (inputRecords[i].usage != 0) ++activeInputCount;
+}
+
+bool CShader::SetVertexLayout(const S_VERTEX_LAYOUT* layout, std::uint32_t element, std::uint32_t activeUsage) {
+    if (!layout || layout->elementCount > S_VERTEX_LAYOUT::kMaxElements) return false;
+    vertexLayout = *layout;
+    S_SHADER_INPUT_RECORD records[kMaxInputRecords];
+    for (std::uint32_t i = 0; i < layout->elementCount; ++i)
+        records[i] = {layout->elements[i][4], layout->elements[i][3], layout->elements[i][1]};
+    inputElement = -1;
+    SetInputRecords(records, layout->elementCount);
+    inputElement = element < inputRecordCount ? std::int32_t(element) : -1;
+    activeInputUsage = activeUsage;
+    return true;
+}
+
+std::int32_t CShader::InputRecordOfKind(std::uint32_t kind) const {
+    for (std::uint32_t i = 0; i < inputRecordCount; ++i)
+        if (inputRecords[i].kind == kind) return std::int32_t(i);
+    return -1;
 }
 
 bool IsEqualVertexLayout(const S_VERTEX_LAYOUT& a, const S_VERTEX_LAYOUT& b) {

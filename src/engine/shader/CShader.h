@@ -69,6 +69,9 @@ struct S_SHADER_CAMERA {
     float farZ = 0.0f;
     float fovY = 0.0f;
     float aspect = 0.0f;
+    // Bit 1: reversed depth (near maps to 1, far to 0).
+    std::uint32_t modeFlags = 0;
+    static constexpr std::uint32_t kReversedDepth = 0x2;
 };
 
 // Called with a shader that receives shadows when it begins.
@@ -375,6 +378,30 @@ struct S_MATERIAL_DESCRIPTION {
 };
 static_assert(sizeof(S_MATERIAL_DESCRIPTION) == 200, "material records are 200 bytes");
 
+// One input of the program and what the current vertex data feeds it:
+// `usage` the usage of the feeding element (0: the main vertex data, or
+// nothing), `kind` the input's kind code, `type` the element's data type.
+struct S_SHADER_INPUT_RECORD {
+    std::uint32_t usage = 0;
+    std::uint32_t kind = 0;
+    std::uint32_t type = 0;
+};
+
+// Vertex-layout description as the shader compares it: four u16 header words
+// and six-word element records (word 1 is the byte offset).
+struct S_VERTEX_LAYOUT {
+    static constexpr int kMaxElements = 16;
+    std::uint16_t elementCount = 0;
+    std::uint16_t leadingCount = 0;
+    std::uint16_t header3 = 0;
+    std::uint16_t header4 = 0;
+    std::uint16_t elements[kMaxElements][6] = {};
+    const void* trailing = nullptr;
+};
+
+// Equal as far as the shader's layout set-up cares: byte offsets, the fourth
+// header word and the trailing word are not compared. Counts above the record
+// capacity compare unequal.
 // Reference counted: the last Release runs Destroy.
 class CShader : public CResource {
 public:
@@ -515,6 +542,13 @@ public:
     virtual bool VariantKeyMatches(const std::uint8_t*, const std::uint8_t*) { return true; }
     void UpdateTechnique();
     bool UpdateVariant();
+    // Re-selects the variant (through SelectVariant) when it is marked dirty.
+    void ReselectVariant() {
+        if (flags & kFlagVariantDirty) {
+            SelectVariant();
+            flags &= ~kFlagVariantDirty;
+        }
+    }
     void SetupPassSamplers(std::uint32_t n);
     void RebuildSamplerNames();
     bool SetMaterialColours(std::uint32_t flags, const float colours[4][4]);
@@ -524,8 +558,55 @@ public:
     bool SetMaterial(const S_MATERIAL_DESCRIPTION* description, S_MATERIAL_TEXTURE_SET* textures,
                      std::uint32_t indexBase);
     void CommitMaterial();
+    // The parts of CommitMaterial: the material's pixel textures and layers
+    // (step 1), the layer indices into the context (step 5) and the sending
+    // of every set pixel texture.
+    void FillMaterialTextures();
+    void UploadTextureLayers();
+    void SendPixelTextures();
     // Selector table 6's entry size (0 without a program).
     std::uint32_t VariantKeySize() const;
+    // Whether the shadow-mode word of the configuration record keeps key
+    // words that follow the vertex inputs at 1 (bit 3).
+    bool KeepsInputKeys() const { return (selector0[8] & 0x8) != 0; }
+
+    // ---- vertex inputs ----
+    static constexpr std::uint32_t kMaxInputRecords = 16;
+    // The records of the program's inputs; a count above 16 keeps the
+    // first 16. The current element and the active entries are left as
+    // they are unless they now lie beyond the records.
+    void SetInputRecords(const S_SHADER_INPUT_RECORD* records, std::uint32_t count);
+    // Copies the vertex layout and rebuilds one input record per element
+    // (words counted from 1: kind = word 4, usage = word 5, type = word 2;
+    // word 1 is the byte offset); `element` is
+    // the current element index (none when beyond the records), and
+    // `activeUsage` the usage value of the draw's active input entries,
+    // which are the records fed with a non-zero usage. False, keeping the
+    // old layout, for a layout of more than 16 elements.
+    bool SetVertexLayout(const S_VERTEX_LAYOUT* layout, std::uint32_t element, std::uint32_t activeUsage);
+    // The first record of that kind, or -1.
+    std::int32_t InputRecordOfKind(std::uint32_t kind) const;
+    // The record the current element index selects, or null.
+    const S_SHADER_INPUT_RECORD* CurrentInputRecord() const {
+        return inputElement >= 0 && std::uint32_t(inputElement) < inputRecordCount ? &inputRecords[inputElement]
+                                                                                     : nullptr;
+    }
+    S_SHADER_INPUT_RECORD inputRecords[kMaxInputRecords] = {};
+    std::uint32_t inputRecordCount = 0;
+    std::int32_t inputElement = -1;
+    std::uint32_t activeInputCount = 0;
+    std::uint32_t activeInputUsage = 0;
+    S_VERTEX_LAYOUT vertexLayout;  // the copy SetVertexLayout keeps
+
+    // The light layout update of the depth-only shaders: fills the pixel
+    // textures and their layers from the material (the array form under
+    // state flag 2), brings the context's texture layer indices up to date
+    // and sends the filled textures, whatever the material flags say.
+    void UpdateLightLayout();
+    // The 16-bit description word (format, kind, mips) of the bound texture
+    // list's texture at `index`; 0 without a list, past its count or for an
+    // unset texture.
+    std::uint16_t BoundTextureDescription(std::uint32_t index) const;
 
     CGraphicsDevice* device = nullptr;  // holds a reference
     IMemoryAllocator* allocator = nullptr;  // the block's allocator
@@ -646,21 +727,6 @@ protected:
     void ReleaseMaterialTextures();
 };
 
-// Vertex-layout description as the shader compares it: four u16 header words
-// and six-word element records (word 1 is the byte offset).
-struct S_VERTEX_LAYOUT {
-    static constexpr int kMaxElements = 16;
-    std::uint16_t elementCount = 0;
-    std::uint16_t leadingCount = 0;
-    std::uint16_t header3 = 0;
-    std::uint16_t header4 = 0;
-    std::uint16_t elements[kMaxElements][6] = {};
-    const void* trailing = nullptr;
-};
-
-// Equal as far as the shader's layout set-up cares: byte offsets, the fourth
-// header word and the trailing word are not compared. Counts above the record
-// capacity compare unequal.
 bool IsEqualVertexLayout(const S_VERTEX_LAYOUT& a, const S_VERTEX_LAYOUT& b);
 
 }  // namespace vexa

@@ -12,6 +12,7 @@
 
 #include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CTextureBody.h"
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderProgram.h"
@@ -571,7 +572,7 @@ bool CShader::SetMaterial(const S_MATERIAL_DESCRIPTION* description, S_MATERIAL_
     return result;
 }
 
-void CShader::CommitMaterial() {
+void CShader::FillMaterialTextures() {
     const std::uint32_t f4 = word32(selector4, 0);
     const std::uint32_t stages = std::min<std::uint32_t>(word32(selector4, 4), 16);
     const S_MATERIAL_DESCRIPTION& d = material;
@@ -581,7 +582,7 @@ void CShader::CommitMaterial() {
         return textureSet && index < textureSet->count && textureSet->textures ? textureSet->textures[index] : 0;
     };
     SelectionSet* sys = contextSet(this, kSlotSystem);
-    if (flags & kFlagMaterialTextures) {
+    {
         std::uint32_t layers = 0;
         if (!(flags & 0x2)) {
             const std::uint32_t taken = textureSet ? std::min(stages, n) : 0;
@@ -651,6 +652,58 @@ void CShader::CommitMaterial() {
         flags &= ~kFlagMaterialTextures;
         flags |= kFlagLayers;
     }
+}
+
+void CShader::UploadTextureLayers() {
+    const std::uint32_t f4 = word32(selector4, 0);
+    SelectionSet* sys = contextSet(this, kSlotSystem);
+    if ((f4 & 0x208) && sys) {
+        S_SHADER_PARAMETER_RECORD* r = sys->record(ctxparam::texIdx);
+        const std::uint32_t count = std::min<std::uint32_t>(
+            std::max<std::uint32_t>(std::min<std::int32_t>(textureKinds.samplerCount, 8), materialLayerCount), 8);
+        if (r->value.storage.data && r->value.storage.size >= 32) {
+            float* stored = static_cast<float*>(r->value.storage.data);
+            bool differ = false;
+            for (std::uint32_t k = 0; k < count; ++k) differ = differ || stored[k] != textureLayers[k];
+            if (differ) {
+                markRows(sys, ctxparam::texIdx, 0, 2);
+                std::memcpy(stored, textureLayers, 32);
+            }
+        }
+    }
+    flags &= ~kFlagLayers;
+}
+
+void CShader::SendPixelTextures() {
+    CDisplayList* list = context ? context->List() : nullptr;
+    if (!list) return;
+    for (std::uint32_t i = 0; i < 16; ++i)
+        if (pixelTextures[i] != kUnsetTexture)
+            list->SetTextureWithSampler(kSelectionPixelStage, i,
+                                        reinterpret_cast<const CTextureBody*>(static_cast<std::uintptr_t>(pixelTextures[i])));
+}
+
+void CShader::UpdateLightLayout() {
+    FillMaterialTextures();
+    UploadTextureLayers();
+    SendPixelTextures();
+}
+
+std::uint16_t CShader::BoundTextureDescription(std::uint32_t index) const {
+    if (!textureSet || !textureSet->textures || index >= textureSet->count) return 0;
+    const std::uint64_t value = textureSet->textures[index];
+    if (value <= kUnsetTexture) return 0;
+    return reinterpret_cast<const CTextureBody*>(static_cast<std::uintptr_t>(value))->desc;
+}
+
+void CShader::CommitMaterial() {
+    const S_MATERIAL_DESCRIPTION& d = material;
+    const std::uint32_t n = std::min<std::uint32_t>(d.textureCount, 15);
+    const std::uint32_t total = std::min<std::uint32_t>(d.totalCount, 15);
+    auto textureOf = [&](std::uint32_t index) -> std::uint64_t {
+        return textureSet && index < textureSet->count && textureSet->textures ? textureSet->textures[index] : 0;
+    };
+    if (flags & kFlagMaterialTextures) FillMaterialTextures();
     UpdateTechnique();
     if (flags & kFlagSamplersChanged) {
         if (textureKinds.rebuild == 0) {
@@ -681,30 +734,8 @@ void CShader::CommitMaterial() {
         }
         flags &= ~kFlagShadowSamplers;
     }
-    if (flags & kFlagLayers) {
-        if ((f4 & 0x208) && sys) {
-            S_SHADER_PARAMETER_RECORD* r = sys->record(ctxparam::texIdx);
-            const std::uint32_t count = std::min<std::uint32_t>(
-                std::max<std::uint32_t>(std::min<std::int32_t>(textureKinds.samplerCount, 8), materialLayerCount),
-                8);
-            if (r->value.storage.data && r->value.storage.size >= 32) {
-                float* stored = static_cast<float*>(r->value.storage.data);
-                bool differ = false;
-                for (std::uint32_t k = 0; k < count; ++k) differ = differ || stored[k] != textureLayers[k];
-                if (differ) {
-                    markRows(sys, ctxparam::texIdx, 0, 2);
-                    std::memcpy(stored, textureLayers, 32);
-                }
-            }
-        }
-        flags &= ~kFlagLayers;
-    }
-    CDisplayList* list = context ? context->List() : nullptr;
-    if (!list) return;
-    for (std::uint32_t i = 0; i < 16; ++i)
-        if (pixelTextures[i] != kUnsetTexture)
-            list->SetTextureWithSampler(kSelectionPixelStage, i,
-                                        reinterpret_cast<const CTextureBody*>(static_cast<std::uintptr_t>(pixelTextures[i])));
+    if (flags & kFlagLayers) UploadTextureLayers();
+    SendPixelTextures();
 }
 
 }  // namespace vexa

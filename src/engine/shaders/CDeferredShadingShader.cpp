@@ -73,30 +73,37 @@ const S_SHADER_PARAMETER_BLOCK* CPhysicallyBasedDeferredShadingShader::OwnParame
 
 CPhysicallyBasedDeferredShadingShader::~CPhysicallyBasedDeferredShadingShader() {
     for (CResource*& h : gbufferHolders) ShaderClass::Hold(h, nullptr);
-    if (materialTable) materialTable->Release();
+    materialTable.Release();
+}
+
+void CPhysicallyBasedDeferredShadingShader::Destroy() {
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        ShaderClass::Hold(gbufferHolders[i], nullptr);
+        gbufferValues[i] = 0;
+    }
+    materialTable.Release();
+    OnSetTextureByKind(26, 0, nullptr);
+    for (std::uint32_t i = 0; i < kSlots; ++i) SetTexture(i, nullptr, nullptr, 0.0f);
+    CShader::Destroy();
 }
 
 bool CPhysicallyBasedDeferredShadingShader::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
     PSet::SetBlockDirect(parameterSet, mP2W, projectionToWorld, 64);
     PSet::SetBlockDirect(parameterSet, mV2W, viewToWorld, 64);
-    materialTableSlot = std::int32_t(GetMaterialTableSlot(program));
+    materialTable.ReadSlot(program);
     return true;
 }
 
 bool CPhysicallyBasedDeferredShadingShader::Begin() {
     if (!CShader::Begin()) return false;
     std::fill(std::begin(pixelTextures), std::begin(pixelTextures) + 16, kUnsetTexture);
-    if (materialTableSlot >= 0)
-        if (CDisplayList* list = context ? context->List() : nullptr)
-            list->SetBufferView(4, std::uint32_t(materialTableSlot), materialTable);
+    materialTable.Bind(this);
     return true;
 }
 
 void CPhysicallyBasedDeferredShadingShader::End() {
-    if (materialTableSlot >= 0)
-        if (CDisplayList* list = context ? context->List() : nullptr)
-            list->SetBufferView(4, std::uint32_t(materialTableSlot), nullptr);
+    materialTable.Unbind(this);
     CShader::End();
 }
 
@@ -150,9 +157,7 @@ void CPhysicallyBasedDeferredShadingShader::SetGBufferTextureHolders(CTexture* c
 }
 
 void CPhysicallyBasedDeferredShadingShader::SetMaterialTable(CGpuBuffer* table) {
-    if (table) table->AddRef();
-    if (materialTable) materialTable->Release();
-    materialTable = table;
+    materialTable.Hold(table);
 }
 
 bool CPhysicallyBasedDeferredShadingShader::VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) {
@@ -167,6 +172,14 @@ const S_SHADER_PARAMETER_BLOCK* CPhysicallyBasedMergeRLRShader::OwnParameters() 
 
 CPhysicallyBasedMergeRLRShader::~CPhysicallyBasedMergeRLRShader() {
     for (CResource*& h : mergeHolders) ShaderClass::Hold(h, nullptr);
+}
+
+void CPhysicallyBasedMergeRLRShader::Destroy() {
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        ShaderClass::Hold(mergeHolders[i], nullptr);
+        mergeValues[i] = 0;
+    }
+    CPhysicallyBasedDeferredShadingShader::Destroy();
 }
 
 bool CPhysicallyBasedMergeRLRShader::InitializeParameters() {

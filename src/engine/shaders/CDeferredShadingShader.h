@@ -4,6 +4,8 @@
 // (its constructor, key rule and key setters).
 #include <cstdint>
 
+#include "engine/shaders/MaterialTableBinding.h"
+
 #include "engine/shader/CPhysicallyBasedShaderBase.h"
 
 namespace vexa {
@@ -31,6 +33,10 @@ public:
     enum : std::uint32_t { mP2W = 6, mV2W = 7 };
     explicit CPhysicallyBasedDeferredShadingShader(CShaderContext* context) : CPhysicallyBasedStandardShader(context) {}
     ~CPhysicallyBasedDeferredShadingShader() override;
+    // Lets the textures and the material table go, hands over texture kind
+    // 26 with nothing (so the accessories drop theirs), empties the eight
+    // base texture slots, then the base's Destroy.
+    void Destroy() override;
     static const S_SHADER_PARAMETER_BLOCK* OwnParameters();
 
     bool InitializeParameters() override;
@@ -51,8 +57,7 @@ public:
     std::uint64_t gbufferValues[9] = {};
     float projectionToWorld[16] = {};
     float viewToWorld[16] = {};
-    CGpuBuffer* materialTable = nullptr;
-    std::int32_t materialTableSlot = -1;
+    SMaterialTableBinding materialTable;
 };
 
 class CPhysicallyBasedMergeRLRShader : public CPhysicallyBasedDeferredShadingShader {
@@ -61,6 +66,8 @@ public:
     explicit CPhysicallyBasedMergeRLRShader(CShaderContext* context)
         : CPhysicallyBasedDeferredShadingShader(context) {}
     ~CPhysicallyBasedMergeRLRShader() override;
+    // Lets the three merge textures go, then the deferred Destroy.
+    void Destroy() override;
     static const S_SHADER_PARAMETER_BLOCK* OwnParameters();
 
     bool InitializeParameters() override;

@@ -50,29 +50,25 @@ const S_SHADER_PARAMETER_BLOCK* CPhysicallyBasedGBufferEditShader::OwnParameters
 
 CPhysicallyBasedGBufferEditShader::~CPhysicallyBasedGBufferEditShader() {
     for (CResource*& h : holders) ShaderClass::Hold(h, nullptr);
-    if (materialTable) materialTable->Release();
+    materialTable.Release();
 }
 
 bool CPhysicallyBasedGBufferEditShader::InitializeParameters() {
     if (!CShader::InitializeParameters()) return false;
     for (std::uint32_t i = 0; i < 5; ++i) PSet::SetBlockDirect(parameterSet, mP2W + i, matrices[i], 64);
-    materialTableSlot = std::int32_t(GetMaterialTableSlot(program));
+    materialTable.ReadSlot(program);
     return true;
 }
 
 bool CPhysicallyBasedGBufferEditShader::Begin() {
     if (!CShader::Begin()) return false;
     std::fill(std::begin(pixelTextures), std::begin(pixelTextures) + 16, kUnsetTexture);
-    if (materialTableSlot >= 0)
-        if (CDisplayList* list = context ? context->List() : nullptr)
-            list->SetBufferView(4, std::uint32_t(materialTableSlot), materialTable);
+    materialTable.Bind(this);
     return true;
 }
 
 void CPhysicallyBasedGBufferEditShader::End() {
-    if (materialTableSlot >= 0)
-        if (CDisplayList* list = context ? context->List() : nullptr)
-            list->SetBufferView(4, std::uint32_t(materialTableSlot), nullptr);
+    materialTable.Unbind(this);
     CShader::End();
 }
 
@@ -162,9 +158,7 @@ void CPhysicallyBasedGBufferEditShader::SetGBufferTextureHolders(CTexture* const
 }
 
 void CPhysicallyBasedGBufferEditShader::SetMaterialTable(CGpuBuffer* table) {
-    if (table) table->AddRef();
-    if (materialTable) materialTable->Release();
-    materialTable = table;
+    materialTable.Hold(table);
 }
 
 void CPhysicallyBasedGBufferEditShader::SetViewedPort(std::int32_t w, std::int32_t h, std::int32_t x, std::int32_t y) {

@@ -6,6 +6,8 @@
 // a sub-rectangle of the target; the deferred decal shader builds on it.
 #include <cstdint>
 
+#include "engine/shaders/MaterialTableBinding.h"
+
 #include "engine/shader/CShader.h"
 
 namespace vexa {
@@ -41,8 +43,7 @@ public:
     float matrices[5][16] = {};
     float viewedPort[4] = {};  // w, h, x, y
     bool useViewedPort = false;
-    CGpuBuffer* materialTable = nullptr;
-    std::int32_t materialTableSlot = -1;
+    SMaterialTableBinding materialTable;
 };
 
 class CPhysicallyBasedDeferredDecalShader : public CPhysicallyBasedGBufferEditShader {

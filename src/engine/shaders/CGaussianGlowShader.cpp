@@ -11,6 +11,7 @@
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/graphics/CVertexDeclaration.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "engine/shader/CShaderProgram.h"
 #include "engine/shaders/ShaderClassUtil.h"
 
 namespace vexa {
@@ -205,6 +206,17 @@ void CGaussianGlowShader::EndPass() {
 }
 
 void CGaussianGlowShader::CommitChanges() {
+    if (lit_) ShaderClass::VertexKeyStep(this, 4);
+    if (program && program->SelectorCount(6) > 1) {
+        // Key word 2 follows the material's float switch; the program's
+        // default key decides whether the word is left as it stands.
+        const bool defaultHas = ShaderClass::Word(program->SelectorEntry(6, 0), 2) == 1;
+        if (selector4Value != 0.0) {
+            if (!defaultHas) ShaderClass::SetKeyWord(this, 2, 1);
+        } else if (!(defaultHas && KeepsInputKeys())) {
+            ShaderClass::SetKeyWord(this, 2, 0);
+        }
+    }
     if (ShaderClass::IsDirty(parameterSet, gbDis)) {
         ComputeGlowWeights(weights, ShaderClass::Floats(parameterSet, gbDis), GetTapCount(),
                            source ? float(source->GetWidth()) : 0.0f, bilinear);

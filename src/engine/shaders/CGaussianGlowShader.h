@@ -63,7 +63,8 @@ private:
     CRenderContext::SFixedStates saved_{};
 };
 
-// The lit form adds the vertex-key rule on key words 3 to 5.
+// The lit form adds the vertex-key rule on key words 3 to 5 and runs the
+// vertex-key step on words 4 and 5 first in its commit.
 class CLitGaussianGlowShader : public CGaussianGlowShader {
 public:
     explicit CLitGaussianGlowShader(CShaderContext* context) : CGaussianGlowShader(context) { lit_ = true; }

@@ -96,12 +96,18 @@ void CMaterialBankShader::CopyRecords() {
 }
 
 void CMaterialBankShader::CommitChanges() {
+    if (lit_) ShaderClass::VertexKeyStep(this, 4);
     PSet* p = parameterSet;
     const bool copy = bank_ && (ShaderClass::IsDirty(p, BankP::MBNum) || ShaderClass::IsDirty(p, BankP::MBIdx));
     if (copy) CopyRecords();
     // CPU-only values: nothing to upload.
     ShaderClass::ClearDirty(p, BankP::MBNum);
     ShaderClass::ClearDirty(p, BankP::MBIdx);
+    if (program && program->SelectorCount(6) > 1) {
+        // The inputs of kinds 128 and 129 choose key words 2 and 1.
+        ShaderClass::SetKeyWord(this, 2, ShaderClass::InputKindKey(this, 128));
+        ShaderClass::SetKeyWord(this, 1, ShaderClass::InputKindKey(this, 129));
+    }
     const bool reselect = (flags & kFlagVariantDirty) != 0;
     if (reselect) SelectVariant(), flags &= ~kFlagVariantDirty;
     UpdateTechnique();

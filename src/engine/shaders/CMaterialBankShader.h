@@ -59,13 +59,14 @@ protected:
     float sizes_[16] = {};
     float scales_[16] = {};
     float ambients_[16] = {};
+    bool lit_ = false;
 };
 
 // The lit variant: the vertex-key rule on key words 3 to 5 joins the key
-// test.
+// test, and its commit runs the vertex-key step on words 4 and 5 first.
 class CLitMaterialBankShader : public CMaterialBankShader {
 public:
-    explicit CLitMaterialBankShader(CShaderContext* context) : CMaterialBankShader(context) {}
+    explicit CLitMaterialBankShader(CShaderContext* context) : CMaterialBankShader(context) { lit_ = true; }
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;
 };
 

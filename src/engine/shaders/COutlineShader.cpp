@@ -124,6 +124,14 @@ bool COutlineShader::InitializeParameters() {
     return true;
 }
 
+bool COutlineShader::Begin() {
+    if (!CShader::Begin()) return false;
+    const S_SHADER_ENVIRONMENT* env = context ? context->environment : nullptr;
+    const bool reversed = env && env->camera && (env->camera->modeFlags & S_SHADER_CAMERA::kReversedDepth);
+    ShaderClass::SetKeyWord(this, 4, reversed ? 1 : 0);
+    return true;
+}
+
 void COutlineShader::CommitChanges() {
     if (flags & kFlagVariantDirty) SelectVariant(), flags &= ~kFlagVariantDirty;
     UpdateTechnique();

@@ -59,6 +59,9 @@ public:
     static COutlineParameter* GetGlobalParameter();
 
     bool InitializeParameters() override;
+    // The base's Begin; then key word 4 follows the reversed-depth flag of
+    // the light environment's camera.
+    bool Begin() override;
     void CommitChanges() override;
     void OnSetTextureByKind(std::uint32_t kind, std::uint64_t value, CResource* holder) override;
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;

@@ -111,6 +111,14 @@ void CRefractiveShader::CommitChanges() {
     PSet::SetFloat4(p, cRl, rl);
     const std::uint32_t slot = ShaderClass::SlotOfKind(this, 6);
     if (slot < 16) pixelTextures[slot] = environmentView;
+    BeforeBaseCommit();
+    CShader::CommitChanges();
+}
+
+void CLitRefractiveShader::BeforeBaseCommit() { ShaderClass::VertexKeyStep(this, 1); }
+
+void CVertexKeyedShader::CommitChanges() {
+    ShaderClass::VertexKeyStep(this, 1);
     CShader::CommitChanges();
 }
 

@@ -27,6 +27,8 @@ public:
     void RefreshIntensity();
     // The key word the intensity switch lives in.
     virtual std::uint32_t IntensityWord() const { return 3; }
+    // Runs just before the base commit (the lit form's vertex-key step).
+    virtual void BeforeBaseCommit() {}
 
     float environmentMatrix[16];
     CResource* environmentHolder = nullptr;
@@ -40,6 +42,7 @@ public:
     explicit CLitRefractiveShader(CShaderContext* context) : CRefractiveShader(context) {}
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;
     std::uint32_t IntensityWord() const override { return 6; }
+    void BeforeBaseCommit() override;
 };
 
 // The key rule of the vertex-keyed shaders: word 0 equal, word 2 equal as a
@@ -50,6 +53,8 @@ class CVertexKeyedShader : public CShader {
 public:
     explicit CVertexKeyedShader(CShaderContext* context) : CShader(context) {}
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override { return VertexKeyedMatch(a, b, 0); }
+    // The vertex-key step on words 1 and 2, then the base's commit.
+    void CommitChanges() override;
 };
 
 }  // namespace vexa

@@ -67,6 +67,7 @@ void CNdfShader::SetLayerCount(std::int32_t n) {
 void CNdfShader::SetKeyWord1(bool on) { ShaderClass::SetKeyWord(this, 1, on ? 1 : 0); }
 
 void CNdfShader::CommitChanges() {
+    if (lit_) ShaderClass::VertexKeyStep(this, 3);
     if (program && program->SelectorCount(6) > 1) {
         // The layer and index inputs are the textures of kinds 129 and 130
         // the current pass registers.

@@ -28,11 +28,15 @@ public:
     void SetLayerCount(std::int32_t n);
     void SetKeyWord1(bool on);
     float scales[12] = {};
+
+protected:
+    bool lit_ = false;
 };
 
+// The lit form runs the vertex-key step on key words 3 and 4 first.
 class CLitNdfShader : public CNdfShader {
 public:
-    explicit CLitNdfShader(CShaderContext* context) : CNdfShader(context) {}
+    explicit CLitNdfShader(CShaderContext* context) : CNdfShader(context) { lit_ = true; }
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;
 };
 

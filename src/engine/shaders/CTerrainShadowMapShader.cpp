@@ -102,7 +102,10 @@ bool CBlendMapTerrainShadowMapShader::Begin() {
 }
 
 void CBlendMapTerrainShadowMapShader::CommitChanges() {
-    if (flags & kFlagVariantDirty) SelectVariant(), flags &= ~kFlagVariantDirty;
+    // Word 2: the kind bits of the first bound texture's description.
+    if (samplerCounts[0] != 0) ShaderClass::SetKeyWord(this, 2, (BoundTextureDescription(0) >> 7) & 7u);
+    ReselectVariant();
+    if (ShaderClass::KeyWord(this, 0, false) != 0) UpdateLightLayout();
     if (program && (flags & kFlagPassDirty) && currentPass >= 0) ApplyPass(std::uint32_t(currentPass));
     if (context && context->storage) context->Flush(context->List());
 }

@@ -30,7 +30,9 @@ std::uint32_t CWriteDepthShader::GetPassCount() {
 }
 
 void CWriteDepthShader::CommitChanges() {
-    if (flags & kFlagVariantDirty) SelectVariant(), flags &= ~kFlagVariantDirty;
+    ReselectVariant();
+    // The alpha-tested variant reads the material's textures.
+    if (ShaderClass::KeyWord(this, 0, false) != 0) UpdateLightLayout();
     flags &= ~(kFlagMaterialTextures | kFlagMaterialChanged | kFlagSamplersChanged | kFlagLayers);
     CShader::CommitChanges();
 }

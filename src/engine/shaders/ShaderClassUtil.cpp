@@ -108,4 +108,26 @@ void MarkRows(CShaderParameterSet* set, std::uint32_t i, std::uint32_t n) {
     MarkDirty(set, i);
 }
 
+void VertexKeyStep(CShader* shader, std::uint32_t word) {
+    if (!shader || !shader->program || shader->program->SelectorCount(6) <= 1) return;
+    shader->ReselectVariant();
+    shader->UpdateTechnique();
+    const S_SHADER_INPUT_RECORD* record = shader->CurrentInputRecord();
+    const std::uint32_t usage = record ? record->usage : 0, kind = record ? record->kind : 0;
+    if (usage != 0)
+        SetKeyWord(shader, word, 1);
+    else if (KeyWord(shader, word) == 1 && !shader->KeepsInputKeys())
+        SetKeyWord(shader, word, 0);
+    SetKeyWord(shader, word + 1, kind == 2 ? 1 : 0);
+}
+
+std::uint32_t InputKindKey(const CShader* shader, std::uint32_t kind) {
+    const std::int32_t i = shader ? shader->InputRecordOfKind(kind) : -1;
+    if (i < 0) return 0xFFFFFFFFu;
+    const S_SHADER_INPUT_RECORD& r = shader->inputRecords[i];
+    const bool mainData = (r.usage == 0 && shader->activeInputCount == 0) || r.usage == shader->activeInputUsage;
+    if (mainData) return shader->KeepsInputKeys() ? 1 : 0;
+    return 1;
+}
+
 }  // namespace vexa::ShaderClass

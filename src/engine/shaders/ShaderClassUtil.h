@@ -69,6 +69,20 @@ std::uint32_t ProgramSamplerSlot(const CShaderProgram* program, std::uint32_t ki
 // Marks rows 0 .. n - 1 of a block-bound array dirty (widening the range).
 void MarkRows(CShaderParameterSet* set, std::uint32_t i, std::uint32_t n);
 
+// The vertex-key step of the vertex-keyed shaders, on key words `word` (the
+// vertex-data switch) and `word` + 1 (the kind switch). Only for programs
+// with several variant keys: re-selects the variant when dirty, applies the
+// technique, then reads the input record of the current element: a non-zero
+// usage sets the first word to 1; a zero usage clears it unless the shadow
+// mode keeps input keys; the second word is 1 exactly for records of kind 2
+// (no record counts as usage 0, kind 0).
+void VertexKeyStep(CShader* shader, std::uint32_t word);
+// The rule of the material bank's input keys for the record of `kind`:
+// 0xFFFFFFFF without such a record; 0 (1 when the shadow mode keeps input
+// keys) when the record is fed by the main data, that is usage 0 while no
+// input entry is active, or the active entries' usage; else 1.
+std::uint32_t InputKindKey(const CShader* shader, std::uint32_t kind);
+
 }  // namespace ShaderClass
 
 }  // namespace vexa

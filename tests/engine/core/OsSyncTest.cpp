@@ -88,13 +88,15 @@ TEST(OsSync, EventCodes) {
 TEST(OsSync, WaitWithZeroMillisecondsHasNoLimit) {
     os::Event e;
     ASSERT_EQ(os::CreateEvent(&e, false, false), 0);
+    // The clock starts before the setter can run, so a busy machine that
+    // runs the setter first cannot shorten the measured wait.
+    const auto t0 = std::chrono::steady_clock::now();
     platform::Thread setter;
     ASSERT_TRUE(setter.start([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         os::SetEvent(&e);
         return 0u;
     }));
-    auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(os::WaitEvent(&e, 0), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
     setter.join();

@@ -1,6 +1,9 @@
 #include "ShaderClassRig.h"
 #include "engine/graphics/CTexture.h"
+#include "engine/graphics/CGpuBuffer.h"
+#include "engine/shader/CShaderAccessory.h"
 #include "engine/shaders/CDeferredShadingShader.h"
+#include "engine/shader/CShaderTypeTable.h"
 #include "engine/shaders/ShaderClassUtil.h"
 
 namespace {
@@ -30,7 +33,7 @@ protected:
 TEST_F(DeferredShadingShaderTest, MatricesTexturesAndTheMaterialTable) {
     auto* s = make<CPhysicallyBasedDeferredShadingShader>(program(true));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->materialTableSlot, 3);
+    EXPECT_EQ(s->materialTable.slot, 3);
     S_SHADER_CAMERA camera;
     const float vp[16] = {2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1};
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
@@ -72,7 +75,7 @@ TEST_F(DeferredShadingShaderTest, MatricesTexturesAndTheMaterialTable) {
 TEST_F(DeferredShadingShaderTest, WithoutATableSlotNoCommandIsRecorded) {
     auto* s = make<CPhysicallyBasedDeferredShadingShader>(program(false));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->materialTableSlot, -1);
+    EXPECT_EQ(s->materialTable.slot, -1);
     const auto commands = record([&] {
         ASSERT_TRUE(s->Begin());
         s->End();
@@ -113,6 +116,63 @@ TEST_F(DeferredShadingShaderTest, KeyRules) {
     keyed->SetKeyFlag0(true);
     EXPECT_EQ(keyWord(0), 1u);
     EXPECT_NE(keyed->flags & CShader::kFlagVariantDirty, 0u);
+}
+
+// An accessory that notes the texture kinds handed to it.
+struct DeferredKindNotes : CShaderAccessory {
+    void SetTextureByKind(std::uint32_t kind, std::uint64_t value, CResource* holder, CShader*) override {
+        log.push_back({kind, value, holder});
+    }
+    struct Note {
+        std::uint32_t kind;
+        std::uint64_t value;
+        CResource* holder;
+    };
+    static inline std::vector<Note> log;
+};
+struct DeferredKindNotesCreator : CShaderAccessoryCreator {
+    DeferredKindNotesCreator() : CShaderAccessoryCreator("DeferredKindNotes") {}
+    std::uint32_t GetSize(const S_SHADER_ACCESSORY_DESC*) override { return sizeof(DeferredKindNotes); }
+    CShaderAccessory* Construct(void* memory, const S_SHADER_ACCESSORY_DESC*, CShaderProgram*) override {
+        return memory ? new (memory) DeferredKindNotes() : nullptr;
+    }
+};
+
+TEST_F(DeferredShadingShaderTest, DestroyLetsEverythingGoAndHandsOverKind26) {
+    static DeferredKindNotesCreator creator;
+    for (bool merge : {false, true}) {
+        RigProgram p = program(true);
+        p.accessories.push_back({"DeferredKindNotes", 0, {}});
+        CPhysicallyBasedDeferredShadingShader* s =
+            merge ? make<CPhysicallyBasedMergeRLRShader>(p) : make<CPhysicallyBasedDeferredShadingShader>(p);
+        ASSERT_NE(s, nullptr) << merge;
+        ASSERT_NE(s->FindAccessory("DeferredKindNotes"), nullptr);
+        CTexture* depth = device_->CreateRenderTexture(8, 8, 1, 1, 0, false);
+        CTexture* colour = device_->CreateRenderTexture(8, 8, 1, 1, 0, false);
+        ASSERT_NE(depth, nullptr);
+        ASSERT_NE(colour, nullptr);
+        CGpuBuffer* table = CreateMaterialTableBuffer(device_, 16, s->program, platform::GpuUsageDefault,
+                                                      platform::GpuBindShaderResource);
+        ASSERT_NE(table, nullptr);
+        s->SetDepthTexture(depth);
+        s->SetGBufferTextureHolders(&colour, 1);
+        s->SetMaterialTable(table);
+        s->SetTexture(2, colour, colour, 1.0f);
+        if (merge) s->SetTextureByKind(17, 0x40, depth);
+        EXPECT_GT(depth->GetRefCount(), 1);
+        DeferredKindNotes::log.clear();
+        drop();
+        ASSERT_FALSE(DeferredKindNotes::log.empty()) << merge;
+        EXPECT_EQ(DeferredKindNotes::log.back().kind, 26u);
+        EXPECT_EQ(DeferredKindNotes::log.back().value, 0u);
+        EXPECT_EQ(DeferredKindNotes::log.back().holder, nullptr);
+        EXPECT_EQ(depth->GetRefCount(), 1) << merge;
+        EXPECT_EQ(colour->GetRefCount(), 1) << merge;
+        EXPECT_EQ(table->GetRefCount(), 1) << merge;
+        depth->Release();
+        colour->Release();
+        table->Release();
+    }
 }
 
 }  // namespace

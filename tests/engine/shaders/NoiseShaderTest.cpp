@@ -79,4 +79,36 @@ TEST_F(NoiseShaderTest, DrawRebuildsForANewSeedAndScalesTheRanges) {
     target->Release();
 }
 
+// Each noise draw counts against the display list's pending submissions:
+// every 32nd hands the recorded segment over.
+TEST_F(NoiseShaderTest, DrawsCountTowardsTheSegmentHandOver) {
+    RigProgram p;
+    p.constants = {{"vSamplingRangeU"}, {"nOctave"}};
+    auto* s = make<CNoiseShader>(p);
+    ASSERT_NE(s, nullptr);
+    CTexture* target = device_->CreateRenderTexture(16, 16, 1, 1, 0, false);
+    ASSERT_NE(target, nullptr);
+    CRenderSurface* surface = target->Surface(0);
+    ASSERT_TRUE(list->PushColorTargets(&surface, 1, true, 0, 0));
+    SNoiseDesc desc{};
+    desc.octaves = 1;
+    ASSERT_TRUE(s->BeginDraw());
+    const std::uint32_t start = list->stats().segments;
+    int first = 0;
+    for (int i = 1; i <= 32 && !first; ++i) {
+        ASSERT_TRUE(s->DrawSimple(desc));
+        if (list->stats().segments != start) first = i;
+    }
+    ASSERT_GT(first, 0) << "no hand-over within 32 draws";
+    EXPECT_EQ(list->stats().segments, start + 1);
+    for (int i = 1; i <= 32; ++i) {
+        ASSERT_TRUE(s->DrawSimple(desc));
+        EXPECT_EQ(list->stats().segments, start + (i == 32 ? 2u : 1u)) << i;
+    }
+    s->EndDraw();
+    list->PopRenderTargets(0);
+    list->Present();
+    target->Release();
+}
+
 }  // namespace

@@ -104,4 +104,29 @@ TEST_F(OutlineShaderTest, PatternTextureFromTheSamplerOfKind61) {
     pattern->Release();
 }
 
+TEST_F(OutlineShaderTest, BeginTakesKeyWordFourFromTheCamerasReversedDepth) {
+    auto* s = make<COutlineShader>(program(false));
+    ASSERT_NE(s, nullptr);
+    S_SHADER_CAMERA camera;
+    camera.aspect = 16.0f / 9.0f;
+    S_SHADER_ENVIRONMENT env;
+    env.camera = &camera;
+    ctx->SetEnvironment(&env);
+    for (std::uint32_t modeFlags : {S_SHADER_CAMERA::kReversedDepth, 0u, 0x5u, 0x3u}) {
+        camera.modeFlags = modeFlags;
+        ASSERT_TRUE(s->Begin());
+        EXPECT_EQ(keyWord(4), (modeFlags & 2) ? 1u : 0u) << modeFlags;
+        s->End();
+    }
+    // Without a camera the word is cleared.
+    camera.modeFlags = S_SHADER_CAMERA::kReversedDepth;
+    ASSERT_TRUE(s->Begin());
+    s->End();
+    env.camera = nullptr;
+    ASSERT_TRUE(s->Begin());
+    EXPECT_EQ(keyWord(4), 0u);
+    s->End();
+    ctx->SetEnvironment(nullptr);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ShaderClassRig.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/shaders/CShadowMapShader.h"
 #include "engine/shaders/CShadowMapper.h"
 #include "engine/shaders/CTerrainShadowMapShader.h"
@@ -219,6 +220,8 @@ TEST_F(ShadowMapShaderTest, TerrainBeginBindsTheGroupHeadsSet) {
 
     block.empty = true;
     EXPECT_FALSE(s->Begin()) << "an empty group";
+    // The shader lets its terrain go before the terrains leave the scope.
+    drop();
 }
 
 TEST_F(ShadowMapShaderTest, TerrainPassQuerySwitchesBlendingOff) {
@@ -230,6 +233,50 @@ TEST_F(ShadowMapShaderTest, TerrainPassQuerySwitchesBlendingOff) {
     EXPECT_FALSE(list->fixedStates().blendEnable[0]);
     s->GetPassCount();
     EXPECT_EQ(keyWord(0), 0u);
+}
+
+// Key word 2 is the kind field of the first bound texture's description
+// while the pass has pixel samplers; the variant with word 0 set fills the
+// material's textures in the array form.
+TEST_F(ShadowMapShaderTest, TerrainKeyWordTwoAndTheLightLayout) {
+    RigProgram p = terrainProgram("2000");
+    p.keys.push_back({0, 7, 5});
+    p.keys.push_back({1, 7, 5});
+    auto* s = makeShadow<CBlendMapTerrainShadowMapShader>(p, mapper);
+    ASSERT_NE(s, nullptr);
+    CTexture* texture = device_->CreateTexture2D(4, 4, 1, 1, 0);
+    ASSERT_NE(texture, nullptr);
+    const std::uint16_t desc = texture->body.desc;
+    texture->body.desc = std::uint16_t((desc & ~0x380u) | (5u << 7));
+    const std::uint64_t values[1] = {reinterpret_cast<std::uint64_t>(&texture->body)};
+    S_MATERIAL_TEXTURE_SET set;
+    set.refCount = 2;
+    set.count = 1;
+    set.textures = values;
+    s->textureSet = &set;
+    s->material.totalCount = 1;
+    s->material.textureCount = 1;
+    s->material.entries[0].secondKind = 1;
+    const std::uint32_t stages = 1;
+    std::memcpy(s->selector4 + 4, &stages, 4);
+
+    s->samplerCounts[0] = 0;
+    commit();
+    EXPECT_EQ(keyWord(2), 0u) << "no pixel samplers: the word is left";
+    EXPECT_EQ(s->pixelTextures[0], CShader::kUnsetTexture) << "word 0 clear: no textures";
+    s->samplerCounts[0] = 1;
+    ShaderClass::SetKeyWord(s, 0, 1);
+    commit();
+    EXPECT_EQ(keyWord(2), 5u);
+    EXPECT_EQ(keyWord(0, false), 1u);
+    EXPECT_EQ(s->pixelTextures[0], values[0]) << "the light layout update filled the slot";
+    s->textureSet = nullptr;
+    commit();
+    EXPECT_EQ(keyWord(2), 0u) << "no bound texture list";
+    drop();
+    texture->body.desc = desc;
+    list->Present();
+    texture->Release();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ShaderClassRig.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/shaders/CSmallShaders.h"
 #include "engine/shaders/CWriteDepthShader.h"
 #include "engine/shaders/ShaderClassUtil.h"
@@ -135,6 +136,44 @@ TEST_F(SmallShadersTest, DepthWritingFollowsBlendingAndTheAlphaTest) {
     list->SetBlendEnable(0, true);
     s->GetPassCount();
     EXPECT_EQ(keyWord(0, false), 0u);
+}
+
+// Only the alpha-tested variant (key word 0) runs the light layout update
+// that puts the material's textures into the pixel slots.
+TEST_F(SmallShadersTest, AlphaTestedDepthWritesBindTheMaterialTextures) {
+    RigProgram p;
+    p.constants = {{"cDiff"}};
+    p.keyWords = 1;
+    p.keys = {{0}, {1}};
+    auto* s = make<CWriteDepthShader>(p);
+    ASSERT_NE(s, nullptr);
+    CTexture* texture = device_->CreateTexture2D(4, 4, 1, 1, 0);
+    ASSERT_NE(texture, nullptr);
+    const std::uint64_t values[1] = {reinterpret_cast<std::uint64_t>(&texture->body)};
+    S_MATERIAL_TEXTURE_SET set;
+    set.refCount = 2;
+    set.count = 1;
+    set.textures = values;
+    const std::uint32_t stages = 1;
+    std::memcpy(s->selector4 + 4, &stages, 4);
+    s->material.totalCount = 1;
+    s->material.textureCount = 1;
+    s->material.entries[0].secondKind = 1;
+    for (bool alphaTest : {false, true, false}) {
+        s->textureSet = &set;
+        s->pixelTextures[0] = CShader::kUnsetTexture;
+        list->SetAlphaTestEnable(alphaTest);
+        s->GetPassCount();
+        const auto commands = record([&] { s->CommitChanges(); });
+        EXPECT_EQ(s->pixelTextures[0], alphaTest ? values[0] : CShader::kUnsetTexture) << alphaTest;
+        EXPECT_EQ(s->flags & (CShader::kFlagMaterialTextures | CShader::kFlagLayers), 0u);
+        int sent = 0;
+        for (const auto& c : commands) sent += c.opcode == 30 && c.b == 0;
+        EXPECT_EQ(sent > 0, alphaTest) << alphaTest;
+    }
+    s->textureSet = nullptr;
+    drop();
+    texture->Release();
 }
 
 }  // namespace
