@@ -412,7 +412,7 @@ TEST_F(BtlCharaMgrTest, FactoryBuildsTheBattleModeFromItsRequest) {
     EXPECT_TRUE(b->getModeFlag(0));
     EXPECT_FALSE(b->getModeFlag(1));
     EXPECT_TRUE(b->getModeFlag(2));
-    EXPECT_TRUE(b->animate(0.1f));
+    EXPECT_TRUE(b->update(0.1f));
 }
 
 TEST_F(BtlCharaMgrTest, RegistryLimitAndLowestFreeIds) {
@@ -651,7 +651,12 @@ TEST_F(BtlCharaMgrTest, GroupKindsRandomPickAndAverages) {
     front->setRawParam(btl::PARAM_HP, 10);
     reserve->setRawParam(btl::PARAM_HP, 11);
     EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 10);
-    m.getBC(m.addParty(2, 1))->setRawParam(btl::PARAM_HP, 12);
+    BtlChara* third = m.getBC(m.addParty(2, 1));
+    // Placing the member refreshed every character's parameters, which held
+    // the raw HP above to the maxima; set them again.
+    front->setRawParam(btl::PARAM_HP, 10);
+    reserve->setRawParam(btl::PARAM_HP, 11);
+    third->setRawParam(btl::PARAM_HP, 12);
     EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 11);
     EXPECT_EQ(m.getMaxParam(0, btl::PARAM_HP), 12);
     EXPECT_EQ(m.getAverageParam(2, btl::PARAM_HP), 0);
