@@ -187,4 +187,33 @@ TEST_F(GameModeBattleTest, TheActionFocusHidesEveryoneButTheActorItsTargetAndWho
     EXPECT_TRUE(bystander->model.visible);
 }
 
+TEST_F(GameModeBattleTest, AnEscapeEndsTheBattleOnlyWhileItsFlagStaysAndUsesAreCounted) {
+    GameModeBattle battle;
+    actiontest::Fighter* hero = add(&battle, 0, 0.0f, 0.0f);
+    actiontest::Fighter* slime = add(&battle, 1, 0.0f, 100.0f);
+    EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_NONE);
+    BtlActionServices::get().onEscape(hero, false);  // a failed escape
+    EXPECT_FALSE(battle.isBattleFinished());
+    BtlActionServices::get().onEscape(hero, true);
+    EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_ESCAPE);
+    EXPECT_TRUE(BtlActionServices::get().isBattleFinished());
+    // Not kept: with the flag cleared the battle goes on.
+    battle.global().escaped = false;
+    EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_NONE);
+    // A win is kept, whatever follows.
+    slime->setFlag(btl::STATE_ALIVE, false);
+    EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_WIN);
+    slime->setFlag(btl::STATE_ALIVE, true);
+    battle.global().escaped = true;
+    EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_WIN);
+
+    EXPECT_EQ(battle.getUseCount(5), 0);
+    battle.addUseCount(5);
+    battle.addUseCount(5);
+    battle.addUseCount(-3);
+    EXPECT_EQ(battle.getUseCount(5), 2);
+    EXPECT_EQ(battle.getUseCount(-3), 1);
+    EXPECT_EQ(battle.getUseCount(6), 0);
+}
+
 }  // namespace

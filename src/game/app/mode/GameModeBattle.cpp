@@ -322,8 +322,14 @@ bool GameModeBattle::eventMacroQuery(const EventCommand& command, EventMacroResu
 
 std::int32_t GameModeBattle::getTacticsLevel() const { return tacticsMgr_ ? tacticsMgr_->getLevel() : 1; }
 
+std::int32_t GameModeBattle::getUseCount(std::int32_t key) const {
+    const auto it = useCounts_.find(key);
+    return it == useCounts_.end() ? 0 : it->second;
+}
+
 std::int32_t GameModeBattle::getBattleResult() {
     if (result_ != RESULT_NONE) return result_;
+    if (global_.escaped) return RESULT_ESCAPE;
     std::int32_t party = 0;
     std::int32_t monsters = 0;
     charaMgr_->countAlive(&party, &monsters);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "game/app/mode/IGameMode.h"
@@ -52,6 +53,8 @@ public:
         std::int32_t fixPartyIndex = -1;
         std::int32_t eventValue = -1;
         bool playerFlag = false;
+        // The party escaped: the battle ends as an escape while it is set.
+        bool escaped = false;
     };
     static constexpr std::int32_t kFieldPointCount = 19;
     static constexpr std::int32_t kAreaCount = 6;
@@ -99,7 +102,8 @@ public:
     // The battle's shutdown has begun (the event links answer it).
     bool isShuttingDown() const { return shuttingDown_; }
     // -1 while both sides still have fighters; then the decided result,
-    // which stays.
+    // which stays. An escape answers 3 while the escape flag is set and is
+    // not kept.
     std::int32_t getBattleResult();
     bool isBattleFinished() { return getBattleResult() != RESULT_NONE; }
     // Decides the result from outside (an escape, an event's end).
@@ -141,6 +145,9 @@ public:
 
     // Battle number for the difficulty exclusion: the enemy key.
     bool isDifficultyExcluded() const { return global_.enemyKey == kUnscaledBattle; }
+    // How often something keyed was used in this battle (0: never).
+    void addUseCount(std::int32_t key) { ++useCounts_[key]; }
+    std::int32_t getUseCount(std::int32_t key) const;
     // The battle's turn counter: every action's turn that ended.
     std::int32_t getTurnCounter() const { return turnCounter_; }
     void countTurn() { ++turnCounter_; }
@@ -234,6 +241,7 @@ private:
     std::int32_t leaderIndex_ = -1;
     std::int32_t tutorialNo_ = -1;
     std::int32_t turnCounter_ = 0;
+    std::map<std::int32_t, std::int32_t> useCounts_;
     bool stageShown_ = false;
     bool altCostume_ = false;
     std::int32_t lightGroup_ = 0;

@@ -120,6 +120,11 @@ public:
     void setPartyAnimate(BtlChara* except, bool on) override { commands().setPartyAnimate(except, on); }
     void setSuspend(bool on) override { commands().setSuspend(on); }
 
+    // A successful escape ends the battle as an escape.
+    void onEscape(BtlChara* chara, bool success) override {
+        (void)chara;
+        if (success) battle.global().escaped = true;
+    }
     bool isBattleFinished() override { return battle.isBattleFinished(); }
     bool hasBossEntry() override { return battle.getBoss() && battle.getBoss()->isBoss(); }
 
