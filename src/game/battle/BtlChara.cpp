@@ -9,6 +9,7 @@
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/BtlCharaPositionCoordinator.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -109,6 +110,19 @@ bool BtlChara::update(float dt) {
     frameFlag = 0;
     motionTimer += dt;
     if (motionTimer > 60.0f) motionTimer = 0.0f;
+    if (chara) {
+        // The model's own step (curves and the present move); a move it made
+        // is kept clear of the other fighters.
+        const Vector3 before = chara->getWorldPosition();
+        chara->updateCurves(dt);
+        const Vector3 after = chara->getWorldPosition();
+        if (after.x != before.x || after.y != before.y || after.z != before.z) {
+            const Vector4 from{before.x, before.y, before.z, 0.0f};
+            Vector4 to{after.x, after.y, after.z, 0.0f};
+            BtlCharaPositionCoordinator::integrate(battle, this, from, to);
+            chara->setWorldPosition(Vector3{to.x, to.y, to.z});
+        }
+    }
     if (state[btl::STATE_ACTION_MGR] && actionMgr) actionMgr->update(dt);
     BtlCharaServices& s = services();
     if (fieldPointMove)

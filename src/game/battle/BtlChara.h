@@ -775,6 +775,16 @@ public:
     void clearActFlag21() { state[btl::STATE_GUARD_WINDOW] = 0; }
     void clearHitFlags();
     void clearLinks();
+    // ---- the first queued action (none: nothing happens)
+    // Retargets it to the first of c, b, a on the side its kind wants (the
+    // other side for kind 0, the own side for kinds 1, 3 and 4), to the
+    // character itself for kind 2, else to the target manager's choice.
+    void retargetQueuedAction(BtlChara* a, BtlChara* b, BtlChara* c);
+    // Its target becomes the target manager's first candidate, if any.
+    void chooseQueuedTarget();
+    void setQueuedValue(std::int32_t value);
+    void setQueuedTarget(std::int32_t targetId, std::int32_t alternative);
+
     // ---- links and lookups
     std::uint32_t findKeyedValue(std::uint64_t key) const;
     void playStatusSe(std::int32_t statusKind);

@@ -17,6 +17,7 @@
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/item/ItemData.h"
+#include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
 #include "engine/core/Random.h"
 #include "game/data/battle/SkillXml.h"
@@ -285,7 +286,9 @@ void BtlCharaActionSkill::exec() {
 // ============================================================ item
 
 BtlCharaActionItem::BtlCharaActionItem(BtlChara* c, std::int32_t slot, void* command_, std::uint32_t actionId_)
-    : BtlCharaAction(c, 1, command_, actionId_), itemSlot(std::uint32_t(slot)) {}
+    : BtlCharaAction(c, 1, command_, actionId_), itemSlot(std::uint32_t(slot)), itemCopy(std::make_unique<ItemUnit>()) {}
+
+BtlCharaActionItem::~BtlCharaActionItem() = default;
 
 float BtlCharaActionItem::getWait() const {
     const ITEM_USE_DATA* use = coreIndex < 0 ? ItemXml::getUseData(std::int32_t(itemId)) : nullptr;

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/event/EventManager.h"
 
 class BtlChara;
+class ItemUnit;
 class BtlTargetMgr;
 struct EffectValueRange;
 class GameModeBattle;
@@ -77,8 +79,12 @@ public:
     void* command;
     std::uint32_t actionId;
     std::int32_t delay = 0;
+    // The area argument of the target resolution; the damage request takes
+    // it as its alternative target.
     std::int32_t targetArea = -1;
     std::int32_t tacticsLevel = 1;
+    // A value the battle writes into a queued action.
+    std::int32_t value = 0;
     // The set-up's fixed performance file (the plain attack's step), if any.
     const char* fixMacroFile = nullptr;
     bool timeCard = false;
@@ -132,6 +138,7 @@ public:
 class BtlCharaActionItem : public BtlCharaAction {
 public:
     BtlCharaActionItem(BtlChara* chara, std::int32_t slot, void* command, std::uint32_t actionId);
+    ~BtlCharaActionItem() override;
     void exec() override;
     float getWait() const override;
     std::int32_t getActionType() const override { return 1; }
@@ -146,6 +153,8 @@ public:
     std::int32_t coreIndex = -1;
     std::uint32_t coreSlotSelect = 0xFFFFFFFFu;
     std::uint8_t itemRush = 0;
+    // The action's own copy of the item it uses (filled by the command side).
+    std::unique_ptr<ItemUnit> itemCopy;
 };
 
 class BtlCharaActionGuard : public BtlCharaAction {

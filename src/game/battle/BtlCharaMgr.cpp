@@ -11,6 +11,7 @@
 #include "game/battle/BtlCharaMonster.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCharaShared.h"
+#include "game/battle/BtlCommandMgr.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/MonsterDataManager.h"
 
@@ -206,7 +207,6 @@ void BtlCharaMgr::removeAllMonsters() {
 // ============================================================ party changes
 
 void BtlCharaMgr::changeChara(BtlChara* a, BtlChara* b, bool keepControl) {
-    (void)keepControl;  // the command manager's switch takes it
     if (!a || !b) return;
     BtlChara* out = a->getFlag(btl::STATE_ON_FIELD) ? a : b;
     BtlChara* in = out == a ? b : a;
@@ -227,6 +227,9 @@ void BtlCharaMgr::changeChara(BtlChara* a, BtlChara* b, bool keepControl) {
     for (BtlChara* c : registry_)
         if (c->getBtlCharaType() == 1 && c->getCurrentTarget() == out) c->setActionTgtDirect(in, true);
     if (control_ == out) control_ = in;
+    // The command manager follows when it commanded the one leaving.
+    if (BtlCommandMgr* commands = owner_ ? owner_->getCommandMgr() : nullptr)
+        if (commands->getControlChara() == out) commands->changeControlBC(in, false, keepControl);
     if (out->getRawParam(btl::PARAM_BREAK) <= 0) {
         gamediag::assertion(kCharaMgrSource, 1978, "BtlCharaMgr::changeChara");
         out->setBreak(false);

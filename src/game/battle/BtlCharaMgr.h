@@ -14,6 +14,7 @@
 #include "framework/core/Job.h"
 
 class BtlChara;
+class ItemUnit;
 class GameModeBattle;
 struct EventMacroResult;
 
@@ -98,8 +99,10 @@ public:
     BtlChara* getLeader() const { return leader_; }
     // The character under the player's control (reference 10099).
     void setControlBC(BtlChara* c) { control_ = c; }
-    BtlChara* getControlBC() const { return control_; }
-    BtlChara* getDisplayChara() const { return control_; }
+    BtlChara* getControlBC() const { return getDisplayChara(); }
+    // The character the player commands: the command manager's, else the
+    // one the set-up chose.
+    BtlChara* getDisplayChara() const;
     void setFirstMonster(BtlChara* c) { firstMonster_ = c; }
     BtlChara* getFirstMonster() const { return firstMonster_; }
     BtlChara* getCoreCrystal() const { return coreCrystal_; }
@@ -164,6 +167,13 @@ public:
     // Group operations: one character operation on every member of a group.
     void setDispGroup(bool show, std::int32_t groupKind);
     void showFieldChara();
+    // The item copies of the party characters whose first queued action is
+    // an item with a valid item tag.
+    void collectReservedItems(std::vector<const ItemUnit*>& out) const;
+    // Shows the field characters, then hides all of them but the acting
+    // character (reference 10000), its target (10001) and the characters
+    // its hit record reaches.
+    void showActionFocus();
     void setColorFadeGroup(bool off, std::int32_t groupKind);
     void resetGroup(std::int32_t groupKind);
     void placeHomeGroup(std::int32_t groupKind);

@@ -5,9 +5,13 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaShared.h"
+#include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlDamageData.h"
 #include "game/data/GameDiag.h"
+#include "game/item/ItemUnit.h"
 
 using btlshared::kCharaMgrSource;
 
@@ -271,6 +275,36 @@ void BtlCharaMgr::showFieldChara() {
         if ((side != 0 && side != 1) || !c->getFlag(btl::STATE_ON_FIELD)) continue;
         if (side == 1 && (c->getFlag(btl::STATE_LEFT) || !c->getFlag(btl::STATE_ALIVE))) continue;
         c->setDisp(true);
+    }
+}
+
+void BtlCharaMgr::collectReservedItems(std::vector<const ItemUnit*>& out) const {
+    for (BtlChara* c : registry_) {
+        if (!c->isParty()) continue;
+        const BtlCharaAction* first = c->getActionList().front();
+        if (!first || first->kind != 1) continue;
+        const auto* item = static_cast<const BtlCharaActionItem*>(first);
+        if (item->itemCopy && item->itemCopy->getItemTag() >= 0) out.push_back(item->itemCopy.get());
+    }
+}
+
+BtlChara* BtlCharaMgr::getDisplayChara() const {
+    const BtlCommandMgr* commands = owner_ ? owner_->getCommandMgr() : nullptr;
+    BtlChara* commanded = commands ? commands->getControlChara() : nullptr;
+    return commanded ? commanded : control_;
+}
+
+void BtlCharaMgr::showActionFocus() {
+    showFieldChara();
+    BtlChara* actor = getBCByRefId(kRefActor);
+    BtlChara* target = getBCByRefId(kRefActor + 1);
+    std::vector<BtlChara*> reached;
+    if (actor) actor->getDamageData().collectTargets(reached);
+    for (BtlChara* c : registry_) {
+        const std::int32_t side = c->getBtlCharaType();
+        if ((side != 0 && side != 1) || !c->getFlag(btl::STATE_ON_FIELD)) continue;
+        if (c == actor || c == target || std::find(reached.begin(), reached.end(), c) != reached.end()) continue;
+        c->setDisp(false);
     }
 }
 

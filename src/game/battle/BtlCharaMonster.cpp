@@ -6,7 +6,11 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/AttDataManager.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlFieldPointMgr.h"
+#include "game/battle/BtlThink.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/MonsterDataManager.h"
@@ -70,7 +74,11 @@ std::int32_t scaledByRate(std::int32_t value, float factor) { return std::int32_
 }  // namespace
 
 BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, std::int32_t monsterIndex, std::int32_t levelIndex)
-    : BtlChara(battle), monsterIndex_(monsterIndex), levelIndex_(levelIndex) {
+    : BtlChara(battle),
+      monsterIndex_(monsterIndex),
+      levelIndex_(levelIndex),
+      think_(std::make_unique<BtlThink>(battle, std::uint32_t(monsterIndex), 0u)) {
+    think_->initialize(this);
     setCharaIndex(monsterIndex);
     setFieldPointMove(new BtlCharaFieldPointMoveMonster(battle, this));
     createChara(MonsterDataManager::getCharaIndex(std::uint32_t(monsterIndex)), 0);
@@ -96,6 +104,8 @@ std::int32_t BtlCharaMonster::getSameKindSuffixStrId() const {
     return suffix_ >= 0 && suffix_ <= 3 ? kSuffixTextBase + suffix_ : -1;
 }
 
+BtlCharaMonster::~BtlCharaMonster() = default;
+
 bool BtlCharaMonster::isBoss() const {
     return MonsterDataManager::getDivision(std::uint32_t(monsterIndex_)) != 0;
 }
@@ -106,6 +116,7 @@ void BtlCharaMonster::changeMonster(std::int32_t levelIndex) {
     statusA.clear();
     levelIndex_ = levelIndex;
     initParam();
+    think_->setThinkData(std::uint32_t(monsterIndex_), std::uint32_t(levelIndex));
 }
 
 std::int32_t BtlCharaMonster::initParam() {
@@ -289,4 +300,111 @@ bool BtlCharaMonster::tryDropItem(std::int32_t slot) {
     const std::int32_t chance =
         (getParam(btl::PARAM_DROP_BONUS) + partyBonus) * rate / 100 + rate + difficultyBonus;
     return randPercent(chance);
+}
+
+std::int32_t BtlCharaMonster::thinkMonster(std::int32_t* a, std::int32_t* b) {
+    std::int32_t chosen = -1;
+    if (isMatchStateMask(btl::MASK_CAN_ACT)) {
+        const BtlThinkResult r = think_->getThinkResult(isMonsterGaugeFull());
+        chosen = r.slot;
+        std::int32_t condition = r.targetCond;
+        std::int32_t parameter = r.targetParam;
+        // -1 and -2: the slot has no skill the monster can use.
+        if (getSkill(r.slot) < 0) {
+            chosen = 0;
+            condition = parameter = 0;
+        }
+        if (a) *a = condition;
+        if (b) *b = parameter;
+    }
+    setFlag(btl::STATE_BREAK_ENDED, false);
+    return chosen;
+}
+
+std::int32_t BtlCharaMonster::thinkMonsterSupport() {
+    auto setSupport = [this](bool on) {
+        if (on == allySupport_) return;
+        allySupport_ = on;
+        if (on)
+            showStatusDisplay(kAllySupportDisplay);
+        else
+            hideStatusDisplay(kAllySupportDisplay);
+    };
+    if (getParam(btl::PARAM_BREAK) > 0 && isAlive()) {
+        std::int32_t count = 0;
+        if (const BtlFieldPointMgr* points = battle ? battle->getFieldPointMgr() : nullptr) {
+            std::vector<BtlChara*> area;
+            points->getAreaSquad(this, area);
+            for (const BtlChara* c : area)
+                if (c != this && c->getParam(btl::PARAM_BREAK) > 0) ++count;
+        }
+        setSupport(count > 0);
+        return count;
+    }
+    setSupport(false);
+    return 0;
+}
+
+void BtlCharaMonster::onDead(bool immediate) {
+    BtlCharaServices& svc = BtlCharaServices::get();
+    if (!getFlag(btl::STATE_LEFT)) {
+        svc.playSE(kDefeatSe);
+        // The other monsters on the field learn of the defeat.
+        std::vector<BtlChara*> others;
+        svc.collectCharaList(7, btl::MASK_ALIVE, others);
+        for (BtlChara* c : others)
+            if (c != this) c->setFlag(btl::STATE_MONSTER_DEAD, true);
+    }
+    if (monsterIndex_ < 0 || monsterIndex_ > 139 ||
+        MonsterKnowledge::getMonsterKnowledge(monsterIndex_) < kKnowledgeDefeated)
+        MonsterKnowledge::setMonsterKnowledge(monsterIndex_, kKnowledgeDefeated);
+    if (battle) {
+        const std::int32_t point = battle->findSquadPoint(this);
+        if (point >= 0) battle->setSquad(point, nullptr);
+    }
+    BtlChara::onDead(immediate);
+    svc.refreshMonsterHud(this);
+    svc.calcParamAll(1);
+}
+
+void BtlCharaMonster::setSpecialDropCondition(std::int32_t condition, bool firstBonus, bool secondBonus,
+                                              const std::vector<std::uint32_t>& attributes, bool thirdBonus) {
+    specialDropCondition_ = condition;
+    specialDropBonus_[0] = firstBonus;
+    specialDropBonus_[1] = secondBonus;
+    specialDropBonus_[2] = thirdBonus;
+    specialDropAttributes_ = attributes;
+}
+
+void BtlCharaMonster::collectAttList(AttDataManager::ResistList& out) const {
+    std::vector<std::int32_t> own;
+    MonsterDataManager::getAttList(std::uint32_t(monsterIndex_), levelIndex_, own);
+    for (const std::int32_t id : own)
+        if (id >= 0) AttDataManager::addAttD(std::uint32_t(id), out);
+    BtlChara::collectAttList(out);
+}
+
+std::int32_t BtlCharaMonster::getDropQuery() const {
+    AttDataManager::ResistList resist;
+    collectAttList(resist);
+    std::int32_t rate = 0;
+    for (const std::uint32_t attribute : specialDropAttributes_) {
+        const std::int32_t a = std::int32_t(attribute);
+        if (a == -1 || a == -2 || a == 6) continue;
+        float value = 1.0f;
+        for (const std::uint32_t id : resist) value *= AttDataManager::getRate(a, id);
+        if (value > 1.0f) {
+            rate = 20;
+            break;
+        }
+    }
+    if (specialDropBonus_[0]) rate += 30;
+    const std::int32_t turns = battle ? battle->getTurnCounter() : 0;
+    if (turns < 31)
+        rate += 30;
+    else if (turns < 61)
+        rate += 20;
+    if (specialDropBonus_[1]) rate += 30;
+    if (specialDropBonus_[2]) rate += 20;
+    return std::clamp(rate, 0, 100);
 }

@@ -4,14 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "game/battle/BtlChara.h"
+
+class BtlThink;
 
 class BtlCharaMonster : public BtlChara {
 public:
     static constexpr std::int32_t kSuffixTextBase = 20447334;
+    // The status display of a monster backed by allies of its area.
+    static constexpr std::int32_t kAllySupportDisplay = 17;
+    static constexpr std::int32_t kDefeatSe = 989;
+    static constexpr std::int32_t kKnowledgeDefeated = 10;
 
     BtlCharaMonster(GameModeBattle* battle, std::int32_t monsterIndex, std::int32_t levelIndex);
+    ~BtlCharaMonster() override;
 
     std::int32_t getBtlCharaType() const override { return 1; }
     void setSameKindIndex(std::int32_t index) override { suffix_ = index; }
@@ -44,6 +53,29 @@ public:
     std::int32_t getBaseDropMoney() const override;
     std::int32_t getDropRandom(bool raised) const override;
     std::int32_t addMonsterCounter(std::int32_t amount) override;          // addGauge
+    // The next action: the slot the monster's thinking chooses (0 with no
+    // target condition when that slot has no usable skill); -1 while the
+    // monster cannot act.
+    std::int32_t thinkMonster(std::int32_t* a, std::int32_t* b) override;  // thinkAction
+    // Whether other unbroken monsters of its area back it up (a living,
+    // unbroken monster only); the count of them.
+    std::int32_t thinkMonsterSupport() override;                   // updateAllySupport
+    bool getThinkValue() const override { return allySupport_; }  // hasAllySupport
+    // The monster's death: the defeat sound, the other monsters' notice and
+    // the knowledge of it, its field point freed, then the common death.
+    void onDead(bool immediate) override;  // execDead
+    // The chance 0..100 of the special drop.
+    std::int32_t getDropQuery() const override;  // getSpecialDropRate
+    // The monster data's resistances, then those of the statuses.
+    void collectAttList(AttDataManager::ResistList& out) const override;  // collectAttributes
+    // The special drop's condition, its three bonus flags and the attribute
+    // numbers whose weakness earns it.
+    void setSpecialDropCondition(std::int32_t condition, bool firstBonus, bool secondBonus,
+                                 const std::vector<std::uint32_t>& attributes, bool thirdBonus);
+    void setSpecialDropFlag(std::uint8_t value) { specialDropFlag_ = value; }
+    std::uint8_t getSpecialDropFlag() const { return specialDropFlag_; }
+    std::int32_t getSpecialDropCondition() const { return specialDropCondition_; }
+    BtlThink& getThink() { return *think_; }
     std::int32_t getMonsterIndex() const override { return levelIndex_; }  // the level index
 
     std::int32_t getKind() const { return monsterIndex_; }
@@ -59,4 +91,10 @@ private:
     std::int32_t gaugeStep_ = 0;
     std::int32_t gaugeMax_ = 100;
     std::int32_t suffix_ = -1;
+    std::unique_ptr<BtlThink> think_;
+    bool allySupport_ = false;
+    std::int32_t specialDropCondition_ = -1;
+    bool specialDropBonus_[3] = {false, false, false};
+    std::vector<std::uint32_t> specialDropAttributes_;
+    std::uint8_t specialDropFlag_ = 0;
 };

@@ -5,9 +5,14 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDirectionMgr.h"
+#include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/item/ItemData.h"
+#include "game/item/ItemUnit.h"
 #include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
@@ -17,6 +22,28 @@
 
 namespace {
 constexpr const char* kPartySource = "Src\\BtlCharaParty";
+
+// Effects of the member's thinking, costs and hit chances.
+enum : std::int32_t {
+    kPartyActCritInPinch = 104,
+    kPartyActInstantCritical = 116,
+    kPartyActCritWithPinchAlly = 152,
+    kPartyActSureHitRace = 263,
+    kPartyActItemCritical = 377,
+    kPartyActChainCritical = 430,
+    kPartyActCostDown = 530,
+    kPartyActCostDownByAtt = 531,
+    kPartyActCostDownAtHalfHp = 539,
+};
+constexpr std::int32_t kPartyParamPinchCritical = 26;
+
+// The shared passives of the battle the member fights in (none without it).
+const BtlSharePassiveMgr* partyPassives(const GameModeBattle* battle) {
+    return battle ? battle->getSharePassiveMgr() : nullptr;
+}
+void partyRebuildPassives(GameModeBattle* battle) {
+    if (BtlSharePassiveMgr* passives = battle ? battle->getSharePassiveMgr() : nullptr) passives->updatePassive();
+}
 
 const PartyData* partyDataOf(std::int32_t partyIndex) {
     if (partyIndex < 0 || partyIndex > 9) return nullptr;
@@ -93,7 +120,10 @@ std::int32_t BtlCharaParty::initParam() {
 
 void BtlCharaParty::selectDefaultTarget() {
     if (!battle) return;
-    if (BtlChara* best = battle->findNearestSquad(this, 1)) currentTarget = best;
+    if (BtlChara* best = battle->findNearestSquad(this, 1)) {
+        currentTarget = best;
+        partyRebuildPassives(battle);
+    }
 }
 
 void BtlCharaParty::setActionTgtDeadBcTiming(BtlChara* dead) {
@@ -109,7 +139,10 @@ void BtlCharaParty::setActionTgtDirect(BtlChara* target, bool) {
         gamediag::assertion(kPartySource, 0, "BtlCharaParty::setActionTgtDirect");
         return;
     }
-    if (target->getBtlCharaType() == 1 && target != currentTarget) currentTarget = target;
+    if (target->getBtlCharaType() == 1 && target != currentTarget) {
+        currentTarget = target;
+        partyRebuildPassives(battle);
+    }
 }
 
 void BtlCharaParty::setUseItemSlot(std::int32_t slot) {
@@ -212,11 +245,15 @@ bool BtlCharaParty::hasActionOrderData(std::int32_t skill) const {
 }
 
 void BtlCharaParty::collectEffects(std::vector<EffectValueRange>& out, std::int32_t id) const {
-    if (!member_ || id < 0) return;
-    std::vector<ITEM_EFFECT_ACT> acts;
-    member_->collectBattleActs(acts, id, 0);
-    for (const ITEM_EFFECT_ACT& a : acts)
-        out.push_back(EffectValueRange{std::int32_t(a.actTag), std::int32_t(a.attTag), a.min1, a.max1, a.min2, a.max2});
+    if (id < 0) return;
+    if (member_) {
+        std::vector<ITEM_EFFECT_ACT> acts;
+        member_->collectBattleActs(acts, id, 0);
+        for (const ITEM_EFFECT_ACT& a : acts)
+            out.push_back(
+                EffectValueRange{std::int32_t(a.actTag), std::int32_t(a.attTag), a.min1, a.max1, a.min2, a.max2});
+    }
+    if (const BtlSharePassiveMgr* passives = partyPassives(battle)) passives->collectPassiveRange(out, this, id);
 }
 
 void BtlCharaParty::collectEffectMap(std::vector<EffectValueRange>& out, std::int32_t id) const {
@@ -230,7 +267,10 @@ bool BtlCharaParty::hasEffect(std::int32_t id) const {
 }
 
 std::int32_t BtlCharaParty::getEffectValue(std::int32_t id, std::int32_t index) const {
-    return member_ && id >= 0 ? member_->getBattleEffect(id, index) : 0;
+    if (id < 0) return 0;
+    std::int32_t value = member_ ? member_->getBattleEffect(id, index) : 0;
+    if (const BtlSharePassiveMgr* passives = partyPassives(battle)) value += passives->getPassiveValue(this, id, index);
+    return value;
 }
 
 bool BtlCharaParty::tryEndure() {
@@ -255,4 +295,132 @@ void BtlCharaParty::onPartyTurn() {
     constexpr std::int32_t kBreakRefillEffect = 492;
     if (changed && param[btl::PARAM_BREAK] >= 1 && hasEffect(kBreakRefillEffect))
         addBreakGauge(getEffectValue(kBreakRefillEffect, 0));
+}
+
+// ============================================================ thinking and costs
+
+std::int32_t BtlCharaParty::thinkPartyAuto(BtlChara* target) {
+    const BtlDirectionMgr* direction = battle ? battle->getDirectionMgr() : nullptr;
+    const std::int32_t lastUsed = direction ? direction->getSkillMemory(partySlot) : -1;
+    const std::int32_t points = BtlCharaServices::get().getActionPoints();
+    std::vector<std::int32_t> best;
+    float bestRate = 0.0f;
+    for (std::int32_t i = 0; i < getSkillCount(); ++i) {
+        if (!canUseSkill(i) || getSkillCost(i, true) > points || i == lastUsed || getSkillTargetType(i) != 1)
+            continue;
+        float rate = 1.0f;
+        if (target) {
+            std::vector<std::int32_t> atts;
+            collectSkillAtts(i, atts);
+            rate = target->calcAttRate(atts);
+        }
+        if (rate <= 0.0f) continue;
+        if (best.empty() || rate > bestRate) {
+            best.clear();
+            bestRate = rate;
+        }
+        if (rate == bestRate) best.push_back(i);
+    }
+    if (best.empty()) return 0;
+    return best[std::size_t(randRange(0, std::int32_t(best.size()) - 1))];
+}
+
+std::int32_t BtlCharaParty::getSkillCostChange(std::int32_t i, bool flag) const {
+    (void)flag;
+    std::int32_t change = 0;
+    const std::int32_t down = getEffectValue(kPartyActCostDown, 0);
+    if (down > 0) change -= down;
+    if (hasEffect(kPartyActCostDownByAtt)) {
+        std::vector<std::int32_t> atts;
+        collectSkillAtts(i, atts);
+        std::vector<EffectValueRange> entries;
+        collectEffects(entries, kPartyActCostDownByAtt);
+        for (const EffectValueRange& e : entries)
+            if (e.min1 >= 0 && e.min1 <= 7 && e.min0 > 0 && std::find(atts.begin(), atts.end(), e.min1) != atts.end())
+                change -= e.min0;
+    }
+    if (param[btl::PARAM_HP] * 2 <= param[btl::PARAM_MAX_HP]) {
+        const std::int32_t halfHp = getEffectValue(kPartyActCostDownAtHalfHp, 0);
+        if (halfHp >= 1) change -= halfHp;
+    }
+    return std::min(change, 0);
+}
+
+std::int32_t BtlCharaParty::getSkillCost(std::int32_t i, bool flag) const {
+    const std::int32_t cost = SkillUtil::getCost(getSkill(i));
+    if (cost < 1) return 0;
+    return std::max(cost + getSkillCostChange(i, flag), 1);
+}
+
+std::int32_t BtlCharaParty::getHitChance(std::int32_t kind, std::int32_t skill) const {
+    std::int32_t chance = 0;
+    if (isPinch())
+        chance = getParam(kPartyParamPinchCritical) + getEffectValue(kPartyActCritInPinch, 0);
+    if (hasEffect(kPartyActCritWithPinchAlly)) {
+        std::vector<BtlChara*> all;
+        BtlCharaServices::get().collectCharaList(6, 0, all);
+        std::vector<EffectValueRange> entries;
+        collectEffects(entries, kPartyActCritWithPinchAlly);
+        for (const EffectValueRange& e : entries)
+            for (const BtlChara* c : all)
+                if (c->getCharaIndex() == e.min0 && c->isPinch()) {
+                    chance += e.min1;
+                    break;
+                }
+    }
+    if (kind == 0) {
+        const std::int32_t id = getSkill(skill);
+        if (SkillUtil::hasAct(id, kPartyActInstantCritical)) chance += getParam(btl::PARAM_HIT_BONUS);
+        chance += SkillUtil::sumActValue(id, kPartyActInstantCritical, 0);
+        const std::int32_t perChain = SkillUtil::sumActValue(id, kPartyActChainCritical, 0);
+        const std::int32_t chain = getActionMgr() ? getActionMgr()->getChainCount() : 0;
+        if (perChain >= 1 && chain >= 1) chance += perChain * chain;
+    } else if (kind == 1) {
+        const std::int32_t item = getEffectValue(kPartyActItemCritical, 0);
+        if (item >= 1) chance += item;
+    }
+    return chance;
+}
+
+bool BtlCharaParty::isSureHitRace(std::int32_t race) const {
+    std::vector<EffectValueRange> entries;
+    collectEffects(entries, kPartyActSureHitRace);
+    for (const EffectValueRange& e : entries)
+        if (race >= e.min0 && race <= e.max0) return true;
+    return false;
+}
+
+bool BtlCharaParty::hasOpenPotentialSubTag(std::int32_t tag) const {
+    if (!member_) return false;
+    for (const ItemUnit& item : member_->equip)
+        if (item.getItemTag() >= 0 && item.hasPotentialSubTag(tag)) return true;
+    return false;
+}
+
+std::int32_t BtlCharaParty::getEquipPotentialValue(std::int32_t param) const {
+    return member_ ? member_->getPotentialTotal(param) : 0;
+}
+
+bool BtlCharaParty::hasOpenPotentialTag(std::int32_t tag) const {
+    if (!member_) return false;
+    for (const ItemUnit& item : member_->equip)
+        if (item.getItemTag() >= 0 && item.hasPotential(tag, true)) return true;
+    return false;
+}
+
+void BtlCharaParty::onDead(bool immediate) {
+    BtlCharaServices& svc = BtlCharaServices::get();
+    svc.playDefeatVoice(this);
+    BtlChara::onDead(immediate);
+    svc.refreshPartyPanel(partySlot);
+    partyRebuildPassives(battle);
+    svc.calcParamAll(0);
+}
+
+void BtlCharaParty::execRevive() {
+    BtlCharaServices& svc = BtlCharaServices::get();
+    if (getFlag(btl::STATE_ON_FIELD)) svc.playReviveVoice(this);
+    BtlChara::execRevive();
+    partyRebuildPassives(battle);
+    svc.calcParamAll(0);
 }

@@ -74,6 +74,30 @@ public:
     // HP and MP back into the member's record.
     void storeHpMp() override;
 
+    // ---- automatic thinking, costs and hit chances
+    // The skill a member acting on its own uses against the target: among
+    // the usable skills aimed at the monsters that the action points pay
+    // for and that the slot did not use last, one of those the target takes
+    // the highest attribute rate from (0 when none).
+    std::int32_t thinkPartyAuto(BtlChara* target) override;
+    // The action-point cost of skill i: 0 for a free skill, else the
+    // table's cost lowered by the member's effects, at least 1.
+    std::int32_t getSkillCost(std::int32_t i, bool flag) const override;
+    // The member's reductions of a skill's cost (0 or less).
+    std::int32_t getSkillCostChange(std::int32_t i, bool flag) const;
+    // The added critical chance of a skill (kind 0) or item (kind 1) use.
+    std::int32_t getHitChance(std::int32_t kind, std::int32_t skill) const override;
+    // Effect 263 lists the races the member always hits.
+    bool isSureHitRace(std::int32_t race) const override;
+    // Potentials of the member's equipped items (locked slots left out).
+    bool hasOpenPotentialSubTag(std::int32_t tag) const override;
+    std::int32_t getEquipPotentialValue(std::int32_t param) const override;
+    bool hasOpenPotentialTag(std::int32_t tag) const override;
+    // The defeat and revival with their voices and the shared passives
+    // rebuilt.
+    void onDead(bool immediate) override;
+    void execRevive() override;
+
     std::int32_t getPartyIndex() const { return partyIndex_; }
     Party* getMember() const { return member_; }
 

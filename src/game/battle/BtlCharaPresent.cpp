@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "engine/math/Vector.h"
+#include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
 
@@ -223,6 +225,66 @@ bool BtlChara::hasLink(const void* c, std::uint8_t flag) const {
     if (!c) return false;
     return std::any_of(effectOwners.begin(), effectOwners.end(),
                        [&](const auto& o) { return o.first == c && o.second == flag; });
+}
+
+void BtlChara::retargetQueuedAction(BtlChara* a, BtlChara* b, BtlChara* c) {
+    BtlCharaAction* action = getActionList().front();
+    if (!action) return;
+    const std::int32_t own = isParty() ? 0 : 1;
+    std::int32_t wanted = -1;
+    switch (action->kind) {
+        case 0:
+            wanted = 1 - own;
+            break;
+        case 1:
+        case 3:
+        case 4:
+            wanted = own;
+            break;
+        default:
+            break;
+    }
+    BtlChara* chosen = nullptr;
+    if (action->kind == 2) {
+        chosen = this;
+    } else if (wanted >= 0) {
+        for (BtlChara* candidate : {c, b, a})
+            if (candidate && candidate->getBtlCharaType() == wanted) {
+                chosen = candidate;
+                break;
+            }
+    }
+    if (!chosen) {
+        chooseQueuedTarget();
+        chosen = services().getBC(action->targetId);
+    }
+    if (chosen) action->targetId = chosen->getBtlId();
+    action->targetArea = -1;
+}
+
+void BtlChara::chooseQueuedTarget() {
+    BtlCharaAction* action = getActionList().front();
+    BtlTargetMgr* targets = battle ? battle->getTargetMgr() : nullptr;
+    if (!action || !targets) return;
+    std::int32_t targetClass = 0;
+    std::int32_t reviveKind = 0;
+    action->getTargetType(&targetClass, &reviveKind);
+    std::vector<BtlChara*> candidates;
+    targets->getTargetCharaList(candidates, this, targetClass, reviveKind);
+    if (candidates.empty()) return;
+    action->targetId = candidates.front()->getBtlId();
+    action->targetArea = -1;
+}
+
+void BtlChara::setQueuedValue(std::int32_t value) {
+    if (BtlCharaAction* action = getActionList().front()) action->value = value;
+}
+
+void BtlChara::setQueuedTarget(std::int32_t targetId, std::int32_t alternative) {
+    if (BtlCharaAction* action = getActionList().front()) {
+        action->targetId = targetId;
+        action->targetArea = alternative;
+    }
 }
 
 void BtlChara::forgetChara(const BtlChara* gone) {

@@ -150,6 +150,9 @@ public:
         (void)chara;
         (void)share;
     }
+    // A party character's voice as it falls and as it is revived.
+    virtual void playDefeatVoice(BtlChara* chara) { (void)chara; }
+    virtual void playReviveVoice(BtlChara* chara) { (void)chara; }
     // Tag display over a character with a side style.
     virtual void showHudTag(BtlChara* chara, std::int32_t tag, std::int32_t style) {
         (void)chara;

@@ -290,7 +290,7 @@ protected:
     }
     // One battle frame: the characters, then the events.
     void frame(float dt = kFrame) {
-        battle.animate(dt);
+        battle.update(dt);
         modes->animate(dt);
     }
     // Frames until the character is back in mode 0 with nothing queued.

@@ -17,6 +17,7 @@
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaMonster.h"
+#include "game/battle/BtlThink.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlXml.h"
@@ -412,7 +413,7 @@ TEST_F(BtlCharaMgrTest, FactoryBuildsTheBattleModeFromItsRequest) {
     EXPECT_TRUE(b->getModeFlag(0));
     EXPECT_FALSE(b->getModeFlag(1));
     EXPECT_TRUE(b->getModeFlag(2));
-    EXPECT_TRUE(b->animate(0.1f));
+    EXPECT_TRUE(b->update(0.1f));
 }
 
 TEST_F(BtlCharaMgrTest, RegistryLimitAndLowestFreeIds) {
@@ -651,7 +652,12 @@ TEST_F(BtlCharaMgrTest, GroupKindsRandomPickAndAverages) {
     front->setRawParam(btl::PARAM_HP, 10);
     reserve->setRawParam(btl::PARAM_HP, 11);
     EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 10);
-    m.getBC(m.addParty(2, 1))->setRawParam(btl::PARAM_HP, 12);
+    BtlChara* third = m.getBC(m.addParty(2, 1));
+    // Placing the member refreshed every character's parameters, which held
+    // the raw HP above to the maxima; set them again.
+    front->setRawParam(btl::PARAM_HP, 10);
+    reserve->setRawParam(btl::PARAM_HP, 11);
+    third->setRawParam(btl::PARAM_HP, 12);
     EXPECT_EQ(m.getAverageParam(0, btl::PARAM_HP), 11);
     EXPECT_EQ(m.getMaxParam(0, btl::PARAM_HP), 12);
     EXPECT_EQ(m.getAverageParam(2, btl::PARAM_HP), 0);
@@ -767,6 +773,75 @@ TEST_F(BtlCharaMgrTest, MonsterAttributesDropRollsAndRevival) {
     EXPECT_NE(capturedLog().find("BtlCharaMonster::execRevive"), std::string::npos);
     // Without a skill in the slot the target class is unknown.
     EXPECT_EQ(mon->getSkillTargetType(0), -1);
+}
+
+TEST_F(BtlCharaMgrTest, MonstersThinkBackEachOtherUpAndDie) {
+    newBattle();
+    BtlCharaMonster* first = monster(mgr().addMonster(0, 0));
+    BtlCharaMonster* second = monster(mgr().addMonster(0, 0));
+    // Neighbouring points: one area of the fight.
+    battle->setSquad(0, first);
+    battle->setSquad(1, second);
+
+    // Thinking: a slot without a usable skill gives slot 0 with no target
+    // condition; a monster that cannot act gives -1. The break-ended flag
+    // clears either way.
+    ThinkEntry rule{};
+    rule.rate[2] = 100;
+    rule.targetCond = 4;
+    rule.targetParam = 7;
+    first->getThink().setRules({&rule}, {});
+    std::int32_t a = -5, b = -5;
+    first->setFlag(btl::STATE_BREAK_ENDED, true);
+    EXPECT_EQ(first->thinkMonster(&a, &b), 0);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(first->getFlag(btl::STATE_BREAK_ENDED));
+    first->setFlag(btl::STATE_ALIVE, false);
+    first->setFlag(btl::STATE_BREAK_ENDED, true);
+    EXPECT_EQ(first->thinkMonster(&a, &b), -1);
+    EXPECT_FALSE(first->getFlag(btl::STATE_BREAK_ENDED));
+    first->setFlag(btl::STATE_ALIVE, true);
+
+    // Ally support: an unbroken neighbour backs the monster up until it breaks.
+    first->setStatusDisplayHandle(BtlCharaMonster::kAllySupportDisplay, 5);
+    EXPECT_EQ(first->thinkMonsterSupport(), 1);
+    EXPECT_TRUE(first->getThinkValue());
+    EXPECT_TRUE(first->isStatusDisplayShown(BtlCharaMonster::kAllySupportDisplay));
+    second->setRawParam(btl::PARAM_BREAK, 0);
+    EXPECT_EQ(first->thinkMonsterSupport(), 0);
+    EXPECT_FALSE(first->getThinkValue());
+    EXPECT_FALSE(first->isStatusDisplayShown(BtlCharaMonster::kAllySupportDisplay));
+    second->setRawParam(btl::PARAM_BREAK, 10);
+    EXPECT_EQ(first->thinkMonsterSupport(), 1);
+    first->setRawParam(btl::PARAM_BREAK, 0);  // a broken monster has no support
+    EXPECT_EQ(first->thinkMonsterSupport(), 0);
+    EXPECT_FALSE(first->isStatusDisplayShown(BtlCharaMonster::kAllySupportDisplay));
+
+    // Special drop: 30 early in the battle, 20 from turn 31, none from 61,
+    // plus the bonus flags, at most 100.
+    struct DropCase {
+        std::int32_t turns;
+        bool bonus[3];
+        std::int32_t rate;
+    };
+    for (const DropCase& c : {DropCase{0, {true, true, true}, 100}, DropCase{0, {false, false, false}, 30},
+                              DropCase{31, {false, false, false}, 20}, DropCase{61, {true, false, false}, 30},
+                              DropCase{61, {false, true, true}, 50}}) {
+        while (battle->getTurnCounter() < c.turns) battle->countTurn();
+        first->setSpecialDropCondition(1, c.bonus[0], c.bonus[1], {}, c.bonus[2]);
+        EXPECT_EQ(first->getDropQuery(), c.rate) << c.turns;
+    }
+
+    // Death: the other monster learns of it, the monster becomes fully
+    // known and leaves its field point.
+    MonsterKnowledge::setMonsterKnowledge(0, 3);
+    first->onDead(true);
+    EXPECT_TRUE(second->getFlag(btl::STATE_MONSTER_DEAD));
+    EXPECT_FALSE(first->getFlag(btl::STATE_MONSTER_DEAD));
+    EXPECT_EQ(MonsterKnowledge::getMonsterKnowledge(0), BtlCharaMonster::kKnowledgeDefeated);
+    EXPECT_EQ(battle->getSquad(0), nullptr);
+    EXPECT_EQ(battle->getSquad(1), second);
 }
 
 TEST(BtlFlagsTrophies, SkillFlagsAndDefeatAchievements) {

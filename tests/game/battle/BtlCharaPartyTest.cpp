@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlXml.h"
@@ -13,6 +16,7 @@
 #include "game/data/ConvertTagName.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"
+#include "game/item/ItemUnit.h"
 #include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
 #include "support/ItemTableWriter.h"
@@ -206,6 +210,88 @@ TEST_F(BtlCharaPartyTest, EffectsComeFromTheMembersCountedSkills) {
     BtlCharaParty outside(&battle, 12);
     EXPECT_FALSE(outside.hasEffect(atk));
     SkillXml::destroyInstance();
+}
+
+TEST_F(BtlCharaPartyTest, ThinkingCostsAndHitChanceOfTheMembersSkills) {
+    // Skill 0: a free attack; skill 1: an attack costing 5 that adds 7 to
+    // the critical chance; skill 2: a self skill costing 2.
+    const auto put = [this](const char* path, const std::vector<itemwriter::Row>& rows) {
+        reader.put(std::string("ROOT:") + path + ".e", itemwriter::encode(itemwriter::xmlTable(rows)));
+    };
+    put(SkillXml::kSkillPath,
+        {{{"target", "SKILL_TARGET_ENEMY"}},
+         {{"target", "SKILL_TARGET_ENEMY"}, {"cost", "5"}, {"act_tag_0", "ACT_INSTANT_CRITICAL"},
+          {"param_min_0_0", "7"}, {"param_max_0_0", "7"}},
+         {{"target", "SKILL_TARGET_SELF"}, {"cost", "2"}}});
+    for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
+                             SkillXml::kStatusTimePath})
+        put(path, {});
+    SkillXml::destroyInstance();
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    UserDataParty::getParty(1)->level = 30;
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    knight.setPartySlot(0);
+    // Slot 0 holds the costly attack, slot 1 the free one (the member's
+    // level opens it), slot 2 the self skill.
+    knight.getMember()->skills = {1, 0, 2};
+    ASSERT_TRUE(knight.canUseSkill(1));
+
+    EXPECT_EQ(knight.getSkillCost(0, true), 5);
+    EXPECT_EQ(knight.getSkillCost(1, true), 0);
+    EXPECT_EQ(knight.getSkillCost(2, true), 2);
+    EXPECT_EQ(knight.getSkillCost(7, true), 0);  // no skill there
+
+    // Without action points only the free attack is chosen.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(knight.thinkPartyAuto(nullptr), 1);
+    // With enough points both attacks are candidates, chosen at random.
+    battle.getActionPointMgr()->init(-1);
+    battle.getActionPointMgr()->setMaxByLevel(5);
+    battle.getActionPointMgr()->addPoint(10);
+    ASSERT_GE(BtlCharaServices::get().getActionPoints(), 5);
+    bool seen[3] = {false, false, false};
+    for (int i = 0; i < 64; ++i) seen[knight.thinkPartyAuto(nullptr)] = true;
+    EXPECT_TRUE(seen[0]);
+    EXPECT_TRUE(seen[1]);
+    EXPECT_FALSE(seen[2]);  // the self skill never
+    // The slot's last skill is avoided.
+    battle.getDirectionMgr()->setSkillMemory(0, 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(knight.thinkPartyAuto(nullptr), 0);
+
+    // Critical chance: the skill's own value and parameter 17, more in a pinch.
+    knight.setRawParam(btl::PARAM_HIT_BONUS, 3);
+    knight.setRawParam(26, 4);
+    EXPECT_EQ(knight.getHitChance(0, 0), 10);
+    EXPECT_EQ(knight.getHitChance(0, 1), 0);
+    EXPECT_EQ(knight.getHitChance(2, 0), 0);
+    knight.setRawParam(btl::PARAM_MAX_HP, 100);
+    knight.setRawParam(btl::PARAM_HP, 100);
+    EXPECT_EQ(knight.getHitChance(0, 0), 10);
+    knight.setRawParam(btl::PARAM_HP, 1);
+    EXPECT_EQ(knight.getHitChance(0, 0), 14);
+    EXPECT_EQ(knight.getHitChance(1, 0), 4);
+    EXPECT_FALSE(knight.isSureHitRace(2));
+    SkillXml::destroyInstance();
+}
+
+TEST_F(BtlCharaPartyTest, PotentialsOfEquippedItemsCountOnlyInOpenSlots) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    ItemUnit& weapon = knight.getMember()->equip[0];
+    EXPECT_FALSE(knight.hasOpenPotentialTag(3));  // nothing equipped
+    weapon.changeItemTag(5);
+    weapon.setPotentialDirect(1, 3, 1);
+    EXPECT_TRUE(knight.hasOpenPotentialTag(3));
+    EXPECT_FALSE(knight.hasOpenPotentialTag(4));
+    weapon.setIsLockedPotential(1, true);
+    EXPECT_FALSE(knight.hasOpenPotentialTag(3));
+    // An empty item slot carries nothing even with a potential written.
+    weapon.setIsLockedPotential(1, false);
+    weapon.changeItemTag(-1);
+    EXPECT_FALSE(knight.hasOpenPotentialTag(3));
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_FALSE(outside.hasOpenPotentialTag(3));
+    EXPECT_EQ(outside.getEquipPotentialValue(2), 0);
 }
 
 TEST_F(BtlCharaPartyTest, EnduranceHoldsOnWithOneHp) {

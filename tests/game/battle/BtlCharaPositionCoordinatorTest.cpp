@@ -41,6 +41,28 @@ TEST_F(SpacingTest, AnOverlapIsPushedBackTowardsTheStart) {
     EXPECT_FLOAT_EQ(clear.x, 3.0f);
 }
 
+TEST_F(SpacingTest, TheModelsOwnMoveInACharactersFrameIsSpaced) {
+    // A move of the model onto charas[1] at the origin: the character's frame
+    // runs the move and keeps the model clear, 1.0 from the origin.
+    models[2].setWorldPosition(Vector3{50, 0, 50});
+    models[0].setWorldPosition(Vector3{2, 0, 0});
+    models[0].move = std::make_unique<Chara::MoveData>();
+    models[0].move->from = Vector4{2, 0, 0, 0};
+    models[0].move->to = Vector4{0.6f, 0, 0, 0};
+    models[0].move->time = 0.1f;
+    charas[0].setAttached(true);
+    charas[0].setFlag(btl::STATE_UPDATED, true);
+    charas[0].update(0.2f);
+    EXPECT_FLOAT_EQ(models[0].getWorldPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(models[0].getWorldPosition().z, 0.0f);
+    // Without the update mark the model stays where it is.
+    models[0].setWorldPosition(Vector3{2, 0, 0});
+    models[0].move->elapsed = 0.0f;
+    charas[0].setFlag(btl::STATE_UPDATED, false);
+    charas[0].update(0.2f);
+    EXPECT_FLOAT_EQ(models[0].getWorldPosition().x, 2.0f);
+}
+
 TEST_F(SpacingTest, OnlyFreelyMovingPartyCharactersAreSpaced) {
     const Vector4 from{2, 0, 0, 0};
     struct Row {

@@ -5,6 +5,7 @@
 
 #include "BtlTestChara.h"
 #include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/EventExecBtlChara.h"
@@ -97,6 +98,46 @@ TEST_F(BtlCharaPresentTest, LinksAndHitHistory) {
     std::vector<BtlChara*> copy{&chara, &chara};
     chara.copyHitHistory(copy);
     EXPECT_EQ(copy, std::vector<BtlChara*>{&other});
+}
+
+TEST_F(BtlCharaPresentTest, TheFirstQueuedActionIsRetargetedByTheSideItsKindWants) {
+    TestChara monster(1);
+    TestChara ally(0);
+    for (TestChara* c : {&chara, &monster, &ally}) {
+        c->setBtlId(std::int32_t(services.registry.size()));
+        services.registry.push_back(c);
+    }
+    // Candidates a = monster, b = ally, c = none, looked at as c, b, a.
+    struct Case {
+        std::int32_t kind;
+        std::int32_t target;  // battle id chosen; -1 unchanged
+    };
+    for (const Case& k : {Case{0, monster.getBtlId()}, Case{1, ally.getBtlId()}, Case{2, chara.getBtlId()},
+                          Case{3, ally.getBtlId()}, Case{5, -1}}) {
+        chara.getActionList().clear();
+        chara.getActionList().add(k.kind, 0, 0, nullptr, 1);
+        chara.setQueuedTarget(-1, 4);
+        chara.retargetQueuedAction(&monster, &ally, nullptr);
+        const BtlCharaAction* action = chara.getActionList().front();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->targetId, k.target) << "kind " << k.kind;
+        EXPECT_EQ(action->targetArea, -1) << "kind " << k.kind;
+    }
+    chara.setQueuedTarget(7, 2);
+    chara.setQueuedValue(55);
+    EXPECT_EQ(chara.getActionList().front()->targetId, 7);
+    EXPECT_EQ(chara.getActionList().front()->targetArea, 2);
+    EXPECT_EQ(chara.getActionList().front()->value, 55);
+    // A monster's own side is side 1.
+    monster.getActionList().add(3, 0, 0, nullptr, 2);
+    monster.retargetQueuedAction(&chara, &monster, &ally);
+    EXPECT_EQ(monster.getActionList().front()->targetId, monster.getBtlId());
+    // Without a queued action nothing happens.
+    chara.getActionList().clear();
+    chara.retargetQueuedAction(&monster, nullptr, nullptr);
+    chara.setQueuedValue(1);
+    chara.setQueuedTarget(1, 1);
+    EXPECT_EQ(chara.getActionList().front(), nullptr);
 }
 
 TEST_F(BtlCharaPresentTest, GuardSoundsOnHit) {

@@ -1,25 +1,43 @@
 #include "game/app/mode/GameModeBattle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/DebugPrint.h"
+#include "game/app/mode/GameModeBattleLinks.h"
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
+#include "game/app/mode/GameModeManager.h"
+#include "game/app/mode/TimeScaleControl.h"
+#include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlAreaMgr.h"
 #include "game/battle/BtlBoss.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCommandInput.h"
+#include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlDamageMgr.h"
+#include "game/battle/BtlDirectionMgr.h"
+#include "game/battle/BtlEventExec.h"
+#include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlScoreData.h"
+#include "game/battle/BtlSharePassiveMgr.h"
+#include "game/battle/BtlSkillChain.h"
+#include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTargetMgr.h"
+#include "game/battle/BtlTurnMgr.h"
 #include "game/battle/BtlXml.h"
+#include "game/battle/EventExecBtlChara.h"
+#include "game/battle/hud/BtlHudCommand.h"
+#include "game/battle/hud/BtlHudTurn.h"
 
 namespace {
 
-// Row and column of each field point on the hexagonal lattice.
-constexpr float kPointRow[GameModeBattle::kFieldPointCount] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                               2, 2, 3, 3, 3, 3, 4, 4, 4};
-constexpr float kPointColumn[GameModeBattle::kFieldPointCount] = {1, 2, 3,   0.5, 1.5, 2.5, 3.5, 0, 1, 2,
-                                                                  3, 4, 0.5, 1.5, 2.5, 3.5, 1,   2, 3};
 constexpr std::int32_t kFallbackInitPoint = 7;
 
 // Field points 500 apart on the lattice, centred on the origin (x, z).
@@ -36,51 +54,121 @@ constexpr float kAreaPos[GameModeBattle::kAreaCount][2] = {
     {-359.23f, 770.36f}, {0.0f, 850.0f}, {359.23f, 770.36f},
 };
 
-std::int32_t halfUp(float x) { return std::int32_t(x + 0.5f); }
+// The battles alive now, oldest first: a battle that ends hands the services
+// it stacked over another battle's back to the one after it.
+std::vector<GameModeBattle*>& liveBattles() {
+    static std::vector<GameModeBattle*> battles;
+    return battles;
+}
 
-// What the characters ask of their battle, answered by this mode's manager.
-class BattleServices final : public BtlCharaServices {
-public:
-    BattleServices(GameModeBattle& mode, BtlCharaMgr& mgr) : mode_(mode), mgr_(mgr) {}
-    void collectCharaList(std::int32_t kind, std::uint32_t mask, std::vector<BtlChara*>& out) override {
-        mgr_.collectCharaList(out, kind, mask);
-    }
-    void calcParamAll(std::int32_t side) override { mgr_.calcParamAll(side); }
-    BtlChara* getBC(std::int32_t id) override { return mgr_.getBC(id); }
-    BtlChara* getBCByRefId(std::int32_t ref) override { return mgr_.getBCByRefId(std::uint32_t(ref)); }
-    void setRefChara(std::int32_t ref, BtlChara* chara) override {
-        mgr_.setRefChara(std::uint32_t(ref), chara);
-    }
-    std::int32_t addEffectChara(std::int32_t effect) override { return mgr_.addEffect(effect); }
-    std::int32_t addDummyChara() override { return mgr_.addDummy(); }
-    void removeChara(BtlChara* chara) override {
-        if (mgr_.isRegistered(chara)) mgr_.removeChara(chara);
-    }
-    void requestRemove(BtlChara* chara) override { mgr_.requestRemove(chara); }
-    BtlChara* findByCharaIndex(std::int32_t charaIndex) override { return mgr_.findByCharaIndex(charaIndex); }
-    std::int32_t getCharaFieldPoint(BtlChara* chara) override {
-        const std::int32_t point = mode_.findSquadPoint(chara);
-        return point < 0 ? GameModeBattle::kFieldPointCount : point;
-    }
-    bool getFieldPointPos(std::int32_t point, float out[3]) override {
-        return GameModeBattle::getFieldPointPos(point, out);
-    }
-
-private:
-    GameModeBattle& mode_;
-    BtlCharaMgr& mgr_;
+// One global service: the installing battle's object and the one it replaced.
+template <class T>
+struct BattleServiceSlot {
+    T* mine = nullptr;
+    T* previous = nullptr;
 };
 
 }  // namespace
 
+struct GameModeBattle::Installed {
+    BattleServiceSlot<BtlCharaServices> chara;
+    BattleServiceSlot<BtlActionServices> action;
+    BattleServiceSlot<BtlEventLinks> event;
+    BattleServiceSlot<BtlSkillChainLinks> chain;
+    BattleServiceSlot<BtlDamageMgr> damage;
+};
+
 GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager, kModeType) {
-    // The per-battle objects in their fixed order; the managers of the
-    // turn order, commands and the rest join them here as they come.
+    // The managers in their fixed order (the turn order before the command
+    // manager, which takes it at construction).
+    areaMgr_ = std::make_unique<BtlAreaMgr>(this);
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
-    boss_ = std::make_unique<BtlBoss>(this);
-    services_ = std::make_unique<BattleServices>(*this, *charaMgr_);
-    previousServices_ = BtlCharaServices::install(services_.get());
+    hudCommand_ = std::make_unique<BtlHudCommand>();
+    commandInput_ = std::make_unique<BtlCommandInput>();
+    turnMgr_ = std::make_unique<BtlTurnMgr>(this);
+    directionMgr_ = std::make_unique<BtlDirectionMgr>();
+    links_ = std::make_unique<GameModeBattleLinks>(*this);
+    commandMgr_ = std::make_unique<BtlCommandMgr>(charaMgr_.get(), turnMgr_.get(), hudCommand_.get(),
+                                                  commandInput_.get(), directionMgr_.get(), links_->commandLinks());
+    damageMgr_ = std::make_unique<BtlDamageMgr>(this);
     targetMgr_ = std::make_unique<BtlTargetMgr>(this);
+    actionPointMgr_ = std::make_unique<BtlActionPointMgr>(this);
+    tacticsMgr_ = std::make_unique<BtlTacticsMgr>(this);
+    fieldPointMgr_ = std::make_unique<BtlFieldPointMgr>(this);
+    sharePassiveMgr_ = std::make_unique<BtlSharePassiveMgr>(this);
+    boss_ = std::make_unique<BtlBoss>(this);
+    score_ = std::make_unique<BtlScoreData>();
+    hudTurn_ = std::make_unique<BtlHudTurn>();
+    eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
+
+    hudCommand_->setLinks(links_->hudCommandLinks());
+    turnMgr_->setLinks(links_->turnLinks());
+    turnMgr_->setCharaMgr(charaMgr_.get());
+    turnMgr_->initHud(hudTurn_.get());
+    damageMgr_->setLinks(links_->damageLinks());
+    damageMgr_->setTurnMgr(turnMgr_.get());
+    damageMgr_->setTacticsMgr(tacticsMgr_.get());
+    damageMgr_->setScore(score_.get());
+    links_->connectResources();
+    installServices();
+}
+
+void GameModeBattle::installServices() {
+    installed_ = std::make_unique<Installed>();
+    Installed& in = *installed_;
+    in.chara.mine = links_->charaServices();
+    in.chara.previous = BtlCharaServices::install(in.chara.mine);
+    in.action.mine = links_->actionServices();
+    in.action.previous = BtlActionServices::install(in.action.mine);
+    in.event.mine = links_->eventLinks();
+    in.event.previous = BtlEventLinks::install(in.event.mine);
+    in.chain.mine = links_->chainLinks();
+    in.chain.previous = BtlSkillChainLinks::install(in.chain.mine);
+    in.damage.mine = damageMgr_.get();
+    in.damage.previous = BtlDamageMgr::installed();
+    BtlDamageMgr::install(in.damage.mine);
+    liveBattles().push_back(this);
+}
+
+namespace {
+
+// Takes one battle's service out: when it is the installed one, the one it
+// replaced comes back; when a later battle stacked its own over it, that
+// battle will hand back the one this battle replaced instead.
+template <class T, class Current, class Install>
+void removeBattleService(BattleServiceSlot<T> GameModeBattle::Installed::*slot, GameModeBattle::Installed& own,
+                         const std::vector<GameModeBattle::Installed*>& others, Current current, Install install) {
+    BattleServiceSlot<T>& mine = own.*slot;
+    if (current() == mine.mine) {
+        install(mine.previous);
+    } else {
+        for (GameModeBattle::Installed* other : others)
+            if ((other->*slot).previous == mine.mine) (other->*slot).previous = mine.previous;
+    }
+    mine = {};
+}
+
+}  // namespace
+
+void GameModeBattle::removeServices() {
+    if (!installed_) return;
+    auto& live = liveBattles();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    std::vector<Installed*> others;
+    for (GameModeBattle* b : live)
+        if (b->installed_) others.push_back(b->installed_.get());
+    Installed& in = *installed_;
+    removeBattleService(&Installed::chara, in, others, [] { return &BtlCharaServices::get(); },
+                        [](BtlCharaServices* s) { BtlCharaServices::install(s); });
+    removeBattleService(&Installed::action, in, others, [] { return &BtlActionServices::get(); },
+                        [](BtlActionServices* s) { BtlActionServices::install(s); });
+    removeBattleService(&Installed::event, in, others, [] { return &BtlEventLinks::get(); },
+                        [](BtlEventLinks* s) { BtlEventLinks::install(s); });
+    removeBattleService(&Installed::chain, in, others, [] { return &BtlSkillChainLinks::get(); },
+                        [](BtlSkillChainLinks* s) { BtlSkillChainLinks::install(s); });
+    removeBattleService(&Installed::damage, in, others, [] { return BtlDamageMgr::installed(); },
+                        [](BtlDamageMgr* m) { BtlDamageMgr::install(m); });
+    installed_.reset();
 }
 
 IGameMode* GameModeBattle::create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data) {
@@ -94,14 +182,36 @@ IGameMode* GameModeBattle::create(GameModeManager* manager, const GAMEMODE_CREAT
 void GameModeBattle::registerMode() { GameModeFactory::registerCreator(kModeType, &GameModeBattle::create); }
 
 GameModeBattle::~GameModeBattle() {
+    shuttingDown_ = true;
     charaMgr_->deleteAllChara();
-    boss_.reset();
-    charaMgr_.reset();
-    BtlCharaServices::install(previousServices_);
+    removeServices();
+    destroyManagers();
     if (btlInit_) {
         btlInit_->release();
         delete btlInit_;
     }
+}
+
+void GameModeBattle::destroyManagers() {
+    // Reverse order of creation.
+    eventExec_.reset();
+    hudTurn_.reset();
+    score_.reset();
+    boss_.reset();
+    sharePassiveMgr_.reset();
+    fieldPointMgr_.reset();
+    tacticsMgr_.reset();
+    actionPointMgr_.reset();
+    targetMgr_.reset();
+    damageMgr_.reset();
+    commandMgr_.reset();
+    links_.reset();
+    directionMgr_.reset();
+    turnMgr_.reset();
+    commandInput_.reset();
+    hudCommand_.reset();
+    charaMgr_.reset();
+    areaMgr_.reset();
 }
 
 void GameModeBattle::setBtlInit(BtlInit* init) {
@@ -144,19 +254,82 @@ bool GameModeBattle::initData2() {
     leaderIndex_ = btlInit_->leaderIndex;
     treasureIndex_ = btlInit_->treasureIndex;
     treasureRate_ = btlInit_->treasureRate;
+    // The managers' set-ups in their fixed order: commands (the leader is
+    // controlled), the turn order over the characters, the characters, the
+    // tactics level and the shared passives.
+    // The set-up's leader is the one the player commands first.
+    std::int32_t controlled = leaderIndex_;
+    if (const auto* leader = dynamic_cast<const BtlCharaParty*>(charaMgr_->getLeader()))
+        controlled = leader->getPartyIndex();
+    commandMgr_->initControlBC(controlled);
+    commandMgr_->init();
+    turnMgr_->init(charaMgr_.get(), btlInit_);
+    charaMgr_->finishSetup();
+    tacticsMgr_->init(links_->hudTactics());
+    sharePassiveMgr_->initPassive();
     btlInit_->release();
     delete btlInit_;
     btlInit_ = nullptr;
+    actionPointMgr_->init(-1, links_->actionPointHud());
     return true;
 }
 
-bool GameModeBattle::animate(float dt) {
-    charaMgr_->animate(dt);
+bool GameModeBattle::update(float dt) {
+    if (isMovieRunning()) return false;
+    const TimeScaleControl* scales = getGameModeManager() ? getTimeScale() : nullptr;
+    const float charaScale = scales ? scales->scale(1) : 1.0f;
+    charaMgr_->animate(dt * charaScale);
+    turnMgr_->updateCards(dt);
+    commandMgr_->animate(dt);
+    sharePassiveMgr_->updatePassive();
     return true;
+}
+
+bool GameModeBattle::isMovieRunning() const {
+    GameModeManager* manager = getGameModeManager();
+    if (!manager) return false;
+    for (std::uint32_t layer = 0; layer < GameModeManager::kLayerCount; ++layer)
+        if (const GameModeManager::Stack* top = manager->topStack(layer))
+            for (IGameMode* m : *top)
+                if (m->getGameModeType() == GAME_MODE_TYPE_INFO_MOVIE) return true;
+    return false;
+}
+
+bool GameModeBattle::pushEventMacro(const EventCommand& command) {
+    EventCommand copy = command;
+    return eventExec_->pushEventMacro(copy);
+}
+
+bool GameModeBattle::eventMacroExecSet(float dt, const EventCommand& command) {
+    EventCommand copy = command;
+    return eventExec_->execEventMacro(copy, dt);
+}
+
+void GameModeBattle::updateEventMacro(float dt) { eventExec_->updateEventMacro(dt); }
+
+bool GameModeBattle::eventMacroExecWait(const EventCommand& command, bool* finished) {
+    EventCommand copy = command;
+    bool done = false;
+    const bool taken = eventExec_->checkEventMacro(copy, done);
+    if (finished) *finished = done;
+    return taken;
+}
+
+bool GameModeBattle::eventMacroQuery(const EventCommand& command, EventMacroResult* result) {
+    if (!result) return false;
+    return eventExec_->eventMacroQuery(command, *result);
+}
+
+std::int32_t GameModeBattle::getTacticsLevel() const { return tacticsMgr_ ? tacticsMgr_->getLevel() : 1; }
+
+std::int32_t GameModeBattle::getUseCount(std::int32_t key) const {
+    const auto it = useCounts_.find(key);
+    return it == useCounts_.end() ? 0 : it->second;
 }
 
 std::int32_t GameModeBattle::getBattleResult() {
     if (result_ != RESULT_NONE) return result_;
+    if (global_.escaped) return RESULT_ESCAPE;
     std::int32_t party = 0;
     std::int32_t monsters = 0;
     charaMgr_->countAlive(&party, &monsters);
@@ -187,21 +360,19 @@ std::int32_t GameModeBattle::getInitSettingPoint(std::int32_t slot, std::int32_t
 void GameModeBattle::setSquad(std::int32_t point, BtlChara* chara) {
     if (point < 0 || point >= kFieldPointCount) return;
     // A character stands on one point at a time.
-    if (chara)
-        for (BtlChara*& s : squads_)
-            if (s == chara) s = nullptr;
-    squads_[point] = chara;
+    if (chara) {
+        const std::int32_t old = fieldPointMgr_->findSquadPoint(chara);
+        if (old >= 0 && old != point) fieldPointMgr_->setSquad(old, nullptr);
+    }
+    fieldPointMgr_->setSquad(point, chara);
 }
 
 BtlChara* GameModeBattle::getSquad(std::int32_t point) const {
-    return point >= 0 && point < kFieldPointCount ? squads_[point] : nullptr;
+    return point >= 0 && point < kFieldPointCount ? fieldPointMgr_->getSquad(point) : nullptr;
 }
 
 std::int32_t GameModeBattle::findSquadPoint(const BtlChara* chara) const {
-    if (!chara) return -1;
-    for (std::int32_t p = 0; p < kFieldPointCount; ++p)
-        if (squads_[p] == chara) return p;
-    return -1;
+    return fieldPointMgr_ ? fieldPointMgr_->findSquadPoint(chara) : -1;
 }
 
 BtlChara* GameModeBattle::findNearestSquad(const BtlChara* from, std::int32_t charaType) const {
@@ -209,7 +380,7 @@ BtlChara* GameModeBattle::findNearestSquad(const BtlChara* from, std::int32_t ch
     BtlChara* best = nullptr;
     std::int32_t bestDistance = 0;
     for (std::int32_t p = 0; p < kFieldPointCount; ++p) {
-        BtlChara* c = squads_[p];
+        BtlChara* c = fieldPointMgr_->getSquad(p);
         if (!c || c->getBtlCharaType() != charaType || !c->isAlive()) continue;
         const std::int32_t d = getFieldPointDistance(start, p);
         if (!best || d < bestDistance) {
@@ -237,23 +408,19 @@ bool GameModeBattle::getAreaPos(std::int32_t area, float out[3]) {
 }
 
 std::int32_t GameModeBattle::getFieldPointDistance(std::int32_t a, std::int32_t b) const {
-    if (a < 0 || a >= kFieldPointCount || b < 0 || b >= kFieldPointCount) return 0;
-    float row = kPointRow[a];
-    float column = kPointColumn[a];
-    const float targetRow = kPointRow[b];
-    const float targetColumn = kPointColumn[b];
-    std::int32_t moves = 0;
-    while (row != targetRow) {
-        row += row < targetRow ? 1.0f : -1.0f;
-        if (column != targetColumn) column += column < targetColumn ? 0.5f : -0.5f;
-        ++moves;
-    }
-    return moves + halfUp(std::fabs(column - targetColumn));
+    return std::int32_t(BtlFieldPointMgr::getPointDistance(a, b));
 }
 
 void GameModeBattle::onCharaRemoved(const BtlChara* chara) {
-    for (BtlChara*& s : squads_)
-        if (s == chara) s = nullptr;
+    if (!chara) return;
+    if (fieldPointMgr_) {
+        const std::int32_t point = fieldPointMgr_->findSquadPoint(chara);
+        if (point >= 0) fieldPointMgr_->setSquad(point, nullptr);
+    }
+    // No turn card keeps the character once its id is given again.
+    if (turnMgr_)
+        for (const auto& turn : turnMgr_->getTurns())
+            if (turn->chara == chara) turnMgr_->releaseCard(turn.get());
 }
 
 void GameModeBattle::setCameraView(const float eye[3], const float forward[3]) {

@@ -1,14 +1,16 @@
-// The battle game mode (mode type 1), as far as the battle's set-up, its
-// character manager and its frame need it: it takes the field's set-up
+// The battle game mode (mode type 1): it creates and owns the battle's
+// managers (areas, characters, turn order, commands, damage, targets,
+// action points, tactics, direction, field points, shared passives, the
+// boss record and the event executor), connects them to each other through
+// the services it installs for its lifetime, takes the field's set-up
 // record, copies the encounter values into the battle's global record,
-// creates the battle characters, animates them every frame and answers the
-// battle-wide values the characters ask for. The per-battle managers of the
-// turn order, field points and commands join it later; until then the few
-// answers the characters need of them come from the overridable queries
-// below.
+// creates the battle characters, runs the managers in a fixed order every
+// frame, hands event commands to its event executor and answers the
+// battle-wide values the characters ask for.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "game/app/mode/IGameMode.h"
@@ -17,8 +19,22 @@ class BtlInit;
 class BtlBoss;
 class BtlChara;
 class BtlCharaMgr;
-class BtlCharaServices;
 class BtlTargetMgr;
+class BtlAreaMgr;
+class BtlTurnMgr;
+class BtlCommandMgr;
+class BtlCommandInput;
+class BtlDamageMgr;
+class BtlActionPointMgr;
+class BtlTacticsMgr;
+class BtlDirectionMgr;
+class BtlFieldPointMgr;
+class BtlSharePassiveMgr;
+class BtlEventExec;
+class BtlHudCommand;
+class BtlHudTurn;
+class BtlScoreData;
+class GameModeBattleLinks;
 
 class GameModeBattle : public GameModeBase {
 public:
@@ -37,6 +53,8 @@ public:
         std::int32_t fixPartyIndex = -1;
         std::int32_t eventValue = -1;
         bool playerFlag = false;
+        // The party escaped: the battle ends as an escape while it is set.
+        bool escaped = false;
     };
     static constexpr std::int32_t kFieldPointCount = 19;
     static constexpr std::int32_t kAreaCount = 6;
@@ -69,9 +87,23 @@ public:
     bool initData1() { return initData2(); }
 
     // ---- frame
-    bool animate(float dt) override;
+    // One battle frame: the characters, turn cards, commands, in that
+    // order; nothing while a movie mode runs.
+    bool update(float dt) override;
+
+    // ---- event commands, all handed to the battle's event executor
+    bool pushEventMacro(const EventCommand& command) override;
+    bool eventMacroExecSet(float dt, const EventCommand& command) override;
+    void updateEventMacro(float dt) override;
+    bool eventMacroExecWait(const EventCommand& command, bool* finished) override;
+    bool eventMacroQuery(const EventCommand& command, EventMacroResult* result) override;
+    // Whether a movie mode (type 10) is on the top stack of any layer.
+    bool isMovieRunning() const;
+    // The battle's shutdown has begun (the event links answer it).
+    bool isShuttingDown() const { return shuttingDown_; }
     // -1 while both sides still have fighters; then the decided result,
-    // which stays.
+    // which stays. An escape answers 3 while the escape flag is set and is
+    // not kept.
     std::int32_t getBattleResult();
     bool isBattleFinished() { return getBattleResult() != RESULT_NONE; }
     // Decides the result from outside (an escape, an event's end).
@@ -86,6 +118,20 @@ public:
 
     BtlCharaMgr* getCharaMgr() const { return charaMgr_.get(); }
     BtlTargetMgr* getTargetMgr() const { return targetMgr_.get(); }
+    BtlAreaMgr* getAreaMgr() const { return areaMgr_.get(); }
+    BtlTurnMgr* getTurnMgr() const { return turnMgr_.get(); }
+    BtlCommandMgr* getCommandMgr() const { return commandMgr_.get(); }
+    BtlDamageMgr* getDamageMgr() const { return damageMgr_.get(); }
+    BtlActionPointMgr* getActionPointMgr() const { return actionPointMgr_.get(); }
+    BtlTacticsMgr* getTacticsMgr() const { return tacticsMgr_.get(); }
+    BtlDirectionMgr* getDirectionMgr() const { return directionMgr_.get(); }
+    BtlFieldPointMgr* getFieldPointMgr() const { return fieldPointMgr_.get(); }
+    BtlSharePassiveMgr* getSharePassiveMgr() const { return sharePassiveMgr_.get(); }
+    BtlEventExec* getEventExec() const { return eventExec_.get(); }
+    BtlHudCommand* getHudCommand() const { return hudCommand_.get(); }
+    BtlScoreData* getScore() const { return score_.get(); }
+    // The tactics level of the party (1..5).
+    std::int32_t getTacticsLevel() const;
     const Global& getGlobal() const { return global_; }
     Global& global() { return global_; }
     std::int32_t getFieldValue() const { return fieldValue_; }
@@ -99,6 +145,12 @@ public:
 
     // Battle number for the difficulty exclusion: the enemy key.
     bool isDifficultyExcluded() const { return global_.enemyKey == kUnscaledBattle; }
+    // How often something keyed was used in this battle (0: never).
+    void addUseCount(std::int32_t key) { ++useCounts_[key]; }
+    std::int32_t getUseCount(std::int32_t key) const;
+    // The battle's turn counter: every action's turn that ended.
+    std::int32_t getTurnCounter() const { return turnCounter_; }
+    void countTurn() { ++turnCounter_; }
     std::int32_t getTutorialNo() const { return tutorialNo_; }
     void setTutorialNo(std::int32_t n) { tutorialNo_ = n; }
     // The stage (models) is shown unless suppressed; headless runs suppress.
@@ -149,12 +201,36 @@ public:
     // Forgets a removed character wherever the mode keeps it.
     void onCharaRemoved(const BtlChara* chara);
 
+    // The global services this battle installed and the ones they replaced
+    // (defined in the source).
+    struct Installed;
+
 private:
-    std::unique_ptr<BtlBoss> boss_;
+    void installServices();
+    void removeServices();
+    void destroyManagers();
+
+    // Owned in the order of creation; destroyed in reverse.
+    std::unique_ptr<BtlAreaMgr> areaMgr_;
     std::unique_ptr<BtlCharaMgr> charaMgr_;
-    std::unique_ptr<BtlCharaServices> services_;
+    std::unique_ptr<BtlHudCommand> hudCommand_;
+    std::unique_ptr<BtlCommandInput> commandInput_;
+    std::unique_ptr<BtlTurnMgr> turnMgr_;
+    std::unique_ptr<BtlCommandMgr> commandMgr_;
+    std::unique_ptr<BtlDamageMgr> damageMgr_;
     std::unique_ptr<BtlTargetMgr> targetMgr_;
-    BtlCharaServices* previousServices_ = nullptr;
+    std::unique_ptr<BtlActionPointMgr> actionPointMgr_;
+    std::unique_ptr<BtlTacticsMgr> tacticsMgr_;
+    std::unique_ptr<BtlDirectionMgr> directionMgr_;
+    std::unique_ptr<BtlFieldPointMgr> fieldPointMgr_;
+    std::unique_ptr<BtlSharePassiveMgr> sharePassiveMgr_;
+    std::unique_ptr<BtlBoss> boss_;
+    std::unique_ptr<BtlScoreData> score_;
+    std::unique_ptr<BtlHudTurn> hudTurn_;
+    std::unique_ptr<BtlEventExec> eventExec_;
+    std::unique_ptr<GameModeBattleLinks> links_;
+    std::unique_ptr<Installed> installed_;
+    bool shuttingDown_ = false;
     BtlInit* btlInit_ = nullptr;
     Global global_;
     std::int32_t fieldValue_ = 0;
@@ -164,6 +240,8 @@ private:
     std::int32_t treasureRate_ = 0;
     std::int32_t leaderIndex_ = -1;
     std::int32_t tutorialNo_ = -1;
+    std::int32_t turnCounter_ = 0;
+    std::map<std::int32_t, std::int32_t> useCounts_;
     bool stageShown_ = false;
     bool altCostume_ = false;
     std::int32_t lightGroup_ = 0;
@@ -173,5 +251,4 @@ private:
     std::int32_t btlFieldIndex_ = -1;
     std::uint64_t callerValue_ = 0;
     bool modeFlags_[3] = {false, false, false};
-    BtlChara* squads_[kFieldPointCount] = {};
 };
