@@ -17,6 +17,7 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
+#include "game/item/ItemUnit.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -68,6 +69,7 @@ BtlChara::~BtlChara() {
     delete actionMgr;
     actionMgr = nullptr;
     actionList.reset();
+    destroyAccessory();
     chara = nullptr;
     ownedChara.reset();
 }
