@@ -1,11 +1,12 @@
 // What a battle character shows beside its model: effect groups carried by
 // dummies on the members of its action's targets, effects at their nodes,
 // resident effects from the attach tables, event effects, the reaction to
-// damage and the player's accessory.
+// damage and the player's accessory; and what executing an action gives back.
 #include <algorithm>
 #include <memory>
 
 #include "game/battle/BtlActionFixture.h"
+#include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlXml.h"
 #include "game/data/ConvertTagName.h"
@@ -330,6 +331,54 @@ TEST_F(NodeEffectTest, ThePlayerAccessoryHangsOnTheFirstCharacterInThePlayerBatt
     hero->destroyAccessory();
     EXPECT_TRUE(hero->model.nodeChildren.empty());
     battle.global().playerFlag = false;
+}
+
+// A fighter whose skills are all order skills.
+class OrderFighter : public Fighter {
+public:
+    explicit OrderFighter(GameModeBattle* battle) : Fighter(battle, 0) {}
+    bool hasActionOrderData(std::int32_t) const override { return true; }
+};
+
+// Turn waits and action points asked after an action.
+class AdvanceServices : public RecordingActionServices {
+public:
+    float getTurnWait(BtlChara*) override { return 40.0f; }
+    void advanceTurnWait(BtlChara* c, float amount) override { advances.push_back({c, amount}); }
+    void addActionPoints(std::int32_t points) override { gained.push_back(points); }
+    std::vector<std::pair<BtlChara*, float>> advances;
+    std::vector<std::int32_t> gained;
+};
+
+TEST_F(NodeEffectTest, ExecutingAnOrderSkillAdvancesTheTurnAndGainsActionPoints) {
+    auto* caster = new OrderFighter(&battle);
+    battle.getCharaMgr()->registChara(caster);
+    AdvanceServices flow;
+    caster->model.addMotion(1000, -1, 0.0f);
+    caster->model.addMotion(1001, -1, 0.0f);
+    ASSERT_FALSE(caster->model.motionQueue.empty());
+
+    caster->getActionList().add(2, 0, 0, nullptr, 1)->targetId = slimeA->getBtlId();
+    caster->execNextAction(true);
+    EXPECT_TRUE(flow.advances.empty());
+    EXPECT_TRUE(flow.gained.empty());
+    // The motion queue was emptied for the action.
+    EXPECT_TRUE(caster->model.motionQueue.empty());
+
+    caster->effects[329] = 7;
+    caster->effects[385] = 50;
+    caster->getActionList().add(2, 0, 0, nullptr, 2)->targetId = slimeA->getBtlId();
+    caster->execNextAction(true);
+    ASSERT_EQ(flow.advances.size(), 1u);
+    EXPECT_EQ(flow.advances[0].first, caster);
+    EXPECT_FLOAT_EQ(flow.advances[0].second, 20.0f);
+    EXPECT_EQ(flow.gained, std::vector<std::int32_t>{7});
+
+    // A guard is no skill: points, but no advance.
+    caster->getActionList().add(5, 0, 0, nullptr, 3);
+    caster->execNextAction(true);
+    EXPECT_EQ(flow.advances.size(), 1u);
+    EXPECT_EQ(flow.gained.size(), 2u);
 }
 
 }  // namespace
