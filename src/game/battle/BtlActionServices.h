@@ -11,6 +11,7 @@
 #include <vector>
 
 class BtlChara;
+class ItemUnit;
 
 class BtlActionServices {
 public:
@@ -129,6 +130,47 @@ public:
         return -1;
     }
 
+    // ---- messages, alerts and voices of actions
+    // The message page shows a skill (its id) or an item (its tag) in the
+    // message kind (0 plain attack, 1 skill or core item, 2 item, 6, 7, 9).
+    virtual void showActionMessage(BtlChara* actor, std::int32_t kind, std::int32_t id) {
+        (void)actor;
+        (void)kind;
+        (void)id;
+    }
+    // Battle-wide switches: item messages off, item performances left out.
+    virtual bool isItemMessageOff() { return false; }
+    virtual bool isPerformanceSuppressed() { return false; }
+    virtual void showEnemyAlert(BtlChara* actor, const std::vector<BtlChara*>& targets) {
+        (void)actor;
+        (void)targets;
+    }
+    // Voices of actions: kind and a value (skill, chain step, item tag).
+    enum ActionVoice : std::int32_t {
+        VOICE_SKILL = 0,
+        VOICE_ATTACK = 1,
+        VOICE_ENEMY = 2,
+        VOICE_ITEM_USE = 3,
+        VOICE_ITEM_RUSH_START = 4,
+    };
+    virtual void playActionVoice(BtlChara* actor, std::int32_t voice, std::int32_t value) {
+        (void)actor;
+        (void)voice;
+        (void)value;
+    }
+    virtual void playSound(std::int32_t id) { (void)id; }
+    // An item's time card enters the order (use count and card count of the
+    // item's record; the item named).
+    virtual void addItemTimeCard(BtlChara* actor, std::int32_t itemSlot, std::int32_t targetId, const ItemUnit* item,
+                                 std::int32_t useCount, std::int32_t cardCount) {
+        (void)actor;
+        (void)itemSlot;
+        (void)targetId;
+        (void)item;
+        (void)useCount;
+        (void)cardCount;
+    }
+
     // ---- effects of the battle's effect manager
     virtual std::uint32_t playEffect(std::int32_t effectId, const float pos[3], const float rot[3]) {
         (void)effectId;
@@ -137,6 +179,12 @@ public:
         return 0xFFFFFFFFu;
     }
     virtual void stopEffect(std::uint32_t handle) { (void)handle; }
+    // The effect of the handle still plays (its play position is not
+    // negative); false once it has ended.
+    virtual bool isEffectAlive(std::uint32_t handle) {
+        (void)handle;
+        return false;
+    }
     virtual void moveEffect(std::uint32_t handle, const float pos[3]) {
         (void)handle;
         (void)pos;

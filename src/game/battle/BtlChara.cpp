@@ -19,6 +19,7 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
+#include "game/item/ItemUnit.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -72,6 +73,7 @@ BtlChara::~BtlChara() {
     delete fieldPointMove;
     fieldPointMove = nullptr;
     actionList.reset();
+    destroyAccessory();
     chara = nullptr;
     ownedChara.reset();
 }

@@ -30,6 +30,7 @@ class BtlCharaFieldPointMove;
 class BtlDamageData;
 class ItemUnit;
 struct EffectValueRange;
+struct NodeEffectRequest;
 
 namespace btl {
 
@@ -827,6 +828,73 @@ public:
     EventExecBtlChara* getEventExec() const { return eventExec[eventExecSecond ? 1 : 0]; }
     void setEventHold(std::uint8_t on) { eventHold = on; }
 
+    // ================= skill-node effect groups, resident effects, accessory
+    // Groups 0..2 of up to 7 nodes: each node holds a member of the present
+    // action's target record and the dummy that carries the effect on it.
+    // A child forwards to its parent; the owner needs its groups switched on.
+    static constexpr std::int32_t kNodeGroupCount = 3;
+    static constexpr std::int32_t kNodeCount = 7;
+    static constexpr std::int32_t kResidentCount = 18;
+    static constexpr std::int32_t kAccessoryTag = 567;
+    static constexpr std::int32_t kAccessoryEffect = 3027;
+    void addSkillNodeEffGroup(std::int32_t group, std::int32_t node, const NodeEffectRequest* effect);
+    void deleteSkillNodeEffGroup(std::int32_t group, std::int32_t node);
+    void deleteSkillNodeEffGroupAll(std::int32_t group);
+    void deleteAllSkillNodeEffGroups();
+    void removeSkillNodeEffMember(const BtlChara* member);
+    BtlChara* getSkillNodeMember(std::int32_t group, std::int32_t node) const;
+    BtlChara* getSkillNodeDummy(std::int32_t group, std::int32_t node) const;
+    bool isSkillNodePresent(std::int32_t group, std::int32_t node) const;
+    // Starts the effect at the node of every shown member of the present
+    // action's target record (at most 7); the handles are kept per group.
+    void spawnNodeEffects(std::int32_t group, std::int32_t effect, std::int32_t node, const float offset[3],
+                          float scale, const float rotation[3], const float scaleVector[3], const float colour[3],
+                          float alpha);
+    void releaseNodeEffects(std::int32_t group);
+    std::int32_t getNodeEffectHandle(std::int32_t group, std::int32_t member) const;
+    // The effects that live as long as the character, from the resident
+    // effect tables (effect per index, scale per model).
+    struct ResidentEffect {
+        std::int32_t effect = -1;
+        std::int32_t node = 0;
+        float scale[3] = {1.0f, 1.0f, 1.0f};
+        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float offset[3] = {0.0f, 0.0f, 0.0f};
+        float value = 0.0f;
+        bool bound = false;
+    };
+    void setupResidentEffects();
+    const ResidentEffect* getResidentEffect(std::int32_t index) const;
+    void playResidentEffect(std::int32_t index);
+    void rebindResidentEffect(std::int32_t index);
+    bool isResidentEffectPlayed(std::int32_t index) const { return isStatusDisplayShown(index); }
+    void destroyResidentEffects();
+    // The party's core effect (made by its set-up hook).
+    ResidentEffect* createCoreEffect();
+    const ResidentEffect* getCoreEffect() const { return coreEffect.get(); }
+    void destroyCoreEffect();
+    // Event effects: every live handle stopped (children too) and the node
+    // groups deleted; or only those whose effect has ended.
+    void stopAllEventEffects();
+    void releaseEndedEventEffects();
+    // A party member that took damage: the impact, sound 80 and the front
+    // line's achievement report.
+    void reactToDamage();
+    // The player's accessory on a new party member of the player's battle.
+    void attachPlayerAccessory();
+    Chara* getAccessory() const { return accessoryChara.get(); }
+    void destroyAccessory();
+    // The skill performance under program control, else the numbered one.
+    void startSkillPerformance(std::int32_t skill, std::int32_t a, const char* path);
+    void startItemEffectPerformance(const ItemUnit* item, const char* path, bool wait, bool itemRush);
+    // The item the character is using (created empty on first use).
+    ItemUnit& getUseItem();
+    const ItemUnit* peekUseItem() const { return useItem.get(); }
+    // The numbered performance the item actions leave for the item effect
+    // performance to play first (-1 none).
+    std::int32_t getPendingMacro() const { return pendingMacro; }
+    void setPendingMacro(std::int32_t number) { pendingMacro = number; }
+
 protected:
     GameModeBattle* battle = nullptr;
     Chara* chara = nullptr;
@@ -891,4 +959,15 @@ protected:
     float hitValue = 0.0f;
     // Monsters: allies standing by in the same area (ally support).
     std::int32_t supportCount = 0;
+    // Skill-node effect groups: {member, dummy} per node.
+    struct SkillNodePair {
+        BtlChara* member = nullptr;
+        BtlChara* dummy = nullptr;
+    };
+    SkillNodePair skillNodeEff[3][7];
+    std::unique_ptr<ResidentEffect> residentObjects[18];
+    std::unique_ptr<ResidentEffect> coreEffect;
+    std::unique_ptr<Chara> accessoryChara;
+    std::unique_ptr<ItemUnit> useItem;
+    std::int32_t pendingMacro = -1;
 };

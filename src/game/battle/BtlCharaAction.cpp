@@ -13,12 +13,14 @@
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlExecMacro.h"
+#include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTargetMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
+#include "game/store/AchievementManager.h"
 #include "engine/core/Random.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -32,7 +34,27 @@ void submitRequest(BtlDamageData& record) {
 }
 
 constexpr std::int32_t kActionRefTarget = 10001;
+constexpr std::int32_t kActionRefActor = 10000;
 constexpr std::int32_t kRefLimit = 10003;
+// Effect kinds the actions read, by their names in the effect list.
+struct ActionActKinds {
+    std::int32_t consumeHp = btl::actKind("ACT_CONSUME_HP");
+    std::int32_t itemTimeCard = btl::actKind("ACT_ITEM_TIMECARD");
+    std::int32_t itemChangeRange = btl::actKind("ACT_ITEM_CHANGERANGE");
+    std::int32_t effectRandom = btl::actKind("ACT_EFFECT_RANDOM");
+    std::int32_t skillRandom = btl::actKind("ACT_SKILL_RANDOM");
+    std::int32_t apUse = btl::actKind("ACT_AP_USE");
+    std::int32_t reduceCoreCharge = btl::actKind("ACT_PASSIVE_REDUCE_CORE_CHARGE");
+    std::int32_t itemWtReduce = btl::actKind("ACT_PASSIVE_ITEM_WT_REDUCE");
+};
+const ActionActKinds& actionActs() {
+    static const ActionActKinds kinds;
+    return kinds;
+}
+// Potential sub tags of items: wait reduction and extra time cards.
+constexpr std::int32_t kItemWtPotential = 26;
+constexpr std::int32_t kItemTimeCardPotential = 37;
+constexpr std::int32_t kRushSound = 985;
 
 BtlCharaServices& charaServices() { return BtlCharaServices::get(); }
 BtlActionServices& actionServices() { return BtlActionServices::get(); }
@@ -97,10 +119,19 @@ std::int32_t BtlCharaAction::skillWaitReduction(const BtlChara* c, std::int32_t 
     return std::clamp(r, 0, btl::kReductionMax);
 }
 
-std::int32_t BtlCharaAction::itemWaitReduction(const BtlChara* c, std::int32_t tacticsLevel) {
+std::int32_t BtlCharaAction::itemWaitReduction(const BtlChara* c, const ItemUnit* item, std::int32_t tacticsLevel) {
     if (!c) return 0;
     std::int32_t r = speedBonus(c);
     if (c->hasEffect(156)) r += c->getEffectValue(156, 0);
+    if (item && c->hasEffect(actionActs().itemWtReduce)) {
+        std::vector<EffectValueRange> entries;
+        c->collectEffects(entries, actionActs().itemWtReduce);
+        for (const EffectValueRange& e : entries) {
+            const std::int32_t category = e.min1;
+            if (category >= 0 && category < 32 && item->hasCategory(category) && e.min0 > 0) r += e.min0;
+        }
+    }
+    if (item && item->hasPotentialSubTag(kItemWtPotential)) r += item->calcPotentialParam(kItemWtPotential, false);
     if (tacticsLevel >= 4) r += 10;
     return std::clamp(r, 0, btl::kReductionMax);
 }
@@ -142,7 +173,41 @@ BtlEventAnalyzer* BtlCharaAction::registerAnalyzer() {
 BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* c, std::int32_t kind_, std::int32_t slot, void* command_,
                                          std::uint32_t actionId_)
     : BtlCharaAction(c, kind_, command_, actionId_), skillSlot(slot), skillId(c ? c->getSkill(slot) : -1),
-      activeSkillSlot(slot), activeSkillId(skillId) {}
+      activeSkillSlot(slot), activeSkillId(skillId) {
+    // A random skill becomes one of its candidates.
+    std::vector<EffectValueRange> acts;
+    SkillUtil::collectActs(skillId, actionActs().skillRandom, acts);
+    if (acts.empty() || !chara) return;
+    activeSkillId = SkillUtil::getRandomValue(acts.front(), 0);
+    const std::int32_t held = chara->findSkillSlot(activeSkillId);
+    if (held >= 0) activeSkillSlot = held;
+}
+
+void BtlCharaActionSkill::setMessageSkill() {
+    std::int32_t messageKind = skillSlot != 0 ? 1 : 0;
+    if (!chara) messageKind = 1;
+    else if (delay > 0) messageKind = 9;
+    actionServices().showActionMessage(chara, messageKind, activeSkillId);
+}
+
+void BtlCharaActionSkill::setEnemyAlert() {
+    if (!chara || chara->isParty() || !chara->isFighter()) return;
+    actionServices().showEnemyAlert(chara, targets_);
+}
+
+void BtlCharaActionSkill::playUseVoice() {
+    if (!chara || SkillUtil::isCommon(activeSkillId)) return;
+    if (chara->isParty()) {
+        if (skillSlot != 0) {
+            actionServices().playActionVoice(chara, BtlActionServices::VOICE_SKILL, activeSkillId);
+        } else {
+            const std::int32_t step = chara->getActionMgr() ? chara->getActionMgr()->getChainCount() : 0;
+            actionServices().playActionVoice(chara, BtlActionServices::VOICE_ATTACK, step);
+        }
+    } else {
+        actionServices().playActionVoice(chara, BtlActionServices::VOICE_ENEMY, activeSkillId);
+    }
+}
 
 float BtlCharaActionSkill::getWait() const {
     if (!chara) return btl::kWaitMin;
@@ -229,6 +294,15 @@ void BtlCharaActionSkill::execMacro() {
         gamediag::assertion("BtlCharaActionSkill", 566, "BtlCharaActionSkill::execMacro");
         return;
     }
+    if (activeSkillId != skillId) {
+        // The random skill's own performance first, then the drawn one.
+        const char* own = SkillUtil::getMacroName(skillId);
+        std::string first = own && *own ? own : "";
+        if (!BtlExecMacro::checkEventFile(first.c_str())) first = BtlExecMacro::kTestFile;
+        if (GameModeManager* modes = GameModeManager::getActive())
+            modes->getEventManager()->pushEventFile(-1, first.c_str(), EventManager::kStartBack);
+        BtlExecMacro::waitEvents();
+    }
     const std::int32_t type = chara->getBtlCharaType();
     std::string path;
     if (fixMacroFile && *fixMacroFile) {
@@ -257,6 +331,10 @@ void BtlCharaActionSkill::exec() {
     resolveTargets(self);
     if (chara->isMonster() && mgr && !targets_.empty() && targets_.front()->isParty() && targets_.front()->isAlive())
         mgr->lastMonsterSkillTarget = targets_.front()->getBtlId();
+    if (!SkillUtil::isCommon(activeSkillId)) {
+        setMessageSkill();
+        setEnemyAlert();
+    }
     BtlEventAnalyzer* analyzer = registerAnalyzer();
 
     BtlDamageData& record = chara->getDamageData();
@@ -276,10 +354,12 @@ void BtlCharaActionSkill::exec() {
         addFollowUps();
         BtlExecMacro::commonSkillEffOnly(chara, activeSkillId);
     } else if (delay < 1) {
+        playUseVoice();
         addFollowUps();
         execMacro();
     }
     if (analyzer) record.totalHits = analyzer->getCount();
+    AchievementManager::getInstance()->reportSkillUsed(std::uint32_t(activeSkillId), 0xFFFFFFFFu, chara->isParty());
     BtlExecMacro::waitEvents();
 }
 
@@ -290,6 +370,11 @@ BtlCharaActionItem::BtlCharaActionItem(BtlChara* c, std::int32_t slot, void* com
 
 BtlCharaActionItem::~BtlCharaActionItem() = default;
 
+void BtlCharaActionItem::setItem(const ItemUnit& item) {
+    *itemCopy = item;
+    itemId = std::uint32_t(item.getItemTag());
+}
+
 float BtlCharaActionItem::getWait() const {
     const ITEM_USE_DATA* use = coreIndex < 0 ? ItemXml::getUseData(std::int32_t(itemId)) : nullptr;
     if (!use) {
@@ -297,7 +382,8 @@ float BtlCharaActionItem::getWait() const {
         return 200.0f;
     }
     const std::int32_t base = use->WtCost;
-    const std::int32_t r = itemWaitReduction(chara, tacticsLevel);
+    const ItemUnit* item = itemCopy->getItemTag() >= 0 ? itemCopy.get() : nullptr;
+    const std::int32_t r = itemWaitReduction(chara, item, tacticsLevel);
     float wait = float(base);
     if (r != 0) wait = float((100 - r) * base / 100);
     return clampWait(wait);
@@ -309,7 +395,27 @@ void BtlCharaActionItem::getTargetType(std::int32_t* targetClass, std::int32_t* 
     if (reviveKind) *reviveKind = 0;
 }
 
+std::int32_t BtlCharaActionItem::getRangeDirect(const ItemUnit* item) {
+    if (!item || item->getItemTag() < 0) return -1;
+    const ITEM_USE_DATA* use = ItemXml::getUseData(item->getItemTag());
+    std::int32_t range = use ? std::int32_t(use->EffRange) : -1;
+    if (!item->hasEffAtt(actionActs().itemChangeRange)) return range;
+    std::vector<ITEM_EFFECT_ACT> entries;
+    // Range 1 keeps the entries' first values as listed.
+    item->addEffElements(entries, actionActs().itemChangeRange, 1);
+    if (entries.size() >= 2) gamediag::assertion("BtlCharaActionItem", 104, "BtlCharaActionItem::getRangeDirect");
+    for (const ITEM_EFFECT_ACT& e : entries) {
+        if (e.min1 < 0 || e.min1 > 6) {
+            gamediag::assertion("BtlCharaActionItem", 111, "BtlCharaActionItem::getRangeDirect");
+            continue;
+        }
+        range = e.min1;
+    }
+    return range;
+}
+
 std::int32_t BtlCharaActionItem::getRange() const {
+    if (itemCopy->getItemTag() >= 0) return getRangeDirect(itemCopy.get());
     const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
     return use ? std::int32_t(use->EffRange) : -1;
 }
@@ -326,10 +432,123 @@ bool BtlCharaActionItem::isSelfOnly() const {
     return !itemRush && targetClass == 0 && reviveKind == 0 && getRange() < 0;
 }
 
+void BtlCharaActionItem::setCoreItemSlot(std::uint32_t slot) {
+    if (slot > 3) {
+        gamediag::assertion("BtlCharaActionItem", 467, "BtlCharaActionItem::setCoreItemSlot");
+        return;
+    }
+    coreSlotSelect = slot;
+}
+
+void BtlCharaActionItem::setMessage() {
+    if (!chara) return;
+    if (coreIndex >= 0) {
+        actionServices().showActionMessage(chara, 1, chara->getSkill(coreIndex));
+        return;
+    }
+    if (actionServices().isItemMessageOff()) return;
+    if (itemCopy->getItemTag() < 0) {
+        gamediag::assertion("BtlCharaActionItem", 320, "BtlCharaActionItem::setMessage");
+        return;
+    }
+    actionServices().showActionMessage(chara, 2, itemCopy->getItemTag());
+}
+
+void BtlCharaActionItem::applyUseEffects() {
+    if (!chara || itemCopy->getItemTag() < 0) return;
+    BtlCharaBattleValues& v = chara->values();
+    const std::int32_t maxHp = chara->getParam(btl::PARAM_MAX_HP);
+    const std::int32_t consume = itemCopy->calcEffParamTotal(actionActs().consumeHp, 0);
+    if (consume > 0) {
+        const std::int32_t cost = std::int32_t(std::int64_t(maxHp) * consume / 100);
+        if (cost > 0) {
+            v.actionPower[0] = std::min<std::int32_t>(100, std::int32_t(std::int64_t(chara->getParam(btl::PARAM_HP)) * 100 / cost));
+            chara->damageHpNonLethal(cost, -1, false);
+        }
+    }
+    const std::int32_t ap = itemCopy->calcEffParamTotal(actionActs().apUse, 0);
+    if (ap > 0) {
+        const std::int32_t rest = 100 - itemCopy->calcEffParamTotal(actionActs().apUse, 1);
+        if (actionServices().getActionPoints() < ap && rest > 0) v.actionPower[2] = std::min(100, rest);
+        actionServices().spendActionPoints(ap);
+        if (chara->hasEffect(actionActs().reduceCoreCharge)) {
+            const std::int32_t cost =
+                std::int32_t(std::int64_t(maxHp) * chara->getEffectValue(actionActs().reduceCoreCharge, 1) / 100);
+            if (cost > 0) chara->damageHpNonLethal(cost, -1, false);
+        }
+    }
+}
+
+void BtlCharaActionItem::addItemTimeCards() {
+    if (!chara || itemCopy->getItemTag() < 0) return;
+    const SkillUtil::TimeCardRecord* record =
+        SkillUtil::findItemTimeCard(itemCopy->getItemTag(), chara->getBtlCharaType());
+    if (!record) return;
+    // The record's use count and card count.
+    const std::int32_t useCount = record->values[5];
+    const std::int32_t cardCount = record->values[6];
+    if (cardCount >= 1 && useCount != 0)
+        actionServices().addItemTimeCard(chara, std::int32_t(itemSlot), targetId, itemCopy.get(), useCount, cardCount);
+    if (!itemCopy->hasEffAtt(actionActs().itemTimeCard)) return;
+    std::vector<ITEM_EFFECT_ACT> entries;
+    itemCopy->addEffElements(entries, actionActs().itemTimeCard, 1);
+    const std::int32_t extra = itemCopy->calcPotentialParam(kItemTimeCardPotential, false);
+    for (const ITEM_EFFECT_ACT& e : entries)
+        actionServices().addItemTimeCard(chara, std::int32_t(itemSlot), targetId, itemCopy.get(), e.min1 + extra,
+                                         e.min2);
+}
+
+void BtlCharaActionItem::startUse(bool rush, bool lead) {
+    if (!chara) return;
+    if (coreIndex >= 0) chara->setUseItemSlot(coreIndex);
+    if (chara->isParty()) {
+        if (BtlTargetMgr* mgr = targetMgr()) {
+            mgr->lastPartyActor = chara->getBtlId();
+            mgr->lastPartyItemUser = chara->getBtlId();
+        }
+    }
+    if (itemCopy->getItemTag() >= 0) chara->getUseItem() = *itemCopy;
+    setMessage();
+    if (delay >= 1) return;
+    resolveTargets(false);
+    applyUseEffects();
+    addItemTimeCards();
+    BtlChara* first = targets_.empty() ? nullptr : targets_.front();
+    if (rush) {
+        if (!lead) return;
+        actionServices().playActionVoice(chara, BtlActionServices::VOICE_ITEM_RUSH_START, itemCopy->getItemTag());
+        actionServices().playSound(kRushSound);
+        charaServices().setRefChara(kActionRefActor, chara);
+        charaServices().setRefChara(kActionRefTarget, first);
+        BtlExecMacro::itemUseMacroDirect(&chara->getUseItem(), true);
+        return;
+    }
+    actionServices().playActionVoice(chara, BtlActionServices::VOICE_ITEM_USE, itemCopy->getItemTag());
+    if (actionServices().isPerformanceSuppressed()) return;
+    charaServices().setRefChara(kActionRefActor, chara);
+    charaServices().setRefChara(kActionRefTarget, first);
+    BtlExecMacro::itemUseMacroDirect(&chara->getUseItem(), false);
+}
+
+void BtlCharaActionItem::execItemUseMacro() { startUse(false, false); }
+
+void BtlCharaActionItem::execItemRushUseMacro(bool lead) {
+    if (!itemRush) {
+        gamediag::assertion("BtlCharaActionItem", 239, "BtlCharaActionItem::execItemRushUseMacro");
+        return;
+    }
+    startUse(true, lead);
+}
+
 void BtlCharaActionItem::exec() {
     if (!chara) return;
     resolveTargets(false);
+    if (chara->peekUseItem() && chara->peekUseItem()->hasEffAtt(actionActs().effectRandom))
+        itemId = std::uint32_t(chara->peekUseItem()->calcEffParamTotal(actionActs().effectRandom, 0));
     BtlEventAnalyzer* analyzer = registerAnalyzer();
+    // The item use: its effect performance is queued (the analyzer counts
+    // its hits), then the request is filled with the count.
+    if (delay < 1) chara->startItemEffectPerformance(&chara->getUseItem(), nullptr, false, itemRush != 0);
     BtlDamageData& record = chara->getDamageData();
     record.set(1, -1, chara->getBtlId(), targetId, targetArea, analyzer ? analyzer->getCount() : 0, tacticsLevel);
     record.addTarget(targets_);

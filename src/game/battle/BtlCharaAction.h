@@ -93,7 +93,7 @@ public:
     // The speed bonus of a character from its statuses and passives.
     static std::int32_t speedBonus(const BtlChara* c);
     static std::int32_t skillWaitReduction(const BtlChara* c, std::int32_t skill, std::int32_t tacticsLevel);
-    static std::int32_t itemWaitReduction(const BtlChara* c, std::int32_t tacticsLevel);
+    static std::int32_t itemWaitReduction(const BtlChara* c, const ItemUnit* item, std::int32_t tacticsLevel);
     static float clampWait(float wait);
     static std::int32_t targetClassOf(std::int32_t targetType);
 
@@ -126,6 +126,11 @@ public:
     void execMacro();
     // The follow-up time cards of the skill enter the turn order.
     void addFollowUps();
+    // The skill message (kind 0 plain attack, 1 skill, 9 a charged one),
+    // the enemy alert and the use voice.
+    void setMessageSkill();
+    void setEnemyAlert();
+    void playUseVoice();
     // The ids a multi-time-card act draws.
     static std::vector<std::int32_t> getMultiTime(const EffectValueRange& act);
 
@@ -148,11 +153,37 @@ public:
     std::int32_t getBreak() const override;
     bool isSelfOnly() const override;
 
+    // The item's own copy (the action's item record), created with the action.
+    ItemUnit& getItemCopy() { return *itemCopy; }
+    const ItemUnit& getItemCopy() const { return *itemCopy; }
+    // Takes the item record: the copy and the item tag in use.
+    void setItem(const ItemUnit& item);
+    // The range of an item: its use-data range, replaced by the values of
+    // its range-change effect (0..6); -1 without an item.
+    static std::int32_t getRangeDirect(const ItemUnit* item);
+    // 0..3 selects a core item slot; anything else is refused.
+    void setCoreItemSlot(std::uint32_t slot);
+    // The use performance: the ordinary use (not waited for) and the
+    // item-rush use, whose performance plays for the lead entry only.
+    void execItemUseMacro();
+    void execItemRushUseMacro(bool lead);
+    // The item message (core items name the skill of their slot).
+    void setMessage();
+    // What using the item costs the actor (HP, action points).
+    void applyUseEffects();
+    // The item's follow-up time cards.
+    void addItemTimeCards();
+
     std::uint32_t itemSlot;
     std::uint32_t itemId = 0;  // the item tag in use
     std::int32_t coreIndex = -1;
     std::uint32_t coreSlotSelect = 0xFFFFFFFFu;
     std::uint8_t itemRush = 0;
+
+private:
+    void startUse(bool rush, bool lead);
+
+public:
     // The action's own copy of the item it uses (filled by the command side).
     std::unique_ptr<ItemUnit> itemCopy;
 };

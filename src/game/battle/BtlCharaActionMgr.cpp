@@ -23,6 +23,9 @@
 #include "game/data/GameDiag.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
 
 namespace {
 
@@ -592,6 +595,7 @@ void BtlCharaActionMgr::enterBeforeItemRush() {
         return;
     }
     chara->setUseItemSlot(std::int32_t(execCommand.itemSlot));
+    if (const ItemUnit* core = chara->getCoreItem(std::int32_t(execCommand.itemSlot))) chara->getUseItem() = *core;
     prepareTimeStop();
     showOnlyActor(execCommand.target);
     setTimeStopCamera();
@@ -838,15 +842,20 @@ std::int32_t BtlCharaActionMgr::updateEndTimeStopToMoveBack(float dt) {
 void BtlCharaActionMgr::enterExecItemUse() {
     if (!execCommand.target || execCommand.kind != btl::CMD_ITEM || execCommand.isRush)
         flowAssert("BtlCharaActionMgr::setupExecItemUse");
-    if (!chara->isSetCoreItem(std::int32_t(execCommand.itemSlot))) {
+    const std::int32_t slot = std::int32_t(execCommand.itemSlot);
+    if (!chara->isSetCoreItem(slot)) {
         flowAssert("BtlCharaActionMgr::setupExecItemUse");
         return;
     }
-    chara->setUseItemSlot(std::int32_t(execCommand.itemSlot));
-    createAction(false, nullptr);
+    const ItemUnit* core = chara->getCoreItem(slot);
+    if (core) chara->getUseItem() = *core;
+    chara->setUseItemSlot(slot);
+    auto* action = static_cast<BtlCharaActionItem*>(createAction(false, nullptr));
+    if (action && core) action->setItem(*core);
     endTurnEntry(-1, false, true);
     startWaiting(true);
     chara->clearEventQueues();
+    if (action) action->execItemUseMacro();
     queueActionEnd();
 }
 
@@ -856,7 +865,15 @@ std::int32_t BtlCharaActionMgr::updateExecItemUse(float dt) {
     return 0;
 }
 
+void BtlCharaActionMgr::giveTargetToPresentAction() {
+    if (!presentAction) return;
+    presentAction->targetId = execCommand.target ? execCommand.target->getBtlId() : -1;
+    presentAction->targetArea = execCommand.area == btl::kNone ? -1 : std::int32_t(execCommand.area);
+}
+
 void BtlCharaActionMgr::enterExecItemEff() {
+    if (!execCommand.target || execCommand.kind != btl::CMD_ITEM) flowAssert("BtlCharaActionMgr::setupExecItemEff");
+    giveTargetToPresentAction();
     startWaiting(true);
     chara->execNextAction(true);
     presentAction = nullptr;
@@ -872,11 +889,17 @@ std::int32_t BtlCharaActionMgr::updateExecItemEff(float dt) {
 void BtlCharaActionMgr::enterExecItemReturn() {
     startWaiting(false);
     BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
+    BtlExecMacro::itemUseReturnMacroDirect(chara->getCoreItem(std::int32_t(execCommand.itemSlot)), false);
     queueActionEnd();
 }
 
 void BtlCharaActionMgr::enterExecItemRushUse() {
-    createAction(false, nullptr);
+    auto* action = static_cast<BtlCharaActionItem*>(createAction(false, nullptr));
+    if (action) {
+        action->itemSlot = execCommand.itemSlot;
+        action->setItem(chara->getUseItem());
+        action->itemRush = 1;
+    }
     if (isTimeStopPlacement(execCommand)) {
         flowServices().showDirectionAndMap(false);
         setPosTimeStopAction(presentAction);
@@ -886,7 +909,11 @@ void BtlCharaActionMgr::enterExecItemRushUse() {
     setTimeStopCamera();
     if (execCommand.isRushFirst) {
         startWaiting(true);
+        if (action) action->execItemRushUseMacro(true);
         queueActionEnd();
+    } else if (action) {
+        // Later entries of the rush run without waiting.
+        action->execItemRushUseMacro(false);
     }
 }
 
@@ -899,10 +926,34 @@ std::int32_t BtlCharaActionMgr::updateExecItemRushUse(float dt) {
 }
 
 void BtlCharaActionMgr::enterExecItemRushEff() {
+    giveTargetToPresentAction();
+    if (isTimeStopPlacement(execCommand)) {
+        flowServices().showDirectionAndMap(false);
+        setPosTimeStopAction(presentAction);
+    }
+    setItemRushEffMacroMotion(execCommand);
     startWaiting(true);
     chara->execNextAction(true);
     presentAction = nullptr;
     queueActionEnd();
+}
+
+void BtlCharaActionMgr::setItemRushEffMacroMotion(const BtlCommandData& command) {
+    if (!chara || command.kind != btl::CMD_ITEM || !command.isRush) return;
+    const ItemUnit* core = chara->getCoreItem(std::int32_t(command.itemSlot));
+    if (!core) {
+        flowAssert("BtlCharaActionMgr::setItemRushEffMacroMotion");
+        return;
+    }
+    if (!ItemXml::getUseData(core->getItemTag())) {
+        flowAssert("BtlCharaActionMgr::setItemRushEffMacroMotion");
+        return;
+    }
+    // The use data carries no motion type of its own: every item takes the
+    // type 0 rule.
+    Chara* model = chara->getChara();
+    if (!command.isRushFirst && model && savedMotion != 0xFFFFFFFFu)
+        model->setMotionNo(std::int32_t(savedMotion), -1, 0.0f, false);
 }
 
 // ============================================================ common skills

@@ -122,6 +122,11 @@ public:
     BtlSkillChain& getSkillChain() { return *skillChain; }
     const BtlSkillChain& getSkillChain() const { return *skillChain; }
     std::int32_t getChainCount() const;
+    // A rush item's effect step plays its motion: the use data's motion type
+    // 0 and 5 replay the saved motion (not for the first entry), 1..4 clear
+    // the motions and play the idle motion 1000.
+    void setItemRushEffMacroMotion(const BtlCommandData& command);
+    std::uint32_t getSavedMotion() const { return savedMotion; }
 
 private:
     // ---- mode handlers
@@ -142,6 +147,7 @@ private:
     void enterExecItemUse();
     std::int32_t updateExecItemUse(float dt);
     void enterExecItemEff();
+    void giveTargetToPresentAction();
     std::int32_t updateExecItemEff(float dt);
     void enterExecItemReturn();
     void enterExecCommonUse();

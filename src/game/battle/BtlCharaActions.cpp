@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr std::int32_t kRefActorSlot = 10000;
 constexpr std::int32_t kRefTargetSlot = 10001;
+// Effects read after an action: action points gained, order-skill advance.
+constexpr std::int32_t kActionPointEffect = 329;
+constexpr std::int32_t kOrderAdvanceEffect = 385;
 
 }  // namespace
 
@@ -39,6 +43,7 @@ void BtlChara::execAction(BtlCharaAction* action, bool flag) {
     services().setRefChara(kRefTargetSlot, services().getBC(action->targetId));
     services().setRefChara(kRefActorSlot, this);
     clearEventQueues();
+    if (chara) chara->clearMotionQueue();
     setTurnRecord(15, action->getActionType());
     setTurnRecord(16, action->getId());
     setTurnRecord(18, action->getRange());
@@ -46,6 +51,13 @@ void BtlChara::execAction(BtlCharaAction* action, bool flag) {
     if (!isMatchStateMask(btl::MASK_CAN_ACT)) actionsLeft = actionsPerTurn - 1;
     actionCharas.clear();
     action->collectTargets(actionCharas);
+    BtlActionServices& flow = BtlActionServices::get();
+    if (hasEffect(kActionPointEffect)) flow.addActionPoints(getEffectValue(kActionPointEffect, 0));
+    // An order skill with the turn-advance effect brings the next turn nearer.
+    if (action->getActionType() == 2 && hasActionOrderData(action->getId())) {
+        const std::int32_t v = hasEffect(kOrderAdvanceEffect) ? getEffectValue(kOrderAdvanceEffect, 0) : 0;
+        if (v > 0) flow.advanceTurnWait(this, flow.getTurnWait(this) * float(v) / 100.0f);
+    }
 }
 
 bool BtlChara::execActionAt(std::int32_t index) {

@@ -299,5 +299,10 @@ void BtlChara::forgetChara(const BtlChara* gone) {
     std::erase_if(givenStatuses, [gone](const GivenStatus& g) { return g.receiver == gone; });
     std::erase_if(healRecords, [gone](const HealRecord& h) { return h.receiver == gone; });
     std::erase_if(damageData->targets, [gone](const BtlDamageTarget& t) { return t.chara == gone; });
+    for (auto& group : skillNodeEff)
+        for (SkillNodePair& pair : group) {
+            if (pair.member == gone) pair.member = nullptr;
+            if (pair.dummy == gone) pair.dummy = nullptr;
+        }
     if (actionMgr) actionMgr->forgetChara(gone);
 }

@@ -114,6 +114,7 @@ void BtlDamageHp::setData() {
     std::int32_t amount = damage;
     target->damageHp(amount, true, sound, false);
     target->setFlag(btl::STATE_HIT, true);
+    target->reactToDamage();
 }
 
 namespace {
@@ -161,7 +162,9 @@ BtlDamageMp::BtlDamageMp(BtlDamageMgr* mgr, BtlChara* attacker, BtlChara* target
     : BtlDamageHp(mgr, attacker, target, value, -1, false, -1, -1) {}
 
 void BtlDamageMp::setData() {
-    if (target) target->consumeMp(damage);
+    if (!target) return;
+    target->consumeMp(damage);
+    target->reactToDamage();
 }
 
 void BtlDamageMp::setDisp() {

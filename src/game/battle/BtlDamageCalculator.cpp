@@ -13,6 +13,7 @@
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
+#include "game/item/ItemUnit.h"
 
 namespace {
 
@@ -54,6 +55,32 @@ std::int32_t elementRecord(const BtlChara* c, const char* name, std::int32_t ele
     for (const EffectValueRange& r : records)
         if (SkillUtil::getRandomValue(r, 0) == element) sum += SkillUtil::getRandomValue(r, 1);
     return sum;
+}
+
+// The attacker's item in use for an item request; null otherwise.
+const ItemUnit* calcItemInUse(const BtlChara* attacker, const BtlDamageData* request) {
+    if (!attacker || !request || request->kind != BtlDamageData::KIND_ITEM) return nullptr;
+    const ItemUnit* item = attacker->peekUseItem();
+    return item && item->getItemTag() >= 0 ? item : nullptr;
+}
+
+std::int32_t calcPotential(const ItemUnit* item, std::int32_t n) { return item ? item->calcPotentialParam(n, false) : 0; }
+
+// The effect total an item carries for an effect kind (its traits included).
+std::int32_t calcItemEffect(const ItemUnit* item, const char* name) {
+    const std::int32_t k = calcAct(name);
+    return item && k >= 0 && item->hasEffAtt(k) ? item->calcEffParamTotal(k, 0) : 0;
+}
+
+// The ailment kinds an item's potential 5 strengthens.
+bool calcIsPotentialAilment(std::int32_t kind) {
+    static const char* const kNames[] = {
+        "ACT_BAD_SLEEP",      "ACT_BAD_POISON",  "ACT_BAD_SLOW",     "ACT_BAD_CURSE",     "ACT_BAD_BLIND",
+        "ACT_BAD_SEAL",       "ACT_BAD_RANDOM",  "ACT_PERCENT_DEATH", "ACT_BAD_RANDOM3",  "ACT_BAD_RANDOM5",
+        "ACT_BAD_BURN",       "ACT_BAD_FROSTBITE", "ACT_BAD_PARALYSIS", "ACT_BAD_SNARE"};
+    for (const char* name : kNames)
+        if (kind >= 0 && calcAct(name) == kind) return true;
+    return false;
 }
 
 bool hasAilment(const BtlChara* c) {
@@ -112,7 +139,14 @@ void BtlDamageCalculator::calcForce(BtlDamageEffect& e) {
     std::int32_t fixed = 0;
     const bool item = request->kind == BtlDamageData::KIND_ITEM;
     if (item) {
-        // Item potentials come with the item layer of the battle.
+        const ItemUnit* unit = calcItemInUse(attacker, request);
+        if (flag(e.kind, btl::ACTATTR_ITEM_POTENTIAL)) p += calcForceItemPotential(unit);
+        const std::int32_t added = calcPotential(unit, 29);
+        if (flag(e.kind, btl::ACTATTR_ITEM_FIXED_ADD) && added > 0) {
+            // The previous hit's final maximum (0 before the first hit).
+            const std::int32_t m = e.finalMax0;
+            fixed = m > added ? static_cast<std::int32_t>(static_cast<std::int64_t>(added) * added / m) : added;
+        }
     } else {
         p += calcForceSkillBonus(e);
         if (flag(e.kind, btl::ACTATTR_DAMAGE) && owner) {
@@ -140,7 +174,26 @@ std::int32_t BtlDamageCalculator::calcForcePercent(const BtlDamageEffect& e) con
     if (attacker && request->kind == BtlDamageData::KIND_SKILL && request->id >= 0)
         p += attacker->getSkillChainPowerUpPercent(owner ? owner->links().getChainCount(attacker) : 0);
     p -= calcValue(target, "ACT_EQUIP_REDUCE_SUFFERDMG");
+    if (flag(e.kind, btl::ACTATTR_ITEM_POTENTIAL))
+        p += calcItemEffect(calcItemInUse(attacker, request), "ACT_ITEM_FORCE_RATE_CHANGE");
     return p;
+}
+
+std::int32_t BtlDamageCalculator::calcForceItemPotential(const ItemUnit* item) const {
+    if (!item) return 0;
+    auto q = [item](std::int32_t n) { return calcPotential(item, n); };
+    const std::int32_t s = target && target->isMonster() && owner ? owner->links().getSizeClass(target) + 1 : 1;
+    const std::int32_t n = owner ? std::max<std::int32_t>(1, std::int32_t(owner->getTargetTotal())) : 1;
+    std::int64_t p = q(0) + std::int64_t(q(19)) * item->getGradeRank();
+    p += std::int64_t(std::pow(double(std::max(0, item->getPotentialGradePoint())), 0.7)) * q(25);
+    p += q(22) + q(28) + q(27);
+    p += std::int64_t(q(23)) * s + q(24) / s;
+    p += std::int64_t(q(20)) * n + q(21) / n;
+    p += std::int64_t(q(30)) * item->getEquipCost();
+    if (owner && owner->getTurnMgr() && attacker)
+        p += std::int64_t(owner->getTurnMgr()->getTurnWait(attacker, false) * float(q(31)) / 100.0f);
+    if (target && target->getRawParam(btl::PARAM_BREAK) < 1) p += q(33);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(p, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t BtlDamageCalculator::calcForceSkillBonus(const BtlDamageEffect& e) const {
@@ -169,6 +222,17 @@ std::int32_t BtlDamageCalculator::calcForceItemDexRate() const {
 
 void BtlDamageCalculator::calcEntryAdjust(BtlDamageEffect& e) const {
     if (request->kind == BtlDamageData::KIND_INVALID) return;
+    if (const ItemUnit* item = calcItemInUse(attacker, request)) {
+        const std::int32_t low = calcPotential(item, 4);
+        if (low != 0) e.lowRaise = std::min(low, 100);
+        // Onto this hit's final ends: the base ends stay as the request
+        // gave them, so later hits and targets do not add it again.
+        const std::int32_t ailment = calcPotential(item, 5);
+        if (ailment != 0 && calcIsPotentialAilment(e.kind)) {
+            e.finalMin0 += ailment;
+            e.finalMax0 += ailment;
+        }
+    }
     const std::int32_t grow = calcValue(attacker, "ACT_PASSIVE_GROW_TABLE");
     if (grow != 0) e.bonusPercent = std::min(100, e.bonusPercent + grow);
 }
@@ -276,6 +340,26 @@ std::int32_t BtlDamageCalculator::calcDefencePercent() const {
         p -= calcValue(target, "ACT_PASSIVE_PINCH_HITTER");
         p -= calcValue(target, "ACT_PASSIVE_PINCH_DAMAGE_REDUCE");
     }
+    // Records of a party character (value 0) in pinch: their value 1.
+    const std::int32_t pinchParty = calcAct("ACT_PASSIVE_PINCH_HITTER_PARTY");
+    if (pinchParty >= 0 && target->hasEffect(pinchParty)) {
+        std::vector<EffectValueRange> records;
+        target->collectEffects(records, pinchParty);
+        for (const EffectValueRange& r : records) {
+            const BtlChara* member = BtlCharaServices::get().findByCharaIndex(SkillUtil::getRandomValue(r, 0));
+            if (member && member->isParty() && member->isPinch()) p -= SkillUtil::getRandomValue(r, 1);
+        }
+    }
+    // Records whose level condition holds (the attacker at least value 1
+    // levels above the target): their value 0.
+    const std::int32_t fireGuard = calcAct("ACT_PASSIVE_INNER_FIRE_GUARD");
+    if (attacker && fireGuard >= 0 && target->hasEffect(fireGuard)) {
+        std::vector<EffectValueRange> records;
+        target->collectEffects(records, fireGuard);
+        const std::int32_t above = attacker->getParam(btl::PARAM_LEVEL) - target->getParam(btl::PARAM_LEVEL);
+        for (const EffectValueRange& r : records)
+            if (above >= SkillUtil::getRandomValue(r, 1)) p -= SkillUtil::getRandomValue(r, 0);
+    }
     p -= calcValue(target, "ACT_AUTO_DAMAGE_REDUCE");
     if (target->getRawParam(btl::PARAM_BREAK) > 0) p -= calcValue(target, "ACT_PASSIVE_SUPER_ARMOR");
     p -= tacticsTable(target, "ACT_PASSIVE_TACTICS_DAMAGE_REDUCE", level);
@@ -312,8 +396,17 @@ std::int32_t BtlDamageCalculator::calcKindPercent() const {
             }
             return p;
         }
-        case BtlDamageData::KIND_ITEM:
-            return calcValue(attacker, "ACT_PASSIVE_CHANGE_ITEM_POWER") + attacker->getStatusValue(30);
+        case BtlDamageData::KIND_ITEM: {
+            std::int32_t p = calcValue(attacker, "ACT_PASSIVE_CHANGE_ITEM_POWER") + attacker->getStatusValue(30);
+            if (target->isMonster() && calcHolds(attacker, "ACT_PASSIVE_ITEM_POWER_UP_DOWN")) {
+                const std::int32_t which = calcValue(attacker, "ACT_PASSIVE_ITEM_POWER_UP_DOWN", 0);
+                if ((which == 1 && target->isBoss()) || (which == 0 && !target->isBoss()))
+                    p += calcValue(attacker, "ACT_PASSIVE_ITEM_POWER_UP_DOWN", 1);
+            }
+            if (target->getRawParam(btl::PARAM_BREAK) < 1)
+                p += calcItemEffect(calcItemInUse(attacker, request), "ACT_ITEM_DAMAGE_UP_BREAK");
+            return p;
+        }
         case BtlDamageData::KIND_SKILL_INDEX:
             return calcValue(attacker, "ACT_PASSIVE_CORE_DRIVE_POWER_UP");
         default:

@@ -14,6 +14,7 @@
 #include "framework/core/QVSpinLock.h"
 
 class BtlChara;
+class ItemUnit;
 class BtlDamageData;
 class BtlDamageMgr;
 class BtlTurnMgr;
@@ -185,6 +186,8 @@ public:
     std::int32_t calcForcePercent(const BtlDamageEffect& entry) const;
     std::int32_t calcForceSkillBonus(const BtlDamageEffect& entry) const;
     std::int32_t calcForceItemDexRate() const;
+    // The force percent an item's potentials give (0 without an item).
+    std::int32_t calcForceItemPotential(const ItemUnit* item) const;
     void calcEntryAdjust(BtlDamageEffect& entry) const;
     std::int32_t calcFixDamageReduce(const BtlDamageEffect& entry) const;
     float calcEntryForce(BtlDamageEffect& entry, std::int32_t attackPercent, std::int32_t kindPercent);

@@ -2,7 +2,16 @@
 
 #include <cstdio>
 
+#include "game/app/mode/GameModeBattle.h"
 #include "game/app/mode/GameModeManager.h"
+#include "engine/core/Random.h"
+#include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlXml.h"
+#include "game/battle/EventExecBtlChara.h"
+#include "game/data/party/PartyXml.h"
+#include "game/effect/PostEffectManager.h"
+#include "game/item/ItemUnit.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
@@ -311,6 +320,313 @@ float bossAttackBeforeRot(BtlChara* boss, BtlChara* target) {
                               macroWord(speed), kCharaRotMoveWait, kBindRef}),
              false);
     return turn;
+}
+
+// ============================================================ revival, defeat, motions
+
+namespace {
+
+constexpr std::uint32_t kEctCameraAtPosSet = 0x74000007u;
+constexpr std::uint32_t kEctCameraEyePosSet = 0x74000003u;
+constexpr std::uint32_t kEctCharaSeNonStreamPlay = 0x73000076u;
+constexpr std::uint32_t kEctCharaEffAdd = 0x73000045u;
+constexpr std::uint32_t kEctMacroCharaWait = 0x70000003u;
+constexpr std::uint32_t kEctCharaColorMoveSet = 0x73000033u;
+constexpr std::uint32_t kEctCharaColorMoveWait = 0x73000034u;
+constexpr std::uint32_t kEctCharaMotionSetDiv = 0x73000026u;
+constexpr std::uint32_t kEctEventSetPostEffect = 0x7500002Cu;
+constexpr std::uint32_t kEctEventSetPostEffectWithId = 0x75000028u;
+constexpr std::uint32_t kEctCameraQuakeParamSet = 0x74000024u;
+constexpr std::uint32_t kEctCameraQuakeWidthSet = 0x74000029u;
+constexpr std::int32_t kMacroRefTarget = 10001;
+
+// The character's present executor has nothing queued.
+bool macroExecIdle(const BtlChara* chara) {
+    EventExecBtlChara* exec = chara ? chara->getEventExec() : nullptr;
+    return !exec || exec->getQueue().isEmpty();
+}
+
+// A battle game mode runs; its characters are reached through the services
+// the battle installed.
+bool macroBattleRunning() {
+    GameModeManager* modes = GameModeManager::getActive();
+    return modes && modes->findGameMode(kBattleModeType, kAllLayers);
+}
+
+BtlChara* macroRef(std::int32_t ref) { return BtlCharaServices::get().getBCByRefId(ref); }
+
+bool gItemUseFlag = false;
+
+}  // namespace
+
+void autoReviveMacro(BtlChara* chara) {
+    if (!chara) return;
+    if (chara->isParty()) {
+        const std::uint32_t r = kBindRef;
+        addMacro(bindWords(chara, {kCameraTypeSet, 1,
+                                   kEctCameraAtPosSet, 5, r, 2, 0, 0, 0,
+                                   kEctCameraEyePosSet, 5, r, 2, 200, 200, 200,
+                                   kEctCharaSeNonStreamPlay, r, 11, 0, 30, 4000, 1000,
+                                   kEctCharaSeNonStreamPlay, r, 6, 0, 50, 6400, 0,
+                                   kEctCharaSeNonStreamPlay, r, 5, 0, 40, 5400, 2500,
+                                   kEctCharaEffAdd, r, 0, 0, 1176, 1, 10001, 1, 0, 0, 0, 80, 0, 0, 0, 0, 70, 100,
+                                   70, 0, 0, 0, 0, 1, macroWord(-1), macroWord(-1)}),
+                 false);
+    }
+    reviveMotionMacro(chara);
+    addMacro(bindWords(chara, {kCharaTimeWait, kBindRef, 100, kEctMacroCharaWait, kBindRef}), false);
+}
+
+void reviveMotionMacro(BtlChara* chara) {
+    if (!chara || !chara->isParty() || !macroExecIdle(chara)) return;
+    const std::uint32_t r = kBindRef;
+    execAtOnce(bindWords(chara, {kMotionLoopClear, r, kMotionLoopType, r, 1, kMotionLoopAdd, r, 1032, macroWord(-1), 0,
+                                 kMotionLoopAdd, r, macroWord(chara->getIdleMotion()), macroWord(-1), 1800}),
+               true);
+}
+
+void deadMacro(BtlChara* chara) {
+    if (!chara || !macroExecIdle(chara)) return;
+    const std::uint32_t r = kBindRef;
+    if (chara->isParty()) {
+        execAtOnce(bindWords(chara, {kMotionLoopClear, r, kMotionLoopType, r, 1, kMotionLoopAdd, r, 1030,
+                                     macroWord(-1), 0, kMotionLoopAdd, r, 1031, macroWord(-1), 0}),
+                   true);
+        return;
+    }
+    idleMotionMacro(chara);
+    execAtOnce(bindWords(chara, {kEctCharaColorMoveSet, r, 200, 60, 60, 60, 30, 3, kEctCharaColorMoveWait, r,
+                                 kEctCharaColorMoveSet, r, 200, 60, 60, 0, 30, 1, kCharaSetDisp, r, 0}),
+               true);
+}
+
+void motionResetMacro(BtlChara* chara) {
+    if (!chara || !macroExecIdle(chara) || !chara->isMatchStateMask(btl::MASK_ALIVE)) return;
+    const std::uint32_t r = kBindRef;
+    execAtOnce(bindWords(chara, {kCharaMotionSet, r, macroWord(chara->getIdleMotion()), macroWord(-1), 1800,
+                                 macroWord(-1), kEctCharaMotionSetDiv, r, macroWord(-1), macroWord(-1), 1,
+                                 kCharaMotionSetSpeed, r, 100}),
+               true);
+    if (Chara* model = chara->getChara()) model->reserveMotion(1.0f);
+}
+
+void breakCameraMacro() { execAtOnce({kCameraMoveKill}, true); }
+
+void quakeMacro() {
+    addMacro({kEctEventSetPostEffect, macroWord(-1), macroWord(-1), 150, 1, 0, macroWord(-10), 0, 30,
+              kCameraTypeSet, 7,
+              kEctCameraQuakeParamSet, 20, 6, 2200, 150, 60, 0, 1,
+              kEctCameraQuakeParamSet, 21, 7, 2200, 150, 60, 0, 1,
+              kEctCameraQuakeWidthSet, 20, 0, 150, 0,
+              kEctCameraQuakeWidthSet, 21, 0, 150, 0},
+             false);
+}
+
+void controlChangeMacro() {
+    GameModeManager* modes = GameModeManager::getActive();
+    if (!modes) return;
+    if (PostEffectManager* post = modes->getPostEffectManager()) post->removePostEffect(kControlChangePostEffectId);
+    execAtOnce({kEctEventSetPostEffectWithId, macroWord(-1), macroWord(-1), 1000, 100, 8, 0, 0, 8, 10, 90, 10, 90,
+                70, 13, 128, 128, 128, 128, 128, 232, 214, 128, 0, 20, 11, 128, 232, 214, 128, 128, 128, 128, 128, 70,
+                150},
+               true);
+}
+
+void addPostEffect(std::int32_t type, std::int32_t a, std::int32_t value, std::int32_t b) {
+    GameModeManager* modes = GameModeManager::getActive();
+    PostEffectManager* post = modes ? modes->getPostEffectManager() : nullptr;
+    if (post) post->addPostEffect(type, a, value, -1, b, 0, 0);
+}
+
+// ============================================================ items
+
+void setItemUseFlag(bool on) { gItemUseFlag = on; }
+bool getItemUseFlag() { return gItemUseFlag; }
+
+void itemUseMacro(std::int32_t kind, BtlChara* chara, BtlChara* performer) {
+    if (!chara || kind < 0 || kind >= ITEM_MACRO_COUNT) return;
+    const std::int32_t party = chara->getCharaIndex();
+    if (!chara->isParty() || party < 0 || party >= 10) return;
+    const BtlXml* tables = BtlXml::peekInstance();
+    const std::int32_t entry = tables ? tables->getPartyItemUseMacro(party, kind) : -1;
+    if (entry == -1) return;
+    commonSkill(entry, performer, false, false);
+}
+
+namespace {
+
+// The battle, its present actor (a party member) and target, and the
+// item's row; null (with the operation's assertion where it says so) when
+// one is missing.
+const BtlItemMacroData* itemMacroRow(const ItemUnit* item, const char* operation, BtlChara** actor) {
+    *actor = nullptr;
+    if (!item || !macroBattleRunning()) return nullptr;
+    BtlChara* present = macroRef(kRefActorWord);
+    if (!present || !macroRef(kMacroRefTarget)) return nullptr;
+    if (!present->isParty()) {
+        gamediag::assertion("BtlExecMacro", 0, operation);
+        return nullptr;
+    }
+    *actor = present;
+    const BtlXml* tables = BtlXml::peekInstance();
+    const BtlItemMacroData* row = tables ? tables->getItemMacroData(item->getItemTag()) : nullptr;
+    if (!row) gamediag::assertion("BtlExecMacro", 0, operation);
+    return row;
+}
+
+void itemEndList() { addMacro({kCmdItemEnd, kRefActorWord}, false); }
+
+void playMarker(bool wait) {
+    startFile(choose(kMarkerFile, true), false);
+    if (wait) waitEvents();
+}
+
+}  // namespace
+
+void itemUseMacroDirect(const ItemUnit* item, bool itemRush) {
+    BtlChara* actor = nullptr;
+    const BtlItemMacroData* row = itemMacroRow(item, "BtlExecMacro::itemUseMacroDirect", &actor);
+    if (!row) return;
+    BtlChara* performer = nullptr;
+    if (row->chara != -1) performer = actor->spawnChild(row->chara, false, kItemPerformerSlot, false);
+    std::int32_t kind = row->startMacro;
+    if (itemRush) {
+        std::int32_t draw = randMod(3);
+        if (draw < 0 || draw > 2) {
+            gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::itemUseMacroDirect");
+            draw = 0;
+        }
+        kind = row->itemRushStart[draw];
+    }
+    if (kind == -1)
+        execFile(kMarkerFile, false, true);
+    else
+        itemUseMacro(kind, actor, performer);
+    itemEndList();
+    waitEvents();
+}
+
+void itemUseReturnMacroDirect(const ItemUnit* item, bool wait) {
+    if (!item || item->getItemTag() < 0) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::itemUseReturnMacroDirect");
+        return;
+    }
+    BtlChara* actor = nullptr;
+    const BtlItemMacroData* row = itemMacroRow(item, "BtlExecMacro::itemUseReturnMacroDirect", &actor);
+    if (row) {
+        if (row->finishMacro == -1)
+            execFile(kMarkerFile, false, true);
+        else
+            itemUseMacro(row->finishMacro, actor, nullptr);
+    }
+    if (wait) waitEvents();
+}
+
+void itemEffectMacroDirect(const ItemUnit* item, std::int32_t ignored, const char* path, bool wait, bool itemRush) {
+    (void)ignored;
+    if (!item || !macroBattleRunning()) return;
+    BtlChara* actor = macroRef(kRefActorWord);
+    if (!actor || !macroRef(kMacroRefTarget)) return;
+    if (!actor->isParty()) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::itemEffectMacroDirect");
+        return;
+    }
+    if (actor->getPendingMacro() >= 0) skill(0, actor->getCharaIndex(), actor->getPendingMacro(), 0, nullptr, true);
+    const BtlXml* tables = BtlXml::peekInstance();
+    const BtlItemMacroData* row = tables ? tables->getItemMacroData(item->getItemTag()) : nullptr;
+    if (!row) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::itemEffectMacroDirect");
+        return;
+    }
+    if (itemRush) {
+        std::int32_t cameraKind = getItemEffCameraKind(item);
+        if (cameraKind == -1) cameraKind = row->itemRushCamera;
+        const std::int32_t camera = getItemRushCameraMacro(cameraKind);
+        if (camera >= TAG_COUNT || camera < -1 || camera == -1)
+            gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::itemEffectMacroDirect");
+        else
+            commonSkill(camera, nullptr, true, false);
+    }
+    if (path && *path) {
+        startFile(choose(path, false), false);
+    } else {
+        std::int32_t macro = getItemEffMacro(item, itemRush);
+        if (macro == -1) macro = itemRush ? row->itemRushEffCommonMacro : row->effCommonMacro;
+        playMacroOrMarker(macro, item->getItemTag(), nullptr);
+    }
+    itemEndList();
+    if (wait) waitEvents();
+    actor->setPendingMacro(-1);
+    setItemUseFlag(false);
+}
+
+void playMacroOrMarker(std::int32_t index, std::int32_t itemIndex, BtlChara* performer) {
+    (void)itemIndex;
+    if (index != -1)
+        commonSkill(index, performer, false, false);
+    else
+        playMarker(true);
+}
+
+namespace {
+
+const BtlItemMacroChangeData::Entry* itemOverride(const ItemUnit* item) {
+    const BtlXml* tables = BtlXml::peekInstance();
+    if (!item || !tables || item->getItemTag() < 0) return nullptr;
+    const std::int32_t n =
+        tables->findItemMacroChange(item->getItemTag(), [item](std::int32_t eff) { return item->hasEff(eff, false); });
+    return n < 0 ? nullptr : &tables->getItemMacroChangeData(item->getItemTag())->entry[n];
+}
+
+}  // namespace
+
+std::int32_t getItemEffMacro(const ItemUnit* item, bool itemRush) {
+    const BtlItemMacroChangeData::Entry* e = itemOverride(item);
+    return e ? (itemRush ? e->macroItemRush : e->macroNormal) : -1;
+}
+
+std::int32_t getItemEffCameraKind(const ItemUnit* item) {
+    const BtlItemMacroChangeData::Entry* e = itemOverride(item);
+    return e ? e->itemRushCamera : -1;
+}
+
+std::int32_t getItemRushCameraMacro(std::int32_t kind) {
+    const BtlXml* tables = BtlXml::peekInstance();
+    return tables ? tables->pickItemRushCameraMacro(kind, [](std::int32_t n) { return randMod(n); }) : -1;
+}
+
+void itemRushSelectMacro(BtlChara* chara, std::int32_t ignored, bool enter) {
+    (void)ignored;
+    if (!chara || !chara->isParty() || chara->getCharaIndex() < 0 || chara->getCharaIndex() >= 10) return;
+    const BtlXml* tables = BtlXml::peekInstance();
+    const std::int32_t entry =
+        tables ? tables->getPartyItemUseMacro(chara->getCharaIndex(), enter ? ITEM_MACRO_RUSH_SELECT_IN
+                                                                            : ITEM_MACRO_RUSH_SELECT_OUT)
+               : -1;
+    if (entry < 0 || entry >= TAG_COUNT) return;
+    if (Chara* model = chara->getChara()) model->clearMotionQueue();
+    commonSkill(entry, chara, false, true);
+}
+
+bool programSkill(std::int32_t btlId, std::int32_t skillPosition, std::int32_t ignored, const char* path) {
+    (void)ignored;
+    BtlChara* chara = macroBattleRunning() ? BtlCharaServices::get().getBC(btlId) : nullptr;
+    if (!chara) return false;
+    const std::int32_t skillTag = chara->getSkill(skillPosition);
+    bool extra = false;
+    for (std::int32_t party = 0; party < 10 && !extra; ++party) {
+        const PartyExtraSkillData* row = PartyDataManager::getExtraSkillData(party);
+        extra = row && row->extraSkill != -1 && row->extraSkill == skillTag;
+    }
+    if (!extra) return false;
+    BtlCharaMgr* mgr = chara->getBattle() ? chara->getBattle()->getCharaMgr() : nullptr;
+    BtlChara* slot3 = mgr ? mgr->getPartyAtPosition(3) : nullptr;
+    if (!slot3) gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::programSkill");
+    BtlCharaServices::get().setRefChara(10002, slot3);
+    if (slot3) slot3->setDisp(false);
+    chara->setDisp(true);
+    skill(chara->getBtlCharaType(), chara->getCharaIndex(), skillPosition, chara->getMonsterIndex(), path, true);
+    return true;
 }
 
 }  // namespace BtlExecMacro

@@ -11,6 +11,7 @@
 #include <vector>
 
 class BtlChara;
+class ItemUnit;
 
 namespace BtlExecMacro {
 
@@ -100,6 +101,50 @@ void resultInMacro();
 // Turns a boss towards its target before its attack; the turn the shorter
 // way round (radians) is given back.
 float bossAttackBeforeRot(BtlChara* boss, BtlChara* target);
+
+// ---- revival, defeat and motions
+void autoReviveMacro(BtlChara* chara);
+void reviveMotionMacro(BtlChara* chara);
+void deadMacro(BtlChara* chara);
+void motionResetMacro(BtlChara* chara);
+// ---- camera and screen
+void breakCameraMacro();
+void quakeMacro();
+void controlChangeMacro();
+// Adds a post effect to the active manager's chain (type, a, value, -1, b, 0, 0).
+void addPostEffect(std::int32_t type, std::int32_t a, std::int32_t value, std::int32_t b);
+
+// ---- items
+// The post-effect id the control change replaces.
+constexpr std::int32_t kControlChangePostEffectId = 100;
+// The character command that closes an item performance on the present actor.
+constexpr std::uint32_t kCmdItemEnd = 0x730000c0u;
+// The child slot an item's performer is spawned in.
+constexpr std::int32_t kItemPerformerSlot = 21;
+enum ItemMacroKind : std::int32_t {
+    ITEM_MACRO_USE = 0,
+    ITEM_MACRO_FINISH = 1,
+    ITEM_MACRO_RUSH_FIRST = 2,
+    ITEM_MACRO_USE_CORE_DRIVE = 5,
+    ITEM_MACRO_RUSH_SELECT_IN = 6,
+    ITEM_MACRO_RUSH_SELECT_OUT = 7,
+    ITEM_MACRO_COUNT = 8,
+};
+// The battle-wide item-use flag.
+void setItemUseFlag(bool on);
+bool getItemUseFlag();
+void itemUseMacro(std::int32_t kind, BtlChara* chara, BtlChara* performer);
+void itemUseMacroDirect(const ItemUnit* item, bool itemRush);
+void itemUseReturnMacroDirect(const ItemUnit* item, bool wait);
+void itemEffectMacroDirect(const ItemUnit* item, std::int32_t ignored, const char* path, bool wait, bool itemRush);
+void playMacroOrMarker(std::int32_t index, std::int32_t itemIndex, BtlChara* performer);
+std::int32_t getItemEffMacro(const ItemUnit* item, bool itemRush);
+std::int32_t getItemEffCameraKind(const ItemUnit* item);
+std::int32_t getItemRushCameraMacro(std::int32_t kind);
+void itemRushSelectMacro(BtlChara* chara, std::int32_t ignored, bool enter);
+// A party member's extra skill played under program control; false when
+// nothing was started.
+bool programSkill(std::int32_t btlId, std::int32_t skillPosition, std::int32_t ignored, const char* path);
 
 // The path a command list binds the character with (first word and last).
 std::vector<std::uint32_t> bindWords(const BtlChara* chara, const std::vector<std::uint32_t>& body);

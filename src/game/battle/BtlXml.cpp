@@ -354,9 +354,9 @@ bool BtlXml::loadItemMacro() {
         d.chara = convertTagName::convertChara(r.chara.c_str());
         d.startMacro = convertTagName::convertItemMacro(r.startMacro.c_str());
         d.finishMacro = convertTagName::convertItemMacro(r.finishMacro.c_str());
-        d.effCommonMacro = convertTagName::convertSkill(r.effCommonMacro.c_str());
+        d.effCommonMacro = convertTagName::convertSkillCommon(r.effCommonMacro.c_str());
         for (int n = 0; n < 3; ++n) d.itemRushStart[n] = convertTagName::convertItemMacro(r.itemRushStart[n].c_str());
-        d.itemRushEffCommonMacro = convertTagName::convertSkill(r.itemRushEffCommonMacro.c_str());
+        d.itemRushEffCommonMacro = convertTagName::convertSkillCommon(r.itemRushEffCommonMacro.c_str());
         d.itemRushCamera = convertTagName::convertItemRushCameraMacroKind(r.itemRushCamera.c_str());
         itemMacros_.emplace(convertTagName::convertItem(r.item.c_str()), d);
     }
@@ -381,8 +381,8 @@ bool BtlXml::loadItemMacroChange() {
         BtlItemMacroChangeData d;
         for (int n = 0; n < 3; ++n) {
             d.entry[n].itemEff = convertTagName::convertItemEff(r.entry[n][0].c_str());
-            d.entry[n].macroNormal = convertTagName::convertSkill(r.entry[n][1].c_str());
-            d.entry[n].macroItemRush = convertTagName::convertSkill(r.entry[n][2].c_str());
+            d.entry[n].macroNormal = convertTagName::convertSkillCommon(r.entry[n][1].c_str());
+            d.entry[n].macroItemRush = convertTagName::convertSkillCommon(r.entry[n][2].c_str());
             d.entry[n].itemRushCamera = convertTagName::convertItemRushCameraMacroKind(r.entry[n][3].c_str());
         }
         itemMacroChanges_.emplace(convertTagName::convertItem(r.item.c_str()), d);
@@ -404,7 +404,7 @@ bool BtlXml::loadPartyItemUseMacro() {
     for (const R& r : rows) {
         BtlPartyItemUseMacroData d;
         for (int n = 0; n < BtlPartyItemUseMacroData::kEntryCount; ++n)
-            d.macro[n] = convertTagName::convertSkill(r.macro[n].c_str());
+            d.macro[n] = convertTagName::convertSkillCommon(r.macro[n].c_str());
         partyItemUseMacros_.emplace(convertTagName::convertParty(r.party.c_str()), d);
     }
     return true;
@@ -466,7 +466,7 @@ bool BtlXml::loadItemRushCameraMacro() {
     itemRushCameras_.reserve(rows.size());
     for (const R& r : rows) {
         BtlItemRushCameraMacroData d;
-        for (int n = 0; n < 3; ++n) d.cameraMacro[n] = convertTagName::convertSkill(r.cameraMacro[n].c_str());
+        for (int n = 0; n < 3; ++n) d.cameraMacro[n] = convertTagName::convertSkillCommon(r.cameraMacro[n].c_str());
         itemRushCameras_.push_back(d);
     }
     checkRowCount(itemRushCameras_.size(), kItemRushCameraRowCount, "BtlXml::loadItemRushCameraMacro");

@@ -14,3 +14,9 @@ void PostEffectManager::finishChain() {
     }
     drawn_ = false;
 }
+
+int PostEffectManager::removePostEffect(int32_t id) {
+    const auto before = entries_.size();
+    std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    return int(before - entries_.size());
+}

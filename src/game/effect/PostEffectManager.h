@@ -4,6 +4,7 @@
 // chain after them; a mode may run the chain earlier in the frame so that
 // what it draws afterwards is not affected.
 #include <cstdint>
+#include <vector>
 
 namespace vexa {
 class CTexture;
@@ -35,6 +36,24 @@ public:
     bool eventMacroExecSet(const uint32_t* command) { return false; }
     bool eventMacroExecWait(const uint32_t* command, bool* finished) { return false; }
 
+    // Screen effects added by the game (type, two values, an id, a further
+    // value and two words); an id of -1 is no id.
+    struct Entry {
+        int32_t type = 0;
+        int32_t a = 0;
+        int32_t value = 0;
+        int32_t id = -1;
+        int32_t b = 0;
+        int32_t c = 0;
+        int32_t d = 0;
+    };
+    void addPostEffect(int32_t type, int32_t a, int32_t value, int32_t id, int32_t b, int32_t c, int32_t d) {
+        entries_.push_back({type, a, value, id, b, c, d});
+    }
+    // Removes every effect with the id; the number removed.
+    int removePostEffect(int32_t id);
+    const std::vector<Entry>& getPostEffects() const { return entries_; }
+
     float lastUpdateDt() const { return lastUpdateDt_; }
     int chainDraws() const { return chainDraws_; }
     int resolves() const { return resolves_; }
@@ -49,4 +68,5 @@ private:
     int chainDraws_ = 0;
     int resolves_ = 0;
     int redirects_ = 0;
+    std::vector<Entry> entries_;
 };

@@ -36,3 +36,20 @@ std::int32_t AchievementManager::getNoticeCount(Notice notice) const {
 void AchievementManager::clearNoticeCounts() {
     for (std::int32_t& n : m_noticeCount) n = 0;
 }
+
+void AchievementManager::reportSkillUsed(std::uint32_t skill, std::uint32_t sub, bool party) {
+    m_lastSkill = {skill, sub, party};
+    ++m_skillReports;
+}
+
+void AchievementManager::reportPartyDamaged(const std::int32_t frontParty[4]) {
+    for (int i = 0; i < 4; ++i) m_lastFront[i] = frontParty ? frontParty[i] : -1;
+    ++m_damageReports;
+}
+
+void AchievementManager::clearBattleReports() {
+    m_lastSkill = {};
+    m_skillReports = 0;
+    for (std::int32_t& f : m_lastFront) f = -1;
+    m_damageReports = 0;
+}

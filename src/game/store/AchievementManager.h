@@ -40,8 +40,30 @@ public:
     std::int32_t getNoticeCount(Notice notice) const;
     void clearNoticeCounts();
 
+    // The battle's reports: a skill used (its index, a second word the
+    // battle passes as 0xFFFFFFFF, whether a party member used it) and damage
+    // a party member took, with the party indices of the four front places
+    // (-1 for an empty place). The last report of each kind is kept with a
+    // count.
+    struct SkillReport {
+        std::uint32_t skill = 0xFFFFFFFFu;
+        std::uint32_t sub = 0xFFFFFFFFu;
+        bool party = false;
+    };
+    void reportSkillUsed(std::uint32_t skill, std::uint32_t sub, bool party);
+    void reportPartyDamaged(const std::int32_t frontParty[4]);
+    const SkillReport& getLastSkillReport() const { return m_lastSkill; }
+    std::int32_t getSkillReportCount() const { return m_skillReports; }
+    const std::int32_t* getLastDamagedFront() const { return m_lastFront; }
+    std::int32_t getDamageReportCount() const { return m_damageReports; }
+    void clearBattleReports();
+
 private:
     AchievementManager();
     std::vector<Achievement> m_items;
     std::int32_t m_noticeCount[static_cast<int>(Notice::kCount)] = {};
+    SkillReport m_lastSkill;
+    std::int32_t m_skillReports = 0;
+    std::int32_t m_lastFront[4] = {-1, -1, -1, -1};
+    std::int32_t m_damageReports = 0;
 };

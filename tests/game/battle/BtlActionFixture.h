@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ public:
         return nextHandle++;
     }
     void stopEffect(std::uint32_t handle) override { stopped.push_back(handle); }
+    bool isEffectAlive(std::uint32_t handle) override { return alive.count(handle) != 0; }
     bool getTimeStopActionPos(std::int32_t side, std::int32_t index, std::int32_t count, float pos[3],
                               float rot[3]) override {
         stands.push_back({side, index, count});
@@ -199,6 +201,7 @@ public:
     std::vector<std::uint32_t> stopped;
     std::uint32_t nextHandle = 100;
     std::map<const BtlChara*, std::int32_t> areas;
+    std::set<std::uint32_t> alive;
     struct Stand {
         std::int32_t side, index, count;
         bool operator==(const Stand& o) const { return side == o.side && index == o.index && count == o.count; }

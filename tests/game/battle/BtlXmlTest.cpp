@@ -44,21 +44,21 @@ protected:
     // fixed row counts.
     void putItemTables() {
         put(BtlXml::kItemMacro,
-            {btlwriter::itemMacro("ITEM_MAT_LIQUID_001", "SKILL_GEN_001", "ITEM_RUSH_CAMERA_MACRO_KIND_PARTY_ALL"),
-             btlwriter::itemMacro("ITEM_MAT_LIQUID_001", "SKILL_GEN_009", ""),
-             btlwriter::itemMacro("ITEM_GEN_0908", "SKILL_GEN_002", "")});
+            {btlwriter::itemMacro("ITEM_MAT_LIQUID_001", "SKILL_COMMON_GEN_001", "ITEM_RUSH_CAMERA_MACRO_KIND_PARTY_ALL"),
+             btlwriter::itemMacro("ITEM_MAT_LIQUID_001", "SKILL_COMMON_GEN_009", ""),
+             btlwriter::itemMacro("ITEM_GEN_0908", "SKILL_COMMON_GEN_002", "")});
         put(BtlXml::kItemMacroChange,
-            {btlwriter::itemMacroChange("ITEM_MAT_LIQUID_001", {{0, "ITEM_EFF_GEN_0005", "SKILL_GEN_005"},
-                                                                {1, "ITEM_EFF_DAMAGE_UNI_1", "SKILL_GEN_006"},
-                                                                {2, "", "SKILL_GEN_007"}}),
-             btlwriter::itemMacroChange("ITEM_GEN_0908", {{0, "ITEM_EFF_DAMAGE_UNI_1", "SKILL_GEN_008"}})});
+            {btlwriter::itemMacroChange("ITEM_MAT_LIQUID_001", {{0, "ITEM_EFF_GEN_0005", "SKILL_COMMON_GEN_005"},
+                                                                {1, "ITEM_EFF_DAMAGE_UNI_1", "SKILL_COMMON_GEN_006"},
+                                                                {2, "", "SKILL_COMMON_GEN_007"}}),
+             btlwriter::itemMacroChange("ITEM_GEN_0908", {{0, "ITEM_EFF_DAMAGE_UNI_1", "SKILL_COMMON_GEN_008"}})});
         put(BtlXml::kPartyItemUseMacro,
-            {btlwriter::partyMacro("PARTY_KNIGHT", {{0, "SKILL_GEN_010"}, {7, "SKILL_GEN_011"}}),
-             btlwriter::partyMacro("PARTY_KNIGHT", {{0, "SKILL_GEN_012"}}),
-             btlwriter::partyMacro("PARTY_NOT_A_TAG", {{0, "SKILL_GEN_013"}})});
+            {btlwriter::partyMacro("PARTY_KNIGHT", {{0, "SKILL_COMMON_GEN_010"}, {7, "SKILL_COMMON_GEN_011"}}),
+             btlwriter::partyMacro("PARTY_KNIGHT", {{0, "SKILL_COMMON_GEN_012"}}),
+             btlwriter::partyMacro("PARTY_NOT_A_TAG", {{0, "SKILL_COMMON_GEN_013"}})});
         put(BtlXml::kItemRushCameraMacro,
-            {btlwriter::rushCamera({"SKILL_GEN_020", "SKILL_GEN_021", "SKILL_GEN_022"}),
-             btlwriter::rushCamera({"", "SKILL_GEN_023", "NOT_A_SKILL"}),
+            {btlwriter::rushCamera({"SKILL_COMMON_GEN_020", "SKILL_COMMON_GEN_021", "SKILL_COMMON_GEN_022"}),
+             btlwriter::rushCamera({"", "SKILL_COMMON_GEN_023", "NOT_A_SKILL"}),
              // Index 446: a skill tag, but beyond the performances.
              btlwriter::rushCamera({"SKILL_ADD_DEBUFF_CURSE_SP"}), btlwriter::rushCamera({})});
         std::vector<btlwriter::Row> tutorials(BtlXml::kTutorialRowCount, btlwriter::Row{});
@@ -195,7 +195,7 @@ TEST_F(BtlXmlTest, ItemPerformanceAndTutorialTablesFollowTheirKeyAndPageRules) {
 
 TEST_F(BtlXmlTest, FixedCountTablesReportOtherCountsAndKeepTheirRows) {
     putAll();
-    put(BtlXml::kItemRushCameraMacro, {btlwriter::rushCamera({"SKILL_GEN_020"})});
+    put(BtlXml::kItemRushCameraMacro, {btlwriter::rushCamera({"SKILL_COMMON_GEN_020"})});
     put(BtlXml::kTutorial, {btlwriter::tutorial({"STR_UI_0000"}, "")});
     put(BtlXml::kTutorialFocus, {});
     BtlXml* x = BtlXml::getInstance();

@@ -1,0 +1,167 @@
+// The damage calculator's item potentials (force, fixed addition, low-end
+// raise, ailment strength) and the defence records of pinched party members
+// and level-gated guards.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "BtlTestChara.h"
+#include "engine/core/Random.h"
+#include "game/battle/BtlDamageData.h"
+#include "game/battle/BtlDamageMgr.h"
+#include "game/battle/BtlScoreData.h"
+#include "game/battle/BtlStatusEffect.h"
+#include "game/battle/BtlTacticsMgr.h"
+#include "game/item/ItemTestFixture.h"
+#include "game/item/ItemUnit.h"
+
+namespace {
+
+constexpr int kPotentialBomb = 1;
+constexpr int kPowerPotential = 4, kLowPotential = 5;
+
+std::int32_t potentialKind(const char* name) { return btl::actKind(name); }
+
+BtlDamageEffect damageEntry(const char* name, std::int32_t lo, std::int32_t hi) {
+    BtlDamageEffect e;
+    e.kind = potentialKind(name);
+    e.paramMin0 = lo;
+    e.paramMax0 = hi;
+    return e;
+}
+
+class ItemLinks : public BtlDamageLinks {
+public:
+    bool hasItemInUse(BtlChara*) override { return true; }
+};
+
+// Characters found by their party index.
+class IndexServices : public RecordingServices {
+public:
+    BtlChara* findByCharaIndex(std::int32_t index) override {
+        const auto it = byIndex.find(index);
+        return it == byIndex.end() ? nullptr : it->second;
+    }
+    std::map<std::int32_t, BtlChara*> byIndex;
+};
+
+class DamagePotentialTest : public itemtest::ItemTest {
+protected:
+    void SetUp() override {
+        ItemTest::SetUp();
+        BtlStatus::clearTable();
+        randSeed(5489);
+        tables.table[ItemXml::kSlotItemData][kPotentialBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"lv", "5"}};
+        // Power +30 and a fixed addition of 40; a low-end raise of 150 and
+        // ailments +5.
+        tables.table[ItemXml::kSlotPotential][kPowerPotential] = {
+            {"grade", "10"}, {"subTag_0", "ITEM_SUB_ITM_CHANGE_POWER"}, {"min_0", "30"}, {"max_0", "30"},
+            {"subTag_1", "ITEM_SUB_GEN_29"}, {"min_1", "40"}, {"max_1", "40"}};
+        tables.table[ItemXml::kSlotPotential][kLowPotential] = {
+            {"grade", "10"}, {"subTag_0", "ITEM_SUB_GEN_04"}, {"min_0", "150"}, {"max_0", "150"},
+            {"subTag_1", "ITEM_SUB_GEN_05"}, {"min_1", "5"}, {"max_1", "5"}};
+        ASSERT_TRUE(load());
+        attacker.setPools(500, 500);
+        target.setPools(1000, 1000);
+        for (TestChara* c : {&attacker, &target}) {
+            c->updateAlive();
+            c->setFlag(btl::STATE_ON_FIELD, true);
+            c->setBtlId(std::int32_t(services.registry.size()));
+            services.registry.push_back(c);
+        }
+        mgr.setLinks(&links);
+        mgr.setTacticsMgr(&tactics);
+        mgr.setScore(&score);
+    }
+    void TearDown() override {
+        BtlStatus::clearTable();
+        ItemTest::TearDown();
+    }
+    BtlDamageData& itemRequest(std::vector<BtlDamageEffect> effects) {
+        attacker.setActionRecord(BtlDamageData::KIND_ITEM, -1, target.getBtlId(), -1, 2, 1);
+        BtlDamageData& r = attacker.getDamageData();
+        r.effects = std::move(effects);
+        r.setHitValues(0, 1.0f);
+        return r;
+    }
+    void useItemWithPotential(int potential) {
+        ItemUnit item(kPotentialBomb);
+        item.setPotentialDirect(0, potential, 1);
+        attacker.getUseItem() = item;
+    }
+
+    IndexServices services;
+    TestChara attacker{0};
+    TestChara target{1};
+    ItemLinks links;
+    BtlTacticsMgr tactics{nullptr};
+    BtlScoreData score;
+    BtlDamageMgr mgr{nullptr};
+};
+
+TEST_F(DamagePotentialTest, ItemPotentialsRaiseThePowerAndAddAFixedAmountThatShrinksOnLaterHits) {
+    useItemWithPotential(kPowerPotential);
+    BtlDamageData& r = itemRequest({damageEntry("ACT_DAMAGE_HP", 100, 100), damageEntry("ACT_PLUS_ATK", 10, 10)});
+    BtlDamageCalculator& calc = mgr.calculator();
+    calc.prepareHit(&attacker, &target, &r, 1.0f);
+    // 100 x 130 / 100 + 40 on the first hit.
+    EXPECT_EQ(r.effects[0].finalMin0, 170);
+    EXPECT_EQ(r.effects[0].finalMax0, 170);
+    // Kinds without the potential flags keep their range.
+    EXPECT_EQ(r.effects[1].finalMax0, 10);
+    // The next hit adds 40 x 40 / 170.
+    calc.prepareHit(&attacker, &target, &r, 1.0f);
+    EXPECT_EQ(r.effects[0].finalMax0, 130 + 9);
+
+    // A skill request ignores the item.
+    attacker.setActionRecord(BtlDamageData::KIND_SKILL, 0, target.getBtlId(), -1, 1, 1);
+    BtlDamageData& skill = attacker.getDamageData();
+    skill.effects = {damageEntry("ACT_DAMAGE_HP", 100, 100)};
+    calc.prepareHit(&attacker, &target, &skill, 1.0f);
+    EXPECT_EQ(skill.effects[0].finalMax0, 100);
+}
+
+TEST_F(DamagePotentialTest, LowEndRaiseIsCappedAndAilmentsGainOncePerHit) {
+    useItemWithPotential(kLowPotential);
+    BtlDamageData& r = itemRequest({damageEntry("ACT_DAMAGE_HP", 100, 100), damageEntry("ACT_BAD_SLEEP", 10, 20)});
+    BtlDamageCalculator& calc = mgr.calculator();
+    calc.prepareHit(&attacker, &target, &r, 1.0f);
+    EXPECT_EQ(r.effects[0].lowRaise, 100);
+    EXPECT_EQ(r.effects[0].finalMin0, 100);
+    EXPECT_EQ(r.effects[1].finalMin0, 15);
+    EXPECT_EQ(r.effects[1].finalMax0, 25);
+    // Again for the next hit: the base stays, so the gain does not grow.
+    calc.prepareHit(&attacker, &target, &r, 1.0f);
+    EXPECT_EQ(r.effects[1].paramMin0, 10);
+    EXPECT_EQ(r.effects[1].finalMax0, 25);
+}
+
+TEST_F(DamagePotentialTest, PinchedPartyMembersAndLevelGatedGuardsLowerTheDefencePercent) {
+    BtlDamageData& r = itemRequest({damageEntry("ACT_DAMAGE_HP", 100, 100)});
+    BtlDamageCalculator& calc = mgr.calculator();
+    calc.setData(&attacker, &target, &r, 1.0f);
+    const std::int32_t base = calc.calcDefencePercent();
+
+    TestChara pinched{0};
+    pinched.setPools(10, 100);
+    TestChara healthy{0};
+    healthy.setPools(100, 100);
+    services.byIndex = {{3, &pinched}, {5, &healthy}};
+    const std::int32_t party = potentialKind("ACT_PASSIVE_PINCH_HITTER_PARTY");
+    target.giveEffect(party, 3, 20);
+    target.giveEffect(party, 5, 7);
+    target.giveEffect(party, 9, 11);  // nobody with index 9
+    EXPECT_EQ(calc.calcDefencePercent(), base - 20);
+
+    // Guards whose level gap (attacker above the target) is reached.
+    target.effects.clear();
+    const std::int32_t guard = potentialKind("ACT_PASSIVE_INNER_FIRE_GUARD");
+    target.giveEffect(guard, 15, 5);
+    target.giveEffect(guard, 40, 20);
+    attacker.setRawParam(btl::PARAM_LEVEL, 20);
+    EXPECT_EQ(calc.calcDefencePercent(), base - 15);
+    attacker.setRawParam(btl::PARAM_LEVEL, 30);
+    EXPECT_EQ(calc.calcDefencePercent(), base - 55);
+}
+
+}  // namespace
