@@ -254,3 +254,11 @@ void BtlCharaParty::onPartyTurn() {
     if (changed && param[btl::PARAM_BREAK] >= 1 && hasEffect(kBreakRefillEffect))
         addBreakGauge(getEffectValue(kBreakRefillEffect, 0));
 }
+
+std::int32_t BtlCharaParty::getSpSkillTag() const {
+    return hasSavedPartySlot() ? PartyDataManager::getSpSkillTag(getSavedPartySlot()) : -1;
+}
+
+std::int32_t BtlCharaParty::getTacticsMaxSkill() const {
+    return hasSavedPartySlot() ? PartyDataManager::getTacticsMaxSkillTag(getSavedPartySlot()) : -1;
+}

@@ -35,6 +35,14 @@ public:
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
     void setCoreDriveUsed() override { coreDriveUsed_ = 1; }
+    // The member's party slot (the slot of its saved record); -1 without
+    // a member.
+    std::int32_t getSavedPartySlot() const override { return member_ ? partyIndex_ : -1; }
+    bool hasSavedPartySlot() const override { return std::uint32_t(getSavedPartySlot()) < 10u; }
+    // The core drive record of that slot: its skill and the skill used at
+    // the top tactics level; -1 without a member or record.
+    std::int32_t getSpSkillTag() const override;
+    std::int32_t getTacticsMaxSkill() const override;
     // Slots 0..3 only; another value is reported and changes nothing.
     void setUseItemSlot(std::int32_t slot) override;
     std::int32_t getUseItemSlot() const override { return useItemSlot_; }
