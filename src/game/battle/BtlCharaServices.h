@@ -9,6 +9,7 @@
 #include <vector>
 
 class BtlChara;
+class BtlCoreItemMgr;
 
 // The arguments of a camera-quake command in the order read (integers,
 // fixed-point values, flag, vector); missing ones are 0.
@@ -244,4 +245,7 @@ public:
         (void)index;
         return 0;
     }
+    // The battle's core item list (its enabled flag turns core items on);
+    // none by default.
+    virtual BtlCoreItemMgr* getCoreItemMgr() { return nullptr; }
 };
