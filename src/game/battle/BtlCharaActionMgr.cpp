@@ -11,6 +11,7 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionCoreDrive.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlExecMacro.h"
@@ -928,10 +929,17 @@ void BtlCharaActionMgr::enterExecCoreDriveUse() {
         flowAssert("BtlCharaActionMgr::setupExecCoreDriveUse");
         return;
     }
+    auto* action = static_cast<BtlCharaActionCoreDrive*>(createAction(false, nullptr));
+    if (action && isTimeStopPlacement(execCommand)) {
+        flowServices().showDirectionAndMap(false);
+        setPosTimeStopAction(action);
+    }
     endTurnEntry(-1, true, false);
     chara->clearEventQueues();
     setTimeStopCamera();
+    chara->setCoreDriveUsed();
     startWaiting(true);
+    if (action) action->use();
     queueActionEnd();
 }
 
@@ -942,8 +950,17 @@ std::int32_t BtlCharaActionMgr::updateExecCoreDriveUse(float dt) {
 }
 
 void BtlCharaActionMgr::enterExecCoreDriveEff() {
+    if (presentAction && execCommand.target) {
+        presentAction->targetId = execCommand.target->getBtlId();
+        presentAction->targetArea = execCommand.area == btl::kNone ? -1 : std::int32_t(execCommand.area);
+    }
+    if (presentAction && isTimeStopPlacement(execCommand)) {
+        flowServices().showDirectionAndMap(false);
+        setPosTimeStopAction(presentAction);
+    }
     startWaiting(true);
     chara->execNextAction(true);
+    presentAction = nullptr;
     queueActionEnd();
 }
 
