@@ -8,6 +8,7 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionCoreDrive.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamageData.h"
@@ -608,8 +609,9 @@ BtlCharaAction* BtlCharaActionList::createAction(std::int32_t kind, std::int32_t
         case 9:
             return new BtlCharaActionWait(owner_, argument != 0, command, actionId);
         case 4:
+            return new BtlCharaActionCoreDrive(owner_, command, actionId);
         case 6:
-            // Core drives and party changes bring their own actions.
+            // Party changes bring their own action.
             return nullptr;
         default:
             gamediag::assertion("BtlCharaActionList", 135, "BtlCharaActionList::createAction");

@@ -13,6 +13,7 @@
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionChange.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/BtlCharaActionCoreDrive.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlExecMacro.h"
@@ -1032,10 +1033,17 @@ void BtlCharaActionMgr::enterExecCoreDriveUse() {
         flowAssert("BtlCharaActionMgr::setupExecCoreDriveUse");
         return;
     }
+    auto* action = static_cast<BtlCharaActionCoreDrive*>(createAction(false, nullptr));
+    if (action && isTimeStopPlacement(execCommand)) {
+        flowServices().showDirectionAndMap(false);
+        setPosTimeStopAction(action);
+    }
     endTurnEntry(-1, true, false);
     chara->clearEventQueues();
     setTimeStopCamera();
+    chara->setCoreDriveUsed();
     startWaiting(true);
+    if (action) action->use();
     queueActionEnd();
 }
 
@@ -1046,8 +1054,17 @@ std::int32_t BtlCharaActionMgr::updateExecCoreDriveUse(float dt) {
 }
 
 void BtlCharaActionMgr::enterExecCoreDriveEff() {
+    if (presentAction && execCommand.target) {
+        presentAction->targetId = execCommand.target->getBtlId();
+        presentAction->targetArea = execCommand.area == btl::kNone ? -1 : std::int32_t(execCommand.area);
+    }
+    if (presentAction && isTimeStopPlacement(execCommand)) {
+        flowServices().showDirectionAndMap(false);
+        setPosTimeStopAction(presentAction);
+    }
     startWaiting(true);
     chara->execNextAction(true);
+    presentAction = nullptr;
     queueActionEnd();
 }
 

@@ -9,6 +9,9 @@
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlSharePassiveMgr.h"
+}
+
+#include "game/battle/BtlCharaCoreItemMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/item/ItemData.h"
@@ -71,7 +74,10 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     if (!member_) return;
     initParam();
     enableEffectSlots();
+    coreItemMgr_ = std::make_unique<BtlCharaCoreItemMgr>(battle, this);
 }
+
+BtlCharaParty::~BtlCharaParty() = default;
 
 bool BtlCharaParty::asyncAttach() {
     const bool wasAttached = isAttached();
@@ -423,4 +429,75 @@ void BtlCharaParty::execRevive() {
     BtlChara::execRevive();
     partyRebuildPassives(battle);
     svc.calcParamAll(0);
+}
+
+std::int32_t BtlCharaParty::getSpSkillTag() const {
+    return hasSavedPartySlot() ? PartyDataManager::getSpSkillTag(getSavedPartySlot()) : -1;
+}
+
+std::int32_t BtlCharaParty::getTacticsMaxSkill() const {
+    return hasSavedPartySlot() ? PartyDataManager::getTacticsMaxSkillTag(getSavedPartySlot()) : -1;
+}
+
+// ------------------------------------------------------------ core items
+
+const ItemUnit* BtlCharaParty::getCoreItem(std::int32_t slot) const {
+    return coreItemMgr_ ? coreItemMgr_->getCoreItem(slot) : nullptr;
+}
+bool BtlCharaParty::hasCoreItem() const { return coreItemMgr_ && coreItemMgr_->hasCoreItem(); }
+bool BtlCharaParty::isSetCoreItem(std::int32_t slot) const {
+    return coreItemMgr_ && coreItemMgr_->isSetCoreItem(slot);
+}
+std::int32_t BtlCharaParty::getCoreItemCost(std::int32_t slot) const {
+    return coreItemMgr_ ? coreItemMgr_->getCoreItemCost(slot) : 0;
+}
+void BtlCharaParty::getNowCoreChargeDetail(std::int32_t* whole, float* fraction) const {
+    if (coreItemMgr_)
+        coreItemMgr_->getNowCoreChargeDetail(whole, fraction);
+    else
+        BtlChara::getNowCoreChargeDetail(whole, fraction);
+}
+std::int32_t BtlCharaParty::getNowCoreCharge() const { return coreItemMgr_ ? coreItemMgr_->getNowCoreCharge() : 0; }
+std::int32_t BtlCharaParty::getMaxCoreCharge() const { return coreItemMgr_ ? coreItemMgr_->getMaxCoreCharge() : 0; }
+float BtlCharaParty::getNowCoreChargeF() const { return coreItemMgr_ ? coreItemMgr_->getNowCoreChargeF() : 0.0f; }
+float BtlCharaParty::getMaxCoreChargeF() const { return coreItemMgr_ ? coreItemMgr_->getMaxCoreChargeF() : 0.0f; }
+std::int32_t BtlCharaParty::getTotalUseCoreCharge() const {
+    return coreItemMgr_ ? coreItemMgr_->getTotalUseCoreCharge() : 0;
+}
+bool BtlCharaParty::isCoreChargeMax() const { return coreItemMgr_ && coreItemMgr_->isCoreChargeMax(); }
+bool BtlCharaParty::isEnableUseCoreItem(std::int32_t slot) const {
+    return coreItemMgr_ && coreItemMgr_->isEnableUseCoreItem(slot);
+}
+void BtlCharaParty::initCoreItem() {
+    if (coreItemMgr_) coreItemMgr_->initCoreItem();
+}
+void BtlCharaParty::addCoreCharge(float amount) {
+    if (coreItemMgr_) coreItemMgr_->addCoreCharge(amount);
+}
+void BtlCharaParty::addCoreChargeUseSkill(float amount, std::int32_t skill) {
+    if (!coreItemMgr_) return;
+    std::vector<std::int32_t> elements;
+    SkillUtil::getAttList(skill, elements);
+    coreItemMgr_->addCoreChargeUseSkill(amount, elements);
+}
+void BtlCharaParty::addCoreChargeByChain(std::int32_t chainCount) {
+    if (coreItemMgr_) coreItemMgr_->addCoreChargeByChain(chainCount);
+}
+void BtlCharaParty::addAdditionalCoreCharge(std::int32_t slot, std::int32_t n) {
+    if (coreItemMgr_) coreItemMgr_->addAdditionalCoreCharge(slot, n);
+}
+void BtlCharaParty::decCoreCharge(float amount) {
+    if (coreItemMgr_) coreItemMgr_->decCoreCharge(amount);
+}
+void BtlCharaParty::updateCoreCharge(float seconds) {
+    if (coreItemMgr_) coreItemMgr_->updateCoreCharge(seconds);
+}
+bool BtlCharaParty::useCoreItem(std::int32_t slot, BtlChara* target) {
+    (void)target;
+    if (!isSetCoreItem(slot)) {
+        gamediag::assertion(kPartySource, 0, "BtlCharaParty::useCoreItem");
+        return false;
+    }
+    coreItemMgr_->payCoreChargeCost(slot);
+    return true;
 }

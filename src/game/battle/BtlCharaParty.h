@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/battle/BtlChara.h"
 
 class Party;
+class BtlCharaCoreItemMgr;
 
 class BtlCharaParty : public BtlChara {
 public:
@@ -17,6 +19,7 @@ public:
     static constexpr std::int32_t kMemberTotalOffset = 59;
 
     BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex);
+    ~BtlCharaParty() override;
 
     std::int32_t getBtlCharaType() const override { return 0; }
     // Once the model first attaches: the idle motion, the start stand of the
@@ -35,6 +38,14 @@ public:
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
     void setCoreDriveUsed() override { coreDriveUsed_ = 1; }
+    // The member's party slot (the slot of its saved record); -1 without
+    // a member.
+    std::int32_t getSavedPartySlot() const override { return member_ ? partyIndex_ : -1; }
+    bool hasSavedPartySlot() const override { return std::uint32_t(getSavedPartySlot()) < 10u; }
+    // The core drive record of that slot: its skill and the skill used at
+    // the top tactics level; -1 without a member or record.
+    std::int32_t getSpSkillTag() const override;
+    std::int32_t getTacticsMaxSkill() const override;
     // Slots 0..3 only; another value is reported and changes nothing.
     void setUseItemSlot(std::int32_t slot) override;
     std::int32_t getUseItemSlot() const override { return useItemSlot_; }
@@ -101,7 +112,34 @@ public:
     std::int32_t getPartyIndex() const { return partyIndex_; }
     Party* getMember() const { return member_; }
 
+    // ---- core items: forwarded to the member's core item manager (none
+    // without a member: the neutral answers)
+    const ItemUnit* getCoreItem(std::int32_t slot) const override;
+    bool hasCoreItem() const override;
+    bool isSetCoreItem(std::int32_t slot) const override;
+    std::int32_t getCoreItemCost(std::int32_t slot) const override;
+    void getNowCoreChargeDetail(std::int32_t* whole, float* fraction) const override;
+    std::int32_t getNowCoreCharge() const override;
+    std::int32_t getMaxCoreCharge() const override;
+    float getNowCoreChargeF() const override;
+    float getMaxCoreChargeF() const override;
+    std::int32_t getTotalUseCoreCharge() const override;
+    bool isCoreChargeMax() const override;
+    bool isEnableUseCoreItem(std::int32_t slot) const override;
+    void initCoreItem() override;
+    void addCoreCharge(float amount) override;
+    // The skill's attributes give the element rates of the gain.
+    void addCoreChargeUseSkill(float amount, std::int32_t skill) override;
+    void addCoreChargeByChain(std::int32_t chainCount) override;
+    void addAdditionalCoreCharge(std::int32_t slot, std::int32_t n) override;
+    void decCoreCharge(float amount) override;
+    void updateCoreCharge(float seconds) override;
+    // Pays the slot's cost; a slot without an item is reported (false).
+    bool useCoreItem(std::int32_t slot, BtlChara* target) override;
+    BtlCharaCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
+
 private:
+    std::unique_ptr<BtlCharaCoreItemMgr> coreItemMgr_;
     std::int32_t partyIndex_;
     Party* member_ = nullptr;
     std::int32_t useItemSlot_ = -1;

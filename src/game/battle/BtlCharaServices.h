@@ -9,6 +9,7 @@
 #include <vector>
 
 class BtlChara;
+class BtlCoreItemMgr;
 
 // The arguments of a camera-quake command in the order read (integers,
 // fixed-point values, flag, vector); missing ones are 0.
@@ -250,4 +251,7 @@ public:
 
     // ---- the party change: the achievements hear of it.
     virtual void reportPartyChange() {}
+    // The battle's core item list (its enabled flag turns core items on);
+    // none by default.
+    virtual BtlCoreItemMgr* getCoreItemMgr() { return nullptr; }
 };

@@ -925,3 +925,10 @@ void BtlDamageMgr::checkLastMarkerTgtExec(BtlChara* attacker, BtlChara* target, 
     }
     if (!links().isEndSkip(attacker)) links().endSpiritUse(attacker);
 }
+
+std::int32_t BtlDamageMgr::getBadStatusKind(std::int32_t effectId) {
+    static constexpr std::int32_t kEffects[9] = {31, 32, 34, 268, 359, 360, 446, 450, 451};
+    for (std::int32_t kind = 0; kind < 9; ++kind)
+        if (kEffects[kind] == effectId) return kind;
+    return -1;
+}

@@ -236,6 +236,8 @@ public:
     // Routes every hit record's hits to this manager (null: hits only count).
     static void install(BtlDamageMgr* mgr);
     static BtlDamageMgr* installed();
+    // The bad status kind 0..8 an effect id inflicts; -1 for any other id.
+    static std::int32_t getBadStatusKind(std::int32_t effectId);
 
     // The battle's parts the manager works with (any may be null).
     void setLinks(BtlDamageLinks* links) { links_ = links; }

@@ -13,6 +13,8 @@
 #include "game/effect/PostEffectManager.h"
 #include "game/item/ItemUnit.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlXml.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
 #include "game/chara/Party.h"
@@ -627,6 +629,34 @@ bool programSkill(std::int32_t btlId, std::int32_t skillPosition, std::int32_t i
     chara->setDisp(true);
     skill(chara->getBtlCharaType(), chara->getCharaIndex(), skillPosition, chara->getMonsterIndex(), path, true);
     return true;
+}
+
+void coreDriveEnterMacro() {
+    if (!GameModeManager::getActive()) return;
+    BtlChara* actor = BtlCharaServices::get().getBCByRefId(kPresentActorRef);
+    if (!actor || !actor->isParty()) return;
+    const std::int32_t party = actor->getCharaIndex();
+    const BtlXml* xml = BtlXml::peekInstance();
+    const std::int32_t entry =
+        party >= 0 && party <= 9 && xml ? xml->getPartyItemUseMacro(party, ITEM_MACRO_USE_CORE_DRIVE) : -1;
+    if (entry == -1) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::coreDriveEnterMacro");
+        return;
+    }
+    commonSkill(entry, nullptr, true, true);
+}
+
+void coreDriveDamageMacro(std::int32_t coreDrive) {
+    if (!PartyDataManager::getCoreDriveData(coreDrive)) {
+        gamediag::assertion("BtlExecMacro", 0, "BtlExecMacro::coreDriveDamageMacro");
+        return;
+    }
+    const char* macro = SkillUtil::getMacro(PartyDataManager::getSpSkillTag(coreDrive));
+    if (macro && *macro && checkEventFile(macro)) {
+        execFile(macro, false, false);
+        return;
+    }
+    execFile(checkEventFile(kMarkerFile) ? kMarkerFile : kTestFile, false, true);
 }
 
 }  // namespace BtlExecMacro

@@ -145,6 +145,13 @@ void itemRushSelectMacro(BtlChara* chara, std::int32_t ignored, bool enter);
 // A party member's extra skill played under program control; false when
 // nothing was started.
 bool programSkill(std::int32_t btlId, std::int32_t skillPosition, std::int32_t ignored, const char* path);
+// The core drive performances: the entry of the present actor (reference
+// 10000; entry 5 of its party performance row, waited for) and the effect
+// performance of a core drive (its skill's file, not waited for; else the
+// marker or test performance, waited for).
+constexpr std::int32_t kPresentActorRef = 10000;
+void coreDriveEnterMacro();
+void coreDriveDamageMacro(std::int32_t coreDrive);
 
 // The path a command list binds the character with (first word and last).
 std::vector<std::uint32_t> bindWords(const BtlChara* chara, const std::vector<std::uint32_t>& body);
