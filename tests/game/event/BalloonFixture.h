@@ -102,12 +102,10 @@ protected:
         const std::filesystem::path to = fs_->tmp.root / "Saves/ui_CMN";
         std::filesystem::create_directories(to);
         std::filesystem::copy(ui / "uia_common.xml", to / "uia_common.xml");
-        for (const char* folder : {"q47_balloon_frame", "q47_event"})
+        for (const char* folder : {"q47_balloon_frame", "q47_event", "simple_menu", "scroll_bar"})
             std::filesystem::copy(ui / folder, to / folder, std::filesystem::copy_options::recursive);
         addTexture("pic.g1t", 16, 16);
-        loadStyles(
-            "<root><image name=\"common_window\" texture=\"ui/pic.g1t\" uvwh=\"0,0,16,16\"/>"
-            "<image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/></root>");
+        loadBalloonStyles();
         AutoModeFlag::reset();
         SystemDataOption::record().balloonAutoAdvance = 10;
         Sound::setVoiceOutput(&voices);
@@ -135,6 +133,25 @@ protected:
         SystemDataOption::record().balloonAutoAdvance = 10;
         fs_.reset();
         UIDrawTest::TearDown();
+    }
+
+    // The pictures and menu styles the balloon layouts name.
+    void loadBalloonStyles() {
+        loadStyles(
+            "<root><image name=\"common_window\" texture=\"ui/pic.g1t\" uvwh=\"0,0,16,16\"/>"
+            "<image name=\"default_image\" texture=\"ui/pic.g1t\" uvwh=\"0,0,8,8\"/>"
+            "<menu name=\"default_menu\" item_height=\"36\" size_w=\"400\" disp_lines=\"8\"/>"
+            "<menu name=\"common_menu_balloon_select\" "
+            "template_xml=\"Saves/ui_CMN/simple_menu/uil_simple_menu_balloon.xml\" item_height=\"36\" "
+            "size_w=\"240\" min_size_w=\"160\" disp_lines=\"1\" template_disp_lines=\"1\"/>"
+            "<menu name=\"common_menu_balloon_select_translucency\" "
+            "template_xml=\"Saves/ui_CMN/simple_menu/uil_simple_menu_balloon.xml\" item_height=\"36\" "
+            "size_w=\"240\" min_size_w=\"160\" disp_lines=\"1\" template_disp_lines=\"1\"/>"
+            "<menu name=\"common_menu_balloon_select_translucency_no_blur\" "
+            "template_xml=\"Saves/ui_CMN/simple_menu/uil_simple_menu_balloon.xml\" item_height=\"36\" "
+            "size_w=\"240\" min_size_w=\"160\" disp_lines=\"1\" template_disp_lines=\"1\"/>"
+            "<scroll_bar name=\"default_scroll_bar\" template_xml=\"Saves/ui_CMN/scroll_bar/uil_scroll_bar.xml\"/>"
+            "</root>");
     }
 
     // A running balloon game mode, so that auto mode follows the global flag.
