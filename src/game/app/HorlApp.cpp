@@ -14,6 +14,8 @@
 #include "game/app/ProgramMacroGameModes.h"
 #include "game/app/ScreenCapture.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/event/BalloonBucMode.h"
+#include "game/event/BalloonSelectMode.h"
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
@@ -111,6 +113,8 @@ int HorlApp::appInitialize() {
     installProgramMacroManagers();
     buttonHelp_ = new ButtonHelp;
     GameModeBattle::registerMode();
+    BalloonSelectMode::registerMode();
+    BalloonBucMode::registerMode();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;

@@ -60,6 +60,17 @@ public:
         bool (*isLogRecording)() = nullptr;
         void (*addLogEntry)(std::int32_t voice, std::int32_t nameId, std::int32_t charaId, const char* text) =
             nullptr;
+        // The balloon mode's side of the log: recording on and off, the
+        // number of entries.
+        void (*setLogRecording)(bool on) = nullptr;
+        std::int32_t (*getLogEntryCount)() = nullptr;
+        // Whether a logical button (0 auto mode, 14 message log) was pressed
+        // this frame.
+        bool (*isButtonPressed)(std::int32_t button) = nullptr;
+        // Flags of other parts that hold the balloon's input and the log key.
+        bool (*isBalloonInputBlocked)() = nullptr;
+        bool (*isLogKeyBlocked)() = nullptr;
+        bool (*isEventInputBlocked)() = nullptr;
     };
     static void setServices(const Services* services);
     static const Services& services();
