@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/DebugOutput.h"
+
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeUtil.h"
@@ -14,6 +16,7 @@
 #include "game/event/BalloonBucMode.h"
 #include "game/event/BalloonFixture.h"
 #include "game/event/EventManager.h"
+#include "game/event/EzLipSyncManager.h"
 #include "game/event/LipSyncManager.h"
 
 namespace {
@@ -26,7 +29,7 @@ constexpr std::uint32_t kMouth = 0x7300006Du;
 constexpr std::uint32_t kLoopAdd = 0x7300002Cu;
 constexpr std::uint32_t kLoopClear = 0x7300002Du;
 constexpr std::uint32_t kLoopType = 0x730000D4u;
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kTalkNone = 0xFFFFFFFFu;
 
 class TalkTest : public BalloonTest {
 protected:
@@ -61,6 +64,7 @@ protected:
 
     TalkModeProbe* probe = nullptr;
     EventManager* events = nullptr;
+    platform::DebugCapture capture_;
 };
 
 TEST_F(TalkTest, FacesAndMotionsFollowTheTablesAndTheSwitches) {
@@ -70,18 +74,18 @@ TEST_F(TalkTest, FacesAndMotionsFollowTheTablesAndTheSwitches) {
     m.applyMotion(2, 100, 3, false);
     auto pushed = drain();
     ASSERT_EQ(pushed.size(), 1u);
-    EXPECT_EQ(pushed[0], (std::vector<EventCommand>{{kFacial, 2, 3, kNone, kNone},
+    EXPECT_EQ(pushed[0], (std::vector<EventCommand>{{kFacial, 2, 3, kTalkNone, kTalkNone},
                                                     {kLoopClear, 2},
                                                     {kLoopType, 2, 1},
-                                                    {kLoopAdd, 2, 2592, kNone, 30},
+                                                    {kLoopAdd, 2, 2592, kTalkNone, 30},
                                                     {kLoopAdd, 2, 0, 0, 30}}));
     m.applyMotion(13, 100, -1, false);
-    EXPECT_EQ(drainAll().back(), (EventCommand{kLoopAdd, 13, 0, kNone, 30})) << "character 13 keeps -1";
+    EXPECT_EQ(drainAll().back(), (EventCommand{kLoopAdd, 13, 0, kTalkNone, 30})) << "character 13 keeps -1";
 
     // Body motions off: the face still goes; both off: nothing at all.
     m.setBodyMotionsOff(true);
     m.applyMotion(2, 0, 6, true);
-    EXPECT_EQ(drainAll(), (std::vector<EventCommand>{{kFacial, 2, 0, kNone, kNone}}));
+    EXPECT_EQ(drainAll(), (std::vector<EventCommand>{{kFacial, 2, 0, kTalkNone, kTalkNone}}));
     m.setFacesOff(true);
     m.applyMotion(2, 0, 6, true);
     m.setFace(2, 6, true);
@@ -135,7 +139,7 @@ TEST_F(TalkTest, MessageEntriesWaitAndANewCharacterStartsFromAClearQueue) {
     // Last entry first: motion+face, wait; then the first entry's.
     ASSERT_EQ(pushed.size(), 4u);
     EXPECT_EQ(pushed[0].front(), (EventCommand{kLoopClear, 3}));
-    EXPECT_EQ(pushed[0].back(), (EventCommand{kFacial, 3, 5, kNone, kNone}));
+    EXPECT_EQ(pushed[0].back(), (EventCommand{kFacial, 3, 5, kTalkNone, kTalkNone}));
     EXPECT_EQ(pushed[1], (std::vector<EventCommand>{{0x73000001u, 3, 0}}));
     EXPECT_EQ(pushed[2].front(), (EventCommand{kLoopType, 1, 1})) << "no clear for the speaker";
     EXPECT_EQ(pushed[3], (std::vector<EventCommand>{{0x73000001u, 1, 50}})) << "500 ms measured";
@@ -171,7 +175,7 @@ TEST_F(TalkTest, LipSyncClassesFollowTheScriptedVoiceLevel) {
     lips.update();
     all = drainAll();
     EXPECT_EQ(count(all, kMouth), 4u);
-    EXPECT_EQ(all.front(), (EventCommand{kMouth, 1, kNone, 1})) << "a single zero stops them at once";
+    EXPECT_EQ(all.front(), (EventCommand{kMouth, 1, kTalkNone, 1})) << "a single zero stops them at once";
 
     voices.setLevel(voice, 90000.0f);
     lips.update();
@@ -188,6 +192,30 @@ TEST_F(TalkTest, LipSyncClassesFollowTheScriptedVoiceLevel) {
     EXPECT_TRUE(lips.getSlot(0)->charas.empty());
     EXPECT_EQ(lips.getSlot(0)->voiceId, -1);
     EXPECT_EQ(lips.getSlot(3), nullptr);
+}
+
+TEST_F(TalkTest, TheOwnManagerVariantMovesWholeSlotsWithTheirMouthMotion) {
+    EzLipSyncManager ez(events);
+    EXPECT_TRUE(ez.hasEventManager());
+    const std::int32_t voice = Sound::playVoice(71);
+    ez.addSyncCharacter(9, 0);  // refused: slots are filled whole
+    EXPECT_TRUE(ez.getSlot(0)->charas.empty());
+    LipSyncManager::Slot slot;
+    slot.charas = {{4, LipSyncManager::kUnclassified}};
+    slot.voiceId = voice;
+    slot.mouthMotion = 7;
+    ez.setSyncSlot(0, slot);
+    voices.setLevel(voice, 0.5f);
+    ez.update();
+    EXPECT_EQ(drainAll(), (std::vector<EventCommand>{{kMouth, 4, 7, 1}}));
+    ez.clearSyncCharacter(0);
+    EXPECT_EQ(drainAll(), (std::vector<EventCommand>{{kMouth, 4, kTalkNone, 1}}));
+    EXPECT_EQ(ez.getSlot(0)->voiceId, -1);
+
+    capture_.clear();
+    EzLipSyncManager none(nullptr);
+    EXPECT_FALSE(none.hasEventManager());
+    EXPECT_NE(capture_.text().find("EzLipSyncManager::EzLipSyncManager"), std::string::npos);
 }
 
 TEST_F(TalkTest, TheThreeDBalloonDrivesItsSpeakersFaceOverridesAndNarration) {
