@@ -72,7 +72,8 @@ protected:
     }
     static bool waitDone(BalloonSelectMode& m, std::uint32_t word) {
         bool finished = false;
-        EXPECT_TRUE(m.BalloonModeBase::eventMacroExecWait(EventCommand{word}, &finished));
+        IGameMode& mode = m;  // the manager's completion check
+        EXPECT_TRUE(mode.eventMacroExecWait(EventCommand{word}, &finished));
         return finished;
     }
 };
