@@ -18,6 +18,9 @@
 #include "game/event/EventManager.h"
 #include "game/event/EzLipSyncManager.h"
 #include "game/event/LipSyncManager.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/data/TableFixture.h"
+#include "support/EventFileWriter.h"
 
 namespace {
 
@@ -343,6 +346,49 @@ TEST_F(TalkTest, TheBalloonModeTogglesAutoModeAndOpensTheLogWithItsCooldown) {
     probe->getGameModeManager()->stackCondPop(1);
     EXPECT_FALSE(recording);
     Balloon::setServices(nullptr);
+    GameModeFactory::unregisterCreator(2);
+}
+
+TEST_F(TalkTest, AnEventLoadsItsMessagesAndWaitsWhileTheBalloonModeShowsThem) {
+    MLSetting::setLangType(2);
+    testsupport::EbmFile f;
+    f.records.push_back({2, 1, 0, 1, -1, -1, -1, 2, "first", -1});
+    f.records.push_back({2, 1, 0, 1, -1, -1, -1, 2, "second", -1});
+    tablefixture::MemoryReader files;
+    files.put(MLSetting::convertPath("ROOT:Event/event/AA01/EVENT_MESSAGE_AA01_010.ebm"), testsupport::writeEbm(f));
+
+    GameModeManager& modes = *probe->getGameModeManager();
+    BalloonBucMode::registerMode();
+    auto* mode = dynamic_cast<BalloonBucMode*>(modes.createGameMode(GAMEMODE_CREATE_DATA(2)));
+    ASSERT_NE(mode, nullptr);
+    modes.stackCondPush(1, mode);
+    auto* e = new Event(events);
+    e->setCommandList(0, {0x78000009u, 0, 0x75000011u, 0, 1, kEventMacroEnd});
+    e->pushEntry(0);
+    events->pushEvent(e, EventManager::kStartBack);
+
+    B3Balloon& b = mode->getBalloon();
+    int frames = 0;
+    int presses = 0;
+    while (events->isEventExec() && frames < 400) {
+        const bool press = b.isWaitingInput();
+        decidePressed() = press;
+        presses += press ? 1 : 0;
+        // The balloon reads its keys in the mode's update cycle.
+        modes.handleInputs(kDt);
+        modes.animate(kDt);
+        decidePressed() = false;
+        ++frames;
+        if (frames == 30) {
+            EXPECT_EQ(b.getBalloonDataCount(), 2);
+            EXPECT_TRUE(events->isEventExec()) << "the event waits for the range";
+        }
+    }
+    EXPECT_FALSE(events->isEventExec());
+    EXPECT_EQ(b.getHistory(), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(b.getBalloonData(1)->text, "second");
+    EXPECT_GE(presses, 2);
+    modes.stackCondPop(1);
     GameModeFactory::unregisterCreator(2);
 }
 

@@ -246,6 +246,53 @@ TEST_F(BalloonTest, ModeRewritesPositionOverridesAndTheInputSwitch) {
     EXPECT_TRUE(k.isInputEnabled());
 }
 
+TEST_F(BalloonTest, AnEndRecordClosesTheBalloonOnceAndTheWaitEnds) {
+    Balloon b;
+    std::vector<BalloonData> list = messages(2);
+    list[1].mode = 7;
+    b.setBalloonData(list);
+    ASSERT_TRUE(b.execEventMacro(kDt, {0x75000011u, 0, 1}));
+    stepUntilWaiting(b);
+    EXPECT_EQ(b.getState(), Balloon::kStateWaitMore);
+    press(b);
+    EXPECT_EQ(b.getBalloonDataIndex(), 1);
+    step(b);
+    EXPECT_EQ(b.getState(), Balloon::kStateClosing);
+    int frames = 0;
+    while (!showDone(b) && frames < 60) {
+        step(b);
+        ++frames;
+    }
+    EXPECT_TRUE(showDone(b)) << "the leave animation ran once to its end";
+    step(b);
+    EXPECT_EQ(b.getState(), Balloon::kStateIdle);
+    for (int i = 0; i < 5; ++i) step(b);
+    EXPECT_EQ(b.getState(), Balloon::kStateIdle) << "a closed balloon stays closed";
+}
+
+TEST_F(BalloonTest, AutoModeCanBeForbiddenAndTheBranchShowPicksItsRange) {
+    AutoModeFlag::setAutoMode(true);
+    Balloon b;
+    b.setBalloonData(messages(4));
+    ASSERT_TRUE(b.execEventMacro(kDt, {0x7500000Bu}));
+    EXPECT_FALSE(AutoModeFlag::getAutoMode());
+    AutoModeFlag::setAutoMode(true);
+    EXPECT_FALSE(AutoModeFlag::getAutoMode()) << "no auto mode while forbidden";
+    ASSERT_TRUE(b.execEventMacro(kDt, {0x7500000Cu}));
+    EXPECT_TRUE(AutoModeFlag::getAutoMode()) << "the player's choice comes back";
+
+    // Without a running event the branch value is 0: nothing is shown.
+    ASSERT_TRUE(b.execEventMacro(kDt, {0x75000013u, 0, 1, 2, 3}));
+    EXPECT_EQ(b.getBalloonDataIndex(), -1);
+    EXPECT_TRUE(showDone(b));
+
+    // A random show picks one message between the two bounds.
+    ASSERT_TRUE(b.execEventMacro(kDt, {0x75000012u, 3, 2}));
+    EXPECT_GE(b.getBalloonDataIndex(), 2);
+    EXPECT_LE(b.getBalloonDataIndex(), 3);
+    EXPECT_EQ(b.getBalloonDataRangeFirst(), b.getBalloonDataRangeLast());
+}
+
 TEST_F(BalloonTest, MessageSetsLoadOnceAndEmptyListsShowNothing) {
     Balloon empty;
     ASSERT_TRUE(empty.execEventMacro(kDt, {0x75000011u, 0, 3}));
