@@ -280,6 +280,25 @@ TEST_F(TalkTest, TheThreeDBalloonDrivesItsSpeakersFaceOverridesAndNarration) {
     EXPECT_TRUE(m.isFacesOff());
 }
 
+TEST_F(TalkTest, TheButtonGuideShowsAfterThreeIdleSecondsAndHidesOnAdvance) {
+    B3ScenarioMotion m(events);
+    B3Balloon b(events, &m, nullptr);
+    b.setBalloonData(std::vector<BalloonData>{record(2, 1, "wait"), record(2, 1, "next")});
+    b.show(0, 1, true);
+    stepUntilWaiting(b);
+    float t = 0.0f;
+    while (!guideShown() && t < 10.0f) {
+        step(b);
+        t += kDt;
+    }
+    EXPECT_TRUE(guideShown());
+    EXPECT_GE(t, 3.0f - 0.5f);
+    EXPECT_LT(t, 3.0f + kDt);
+    press(b);
+    EXPECT_FALSE(guideShown());
+    EXPECT_EQ(b.getBalloonDataIndex(), 1);
+}
+
 TEST_F(TalkTest, TheBalloonModeTogglesAutoModeAndOpensTheLogWithItsCooldown) {
     static std::int32_t logEntries = 0;
     static bool recording = false;
