@@ -15,6 +15,8 @@
 #include "game/app/ScreenCapture.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/event/EventExecGameModeBase.h"
+#include "game/event/BalloonBucMode.h"
+#include "game/event/BalloonSelectMode.h"
 #include "game/app/Sequences.h"
 #include "game/data/FileManagerReader.h"
 #include "game/data/XmlLoader.h"
@@ -113,6 +115,8 @@ int HorlApp::appInitialize() {
     buttonHelp_ = new ButtonHelp;
     GameModeBattle::registerMode();
     EventGameModes::registerModes();
+    BalloonSelectMode::registerMode();
+    BalloonBucMode::registerMode();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;

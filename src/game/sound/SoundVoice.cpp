@@ -25,6 +25,20 @@ void stopVoice(std::int32_t channel) {
     if (IVoiceOutput* out = getVoiceOutput()) out->stop(channel);
 }
 
+void stopVoiceById(std::int32_t id) {
+    if (IVoiceOutput* out = getVoiceOutput(); out && id >= 0) out->stopId(id);
+}
+
+float getVoiceLevel(std::int32_t id) {
+    const IVoiceOutput* out = getVoiceOutput();
+    return out ? out->getLevel(id) : 0.0f;
+}
+
+float HeadlessVoiceOutput::getLevel(std::int32_t id) const {
+    auto it = levels_.find(id);
+    return it == levels_.end() ? 0.0f : it->second;
+}
+
 std::int32_t HeadlessVoiceOutput::play(std::int32_t voice, std::int32_t channel) {
     const std::int32_t id = next_++;
     playing_[id] = {voice, channel};

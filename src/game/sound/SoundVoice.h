@@ -19,6 +19,13 @@ public:
     virtual bool isPlaying(std::int32_t id) const = 0;
     // Channel 0 stops every voice.
     virtual void stop(std::int32_t channel) = 0;
+    // Stops one started voice.
+    virtual void stopId(std::int32_t id) { (void)id; }
+    // The output level of a started voice; 0 when it is silent or unknown.
+    virtual float getLevel(std::int32_t id) const {
+        (void)id;
+        return 0.0f;
+    }
 };
 
 // Returns the previous output.
@@ -28,12 +35,22 @@ IVoiceOutput* getVoiceOutput();
 std::int32_t playVoice(std::int32_t voice, std::int32_t channel = 0);
 bool isVoicePlaying(std::int32_t id = -1);
 void stopVoice(std::int32_t channel = 0);
+void stopVoiceById(std::int32_t id);
+// The output level of a started voice (the scale of the output; 0 silent).
+float getVoiceLevel(std::int32_t id);
 
 class HeadlessVoiceOutput : public IVoiceOutput {
 public:
     std::int32_t play(std::int32_t voice, std::int32_t channel) override;
     bool isPlaying(std::int32_t id) const override;
     void stop(std::int32_t channel) override;
+    void stopId(std::int32_t id) override {
+        playing_.erase(id);
+        levels_.erase(id);
+    }
+    float getLevel(std::int32_t id) const override;
+    // Scripts the level a voice reports from now on.
+    void setLevel(std::int32_t id, float level) { levels_[id] = level; }
 
     // Ends a voice as if it had played to its end.
     void finish(std::int32_t id) { playing_.erase(id); }
@@ -47,6 +64,7 @@ private:
         std::int32_t channel;
     };
     std::map<std::int32_t, Line> playing_;
+    std::map<std::int32_t, float> levels_;
     std::int32_t next_ = 1;
     std::int32_t plays_ = 0;
 };
