@@ -69,6 +69,8 @@ struct S_SHADER_CAMERA {
     float farZ = 0.0f;
     float fovY = 0.0f;
     float aspect = 0.0f;
+    float roll = 0.0f;       // radians
+    std::uint32_t flags = 0;  // bit 1: reversed depth (near and far swapped)
 };
 
 // Called with a shader that receives shadows when it begins.
