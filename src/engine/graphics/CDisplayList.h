@@ -214,7 +214,9 @@ public:
     // Opcode 30: the body's view in use with its sampling key; null empties
     // the slot. Recorded only when the slot shows another view or body.
     void SetTextureWithSampler(uint32_t stage, uint32_t slot, const CTextureBody* body);
-    // Opcode 101: the view alone, always recorded.
+    // Opcode 101: the view alone, always recorded; the sampler slots stay as
+    // they are. Resource slots run beyond the 16 sampled ones.
+    static constexpr uint32_t kResourceSlots = 128;
     void SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body);
     // A view of the body's resource read as another engine format, kept in
     // the body while that format is asked for; false (nothing bound) when

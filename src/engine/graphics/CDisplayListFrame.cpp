@@ -95,7 +95,7 @@ void CDisplayList::SetTextureWithSampler(uint32_t stage, uint32_t slot, const CT
 }
 
 void CDisplayList::SetTexture(uint32_t stage, uint32_t slot, const CTextureBody* body) {
-    if (stage >= 6 || slot >= 16) return;
+    if (stage >= 6 || slot >= kResourceSlots) return;
     platform::GpuView* view = body ? body->ViewInUse() : nullptr;
     if (body && !view) return;
     uint32_t* w = Emit(3);
@@ -103,7 +103,7 @@ void CDisplayList::SetTexture(uint32_t stage, uint32_t slot, const CTextureBody*
     putPointer(w + 1, body);
     // The slot's sampler stays what it was, so a later opcode 30 of the
     // same body must still be recorded.
-    textures_[stage][slot] = STextureSlot{kNoTexture, view, view ? body->resource : nullptr};
+    if (slot < 16) textures_[stage][slot] = STextureSlot{kNoTexture, view, view ? body->resource : nullptr};
 }
 
 bool CDisplayList::SetTextureAsFormat(uint32_t stage, uint32_t slot, CTextureBody* body, uint32_t format) {

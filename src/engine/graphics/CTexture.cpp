@@ -71,6 +71,27 @@ platform::GpuTexture* CTexture::Resource() const { return static_cast<platform::
 
 CRenderSurface* CTexture::Surface(uint32_t mip) const { return mip < surfaces.size() ? surfaces[mip].get() : nullptr; }
 
+const void* CTexture::FindUserProperty(uint32_t id, uint32_t* size) const {
+    for (const auto& [key, bytes] : userProperties_)
+        if (key == id) {
+            if (size) *size = uint32_t(bytes.size());
+            return bytes.data();
+        }
+    if (size) *size = 0;
+    return nullptr;
+}
+
+void CTexture::SetUserProperty(uint32_t id, const void* data, uint32_t size) {
+    const auto* from = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> bytes(from, from + (data ? size : 0));
+    for (auto& [key, held] : userProperties_)
+        if (key == id) {
+            held = std::move(bytes);
+            return;
+        }
+    userProperties_.emplace_back(id, std::move(bytes));
+}
+
 uint64_t CTexture::GetByteSize() const {
     const CRenderSurface* first = surfaces.empty() ? nullptr : surfaces[0].get();
     const uint64_t size = body.GetByteSize(first ? int32_t(first->sampleShift()) : 0);

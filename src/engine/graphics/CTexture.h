@@ -5,6 +5,7 @@
 // textures and counts their bytes in its usage totals.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CResource.h"
@@ -60,6 +61,11 @@ public:
     CRenderSurface* Surface(uint32_t mip) const;
     const LockRecord& LockState(uint32_t mip) const { return locks_[mip < locks_.size() ? mip : 0]; }
 
+    // User properties: byte blocks the texture file attached under an id.
+    // Null (size 0) when the texture has none of that id.
+    const void* FindUserProperty(uint32_t id, uint32_t* size = nullptr) const;
+    void SetUserProperty(uint32_t id, const void* data, uint32_t size);
+
     CTextureBody body;
     std::vector<std::unique_ptr<CRenderSurface>> surfaces;
     // Depth render textures: the sampleable copy the shader views look at.
@@ -71,6 +77,7 @@ public:
 private:
     CGraphicsDevice* device_ = nullptr;
     std::vector<LockRecord> locks_;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> userProperties_;
     void ReleaseLock(uint32_t mip);
 };
 

@@ -41,7 +41,6 @@ const S_SHADER_PARAMETER_BLOCK* lpvLpvBlock() {
 }
 
 CShaderParameterSet* gLpvSharedSet = nullptr;
-CLightPropagationVolumeSettings* gLpvCurrent = nullptr;
 
 float lpvClampRegion(float v) { return std::clamp(v, CLightPropagationVolumeSettings::kEpsilon, 1.0f); }
 
@@ -73,24 +72,9 @@ CShaderParameterSet* CLightPropagationVolumeSettings::SharedSet(IMemoryAllocator
     return gLpvSharedSet;
 }
 
-CLightPropagationVolumeSettings* CLightPropagationVolumeSettings::Current() { return gLpvCurrent; }
-
-void CLightPropagationVolumeSettings::SetCurrent(CLightPropagationVolumeSettings* settings) {
-    if (settings) settings->AddRef();
-    CLightPropagationVolumeSettings* old = gLpvCurrent;
-    gLpvCurrent = settings;
-    if (old) old->Release();
-}
-
-CLightPropagationVolumeSettings* CLightPropagationVolumeSettings::Create(IMemoryAllocator* allocator) {
-    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
-    if (!allocator) return nullptr;
-    const AllocInfo info{6, 0, nullptr};
-    void* memory = allocator->Alloc(sizeof(CLightPropagationVolumeSettings), &info);
-    if (!memory) return nullptr;
-    auto* settings = new (memory) CLightPropagationVolumeSettings();
-    settings->allocator = allocator;
-    if (!settings->Initialize(allocator)) {
+CLightPropagationVolumeSettings* CLightPropagationVolumeSettings::Create(IMemoryAllocator* from) {
+    CLightPropagationVolumeSettings* settings = CFeatureParameter::Create(from);
+    if (settings && !settings->Initialize(settings->allocator)) {
         settings->Release();
         return nullptr;
     }
@@ -140,12 +124,6 @@ CLightPropagationVolumeSettings::~CLightPropagationVolumeSettings() {
     }
     SetTexture(&textureA, nullptr);
     SetTexture(&textureB, nullptr);
-}
-
-void CLightPropagationVolumeSettings::Destroy() {
-    IMemoryAllocator* from = allocator;
-    this->~CLightPropagationVolumeSettings();
-    if (from) from->Free(this);
 }
 
 void CLightPropagationVolumeSettings::SetTexture(CTexture** slot, CTexture* texture) {
@@ -211,7 +189,7 @@ CShaderParameterSet* CLightPropagationVolumeAccessory::GetSharedParameterSet(IMe
 }
 
 bool CLightPropagationVolumeAccessory::BeginCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) {
-    if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current()) s->ApplyLerpRule();
+    if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::GetDefault()) s->ApplyLerpRule();
     return true;
 }
 
@@ -251,7 +229,7 @@ std::uint32_t CLightPropagationVolumeAccessory::VolumeSlot(const CShader* shader
 }
 
 bool CLightPropagationVolumeAccessory::Begin(CShader* shader) {
-    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
+    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::GetDefault();
     if (!s) return true;
     if (s->computeBinding)
         lpvBindVolume(shader, kLpvComputeList, s->volumeValue);
@@ -266,7 +244,7 @@ void CLightPropagationVolumeAccessory::EndCompute(S_SHADER_COMPUTE_CONTEXT*, CSh
 }
 
 void CLightPropagationVolumeAccessory::End(CShader* shader) {
-    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
+    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::GetDefault();
     if (!s) return;
     if (s->computeBinding)
         lpvBindVolume(shader, kLpvComputeList, 0);
@@ -275,11 +253,11 @@ void CLightPropagationVolumeAccessory::End(CShader* shader) {
 }
 
 void CLightPropagationVolumeAccessory::CommitChangesCompute(S_SHADER_COMPUTE_CONTEXT*, CShader*) {
-    if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current()) s->CommitSharedValues();
+    if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::GetDefault()) s->CommitSharedValues();
 }
 
 void CLightPropagationVolumeAccessory::CommitChanges(CShader* shader) {
-    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current();
+    CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::GetDefault();
     if (!s) return;
     if (!s->computeBinding && shader) {
         if (const CShaderTextureKindTable::Entry* e =
@@ -296,7 +274,7 @@ CShaderAccessory* CLightPropagationVolumeAccessoryCreator::Construct(void* memor
     if (!memory) return nullptr;
     auto* a = new (memory) CLightPropagationVolumeAccessory();
     if (const S_SHADER_PROGRAM_PROPERTY* merge = CShaderPropertyTable::Find(desc, "AmbDifMerge")) {
-        if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::Current())
+        if (CLightPropagationVolumeSettings* s = CLightPropagationVolumeSettings::GetDefault())
             s->mergeMode = merge->value;
     }
     const S_SHADER_PROGRAM_PROPERTY* apply = CShaderPropertyTable::Find(desc, "ApplyType");

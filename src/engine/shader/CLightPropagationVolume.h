@@ -5,7 +5,7 @@
 // parameter set shared by every shader with the "LPV" accessory.
 #include <cstdint>
 
-#include "engine/core/CResource.h"
+#include "engine/shader/CFeatureParameter.h"
 #include "engine/shader/CShaderAccessory.h"
 
 namespace vexa {
@@ -14,7 +14,7 @@ class CShaderParameterSet;
 class CTexture;
 class IMemoryAllocator;
 
-class CLightPropagationVolumeSettings : public CResource {
+class CLightPropagationVolumeSettings : public CFeatureParameter<CLightPropagationVolumeSettings> {
 public:
     static constexpr std::uint32_t kVolumeKind = 40;
     static constexpr float kEpsilon = 1.1920929e-5f;
@@ -23,7 +23,6 @@ public:
     // allocator: the engine's default).
     static CLightPropagationVolumeSettings* Create(IMemoryAllocator* allocator);
     bool Initialize(IMemoryAllocator* allocator);
-    void Destroy() override;
 
     void SetTextureA(CTexture* texture);
     void SetTextureB(CTexture* texture);
@@ -51,11 +50,8 @@ public:
     // Writes what changed into the shared set (created when missing).
     void CommitSharedValues();
 
-    // The process-wide objects.
-    static CLightPropagationVolumeSettings* Current();
-    // Takes a reference on the new object before releasing the old one.
-    static void SetCurrent(CLightPropagationVolumeSettings* settings);
-    // Created once under the engine system lock.
+    // The settings in force are the feature's default (SetDefault and
+    // GetDefault). The shared set is created once under the engine system lock.
     static CShaderParameterSet* SharedSet(IMemoryAllocator* allocator);
 
     float worldToVolume[4][16] = {};
@@ -73,10 +69,10 @@ public:
     std::uint32_t mergeMode = 0;
     float lerpParameters[3] = {};
     float normalDirection = -1.0f;
-    IMemoryAllocator* allocator = nullptr;
 
 protected:
-    CLightPropagationVolumeSettings() : CResource(1) {}
+    friend class CFeatureParameter<CLightPropagationVolumeSettings>;
+    CLightPropagationVolumeSettings() = default;
     ~CLightPropagationVolumeSettings() override;
 
 private:

@@ -69,6 +69,7 @@ struct S_SHADER_CAMERA {
     float farZ = 0.0f;
     float fovY = 0.0f;
     float aspect = 0.0f;
+    float roll = 0.0f;  // radians
     // Bit 1: reversed depth (near maps to 1, far to 0).
     std::uint32_t modeFlags = 0;
     static constexpr std::uint32_t kReversedDepth = 0x2;

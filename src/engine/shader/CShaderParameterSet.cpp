@@ -94,10 +94,12 @@ bool setArray(CShaderParameterSet* set, std::uint32_t i, std::uint32_t type, std
     if (!r || !values || std::uint32_t(r->type) != type) return false;
     const std::uint64_t end = std::uint64_t(first) + count;
     if (count == 0) return true;
-    if (isInlineIntArray(r->type, r->elementCount) && r->source == kSourceInline) {
+    if (isInlineIntArray(r->type, r->elementCount) && (r->source == kSourceInline || r->source == kSourceNone)) {
         if (end > r->elementCount) return false;
         const std::int32_t* v = static_cast<const std::int32_t*>(values);
-        bool changed = false;
+        // A parameter that held no value yet changes with any write.
+        bool changed = r->source == kSourceNone;
+        r->source = kSourceInline;
         for (std::uint32_t k = 0; k < count; ++k) {
             changed = changed || r->value.i[first + k] != v[k];
             r->value.i[first + k] = v[k];

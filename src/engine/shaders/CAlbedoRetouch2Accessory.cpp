@@ -21,31 +21,9 @@ const S_SHADER_PARAMETER_DESC kRetouch2Parameters[] = {
     {"alr2PkPrm", kAlr2Pixel, kParamFloat4, 0},
 };
 
-CAlbedoRetouch2Parameter* gAlr2Default = nullptr;
-
 bool alr2PlacesTexture(std::uint32_t type) { return type >= 4 && type <= 6; }
 
 }  // namespace
-
-CAlbedoRetouch2Parameter* CAlbedoRetouch2Parameter::Create(IMemoryAllocator* allocator) {
-    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
-    if (!allocator) return nullptr;
-    const AllocInfo info{6, 0, nullptr};
-    void* memory = allocator->Alloc(sizeof(CAlbedoRetouch2Parameter), &info);
-    if (!memory) return nullptr;
-    auto* object = new (memory) CAlbedoRetouch2Parameter();
-    object->allocator = allocator;
-    return object;
-}
-
-void CAlbedoRetouch2Parameter::SetDefault(CAlbedoRetouch2Parameter* object) {
-    if (object) object->AddRef();
-    CAlbedoRetouch2Parameter* old = gAlr2Default;
-    gAlr2Default = object;
-    if (old) old->Release();
-}
-
-CAlbedoRetouch2Parameter* CAlbedoRetouch2Parameter::GetDefault() { return gAlr2Default; }
 
 void CAlbedoRetouch2Parameter::Reset() {
     direction[0] = 0.0f;
@@ -53,12 +31,6 @@ void CAlbedoRetouch2Parameter::Reset() {
     direction[2] = 0.0f;
     value = 0.0f;
     texture = 0;
-}
-
-void CAlbedoRetouch2Parameter::Destroy() {
-    IMemoryAllocator* from = allocator;
-    this->~CAlbedoRetouch2Parameter();
-    if (from) from->Free(this);
 }
 
 const S_SHADER_PARAMETER_BLOCK* CAlbedoRetouch2Accessory::LinkParameterTable(

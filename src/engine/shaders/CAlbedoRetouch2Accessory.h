@@ -5,33 +5,24 @@
 // the program's kind-66 texture.
 #include <cstdint>
 
-#include "engine/core/CResource.h"
+#include "engine/shader/CFeatureParameter.h"
 #include "engine/shader/CShaderAccessory.h"
 #include "engine/shader/CShaderParameterSet.h"
 
 namespace vexa {
 
-class IMemoryAllocator;
-
-// Reference counted, allocated with tag 6 (null allocator: the engine's
-// default) and returned to its allocator at count 0. Drawing thread only.
-class CAlbedoRetouch2Parameter : public CResource {
+// Drawing thread only.
+class CAlbedoRetouch2Parameter : public CFeatureParameter<CAlbedoRetouch2Parameter> {
 public:
-    static CAlbedoRetouch2Parameter* Create(IMemoryAllocator* allocator);
-    // Takes a reference on the new object before releasing the old one.
-    static void SetDefault(CAlbedoRetouch2Parameter* object);
-    // Without a new reference.
-    static CAlbedoRetouch2Parameter* GetDefault();
     void Reset();
-    void Destroy() override;
 
     float direction[3] = {0.0f, -1.0f, 0.0f};
     float value = 0.0f;
     std::uint64_t texture = 0;  // texture binding value, 0 for none
-    IMemoryAllocator* allocator = nullptr;
 
 private:
-    CAlbedoRetouch2Parameter() : CResource(1) {}
+    friend class CFeatureParameter<CAlbedoRetouch2Parameter>;
+    CAlbedoRetouch2Parameter() = default;
 };
 
 class CAlbedoRetouch2Accessory : public CShaderAccessory {

@@ -41,7 +41,6 @@ const S_SHADER_PARAMETER_BLOCK* lmLightMapBlock() {
     return &block;
 }
 
-CLightMapParameter* gLmCurrent = nullptr;
 CShaderParameterSet* gLmShared = nullptr;
 std::uint32_t gLmLive = 0;
 
@@ -57,7 +56,11 @@ void lmPutInKindSlot(CShader* shader, std::uint32_t kind, std::uint64_t value) {
 
 }  // namespace
 
-CLightMapParameter::CLightMapParameter() : CResource(1) { SetChannelsDefault(); }
+CLightMapParameter::CLightMapParameter() {
+    SetChannelsDefault();
+    CSystemLockGuard lock(SystemLockKind::Heap);
+    ++gLmLive;
+}
 
 CLightMapParameter::~CLightMapParameter() {
     CSystemLockGuard lock(SystemLockKind::Heap);
@@ -65,34 +68,6 @@ CLightMapParameter::~CLightMapParameter() {
         CShaderParameterSet::Release(gLmShared);
         gLmShared = nullptr;
     }
-}
-
-CLightMapParameter* CLightMapParameter::Create(IMemoryAllocator* allocator) {
-    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
-    if (!allocator) return nullptr;
-    const AllocInfo info{6, 0, nullptr};
-    void* memory = allocator->Alloc(sizeof(CLightMapParameter), &info);
-    if (!memory) return nullptr;
-    auto* p = new (memory) CLightMapParameter();
-    p->allocator = allocator;
-    CSystemLockGuard lock(SystemLockKind::Heap);
-    ++gLmLive;
-    return p;
-}
-
-void CLightMapParameter::Destroy() {
-    IMemoryAllocator* from = allocator;
-    this->~CLightMapParameter();
-    if (from) from->Free(this);
-}
-
-CLightMapParameter* CLightMapParameter::Current() { return gLmCurrent; }
-
-void CLightMapParameter::SetCurrent(CLightMapParameter* object) {
-    if (object) object->AddRef();
-    CLightMapParameter* old = gLmCurrent;
-    gLmCurrent = object;
-    if (old) old->Release();
 }
 
 CShaderParameterSet* CLightMapParameter::GetSharedParameterSet(IMemoryAllocator* allocator) {
@@ -205,7 +180,7 @@ void CLightMapAccessory::CommitChanges(CShader* shader) {
     }
     const S_SHADER_ENVIRONMENT* env = shader->context ? shader->context->environment : nullptr;
     const bool shadowOn = env && env->shadowProvider;
-    CLightMapParameter* p = CLightMapParameter::Current();
+    CLightMapParameter* p = CLightMapParameter::GetDefault();
     if (!p) return;
     // Textures carry no light-map record here: info words 3-4 and the HDR
     // parameter take their without-record values.

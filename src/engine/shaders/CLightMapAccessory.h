@@ -5,7 +5,7 @@
 // light-mapped shader, from the current light-map parameter object.
 #include <cstdint>
 
-#include "engine/core/CResource.h"
+#include "engine/shader/CFeatureParameter.h"
 #include "engine/shader/CShaderAccessory.h"
 
 namespace vexa {
@@ -13,16 +13,10 @@ namespace vexa {
 class CShaderParameterSet;
 class IMemoryAllocator;
 
-class CLightMapParameter : public CResource {
+// Made with Create and installed with SetDefault (the object the light-mapped
+// shaders read).
+class CLightMapParameter : public CFeatureParameter<CLightMapParameter> {
 public:
-    // Count 1, tag 6 (null allocator: the engine's default); null when the
-    // allocation fails.
-    static CLightMapParameter* Create(IMemoryAllocator* allocator);
-    void Destroy() override;
-
-    // The installed object; installing takes the new reference first.
-    static CLightMapParameter* Current();
-    static void SetCurrent(CLightMapParameter* object);
     // The shared set, created on first use under the engine system lock;
     // released when the last parameter object goes.
     static CShaderParameterSet* GetSharedParameterSet(IMemoryAllocator* allocator);
@@ -54,9 +48,9 @@ public:
     std::int32_t info[5] = {};  // word 0 the layer count
     float hdrParam = 1.0f;
     float ambientDiffuseScaler = 0.0f;
-    IMemoryAllocator* allocator = nullptr;
 
 private:
+    friend class CFeatureParameter<CLightMapParameter>;
     CLightMapParameter();
     ~CLightMapParameter() override;
     // Bit i of a mask: scaler i is all ones, else (0, 0, 0, 1).

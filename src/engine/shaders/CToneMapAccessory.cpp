@@ -28,7 +28,6 @@ const S_SHADER_PARAMETER_BLOCK kToneBlock = {nullptr, 0, 3, kToneDescs};
 
 std::int32_t gToneType = -1;
 std::int32_t gExposureMode = -1;
-CToneMapParameter* gCurrent = nullptr;
 CShaderParameterSet* gShared = nullptr;
 std::uint32_t gLiveObjects = 0;
 // Stands for the engine's global lock around the shared set and the count.
@@ -64,7 +63,7 @@ public:
         }
     }
     void CommitChanges(CShader* shader) override {
-        CToneMapParameter* p = gCurrent;
+        CToneMapParameter* p = CToneMapParameter::GetDefault();
         auto place = [&](std::uint32_t kind, std::uint64_t own, const CTexture* fallback) {
             const std::uint64_t v = own ? own : bindingOf(fallback);
             if (!v) return;
@@ -126,27 +125,13 @@ public:
 
 // ---- parameter object ----
 
-CToneMapParameter* CToneMapParameter::Create(IMemoryAllocator* allocator) {
-    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
-    if (!allocator) return nullptr;
-    const AllocInfo info{6, 0, nullptr};
-    void* memory = allocator->Alloc(sizeof(CToneMapParameter), &info);
-    if (!memory) return nullptr;
-    auto* object = new (memory) CToneMapParameter();
-    object->allocator = allocator;
+CToneMapParameter::CToneMapParameter() {
     std::lock_guard<std::mutex> lock(gToneLock);
     ++gLiveObjects;
-    return object;
 }
 
 CToneMapParameter::~CToneMapParameter() {
     for (CTexture** t : {&textureA, &textureB, &exposureTexture3, &exposureTexture4}) holdTexture<CTexture>(*t, nullptr);
-}
-
-void CToneMapParameter::Destroy() {
-    IMemoryAllocator* owner = allocator;
-    this->~CToneMapParameter();
-    if (owner) owner->Free(this);
     std::lock_guard<std::mutex> lock(gToneLock);
     // The last object takes the shared set with it.
     if (gLiveObjects > 0 && --gLiveObjects == 0 && gShared) {
@@ -190,17 +175,10 @@ void CToneMapParameter::Apply(CToneMapParameter* p, std::int32_t t, std::int32_t
     p->dirty = 0;
 }
 
-void CToneMapParameter::SetCurrent(CToneMapParameter* object) {
-    Apply(object, gToneType, gExposureMode);
-    if (object) object->AddRef();
-    if (gCurrent) {
-        gCurrent->dirty = 1;
-        gCurrent->Release();
-    }
-    gCurrent = object;
+void CToneMapParameter::OnDefaultChange(CToneMapParameter* incoming, CToneMapParameter* outgoing) {
+    Apply(incoming, gToneType, gExposureMode);
+    if (outgoing) outgoing->dirty = 1;
 }
-
-CToneMapParameter* CToneMapParameter::Current() { return gCurrent; }
 
 std::uint32_t CToneMapParameter::LiveCount() {
     std::lock_guard<std::mutex> lock(gToneLock);

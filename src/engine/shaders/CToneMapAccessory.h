@@ -5,7 +5,7 @@
 // current tone-map parameter object the post effects install.
 #include <cstdint>
 
-#include "engine/core/CResource.h"
+#include "engine/shader/CFeatureParameter.h"
 
 namespace vexa {
 
@@ -14,26 +14,21 @@ class CTexture;
 class IMemoryAllocator;
 struct S_SHADER_PARAMETER_BLOCK;
 
-class CToneMapParameter : public CResource {
+// Made with Create (count 1, counted among the live objects) and installed
+// with SetDefault: the installed object is applied with the current type and
+// mode, and the one it replaces is marked dirty.
+class CToneMapParameter : public CFeatureParameter<CToneMapParameter> {
 public:
-    // Count 1, tag 6 (null allocator: the engine's default), counted among
-    // the live objects; null when the allocation fails.
-    static CToneMapParameter* Create(IMemoryAllocator* allocator);
     // Writes the shared set from `object` with type `t` and exposure mode
     // `m`, only for a set type and a dirty object.
     static void Apply(CToneMapParameter* object, std::int32_t t, std::int32_t m);
     // The first component of "vToneMapParams".
     static float CurveScale(std::int32_t t, float white);
-    // Installs `object` as current: applied with the current type and mode,
-    // referenced; the previous one is marked dirty and released.
-    static void SetCurrent(CToneMapParameter* object);
-    static CToneMapParameter* Current();
+    static void OnDefaultChange(CToneMapParameter* incoming, CToneMapParameter* outgoing);
     static std::uint32_t LiveCount();
-    void Destroy() override;
     // Changes white, marking the object dirty when it differed.
     void SetWhite(float w);
 
-    IMemoryAllocator* allocator = nullptr;
     float white = 1.0f;
     CTexture* textureA = nullptr;  // kind-13 fallback for type 4
     CTexture* textureB = nullptr;  // kind-14 fallback for type 4
@@ -47,7 +42,8 @@ public:
     std::uint8_t dirty = 1;
 
 private:
-    CToneMapParameter() : CResource(1) {}
+    friend class CFeatureParameter<CToneMapParameter>;
+    CToneMapParameter();
     ~CToneMapParameter() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/core/CSystem.h"
@@ -20,37 +21,6 @@ namespace vexa {
 using PSet = CShaderParameterSet;
 
 // ---- parameter objects ----
-
-template <class T>
-T* CFeatureParameter<T>::Create(IMemoryAllocator* allocator) {
-    if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
-    if (!allocator) return nullptr;
-    const AllocInfo info{6, 0, nullptr};
-    void* memory = allocator->Alloc(sizeof(T), &info);
-    if (!memory) return nullptr;
-    T* object = new (memory) T();
-    object->allocator = allocator;
-    return object;
-}
-
-template <class T>
-void CFeatureParameter<T>::SetDefault(T* object) {
-    if (object) object->AddRef();
-    if (defaultObject_) defaultObject_->Release();
-    defaultObject_ = object;
-}
-
-template <class T>
-void CFeatureParameter<T>::Destroy() {
-    IMemoryAllocator* owner = allocator;
-    static_cast<T*>(this)->~T();
-    if (owner) owner->Free(this);
-}
-
-template class CFeatureParameter<CGlossinessFaderParameter>;
-template class CFeatureParameter<COccFaderParameter>;
-template class CFeatureParameter<CShadowBiasParameter>;
-template class CFeatureParameter<CFeatureScaleParameter>;
 
 void CGlossinessFaderParameter::Set(float s, float e, float f) {
     const float s2 = std::max(s, 0.0f);
@@ -260,15 +230,34 @@ bool SetParameter(CShader* shader, CGlossinessFaderParameter* object) {
 namespace FeatureAccessories {
 const char* gDiffuseControlName = "DiffuseControl";
 
+bool Register(const char* name) {
+    const std::string_view n(name ? name : "");
+    if (n == "GlossinessFader") {
+        static CSimpleCreator<CGlossinessFaderAccessory, 1> gloss("GlossinessFader");
+    } else if (n == "OccFader") {
+        static CSimpleCreator<COccFaderAccessory, 1> occ("OccFader");
+    } else if (n == "ShadowBias") {
+        static CSimpleCreator<CShadowBiasAccessory, 0> bias("ShadowBias");
+    } else if (n == "VertexDepthBias") {
+        static CSimpleCreator<CVertexDepthBiasAccessory, 1> vertexBias("VertexDepthBias");
+    } else if (n == "ShadowMask") {
+        static CSimpleCreator<CShadowMaskAccessory, 1> mask("ShadowMask");
+    } else if (n == "SphereNormal") {
+        static CSimpleCreator<CSphereNormalAccessory, 1> sphere("SphereNormal");
+    } else if (n == "HairHighlight") {
+        static CSimpleCreator<CHairHighlightAccessory, 2> hair("HairHighlight");
+    } else if (n == "LightTransmission") {
+        static CSimpleCreator<CLightTransmissionAccessory, 0> transmission("LightTransmission");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void RegisterSimple() {
-    static CSimpleCreator<CGlossinessFaderAccessory, 1> gloss("GlossinessFader");
-    static CSimpleCreator<COccFaderAccessory, 1> occ("OccFader");
-    static CSimpleCreator<CShadowBiasAccessory, 0> bias("ShadowBias");
-    static CSimpleCreator<CVertexDepthBiasAccessory, 1> vertexBias("VertexDepthBias");
-    static CSimpleCreator<CShadowMaskAccessory, 1> mask("ShadowMask");
-    static CSimpleCreator<CSphereNormalAccessory, 1> sphere("SphereNormal");
-    static CSimpleCreator<CHairHighlightAccessory, 2> hair("HairHighlight");
-    static CSimpleCreator<CLightTransmissionAccessory, 0> transmission("LightTransmission");
+    for (const char* name : {"GlossinessFader", "OccFader", "ShadowBias", "VertexDepthBias", "ShadowMask",
+                             "SphereNormal", "HairHighlight", "LightTransmission"})
+        Register(name);
 }
 }  // namespace FeatureAccessories
 

@@ -5,34 +5,11 @@
 // (drawing thread only, plain counts).
 #include <cstdint>
 
-#include "engine/core/CResource.h"
+#include "engine/shader/CFeatureParameter.h"
 
 namespace vexa {
 
 class CShader;
-class IMemoryAllocator;
-
-// Reference counted, allocated with tag 6 from the given allocator (null:
-// the engine's default), destroyed into it at count 0.
-template <class T>
-class CFeatureParameter : public CResource {
-public:
-    // Count 1; null when the allocation fails.
-    static T* Create(IMemoryAllocator* allocator);
-    // Takes a reference on the new object before releasing the old one.
-    static void SetDefault(T* object);
-    // Without a new reference.
-    static T* GetDefault() { return defaultObject_; }
-    void Destroy() override;
-
-    IMemoryAllocator* allocator = nullptr;
-
-protected:
-    CFeatureParameter() : CResource(1) {}
-
-private:
-    static inline T* defaultObject_ = nullptr;
-};
 
 class CGlossinessFaderParameter : public CFeatureParameter<CGlossinessFaderParameter> {
 public:
@@ -72,8 +49,12 @@ namespace FeatureAccessories {
 // The property "HairHighlight" reads; callers may point it at another name
 // before shaders are made.
 extern const char* gDiffuseControlName;
-// Registers the creators of the simple features (once; later calls do
-// nothing).
+// Registers the creator of one simple feature by its name ("GlossinessFader",
+// "OccFader", "ShadowBias", "VertexDepthBias", "ShadowMask", "SphereNormal",
+// "HairHighlight", "LightTransmission"); once per name. False for any other
+// name.
+bool Register(const char* name);
+// All eight.
 void RegisterSimple();
 }  // namespace FeatureAccessories
 

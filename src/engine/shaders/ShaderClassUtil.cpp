@@ -79,6 +79,11 @@ std::uint32_t SlotOfKind(const CShader* shader, std::uint32_t kind) {
     return e && e->textureUnit < 16 ? e->textureUnit : 16;
 }
 
+void PutTextureOfKind(CShader* shader, std::uint32_t kind, std::uint64_t value) {
+    const std::uint32_t slot = SlotOfKind(shader, kind);
+    if (slot < 16) shader->pixelTextures[slot] = value;
+}
+
 std::uint32_t ProgramSamplerSlot(const CShaderProgram* program, std::uint32_t kind) {
     if (!program) return 16;
     const std::uint64_t passes = program->PassEntryCount();
@@ -97,6 +102,15 @@ std::uint32_t ProgramSamplerSlot(const CShaderProgram* program, std::uint32_t ki
         }
     }
     return 16;
+}
+
+void LightDirection(float out[4], float h, float v) {
+    const float hr = h * 0.017453292f, vr = v * 0.017453292f;
+    float d[3] = {-std::sin(hr) * std::cos(vr), -std::sin(vr), -std::cos(hr) * std::cos(vr)};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length > 0.0f)
+        for (float& c : d) c /= length;
+    out[0] = d[0], out[1] = d[1], out[2] = d[2], out[3] = 0.0f;
 }
 
 void MarkRows(CShaderParameterSet* set, std::uint32_t i, std::uint32_t n) {

@@ -63,9 +63,16 @@ const float* Floats(const CShaderParameterSet* set, std::uint32_t i);
 const std::int32_t* Ints(const CShaderParameterSet* set, std::uint32_t i);
 // The pixel texture slot the current pass gave a texture kind (16: none).
 std::uint32_t SlotOfKind(const CShader* shader, std::uint32_t kind);
+// Puts a texture binding value into the shader's pixel texture table at the
+// slot the current pass gave the kind; nothing when the pass has none.
+void PutTextureOfKind(CShader* shader, std::uint32_t kind, std::uint64_t value);
 // The texture slot of the first sampler of that kind in any of the
 // program's pass sampler lists (16: none).
 std::uint32_t ProgramSamplerSlot(const CShaderProgram* program, std::uint32_t kind);
+// The unit direction of a light at horizontal angle h and vertical angle v
+// (degrees), pointing from the light towards the origin:
+// normalise(-sin h cos v, -sin v, -cos h cos v), w = 0.
+void LightDirection(float out[4], float h, float v);
 // Marks rows 0 .. n - 1 of a block-bound array dirty (widening the range).
 void MarkRows(CShaderParameterSet* set, std::uint32_t i, std::uint32_t n);
 

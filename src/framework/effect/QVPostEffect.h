@@ -19,4 +19,8 @@ public:
     static bool isInitialized();
 };
 
+// A light's unit direction from its horizontal and vertical angles in
+// degrees (w = 0), pointing from the light towards the origin.
+void calcLightDirection(float out[4], float horizontal, float vertical);
+
 }  // namespace brisal

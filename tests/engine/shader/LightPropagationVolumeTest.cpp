@@ -30,14 +30,14 @@ struct LpvFixture : ::testing::Test {
     void SetUp() override {
         settings = LpvSettings::Create(&heap);
         ASSERT_NE(settings, nullptr);
-        LpvSettings::SetCurrent(settings);
+        LpvSettings::SetDefault(settings);
         set = LpvSettings::SharedSet(&heap);
         ASSERT_NE(set, nullptr);
     }
     void TearDown() override {
-        LpvSettings::SetCurrent(nullptr);
+        LpvSettings::SetDefault(nullptr);
         if (settings) EXPECT_EQ(settings->Release(), 0);
-        EXPECT_EQ(LpvSettings::Current(), nullptr);
+        EXPECT_EQ(LpvSettings::GetDefault(), nullptr);
         EXPECT_EQ(heap.live, 0);
     }
     const S_SHADER_PARAMETER_RECORD& rec(std::uint32_t i) const { return *set->record(i); }
@@ -117,9 +117,9 @@ TEST_F(LpvFixture, BlendRegionsClampAndEqualDistancesDivideByTheSmallestSpan) {
 }
 
 TEST_F(LpvFixture, ReplacingTheCurrentObjectTakesTheNewReferenceFirst) {
-    LpvSettings::SetCurrent(settings);  // the same object again must survive
+    LpvSettings::SetDefault(settings);  // the same object again must survive
     EXPECT_EQ(settings->GetRefCount(), 2);
-    EXPECT_EQ(LpvSettings::Current(), settings);
+    EXPECT_EQ(LpvSettings::GetDefault(), settings);
 }
 
 struct LpvShader : LpvFixture {

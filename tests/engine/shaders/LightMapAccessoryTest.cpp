@@ -40,7 +40,7 @@ struct LightMapTest : ::testing::Test {
         ASSERT_NE(set, nullptr);
     }
     void TearDown() override {
-        LmParam::SetCurrent(nullptr);
+        LmParam::SetDefault(nullptr);
         if (p) EXPECT_EQ(p->Release(), 0);
         EXPECT_EQ(LmParam::LiveObjects(), 0u);
         EXPECT_EQ(heap.live, 0) << "the shared set goes with the last object";
@@ -133,7 +133,7 @@ TEST_F(LightMapTest, ChannelPresetsAndTheOtherValues) {
 }
 
 TEST_F(LightMapTest, CommitPlacesTheLightMapAndItsCompanionAndRefreshesFromTheCurrentObject) {
-    LmParam::SetCurrent(p);
+    LmParam::SetDefault(p);
     EXPECT_EQ(p->GetRefCount(), 2);
     LmCountedTexture map, extra;
     CShader* s = make();

@@ -15,6 +15,8 @@
 #include "../graphics/DeviceObjectsFixture.h"
 #include "engine/fs/CFileStreams.h"
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/shader/CShader.h"
 #include "engine/shader/CShaderDecorator.h"
 #include "engine/shader/CShaderParameterSet.h"
@@ -73,6 +75,8 @@ protected:
         list->Present();
         if (shader) shader->Release();
         shader = nullptr;
+        for (vexa::CTexture* t : rigTextures) t->Release();
+        rigTextures.clear();
         list.reset();
         ctx.reset();
         EXPECT_EQ(heap.live, 0);
@@ -231,6 +235,16 @@ protected:
         return v;
     }
 
+    // A small render texture released with the rig, and the binding value
+    // of a texture (its body), for texture slots the draw really binds.
+    vexa::CTexture* rigTexture(std::uint32_t width = 4, std::uint32_t height = 4) {
+        vexa::CTexture* t = device_->CreateRenderTexture(width, height, 1, 1, 0, false);
+        if (t) rigTextures.push_back(t);
+        return t;
+    }
+    static std::uint64_t bodyOf(const vexa::CTexture* t) { return reinterpret_cast<std::uint64_t>(&t->body); }
+
+    std::vector<vexa::CTexture*> rigTextures;
     testsupport::TestAllocator heap;
     std::unique_ptr<vexa::CDisplayList> list;
     std::unique_ptr<vexa::CShaderContext> ctx;

@@ -18,7 +18,7 @@ protected:
     }
     void TearDown() override {
         drop();
-        CToneMapParameter::SetCurrent(nullptr);
+        CToneMapParameter::SetDefault(nullptr);
         ToneMap::ResetClassState();
         ShaderClassRig::TearDown();
     }
@@ -83,7 +83,7 @@ TEST_F(ToneMapTest, ExposureFromManualValueOrKeyWithClamps) {
 TEST_F(ToneMapTest, FirstShaderFixesTypeAndModeAndCommitsTheCurrentValues) {
     CToneMapParameter* p = CToneMapParameter::Create(&heap);
     p->SetWhite(10.0f);
-    CToneMapParameter::SetCurrent(p);
+    CToneMapParameter::SetDefault(p);
     EXPECT_EQ(p->GetRefCount(), 2);
     EXPECT_EQ(p->dirty, 1) << "no type yet: nothing applied";
 
@@ -108,7 +108,7 @@ TEST_F(ToneMapTest, FirstShaderFixesTypeAndModeAndCommitsTheCurrentValues) {
 
     // Replacing the current object marks the old one dirty.
     CToneMapParameter* q = CToneMapParameter::Create(&heap);
-    CToneMapParameter::SetCurrent(q);
+    CToneMapParameter::SetDefault(q);
     EXPECT_EQ(p->dirty, 1);
     EXPECT_EQ(p->GetRefCount(), 1);
     EXPECT_EQ(q->dirty, 0) << "applied on install once the type is fixed";
