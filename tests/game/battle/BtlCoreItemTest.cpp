@@ -82,7 +82,7 @@ public:
     bool complete = false;
 };
 
-constexpr std::int32_t kFireBomb = 1, kPotion = 2, kIceBomb = 3, kPlain = 4;
+constexpr std::int32_t kFireBomb = 1, kCoreTestPotion = 2, kIceBomb = 3, kPlain = 4;
 
 class CoreItemTest : public itemtest::ItemTest {
 protected:
@@ -90,7 +90,7 @@ protected:
         ItemTest::SetUp();
         auto& items = tables.table[ItemXml::kSlotItemData];
         items[kFireBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"cat_0", "ITEM_CATEGORY_BOMB"}};
-        items[kPotion] = {{"kindTag", "ITEM_KIND_HEAL"}, {"cat_0", "ITEM_CATEGORY_MEDICAL"}};
+        items[kCoreTestPotion] = {{"kindTag", "ITEM_KIND_HEAL"}, {"cat_0", "ITEM_CATEGORY_MEDICAL"}};
         items[kIceBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"cat_0", "ITEM_CATEGORY_BOMB"},
                            {"cat_1", "ITEM_CATEGORY_PLANT"}};
         items[kPlain] = {{"kindTag", "ITEM_KIND_MATERIAL"}};
@@ -149,7 +149,7 @@ protected:
 };
 
 TEST_F(CoreItemTest, SlotsComeFromEquipmentFourToSevenAndTheGaugeFromTheChargeTable) {
-    equip(0, {kFireBomb, 0, kPotion, 0});
+    equip(0, {kFireBomb, 0, kCoreTestPotion, 0});
     CoreOwner owner(0);
     BtlCharaCoreItemMgr& m = owner.makeMgr();
     EXPECT_TRUE(m.isEnabled());
@@ -157,7 +157,7 @@ TEST_F(CoreItemTest, SlotsComeFromEquipmentFourToSevenAndTheGaugeFromTheChargeTa
     ASSERT_NE(m.getCoreItem(0), nullptr);
     EXPECT_EQ(m.getCoreItem(0)->getItemTag(), kFireBomb);
     EXPECT_EQ(m.getCoreItem(1), nullptr);
-    EXPECT_EQ(m.getCoreItem(2)->getItemTag(), kPotion);
+    EXPECT_EQ(m.getCoreItem(2)->getItemTag(), kCoreTestPotion);
     EXPECT_EQ(m.getCoreItem(4), nullptr);
     EXPECT_EQ(m.getCoreItem(-1), nullptr);
     EXPECT_EQ(m.getNowCoreCharge(), 3);
@@ -302,7 +302,7 @@ TEST_F(CoreItemTest, SkillGainsMultiplyElementStatusPassiveAndTacticsFactors) {
 }
 
 TEST_F(CoreItemTest, CostsTakeExtraCostsAndReductionsButNeverFallBelowOne) {
-    equip(2, {kFireBomb, kIceBomb, kPotion}, {7, 8, 0});
+    equip(2, {kFireBomb, kIceBomb, kCoreTestPotion}, {7, 8, 0});
     CoreOwner owner(2);
     BtlCharaCoreItemMgr& m = owner.makeMgr();
     EXPECT_EQ(m.getCoreItemCost(0), 5);
@@ -397,7 +397,7 @@ protected:
 };
 
 TEST_F(CoreDriveTest, ConditionsOfEachKindAreMetByDifferentItemsInAnyOrder) {
-    equip(0, {kFireBomb, kPotion, kIceBomb, kPlain}, {7, 0, 8, 0});
+    equip(0, {kFireBomb, kCoreTestPotion, kIceBomb, kPlain}, {7, 0, 8, 0});
     CoreOwner owner(0);
     owner.makeMgr();
     const std::string bomb = std::to_string(convertTagName::convertItemCategory("ITEM_CATEGORY_BOMB"));
@@ -459,7 +459,7 @@ TEST_F(CoreDriveTest, ConditionsOfEachKindAreMetByDifferentItemsInAnyOrder) {
 
 TEST_F(CoreDriveTest, TheSuccessEffectPlaysOncePerEntryAndNeverForThePreview) {
     condition("CORE_DRIVE_COND_KIND_USE_SPECIFIC_ITEM_UNORDER", "CORE_DRIVE_COND_USE_NUM_TWO", {"1", "2"});
-    equip(0, {kFireBomb, kPotion});
+    equip(0, {kFireBomb, kCoreTestPotion});
     CoreOwner owner(0);
     owner.makeMgr();
     drive.setupCoreDrive(&owner, true);
@@ -503,7 +503,7 @@ TEST_F(CoreDriveTest, TheSuccessEffectPlaysOncePerEntryAndNeverForThePreview) {
 
 TEST_F(CoreDriveTest, NothingWorksBeforeTheStoryFlagOrForAUsedOrFallenCharacter) {
     condition("CORE_DRIVE_COND_KIND_USE_SPECIFIC_ITEM_UNORDER", "CORE_DRIVE_COND_USE_NUM_TWO", {"1", "2"});
-    equip(0, {kFireBomb, kPotion});
+    equip(0, {kFireBomb, kCoreTestPotion});
     CoreOwner owner(0);
     owner.makeMgr();
 
