@@ -272,11 +272,33 @@ float BtlDamageCalculator::calcDamageRate(const BtlDamageEffect& e, std::int32_t
         }
     }
     if (flag(e.kind, btl::ACTATTR_DAMAGE) && attackPercent != 100) r = r * attackPercent / 100.0f;
+    r *= calcCategoryRate(e);
     if (flag(e.kind, btl::ACTATTR_KIND_PERCENT) && kindPercent != 100) r = r * kindPercent / 100.0f;
     float power = 1.0f;
     if (attacker)
         for (std::int32_t p : attacker->values().actionPower) power *= static_cast<float>(p) / 100.0f;
-    return power * r;
+    return calcItemResistRate() * power * r;
+}
+
+float BtlDamageCalculator::calcCategoryRate(const BtlDamageEffect& e) const {
+    const ItemUnit* item = calcItemInUse(attacker, request);
+    const std::int32_t k = calcAct("ACT_PASSIVE_CATEGORY_UP");
+    if (!item || !flag(e.kind, btl::ACTATTR_CATEGORY) || k < 0 || !attacker->hasEffect(k)) return 1.0f;
+    // Records as the item-category passives give them: value 0 the percent,
+    // value 1 the category.
+    std::vector<EffectValueRange> records;
+    attacker->collectEffects(records, k);
+    std::int32_t sum = 0;
+    for (const EffectValueRange& r : records)
+        if (item->hasCategory(SkillUtil::getRandomValue(r, 1))) sum += SkillUtil::getRandomValue(r, 0);
+    return static_cast<float>(100 + sum) / 100.0f;
+}
+
+float BtlDamageCalculator::calcItemResistRate() const {
+    if (!request || request->kind != BtlDamageData::KIND_ITEM || !owner || !calcHolds(target, "ACT_PASSIVE_ITEM_RESIST"))
+        return 1.0f;
+    const std::int32_t n = owner->links().getItemUseCount(request->itemId);
+    return n < 1 ? 1.0f : 1.0f / static_cast<float>(n);
 }
 
 float BtlDamageCalculator::calcCriticalRate(const BtlDamageEffect& e) {

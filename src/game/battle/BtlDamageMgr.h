@@ -102,6 +102,11 @@ public:
         (void)attacker;
         return false;
     }
+    // How often an item (by item id) has been used in this battle.
+    virtual std::int32_t getItemUseCount(std::int32_t itemId) {
+        (void)itemId;
+        return 0;
+    }
     // The item's required dexterity (compared with the attacker's parameter 10).
     virtual std::int32_t getItemRequiredDex(BtlChara* attacker) {
         (void)attacker;
@@ -196,6 +201,8 @@ public:
     std::int32_t calcAttackPercent() const;
     std::int32_t calcDefencePercent() const;
     std::int32_t calcKindPercent() const;
+    float calcCategoryRate(const BtlDamageEffect& entry) const;
+    float calcItemResistRate() const;
     float calcElementMultiplier(const BtlDamageEffect& entry) const;
     float calcElementRate(const BtlDamageEffect& entry) const;
 

@@ -1,6 +1,6 @@
 // The damage calculator's item potentials (force, fixed addition, low-end
-// raise, ailment strength) and the defence records of pinched party members
-// and level-gated guards.
+// raise, ailment strength), item category and resistance rates, and the
+// defence records of pinched party members and level-gated guards.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,7 @@
 #include "game/battle/BtlScoreData.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTacticsMgr.h"
+#include "game/data/ConvertTagName.h"
 #include "game/item/ItemTestFixture.h"
 #include "game/item/ItemUnit.h"
 
@@ -33,6 +34,8 @@ BtlDamageEffect damageEntry(const char* name, std::int32_t lo, std::int32_t hi) 
 class ItemLinks : public BtlDamageLinks {
 public:
     bool hasItemInUse(BtlChara*) override { return true; }
+    std::int32_t getItemUseCount(std::int32_t) override { return uses; }
+    std::int32_t uses = 0;
 };
 
 // Characters found by their party index.
@@ -51,7 +54,8 @@ protected:
         ItemTest::SetUp();
         BtlStatus::clearTable();
         randSeed(5489);
-        tables.table[ItemXml::kSlotItemData][kPotentialBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"lv", "5"}};
+        tables.table[ItemXml::kSlotItemData][kPotentialBomb] = {
+            {"kindTag", "ITEM_KIND_ATTACK"}, {"lv", "5"}, {"cat_0", "ITEM_CATEGORY_POISON"}};
         // Power +30 and a fixed addition of 40; a low-end raise of 150 and
         // ailments +5.
         tables.table[ItemXml::kSlotPotential][kPowerPotential] = {
@@ -162,6 +166,36 @@ TEST_F(DamagePotentialTest, PinchedPartyMembersAndLevelGatedGuardsLowerTheDefenc
     EXPECT_EQ(calc.calcDefencePercent(), base - 15);
     attacker.setRawParam(btl::PARAM_LEVEL, 30);
     EXPECT_EQ(calc.calcDefencePercent(), base - 55);
+}
+
+TEST_F(DamagePotentialTest, CategoryPassivesAndItemResistanceScaleItemDamage) {
+    useItemWithPotential(kLowPotential);
+    const std::int32_t poison = convertTagName::convertItemCategory("ITEM_CATEGORY_POISON");
+    const std::int32_t categoryUp = potentialKind("ACT_PASSIVE_CATEGORY_UP");
+    ASSERT_GE(poison, 0);
+    ASSERT_GE(categoryUp, 0);
+    BtlDamageData& r = itemRequest({damageEntry("ACT_DAMAGE_HP", 100, 100), damageEntry("ACT_PLUS_ATK", 5, 5)});
+    BtlDamageCalculator& calc = mgr.calculator();
+    calc.setData(&attacker, &target, &r, 1.0f);
+    EXPECT_FLOAT_EQ(calc.calcCategoryRate(r.effects[0]), 1.0f);
+    // Only the record of a category the item has; only category kinds.
+    attacker.giveEffect(categoryUp, 25, poison);
+    attacker.giveEffect(categoryUp, 50, poison + 1);
+    EXPECT_FLOAT_EQ(calc.calcCategoryRate(r.effects[0]), 1.25f);
+    EXPECT_FLOAT_EQ(calc.calcCategoryRate(r.effects[1]), 1.0f);
+
+    // A resisting target takes 1/n of an item used n times in the battle.
+    links.uses = 4;
+    EXPECT_FLOAT_EQ(calc.calcItemResistRate(), 1.0f);
+    target.giveEffect(potentialKind("ACT_PASSIVE_ITEM_RESIST"), 1);
+    EXPECT_FLOAT_EQ(calc.calcItemResistRate(), 0.25f);
+    links.uses = 0;
+    EXPECT_FLOAT_EQ(calc.calcItemResistRate(), 1.0f);
+    // Skill requests are not items.
+    links.uses = 4;
+    attacker.setActionRecord(BtlDamageData::KIND_SKILL, 0, target.getBtlId(), -1, 1, 1);
+    calc.setData(&attacker, &target, &attacker.getDamageData(), 1.0f);
+    EXPECT_FLOAT_EQ(calc.calcItemResistRate(), 1.0f);
 }
 
 }  // namespace
