@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlCharaCoreItemMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
@@ -44,7 +45,10 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     initParam();
     enableEffectSlots();
     coreItemMgr_ = std::make_unique<BtlCharaCoreItemMgr>(battle, this);
+    actionOrderData_ = std::make_unique<BtlActionOrderCharaData>(nullptr, this);
 }
+
+void* BtlCharaParty::getActionOrderData() { return actionOrderData_.get(); }
 
 BtlCharaParty::~BtlCharaParty() = default;
 
