@@ -8,6 +8,7 @@
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/app/mode/UtilMode.h"
+#include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
@@ -554,10 +555,16 @@ void BtlCharaActionMgr::enterBeforeActionOrder() {
     orderList.pop_front();
     if (execCommand.kind != btl::CMD_SKILL || !isOrderSkill(execCommand.id))
         flowAssert("BtlCharaActionMgr::setupBeforeActionOrder");
+    if (auto* order = static_cast<BtlActionOrderCharaData*>(chara->getActionOrderData())) {
+        order->clearCompletion();
+        order->updateHud();
+    }
     flowServices().lockTurn(execCommand.turnSerial, getLockKind(btl::CMD_SKILL));
     prepareTimeStop();
     showOnlyActor(execCommand.target);
     setTimeStopCamera();
+    // An order skill gains the action points of its event kind.
+    BtlCharaServices::get().addActionPoints(chara, 0, BtlActionOrderMgr::kActionPointKind);
     changeMode(MODE_EXEC_COMMAND);
 }
 

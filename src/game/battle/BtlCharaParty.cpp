@@ -9,6 +9,7 @@
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlSharePassiveMgr.h"
+#include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlCharaCoreItemMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
@@ -73,7 +74,10 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     initParam();
     enableEffectSlots();
     coreItemMgr_ = std::make_unique<BtlCharaCoreItemMgr>(battle, this);
+    actionOrderData_ = std::make_unique<BtlActionOrderCharaData>(nullptr, this);
 }
+
+void* BtlCharaParty::getActionOrderData() { return actionOrderData_.get(); }
 
 BtlCharaParty::~BtlCharaParty() = default;
 

@@ -10,6 +10,7 @@
 
 class Party;
 class BtlCharaCoreItemMgr;
+class BtlActionOrderCharaData;
 
 class BtlCharaParty : public BtlChara {
 public:
@@ -137,9 +138,12 @@ public:
     // Pays the slot's cost; a slot without an item is reported (false).
     bool useCoreItem(std::int32_t slot, BtlChara* target) override;
     BtlCharaCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
+    // The member's action-order data (a `BtlActionOrderCharaData`).
+    void* getActionOrderData() override;
 
 private:
     std::unique_ptr<BtlCharaCoreItemMgr> coreItemMgr_;
+    std::unique_ptr<BtlActionOrderCharaData> actionOrderData_;
     std::int32_t partyIndex_;
     Party* member_ = nullptr;
     std::int32_t useItemSlot_ = -1;

@@ -82,18 +82,18 @@ public:
     bool complete = false;
 };
 
-constexpr std::int32_t kFireBomb = 1, kCoreTestPotion = 2, kIceBomb = 3, kPlain = 4;
+constexpr std::int32_t kCoreFireBomb = 1, kCorePotion = 2, kCoreIceBomb = 3, kCorePlain = 4;
 
 class CoreItemTest : public itemtest::ItemTest {
 protected:
     void SetUp() override {
         ItemTest::SetUp();
         auto& items = tables.table[ItemXml::kSlotItemData];
-        items[kFireBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"cat_0", "ITEM_CATEGORY_BOMB"}};
-        items[kCoreTestPotion] = {{"kindTag", "ITEM_KIND_HEAL"}, {"cat_0", "ITEM_CATEGORY_MEDICAL"}};
-        items[kIceBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"cat_0", "ITEM_CATEGORY_BOMB"},
+        items[kCoreFireBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"cat_0", "ITEM_CATEGORY_BOMB"}};
+        items[kCorePotion] = {{"kindTag", "ITEM_KIND_HEAL"}, {"cat_0", "ITEM_CATEGORY_MEDICAL"}};
+        items[kCoreIceBomb] = {{"kindTag", "ITEM_KIND_ATTACK"}, {"cat_0", "ITEM_CATEGORY_BOMB"},
                            {"cat_1", "ITEM_CATEGORY_PLANT"}};
-        items[kPlain] = {{"kindTag", "ITEM_KIND_MATERIAL"}};
+        items[kCorePlain] = {{"kindTag", "ITEM_KIND_MATERIAL"}};
         tables.table[ItemXml::kSlotUse] = {{{"ItemTag", "ITEM_GEN_0001"}, {"CCCost", "5"}},
                                            {{"ItemTag", "ITEM_GEN_0002"}, {"CCCost", "3"}},
                                            {{"ItemTag", "ITEM_GEN_0003"}, {"CCCost", "10"}},
@@ -149,15 +149,15 @@ protected:
 };
 
 TEST_F(CoreItemTest, SlotsComeFromEquipmentFourToSevenAndTheGaugeFromTheChargeTable) {
-    equip(0, {kFireBomb, 0, kCoreTestPotion, 0});
+    equip(0, {kCoreFireBomb, 0, kCorePotion, 0});
     CoreOwner owner(0);
     BtlCharaCoreItemMgr& m = owner.makeMgr();
     EXPECT_TRUE(m.isEnabled());
     EXPECT_TRUE(m.hasCoreItem());
     ASSERT_NE(m.getCoreItem(0), nullptr);
-    EXPECT_EQ(m.getCoreItem(0)->getItemTag(), kFireBomb);
+    EXPECT_EQ(m.getCoreItem(0)->getItemTag(), kCoreFireBomb);
     EXPECT_EQ(m.getCoreItem(1), nullptr);
-    EXPECT_EQ(m.getCoreItem(2)->getItemTag(), kCoreTestPotion);
+    EXPECT_EQ(m.getCoreItem(2)->getItemTag(), kCorePotion);
     EXPECT_EQ(m.getCoreItem(4), nullptr);
     EXPECT_EQ(m.getCoreItem(-1), nullptr);
     EXPECT_EQ(m.getNowCoreCharge(), 3);
@@ -302,7 +302,7 @@ TEST_F(CoreItemTest, SkillGainsMultiplyElementStatusPassiveAndTacticsFactors) {
 }
 
 TEST_F(CoreItemTest, CostsTakeExtraCostsAndReductionsButNeverFallBelowOne) {
-    equip(2, {kFireBomb, kIceBomb, kCoreTestPotion}, {7, 8, 0});
+    equip(2, {kCoreFireBomb, kCoreIceBomb, kCorePotion}, {7, 8, 0});
     CoreOwner owner(2);
     BtlCharaCoreItemMgr& m = owner.makeMgr();
     EXPECT_EQ(m.getCoreItemCost(0), 5);
@@ -333,7 +333,7 @@ TEST_F(CoreItemTest, CostsTakeExtraCostsAndReductionsButNeverFallBelowOne) {
 }
 
 TEST_F(CoreItemTest, PayingTakesTheCostAndCountsTheTotalSpent) {
-    equip(2, {kFireBomb, kIceBomb});
+    equip(2, {kCoreFireBomb, kCoreIceBomb});
     CoreOwner owner(2);
     BtlCharaCoreItemMgr& m = owner.makeMgr();
     m.addCoreCharge(12.0f);
@@ -397,7 +397,7 @@ protected:
 };
 
 TEST_F(CoreDriveTest, ConditionsOfEachKindAreMetByDifferentItemsInAnyOrder) {
-    equip(0, {kFireBomb, kCoreTestPotion, kIceBomb, kPlain}, {7, 0, 8, 0});
+    equip(0, {kCoreFireBomb, kCorePotion, kCoreIceBomb, kCorePlain}, {7, 0, 8, 0});
     CoreOwner owner(0);
     owner.makeMgr();
     const std::string bomb = std::to_string(convertTagName::convertItemCategory("ITEM_CATEGORY_BOMB"));
@@ -459,7 +459,7 @@ TEST_F(CoreDriveTest, ConditionsOfEachKindAreMetByDifferentItemsInAnyOrder) {
 
 TEST_F(CoreDriveTest, TheSuccessEffectPlaysOncePerEntryAndNeverForThePreview) {
     condition("CORE_DRIVE_COND_KIND_USE_SPECIFIC_ITEM_UNORDER", "CORE_DRIVE_COND_USE_NUM_TWO", {"1", "2"});
-    equip(0, {kFireBomb, kCoreTestPotion});
+    equip(0, {kCoreFireBomb, kCorePotion});
     CoreOwner owner(0);
     owner.makeMgr();
     drive.setupCoreDrive(&owner, true);
@@ -469,7 +469,7 @@ TEST_F(CoreDriveTest, TheSuccessEffectPlaysOncePerEntryAndNeverForThePreview) {
 
     // The cursor on slot 0: a tentative icon, no effect, no sound.
     drive.updateCoreDriveCondStatusPreview(&owner, {0});
-    EXPECT_EQ(hud.icons[0], kFireBomb);
+    EXPECT_EQ(hud.icons[0], kCoreFireBomb);
     EXPECT_TRUE(hud.tentatives[0]);
     EXPECT_TRUE(hud.effects.empty());
     EXPECT_TRUE(services.sounds.empty());
@@ -503,7 +503,7 @@ TEST_F(CoreDriveTest, TheSuccessEffectPlaysOncePerEntryAndNeverForThePreview) {
 
 TEST_F(CoreDriveTest, NothingWorksBeforeTheStoryFlagOrForAUsedOrFallenCharacter) {
     condition("CORE_DRIVE_COND_KIND_USE_SPECIFIC_ITEM_UNORDER", "CORE_DRIVE_COND_USE_NUM_TWO", {"1", "2"});
-    equip(0, {kFireBomb, kCoreTestPotion});
+    equip(0, {kCoreFireBomb, kCorePotion});
     CoreOwner owner(0);
     owner.makeMgr();
 
