@@ -176,9 +176,11 @@ bool TextureMatrix::Compose(float r, const float scale[2], const float t[2], flo
     return true;
 }
 
+void TextureTransformAccessories::RegisterPatternMap() { static CPatternMapCreator pattern("PatternMap"); }
+void TextureTransformAccessories::RegisterTextureMatrix() { static CTextureMatrixCreator matrix("TextureMatrix"); }
 void TextureTransformAccessories::Register() {
-    static CPatternMapCreator pattern("PatternMap");
-    static CTextureMatrixCreator matrix("TextureMatrix");
+    RegisterPatternMap();
+    RegisterTextureMatrix();
 }
 
 }  // namespace vexa

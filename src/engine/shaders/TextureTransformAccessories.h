@@ -21,7 +21,9 @@ bool Compose(float r, const float scale[2], const float translation[2], float ou
 }  // namespace TextureMatrix
 
 namespace TextureTransformAccessories {
-// Registers "PatternMap" and "TextureMatrix" (once).
+// Each registers its creator once; Register does both.
+void RegisterPatternMap();
+void RegisterTextureMatrix();
 void Register();
 }
 
