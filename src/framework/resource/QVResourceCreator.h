@@ -12,6 +12,8 @@ namespace vexa {
 class CResource;
 class IInputStream;
 class IMemoryAllocator;
+class CShaderParameterSet;
+class CShadowMapper;
 }  // namespace vexa
 
 namespace brisal {
@@ -176,6 +178,25 @@ public:
                                                           std::uint32_t userSize, void* userData);
     static vexa::CResource* createCallback_CPostEffectPack(vexa::IInputStream* stream, QVResourceNode* node,
                                                            std::uint32_t userSize, void* userData);
+
+    // Shader creation of a class T (defined in QVResourceCreatorShader.h):
+    // queues "Shader/..." on a channel with the framework's device, the
+    // engine-system heap's allocator, an optional cascade shadow mapper and
+    // up to seven extra parameter tables; null when the queue refuses it.
+    template <class T>
+    static QVResourceNode* enqCreateShader(const char* path, std::uint32_t channel, vexa::CShadowMapper* mapper,
+                                           std::uint32_t tableCount, vexa::CShaderParameterSet* const* tables);
+    // The same for the shadow-map classes, which need the mapper.
+    template <class T>
+    static QVResourceNode* enqCreateShadowMapShader(const char* path, std::uint32_t channel,
+                                                    vexa::CShadowMapper* mapper, std::uint32_t tableCount,
+                                                    vexa::CShaderParameterSet* const* tables);
+    template <class T>
+    static vexa::CResource* createCallback_CShader(vexa::IInputStream* stream, QVResourceNode* node,
+                                                   std::uint32_t userSize, void* userData);
+    template <class T>
+    static vexa::CResource* createCallback_CShadowMapShader(vexa::IInputStream* stream, QVResourceNode* node,
+                                                            std::uint32_t userSize, void* userData);
 };
 
 }  // namespace brisal
