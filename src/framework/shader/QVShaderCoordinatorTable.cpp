@@ -51,6 +51,13 @@ constexpr std::uint32_t kTableTypeGrass = 10;
 constexpr std::uint32_t kTableTypeDeferred = 14;
 constexpr std::uint32_t kTableTypeGrassShadowMap = 36;
 
+// Nodes die with the resource manager: after its end there is nothing
+// left to release.
+void tableReleaseNode(QVResourceNode*& node) {
+    if (node && QVResourceManager::isInitialized() && !QVResourceManager::isEnding()) node->Release();
+    node = nullptr;
+}
+
 bool tableEndRequested() { return g_tableEndQuery ? g_tableEndQuery() : QVFramework::isEndRequested(); }
 
 vexa::CShader* tableShaderOf(QVResourceNode* node) {
@@ -145,7 +152,7 @@ bool tableReadAndCreate(const char* path) {
                 tableChooseShadowBias(entry);
             entry.resource = tableCreate(entry.type, entry.path, entry.name.c_str());
             if (entry.resource && tableEndRequested()) {
-                entry.resource->Release();
+                tableReleaseNode(entry.resource);
                 return false;
             }
             entry.shader = tableShaderOf(entry.resource);
@@ -187,8 +194,7 @@ bool QVShaderCoordinator::isShaderTypeRegistered(std::uint32_t type) { return g_
 void QVShaderCoordinator::setEndQuery(EndQuery query) { g_tableEndQuery = query; }
 
 void QVShaderCoordinator::releaseShaders() {
-    for (QVShaderEntry& e : g_tableEntries)
-        if (e.resource) e.resource->Release();
+    for (QVShaderEntry& e : g_tableEntries) tableReleaseNode(e.resource);
     g_tableEntries.clear();
     g_tableBindings.clear();
     g_tableRefractionModes.clear();
@@ -198,8 +204,7 @@ void QVShaderCoordinator::releaseShaders() {
 void QVShaderCoordinator::destroy() {
     releaseShaders();
     for (int i = 0; i < 2; ++i) {
-        if (g_tableOutlineNodes[i]) g_tableOutlineNodes[i]->Release();
-        g_tableOutlineNodes[i] = nullptr;
+        tableReleaseNode(g_tableOutlineNodes[i]);
         g_tableOutline[i] = nullptr;
     }
     g_tableEntries.shrink_to_fit();

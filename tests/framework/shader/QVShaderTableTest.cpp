@@ -354,6 +354,19 @@ TEST_F(ShaderTableTest, AMissingOrEmptyTable) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(ShaderTableTest, ATableOutlivingTheResourceManagerIsDroppedWithoutItsNodes) {
+    writeRes("Shader/a.g1s", "");
+    table(row(0, 1, "A", "a.g1s"));
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath));
+    ASSERT_NE(QVShaderCoordinator::getShader("A"), nullptr);
+    // The manager's end takes the nodes and their shaders with it.
+    brisal::QVResourceManager::end();
+    EXPECT_EQ(gTableShadersLive, 0);
+    QVShaderCoordinator::destroy();
+    EXPECT_EQ(QVShaderCoordinator::getEntryCount(), 0u);
+    EXPECT_EQ(QVShaderCoordinator::getOutlineShader(), nullptr);
+}
+
 TEST(ShaderTableColumns, IntegersReadLikeAtoiAndSaturate) {
     const struct {
         const char* text;
