@@ -182,10 +182,8 @@ void QVPrimBase2D::getBounds(float position[4], float size[2]) const {
 
 void QVPrimBase2D::draw(vexa::CDisplayList* device) {
     if (!visible || capacity_ == 0 || !device) return;
-    if (dirty_) {
-        dirty_ = 0;
-        if (g_manager && block_) g_manager->upload(block_);
-    }
+    // A refused upload leaves the vertices marked changed for the next frame.
+    if (dirty_ && (!g_manager || !block_ || !block_->buffer() || g_manager->upload(block_))) dirty_ = 0;
     device->SetBlendState(blend);
     device->SetCullMode(cullMode_);
     if (dropShadow) drawWithOffset(device, kShadowMultiplier, kShadowOffset);

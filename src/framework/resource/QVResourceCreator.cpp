@@ -182,6 +182,32 @@ QVResourceNode* QVResourceCreator::enqCreateTexture(const char* path, std::uint8
     return QVResourceManager::enqCreateResource(path, 0, &createCallback_CTexture, &block, sizeof block, loadFlag);
 }
 
+QVResourceNode* QVResourceCreator::enqCreateTexture(const char* path, std::uint32_t channel, std::uint8_t option,
+                                                    std::int32_t value) {
+    const S_RSC_TEXTURE_PARAM block{0, option, 12, 0, std::uint32_t(value)};
+    return QVResourceManager::enqCreateResource(path, channel, &createCallback_CTexture, &block, sizeof block, 0);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateTextureFromPath(const char* path, bool* ready) {
+    if (ready) *ready = false;
+    if (!path) return nullptr;
+    const char* slash = std::strrchr(path, '/');
+    if (QVResourceNode* found = QVResourceManager::findResourceByFileName(slash ? slash + 1 : path)) return found;
+    return enqCreateTexture(path, 2, 0, -1);
+}
+
+std::string QVResourceCreator::makeNeoTexturePath(const char* path) {
+    const std::string whole = path ? path : "";
+    const std::size_t slash = whole.rfind('/');
+    const std::size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
+    // A dot in a folder name is not the extension's.
+    const std::size_t dot = whole.find('.', fileStart);
+    const std::string directory = whole.substr(0, fileStart);
+    const std::string stem = whole.substr(fileStart, dot == std::string::npos ? std::string::npos : dot - fileStart);
+    const std::string extension = dot == std::string::npos ? std::string() : whole.substr(dot);
+    return directory + "neo/neo_" + stem + extension;
+}
+
 vexa::CResource* QVResourceCreator::createCallback_CTexture(vexa::IInputStream* stream, QVResourceNode*,
                                                             std::uint32_t, void* userData) {
     if (!stream || !userData) return nullptr;

@@ -7,11 +7,14 @@
 // register here. An entry whose reader is not registered is passed over by
 // its size and counts as not made.
 #include <cstdint>
+#include <string>
 
 namespace vexa {
 class CResource;
 class IInputStream;
 class IMemoryAllocator;
+class CShaderParameterSet;
+class CShadowMapper;
 }  // namespace vexa
 
 namespace brisal {
@@ -156,6 +159,16 @@ public:
     // Queues a texture file (relative to "RES:") on channel 0; its object is
     // what the texture reader makes of it. Null when the queue refuses it.
     static QVResourceNode* enqCreateTexture(const char* path, std::uint8_t loadFlag);
+    // A texture on a channel with the option byte and value of its request.
+    static QVResourceNode* enqCreateTexture(const char* path, std::uint32_t channel, std::uint8_t option,
+                                            std::int32_t value);
+    // Clears *ready, then answers a resource already published under the
+    // path's file name (whatever its folder), else queues the texture on
+    // channel 2.
+    static QVResourceNode* enqCreateTextureFromPath(const char* path, bool* ready);
+    // "dir/neo/neo_stem.ext" of "dir/stem.ext": the folder up to the last
+    // '/', the extension from the first '.' after it.
+    static std::string makeNeoTexturePath(const char* path);
     static vexa::CResource* createCallback_CTexture(vexa::IInputStream* stream, QVResourceNode* node,
                                                     std::uint32_t userSize, void* userData);
     static vexa::CResource* createCallback_CTexContextPack(vexa::IInputStream* stream, QVResourceNode* node,
@@ -176,6 +189,25 @@ public:
                                                           std::uint32_t userSize, void* userData);
     static vexa::CResource* createCallback_CPostEffectPack(vexa::IInputStream* stream, QVResourceNode* node,
                                                            std::uint32_t userSize, void* userData);
+
+    // Shader creation of a class T (defined in QVResourceCreatorShader.h):
+    // queues "Shader/..." on a channel with the framework's device, the
+    // engine-system heap's allocator, an optional cascade shadow mapper and
+    // up to seven extra parameter tables; null when the queue refuses it.
+    template <class T>
+    static QVResourceNode* enqCreateShader(const char* path, std::uint32_t channel, vexa::CShadowMapper* mapper,
+                                           std::uint32_t tableCount, vexa::CShaderParameterSet* const* tables);
+    // The same for the shadow-map classes, which need the mapper.
+    template <class T>
+    static QVResourceNode* enqCreateShadowMapShader(const char* path, std::uint32_t channel,
+                                                    vexa::CShadowMapper* mapper, std::uint32_t tableCount,
+                                                    vexa::CShaderParameterSet* const* tables);
+    template <class T>
+    static vexa::CResource* createCallback_CShader(vexa::IInputStream* stream, QVResourceNode* node,
+                                                   std::uint32_t userSize, void* userData);
+    template <class T>
+    static vexa::CResource* createCallback_CShadowMapShader(vexa::IInputStream* stream, QVResourceNode* node,
+                                                            std::uint32_t userSize, void* userData);
 };
 
 }  // namespace brisal

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Assert.h"
@@ -456,6 +457,23 @@ QVResourceNode* QVResourceManager::findResource(const char* name) {
     if (found == s.table->end()) return nullptr;
     ++found->second.refCount;
     return &found->second;
+}
+
+QVResourceNode* QVResourceManager::findResourceByFileName(const char* fileName) {
+    ResourceManagerManagerState& s = state();
+    if (!fileName || !*fileName) return nullptr;
+    const std::string_view want(fileName);
+    ManagerLock lock;
+    if (!s.initialized.load() || s.ending.load()) return nullptr;
+    for (auto& [name, node] : *s.table) {
+        const std::size_t slash = name.rfind('/');
+        const std::string_view file = slash == std::string::npos ? std::string_view(name)
+                                                                 : std::string_view(name).substr(slash + 1);
+        if (file != want) continue;
+        ++node.refCount;
+        return &node;
+    }
+    return nullptr;
 }
 
 bool QVResourceManager::cancel(QVResourceNode* node) {

@@ -47,6 +47,9 @@ public:
     static QVResourceNode* insertResource(const char* name, std::uint64_t size, vexa::CResource* object,
                                           std::uint32_t channel);
     static QVResourceNode* findResource(const char* name);
+    // The first resource whose name ends in "/" + fileName or equals it (one
+    // reference for the caller); null when none is published.
+    static QVResourceNode* findResourceByFileName(const char* fileName);
     static bool cancel(QVResourceNode* node);
     static void removeNode(QVResourceNode* node);
     // True when no channel has pending requests; else wakes the first busy one.

@@ -6,11 +6,19 @@
 #include <vector>
 
 namespace vexa {
+class CGraphicsDevice;
+class CModelDrawContext;
+class CTexture;
 class CShader;
 class CShadowBiasParameter;
+class CShadowMapper;
 }
 
 namespace brisal {
+
+class IShadowMapReferenceShader;
+class QVResourceNode;
+struct QVShaderEntry;
 
 class QVShaderCoordinator {
 public:
@@ -34,9 +42,10 @@ public:
 
     // Empties the shader table (room for 128 rows) and the outline shaders.
     static void initialize();
-    // Builds the shaders of a shader table file (and the two outline shaders)
-    // through the installed creator; false when it fails or none is installed.
-    // Then the 2D primitives get their four shaders by name.
+    // Builds the shaders of a shader table file (and the two outline shaders),
+    // through the installed creator when a test installs one; false when the
+    // file cannot be read or the framework is ending. Then the 2D primitives
+    // get their four shaders by name.
     using ShaderCreator = bool (*)(const char* path);
     static void setShaderCreator(ShaderCreator creator);
     static bool createShaders(const char* path);
@@ -58,6 +67,67 @@ public:
     static void setUp2DShaders();
     static vexa::CShader* getOutlineShader();
     static vexa::CShader* getOutlineCShader();
+
+    // --- The shader table ---
+    // Path of the table the load step reads.
+    static constexpr const char* kTablePath = "Saves/shader/shader.xml";
+    // Load channel the shaders are created on.
+    static constexpr std::uint32_t kCreateChannel = 1;
+    // Registry key of the outline shaders' class.
+    static constexpr std::uint32_t kOutlineShaderClass = 0xFFFFFFFFu;
+
+    // Queues the creation of one shader of a class from its collection
+    // file; the node carries one reference for the caller, null when
+    // refused. `mapper` is the cascade shadow mapper where the class takes one.
+    using ShaderEnqueue = QVResourceNode* (*)(const char* path, std::uint32_t channel,
+                                              vexa::CShadowMapper* mapper);
+    // The classes of the type codes register here as they come; a row whose
+    // type has no class (yet) is kept without a shader.
+    static void registerShaderType(std::uint32_t type, ShaderEnqueue enqueue, bool takesShadowMapper);
+    static void unregisterShaderTypes();
+    static bool isShaderTypeRegistered(std::uint32_t type);
+    // The classes that exist so far, for the types not registered yet; the
+    // table reader runs it first.
+    static void registerBuiltInShaderTypes();
+    // Where createShaders asks whether the framework is ending (null: the
+    // framework's own end request).
+    using EndQuery = bool (*)();
+    static void setEndQuery(EndQuery query);
+
+    // Releases what the table holds, then makes empty lists.
+    static void create();
+    static void destroy();
+    // Releases every row's shader and empties the table; the 2D shaders are
+    // no longer ready.
+    static void releaseShaders();
+    static bool are2DShadersReady();
+
+    static std::uint32_t getEntryCount();
+    // The row of an index; null outside the table.
+    static const QVShaderEntry* getEntry(std::uint32_t index);
+    static vexa::CShader* getShaderByIndex(std::int32_t index);
+    static void getAllShaders(std::vector<vexa::CShader*>& out);
+    static void getToonShaders(std::vector<vexa::CShader*>& out);
+    static void getShadowMapShaders(std::vector<vexa::CShader*>& out);
+    static void getPhysicallyBasedStandardShaders(std::vector<vexa::CShader*>& out);
+    static void getPhysicallyBasedGrassShaders(std::vector<vexa::CShader*>& out);
+    static void getPhysicallyBasedDeferredShadingShaders(std::vector<vexa::CShader*>& out);
+    // Refraction kind of a row: 0 none, 1 a refraction shader whose name has
+    // "Rrahp", 2 any other.
+    static std::uint32_t getRefractionMode(std::uint32_t index);
+
+    // Slot bindings of a draw context, one per pass kind.
+    static void bindAutoloadShaders(vexa::CModelDrawContext* context);
+    static void bindOutlineShaders(vexa::CModelDrawContext* context);
+    static void bindRefractionShaders(vexa::CModelDrawContext* context, std::int32_t variant);
+    static void bindRefractionPrePassShaders(vexa::CModelDrawContext* context);
+    static void unbindNoShadowShaders(vexa::CModelDrawContext* context);
+    // Pass 0 and 1: each row's own shader; pass 2: its G-buffer shader.
+    static void bindPassShaders(vexa::CModelDrawContext* context, std::int32_t pass);
+
+    // Start values of the indexed-ramp parameters of a shader with that
+    // feature (nothing without it).
+    static void setupIndexedRamp(vexa::CShader* shader);
 };
 
 class QVShadowMapManager {
@@ -74,6 +144,61 @@ public:
     void createScreenResources();
     // "Graphics"/"Shadow" read when the shadow maps were created.
     int shadowSetting = 1;
+    // The cascade shadow mapper handed to the shaders that draw with it.
+    vexa::CShadowMapper* cascadeMapper = nullptr;
+
+    // --- Shadow targets ---
+    static constexpr std::uint32_t kCascades = 3;
+    static constexpr std::uint32_t kShadowFormat = 2;
+    static constexpr std::uint32_t kDepthFormat = 78;
+    // Formats from this code on mean "none".
+    static constexpr std::uint32_t kNoFormat = 125;
+    struct Sizes {
+        std::uint32_t width[kCascades];
+        std::uint32_t height[kCascades];
+        std::uint32_t semiStatic;  // square
+    };
+    // Sizes of a "Shadow" setting: 0 low, 2 high, 3 off (1 x 1), any other
+    // the middle sizes.
+    static Sizes sizesFor(int setting);
+    // The framework's "Graphics"/"Shadow" (default 1); without a framework
+    // the value held in shadowSetting. Setting 3 turns shadows off.
+    int readShadowSetting();
+
+    // The cascade mapper, then the semi-static texture pair.
+    void Initialize();
+    bool CreateShadowMapper();
+    void CreateSemiStaticShadowMapperAndBuffer();
+    // The three cascade textures and depth surfaces at the setting's sizes,
+    // handed to the cascade mapper.
+    bool CreateDefaultShadowMapRTT();
+    // False at the first texture that cannot be made (those made stay).
+    bool CreateShadowMapRTT(std::uint32_t shadowFormat, std::uint32_t depthFormat);
+    bool CreateShadowMapRTT(const std::uint32_t widths[kCascades], const std::uint32_t heights[kCascades],
+                            std::uint32_t shadowFormat, std::uint32_t depthFormat);
+    // A quality change: the cascade textures made again at the given sizes.
+    bool RecreateShadowMapRTT(const std::uint32_t widths[kCascades], const std::uint32_t heights[kCascades]);
+    void ReleaseShadowMapRTT();
+    // Releases the mappers and every texture.
+    void Terminate();
+
+    // A receiver gets the current values at once, then every change.
+    void RegisterReceiver(IShadowMapReferenceShader* receiver);
+    void SetShadowValue(float value);
+    // Mode 0 whatever is asked while shadows are off.
+    void SetShadowMode(std::uint32_t mode);
+
+    // Null: the framework's device.
+    vexa::CGraphicsDevice* device = nullptr;
+    vexa::CTexture* shadowTextures[kCascades] = {};
+    vexa::CTexture* depthTextures[kCascades] = {};
+    vexa::CShadowMapper* semiStaticMapper = nullptr;
+    vexa::CTexture* semiStaticTexture = nullptr;
+    vexa::CTexture* semiStaticDepth = nullptr;
+    std::vector<IShadowMapReferenceShader*> receivers;
+    float shadowValue = 0.0f;
+    bool shadowsOff = false;
+    std::uint32_t shadowMode = 0;
 };
 
 }  // namespace brisal

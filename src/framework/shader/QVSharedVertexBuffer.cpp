@@ -7,7 +7,6 @@
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/graphics/CVertexDeclaration.h"
-#include "platform/Sleep.h"
 
 namespace brisal {
 
@@ -61,13 +60,10 @@ bool QVSharedVertexBufferMgr::upload(QVSharedVertexBuffer* block) {
     if (!block->buffer() || !block->vertices()) return false;
     std::lock_guard<SpinLock> guard(uploadLock_);
     void* data = nullptr;
-    // A lock may be refused while the buffer is in flight; try again a
-    // while, but never hang the game thread on a buffer that stays refused.
-    for (int tries = 0; tries < kLockTries; ++tries) {
-        block->buffer()->Lock(&data, 2);
-        if (data) break;
-        platform::sleepMs(1);
-    }
+    // A buffer still in flight refuses the lock: the caller keeps its
+    // vertices marked changed and uploads them again next frame, rather than
+    // holding the game thread here.
+    block->buffer()->Lock(&data, 2);
     if (!data) return false;
     std::memcpy(static_cast<std::uint8_t*>(data) + std::uint64_t(block->firstVertex()) * sizeof(QV2DVertex),
                 block->vertices(), block->count() * sizeof(QV2DVertex));

@@ -46,8 +46,6 @@ private:
 class QVSharedVertexBufferMgr {
 public:
     static constexpr std::uint64_t kVertexLimit = 300000;
-    // Tries of a refused lock, 1 ms apart, before an upload gives up.
-    static constexpr int kLockTries = 1000;
 
     explicit QVSharedVertexBufferMgr(vexa::CGraphicsDevice* device);
     ~QVSharedVertexBufferMgr();
@@ -56,8 +54,8 @@ public:
 
     void allocate(QVSharedVertexBuffer* block, std::uint64_t count);
     void free(QVSharedVertexBuffer* block);
-    // Copies the CPU copy into the block's buffer; false when there is no
-    // buffer or it could not be locked.
+    // Copies the CPU copy into the block's buffer in one lock attempt; false
+    // when there is no buffer or the lock was refused (try again next frame).
     bool upload(QVSharedVertexBuffer* block);
 
     vexa::CVertexDeclaration* declaration() const { return declaration_; }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/math/MathUtil.h"
 #include "engine/math/Matrix4.h"
+#include "engine/math/TransformOps.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
@@ -219,4 +221,88 @@ TEST(Matrix4, InverseAffineAndColumnScale) {
     EXPECT_EQ(s.m[3][1], m.m[3][1] * 3);
     EXPECT_EQ(s.m[0][2], m.m[0][2] * 4);
     EXPECT_EQ(s.m[3][3], m.m[3][3]);
+}
+
+TEST(Matrix4, InverseOfATranslationAndOfARigidTransform) {
+    Matrix4 t = Matrix4::identity();
+    t.m[3][0] = 1;
+    t.m[3][1] = 2;
+    t.m[3][2] = 3;
+    Matrix4 expected = Matrix4::identity();
+    expected.m[3][0] = -1;
+    expected.m[3][1] = -2;
+    expected.m[3][2] = -3;
+    Matrix4 inv;
+    inv.setInverseAffine(t);
+    matrixVectorExpectMat(inv, expected, 0.0f);
+
+    // A quarter turn about Y, then a move: the rigid inverse undoes it, also
+    // when written over its own input, and ignores a stray fourth column.
+    Matrix4 r;
+    r.setRotationY(kMatrixVectorPi / 2);
+    r.m[3][0] = 4;
+    r.m[3][1] = -2;
+    r.m[3][2] = 7;
+    r.m[0][3] = 5.0f;
+    Matrix4 ri = r;
+    EXPECT_EQ(TransformOps::setInverseRigid(&ri, &ri), &ri);
+    EXPECT_EQ(ri.m[0][3], 0.0f);
+    EXPECT_EQ(ri.m[3][3], 1.0f);
+    r.m[0][3] = 0.0f;
+    Matrix4 product;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += r.m[i][k] * ri.m[k][j];
+            product.m[i][j] = sum;
+        }
+    matrixVectorExpectMat(product, Matrix4::identity(), 1e-5f);
+    Matrix4 affine;
+    affine.setInverseAffine(r);
+    matrixVectorExpectMat(ri, affine, 1e-5f);
+}
+
+TEST(TransformOps, RotateXYZTurnsXThenYThenZ) {
+    Quaternion q;
+    const Vector4 zero{0, 0, 0, 9};
+    TransformOps::setRotateXYZ(&q, &zero);
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_EQ(q.y, 0.0f);
+    EXPECT_EQ(q.z, 0.0f);
+    EXPECT_EQ(q.w, 1.0f);
+    const Vector4 halfTurn{kMatrixVectorPi, 0, 0, 0};
+    TransformOps::setRotateXYZ(&q, &halfTurn);
+    expectVec(Vector4{q.x, q.y, q.z, q.w}, 1, 0, 0, 0, "half turn about X");
+
+    // The quaternion turns vectors as the matrix of the same angles does.
+    const Vector4 angles{0.4f, -1.1f, 2.3f, 0};
+    TransformOps::setRotateXYZ(&q, &angles);
+    Matrix4 m;
+    m.setRotationXYZ(angles.x, angles.y, angles.z);
+    const Vector4 v{0.3f, -2.0f, 1.5f, 1.0f};
+    const Vector4 byQuaternion = Quaternion::rotate(q, v);
+    const Vector4 byMatrix = mul(v, m);
+    expectVec(byQuaternion, byMatrix.x, byMatrix.y, byMatrix.z, 1.0f, "against the matrix");
+}
+
+TEST(TransformOps, RotateAxisTurnsAboutAUnitAxisAndKeepsW) {
+    Vector4 v{1, 0, 0, 7};
+    const Vector4 zAxis{0, 0, 1, 0};
+    TransformOps::rotateAxis(&v, &v, &zAxis, kMatrixVectorPi / 2);
+    expectVec(v, 0, 1, 0, 7, "x about z");
+
+    // Any axis: the same as the axis-angle matrix; the part along the axis stays.
+    const float k = 1.0f / std::sqrt(3.0f);
+    const Vector4 axis{k, k, -k, 0};
+    const Vector4 p{2, -1, 0.5f, 3};
+    Vector4 turned;
+    TransformOps::rotateAxis(&turned, &p, &axis, 0.9f);
+    Matrix4 m;
+    float s, c;
+    sinCos(0.9f, &s, &c);
+    m.setRotateAxisSinCos(axis, s, c);
+    const Vector4 expected = mul(Vector4{p.x, p.y, p.z, 0}, m);
+    expectVec(turned, expected.x, expected.y, expected.z, 3, "against the matrix");
+    const float along = p.x * axis.x + p.y * axis.y + p.z * axis.z;
+    EXPECT_NEAR(turned.x * axis.x + turned.y * axis.y + turned.z * axis.z, along, kMatrixVectorTol);
 }

@@ -233,7 +233,7 @@ TEST_F(Prim2DTest, VertexEditsReachTheGpuOnlyThroughTheDirtyFlag) {
 namespace prim2d {
 namespace {
 
-TEST_F(Prim2DTest, UploadGivesUpOnABufferThatStaysLocked) {
+TEST_F(Prim2DTest, ARefusedUploadWaitsForTheNextFrame) {
     brisal::QVPrimSprite2D sprite;
     const float pos[3] = {1, 1, 0}, size[2] = {2, 2};
     sprite.setRect(pos, size);
@@ -242,10 +242,16 @@ TEST_F(Prim2DTest, UploadGivesUpOnABufferThatStaysLocked) {
     platform::setGpuFault(platform::GpuFault::Map, platform::GPU_E_FAIL, 0, -1);
     auto* block = const_cast<brisal::QVSharedVertexBuffer*>(sprite.block());
     EXPECT_FALSE(brisal::QVPrimBase2D::sharedManager()->upload(block));
-    EXPECT_EQ(sleeps, brisal::QVSharedVertexBufferMgr::kLockTries);
+    // A frame drawn while the buffer stays locked neither waits nor loses
+    // the change.
+    sprite.draw(dl_.get());
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_NE(gpuVertices(sprite)[3].x, 3.0f);
     platform::clearGpuFaults();
-    EXPECT_TRUE(brisal::QVPrimBase2D::sharedManager()->upload(block));
+    sprite.draw(dl_.get());
     EXPECT_EQ(gpuVertices(sprite)[3].x, 3.0f);
+    EXPECT_TRUE(brisal::QVPrimBase2D::sharedManager()->upload(block));
+    dl_->Present();
 }
 
 }  // namespace

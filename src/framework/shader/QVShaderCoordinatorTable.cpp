@@ -1,0 +1,386 @@
+// The coordinator's shader table: reading the table file, creating each
+// row's shader on the load channel, lookups, and the shader slots of the
+// draw contexts for each pass kind.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Assert.h"
+#include "engine/core/DebugPrint.h"
+#include "engine/model/CModelDrawContext.h"
+#include "engine/shader/CShader.h"
+#include "engine/shaders/FeatureAccessories.h"
+#include "framework/core/QVFramework.h"
+#include "framework/prim/QVPrimBase2D.h"
+#include "framework/resource/QVResourceManager.h"
+#include "framework/resource/QVResourceNode.h"
+#include "framework/shader/QVShaderCoordinator.h"
+#include "framework/shader/QVShaderTable.h"
+#include "framework/xml/QVXMLDocument.h"
+
+namespace brisal {
+
+namespace {
+
+struct ShaderTypeClass {
+    QVShaderCoordinator::ShaderEnqueue enqueue = nullptr;
+    bool takesShadowMapper = false;
+};
+
+// One record per row with a shader and a slot.
+struct PassBinding {
+    std::int32_t slot;
+    vexa::CShader* pass[3];  // own shader twice, then the G-buffer shader
+};
+
+std::vector<QVShaderEntry> g_tableEntries;
+std::vector<PassBinding> g_tableBindings;
+std::vector<std::uint32_t> g_tableRefractionModes;
+std::map<std::uint32_t, ShaderTypeClass> g_tableClasses;
+std::map<std::string, vexa::CShader*, std::less<>> g_tableNames;
+QVResourceNode* g_tableOutlineNodes[2] = {};
+vexa::CShader* g_tableOutline[2] = {};
+QVShaderCoordinator::ShaderCreator g_tableCreator = nullptr;
+QVShaderCoordinator::EndQuery g_tableEndQuery = nullptr;
+bool g_table2DReady = false;
+
+constexpr std::uint32_t kTableTypeToon = 0;
+constexpr std::uint32_t kTableTypeShadowMap = 5;
+constexpr std::uint32_t kTableTypeStandard = 8;
+constexpr std::uint32_t kTableTypeGrass = 10;
+constexpr std::uint32_t kTableTypeDeferred = 14;
+constexpr std::uint32_t kTableTypeGrassShadowMap = 36;
+
+// Nodes die with the resource manager: after its end there is nothing
+// left to release.
+void tableReleaseNode(QVResourceNode*& node) {
+    if (node && QVResourceManager::isInitialized() && !QVResourceManager::isEnding()) node->Release();
+    node = nullptr;
+}
+
+bool tableEndRequested() { return g_tableEndQuery ? g_tableEndQuery() : QVFramework::isEndRequested(); }
+
+vexa::CShader* tableShaderOf(QVResourceNode* node) {
+    return node ? dynamic_cast<vexa::CShader*>(node->getData()) : nullptr;
+}
+
+// Queues a shader of a registered class and waits for it; null (logged)
+// when the class is not registered or the queue refuses the request.
+QVResourceNode* tableCreate(std::uint32_t type, const std::string& path, const char* name) {
+    const auto it = g_tableClasses.find(type);
+    if (it == g_tableClasses.end() || !it->second.enqueue) {
+        vexa::DebugPrint("QVShaderCoordinator: no shader class for type %u (\"%s\"); the row stays without a shader\n",
+                         type, name);
+        return nullptr;
+    }
+    vexa::CShadowMapper* mapper = nullptr;
+    if (it->second.takesShadowMapper)
+        if (QVShadowMapManager* manager = QVShadowMapManager::instance()) mapper = manager->cascadeMapper;
+    QVResourceNode* node = it->second.enqueue(path.c_str(), QVShaderCoordinator::kCreateChannel, mapper);
+    if (node) node->waitReady();
+    return node;
+}
+
+// Shadow-map rows draw with the second bias set under the two extended names.
+void tableChooseShadowBias(const QVShaderEntry& entry) {
+    const bool second =
+        entry.type == kTableTypeShadowMap && (entry.name == "SM-Ex" || entry.name == "SM-CEx");
+    vexa::CShadowBiasParameter::SetDefault(QVShaderCoordinator::getShadowBiasSettings(second ? 1 : 0));
+}
+
+void tableApplyTypeSettings(const QVShaderEntry& entry) {
+    vexa::CShader* shader = entry.shader;
+    if (entry.type != kTableTypeStandard && entry.type != kTableTypeDeferred) return;
+    QVShaderCoordinator::setupIndexedRamp(shader);
+    if (shader->FindAccessory("Illustration")) {
+        const float scale[2] = {1.0f, 0.2f};
+        shader->SetParameterByName("ilaScale", vexa::CShader::kParamFloat2, 1, scale);
+    }
+    if (shader->FindAccessory("EmiMap")) {
+        const float scale = 1.0f;
+        shader->SetParameterByName("emGScl", vexa::CShader::kParamFloat1, 1, &scale);
+    }
+}
+
+void tableBuildBindings() {
+    g_tableBindings.clear();
+    for (const QVShaderEntry& e : g_tableEntries) {
+        if (!e.shader || !e.hasSlot()) continue;
+        vexa::CShader* gBuffer = nullptr;
+        if (!e.gBufferName.empty())
+            for (const QVShaderEntry& other : g_tableEntries)
+                if (other.name == e.gBufferName) {
+                    gBuffer = other.shader;
+                    break;
+                }
+        g_tableBindings.push_back({e.slot, {e.shader, e.shader, gBuffer}});
+    }
+    g_tableRefractionModes.clear();
+    for (const QVShaderEntry& e : g_tableEntries) {
+        std::uint32_t mode = 0;
+        if (e.autoload && e.shader && e.hasSlot() && e.shader->FindAccessory("Refraction"))
+            mode = e.name.find("Rrahp") != std::string::npos ? 1 : 2;
+        g_tableRefractionModes.push_back(mode);
+    }
+}
+
+void tableCreateOutlines() {
+    static const char* const kOutlinePaths[2] = {"Shader/Outline.g1s", "Shader/OutlineC.g1s"};
+    for (int i = 0; i < 2; ++i) {
+        if (g_tableOutlineNodes[i]) continue;
+        g_tableOutlineNodes[i] = tableCreate(QVShaderCoordinator::kOutlineShaderClass, kOutlinePaths[i], kOutlinePaths[i]);
+        g_tableOutline[i] = tableShaderOf(g_tableOutlineNodes[i]);
+    }
+}
+
+// Reads the table and creates its shaders; false when the file cannot be
+// read or the framework ends meanwhile (rows made so far stay).
+bool tableReadAndCreate(const char* path) {
+    QVXMLDocument doc;
+    if (doc.loadFile(path) != kXmlSuccess || !doc.RootElement()) {
+        vexa::DebugPrint("QVShaderCoordinator: cannot read the shader table %s\n", path ? path : "");
+        vexa::ReportAssertion("QVShaderCoordinator", __LINE__, "brisal::QVShaderCoordinator::createShaders");
+        return false;
+    }
+    if (tableEndRequested()) return false;
+    std::int32_t index = 0;
+    for (const tinyxml2::XMLElement* row = doc.RootElement()->FirstChildElement(); row;
+         row = row->NextSiblingElement()) {
+        QVShaderEntry entry;
+        if (readShaderTableRow(row, entry)) {
+            if (entry.type == kTableTypeShadowMap || entry.type == kTableTypeGrassShadowMap)
+                tableChooseShadowBias(entry);
+            entry.resource = tableCreate(entry.type, entry.path, entry.name.c_str());
+            if (entry.resource && tableEndRequested()) {
+                tableReleaseNode(entry.resource);
+                return false;
+            }
+            entry.shader = tableShaderOf(entry.resource);
+            if (entry.shader) tableApplyTypeSettings(entry);
+        }
+        entry.rowIndex = index++;
+        g_tableEntries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+void tableBind(vexa::CModelDrawContext* context, std::int32_t slot, vexa::CShader* shader) {
+    if (context && slot >= 0 && slot < QVShaderEntry::kSlotCount) context->shaders[slot] = shader;
+}
+
+void tableAppendGroup(std::vector<vexa::CShader*>& out, bool (*inGroup)(std::uint32_t), const char* who) {
+    for (const QVShaderEntry& e : g_tableEntries) {
+        if (!inGroup(e.type)) continue;
+        if (!e.shader) vexa::ReportAssertion("QVShaderCoordinator", __LINE__, who);
+        out.push_back(e.shader);
+    }
+}
+
+void tableAppendType(std::vector<vexa::CShader*>& out, std::uint32_t type) {
+    for (const QVShaderEntry& e : g_tableEntries)
+        if (e.type == type) out.push_back(e.shader);
+}
+
+}  // namespace
+
+void QVShaderCoordinator::registerShaderType(std::uint32_t type, ShaderEnqueue enqueue, bool takesShadowMapper) {
+    g_tableClasses[type] = {enqueue, takesShadowMapper};
+}
+
+void QVShaderCoordinator::unregisterShaderTypes() { g_tableClasses.clear(); }
+
+bool QVShaderCoordinator::isShaderTypeRegistered(std::uint32_t type) { return g_tableClasses.count(type) != 0; }
+
+void QVShaderCoordinator::setEndQuery(EndQuery query) { g_tableEndQuery = query; }
+
+void QVShaderCoordinator::releaseShaders() {
+    for (QVShaderEntry& e : g_tableEntries) tableReleaseNode(e.resource);
+    g_tableEntries.clear();
+    g_tableBindings.clear();
+    g_tableRefractionModes.clear();
+    g_table2DReady = false;
+}
+
+void QVShaderCoordinator::destroy() {
+    releaseShaders();
+    for (int i = 0; i < 2; ++i) {
+        tableReleaseNode(g_tableOutlineNodes[i]);
+        g_tableOutline[i] = nullptr;
+    }
+    g_tableEntries.shrink_to_fit();
+    g_tableBindings.shrink_to_fit();
+    g_tableNames.clear();
+}
+
+void QVShaderCoordinator::create() {
+    destroy();
+    g_tableEntries.reserve(kTableReserve);
+    g_tableBindings.reserve(kTableReserve);
+}
+
+void QVShaderCoordinator::initialize() { create(); }
+
+bool QVShaderCoordinator::are2DShadersReady() { return g_table2DReady; }
+
+void QVShaderCoordinator::setShaderCreator(ShaderCreator creator) { g_tableCreator = creator; }
+
+bool QVShaderCoordinator::createShaders(const char* path) {
+    if (g_tableCreator) {
+        if (!g_tableCreator(path)) return false;
+    } else {
+        registerBuiltInShaderTypes();
+        if (!tableReadAndCreate(path)) return false;
+    }
+    setUp2DShaders();
+    tableBuildBindings();
+    if (!g_tableCreator) tableCreateOutlines();
+    return !tableEndRequested();
+}
+
+void QVShaderCoordinator::addShader(std::int32_t type, vexa::CShader* shader) {
+    QVShaderEntry entry;
+    entry.type = std::uint32_t(type);
+    entry.shader = shader;
+    entry.rowIndex = std::int32_t(g_tableEntries.size());
+    g_tableEntries.push_back(std::move(entry));
+}
+
+void QVShaderCoordinator::setOutlineShaders(vexa::CShader* outline, vexa::CShader* outlineC) {
+    g_tableOutline[0] = outline;
+    g_tableOutline[1] = outlineC;
+}
+
+std::uint32_t QVShaderCoordinator::getEntryCount() { return std::uint32_t(g_tableEntries.size()); }
+
+const QVShaderEntry* QVShaderCoordinator::getEntry(std::uint32_t index) {
+    return index < g_tableEntries.size() ? &g_tableEntries[index] : nullptr;
+}
+
+void QVShaderCoordinator::getShadersOfType(std::int32_t type, std::vector<vexa::CShader*>& out) {
+    tableAppendType(out, std::uint32_t(type));
+}
+void QVShaderCoordinator::getToonShaders(std::vector<vexa::CShader*>& out) { tableAppendType(out, kTableTypeToon); }
+void QVShaderCoordinator::getShadowMapShaders(std::vector<vexa::CShader*>& out) {
+    tableAppendType(out, kTableTypeShadowMap);
+}
+void QVShaderCoordinator::getPhysicallyBasedStandardShaders(std::vector<vexa::CShader*>& out) {
+    tableAppendType(out, kTableTypeStandard);
+}
+void QVShaderCoordinator::getPhysicallyBasedGrassShaders(std::vector<vexa::CShader*>& out) {
+    tableAppendType(out, kTableTypeGrass);
+}
+void QVShaderCoordinator::getAllShaders(std::vector<vexa::CShader*>& out) {
+    for (const QVShaderEntry& e : g_tableEntries) out.push_back(e.shader);
+}
+
+void QVShaderCoordinator::getPhysicallyBasedShaders(std::vector<vexa::CShader*>& out) {
+    tableAppendGroup(
+        out, [](std::uint32_t t) { return t == kTableTypeStandard || t == kTableTypeDeferred; },
+        "brisal::QVShaderCoordinator::getPhysicallyBasedShaders");
+}
+
+void QVShaderCoordinator::getPhysicallyBasedDeferredShadingShaders(std::vector<vexa::CShader*>& out) {
+    tableAppendGroup(
+        out, [](std::uint32_t t) { return t == kTableTypeDeferred; },
+        "brisal::QVShaderCoordinator::getPhysicallyBasedDeferredShadingShaders");
+}
+
+vexa::CShader* QVShaderCoordinator::getShaderByIndex(std::int32_t index) {
+    return index >= 0 && std::size_t(index) < g_tableEntries.size() ? g_tableEntries[std::size_t(index)].shader
+                                                                     : nullptr;
+}
+
+vexa::CShader* QVShaderCoordinator::getShader(std::int32_t index) { return getShaderByIndex(index); }
+
+vexa::CShader* QVShaderCoordinator::getShader(const char* name) {
+    if (!name) return nullptr;
+    for (const QVShaderEntry& e : g_tableEntries)
+        if (e.name == name) return e.shader;
+    const auto it = g_tableNames.find(std::string_view(name));
+    return it == g_tableNames.end() ? nullptr : it->second;
+}
+
+void QVShaderCoordinator::registerShaderName(const char* name, vexa::CShader* shader) {
+    if (name) g_tableNames[name] = shader;
+}
+
+std::uint32_t QVShaderCoordinator::getRefractionMode(std::uint32_t index) {
+    return index < g_tableRefractionModes.size() ? g_tableRefractionModes[index] : 0;
+}
+
+void QVShaderCoordinator::setUp2DShaders() {
+    vexa::CShader* shaders[QVPrimBase2D::kShaderCount];
+    for (int i = 0; i < QVPrimBase2D::kShaderCount; ++i) shaders[i] = getShader(QVPrimBase2D::kShaderNames[i]);
+    QVPrimBase2D::setShaders(shaders);
+    QVPrimBase2D::lookUpShaderParameters();
+    g_table2DReady = true;
+}
+
+vexa::CShader* QVShaderCoordinator::getOutlineShader() { return g_tableOutline[0]; }
+vexa::CShader* QVShaderCoordinator::getOutlineCShader() { return g_tableOutline[1]; }
+
+void QVShaderCoordinator::bindAutoloadShaders(vexa::CModelDrawContext* context) {
+    for (const QVShaderEntry& e : g_tableEntries)
+        if (e.autoload && e.shader && e.hasSlot()) tableBind(context, e.slot, e.shader);
+}
+
+void QVShaderCoordinator::bindOutlineShaders(vexa::CModelDrawContext* context) {
+    for (const QVShaderEntry& e : g_tableEntries) {
+        if (!e.hasSlot()) continue;
+        tableBind(context, e.slot,
+                  e.outlineFlag == 1 ? g_tableOutline[0] : e.outlineFlag == 2 ? g_tableOutline[1] : nullptr);
+    }
+}
+
+void QVShaderCoordinator::bindRefractionShaders(vexa::CModelDrawContext* context, std::int32_t variant) {
+    for (std::size_t i = 0; i < g_tableEntries.size(); ++i) {
+        const QVShaderEntry& e = g_tableEntries[i];
+        if (!e.autoload || !e.shader || !e.hasSlot()) continue;
+        const std::uint32_t mode = i < g_tableRefractionModes.size() ? g_tableRefractionModes[i] : 0;
+        const bool on = (variant == 0 && mode == 1) || (variant == 1 && mode == 2);
+        tableBind(context, e.slot, on ? e.shader : nullptr);
+    }
+}
+
+void QVShaderCoordinator::bindRefractionPrePassShaders(vexa::CModelDrawContext* context) {
+    for (const QVShaderEntry& e : g_tableEntries) {
+        if (!e.autoload || !e.shader || !e.hasSlot()) continue;
+        tableBind(context, e.slot, e.shader->FindAccessory("RefractionPrePass") ? e.shader : nullptr);
+    }
+}
+
+void QVShaderCoordinator::unbindNoShadowShaders(vexa::CModelDrawContext* context) {
+    for (const QVShaderEntry& e : g_tableEntries)
+        if (e.noShadow && e.hasSlot()) tableBind(context, e.slot, nullptr);
+}
+
+void QVShaderCoordinator::bindPassShaders(vexa::CModelDrawContext* context, std::int32_t pass) {
+    if (pass < 0 || pass > 2) return;
+    for (const PassBinding& b : g_tableBindings) tableBind(context, b.slot, b.pass[pass]);
+}
+
+void QVShaderCoordinator::setupIndexedRamp(vexa::CShader* shader) {
+    if (!shader || !shader->FindAccessory("IndexedRamp")) return;
+    struct RampStart {
+        const char* name;
+        std::uint32_t count;
+        float value[3];
+    };
+    static const RampStart kRampStarts[] = {
+        {"maskFade", 1, {0.0f}},
+        {"maskScale", 1, {20.0f}},
+        {"maskRotCS", 2, {0.70710677f, 0.70710677f}},
+        {"rampCoeAdj", 2, {1.0f, 1.0f}},
+        {"rampCoordScaler", 2, {1.0f, 0.0f}},
+        {"IRDFade", 1, {0.0f}},
+        {"occThresForIRShadow", 1, {0.6f}},
+        {"IRShadowFade", 1, {0.5f}},
+        {"IRLocalLightParam", 2, {0.0f, 1.0f}},
+        {"IRAFade", 1, {0.0f}},
+        {"rampCoordRange", 2, {0.016f, 0.996f}},
+        {"rampHHLtDir", 3, {0.0f, 1.0f, 0.0f}},
+    };
+    for (const RampStart& r : kRampStarts) shader->SetParameterByName(r.name, r.count, 1, r.value);
+}
+
+}  // namespace brisal
