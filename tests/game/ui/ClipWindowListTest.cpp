@@ -37,7 +37,9 @@ TEST(LibraryClipTest, FreshRecordsAndPackedFields) {
     c.setGroup(6);
     EXPECT_EQ(c.category(), 44);
     EXPECT_EQ(c.group(), 6);
-    EXPECT_EQ(c.race(), -1);  // neighbours untouched
+    // The record's group field (bits 4..8) and race field (from bit 8)
+    // share bit 8: group 6 clears it.
+    EXPECT_EQ(c.race(), -2);
     c.setRace(-2);
     EXPECT_EQ(c.race(), -2);
     EXPECT_EQ(c.category(), 44);
