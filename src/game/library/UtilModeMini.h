@@ -25,7 +25,8 @@ public:
         Hook leave = nullptr;
     };
 
-    UtilModeMini(Owner* owner, std::int32_t count) : owner_(owner), modes_(std::size_t(count > 0 ? count : 0)) {}
+    UtilModeMini(Owner* owner, std::int32_t count)
+        : owner_(owner), modes_(std::size_t(count > 0 ? count : 0)) {}
 
     void setMode(std::int32_t index, const Mode& mode) {
         if (valid(index)) modes_[std::size_t(index)] = mode;

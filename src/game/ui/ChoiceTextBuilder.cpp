@@ -58,7 +58,8 @@ void ChoiceTextBuilder::finish() {
     pad_->setCursor(0, 0);
 }
 
-void ChoiceTextBuilder::set(std::uint32_t messageId, const std::vector<std::uint32_t>& choiceIds, bool clear) {
+void ChoiceTextBuilder::set(std::uint32_t messageId, const std::vector<std::uint32_t>& choiceIds,
+                            bool clear) {
     begin(clear);
     const char* text = TextData::getStr(messageId);
     message_ = text ? text : "";

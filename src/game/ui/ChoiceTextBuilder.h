@@ -23,7 +23,12 @@ public:
     static constexpr std::uint32_t kBlockingModeLayer = 2;
 
     // Answers of a layout's update.
-    enum Answer : std::int32_t { kAnswerNone = 0, kAnswerDecided = 1, kAnswerMoved = 2, kAnswerCancelled = 3 };
+    enum Answer : std::int32_t {
+        kAnswerNone = 0,
+        kAnswerDecided = 1,
+        kAnswerMoved = 2,
+        kAnswerCancelled = 3
+    };
 
     struct ChoiceRecord {
         std::string text;

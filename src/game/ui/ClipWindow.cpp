@@ -12,7 +12,8 @@ void ClipWindow::setItem(std::vector<LibraryClip>& list, const ItemUnit& item) {
     if (ItemList::getKindTag(tag) == itemdata::kKindBook) {
         if (const ITEM_BOOK_DATA* book = ItemXml::getBookDataByIndex(ItemList::getBookNo(tag)))
             for (std::uint32_t t : book->itemTag)
-                if (std::int32_t(t) != -1) list.push_back(LibraryClip::fresh(LibraryClip::kKindItem, std::int16_t(t)));
+                if (std::int32_t(t) != -1)
+                    list.push_back(LibraryClip::fresh(LibraryClip::kKindItem, std::int16_t(t)));
         return;
     }
     list.push_back(LibraryClip::fresh(LibraryClip::kKindItem, std::int16_t(tag)));

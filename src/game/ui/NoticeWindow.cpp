@@ -144,8 +144,8 @@ void NoticeWindow::update(float dt) {
     if (scrollOffset_ != before)
         body_->setPosition(UIVec4{bodyBase_[0], bodyBase_[1] + scrollOffset_, bodyBase_[2], bodyBase_[3]});
     if (knob_ && scrollRange_ > 0.0f)
-        knob_->setPosition(
-            UIVec4{knobBase_[0], knobBase_[1] - (scrollOffset_ / scrollRange_) * knobTravel_, knobBase_[2], knobBase_[3]});
+        knob_->setPosition(UIVec4{knobBase_[0], knobBase_[1] - (scrollOffset_ / scrollRange_) * knobTravel_,
+                                  knobBase_[2], knobBase_[3]});
 }
 
 void NoticeWindow::render() { layout_->render(false, false); }

@@ -19,9 +19,10 @@ using itemwriter::Row;
 
 TEST(EffectTableTest, LimitsAtAndBeyondTheTableEnds) {
     const std::uint32_t cases[][2] = {
-        {0, 9999},   {1, 9999},   {2, 0},      {74, 0},     {82, 0},    {83, 9999},  {184, 0},
-        {30, 9999},  {31, 30},    {38, 30},    {446, 30},   {49, 9999}, {50, 25},    {57, 25},
-        {58, 100},   {215, 100},  {216, 9999}, {546, 9999}, {547, 9999}, {0xFFFFFFFFu, 9999},
+        {0, 9999},  {1, 9999},   {2, 0},      {74, 0},     {82, 0},
+        {83, 9999}, {184, 0},    {30, 9999},  {31, 30},    {38, 30},
+        {446, 30},  {49, 9999},  {50, 25},    {57, 25},    {58, 100},
+        {215, 100}, {216, 9999}, {546, 9999}, {547, 9999}, {0xFFFFFFFFu, 9999},
     };
     for (const auto& c : cases) EXPECT_EQ(GetEffectLimit(c[0]), c[1]) << c[0];
     EXPECT_TRUE(IsEffectNumber(546));
@@ -74,8 +75,8 @@ protected:
         ItemTest::SetUp();
         tables.table[ItemXml::kSlotPotential][3] = {{"grade", "1"}, {"wep", "1"}, {"mix", "1"}};
         std::vector<Row> r;
-        Row head = {{"ItemTag", "ITEM_GEN_0020"}, {"HasData", "1"}, {"MatTag", "ITEM_GEN_0010"},
-                    {"NeedNum", "1"}};
+        Row head = {
+            {"ItemTag", "ITEM_GEN_0020"}, {"HasData", "1"}, {"MatTag", "ITEM_GEN_0010"}, {"NeedNum", "1"}};
         for (int e = 0; e < 6; ++e) {
             head.push_back({"AddEff" + std::to_string(e), "ITEM_EFF_GEN_000" + std::to_string(e + 1)});
             head.push_back({"EvLv" + std::to_string(e), "0"});

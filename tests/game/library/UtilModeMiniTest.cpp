@@ -16,11 +16,20 @@ struct UtilModeMiniProbe {
     UtilModeMini<UtilModeMiniProbe>* modes = nullptr;
 
     void enter0() { log += "e0 "; }
-    std::int32_t update0() { log += "u0 "; return 0; }
+    std::int32_t update0() {
+        log += "u0 ";
+        return 0;
+    }
     void leave0() { log += "l0 "; }
     void enter1() { log += "e1 "; }
-    std::int32_t input1() { log += "i1 "; return 0; }
-    std::int32_t update1() { log += "u1 "; return endOne; }
+    std::int32_t input1() {
+        log += "i1 ";
+        return 0;
+    }
+    std::int32_t update1() {
+        log += "u1 ";
+        return endOne;
+    }
     void render1() { log += "r1 "; }
     void leave1() { log += "l1 "; }
     std::int32_t update2() {
@@ -39,8 +48,10 @@ protected:
 
     void SetUp() override {
         p.modes = &m;
-        m.setMode(0, {&UtilModeMiniProbe::enter0, nullptr, &UtilModeMiniProbe::update0, nullptr, &UtilModeMiniProbe::leave0});
-        m.setMode(1, {&UtilModeMiniProbe::enter1, &UtilModeMiniProbe::input1, &UtilModeMiniProbe::update1, &UtilModeMiniProbe::render1, &UtilModeMiniProbe::leave1});
+        m.setMode(0, {&UtilModeMiniProbe::enter0, nullptr, &UtilModeMiniProbe::update0, nullptr,
+                      &UtilModeMiniProbe::leave0});
+        m.setMode(1, {&UtilModeMiniProbe::enter1, &UtilModeMiniProbe::input1, &UtilModeMiniProbe::update1,
+                      &UtilModeMiniProbe::render1, &UtilModeMiniProbe::leave1});
         m.setMode(2, {nullptr, nullptr, &UtilModeMiniProbe::update2, nullptr, &UtilModeMiniProbe::leave2});
     }
 };

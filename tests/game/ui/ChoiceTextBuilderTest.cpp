@@ -64,7 +64,8 @@ TEST_F(ChoiceTextBuilderTest, BuildersSkipMissingTextsAndPickTheLayoutByCount) {
     EXPECT_FALSE(b.isDecided());
 
     // Ids ended by -1; the tail after the end is not read.
-    const std::int32_t ids[] = {std::int32_t(kChoiceYes), std::int32_t(kChoiceNo), std::int32_t(kChoiceMaybe), -1, 12345};
+    const std::int32_t ids[] = {std::int32_t(kChoiceYes), std::int32_t(kChoiceNo), std::int32_t(kChoiceMaybe),
+                                -1, 12345};
     b.setIdList(kChoiceQuestion, ids);
     EXPECT_EQ(b.getChoices(), (std::vector<std::string>{"Yes", "No", "Maybe"}));
     EXPECT_EQ(b.getCurrentLayout()->getKind(), 2);

@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "game/item/ItemTestFixture.h"
 #include "game/item/ItemInc.h"
+#include "game/item/ItemTestFixture.h"
 #include "game/item/ItemUnit.h"
 #include "game/library/LibraryClip.h"
 #include "game/save/UserDataKnowledge.h"
@@ -59,7 +59,7 @@ TEST_F(ClipWindowListTest, AnItemListsItselfItsCategoriesOnceItsEffectsAndTraits
     struct Want {
         int kind, id, category;
     };
-    const Want want[] = {{6, kClipOre, -1}, {5, -1, 9},  {5, -1, 7}, {9, 5, -1},
+    const Want want[] = {{6, kClipOre, -1}, {5, -1, 9},  {5, -1, 7},  {9, 5, -1},
                          {9, 7, -1},        {13, 3, -1}, {15, 3, -1}, {15, 4, -1}};
     ASSERT_EQ(list.size(), std::size(want));
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -91,7 +91,8 @@ TEST_F(ClipWindowListTest, EntryNamesByKind) {
     EXPECT_EQ(ClipWindow::getClipNameId(group), 0x3E0044);
     group.setGroup(7);
     EXPECT_EQ(ClipWindow::getClipNameId(group), 0x3E0019);
-    for (int k : {10, 11, 18, 20, 21, 22}) EXPECT_EQ(ClipWindow::getClipNameId(LibraryClip::fresh(std::uint8_t(k))), -1);
+    for (int k : {10, 11, 18, 20, 21, 22})
+        EXPECT_EQ(ClipWindow::getClipNameId(LibraryClip::fresh(std::uint8_t(k))), -1);
     EXPECT_EQ(ClipWindow::getClipNameId(LibraryClip::fresh(24)), 0x3E002F);
 }
 
