@@ -5,6 +5,7 @@
 
 #include "engine/core/Assert.h"
 #include "game/app/mode/GameModeUtil.h"
+#include "game/event/BalloonChoiceText.h"
 #include "game/data/PadConStrID.h"
 #include "game/data/TextData.h"
 #include "game/ui/JText.h"
@@ -83,10 +84,7 @@ void BalloonSelect::setBalloonSelect(const std::vector<std::uint32_t>& ids, std:
 
 void BalloonSelect::setBalloonSelect(const std::vector<std::uint32_t>& ids, const std::string& message, bool clear) {
     resetLines(clear);
-    for (std::uint32_t id : ids) {
-        const char* text = TextData::getStr(id);
-        if (text && *text) lines_.emplace_back(text);
-    }
+    BalloonChoiceText::appendIdTexts(lines_, ids);
     initialize();
     setMessage(message);
 }
@@ -99,15 +97,13 @@ void BalloonSelect::setBalloonSelect(const std::vector<std::string>& texts, cons
 }
 
 void BalloonSelect::setBalloonSelectIdList(const std::int32_t* ids, std::uint32_t messageId, bool clear) {
-    std::vector<std::uint32_t> list;
-    for (; ids && *ids != -1; ++ids) list.push_back(std::uint32_t(*ids));
-    setBalloonSelect(list, messageId, clear);
+    setBalloonSelect(BalloonChoiceText::idsUntilEnd(ids), messageId, clear);
 }
 
 void BalloonSelect::setBalloonSelect(const char* const* texts, std::int32_t presetId, const std::string& message,
                                      bool clear) {
     resetLines(clear);
-    for (; texts && *texts; ++texts) lines_.emplace_back(*texts);
+    BalloonChoiceText::appendTexts(lines_, texts);
     initialize();
     presetId_ = presetId;
     setMessage(message);

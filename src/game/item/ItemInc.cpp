@@ -3,6 +3,9 @@
 #include "engine/core/Assert.h"
 #include "game/data/ConvertTagName.h"
 #include "game/item/ItemData.h"
+#include "game/item/ItemList.h"
+#include "game/item/ItemXml.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/save/UserDataEvent.h"
 
 namespace ItemInc {
@@ -124,6 +127,66 @@ std::vector<const PotentialChangeData*> ListPotentialChangeByResult(std::int32_t
     for (const PotentialChangeData& r : kPotentialChange)
         if (r.result == result) out.push_back(&r);
     return out;
+}
+
+namespace {
+// Only the end record in this build.
+const ItemPairData kItemIncPairs[1] = {{{-1, -1, -1, -1, -1, -1, -1}}};
+}  // namespace
+
+std::int32_t GetEffectStrID(std::int32_t n) { return n < 0 ? -1 : ItemList::getEffNameID(n); }
+std::int32_t GetEvEffectStrID(std::int32_t n) { return n < 0 ? -1 : ItemList::getEvEffNameID(n); }
+
+std::int32_t GetPotentialStrID(std::int32_t n) {
+    if (n < 0 || n > itemdata::kPotentialEmpty) return -1;
+    if (n == itemdata::kPotentialEmpty || UserDataKnowledge::potentialLevel(n) < 1) return 0x660001;
+    return ItemList::getPotentialNameID(n);
+}
+
+std::int32_t GetTextIdOfFour(std::int32_t n) { return itemIncInRange(n, 4) ? 0x66004A + n : -1; }
+std::int32_t GetTextIdOfSix(std::int32_t n) { return itemIncInRange(n, 6) ? 0x660003 + n : -1; }
+
+const ItemPairData* FindItemPairData(std::int32_t a, std::int32_t b) {
+    for (const ItemPairData* r = kItemIncPairs; r->word[0] != -1; ++r)
+        if (r->word[0] == a && r->word[1] == b) return r;
+    return nullptr;
+}
+std::int32_t GetItemPairValue(std::int32_t a, std::int32_t b) {
+    const ItemPairData* r = FindItemPairData(a, b);
+    return r ? r->word[3] : -1;
+}
+
+const PotentialChangeData* FindPotentialMix(std::int32_t a, std::int32_t b, bool backward) {
+    return FindPotentialChange(a, b, backward);
+}
+std::int32_t GetPotentialMixResult(std::int32_t a, std::int32_t b, bool backward) {
+    return GetPotentialChangeResult(a, b, backward);
+}
+void ListPotentialMixSources(std::int32_t r, std::vector<const PotentialChangeData*>& list) {
+    list = ListPotentialChangeByResult(r);
+}
+
+std::int32_t GetRecipeEffectSlot(std::int32_t recipe, std::int32_t slot) {
+    if (!itemIncInRange(recipe, itemdata::kRecipeCount) || !itemIncInRange(slot, 24)) return -1;
+    const ITEM_RECIPE_DATA* d = ItemXml::getRecipeData(recipe);
+    return d ? std::int32_t(d->effect[slot / 6][slot % 6]) : -1;
+}
+std::int32_t FindRecipeEffectSlot(std::int32_t recipe, std::int32_t effect) {
+    if (!itemIncInRange(effect, itemdata::kEffectCount)) return -1;
+    for (std::int32_t i = 0; i < 24; ++i)
+        if (GetRecipeEffectSlot(recipe, i) == effect) return i;
+    return -1;
+}
+
+std::int32_t IsPotentialForItemClass(const ITEM_POTENTIAL_DATA& trait, const ITEM_DATA& item) {
+    const std::int32_t cls = ItemList::getRevClassTag(std::int32_t(item.kindTag));
+    if (cls < 0 || cls > 10) return 0;
+    return trait.classFlag[cls];
+}
+
+void ResetPotentialChange(PotentialChangeRecord& record) {
+    for (std::int32_t& w : record.word) w = -1;
+    record.extra = 0;
 }
 
 }  // namespace ItemInc

@@ -7,6 +7,8 @@
 #include <vector>
 
 struct ITEM_RECIPE_DATA;
+struct ITEM_POTENTIAL_DATA;
+struct ITEM_DATA;
 
 namespace ItemInc {
 
@@ -56,6 +58,48 @@ std::int32_t CountValidMaterials(const ITEM_RECIPE_DATA& r);
 std::int32_t TotalMaterialCount(const ITEM_RECIPE_DATA& r);
 bool RecipeHasEffect(const ITEM_RECIPE_DATA& r, std::int32_t effTag);
 bool HasSourceRecipe(const ITEM_RECIPE_DATA& r);
+
+// ---- text ids and small tables of the item screens; every lookup answers
+// its fallback outside its table.
+// Name text id of effect / ev-effect n; -1 when n < 0 or there is no record.
+std::int32_t GetEffectStrID(std::int32_t n);
+std::int32_t GetEvEffectStrID(std::int32_t n);
+// Trait name as the player knows it: -1 outside 0..341; 0x660001 for the
+// empty trait 341 or one the player has not met yet (knowledge below 1).
+std::int32_t GetPotentialStrID(std::int32_t n);
+// The n-th of 0x66004A..0x66004D / 0x660003..0x660008; -1 outside.
+std::int32_t GetTextIdOfFour(std::int32_t n);
+std::int32_t GetTextIdOfSix(std::int32_t n);
+
+// Item pair table: {key a, key b, ?, value, ...} ended by a first word of -1.
+struct ItemPairData {
+    std::int32_t word[7];
+};
+const ItemPairData* FindItemPairData(std::int32_t a, std::int32_t b);
+std::int32_t GetItemPairValue(std::int32_t a, std::int32_t b);
+
+// The trait mix table (the potential change rows) under the names the item
+// screens use.
+const PotentialChangeData* FindPotentialMix(std::int32_t a, std::int32_t b, bool backward);
+std::int32_t GetPotentialMixResult(std::int32_t a, std::int32_t b, bool backward);
+// Empties the list, then lists every row whose result is r, in table order.
+void ListPotentialMixSources(std::int32_t r, std::vector<const PotentialChangeData*>& list);
+
+// Effect tag in slot i (0..23: four groups of six) of recipe n; -1 when the
+// recipe or slot is outside its table.
+std::int32_t GetRecipeEffectSlot(std::int32_t recipe, std::int32_t slot);
+// Position 0..23 of effect e among recipe n's effect slots; -1 when absent
+// or e is outside 0..2401.
+std::int32_t FindRecipeEffectSlot(std::int32_t recipe, std::int32_t effect);
+// The trait's class flag for the item's class; 0 for kinds without a class.
+std::int32_t IsPotentialForItemClass(const ITEM_POTENTIAL_DATA& trait, const ITEM_DATA& item);
+
+// A pending trait change: six words, reset to -1, and a 64-bit word reset to 0.
+struct PotentialChangeRecord {
+    std::int32_t word[6];
+    std::uint64_t extra;
+};
+void ResetPotentialChange(PotentialChangeRecord& record);
 
 }  // namespace ItemInc
 

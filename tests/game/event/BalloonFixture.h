@@ -102,7 +102,8 @@ protected:
         const std::filesystem::path to = fs_->tmp.root / "Saves/ui_CMN";
         std::filesystem::create_directories(to);
         std::filesystem::copy(ui / "uia_common.xml", to / "uia_common.xml");
-        for (const char* folder : {"q47_balloon_frame", "q47_event", "simple_menu", "scroll_bar"})
+        for (const char* folder :
+             {"q47_balloon_frame", "q47_event", "simple_menu", "scroll_bar", "q47_notice_window"})
             std::filesystem::copy(ui / folder, to / folder, std::filesystem::copy_options::recursive);
         addTexture("pic.g1t", 16, 16);
         loadBalloonStyles();

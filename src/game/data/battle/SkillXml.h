@@ -17,6 +17,10 @@ struct EffectValueRange {
     std::int32_t max0;
     std::int32_t min1;
     std::int32_t max1;
+
+    // A random value of range 0 or 1, both bounds included; 0 for an empty
+    // record (act all ones) or any other range.
+    std::int32_t getRandomValue(std::int32_t range) const;
 };
 
 class SkillXml {

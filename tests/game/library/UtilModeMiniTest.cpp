@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/library/UtilModeMini.h"
+#include "platform/DebugOutput.h"
+
+namespace {
+
+// Records every step; mode 1's update answers `endOne`, mode 2's update
+// changes to mode 0 when `hop` is set.
+struct UtilModeMiniProbe {
+    std::string log;
+    std::int32_t endOne = 0;
+    bool hop = false;
+    UtilModeMini<UtilModeMiniProbe>* modes = nullptr;
+
+    void enter0() { log += "e0 "; }
+    std::int32_t update0() {
+        log += "u0 ";
+        return 0;
+    }
+    void leave0() { log += "l0 "; }
+    void enter1() { log += "e1 "; }
+    std::int32_t input1() {
+        log += "i1 ";
+        return 0;
+    }
+    std::int32_t update1() {
+        log += "u1 ";
+        return endOne;
+    }
+    void render1() { log += "r1 "; }
+    void leave1() { log += "l1 "; }
+    std::int32_t update2() {
+        log += "u2 ";
+        if (hop) modes->change(0);
+        return hop ? 1 : 0;
+    }
+    void leave2() { log += "l2 "; }
+};
+
+class UtilModeMiniTest : public ::testing::Test {
+protected:
+    UtilModeMiniProbe p;
+    UtilModeMini<UtilModeMiniProbe> m{&p, 3};
+    platform::DebugCapture capture;
+
+    void SetUp() override {
+        p.modes = &m;
+        m.setMode(0, {&UtilModeMiniProbe::enter0, nullptr, &UtilModeMiniProbe::update0, nullptr,
+                      &UtilModeMiniProbe::leave0});
+        m.setMode(1, {&UtilModeMiniProbe::enter1, &UtilModeMiniProbe::input1, &UtilModeMiniProbe::update1,
+                      &UtilModeMiniProbe::render1, &UtilModeMiniProbe::leave1});
+        m.setMode(2, {nullptr, nullptr, &UtilModeMiniProbe::update2, nullptr, &UtilModeMiniProbe::leave2});
+    }
+};
+
+TEST_F(UtilModeMiniTest, CallChangeAndEndingModes) {
+    m.call(0);
+    EXPECT_EQ(p.log, "e0 u0 ");
+    m.call(1);
+    EXPECT_EQ(m.current(), 1);
+    EXPECT_EQ(m.depth(), 2u);
+    p.log.clear();
+    m.input();
+    m.update();
+    m.render();
+    EXPECT_EQ(p.log, "i1 u1 r1 ");
+    // An update answer other than 0 leaves the mode and resumes the one below.
+    p.endOne = 2;
+    p.log.clear();
+    m.update();
+    EXPECT_EQ(p.log, "u1 l1 ");
+    EXPECT_EQ(m.current(), 0);
+    // change: leave and pop the present mode, then call the new one.
+    p.endOne = 0;
+    p.log.clear();
+    m.change(1);
+    EXPECT_EQ(p.log, "l0 e1 u1 ");
+    EXPECT_EQ(m.depth(), 1u);
+    // A mode that changes the stack in its own step is not left twice.
+    m.change(2);
+    p.hop = true;
+    p.log.clear();
+    m.update();
+    EXPECT_EQ(p.log, "u2 l2 e0 u0 ");
+    EXPECT_EQ(m.current(), 0);
+    EXPECT_EQ(m.depth(), 1u);
+}
+
+TEST_F(UtilModeMiniTest, EmptyStackAndUnknownIndexReport) {
+    EXPECT_FALSE(m.hasMode());
+    EXPECT_EQ(m.current(), -1);
+    m.update();
+    m.render();
+    EXPECT_EQ(capture.text(), "state stack err\nstate stack err\n");
+    capture.clear();
+    m.call(3);
+    m.call(-1);
+    EXPECT_EQ(capture.text(), "state stack err2\nstate stack err2\n");
+    EXPECT_FALSE(m.hasMode());
+}
+
+}  // namespace
