@@ -5,54 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "game/data/FileIO.h"
+#include "fuzz/driver/TableFiles.h"
 #include "game/event/BonusManager.h"
 #include "game/event/SummaryTable.h"
-#include "game/save/EncDec.h"
 #include "game/save/UserDataBonus.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataMoney.h"
 #include "support/XmlTableWriter.h"
 
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-class SummaryBonusFuzzFiles : public FileIO::IReader {
-public:
-    explicit SummaryBonusFuzzFiles(const Bytes& encoded) : encoded_(encoded) {}
-    std::uint32_t getFileSize(const char*) override { return std::uint32_t(encoded_.size()); }
-    bool read(const char*, void* destination, std::uint32_t count, std::uint32_t* readCount) override {
-        const std::uint32_t n = count < encoded_.size() ? count : std::uint32_t(encoded_.size());
-        for (std::uint32_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(destination)[i] = encoded_[i];
-        *readCount = n;
-        return true;
-    }
-    std::int32_t getOpenError(const char*) override { return 0; }
-
-private:
-    const Bytes& encoded_;
-};
-
-Bytes summaryBonusEncode(const Bytes& plain) {
-    Bytes buffer = plain;
-    buffer.resize(plain.size() * 2 + 256, 0);
-    EncDec codec;
-    std::uint32_t size = 0;
-    if (!codec.fileEncodeData(buffer.data(), std::uint32_t(plain.size()), std::uint32_t(buffer.size()),
-                              0x1234, EncDec::FileHeader::Version2, &size))
-        return {};
-    buffer.resize(size);
-    return buffer;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
-    const Bytes encoded = summaryBonusEncode(Bytes(data, data + size));
-    SummaryBonusFuzzFiles files(encoded);
-    FileIO::IReader* previous = FileIO::setReader(&files);
+    fuzzenv::TableFiles files(data, size);
     SummaryTable* summary = SummaryTable::getTable();
     summary->load();
     for (std::int32_t e : {-1, 0, 23, 2078}) summary->getEventPages(e);
@@ -64,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UserDataBonus::initialize();
     UserDataEvent::clear();
     UserDataMoney::initialize();
-    FileIO::setReader(previous);
     return 0;
 }
 

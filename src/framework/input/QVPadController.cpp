@@ -168,6 +168,15 @@ bool QVPadController::isSelectable(int32_t x, int32_t y) const { return cellBits
 
 bool QVPadController::isEnabled(int32_t x, int32_t y) const { return cellBits(x, y, kCellEnabled); }
 
+void QVPadController::setSelectable(int32_t x, int32_t y, bool on) {
+    const int32_t idx = getMapIdx(x, y);
+    if (idx < 0) return;
+    if (on)
+        cells_[size_t(idx)] |= kCellSelectable;
+    else
+        cells_[size_t(idx)] &= ~kCellSelectable;
+}
+
 void QVPadController::enableCell(int32_t x, int32_t y) {
     const int32_t idx = getMapIdx(x, y);
     if (idx >= 0) cells_[size_t(idx)] |= kCellEnabled | kCellSelectable;

@@ -52,6 +52,9 @@ public:
     void enableCell(int32_t x, int32_t y);
     void disableCell(int32_t x, int32_t y);
     bool isSelectable(int32_t x, int32_t y) const;
+    // Marks whether decide is accepted on a cell, leaving it enabled; a cell
+    // outside the map is reported and nothing changes.
+    void setSelectable(int32_t x, int32_t y, bool on);
     bool isEnabled(int32_t x, int32_t y) const;
     int32_t getMapIdx(int32_t x, int32_t y) const;
     bool hasCells() const { return !cells_.empty(); }

@@ -22,6 +22,7 @@
 #include "game/data/XmlLoader.h"
 #include "game/event/EventCheck.h"
 #include "game/event/EventProcessData.h"
+#include "game/event/EventPresentationLinks.h"
 #include "game/input/KeyAssignManager.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/AutoSaveManager.h"
@@ -117,6 +118,7 @@ int HorlApp::appInitialize() {
     EventGameModes::registerModes();
     BalloonSelectMode::registerMode();
     BalloonBucMode::registerMode();
+    EventPresentationLinks::install();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
@@ -243,6 +245,7 @@ int HorlApp::appTerminate() {
     // The task manager's end has deleted the sequence manager and with it the
     // sequences and their game-mode managers.
     sequenceManager_ = nullptr;
+    EventPresentationLinks::uninstall();
     delete screenCapture_;
     screenCapture_ = nullptr;
     brisal::QVSharedRenderTargets::release();

@@ -26,7 +26,7 @@ bool balloonBucFlag(bool (*flag)()) { return flag && flag(); }
 }  // namespace
 
 BalloonBucMode::BalloonBucMode(GameModeManager* manager)
-    : BalloonModeBase(manager, kModeType),
+    : EventExecGameModeBase(manager, kModeType),
       manager_(std::make_unique<B3BalloonManager>(manager ? getEventManager() : nullptr, &talk_)) {
     const Balloon::Services& s = Balloon::services();
     if (s.setLogRecording) s.setLogRecording(true);

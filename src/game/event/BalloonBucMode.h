@@ -9,12 +9,12 @@
 
 #include "game/event/B3Balloon.h"
 #include "game/event/Balloon.h"
-#include "game/event/BalloonModeBase.h"
+#include "game/event/EventExecGameModeBase.h"
 
 class B3BalloonManager;
 class GAMEMODE_CREATE_DATA;
 
-class BalloonBucMode : public BalloonModeBase, public BalloonTalkTarget {
+class BalloonBucMode : public EventExecGameModeBase, public BalloonTalkTarget {
 public:
     static constexpr std::uint32_t kModeType = 2;
     static constexpr std::uint32_t kLogViewerType = 27;
@@ -33,8 +33,8 @@ public:
     bool render() override;
     std::int32_t getRenderPriority() override { return 150; }
 
-    using BalloonModeBase::eventMacroExecSet;
-    using BalloonModeBase::eventMacroExecWait;
+    using EventExecGameModeBase::eventMacroExecSet;
+    using EventExecGameModeBase::eventMacroExecWait;
     bool isEventMacro(const EventCommand& command) override;
     bool eventMacroExecNow(const EventCommand& command, bool& done) override;
     bool eventMacroExecSet(const EventCommand& command) override;

@@ -21,7 +21,7 @@ bool balloonSelectModeWord(const EventCommand& c) {
 }  // namespace
 
 BalloonSelectMode::BalloonSelectMode(GameModeManager* manager)
-    : BalloonModeBase(manager, kModeType), balloon_(std::make_unique<BalloonSelect>(2)) {
+    : EventExecGameModeBase(manager, kModeType), balloon_(std::make_unique<BalloonSelect>(2)) {
     balloon_->setVisible(false);
 }
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/event/BalloonModeBase.h"
+#include "game/event/EventExecGameModeBase.h"
 
 class BalloonSelect;
 class GAMEMODE_CREATE_DATA;
 
-class BalloonSelectMode : public BalloonModeBase {
+class BalloonSelectMode : public EventExecGameModeBase {
 public:
     static constexpr std::uint32_t kModeType = 3;
     static constexpr std::uint32_t kMessageId = 0x40003E;
@@ -28,8 +28,8 @@ public:
     bool render() override;
     std::int32_t getRenderPriority() override { return 200; }
 
-    using BalloonModeBase::eventMacroExecSet;
-    using BalloonModeBase::eventMacroExecWait;
+    using EventExecGameModeBase::eventMacroExecSet;
+    using EventExecGameModeBase::eventMacroExecWait;
     bool isEventMacro(const EventCommand& command) override;
     bool eventMacroExecNow(const EventCommand& command, bool& done) override;
     bool isEventQuery(const EventCommand& command, EventMacroResult& result) override;

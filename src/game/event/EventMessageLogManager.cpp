@@ -8,12 +8,6 @@ namespace {
 
 EventMessageLogManager* g_messageLog = nullptr;
 
-// The speaker-name records: record n names the text-database string of the
-// speaker. The table is generated (see EventSpeakerNames.inc).
-constexpr std::int32_t kEventSpeakerNames[EventMessageLogManager::kSpeakerNameCount] = {
-#include "game/event/EventSpeakerNames.inc"
-};
-
 bool messageLogIsContinuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
 
 }  // namespace
@@ -64,7 +58,3 @@ bool EventMessageLogManager::attach(const char* const* texts, std::uint32_t valu
     return true;
 }
 
-std::int32_t EventMessageLogManager::getSpeakerNameStrId(std::int32_t name) {
-    if (name < 0 || name >= kSpeakerNameCount) return 0;
-    return kEventSpeakerNames[name];
-}

@@ -22,7 +22,6 @@ class EventMessageLogManager {
 public:
     static constexpr std::size_t kMaxEntries = 50;
     static constexpr std::size_t kMaxExtraTexts = 12;
-    static constexpr std::int32_t kSpeakerNameCount = 326;
 
     // Creates the log; an existing one is reported and replaced.
     static void Initialize();
@@ -40,10 +39,6 @@ public:
     void setRecording(bool on) { recording_ = on; }
     bool isRecording() const { return recording_; }
     const std::vector<EventMessageLogEntry>& getEntries() const { return entries_; }
-
-    // The text-database string id of a speaker-name record; 0 for no name
-    // and for ids outside the table.
-    static std::int32_t getSpeakerNameStrId(std::int32_t name);
 
     // Copies text into a field of `size` bytes, NUL included, cutting a
     // UTF-8 text at a character boundary.

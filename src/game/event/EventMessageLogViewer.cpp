@@ -4,6 +4,9 @@
 
 #include "engine/core/Assert.h"
 #include "game/app/mode/GameModeManager.h"
+#include "game/app/mode/GameModeUtil.h"
+#include "game/event/BalloonBucMode.h"
+#include "game/chara/SpeakerNameTable.h"
 #include "game/data/InputStrID.h"
 #include "game/data/PadConStrID.h"
 #include "game/data/TextData.h"
@@ -194,10 +197,13 @@ void EventMessageLogViewer::onPadResult(int result) {
         case 0: {
             const EventMessageLogEntry* e = selectedEntry();
             if (!EventMessageLogManager::getInstance() || !e || e->voice == -1) break;
-            if (IEventSoundService* sound = EventSound::getService()) {
-                sound->stopVoice(0);
-                sound->playVoice(e->voice, 0);
-            }
+            IEventSoundService* sound = EventSound::getService();
+            if (sound) sound->stopVoice(0);
+            // The talk scene's mouths follow the voice they were started
+            // with; the replayed voice is not theirs.
+            if (auto* talk = dynamic_cast<BalloonBucMode*>(GameModeUtil::findGameMode(BalloonBucMode::kModeType)))
+                talk->getBalloon().clearLipSync();
+            if (sound) sound->playVoice(e->voice, 0);
             voicePlaying_ = 1;
             break;
         }
@@ -212,16 +218,19 @@ void EventMessageLogViewer::onPadResult(int result) {
     }
 }
 
-void EventMessageLogViewer::fillRow(int32_t k, const EventMessageLogEntry& e) {
+void EventMessageLogViewer::fillRow(int32_t k, const EventMessageLogEntry& e, int32_t item) {
     UINode* row = rows_[k];
     if (!row) return;
     row->setVisible(true);
     logViewerShow(row, "sound", e.voice != -1);
+    // Decide replays a voice: it is taken only on entries that have one.
+    if (pad_) pad_->setSelectable(0, item, e.voice != -1);
     const bool named = e.name != -1 && e.name != 0;
     logViewerShow(row, "chara", named);
     if (named) {
-        const int32_t strId = EventMessageLogManager::getSpeakerNameStrId(e.name);
-        const char* name = strId ? TextData::getStr(std::uint32_t(strId)) : nullptr;
+        const SpeakerNameRecord* record = SpeakerNameTable::get(e.name);
+        const std::uint32_t strId = record ? record->stringId : 0;
+        const char* name = strId ? TextData::getStr(strId) : nullptr;
         if (name && *name) {
             if (UIText* t = UI_findText(row, "chara/text_1")) t->setText(name);
             logViewerShow(row, "chara/name_plate", true);
@@ -265,7 +274,7 @@ void EventMessageLogViewer::resetLogMessage() {
         }
         for (int32_t k = 0; k < kRowCount; ++k) {
             const int32_t index = count - 1 - (cursorRow_ + i) + k;
-            if (index >= 0 && index < count) fillRow(k, entries_[std::size_t(index)]);
+            if (index >= 0 && index < count) fillRow(k, entries_[std::size_t(index)], count - 1 - index);
         }
         return;
     }
@@ -277,7 +286,7 @@ void EventMessageLogViewer::resetLogMessage() {
             rows_[k]->setVisible(false);
             continue;
         }
-        fillRow(k, entries_[std::size_t(index)]);
+        fillRow(k, entries_[std::size_t(index)], count - 1 - index);
     }
 }
 

@@ -56,7 +56,8 @@ public:
 
 private:
     const EventMessageLogEntry* selectedEntry() const;
-    void fillRow(std::int32_t k, const EventMessageLogEntry& entry);
+    // Row k shows the entry of the pad controller's item `item`.
+    void fillRow(std::int32_t k, const EventMessageLogEntry& entry, std::int32_t item);
     std::int32_t currentItem() const;
 
     bool open_ = false;

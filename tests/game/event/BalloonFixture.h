@@ -63,7 +63,8 @@ public:
     void playBGM(const BGMRequest&) override {}
     void stopBGM(std::int32_t, float) override {}
     void fadeBGM(std::int32_t, float, float) override {}
-    void playVoice(std::int32_t, std::int32_t) override {}
+    void playVoice(std::int32_t id, std::int32_t) override { voices.push_back(id); }
+    std::vector<std::int32_t> voices;
 };
 
 // Stands for the balloon game mode where a test only needs it to exist.
@@ -102,8 +103,8 @@ protected:
         const std::filesystem::path to = fs_->tmp.root / "Saves/ui_CMN";
         std::filesystem::create_directories(to);
         std::filesystem::copy(ui / "uia_common.xml", to / "uia_common.xml");
-        for (const char* folder :
-             {"q47_balloon_frame", "q47_event", "simple_menu", "scroll_bar", "q47_notice_window"})
+        for (const char* folder : {"q47_balloon_frame", "q47_event", "simple_menu", "scroll_bar", "buc_frame",
+                                   "q47_message_log", "q47_notice_window"})
             std::filesystem::copy(ui / folder, to / folder, std::filesystem::copy_options::recursive);
         addTexture("pic.g1t", 16, 16);
         loadBalloonStyles();

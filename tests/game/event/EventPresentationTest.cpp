@@ -9,6 +9,7 @@
 #include "../data/field/FieldTableFixture.h"
 #include "EventFixture.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/chara/SpeakerNameTable.h"
 #include "game/data/PadConStrID.h"
 #include "game/event/B3VariableIndex.h"
 #include "game/event/Buc.h"
@@ -325,9 +326,12 @@ TEST(EventMessageLog, LongTextsAreCutAtACharacterBoundary) {
     EXPECT_EQ(std::string(field).substr(394), "\xE3\x81\x82");
     EventMessageLogManager::copyText(field, sizeof field, nullptr);
     EXPECT_STREQ(field, "");
-    EXPECT_EQ(EventMessageLogManager::getSpeakerNameStrId(0), 0);
-    EXPECT_EQ(EventMessageLogManager::getSpeakerNameStrId(326), 0);
-    EXPECT_NE(EventMessageLogManager::getSpeakerNameStrId(325), 0);
+    ASSERT_NE(SpeakerNameTable::get(0), nullptr);
+    EXPECT_EQ(SpeakerNameTable::get(0)->stringId, 0u);
+    EXPECT_EQ(SpeakerNameTable::get(326), nullptr);
+    EXPECT_EQ(SpeakerNameTable::get(-1), nullptr);
+    ASSERT_NE(SpeakerNameTable::get(325), nullptr);
+    EXPECT_EQ(SpeakerNameTable::get(325)->stringId, 0x40000u + 325u);
 }
 
 // ---- telops ----
@@ -406,7 +410,7 @@ TEST_F(SampleLayouts, TheLayoutsHoldTheNodesAndAnimationsTheScreensLookUp) {
     };
     const Need needs[] = {
         {BucFrameGp::kPlainPath, {"top"}, {"anim_enter", "anim_leave"}},
-        {BucFrameGp::kCinemaPath, {"cinema_frame"}, {"anim_enter", "anim_leave"}},
+        {BucFrameGp::kCinemaPath, {"cinema_frame"}, {"anim_enter", "anim_leave", "top", "bottom"}},
         {EventTelop::kLayoutPath, {"top", "clone_targets/name/image_name", "clone_targets/3line/image3"}, {}},
         {"Saves/ui_CMN/q47_event/uil_q47_event_skip.xml", {"menu"}, {"anim_enter", "anim_out"}},
         {"Saves/ui_CMN/animation/uil_wipeout.xml", {}, {"in1", "out1"}},
@@ -479,6 +483,11 @@ TEST_F(SampleLayouts, TheLogViewerShowsTheNewestEntryAtTheBottom) {
             EXPECT_TRUE(viewer.getRow(k)->isVisible());
         }
         EXPECT_FALSE(viewer.getRow(2)->findNode("sound")->isVisible());
+        // Decide replays a voice, so it is taken only on entries with one:
+        // entry 2 (no voice) is the pad controller's item 1.
+        EXPECT_FALSE(viewer.getPadController()->isSelectable(0, 1));
+        EXPECT_TRUE(viewer.getPadController()->isSelectable(0, 0));
+        EXPECT_TRUE(viewer.getPadController()->isSelectable(0, 3));
         EXPECT_TRUE(viewer.getRow(3)->findNode("light")->isVisible());
         EXPECT_TRUE(viewer.getPadController()->isFlag(1));
         EXPECT_FALSE(viewer.getRow(0)->findNode("light")->isVisible());

@@ -1,0 +1,133 @@
+// The links the application installs between the speech balloons, the
+// bust-up portrait frame and the event message log, taken through the
+// talk-scene balloon mode as the game runs it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/app/mode/GameModeUtil.h"
+#include "game/event/B3Balloon.h"
+#include "game/event/B3BalloonManager.h"
+#include "game/event/BalloonBucMode.h"
+#include "game/event/BalloonFixture.h"
+#include "game/event/Buc.h"
+#include "game/event/EventMessageLogManager.h"
+#include "game/event/EventMessageLogViewer.h"
+#include "game/event/EventPresentationLinks.h"
+#include "game/event/LipSyncManager.h"
+#include "platform/DebugOutput.h"
+
+namespace {
+
+using namespace balloontest;
+
+class PresentationLinksTest : public BalloonTest {
+protected:
+    void SetUp() override {
+        BalloonTest::SetUp();
+        modes = startTalkMode()->getGameModeManager();
+        EventPresentationLinks::install();
+        log = EventMessageLogManager::getInstance();
+        ASSERT_NE(log, nullptr) << "the game-mode manager's event manager makes the log";
+        log->clear();
+        // The talk mode on top of its layer, as the game pushes it.
+        mode = new BalloonBucMode(modes);
+        modes->stackCondPush(0, mode);
+    }
+    void TearDown() override {
+        modes->stackCondPop(0);
+        EventPresentationLinks::uninstall();
+        BalloonTest::TearDown();
+    }
+
+    platform::DebugCapture quiet_;
+    GameModeManager* modes = nullptr;
+    EventMessageLogManager* log = nullptr;
+    BalloonBucMode* mode = nullptr;
+};
+
+TEST_F(PresentationLinksTest, TheTalkModeOwnsThePortraitFrameWhoseCinemaBarsHoldTheBalloon) {
+    B3BalloonManager& manager = mode->getManager();
+    ASSERT_NE(manager.getBucFrame(), nullptr);
+    BucFrameGp* frame = BucFrameGp::getCurrent();
+    ASSERT_NE(frame, nullptr) << "the mode's frame is the current one";
+    ASSERT_NE(frame->getLayout()->getRoot(), nullptr);
+    EXPECT_TRUE(frame->getLayout()->getRoot()->isVisible());
+    EXPECT_FALSE(frame->isAnimating()) << "built with its animation at its end";
+    EXPECT_FALSE(BalloonFrame::isBucCinemaFrameShown());
+
+    BalloonFrame f;
+    BalloonFrameParam p;
+    p.kind = 8;
+    const float first[4] = {100, 100, 0, 0};
+    f.setParam(p, first);
+    ASSERT_FLOAT_EQ(f.getFramePosition()[0], 100.0f);
+
+    // The cinema command reaches the frame through the mode's manager.
+    const EventCommand cinema{0x74200011u, 0u};
+    ASSERT_TRUE(manager.isEventMacro(cinema));
+    manager.eventMacroExecSet(cinema);
+    mode->update(kDt);
+    EXPECT_TRUE(frame->isCinemaFrameShown());
+    EXPECT_TRUE(BalloonFrame::isBucCinemaFrameShown());
+    EXPECT_TRUE(frame->hasAnimation("top") && frame->hasAnimation("bottom"));
+
+    // While the bars are shown a balloon frame stays where it was put.
+    const float moved[4] = {300, 300, 0, 0};
+    f.setPosition(moved);
+    EXPECT_FLOAT_EQ(f.getFramePosition()[0], 100.0f);
+
+    // The bars leave: the frame follows again.
+    manager.eventMacroExecSet({0x74200012u, 0u});
+    EXPECT_FALSE(BalloonFrame::isBucCinemaFrameShown());
+    f.setPosition(moved);
+    EXPECT_FLOAT_EQ(f.getFramePosition()[0], 300.0f);
+}
+
+TEST_F(PresentationLinksTest, ShownMessagesGoToTheEventLogWhileTheTalkModeRuns) {
+    EXPECT_TRUE(log->isRecording()) << "the mode starts the recording";
+    B3Balloon& b = mode->getBalloon();
+    BalloonData named = record(2, 1, "first line", 2, 300);
+    named.nameId = 5;
+    b.setBalloonData(std::vector<BalloonData>{named, record(2, 1, "second line")});
+    b.show(0, 1, true);
+    ASSERT_EQ(log->getEntries().size(), 1u);
+    const EventMessageLogEntry& e = log->getEntries()[0];
+    EXPECT_STREQ(e.text, "first line");
+    EXPECT_EQ(e.voice, 300);
+    EXPECT_EQ(e.name, 5);
+    EXPECT_EQ(e.character, 1);
+
+    // The log key is offered once the log holds an entry.
+    mode->handleInputs(kDt);
+    EXPECT_TRUE(mode->isLogKeyOffered());
+
+    // The mode going ends the recording: nothing more is logged.
+    modes->stackCondPop(0);
+    mode = new BalloonBucMode(modes);
+    modes->stackCondPush(0, mode);
+    EXPECT_TRUE(log->isRecording());
+    log->setRecording(false);
+    mode->getBalloon().setBalloonData(std::vector<BalloonData>{record(2, 1, "unlogged")});
+    mode->getBalloon().show(0, 0, true);
+    EXPECT_EQ(log->getEntries().size(), 1u);
+}
+
+TEST_F(PresentationLinksTest, ReplayingAVoiceFromTheLogStopsTheTalkScenesLipSync) {
+    B3Balloon& b = mode->getBalloon();
+    b.setBalloonData(std::vector<BalloonData>{record(0, 1, "speak", 0, 300)});
+    b.show(0, 0, true);
+    ASSERT_FALSE(b.getLipSync()->getSlot(0)->charas.empty()) << "the speaker's mouth follows the voice";
+    ASSERT_EQ(log->getEntries().size(), 1u);
+
+    EventMessageLogViewer viewer;
+    viewer.build();
+    viewer.open(true);
+    sound.voices.clear();
+    viewer.onPadResult(0);  // decided on the newest entry
+    EXPECT_TRUE(b.getLipSync()->getSlot(0)->charas.empty());
+    EXPECT_EQ(sound.voices, std::vector<std::int32_t>{300});
+}
+
+}  // namespace
