@@ -10,6 +10,7 @@
 
 #include "engine/graphics/CCamera.h"
 #include "game/camera/QVCamera.h"
+#include "game/data/ConvertTagName.h"
 #include "game/save/UserDataContent.h"
 #include "game/ui/Ipu.h"
 #include "game/ui/UIDrawFixture.h"
@@ -77,6 +78,7 @@ TEST_F(IpuTest, PictureTableRowsAndFiles) {
         const IpuRow* row = Ipu::row(r.id);
         ASSERT_NE(row, nullptr);
         EXPECT_STREQ(row->tag, r.tag);
+        EXPECT_EQ(convertTagName::convertIpu(r.tag), r.id);  // the picture id is the tag's index
         EXPECT_EQ(row->width, r.w);
         EXPECT_EQ(row->height, r.h);
         if (r.file) {
