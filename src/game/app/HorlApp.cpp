@@ -3,6 +3,8 @@
 #include "engine/core/DebugPrint.h"
 #include "framework/core/ProcessEntry.h"
 #include "framework/core/QVNowLoading.h"
+#include "game/ui/GameModeTitleCards.h"
+#include "game/ui/NowLoadingIcon.h"
 #include "framework/core/QVSequence.h"
 #include "framework/core/QVTask.h"
 #include "framework/effect/QVSharedRenderTargets.h"
@@ -119,6 +121,7 @@ int HorlApp::appInitialize() {
     BalloonSelectMode::registerMode();
     BalloonBucMode::registerMode();
     EventPresentationLinks::install();
+    TitleCardModes::registerModes();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
@@ -322,7 +325,7 @@ void HorlApp::switchToTitle() {
     titleSwitched_ = true;
     brisal::endBootPhase();
     sequenceManager_->popSequence();
-    if (brisal::QVNowLoading* nl = getNowLoading()) nl->setActive(true, true);
+    beginNowLoading();
     while (!loaded.load()) {
         if (endRequest()) return;
         platform::sleepMs(1);
@@ -389,5 +392,13 @@ void HorlApp::changeLanguage(int32_t) {
     screenPointer_ = new UIScreenPointer;
     screenPointer_->initialize();
     if (buttonHelp_) buttonHelp_->reload();
-    if (brisal::QVNowLoading* nl = getNowLoading()) nl->setActive(true, true);
+    beginNowLoading();
+}
+
+void HorlApp::beginNowLoading() {
+    // A fresh icon for every loading phase; its first showing draws the
+    // layout alone over black.
+    auto* icon = new NowLoadingIcon;
+    icon->setPictureSuppressed(1);
+    startNowLoading(icon);
 }

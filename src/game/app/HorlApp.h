@@ -96,6 +96,8 @@ private:
     void noteMissing(const char* hook, const char* step);
     bool endRequest() const { return endRequested.load() != 0; }
     void switchToTitle();
+    // Hands a new now-loading icon to the framework and shows it.
+    void beginNowLoading();
     void loadFinish();
     // The common style set's start-up loads, also run after a language change.
     void loadCommonStyles();

@@ -116,6 +116,7 @@ public:
     // again until it is detached (null).
     void setExternalTexture(const UITexture* texture);
     const UITexture& getTexture() const { return texture_; }
+    bool hasExternalTexture() const { return external_ != 0; }
     bool geometryDirty() const { return dirty_ != 0; }
 
 private:
