@@ -49,9 +49,13 @@ STextCommand textSystemRelocate(STextCommand c, const CArray<std::uint8_t>* pool
 // A private copy of a text on the heap (without line ends when asked).
 struct TextSystemTextCopy {
     CArray<std::uint16_t> units;
+    bool whole = false;
     TextSystemTextCopy(CHeap* heap, const std::uint16_t* text, bool dropLineEnds) {
+        std::uint64_t n = 0;
+        while (text && text[n]) ++n;
         units.SetHeap(heap);
-        units.Reserve(64);
+        units.Reserve(n + 1);
+        if (units.GetCapacity() < n + 1) return;
         for (const std::uint16_t* p = text; p && *p; ++p) {
             if (dropLineEnds && (*p == 0x0A || (*p == 0x0D && p[1] == 0x0A))) {
                 if (*p == 0x0D) ++p;
@@ -60,8 +64,10 @@ struct TextSystemTextCopy {
             units.Add(*p);
         }
         units.Add(0);
+        whole = units.GetCount() > 0 && units[units.GetCount() - 1] == 0;
     }
-    const std::uint16_t* get() const { return units.GetCount() ? units.data() : nullptr; }
+    // Null when the copy could not be made whole.
+    const std::uint16_t* get() const { return whole ? units.data() : nullptr; }
 };
 }  // namespace
 
@@ -364,6 +370,7 @@ bool CTextSystem::FitTextMultiLine(const STextSink& sink, STextFormat* outFormat
     TextSystemLockScope scope(lock_, ownLock_);
     if (!heap_) return false;
     TextSystemTextCopy copy(heap_, text, false);
+    if (!copy.get()) return false;
     return FitCore(sink, outFormat, copy.get(), format, box, imageScaleOn, imageScale, 1, colours);
 }
 
@@ -374,6 +381,7 @@ bool CTextSystem::FitTextSingleLine(const STextSink& sink, STextFormat* outForma
     TextSystemLockScope scope(lock_, ownLock_);
     if (!heap_) return false;
     TextSystemTextCopy copy(heap_, text, true);
+    if (!copy.get()) return false;
     return FitCore(sink, outFormat, copy.get(), format, box, imageScaleOn, imageScale, squeezeOnly, colours);
 }
 
