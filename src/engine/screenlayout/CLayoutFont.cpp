@@ -13,6 +13,8 @@ bool CLayoutFont::Glyph(std::uint32_t fontIndex, std::uint16_t code, SLayoutGlyp
     return true;
 }
 
+bool CLayoutFont::HasTable(std::uint32_t fontIndex) const { return font_ && bool(font_->Table(fontIndex)); }
+
 float CLayoutFont::RunWidth(const std::uint16_t* codes, const std::uint32_t* fonts, std::uint32_t count,
                             float scale) const {
     float width = 0.0f;

@@ -23,6 +23,8 @@ public:
     // False when the font has no table of that index or the code maps
     // outside it.
     virtual bool Glyph(std::uint32_t fontIndex, std::uint16_t code, SLayoutGlyph* out) const;
+    // Whether the font has a glyph table of that index.
+    virtual bool HasTable(std::uint32_t fontIndex) const;
     // Width of a run of characters, each in its own font, at the scale.
     float RunWidth(const std::uint16_t* codes, const std::uint32_t* fonts, std::uint32_t count, float scale) const;
     // The glyph of U+3042, or of "M" without one.

@@ -5,6 +5,9 @@
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/screenlayout/CLayoutShader.h"
+#include "engine/graphics/CGlyphSet.h"
+#include "engine/graphics/TgaImageReader.h"
+#include "engine/screenlayout/CTextSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
 namespace vexa::scl {
@@ -60,6 +63,7 @@ CLayoutSystem* CLayoutSystem::CreateFromParams(CGraphicsDevice* device, CLayoutS
     SetFallbackHeap(system->fallbackHeap_);
     if (system->pools_[kPool3]) system->pool3Heap_ = CHeap::Create(allocator, system->pools_[kPool3]);
     system->systemHeap_ = CHeap::Create(allocator, allocator);
+    system->textSystem_ = CTextSystem::CreateTextSystem(allocator);
     system->InitCameras();
     gInstance = system;
     return system;
@@ -69,6 +73,14 @@ CLayoutSystem::~CLayoutSystem() { Terminate(); }
 
 void CLayoutSystem::Terminate() {
     if (!allocator_) return;
+    ShutdownFontSystem();
+    if (textSystem_) textSystem_->Release();
+    textSystem_ = nullptr;
+    if (glyphSet_) glyphSet_->Release();
+    if (glyphSetOwner_) glyphSetOwner_->Release();
+    glyphSet_ = nullptr;
+    glyphSetOwner_ = nullptr;
+    font_ = nullptr;
     if (shader_) shader_->Release();
     shader_ = nullptr;
     if (systemHeap_) systemHeap_->Release();
@@ -90,6 +102,47 @@ void CLayoutSystem::Terminate() {
     jobs_ = SDrawJobRegistry{};
     screenWidth_ = screenHeight_ = 0;
     InitCameras();
+}
+
+bool CLayoutSystem::InstallFontSystem(const CLayoutFont* font, CGlyphSet* glyphSet, CResource* glyphSetOwner) {
+    if (glyphSet) glyphSet->AddRef();
+    if (glyphSet_) glyphSet_->Release();
+    glyphSet_ = glyphSet;
+    if (glyphSetOwner) glyphSetOwner->AddRef();
+    if (glyphSetOwner_) glyphSetOwner_->Release();
+    glyphSetOwner_ = glyphSetOwner;
+    if (!pools_[kPoolFont]) {
+        pools_[kPoolFont] = CreatePool(allocator_, allocator_->IsThreadSafe(), params_.fontPoolSize,
+                                       &poolBlocks_[kPoolFont], &poolLocks_[kPoolFont]);
+    }
+    if (!pools_[kPoolFont] || !textSystem_) return false;
+    if (!textSystem_->initialised()) textSystem_->Initialize(pools_[kPoolFont], font_);
+    SetFont(font);
+    return true;
+}
+
+void CLayoutSystem::SetFont(const CLayoutFont* font) {
+    if (fontReady_) return;
+    font_ = font;
+    if (textSystem_) textSystem_->SetFont(font);
+    fontReady_ = true;
+}
+
+void CLayoutSystem::GetFontSystem(const CLayoutFont** font, CGlyphSet** glyphSet, CResource** owner) const {
+    if (font) *font = fontReady_ ? font_ : nullptr;
+    if (glyphSet) *glyphSet = fontReady_ ? glyphSet_ : nullptr;
+    if (owner) *owner = fontReady_ ? glyphSetOwner_ : nullptr;
+}
+
+void CLayoutSystem::ShutdownFontSystem() {
+    if (!fontReady_) return;
+    font_ = nullptr;
+    fontReady_ = false;
+    if (textSystem_) textSystem_->Clear();
+}
+
+CTexture* CLayoutSystem::CreateTextureFromImage(IInputStream* stream) {
+    return vexa::CreateTextureFromImage(device_, stream);
 }
 
 void CLayoutSystem::Destroy() {

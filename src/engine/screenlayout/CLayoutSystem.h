@@ -12,11 +12,16 @@ namespace vexa {
 class CGraphicsDevice;
 class IMemoryAllocator;
 class CCriticalSection;
+class CGlyphSet;
+class CTexture;
+class IInputStream;
 
 namespace scl {
 
 class CLayoutShader;
 class CHeap;
+class CLayoutFont;
+class CTextSystem;
 
 // Creation values of the layout system (defaults of the short forms).
 struct SLayoutSystemParams {
@@ -91,6 +96,20 @@ public:
     // 40 bytes a vertex, 44 with the extended format.
     std::uint32_t vertexStride() const { return params_.extendedVertex ? 44u : 40u; }
 
+    // ---- font system ----
+    // Holds the glyph set and its owner, makes the font pool, initialises
+    // the text system with it and sets the font.
+    bool InstallFontSystem(const CLayoutFont* font, CGlyphSet* glyphSet, CResource* glyphSetOwner);
+    // Only the first call takes effect.
+    void SetFont(const CLayoutFont* font);
+    // All null until the font system is ready.
+    void GetFontSystem(const CLayoutFont** font, CGlyphSet** glyphSet, CResource** owner) const;
+    void ShutdownFontSystem();
+    bool fontSystemReady() const { return fontReady_; }
+    CTextSystem* textSystem() const { return textSystem_; }
+    // A texture read from a TGA image stream (null on any failure).
+    CTexture* CreateTextureFromImage(IInputStream* stream);
+
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }
     IMemoryAllocator* allocator() const { return allocator_; }
@@ -113,6 +132,11 @@ private:
     CHeap* systemHeap_ = nullptr;     // holds a reference
     CHeap* pool3Heap_ = nullptr;      // holds a reference
     CHeap* fallbackHeap_ = nullptr;   // the engine's fallback heap while this system lives
+    const CLayoutFont* font_ = nullptr;
+    CGlyphSet* glyphSet_ = nullptr;       // holds a reference
+    CResource* glyphSetOwner_ = nullptr;  // holds a reference
+    bool fontReady_ = false;
+    CTextSystem* textSystem_ = nullptr;   // holds a reference
 };
 
 }  // namespace scl

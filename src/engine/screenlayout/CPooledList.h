@@ -61,6 +61,8 @@ public:
     std::uint64_t GetCapacityBytes() const override { return GetCapacity() * sizeof(Node); }
 
     void Clear() override {
+        // Walks the chain forwards only: every node goes back to the free
+        // list and the ends are joined once.
         Node* n = head_.next;
         while (n && n != &tail_) {
             Node* next = n->next;
@@ -225,9 +227,15 @@ private:
         while (i--) n = n->next;
         return n;
     }
+    // The one way a node leaves the list: its neighbours are joined and its
+    // own links cleared, so a stale link can never be followed.
     static void Unlink(Node* n) {
-        n->prev->next = n->next;
-        n->next->prev = n->prev;
+        Node* before = n->prev;
+        Node* after = n->next;
+        before->next = after;
+        after->prev = before;
+        n->prev = nullptr;
+        n->next = nullptr;
     }
     static void LinkBefore(Node* n, Node* at) {
         n->prev = at->prev;

@@ -77,6 +77,7 @@ public:
         boxWidth = width;
         boxHeight = height;
     }
+    const std::uint16_t* CharacterSet(std::uint32_t i) const { return i < 4 ? sets_[i] : nullptr; }
     void SetOption(std::uint32_t option, bool on) {
         if (option < 5) options[option] = on;
     }

@@ -301,6 +301,34 @@ TEST_F(LayoutHeapFixture, PooledListBlocksAndPositions) {
     EXPECT_EQ(list.flags(), 0u);
 }
 
+// Every removal goes through one unlink: after swaps of neighbours and of
+// distant nodes, moves and removals, the list reads the same forwards as
+// its positions say, and clearing returns every node for reuse.
+TEST_F(LayoutHeapFixture, PooledListUnlinksKeepTheChainWhole) {
+    CPooledList<std::uint32_t> list;
+    list.SetHeap(heap);
+    list.Reserve(8);
+    for (std::uint32_t v = 0; v < 8; ++v) list.Add(v);
+    list.Swap(0, 1);   // neighbours
+    list.Swap(2, 6);   // distant
+    list.Swap(7, 6);   // neighbours, given the other way round
+    list.Move(0, 5);
+    list.RemoveAt(3);
+    EXPECT_EQ(list.PopBack(), 2u);
+    std::vector<std::uint32_t> seen;
+    for (std::uint32_t i = 0; i < list.GetCount(); ++i) seen.push_back(list.At(i));
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 6, 3, 5, 1, 7}));
+    for (int round = 0; round < 3; ++round) {
+        list.Clear();
+        EXPECT_EQ(list.GetCount(), 0u);
+        EXPECT_EQ(list.FreeCount(), 8u);
+        for (std::uint32_t v = 0; v < 8; ++v) list.Add(v * 10 + std::uint32_t(round));
+        for (std::uint32_t i = 0; i < 8; ++i) EXPECT_EQ(list.At(i), i * 10 + std::uint32_t(round));
+        EXPECT_EQ(list.FreeCount(), 0u);
+    }
+    list.Release();
+}
+
 // ---- heaps and handles ----
 
 TEST_F(LayoutHeapFixture, HandleFallsBackAndMovesBack) {

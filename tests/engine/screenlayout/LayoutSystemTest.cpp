@@ -110,3 +110,51 @@ TEST(LayoutSystemTest, NamedJobCreators) {
 }
 
 }  // namespace
+
+#include "engine/screenlayout/CLayoutFont.h"
+#include "engine/screenlayout/CTextSystem.h"
+
+namespace {
+
+struct LayoutSystemTestFont : vexa::scl::CLayoutFont {
+    bool Glyph(std::uint32_t, std::uint16_t, vexa::scl::SLayoutGlyph* out) const override {
+        if (out) *out = vexa::scl::SLayoutGlyph{10, 20, 20};
+        return true;
+    }
+};
+
+TEST(LayoutSystemTest, TheFontSystemFeedsTheTextSystemOnce) {
+    TestAllocator heap;
+    {
+        CLayoutSystem* system = CLayoutSystem::Create(nullptr, nullptr, &heap, 0);
+        ASSERT_NE(system, nullptr);
+        ASSERT_NE(system->textSystem(), nullptr);
+        const CLayoutFont* font = nullptr;
+        system->GetFontSystem(&font, nullptr, nullptr);
+        EXPECT_EQ(font, nullptr);
+        LayoutSystemTestFont first, second;
+        ASSERT_TRUE(system->InstallFontSystem(&first, nullptr, nullptr));
+        system->SetFont(&second);  // a second font changes nothing
+        system->GetFontSystem(&font, nullptr, nullptr);
+        EXPECT_EQ(font, &first);
+        ASSERT_NE(system->GetPool(CLayoutSystem::kPoolFont), nullptr);
+        // The text system measures with the installed font.
+        std::uint32_t size[3] = {};
+        const std::uint32_t box[2] = {100, 100};
+        ASSERT_TRUE(system->textSystem()->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"abc"),
+                                                      STextFormat{}, box, 0, 1.0f));
+        EXPECT_EQ(size[0], 30u);
+        EXPECT_EQ(size[1], 20u);
+        // Without a stream no texture is made.
+        EXPECT_EQ(system->CreateTextureFromImage(nullptr), nullptr);
+        system->ShutdownFontSystem();
+        system->GetFontSystem(&font, nullptr, nullptr);
+        EXPECT_EQ(font, nullptr);
+        EXPECT_FALSE(system->textSystem()->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"abc"),
+                                                       STextFormat{}, box, 0, 1.0f));
+        system->Release();
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
+}  // namespace
