@@ -17,6 +17,8 @@ namespace vexa {
 namespace {
 
 constexpr std::uint8_t kLmVertex = 0x1, kLmPixel = 0x2;
+// The texture user property holding the light-map record.
+constexpr std::uint32_t kLightMapRecordProperty = 17;
 const S_SHADER_PARAMETER_DESC kLightMapParameters[] = {
     {"bIgnoreAlbedo", kLmPixel, kParamBool, 0},        {"lmDiffuseScaler0", kLmPixel, kParamFloat3, 0},
     {"lmDiffuseScaler1", kLmPixel, kParamFloat3, 0},   {"lmDiffuseScaler2", kLmPixel, kParamFloat3, 0},
@@ -182,14 +184,21 @@ void CLightMapAccessory::CommitChanges(CShader* shader) {
     const bool shadowOn = env && env->shadowProvider;
     CLightMapParameter* p = CLightMapParameter::GetDefault();
     if (!p) return;
-    // Textures carry no light-map record here: info words 3-4 and the HDR
-    // parameter take their without-record values.
+    // The texture's light-map record (user property 17: two words and the
+    // HDR parameter) fills info words 3-4; without one they are 0, 0 and 1.0.
     if (const auto* texture = dynamic_cast<const CTexture*>(lightMap); texture && lightMapValue) {
         p->info[1] = std::int32_t(texture->GetWidth());
         p->info[2] = std::int32_t(texture->GetHeight());
         p->info[3] = 0;
         p->info[4] = 0;
         p->hdrParam = 1.0f;
+        std::uint32_t size = 0;
+        const void* record = texture->FindUserProperty(kLightMapRecordProperty, &size);
+        if (record && size >= 12) {
+            std::memcpy(&p->info[3], record, 4);
+            std::memcpy(&p->info[4], static_cast<const std::uint8_t*>(record) + 4, 4);
+            std::memcpy(&p->hdrParam, static_cast<const std::uint8_t*>(record) + 8, 4);
+        }
     }
     CLightMapParameter::Apply(p, has, shadowOn);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/core/CResource.h"
 #include "engine/fs/CFileStreams.h"
+#include "engine/graphics/CTexture.h"
 #include "engine/shader/CShaderDecorator.h"
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderProgram.h"
@@ -41,7 +43,9 @@ struct LightMapTest : ::testing::Test {
     }
     void TearDown() override {
         LmParam::SetDefault(nullptr);
-        if (p) EXPECT_EQ(p->Release(), 0);
+        if (p) {
+            EXPECT_EQ(p->Release(), 0);
+        }
         EXPECT_EQ(LmParam::LiveObjects(), 0u);
         EXPECT_EQ(heap.live, 0) << "the shared set goes with the last object";
         EXPECT_EQ(shaders.live, 0);
@@ -156,6 +160,47 @@ TEST_F(LightMapTest, CommitPlacesTheLightMapAndItsCompanionAndRefreshesFromTheCu
     s->Release();
     EXPECT_EQ(map.GetRefCount(), 1);
     EXPECT_EQ(extra.GetRefCount(), 1);
+}
+
+TEST_F(LightMapTest, CommitTakesTheMapsSizeAndItsLightMapRecord) {
+    LmParam::SetDefault(p);
+    CShader* s = make();
+    ASSERT_NE(s, nullptr);
+    CShaderTextureKindTable::SetPrimary(&s->textureKinds, 17, 2, 0, nullptr);
+    auto texture = [](std::uint32_t w, std::uint32_t h) {
+        return new CTexture(nullptr, nullptr, nullptr, nullptr, w, h, 0, 1, false, false, 1);
+    };
+    CTexture* plain = texture(1024, 512);
+    s->SetTextureByKind(17, 0x17, plain);
+    s->CommitChanges();
+    EXPECT_EQ(p->info[1], 1024);
+    EXPECT_EQ(p->info[2], 512);
+    EXPECT_EQ(p->info[3], 0) << "no record: the words are 0 and the HDR parameter 1";
+    EXPECT_EQ(p->info[4], 0);
+    EXPECT_EQ(p->hdrParam, 1.0f);
+
+    CTexture* recorded = texture(256, 128);
+    const std::int32_t words[2] = {7, -9};
+    const float hdr = 2.5f;
+    std::uint8_t record[12];
+    std::memcpy(record, words, 8);
+    std::memcpy(record + 8, &hdr, 4);
+    recorded->SetUserProperty(17, record, 12);
+    s->SetTextureByKind(17, 0x18, recorded);
+    s->CommitChanges();
+    EXPECT_EQ(p->info[1], 256);
+    EXPECT_EQ(p->info[2], 128);
+    EXPECT_EQ(p->info[3], 7);
+    EXPECT_EQ(p->info[4], -9);
+    EXPECT_EQ(p->hdrParam, 2.5f);
+
+    recorded->SetUserProperty(17, record, 8);  // too short to hold the record
+    s->CommitChanges();
+    EXPECT_EQ(p->info[3], 0);
+    EXPECT_EQ(p->hdrParam, 1.0f);
+    s->Release();
+    plain->Release();
+    recorded->Release();
 }
 
 }  // namespace
