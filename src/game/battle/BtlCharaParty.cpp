@@ -9,8 +9,6 @@
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlSharePassiveMgr.h"
-}
-
 #include "game/battle/BtlCharaCoreItemMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
