@@ -7,6 +7,7 @@
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlActionOrderMgr.h"
@@ -142,7 +143,7 @@ void BtlCharaParty::setActionTgtDeadBcTiming(BtlChara* dead) {
     if (dead == currentTarget && dead->getBtlCharaType() == 1) selectDefaultTarget();
 }
 
-void BtlCharaParty::setActionTgtDirect(BtlChara* target, bool) {
+void BtlCharaParty::setActionTgtDirect(BtlChara* target, bool moveCursor) {
     if (!target) {
         gamediag::assertion(kPartySource, 0, "BtlCharaParty::setActionTgtDirect");
         return;
@@ -150,6 +151,8 @@ void BtlCharaParty::setActionTgtDirect(BtlChara* target, bool) {
     if (target->getBtlCharaType() == 1 && target != currentTarget) {
         currentTarget = target;
         partyRebuildPassives(battle);
+        if (moveCursor && battle)
+            if (BtlCommandMgr* commands = battle->getCommandMgr()) commands->moveTargetCursorFor(this, target);
     }
 }
 

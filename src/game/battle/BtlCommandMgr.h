@@ -251,6 +251,10 @@ public:
     bool isEscapeChara(const BtlChara* chara) const { return chara && chara == controlChara_ && isEscape(); }
     std::int32_t getMode() const { return mode_.getCurrentMode(); }
     BtlChara* getControlChara() const { return controlChara_; }
+    // The target cursor moves onto a character the controlled member was
+    // given as its action target directly (no sound of its own beyond the
+    // cursor's; nothing when the character is not the controlled one).
+    void moveTargetCursorFor(BtlChara* member, BtlChara* target);
     BtlChara* getCommandChara() const;
     // The character shown on the pause's information pages.
     BtlChara* getSelectChara() const { return selectChara_; }

@@ -80,6 +80,11 @@ void BtlCommandMgr::BtlCommandTargetSelect::setTargetSelect(BtlChara* chara, boo
     owner->links().playSE(994);
 }
 
+void BtlCommandMgr::moveTargetCursorFor(BtlChara* member, BtlChara* target) {
+    if (!member || member != controlChara_ || !target) return;
+    targetSelect_.setTargetSelect(target, false);
+}
+
 void BtlCommandMgr::BtlCommandTargetSelect::step(std::int32_t stepBy) {
     const std::int32_t size = std::int32_t(targets.size());
     if (size == 0) return;

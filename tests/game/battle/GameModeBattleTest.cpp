@@ -116,6 +116,19 @@ TEST_F(GameModeBattleTest, AQueuedPlainAttackReachesHpLossThroughTheBattlesOwnMa
     EXPECT_FALSE(battle->isBattleFinished());
 }
 
+TEST_F(GameModeBattleTest, AnAutomaticRevivalMakesTheRevivedThePerformanceActor) {
+    GameModeBattle* battle = pushBattle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->initData());
+    actiontest::Fighter* hero = add(battle, 0, 0.0f, 0.0f);
+    EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), nullptr);
+    BtlCharaServices::get().startAutoRevive(hero);
+    EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), hero);
+    // A null character changes nothing.
+    BtlCharaServices::get().startAutoRevive(nullptr);
+    EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), hero);
+}
+
 TEST_F(GameModeBattleTest, BattlesEndingInEitherOrderLeaveTheSurvivorsServices) {
     for (const bool firstEndsFirst : {true, false}) {
         SCOPED_TRACE(firstEndsFirst ? "first ends first" : "second ends first");

@@ -109,6 +109,7 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     damageMgr_->setTurnMgr(turnMgr_.get());
     damageMgr_->setTacticsMgr(tacticsMgr_.get());
     damageMgr_->setScore(score_.get());
+    commandMgr_->setTargetMgr(targetMgr_.get());
     links_->connectResources();
     installServices();
 }

@@ -9,6 +9,7 @@
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlDamageMgr.h"
+#include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlResourceServices.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlSkillChain.h"
@@ -83,6 +84,24 @@ public:
         return commands ? commands->getMode() : 0;
     }
     bool hasBoss() override { return battle.getBoss() && battle.getBoss()->isBoss(); }
+    void startAutoRevive(BtlChara* chara) override {
+        if (!chara) return;
+        mgr().setPerformActor(chara);
+        BtlExecMacro::autoReviveMacro(chara);
+    }
+    void startRevive(BtlChara* chara) override { BtlExecMacro::reviveMotionMacro(chara); }
+    void startDefeat(BtlChara* chara, bool immediate) override {
+        if (!chara) return;
+        if (chara->getFlag(btl::STATE_LEFT)) {
+            BtlExecMacro::hideMacro(chara);
+            return;
+        }
+        // An immediate defeat plays no performance.
+        if (immediate) return;
+        BtlBoss* boss = battle.getBoss();
+        if (boss && boss->getBossChara() == chara && boss->startDeadMacro()) return;
+        BtlExecMacro::deadMacro(chara);
+    }
 
 private:
     BtlCharaMgr& mgr() { return *battle.getCharaMgr(); }
