@@ -51,6 +51,11 @@ bool GetEffectFlag(std::uint32_t n, std::int32_t flag) {
     return r && flag >= 0 && flag < 16 && r->flags[flag] != 0;
 }
 
+void InitEffectValuePair(EffectValuePair& record) {
+    record.value = 0;
+    record.state = 2;
+}
+
 std::int32_t EffectValueRange::getRandomValue(std::int32_t range) const {
     if (static_cast<std::uint32_t>(act) == 0xFFFFFFFFu) return 0;
     if (range == 0) return randRange(min0, max0);

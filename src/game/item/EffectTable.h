@@ -18,3 +18,13 @@ const EffectRecord* GetEffectRecord(std::uint32_t n);
 std::uint32_t GetEffectLimit(std::uint32_t n);
 // False for n outside the table or a flag outside 0..15.
 bool GetEffectFlag(std::uint32_t n, std::int32_t flag);
+
+// A value record the effect code hands out: a 64-bit value and a 32-bit
+// state word.
+struct EffectValuePair {
+    std::uint64_t value;
+    std::uint32_t state;
+};
+
+// Sets a record to its starting values: value 0, state 2.
+void InitEffectValuePair(EffectValuePair& record);

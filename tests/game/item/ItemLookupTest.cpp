@@ -67,6 +67,13 @@ TEST(EffectTableTest, RandomValueOfARange) {
     EXPECT_EQ(none.getRandomValue(1), 0);
 }
 
+TEST(EffectTableTest, AValuePairStartsAtZeroAndStateTwo) {
+    EffectValuePair pair{0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFu};
+    InitEffectValuePair(pair);
+    EXPECT_EQ(pair.value, 0u);
+    EXPECT_EQ(pair.state, 2u);
+}
+
 // ---- item text and table lookups
 
 class ItemLookupTest : public ItemTest {
