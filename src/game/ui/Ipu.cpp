@@ -1,16 +1,25 @@
 #include "game/ui/Ipu.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "engine/core/Assert.h"
+#include "engine/core/CResource.h"
 #include "engine/core/Random.h"
 #include "engine/graphics/CCamera.h"
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CTexture.h"
+#include "engine/graphics/CVertexBuffer.h"
+#include "engine/graphics/CVertexDeclaration.h"
+#include "engine/shader/CShader.h"
+#include "engine/shader/CShaderParameterSet.h"
 #include "framework/core/QVFramework.h"
 #include "framework/effect/ScreenSetting.h"
 #include "framework/multilang/MLSetting.h"
 #include "framework/prim/QVPrimBase2D.h"
+#include "framework/shader/QVShaderCoordinator.h"
 #include "game/app/ScreenCapture.h"
 #include "game/camera/QVCamera.h"
 #include "game/field/world/FMEntityAccess.h"
@@ -88,7 +97,50 @@ Vector4 ipuVectorArg(const EventCommand& command, std::size_t i) {
 
 bool ipuIsDefaultPlace(const Vector3& p) { return p.x == 100.0f && p.y == 100.0f; }
 
+// The layer's vertex: position (four floats), colour, texture coordinate.
+struct IpuVertex {
+    float x, y, z, w;
+    std::uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(IpuVertex) == 28, "the picture vertex is 28 bytes");
+constexpr std::uint32_t kIpuVertexBytes = 4 * sizeof(IpuVertex);
+constexpr std::uint32_t kIpuPixelStage = 4, kIpuTextureSlot = 4;
+constexpr const char* kIpuAlphaRate = "fAlphaRate";
+
+// The handle of a parameter of the shader's sets: its index, with the
+// accessory slot k + 1 in bits 14-15; -1 when no set has it.
+std::int32_t ipuParameterHandle(vexa::CShader* shader, const char* name) {
+    if (!shader) return -1;
+    std::int32_t index = -1;
+    vexa::CShaderParameterSet* set = shader->FindParameterSet(name, &index);
+    if (!set || index < 0) return -1;
+    std::int32_t handle = index;
+    for (std::int32_t k = 0; k < 3; ++k)
+        if (set == shader->accessorySets[k]) handle |= (k + 1) << 14;
+    return handle;
+}
+
+void ipuCopyMatrix(float out[16], const Matrix4& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m.m[r][c];
+}
+
 }  // namespace
+
+// What a layer draws with: the device's vertex declaration and buffer for
+// its quad, its shader and the camera and environment records the shader
+// context reads while the layer draws.
+struct Ipu::RenderRecord {
+    vexa::CGraphicsDevice* device = nullptr;
+    vexa::CVertexDeclaration* declaration = nullptr;
+    vexa::CVertexBuffer* vertices = nullptr;
+    void* locked = nullptr;
+    vexa::CShader* shader = nullptr;
+    std::int32_t alphaParam = -1;
+    vexa::S_SHADER_CAMERA camera;
+    vexa::S_SHADER_ENVIRONMENT environment;
+};
 
 const IpuRow* Ipu::row(std::int32_t id) {
     if (id < 0 || id >= kPictureCount) return nullptr;
@@ -98,23 +150,67 @@ const IpuRow* Ipu::row(std::int32_t id) {
 // ---------------------------------------------------------------- Ipu
 
 Ipu::Ipu(std::uint32_t shaderKind)
-    : camera_(std::make_unique<brisal::QVCamera>()), shaderKind_(shaderKind) {
+    : render_(std::make_unique<RenderRecord>()),
+      camera_(std::make_unique<brisal::QVCamera>()),
+      shaderKind_(shaderKind) {
     const float sw = static_cast<float>(ScreenSetting::getScreenWidth());
     const float sh = static_cast<float>(ScreenSetting::getScreenHeight());
     screenWidth_ = static_cast<std::int32_t>(sw);
     screenHeight_ = static_cast<std::int32_t>(sh);
     ipuSetCamera(*camera_, sw / 2.0f, sh / 2.0f, sh, sh > 0.0f ? sw / sh : 1.0f);
+    render_->environment.camera = &render_->camera;
+
+    RenderRecord& r = *render_;
+    r.device = brisal::QVFramework::getDevice();
+    const vexa::S_VERTEX_ELEMENT elements[3] = {
+        {0, 0, 3, 0, 0, 0},     // position, four floats
+        {0, 16, 13, 0, 10, 0},  // colour, four normalised bytes
+        {0, 20, 1, 0, 5, 0},    // texture coordinate 0, two floats
+    };
+    r.declaration = r.device ? r.device->GetVertexDeclaration(elements, 3) : nullptr;
+    if (!r.declaration) vexa::ReportSuperAssertion("Src\\Ipu", 118, "Ipu::Ipu", "CreateVertexDeclaration\n");
+    r.vertices = r.device ? r.device->CreateVertexBuffer(nullptr, kIpuVertexBytes, true) : nullptr;
+    if (!r.vertices) vexa::ReportSuperAssertion("Src\\Ipu", 124, "Ipu::Ipu", "CreateVertexStream\n");
+
+    r.shader = brisal::QVShaderCoordinator::getShaderByIndex(static_cast<std::int32_t>(shaderKind));
     if (shaderKind == kShaderRate) {
         widthRate_ = sw > 0.0f ? 1.0f / sw : 0.0f;
         heightRate_ = sh > 0.0f ? 1.0f / sh : 0.0f;
         rateParams_ = 1;
+        if (r.shader) {
+            const float one = 1.0f;
+            r.shader->SetParameterByName("rate", vexa::CShader::kParamFloat1, 1, &one);
+            r.shader->SetParameterByName("widthRate", vexa::CShader::kParamFloat1, 1, &widthRate_);
+            r.shader->SetParameterByName("heightRate", vexa::CShader::kParamFloat1, 1, &heightRate_);
+        }
     }
+    r.alphaParam = r.shader && r.shader->parameterSet ? ipuParameterHandle(r.shader, kIpuAlphaRate) : -1;
     position_.start(Vector3{0, 0, 0}, Vector3{0, 0, 0}, 0, 0.0f, 0.0f);
     zoom_.start(Vector3{0, 0, 0}, Vector3{0, 0, 0}, 0, 0.0f, 0.0f);
     alpha_.start(0.0f, 0.0f, 0, 0.0f, 0.0f);
 }
 
-Ipu::~Ipu() { releaseCapture(); }
+Ipu::~Ipu() {
+    RenderRecord& r = *render_;
+    if (r.vertices && r.locked) r.vertices->Unlock();
+    releaseCapture();
+    texture_ = UITexture();
+    display_ = nullptr;
+    if (r.vertices) r.vertices->Release();
+    if (r.declaration) vexa::CResource::LockedRelease(r.declaration);
+}
+
+vexa::CShader* Ipu::getShader() const { return render_->shader; }
+
+vexa::CVertexBuffer* Ipu::getVertexBuffer() const { return render_->vertices; }
+
+void Ipu::setAlphaRate(float value) {
+    alphaRate_ = value;
+    RenderRecord& r = *render_;
+    if (r.shader && r.alphaParam >= 0)
+        r.shader->SetParameter(static_cast<std::uint32_t>(r.alphaParam), vexa::CShader::kParamFloat1, 1, &value,
+                               kIpuAlphaRate);
+}
 
 void Ipu::releaseCapture() {
     if (!capture_) return;
@@ -186,6 +282,18 @@ void Ipu::buildQuad() {
         repeatU_ = quadW_ / static_cast<float>(texture_.getWidth());
         repeatV_ = quadH_ / static_cast<float>(texture_.getHeight());
     }
+    RenderRecord& rr = *render_;
+    if (!rr.vertices) return;
+    if (!rr.locked) rr.vertices->Lock(&rr.locked, 2);
+    if (!rr.locked) return;  // still in flight: the next build writes it
+    const float W = quadW_, H = quadH_, u = repeatU_, v = repeatV_;
+    const IpuVertex quad[4] = {{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                               {0, H, 0, 1, 0xFFFFFFFFu, 0, v},
+                               {W, 0, 0, 1, 0xFFFFFFFFu, u, 0},
+                               {W, H, 0, 1, 0xFFFFFFFFu, u, v}};
+    std::memcpy(rr.locked, quad, sizeof quad);
+    rr.vertices->Unlock();
+    rr.locked = nullptr;
 }
 
 void Ipu::clear() {
@@ -195,12 +303,12 @@ void Ipu::clear() {
 
 void Ipu::fadeIn(float time) {
     alpha_.start(0.0f, 1.0f, 0, time, 0.0f);
-    alphaRate_ = time > 0.0f ? 0.0f : 1.0f;
+    setAlphaRate(time > 0.0f ? 0.0f : 1.0f);
 }
 
 void Ipu::fadeOut(float time) {
     alpha_.start(1.0f, 0.0f, 0, time, 0.0f);
-    alphaRate_ = time > 0.0f ? 1.0f : 0.0f;
+    setAlphaRate(time > 0.0f ? 1.0f : 0.0f);
 }
 
 void Ipu::setShakeOffset(float x, float y) {
@@ -261,29 +369,53 @@ void Ipu::update(float dt) {
 
 bool Ipu::render() {
     if (!shown_ || alpha_.value == 0.0f) return false;
-    alphaRate_ = alpha_.value;
+    setAlphaRate(alpha_.value);
+    RenderRecord& r = *render_;
     vexa::CDisplayList* list = UI_getDrawList();
-    // Nothing to draw without a texture (a picture that failed to load).
-    if (!list || !display_) return true;
-    // The quad (0, 0)-(W, H) in picture units as the layer's camera shows
-    // it, mapped onto the 1280 x 720 UI screen.
+    // Nothing to draw without a texture (a picture that failed to load),
+    // a shader or the quad's buffer.
+    if (!list || !display_ || !r.shader || !r.vertices || !r.declaration) return true;
+
+    // The shader context reads the layer's own camera while it draws.
     const vexa::CCamera& cam = camera_->camera();
-    const float viewH = -cam.eye.z * 2.0f * kIpuTanEighthPi;
-    const float viewW = viewH * (cam.aspect != 0.0f ? cam.aspect : 1.0f);
-    if (viewW <= 0.0f || viewH <= 0.0f) return true;
-    const float left = cam.eye.x - viewW / 2.0f, top = cam.eye.y - viewH / 2.0f;
-    const float kx = 1280.0f / viewW, ky = 720.0f / viewH;
-    if (!sprite_ || sprite_->capacity() == 0) sprite_ = std::make_unique<brisal::QVPrimSprite2D>();
-    const float position[3] = {-left * kx, -top * ky, 0.0f};
-    const float size[2] = {quadW_ * kx, quadH_ * ky};
-    const float uv0[2] = {0.0f, 0.0f}, uv1[2] = {repeatU_, repeatV_};
-    sprite_->setRect(position, size);
-    sprite_->setUV(uv0, uv1);
-    sprite_->setTexture(display_);
-    sprite_->addressU = sprite_->addressV = (repeatU_ != 1.0f || repeatV_ != 1.0f) ? 0u : 1u;
-    float a = alpha_.value * 255.0f + 0.5f;
-    sprite_->setAlpha(static_cast<std::uint8_t>(a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a)));
-    sprite_->draw(list);
+    vexa::S_SHADER_CAMERA& c = r.camera;
+    std::memcpy(c.eye, &cam.eye, 16);
+    std::memcpy(c.target, &cam.at, 16);
+    std::memcpy(c.up, &cam.up, 16);
+    ipuCopyMatrix(c.view, cam.view);
+    ipuCopyMatrix(c.viewCopy, cam.view);
+    ipuCopyMatrix(c.projection, cam.projection);
+    ipuCopyMatrix(c.viewProjection, cam.viewProjection);
+    c.nearZ = cam.nearClip, c.farZ = cam.farClip, c.fovY = cam.fovY, c.aspect = cam.aspect;
+    vexa::CShaderContext* context = r.shader->context ? r.shader->context : vexa::CShaderContext::Default();
+    if (context) context->SetEnvironment(&r.environment);
+
+    const auto saved = list->fixedStates();
+    list->SetDepthEnable(false);
+    list->SetDepthWrite(false);
+    if (r.shader->Begin()) {
+        // The picture repeats across a quad larger than its texture.
+        std::uint16_t& sampling = display_->body.sampling;
+        const bool repeats = repeatU_ != 1.0f || repeatV_ != 1.0f;
+        sampling = static_cast<std::uint16_t>((sampling & ~0xFu) | (repeats ? 0u : 0x5u));
+        const std::uint32_t passes = r.shader->GetProgram();
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            r.shader->BeginPass(pass);
+            const Matrix4 identity = Matrix4::identity();
+            r.shader->SetWorldMatrix(0, &identity.m[0][0]);
+            r.shader->CommitWorldMatrices(0, 1);
+            r.shader->CommitChanges();
+            list->SetTextureWithSampler(kIpuPixelStage, kIpuTextureSlot, &display_->body);
+            list->SetVertexDeclaration(r.declaration);
+            list->SetVertexBuffer(0, r.vertices, sizeof(IpuVertex), 0);
+            list->Draw(brisal::QVPrimBase2D::kTriangleStrip, 0, 4);
+            r.shader->EndPass();
+        }
+        r.shader->EndPasses();
+        r.shader->End();
+    }
+    list->SetDepthEnable(saved.depthEnable);
+    list->SetDepthWrite(saved.depthWrite);
     return true;
 }
 
@@ -293,6 +425,10 @@ void Ipu::onResolutionChanged() {
     const float sh = static_cast<float>(ScreenSetting::getScreenHeight());
     if (sw > 0.0f) widthRate_ = 1.0f / sw;
     if (sh > 0.0f) heightRate_ = 1.0f / sh;
+    if (vexa::CShader* shader = render_->shader) {
+        shader->SetParameterByName("widthRate", vexa::CShader::kParamFloat1, 1, &widthRate_);
+        shader->SetParameterByName("heightRate", vexa::CShader::kParamFloat1, 1, &heightRate_);
+    }
 }
 
 // ---------------------------------------------------------------- IpuManager

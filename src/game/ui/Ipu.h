@@ -17,10 +17,11 @@
 
 namespace brisal {
 class QVCamera;
-class QVPrimSprite2D;
 }  // namespace brisal
 namespace vexa {
+class CShader;
 class CTexture;
+class CVertexBuffer;
 }
 class UIDataBase;
 
@@ -102,12 +103,21 @@ public:
     float getAlphaRate() const { return alphaRate_; }
     float getWidthRate() const { return widthRate_; }
     float getHeightRate() const { return heightRate_; }
+    // The shader the layer draws with (entry 33 or 34 of the shader table);
+    // null when the table has none.
+    vexa::CShader* getShader() const;
+    // The quad's four vertices (28 bytes each: position, colour, texture
+    // coordinate); null when the device gave no buffer.
+    vexa::CVertexBuffer* getVertexBuffer() const;
 
 private:
-    void releaseCapture();
+    struct RenderRecord;
 
+    void releaseCapture();
+    void setAlphaRate(float value);
+
+    std::unique_ptr<RenderRecord> render_;
     std::unique_ptr<brisal::QVCamera> camera_;
-    std::unique_ptr<brisal::QVPrimSprite2D> sprite_;
     UITexture texture_;
     vexa::CTexture* capture_ = nullptr;
     vexa::CTexture* display_ = nullptr;

@@ -9,20 +9,74 @@
 #include <vector>
 
 #include "engine/graphics/CCamera.h"
+#include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CVertexBuffer.h"
+#include "engine/graphics/DisplayListOpcode.h"
+#include "engine/shader/CShaderParameterSet.h"
+#include "framework/core/QVFramework.h"
+#include "framework/shader/QVShaderCoordinator.h"
 #include "game/camera/QVCamera.h"
 #include "game/data/ConvertTagName.h"
 #include "game/save/UserDataContent.h"
 #include "game/ui/Ipu.h"
 #include "game/ui/UIDrawFixture.h"
+#include "platform/DebugOutput.h"
+#include "platform/GraphicsDeviceObjects.h"
 
 namespace {
 
 constexpr std::uint32_t ipuNeg(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
+// The picture shaders of the shader table as a test shader with two passes:
+// its own set holds the four parameters the layer sets, and every commit
+// records the opacity it saw.
+class IpuPictureShader : public vexa::CShader {
+public:
+    static constexpr vexa::S_SHADER_PARAMETER_DESC kDescs[4] = {
+        {"fAlphaRate", 2, vexa::kParamFloat, 0},
+        {"rate", 2, vexa::kParamFloat, 0},
+        {"widthRate", 2, vexa::kParamFloat, 0},
+        {"heightRate", 2, vexa::kParamFloat, 0},
+    };
+    IpuPictureShader() : CShader(nullptr, 2) {
+        block.Link(nullptr, kDescs, 4);
+        memory.assign(vexa::CShaderParameterSet::RequiredSize(&block) / 8 + 1, 0);
+        parameterSet = vexa::CShaderParameterSet::Initialize(memory.data(), &block);
+        for (std::uint32_t i = 0; i < 4; ++i) parameterSet->record(i)->value.f[0] = -1.0f;
+    }
+    bool Begin() override {
+        log += "begin ";
+        return CShader::Begin();
+    }
+    bool BeginPass(std::uint32_t pass) override {
+        log += "pass" + std::to_string(pass) + " ";
+        return CShader::BeginPass(pass);
+    }
+    void CommitChanges() override {
+        log += "commit ";
+        alphas.push_back(value(0));
+        CShader::CommitChanges();
+    }
+    void End() override {
+        log += "end";
+        CShader::End();
+    }
+    float value(std::uint32_t i) const { return parameterSet->record(i)->value.f[0]; }
+
+    vexa::S_SHADER_PARAMETER_BLOCK block;
+    std::vector<std::uint64_t> memory;
+    std::string log;
+    std::vector<float> alphas;
+};
+
 class IpuTest : public uidraw::UIDrawTest {
 protected:
     void SetUp() override {
         UIDrawTest::SetUp();
+        framework_.device = device_;
+        // Table rows 0..34; the picture layer uses 33 and 34.
+        for (int i = 0; i <= 34; ++i)
+            brisal::QVShaderCoordinator::addShader(0, i == 33 ? &plain_ : i == 34 ? &rate_ : nullptr);
         std::memset(UserDataSystem::unlocks().illustration, 0, sizeof UserDataSystem::unlocks().illustration);
         addTexture("bg_black.g1t", 64, 64);
         addTexture("bg_white.g1t", 32, 32);
@@ -32,8 +86,20 @@ protected:
     void TearDown() override {
         if (dl_) dl_->Present();
         mgr_.reset();
+        brisal::QVShaderCoordinator::releaseShaders();
+        framework_.device = nullptr;
         UIDrawTest::TearDown();
     }
+    // The draws a layer's render records: (primitive, first, count).
+    std::vector<std::vector<std::uint32_t>> draws(Ipu* layer) {
+        std::vector<std::vector<std::uint32_t>> out;
+        for (const auto& c : recordedBy([&] { layer->render(); }))
+            if (c.opcode == std::uint32_t(vexa::DisplayListOpcode::Draw)) out.push_back(c.payload);
+        return out;
+    }
+
+    brisal::QVFramework framework_;
+    IpuPictureShader plain_, rate_;
     // A command as the event runner hands it over: queued and started.
     bool run(const EventCommand& command) { return mgr_->execEventMacro(0.0f, command); }
     // One frame of the manual clock: the owner's update, then the queue.
@@ -328,6 +394,89 @@ TEST_F(IpuTest, AFailedTextureDrawsNothing) {
     mgr_->clearPicture();
     EXPECT_FALSE(mgr_->isAnyLayerShown());
     EXPECT_FALSE(mgr_->render());
+}
+
+// ---- drawing through the table's picture shaders
+
+TEST_F(IpuTest, ALayerDrawsItsQuadWithTheTableShaderPassByPass) {
+    run({IpuManager::kCmdSet, 2});  // black background: 1920 x 1152 units of a 64 x 64 picture
+    Ipu* layer = mgr_->getNewestLayer();
+    ASSERT_EQ(layer->getShader(), &plain_);
+    frame(0.0f);
+    // The quad: a triangle strip over (0, 0)-(W, H), the picture repeating.
+    ASSERT_NE(layer->getVertexBuffer(), nullptr);
+    const std::vector<std::uint8_t>& bytes = layer->getVertexBuffer()->buffer()->bytes();
+    ASSERT_EQ(bytes.size(), 112u);
+    struct V {
+        float x, y, z, w;
+        std::uint32_t color;
+        float u, v;
+    } q[4];
+    std::memcpy(q, bytes.data(), sizeof q);
+    const float W = 1920.0f, H = 1152.0f, U = 1920.0f / 64.0f, Vr = 1152.0f / 64.0f;
+    const float want[4][4] = {{0, 0, 0, 0}, {0, H, 0, Vr}, {W, 0, U, 0}, {W, H, U, Vr}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(q[i].x, want[i][0]);
+        EXPECT_EQ(q[i].y, want[i][1]);
+        EXPECT_EQ(q[i].u, want[i][2]);
+        EXPECT_EQ(q[i].v, want[i][3]);
+        EXPECT_EQ(q[i].z, 0.0f);
+        EXPECT_EQ(q[i].w, 1.0f);
+        EXPECT_EQ(q[i].color, 0xFFFFFFFFu);
+    }
+    // One strip of four vertices per pass, with the depth test off only
+    // while the layer draws.
+    dl_->SetDepthEnable(true);
+    dl_->SetDepthWrite(true);
+    const auto drawn = draws(layer);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(plain_.log, "begin pass0 commit pass1 commit end");
+    EXPECT_EQ(plain_.alphas, (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_TRUE(dl_->fixedStates().depthEnable);
+    EXPECT_TRUE(dl_->fixedStates().depthWrite);
+    EXPECT_EQ(rate_.log, "");
+}
+
+TEST_F(IpuTest, TheOpacityReachesTheShaderAndTheRateShaderGetsTheScreenSize) {
+    run({IpuManager::kCmdShader, 1});
+    run({IpuManager::kCmdSet, 3});
+    run({IpuManager::kCmdCrossFade, 2, 100});
+    Ipu* newest = mgr_->getNewestLayer();
+    ASSERT_EQ(newest->getShader(), &rate_);
+    EXPECT_EQ(rate_.value(1), 1.0f);
+    EXPECT_FLOAT_EQ(rate_.value(2), 1.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(rate_.value(3), 1.0f / 720.0f);
+    EXPECT_EQ(rate_.value(0), 0.0f);  // a fade-in starts transparent
+    frame(0.25f);
+    rate_.alphas.clear();
+    draws(newest);
+    ASSERT_EQ(rate_.alphas.size(), 2u);
+    EXPECT_NEAR(rate_.alphas[0], 0.25f, 1e-4f);
+    // A transparent layer does not draw at all.
+    newest->fadeOut(0.0f);
+    rate_.log.clear();
+    EXPECT_TRUE(draws(newest).empty());
+    EXPECT_EQ(rate_.log, "");
+}
+
+TEST_F(IpuTest, WithoutItsShaderOrDeviceALayerDrawsNothing) {
+    brisal::QVShaderCoordinator::releaseShaders();
+    run({IpuManager::kCmdSet, 3});
+    Ipu* layer = mgr_->getNewestLayer();
+    EXPECT_EQ(layer->getShader(), nullptr);
+    frame(0.0f);
+    EXPECT_TRUE(draws(layer).empty());
+    EXPECT_TRUE(layer->render());  // still shown
+
+    framework_.device = nullptr;
+    platform::DebugCapture capture;
+    Ipu bare(Ipu::kShaderPlain);
+    EXPECT_NE(capture.text().find("CreateVertexDeclaration\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("CreateVertexStream\n"), std::string::npos);
+    EXPECT_EQ(bare.getVertexBuffer(), nullptr);
+    bare.setPicture(3, false, 1);
+    EXPECT_TRUE(draws(&bare).empty());
 }
 
 }  // namespace
