@@ -1,8 +1,11 @@
 #include "game/ui/UIUtil.h"
 
 #include "engine/core/Assert.h"
+#include "game/ui/JText.h"
+#include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UINodeFactory.h"
+#include "game/ui/UIText.h"
 
 namespace {
 
@@ -92,4 +95,34 @@ UIText* UI_createText(UINode* parent, const char* name, bool last) {
 UIImage* UI_createImage(UINode* parent, const char* name, bool last) {
     UINode* node = uiUtilCreateChild(parent, UI_IMAGE, name, last);
     return node ? node->asImage() : nullptr;
+}
+
+void UI_attachDebugLabel(UIText** slot, UINode* parent, int mode) {
+    if (!slot) return;
+    if (*slot) {
+        UINode* holder = (*slot)->getParent();
+        UIDataBase* db = (*slot)->getDataBase();
+        if (db) db->deleteNode(holder ? holder : *slot);
+        *slot = nullptr;
+    }
+    UINode* holder = uiUtilCreateChild(parent, UI_NODE, "", true);
+    if (!holder) return;
+    UIText* text = UI_createText(holder, "", true);
+    *slot = text;
+    if (!text || !text->getJText()) return;
+    struct LabelLook {
+        float x, y;
+        std::uint32_t align;
+        float size;
+        std::uint32_t color;  // r | g << 8 | b << 16 | a << 24
+    };
+    static constexpr LabelLook kLooks[3] = {{0, 0, 0, 26, 0xFFFFFFFFu},
+                                            {170, 17, 1, 24, 0xFF232C4Au},
+                                            {0, 0, 0, 24, 0xFF0000FFu}};
+    if (mode < 0 || mode > 2) return;
+    const LabelLook& look = kLooks[mode];
+    holder->setPosition(UIVec4{look.x, look.y, 0, 0});
+    text->getJText()->setAlignH(look.align);
+    text->setFontSize(look.size);
+    text->getJText()->setColor(look.color);
 }

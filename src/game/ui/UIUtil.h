@@ -35,3 +35,9 @@ UIText* UI_findText_NullCheck(UINode* root, const char* path, const char* file, 
 // under the parent (as last child when `last`, else as first) and names it.
 UIText* UI_createText(UINode* parent, const char* name, bool last);
 UIImage* UI_createImage(UINode* parent, const char* name, bool last);
+
+// A label text under a plain node put last under `parent`. A label the slot
+// already holds is deleted with its plain node first. Mode 0: at (0, 0),
+// left, size 26, white; 1: at (170, 17), centred, size 24, brown; 2: at
+// (0, 0), left, size 24, red; other modes leave the nodes as made.
+void UI_attachDebugLabel(UIText** slot, UINode* parent, int mode);

@@ -6,7 +6,9 @@
 
 #include "game/ui/UIDrawFixture.h"
 #include "game/ui/UIFan.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIText.h"
 #include "game/ui/UITraversers.h"
 #include "game/ui/UIUtil.h"
 #include "platform/DebugOutput.h"
@@ -128,6 +130,40 @@ TEST_F(UIUtilTest, FreeingRenderMemoryDropsImagePrimitivesUntilTheNextRefresh) {
 
     db_->updateDirtyPrims();
     EXPECT_NE(img->getPrim(), nullptr);
+}
+
+TEST_F(UIUtilTest, DebugLabelsTakeTheirModesLookAndReplaceTheOldLabel) {
+    const struct {
+        int mode;
+        UIVec4 at;
+        std::uint32_t align;
+        float size;
+        std::uint32_t color;
+    } cases[] = {
+        {0, {0, 0, 0, 0}, 0, 26.0f, 0xFFFFFFFFu},
+        {1, {170, 17, 0, 0}, 1, 24.0f, 0xFF232C4Au},  // (74, 44, 35, 255)
+        {2, {0, 0, 0, 0}, 0, 24.0f, 0xFF0000FFu},
+    };
+    UINode* box = root_->findNode("box");
+    UIText* label = nullptr;
+    const std::size_t nodes = db_->getNodes().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        UI_attachDebugLabel(&label, box, c.mode);
+        ASSERT_NE(label, nullptr);
+        UINode* holder = label->getParent();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->getParent(), box);
+        EXPECT_EQ(box->getChild(std::int32_t(box->getChildCount()) - 1), holder);  // put last
+        EXPECT_EQ(holder->getPosition(), c.at);
+        EXPECT_EQ(label->getJText()->getAlignH(), c.align);
+        EXPECT_FLOAT_EQ(label->getJText()->getFontSize(), c.size);
+        EXPECT_EQ(label->getJText()->getColor(), c.color);
+        // The label before it went with its plain node: img, fan, inner
+        // and one label.
+        EXPECT_EQ(box->getChildCount(), 4u);
+        EXPECT_EQ(db_->getNodes().size(), nodes + 2);
+    }
 }
 
 }  // namespace
