@@ -6,6 +6,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/CResource.h"
+#include "engine/core/DebugPrint.h"
 #include "engine/core/Random.h"
 #include "engine/graphics/CCamera.h"
 #include "engine/graphics/CDisplayList.h"
@@ -19,6 +20,7 @@
 #include "framework/effect/ScreenSetting.h"
 #include "framework/multilang/MLSetting.h"
 #include "framework/prim/QVPrimBase2D.h"
+#include "framework/resource/QVResourceNode.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "game/app/ScreenCapture.h"
 #include "game/camera/QVCamera.h"
@@ -253,7 +255,10 @@ void Ipu::loadPictureTexture(const char* path) {
     // one has been released by now.
     display_ = nullptr;
     texture_ = UI_loadTexture(path, 0);
+    // Waits for the resource: its first image is the one drawn.
     display_ = texture_.isValid() ? texture_.getTexture() : nullptr;
+    if (brisal::QVResourceNode* node = texture_.getNode())
+        vexa::DebugPrint("m_pDev->pRNTexture_state=%d\n", static_cast<int>(node->getState()));
     source_ = 1;
 }
 
