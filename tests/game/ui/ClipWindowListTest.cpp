@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "game/data/ConvertTagName.h"
 #include "game/item/ItemInc.h"
 #include "game/item/ItemTestFixture.h"
 #include "game/item/ItemUnit.h"
@@ -76,6 +77,25 @@ TEST_F(ClipWindowListTest, AnItemListsItselfItsCategoriesOnceItsEffectsAndTraits
     UserDataKnowledge::setPotentialKnowledge(3, 1);
     EXPECT_EQ(ClipWindow::getClipNameId(list[6]), std::int32_t(ItemXml::getPotentialData(3)->nameID));
     EXPECT_EQ(ClipWindow::getClipNameId(list[1]), ItemInc::GetCategoryStrID(9));
+}
+
+TEST_F(ClipWindowListTest, ABookListsOnlyTheItemsOfItsBookRecord) {
+    const std::int32_t book = convertTagName::convertItem("ITEM_GEN_0007");
+    const std::int32_t first = convertTagName::convertItem("ITEM_GEN_0002");
+    const std::int32_t second = convertTagName::convertItem("ITEM_GEN_0004");
+    tables.table[ItemXml::kSlotItemData][std::size_t(book)] = {{"kindTag", "ITEM_KIND_BOOK"},
+                                                               {"cat_0", "ITEM_CATEGORY_ORE"}};
+    tables.table[ItemXml::kSlotBook][1] = {
+        {"bookTag", "ITEM_GEN_0007"}, {"itemTag_1", "ITEM_GEN_0002"}, {"itemTag_4", "ITEM_GEN_0004"}};
+    ASSERT_TRUE(load());
+    ItemUnit item(book);
+    item.setEff(0, 5, false);
+    std::vector<LibraryClip> list;
+    ClipWindow::setItem(list, item);
+    ASSERT_EQ(list.size(), 2u);
+    for (const LibraryClip& c : list) EXPECT_EQ(c.kind, LibraryClip::kKindItem);
+    EXPECT_EQ(list[0].id, first);
+    EXPECT_EQ(list[1].id, second);
 }
 
 TEST_F(ClipWindowListTest, EntryNamesByKind) {
