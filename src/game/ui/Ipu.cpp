@@ -392,7 +392,10 @@ bool Ipu::render() {
     ipuCopyMatrix(c.projection, cam.projection);
     ipuCopyMatrix(c.viewProjection, cam.viewProjection);
     c.nearZ = cam.nearClip, c.farZ = cam.farClip, c.fovY = cam.fovY, c.aspect = cam.aspect;
+    // The layer's records live only as long as the layer: the context gets
+    // its former environment back after the draw.
     vexa::CShaderContext* context = r.shader->context ? r.shader->context : vexa::CShaderContext::Default();
+    vexa::S_SHADER_ENVIRONMENT* formerEnvironment = context ? context->environment : nullptr;
     if (context) context->SetEnvironment(&r.environment);
 
     const auto saved = list->fixedStates();
@@ -421,6 +424,7 @@ bool Ipu::render() {
     }
     list->SetDepthEnable(saved.depthEnable);
     list->SetDepthWrite(saved.depthWrite);
+    if (context) context->SetEnvironment(formerEnvironment);
     return true;
 }
 

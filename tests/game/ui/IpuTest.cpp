@@ -55,6 +55,8 @@ public:
     void CommitChanges() override {
         log += "commit ";
         alphas.push_back(value(0));
+        const vexa::CShaderContext* c = vexa::CShaderContext::Default();
+        if (c && c->environment && c->environment->camera) eyes.push_back(c->environment->camera->eye[0]);
         CShader::CommitChanges();
     }
     void End() override {
@@ -67,6 +69,7 @@ public:
     std::vector<std::uint64_t> memory;
     std::string log;
     std::vector<float> alphas;
+    std::vector<float> eyes;  // the camera eye x the context showed the shader
 };
 
 class IpuTest : public uidraw::UIDrawTest {
@@ -429,10 +432,15 @@ TEST_F(IpuTest, ALayerDrawsItsQuadWithTheTableShaderPassByPass) {
     // while the layer draws.
     dl_->SetDepthEnable(true);
     dl_->SetDepthWrite(true);
+    const vexa::S_SHADER_ENVIRONMENT* environment = context_->environment;
     const auto drawn = draws(layer);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(plain_.log, "begin pass0 commit pass1 commit end");
     EXPECT_EQ(plain_.alphas, (std::vector<float>{1.0f, 1.0f}));
+    // The shader saw the layer's own camera (a 384-unit view: centre 192);
+    // the context has its environment back afterwards.
+    EXPECT_EQ(plain_.eyes, (std::vector<float>{192.0f, 192.0f}));
+    EXPECT_EQ(context_->environment, environment);
     EXPECT_TRUE(dl_->fixedStates().depthEnable);
     EXPECT_TRUE(dl_->fixedStates().depthWrite);
     EXPECT_EQ(rate_.log, "");
