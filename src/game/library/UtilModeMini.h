@@ -1,6 +1,6 @@
-// A small mode runner for windows and pages: modes registered by index, each
-// with enter, input, update, render and leave steps on the owner, kept on a
-// stack. "call" pushes a mode and runs its enter step and one update step
+// A small mode runner for windows and pages: modes numbered in the order they
+// are added, each with enter, input, update, render and leave steps on the
+// owner, kept on a stack. "call" pushes a mode and runs its enter step and one update step
 // with a time step of 0 (whose answer is ignored); "change" leaves and pops
 // the present mode and calls the new one. Each frame the top mode's input,
 // update and render steps run; an input or update answer other than 0
@@ -27,11 +27,12 @@ public:
         Hook leave = nullptr;
     };
 
-    UtilModeMini(Owner* owner, std::int32_t count)
-        : owner_(owner), modes_(std::size_t(count > 0 ? count : 0)) {}
+    explicit UtilModeMini(Owner* owner) : owner_(owner) {}
 
-    void setMode(std::int32_t index, const Mode& mode) {
-        if (index >= 0 && std::size_t(index) < modes_.size()) modes_[std::size_t(index)] = mode;
+    // Appends a mode; its number is the number of modes before it.
+    std::int32_t addMode(const Mode& mode) {
+        modes_.push_back(mode);
+        return std::int32_t(modes_.size()) - 1;
     }
 
     void call(std::int32_t index) {
@@ -53,7 +54,7 @@ public:
     }
 
     // The top mode's input step; answers the last result.
-    std::int32_t input(float dt) {
+    std::int32_t handleInputs(float dt) {
         if (!checkStack()) return lastResult_;
         const std::int32_t index = stack_.back();
         const Step step = modes_[std::size_t(index)].input;
@@ -69,7 +70,7 @@ public:
 
     // The top mode's update step; a mode that ends hands the same frame to
     // the mode below it.
-    std::int32_t update(float dt) {
+    std::int32_t animate(float dt) {
         if (!checkStack()) return lastResult_;
         const std::int32_t index = stack_.back();
         const Step step = modes_[std::size_t(index)].update;
@@ -79,7 +80,7 @@ public:
         if (lastResult_ != 0 && stillTop(index, depth)) {
             leaveTop();
             brisal::QVInputManager::clearInput();
-            return update(dt);
+            return animate(dt);
         }
         return lastResult_;
     }

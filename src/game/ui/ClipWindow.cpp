@@ -219,16 +219,15 @@ void ClipWindow::open(std::vector<LibraryClip>* list) {
     if (memo_) memo_->setVisible(false);
     setStars(0);
 
-    using Runner = UtilModeMini<ClipWindow>;
-    modes_ = std::make_unique<Runner>(this, kModeCount);
-    modes_->setMode(kModeFadeIn, {&ClipWindow::enterFadeIn, nullptr, &ClipWindow::updateFadeIn, nullptr, nullptr});
-    modes_->setMode(kModeList, {&ClipWindow::enterList, nullptr, &ClipWindow::updateList, nullptr, nullptr});
-    modes_->setMode(kModeClose, {&ClipWindow::enterClose, nullptr, &ClipWindow::updateClose, nullptr, nullptr});
-    modes_->setMode(kModeCategoryItems, {&ClipWindow::enterCategoryItems, nullptr,
-                                         &ClipWindow::updateCategoryItems, nullptr,
-                                         &ClipWindow::leaveCategoryItems});
-    modes_->setMode(kModeHandOver, {nullptr, nullptr, &ClipWindow::updateHandOver, nullptr,
-                                    &ClipWindow::leaveHandOver});
+    // Modes in number order; 3 is there but never entered.
+    modes_ = std::make_unique<UtilModeMini<ClipWindow>>(this);
+    modes_->addMode({&ClipWindow::enterFadeIn, nullptr, &ClipWindow::updateFadeIn, nullptr, nullptr});
+    modes_->addMode({&ClipWindow::enterList, nullptr, &ClipWindow::updateList, nullptr, nullptr});
+    modes_->addMode({&ClipWindow::enterClose, nullptr, &ClipWindow::updateClose, nullptr, nullptr});
+    modes_->addMode({});
+    modes_->addMode({&ClipWindow::enterCategoryItems, nullptr, &ClipWindow::updateCategoryItems, nullptr,
+                     &ClipWindow::leaveCategoryItems});
+    modes_->addMode({nullptr, nullptr, &ClipWindow::updateHandOver, nullptr, &ClipWindow::leaveHandOver});
     modes_->call(kModeFadeIn);
 
     list1_.clear();
@@ -241,13 +240,13 @@ void ClipWindow::open(std::vector<LibraryClip>* list) {
 
 bool ClipWindow::update(float dt) {
     layout_->animate(dt);
-    if (modes_) modes_->update(dt);
+    if (modes_) modes_->animate(dt);
     return true;
 }
 
 bool ClipWindow::handleInputs(float dt) {
     layout_->handleInputs(dt);
-    if (modes_) modes_->input(dt);
+    if (modes_) modes_->handleInputs(dt);
     return !closed_;
 }
 
@@ -257,7 +256,7 @@ bool ClipWindow::handleLayoutInputs(float dt) {
 }
 
 bool ClipWindow::handleModeInputs(float dt) {
-    if (modes_) modes_->input(dt);
+    if (modes_) modes_->handleInputs(dt);
     return !closed_;
 }
 

@@ -32,7 +32,6 @@ public:
         kModeUnused = 3,
         kModeCategoryItems = 4,
         kModeHandOver = 5,
-        kModeCount = 6,
     };
     static constexpr std::int32_t kStarCount = 5;
 

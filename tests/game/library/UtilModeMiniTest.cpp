@@ -50,16 +50,16 @@ struct UtilModeMiniProbe {
 class UtilModeMiniTest : public ::testing::Test {
 protected:
     UtilModeMiniProbe p;
-    UtilModeMini<UtilModeMiniProbe> m{&p, 3};
+    UtilModeMini<UtilModeMiniProbe> m{&p};
     platform::DebugCapture capture;
 
     void SetUp() override {
         p.modes = &m;
-        m.setMode(0, {&UtilModeMiniProbe::enter0, &UtilModeMiniProbe::input0, &UtilModeMiniProbe::update0,
+        m.addMode({&UtilModeMiniProbe::enter0, &UtilModeMiniProbe::input0, &UtilModeMiniProbe::update0,
                       nullptr, &UtilModeMiniProbe::leave0});
-        m.setMode(1, {&UtilModeMiniProbe::enter1, &UtilModeMiniProbe::input1, &UtilModeMiniProbe::update1,
+        m.addMode({&UtilModeMiniProbe::enter1, &UtilModeMiniProbe::input1, &UtilModeMiniProbe::update1,
                       &UtilModeMiniProbe::render1, &UtilModeMiniProbe::leave1});
-        m.setMode(2, {nullptr, nullptr, &UtilModeMiniProbe::update2, nullptr, &UtilModeMiniProbe::leave2});
+        m.addMode({nullptr, nullptr, &UtilModeMiniProbe::update2, nullptr, &UtilModeMiniProbe::leave2});
     }
 };
 
@@ -76,15 +76,15 @@ TEST_F(UtilModeMiniTest, CallChangeAndEndingModes) {
     EXPECT_EQ(m.depth(), 2u);
     p.endOne = 0;
     p.log.clear();
-    m.input(0.5f);
-    m.update(0.5f);
+    m.handleInputs(0.5f);
+    m.animate(0.5f);
     m.render();
     EXPECT_EQ(p.log, "i1 u1(5) r1 ");
     // An update answer other than 0 leaves the mode and the resumed mode's
     // update runs in the same frame with the same time step.
     p.endOne = 2;
     p.log.clear();
-    EXPECT_EQ(m.update(0.5f), 0);
+    EXPECT_EQ(m.animate(0.5f), 0);
     EXPECT_EQ(p.log, "u1(5) l1 u0(5) ");
     EXPECT_EQ(m.current(), 0);
     // change: leave and pop the present mode, then call the new one.
@@ -97,7 +97,7 @@ TEST_F(UtilModeMiniTest, CallChangeAndEndingModes) {
     m.change(2);
     p.hop = true;
     p.log.clear();
-    m.update(0.5f);
+    m.animate(0.5f);
     EXPECT_EQ(p.log, "u2 l2 e0 u0(0) ");
     EXPECT_EQ(m.current(), 0);
     EXPECT_EQ(m.depth(), 1u);
@@ -108,19 +108,19 @@ TEST_F(UtilModeMiniTest, AnInputAnswerPopsWithoutRunningTheResumedInput) {
     m.call(1);
     p.inputOne = 1;
     p.log.clear();
-    EXPECT_EQ(m.input(0.1f), 1);
+    EXPECT_EQ(m.handleInputs(0.1f), 1);
     EXPECT_EQ(p.log, "i1 l1 ");
     EXPECT_EQ(m.current(), 0);
     // A mode without an input step answers the last result unchanged.
     m.change(2);
-    EXPECT_EQ(m.input(0.1f), 1);
+    EXPECT_EQ(m.handleInputs(0.1f), 1);
     EXPECT_EQ(m.lastResult(), 1);
 }
 
 TEST_F(UtilModeMiniTest, EmptyStackAndUnknownIndexReport) {
     EXPECT_FALSE(m.hasMode());
     EXPECT_EQ(m.current(), -1);
-    m.update(0.1f);
+    m.animate(0.1f);
     m.render();
     EXPECT_EQ(capture.text(), "state stack err\nstate stack err\n");
     capture.clear();
