@@ -1,11 +1,11 @@
 // A small mode runner for windows and pages: modes numbered in the order they
 // are added, each with enter, input, update, render and leave steps on the
-// owner, kept on a stack. "call" pushes a mode and runs its enter step and one update step
-// with a time step of 0 (whose answer is ignored); "change" leaves and pops
-// the present mode and calls the new one. Each frame the top mode's input,
-// update and render steps run; an input or update answer other than 0
-// leaves and pops that mode, resuming the one below it. After an update
-// pop the resumed mode's update runs at once in the same frame.
+// owner, kept on a stack. "call" pushes a mode and runs its enter step and
+// one update step with a time step of 0 (whose answer is ignored); "change"
+// leaves and pops the present mode and calls the new one. Each frame the top
+// mode's input, update and render steps run; an input or update answer other
+// than 0 leaves and pops that mode, resuming the one below it. After an
+// update pop the resumed mode's update runs at once in the same frame.
 #pragma once
 
 #include <cstdint>
