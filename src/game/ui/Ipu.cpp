@@ -271,6 +271,7 @@ void Ipu::captureScreen(std::uint32_t captureList) {
                                                    static_cast<std::uint32_t>(screenHeight_), 1, 1, 0, false);
     }
     if (capture_) {
+        capture_->body.sampling = static_cast<std::uint16_t>((capture_->body.sampling & 0x3FFu) | 0x1400u);
         if (ScreenCapture* sc = ScreenCapture::getInstance()) sc->addTexture(capture_, captureList);
     }
     captureList_ = captureList;
@@ -402,10 +403,9 @@ bool Ipu::render() {
     list->SetDepthEnable(false);
     list->SetDepthWrite(false);
     if (r.shader->Begin()) {
-        // The picture repeats across a quad larger than its texture.
-        std::uint16_t& sampling = display_->body.sampling;
-        const bool repeats = repeatU_ != 1.0f || repeatV_ != 1.0f;
-        sampling = static_cast<std::uint16_t>((sampling & ~0xFu) | (repeats ? 0u : 0x5u));
+        // A picture repeating across a quad larger than itself wraps.
+        if (repeatU_ != 1.0f || repeatV_ != 1.0f)
+            display_->body.sampling = static_cast<std::uint16_t>(display_->body.sampling & ~0xFu);
         const std::uint32_t passes = r.shader->GetProgram();
         for (std::uint32_t pass = 0; pass < passes; ++pass) {
             r.shader->BeginPass(pass);

@@ -487,4 +487,29 @@ TEST_F(IpuTest, WithoutItsShaderOrDeviceALayerDrawsNothing) {
     EXPECT_TRUE(draws(&bare).empty());
 }
 
+TEST_F(IpuTest, AScreenCopyDrawsTheLayersOwnCaptureTexture) {
+    run({IpuManager::kCmdSet, 0});
+    Ipu* layer = mgr_->getNewestLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getSource(), 2u);
+    EXPECT_EQ(layer->isCaptureMade(), 1u);
+    vexa::CTexture* copy = layer->getDisplayTexture();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetWidth(), std::uint32_t(layer->getScreenWidth()));
+    EXPECT_EQ(copy->GetHeight(), std::uint32_t(layer->getScreenHeight()));
+    EXPECT_EQ(copy->body.sampling & 0xFC00u, 0x1400u);
+    // The copy is not repeated, and setting it again keeps the one texture.
+    EXPECT_EQ(layer->getRepeatU(), 1.0f);
+    EXPECT_EQ(layer->getRepeatV(), 1.0f);
+    layer->setPicture(0, true, 1);
+    EXPECT_EQ(layer->getDisplayTexture(), copy);
+    frame(0.0f);
+    EXPECT_EQ(draws(layer).size(), 2u);
+    // Dropping the layer releases the copy (the fixture checks for leaks);
+    // the fixture's list is not the device's, so it plays what it holds first.
+    dl_->Present();
+    run({IpuManager::kCmdSet, 1});
+    EXPECT_EQ(mgr_->getLayerCount(), 0u);
+}
+
 }  // namespace
