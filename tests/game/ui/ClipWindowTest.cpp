@@ -219,6 +219,10 @@ TEST_F(ClipWindowTest, TheListNamesEveryEntryAndTheMemoExplainsTheOneUnderTheCur
     openAndSettle(w, list);
     UIMenu* menu = w.getMenu1();
     ASSERT_NE(menu, nullptr);
+    ASSERT_NE(w.getMenu2(), nullptr);
+    ASSERT_NE(w.getMenu3(), nullptr);
+    // The layout gives every menu its whole frame.
+    EXPECT_EQ(uidraw::log().find("UI WARNING"), std::string::npos) << uidraw::log();
     EXPECT_EQ(text(menu, "head"), "Explanations");
     // A trait the player has not met is listed with the placeholder.
     EXPECT_EQ(lines(menu), (std::vector<std::string>{"Ore", "Ores", "", "Sharp", "Blaze", "???"}));
