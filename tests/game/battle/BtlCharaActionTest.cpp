@@ -105,6 +105,32 @@ TEST_F(ActionTest, TheListKeepsTheNewestFirst) {
     EXPECT_EQ(hero->getActionsLeft(), 0);
 }
 
+TEST_F(ActionTest, TheFirstActionAnswersForTheCharacterAndChildEntriesAreKeptByIndex) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    EXPECT_EQ(hero->getNextActionTarget(), nullptr);
+    EXPECT_EQ(hero->getNextActionId(), -1);
+    EXPECT_EQ(hero->getNextActionIndex(), -1);
+    BtlCharaAction* skill = hero->getActionList().add(2, 3, 0, nullptr, 42);
+    skill->targetId = slime->getBtlId();
+    EXPECT_EQ(hero->getNextActionTarget(), slime);
+    EXPECT_EQ(hero->getNextActionId(), 42);
+    EXPECT_EQ(hero->getNextActionIndex(), 3);
+
+    Fighter* a = add(1, 0.0f, 0.0f);
+    Fighter* b = add(1, 0.0f, 0.0f);
+    ASSERT_EQ(hero->addChildAt(a, 4), 4);
+    ASSERT_EQ(hero->addChildAt(b, 21), 21);
+    EXPECT_EQ(hero->indexOfChild(b), 21);
+    EXPECT_EQ(hero->indexOfChild(slime), -1);
+    EXPECT_EQ(hero->forgetChild(a), 4);
+    EXPECT_EQ(hero->getChild(4), nullptr);
+    EXPECT_EQ(hero->forgetChild(a), -1);
+    hero->clearChildEntry(22);  // outside the entries: nothing
+    hero->removeChild(21);
+    EXPECT_EQ(hero->getChild(21), nullptr);
+    EXPECT_EQ(b->getParent(), nullptr);
+}
+
 TEST_F(ActionTest, AReservedActionIsCarriedOutByTheFirstCharacterHoldingOne) {
     Fighter* second = add(0, 100.0f, 0.0f);
     Fighter* third = add(0, 200.0f, 0.0f);
