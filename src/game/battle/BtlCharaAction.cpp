@@ -61,6 +61,7 @@ constexpr std::int32_t kItemWtPotential = 26;
 constexpr std::int32_t kItemTimeCardPotential = 37;
 constexpr std::int32_t kRushSound = 985;
 constexpr std::int32_t kChainBreakSound = 984;
+constexpr std::int32_t kEscapeFailedNotice = 52;
 // A common skill's user turns to its target before the use performance.
 constexpr float kCommonUseTurnTime = 0.2f;
 constexpr std::int32_t kCommonUseTurnCurve = 13;
@@ -661,7 +662,16 @@ void BtlCharaActionMove::exec() {
 }
 
 void BtlCharaActionEscape::exec() {
-    if (escapeMode == 1) BtlExecMacro::numbered(chara, BtlExecMacro::NUM_ESCAPE);
+    if (escapeMode == 1) {
+        // Only the fleeing party and the action's participants stay shown.
+        if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) mgr->showActionFocus();
+        BtlExecMacro::numbered(chara, BtlExecMacro::NUM_ESCAPE);
+    } else {
+        // The failed attempt: the actor stands for a second under the
+        // escape-failed message.
+        BtlExecMacro::escapeWaitMacro();
+        charaServices().showNotice(chara, kEscapeFailedNotice);
+    }
     actionServices().onEscape(chara, escapeMode == 1);
 }
 

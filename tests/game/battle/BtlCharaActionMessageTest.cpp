@@ -1,12 +1,14 @@
 // What a skill action tells the player: the message kind by the skill's
 // role (fatal drive, charged, order skill, plain attack), the chain-step
 // message of a member's plain attack, the sound of a skill that breaks into
-// a running chain, and which skills count as reaching only their user.
+// a running chain, which skills count as reaching only their user, and the
+// use half of a common skill.
 #include "game/battle/BtlActionFixture.h"
 
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlSkillChain.h"
 #include "game/data/party/PartyXml.h"
+#include "game/battle/BtlCharaMgr.h"
 
 namespace {
 
@@ -175,6 +177,28 @@ TEST_F(ActionMessageTest, OrderSkillsAndTheFatalDriveNeverCountAsSelfOnly) {
     hero->extraSlot = 1;
     EXPECT_FALSE(BtlCharaActionSkill(hero, 2, 1, nullptr, 1).isSelfOnly());
     EXPECT_TRUE(BtlCharaActionSkill(hero, 2, 2, nullptr, 1).isSelfOnly());
+}
+
+TEST_F(ActionMessageTest, TheUseHalfOfACommonSkillTurnsItsUserToTheTargetAndStartsTheUsePerformance) {
+    SkillXml::destroyInstance();
+    files.put(std::string(SkillXml::kSkillPath) + ".e",
+              enemytest::encoded(fieldtest::table({kSkillRows[0], std::string(kSkillRows[1]) + R"( common="1")"})));
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    ASSERT_TRUE(SkillUtil::isCommon(1));
+    slime->place(-500.0f, 0.0f);
+    BtlCharaActionSkill use(slime, 2, 1, nullptr, 1);
+    use.targetId = hero->getBtlId();
+    use.execCommonUse();
+    // The skill message, the actor and its first target as the references,
+    // and a turn of 0.2 s on curve 13 towards the target.
+    EXPECT_EQ(turns.messages, (std::vector<RecordingActionServices::Message>{{1, 1}}));
+    BtlCharaMgr& mgr = *battle.getCharaMgr();
+    EXPECT_EQ(mgr.getBCByRefId(10000), slime);
+    EXPECT_EQ(mgr.getBCByRefId(10001), hero);
+    ASSERT_TRUE(slime->model.isRotCurveActive());
+    EXPECT_NEAR(slime->model.rotCurve.target.y, 1.5707964f, 1e-5f);
+    EXPECT_FLOAT_EQ(slime->model.rotCurve.time, 0.2f);
+    EXPECT_EQ(slime->model.rotCurve.type, 13);
 }
 
 }  // namespace

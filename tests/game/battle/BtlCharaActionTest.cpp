@@ -2,6 +2,10 @@
 // read from a performance while it is queued, and the action list.
 #include "game/battle/BtlActionFixture.h"
 
+#include <algorithm>
+
+#include "BtlTestChara.h"
+
 #include "game/battle/BtlCharaAction.h"
 
 namespace {
@@ -77,6 +81,30 @@ TEST_F(ActionTest, FixedWaitsOfTheOtherActions) {
     wait.exec();
     EXPECT_TRUE(hero->getFlag(btl::STATE_GUARD));
     EXPECT_TRUE(hero->getFlag(btl::STATE_GUARD_WINDOW));
+}
+
+TEST_F(ActionTest, AnEscapeShowsOnlyItsParticipantsAndAFailedOneItsMessage) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    Fighter* bystander = add(1, 200.0f, 500.0f);
+    for (Fighter* f : {hero, slime, bystander}) f->model.setVisible(true, 0);
+    BtlCharaMgr& mgr = *battle.getCharaMgr();
+    mgr.setRefChara(10000, hero);
+    mgr.setRefChara(10001, slime);
+    BtlCharaActionEscape(hero, 1, nullptr, 1).exec();
+    EXPECT_TRUE(hero->model.visible);
+    EXPECT_TRUE(slime->model.visible);
+    EXPECT_FALSE(bystander->model.visible);
+
+    bystander->model.setVisible(true, 0);
+    RecordingServices notices;
+    BtlCharaActionEscape(hero, 0, nullptr, 2).exec();
+    EXPECT_EQ(notices.notices, std::vector<std::int32_t>{52});
+    EXPECT_TRUE(bystander->model.visible);
+    // The actor's one-second stand is queued as an event.
+    modes->animate(kFrame);
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string& line) { return line.rfind("73000001 10000 100", 0) == 0; }),
+              log.end());
 }
 
 TEST_F(ActionTest, HitsAreCountedFromTheQueuedPerformance) {
