@@ -457,7 +457,8 @@ float BtlCharaActionItem::getWait() const {
 void BtlCharaActionItem::getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const {
     const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
     if (targetClass) *targetClass = targetClassOf(use ? std::int32_t(use->TargetType) : 0);
-    if (reviveKind) *reviveKind = 0;
+    // A reviving item reaches the fallen.
+    if (reviveKind) *reviveKind = BtlTargetMgr::getTgtLifeItem(itemCopy.get(), tacticsLevel);
 }
 
 std::int32_t BtlCharaActionItem::getRangeDirect(const ItemUnit* item) {
