@@ -189,4 +189,30 @@ public:
         (void)handle;
         (void)pos;
     }
+
+    // ---- positioned requests (a party member's impact when hit)
+    // A sound effect placed in the world at `pos` with its volume.
+    virtual void playSEAt(std::int32_t id, const float pos[3], float volume) {
+        (void)id;
+        (void)pos;
+        (void)volume;
+    }
+    // An effect of the battle's effect manager that ends by itself after
+    // `lifetime` seconds (-1: when its own play ends), at a uniform scale.
+    virtual std::uint32_t playEffectTimed(std::int32_t effectId, float lifetime, const float pos[3],
+                                          const float rot[3], float scale) {
+        (void)effectId;
+        (void)lifetime;
+        (void)pos;
+        (void)rot;
+        (void)scale;
+        return 0xFFFFFFFFu;
+    }
+
+    // The plain attack's chain-step message (a text id of the member's
+    // chain table).
+    virtual void showChainMessage(BtlChara* actor, std::int32_t textId) {
+        (void)actor;
+        (void)textId;
+    }
 };

@@ -30,6 +30,7 @@ class BtlCharaFieldPointMove;
 class BtlDamageData;
 class ItemUnit;
 struct EffectValueRange;
+struct EventMacroResult;
 struct NodeEffectRequest;
 
 namespace btl {
@@ -538,7 +539,27 @@ public:
     bool execActionAt(std::int32_t index);
     void execActionById(std::uint32_t id);
     BtlCharaAction* getNextAction() const;
+    // The first action's target (null), id (-1) and skill or item index (-1).
+    BtlChara* getNextActionTarget() const;
+    std::int32_t getNextActionId() const;
+    std::int32_t getNextActionIndex() const;
     void popAction();
+    // Stops the field-point walk, when the character has a controller.
+    void stopFieldPointMove();
+    // Entry operations on the children: clear entry 0..21; clear the entry
+    // that holds the child and answer its index (-1 absent); the index of a
+    // child (-1 absent); empty one child's command queues, remove it from
+    // the battle and clear its entry.
+    void clearChildEntry(std::int32_t index);
+    std::int32_t forgetChild(const BtlChara* child);
+    std::int32_t indexOfChild(const BtlChara* child) const;
+    void removeChild(std::int32_t index);
+    // Event commands: the present executor first, then the game character's
+    // command host; true when either takes it.
+    bool checkEventMacro(const std::vector<std::uint32_t>& command, bool& done);
+    bool eventMacroQuery(const std::vector<std::uint32_t>& command, EventMacroResult& result);
+    bool pushEventMacro(const std::vector<std::uint32_t>& command);
+    bool execEventMacro(float dt, const std::vector<std::uint32_t>& command);
     // Empties the action list, resets the action manager's charge and the
     // actions left.
     void clearActions();
@@ -557,6 +578,11 @@ public:
     virtual bool isActionSpecial() const;
     // The action manager has an action queued or running.
     bool isActionBusy() const;
+    // The two states that keep a fighter from walking between field points:
+    // its action's performance is under way (the performance moves the
+    // model itself), or it holds the guard stance.
+    bool isActionPerforming() const;
+    bool isGuardStance() const;
     // Carries out the first queued action of the kind and removes it;
     // false when the character has none.
     bool execReservedAction(std::int32_t kind);
@@ -894,6 +920,10 @@ public:
     // performance to play first (-1 none).
     std::int32_t getPendingMacro() const { return pendingMacro; }
     void setPendingMacro(std::int32_t number) { pendingMacro = number; }
+    // The skill a random skill of the present action turned into (-1 none);
+    // a new item action clears it.
+    std::int32_t getPresentSkillId() const { return presentSkillId; }
+    void setPresentSkillId(std::int32_t skill) { presentSkillId = skill; }
 
 protected:
     GameModeBattle* battle = nullptr;
@@ -970,4 +1000,5 @@ protected:
     std::unique_ptr<Chara> accessoryChara;
     std::unique_ptr<ItemUnit> useItem;
     std::int32_t pendingMacro = -1;
+    std::int32_t presentSkillId = -1;
 };

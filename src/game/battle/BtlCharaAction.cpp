@@ -10,6 +10,7 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionCoreDrive.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageMgr.h"
@@ -17,12 +18,15 @@
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTargetMgr.h"
 #include "game/battle/SkillUtil.h"
+#include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
+#include "game/data/party/PartyDataManager.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemUnit.h"
 #include "game/item/ItemXml.h"
 #include "game/store/AchievementManager.h"
 #include "engine/core/Random.h"
+#include "engine/math/Vector.h"
 #include "game/data/battle/SkillXml.h"
 
 namespace {
@@ -56,6 +60,11 @@ const ActionActKinds& actionActs() {
 constexpr std::int32_t kItemWtPotential = 26;
 constexpr std::int32_t kItemTimeCardPotential = 37;
 constexpr std::int32_t kRushSound = 985;
+constexpr std::int32_t kChainBreakSound = 984;
+constexpr std::int32_t kEscapeFailedNotice = 52;
+// A common skill's user turns to its target before the use performance.
+constexpr float kCommonUseTurnTime = 0.2f;
+constexpr std::int32_t kCommonUseTurnCurve = 13;
 
 BtlCharaServices& charaServices() { return BtlCharaServices::get(); }
 BtlActionServices& actionServices() { return BtlActionServices::get(); }
@@ -182,13 +191,32 @@ BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* c, std::int32_t kind_, std::i
     activeSkillId = SkillUtil::getRandomValue(acts.front(), 0);
     const std::int32_t held = chara->findSkillSlot(activeSkillId);
     if (held >= 0) activeSkillSlot = held;
+    chara->setPresentSkillId(activeSkillId);
+    const char* macro = SkillUtil::getMacro(activeSkillId);
+    macroData = macro && *macro ? macro : nullptr;
 }
 
 void BtlCharaActionSkill::setMessageSkill() {
     std::int32_t messageKind = skillSlot != 0 ? 1 : 0;
-    if (!chara) messageKind = 1;
-    else if (delay > 0) messageKind = 9;
+    if (!chara)
+        messageKind = 1;
+    else if (chara->isExtraSkill(skillSlot))
+        messageKind = 6;
+    else if (delay > 0)
+        messageKind = 9;
+    else if (chara->hasActionOrderData(skillSlot))
+        messageKind = 7;
     actionServices().showActionMessage(chara, messageKind, activeSkillId);
+}
+
+bool BtlCharaActionSkill::setMessageChainSkill() {
+    if (!chara || !chara->isParty() || skillSlot != 0) return false;
+    const std::int32_t step = chara->getActionMgr() ? chara->getActionMgr()->getChainCount() : 0;
+    if (step < 0 || step > 4) return false;
+    const PartyChainSkillData* record = PartyDataManager::getChainSkill(chara->getCharaIndex());
+    if (!record || record->macro[step].empty()) return false;
+    actionServices().showChainMessage(chara, record->strID[step]);
+    return true;
 }
 
 void BtlCharaActionSkill::setEnemyAlert() {
@@ -197,8 +225,9 @@ void BtlCharaActionSkill::setEnemyAlert() {
 }
 
 void BtlCharaActionSkill::playUseVoice() {
-    if (!chara || SkillUtil::isCommon(activeSkillId)) return;
+    if (!chara) return;
     if (chara->isParty()) {
+        if (SkillUtil::isCommon(activeSkillId)) return;
         if (skillSlot != 0) {
             actionServices().playActionVoice(chara, BtlActionServices::VOICE_SKILL, activeSkillId);
         } else {
@@ -248,7 +277,9 @@ bool BtlCharaActionSkill::isSelfOnly() const {
     std::int32_t targetClass = 0;
     std::int32_t reviveKind = 0;
     getTargetType(&targetClass, &reviveKind);
-    return targetClass == 0 && reviveKind == 0;
+    if (targetClass != 0 || reviveKind != 0) return false;
+    // Order skills and the fatal drive always reach their targets.
+    return !chara || (!chara->hasActionOrderData(activeSkillSlot) && !chara->isExtraSkill(activeSkillSlot));
 }
 
 std::vector<std::int32_t> BtlCharaActionSkill::getMultiTime(const EffectValueRange& act) {
@@ -304,13 +335,14 @@ void BtlCharaActionSkill::execMacro() {
             modes->getEventManager()->pushEventFile(-1, first.c_str(), EventManager::kStartBack);
         BtlExecMacro::waitEvents();
     }
+    // The skill to perform is activeSkillSlot with the action's data: the
+    // drawn skill's file after a random change, else the set-up's file.
     const std::int32_t type = chara->getBtlCharaType();
     std::string path;
-    if (fixMacroFile && *fixMacroFile) {
+    if (macroData) {
+        path = macroData;
+    } else if (fixMacroFile && *fixMacroFile) {
         path = fixMacroFile;
-    } else if (type == 0) {
-        const char* macro = SkillUtil::getMacro(activeSkillId);
-        if (macro && *macro) path = macro;
     } else {
         const char* macro = SkillUtil::getMacro(activeSkillId);
         if (macro && *macro) path = macro;
@@ -324,6 +356,32 @@ void BtlCharaActionSkill::execMacro() {
         modes->getEventManager()->pushEventFile(-1, path.c_str(), EventManager::kStartBack);
 }
 
+void BtlCharaActionSkill::execCommonUse() {
+    if (!chara) return;
+    BtlTargetMgr* mgr = targetMgr();
+    if (chara->isParty() && mgr) mgr->lastPartyActor = chara->getBtlId();
+    if (!setMessageChainSkill()) setMessageSkill();
+    playUseVoice();
+    AchievementManager::getInstance()->reportSkillUsed(std::uint32_t(activeSkillId), 0xFFFFFFFFu, chara->isParty());
+    resolveTargets(isSelfOnly());
+    BtlChara* first = targets_.empty() ? nullptr : targets_.front();
+    charaServices().setRefChara(kActionRefActor, chara);
+    charaServices().setRefChara(kActionRefTarget, first);
+    Chara* model = chara->getChara();
+    if (model && first == chara) {
+        // A skill on the user itself has no one else to face.
+        gamediag::assertion("BtlCharaActionSkill", 221, "BtlCharaActionSkill::execCommonUse");
+    } else if (model && first && first->getChara()) {
+        const Vector3& from = model->getWorldPosition();
+        const Vector3& to = first->getChara()->getWorldPosition();
+        const float dx = to.x - from.x, dz = to.z - from.z;
+        const float yaw = dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
+        model->setRotCurve(Vector4{0.0f, yaw, 0.0f, 0.0f}, kCommonUseTurnTime, kCommonUseTurnCurve);
+    }
+    setEnemyAlert();
+    BtlExecMacro::commonSkillUseOnly(chara);
+}
+
 void BtlCharaActionSkill::exec() {
     if (!chara) return;
     BtlTargetMgr* mgr = targetMgr();
@@ -333,7 +391,7 @@ void BtlCharaActionSkill::exec() {
     if (chara->isMonster() && mgr && !targets_.empty() && targets_.front()->isParty() && targets_.front()->isAlive())
         mgr->lastMonsterSkillTarget = targets_.front()->getBtlId();
     if (!SkillUtil::isCommon(activeSkillId)) {
-        setMessageSkill();
+        if (!setMessageChainSkill()) setMessageSkill();
         setEnemyAlert();
     }
     BtlEventAnalyzer* analyzer = registerAnalyzer();
@@ -356,6 +414,10 @@ void BtlCharaActionSkill::exec() {
         BtlExecMacro::commonSkillEffOnly(chara, activeSkillId);
     } else if (delay < 1) {
         playUseVoice();
+        // A skill taken up into a running chain that cannot chain on itself.
+        const std::int32_t step = chara->getActionMgr() ? chara->getActionMgr()->getChainCount() : 0;
+        if (chara->isParty() && skillSlot != 0 && !chara->isShiftSkill(activeSkillSlot) && step >= 1)
+            actionServices().playSound(kChainBreakSound);
         addFollowUps();
         execMacro();
     }
@@ -367,7 +429,9 @@ void BtlCharaActionSkill::exec() {
 // ============================================================ item
 
 BtlCharaActionItem::BtlCharaActionItem(BtlChara* c, std::int32_t slot, void* command_, std::uint32_t actionId_)
-    : BtlCharaAction(c, 1, command_, actionId_), itemSlot(std::uint32_t(slot)), itemCopy(std::make_unique<ItemUnit>()) {}
+    : BtlCharaAction(c, 1, command_, actionId_), itemSlot(std::uint32_t(slot)), itemCopy(std::make_unique<ItemUnit>()) {
+    if (chara) chara->setPresentSkillId(-1);
+}
 
 BtlCharaActionItem::~BtlCharaActionItem() = default;
 
@@ -393,7 +457,8 @@ float BtlCharaActionItem::getWait() const {
 void BtlCharaActionItem::getTargetType(std::int32_t* targetClass, std::int32_t* reviveKind) const {
     const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
     if (targetClass) *targetClass = targetClassOf(use ? std::int32_t(use->TargetType) : 0);
-    if (reviveKind) *reviveKind = 0;
+    // A reviving item reaches the fallen.
+    if (reviveKind) *reviveKind = BtlTargetMgr::getTgtLifeItem(itemCopy.get(), tacticsLevel);
 }
 
 std::int32_t BtlCharaActionItem::getRangeDirect(const ItemUnit* item) {
@@ -416,6 +481,7 @@ std::int32_t BtlCharaActionItem::getRangeDirect(const ItemUnit* item) {
 }
 
 std::int32_t BtlCharaActionItem::getRange() const {
+    if (chara && chara->getPresentSkillId() >= 0) return SkillUtil::getRange(chara->getPresentSkillId());
     if (itemCopy->getItemTag() >= 0) return getRangeDirect(itemCopy.get());
     const ITEM_USE_DATA* use = ItemXml::getUseData(std::int32_t(itemId));
     return use ? std::int32_t(use->EffRange) : -1;
@@ -577,8 +643,36 @@ void BtlCharaActionWait::exec() {
     if (chara->isAlive()) BtlExecMacro::numbered(chara, BtlExecMacro::NUM_WAIT);
 }
 
+void BtlCharaActionMove::exec() {
+    if (!chara || !battle) return;
+    const std::int32_t from = battle->findSquadPoint(chara);
+    if (from < 0 || destinationPoint < 0 || destinationPoint >= GameModeBattle::kFieldPointCount) {
+        gamediag::assertion("BtlCharaActionMove", 0, "BtlCharaActionMove::exec");
+        return;
+    }
+    BtlChara* other = battle->getSquad(destinationPoint);
+    if (BtlCharaMgr* mgr = battle->getCharaMgr()) mgr->changeSquad(from, destinationPoint);
+    BtlExecMacro::changeInOutMacro(chara);
+    if (!other || other == chara) return;
+    // Only a character waiting for its turn or walking back joins the trade.
+    const std::int32_t control = other->getActionMgr() ? other->getActionMgr()->getControlMode() : 0;
+    if (control != 0 && control != 3) return;
+    other->setFlag(btl::STATE_UPDATED, true);
+    other->clearEventQueues();
+    BtlExecMacro::changeInOutMacro(other);
+}
+
 void BtlCharaActionEscape::exec() {
-    if (escapeMode == 1) BtlExecMacro::numbered(chara, BtlExecMacro::NUM_ESCAPE);
+    if (escapeMode == 1) {
+        // Only the fleeing party and the action's participants stay shown.
+        if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) mgr->showActionFocus();
+        BtlExecMacro::numbered(chara, BtlExecMacro::NUM_ESCAPE);
+    } else {
+        // The failed attempt: the actor stands for a second under the
+        // escape-failed message.
+        BtlExecMacro::escapeWaitMacro();
+        charaServices().showNotice(chara, kEscapeFailedNotice);
+    }
     actionServices().onEscape(chara, escapeMode == 1);
 }
 

@@ -124,11 +124,20 @@ public:
     bool isSelfOnly() const override;
     // Starts the performance (not waited for).
     void execMacro();
+    // The use half of a common skill (its effect half is `exec`): message,
+    // voice, targets, the turn towards the first target and the use
+    // performance; no damage request.
+    void execCommonUse();
     // The follow-up time cards of the skill enter the turn order.
     void addFollowUps();
-    // The skill message (kind 0 plain attack, 1 skill, 9 a charged one),
-    // the enemy alert and the use voice.
+    // The skill message: kind 6 the fatal drive, 9 a charged skill, 7 an
+    // order skill, 1 any other skill, 0 the plain attack.
     void setMessageSkill();
+    // The plain attack of a party member whose chain table has an entry for
+    // its chain step shows that entry's message; false otherwise (then the
+    // skill message is the one to show).
+    bool setMessageChainSkill();
+    // The enemy alert and the use voice.
     void setEnemyAlert();
     void playUseVoice();
     // The ids a multi-time-card act draws.
@@ -138,6 +147,9 @@ public:
     std::int32_t skillId;
     std::int32_t activeSkillSlot;
     std::int32_t activeSkillId;
+    // After a random change: the drawn skill's performance file, the data
+    // the skill is performed with.
+    const char* macroData = nullptr;
 };
 
 class BtlCharaActionItem : public BtlCharaAction {
@@ -201,8 +213,10 @@ class BtlCharaActionMove : public BtlCharaAction {
 public:
     BtlCharaActionMove(BtlChara* chara, std::int32_t point, void* command, std::uint32_t actionId)
         : BtlCharaAction(chara, 7, command, actionId), destinationPoint(point) {}
-    // Field-point moves come with the field-point manager.
-    void exec() override {}
+    // The actor trades field points with whoever stands on the destination;
+    // both play the change-in/out performance unless the other is busy with
+    // an action of its own (then it only gets the actor's old point).
+    void exec() override;
     float getWait() const override { return 300.0f; }
     std::int32_t getActionType() const override { return 7; }
     std::int32_t destinationPoint;

@@ -968,13 +968,11 @@ void BtlCharaActionMgr::setItemRushEffMacroMotion(const BtlCommandData& command)
 
 void BtlCharaActionMgr::enterExecCommonUse() {
     if (!execCommand.target || execCommand.kind != btl::CMD_SKILL) flowAssert("BtlCharaActionMgr::setupExecCommonUse");
-    createAction(false, nullptr);
+    BtlCharaAction* action = createAction(false, nullptr);
     endTurnEntry(-1, false, true);
     chargeEffectOff();
     startWaiting(true);
-    BtlCharaServices::get().setRefChara(kFlowRefActor, chara);
-    BtlCharaServices::get().setRefChara(kFlowRefTarget, execCommand.target);
-    BtlExecMacro::commonSkillUseOnly(chara);
+    if (action && action->getActionType() == 2) static_cast<BtlCharaActionSkill*>(action)->execCommonUse();
     queueActionEnd();
     flowServices().cameraOwnerOnly(false);
 }

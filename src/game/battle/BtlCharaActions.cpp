@@ -8,9 +8,13 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
+#include "game/chara/EventExecChara.h"
+#include "game/event/EventMacro.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -78,6 +82,71 @@ void BtlChara::execActionById(std::uint32_t id) {
 
 BtlCharaAction* BtlChara::getNextAction() const { return actionList ? actionList->front() : nullptr; }
 
+BtlChara* BtlChara::getNextActionTarget() const {
+    const BtlCharaAction* action = getNextAction();
+    return action ? services().getBC(action->targetId) : nullptr;
+}
+
+std::int32_t BtlChara::getNextActionId() const {
+    const BtlCharaAction* action = getNextAction();
+    return action ? std::int32_t(action->actionId) : -1;
+}
+
+std::int32_t BtlChara::getNextActionIndex() const {
+    const BtlCharaAction* action = getNextAction();
+    return action ? action->getId() : -1;
+}
+
+void BtlChara::stopFieldPointMove() {
+    if (fieldPointMove) fieldPointMove->stopMove();
+}
+
+void BtlChara::clearChildEntry(std::int32_t index) {
+    if (index >= 0 && index < btl::kChildCount) children[index] = nullptr;
+}
+
+std::int32_t BtlChara::indexOfChild(const BtlChara* child) const {
+    if (!child) return -1;
+    for (std::int32_t i = 0; i < btl::kChildCount; ++i)
+        if (children[i] == child) return i;
+    return -1;
+}
+
+std::int32_t BtlChara::forgetChild(const BtlChara* child) {
+    const std::int32_t index = indexOfChild(child);
+    clearChildEntry(index);
+    return index;
+}
+
+void BtlChara::removeChild(std::int32_t index) {
+    BtlChara* child = getChild(index);
+    if (!child) return;
+    child->stopEventCommands();
+    children[index] = nullptr;
+    child->parent = nullptr;
+    services().requestRemove(child);
+}
+
+bool BtlChara::checkEventMacro(const std::vector<std::uint32_t>& command, bool& done) {
+    if (EventExecBtlChara* exec = getEventExec(); exec && exec->checkEventMacro(command, done)) return true;
+    return chara && chara->getEventExec().checkEventMacro(command, done);
+}
+
+bool BtlChara::eventMacroQuery(const std::vector<std::uint32_t>& command, EventMacroResult& result) {
+    if (EventExecBtlChara* exec = getEventExec(); exec && exec->eventMacroQuery(command, result)) return true;
+    return chara && chara->getEventExec().eventMacroQuery(command, result);
+}
+
+bool BtlChara::pushEventMacro(const std::vector<std::uint32_t>& command) {
+    if (EventExecBtlChara* exec = getEventExec(); exec && exec->pushEventMacro(command)) return true;
+    return chara && chara->getEventExec().pushEventMacro(command);
+}
+
+bool BtlChara::execEventMacro(float dt, const std::vector<std::uint32_t>& command) {
+    if (EventExecBtlChara* exec = getEventExec(); exec && exec->execEventMacro(dt, command)) return true;
+    return chara && chara->getEventExec().execEventMacro(dt, command);
+}
+
 void BtlChara::popAction() {
     if (actionList) actionList->popFront();
 }
@@ -107,6 +176,12 @@ bool BtlChara::isActionSpecial() const { return actionMgr && actionMgr->isCharge
 bool BtlChara::isActionBusy() const {
     return actionMgr && (actionMgr->hasPendingCommand() || actionMgr->hasCommandFlag());
 }
+
+bool BtlChara::isActionPerforming() const {
+    return actionMgr && (actionMgr->isActionRunning() || actionMgr->isWaitingPerformance());
+}
+
+bool BtlChara::isGuardStance() const { return getFlag(btl::STATE_GUARD); }
 
 bool BtlChara::execReservedAction(std::int32_t kind) {
     BtlCharaAction* action = actionList ? actionList->findKind(kind) : nullptr;

@@ -52,9 +52,8 @@ std::int32_t BtlCharaFieldPointMove::pointOf(const BtlChara* c) const {
 }
 
 bool BtlCharaFieldPointMove::canMove() const {
-    // The character's movement-blocking states are not defined yet; the
-    // state mask alone decides.
-    return chara && chara->isMatchStateMask(kCanMoveMask);
+    return chara && chara->isMatchStateMask(kCanMoveMask) && !chara->isActionPerforming() &&
+           !chara->isGuardStance();
 }
 
 void BtlCharaFieldPointMove::setEnabled(bool flag) {

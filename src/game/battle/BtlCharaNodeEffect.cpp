@@ -10,6 +10,7 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaPositionCoordinator.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlExecMacro.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr const char* kNodeEffSource = "Src\\BtlChara";
 constexpr std::uint32_t kNodeEffNoHandle = 0xFFFFFFFFu;
 constexpr std::int32_t kNodeEffDamageSe = 80;
+// The node of a party model that carries the player's accessory.
+constexpr const char* kNodeEffAccessoryNode = "SWING600_Option000";
 
 BtlCharaServices& nodeEffCharaServices() { return BtlCharaServices::get(); }
 BtlActionServices& nodeEffActionServices() { return BtlActionServices::get(); }
@@ -260,7 +263,7 @@ void BtlChara::releaseEndedEventEffects() {
 
 void BtlChara::reactToDamage() {
     if (!isParty()) return;
-    // The position pair's impact comes with the field-point movement.
+    BtlCharaPositionCoordinator(battle, this).playImpact();
     nodeEffCharaServices().playSE(kNodeEffDamageSe);
     std::int32_t front[4] = {-1, -1, -1, -1};
     if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr)
@@ -275,8 +278,9 @@ void BtlChara::attachPlayerAccessory() {
         accessoryChara = std::make_unique<Chara>();
         accessoryChara->setCharaId(kAccessoryTag);
     }
-    // Models carry no node names here: the accessory hangs on node 0.
-    chara->addChildNodeChara(0, accessoryChara.get());
+    // A model without the accessory node carries it at node 0.
+    const std::int32_t node = std::max(chara->findNode(kNodeEffAccessoryNode), 0);
+    chara->addChildNodeChara(node, accessoryChara.get());
     accessoryChara->setVisible(true, 0);
     for (const auto& entry : chara->nodeChildren) {
         if (!entry.second || entry.second->getCharaId() != kAccessoryTag) continue;

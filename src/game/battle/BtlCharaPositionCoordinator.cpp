@@ -14,6 +14,11 @@
 namespace {
 
 constexpr std::int32_t kGroupFighters = 20;
+// The impact of a hit: three sounds and a short effect at the body point.
+constexpr std::int32_t kCoordinatorImpactPoint = 2;
+constexpr std::int32_t kCoordinatorImpactSounds[] = {121, 138, 43};
+constexpr std::int32_t kCoordinatorImpactEffect = 3171;
+constexpr float kCoordinatorImpactLifetime = 0.2f;
 constexpr const char* kSource = "Src\\BtlCharaPositionCoordinator";
 
 bool anyNaN(const Vector4& v) {
@@ -114,9 +119,10 @@ void BtlCharaPositionCoordinator::playMotion1090Then1091() {
 void BtlCharaPositionCoordinator::playImpact() {
     Chara* model = chara ? chara->getChara() : nullptr;
     if (!model) return;
-    const Vector4 at = model->getPosOffset(2);
-    for (std::int32_t se : {121, 138, 43}) BtlCharaServices::get().playSE(se);
+    const Vector4 at = model->getPosOffset(kCoordinatorImpactPoint);
     const float pos[3] = {at.x, at.y, at.z};
     const float rot[3] = {0.0f, 0.0f, 0.0f};
-    BtlActionServices::get().playEffect(3171, pos, rot);
+    BtlActionServices& services = BtlActionServices::get();
+    for (std::int32_t se : kCoordinatorImpactSounds) services.playSEAt(se, pos, 1.0f);
+    services.playEffectTimed(kCoordinatorImpactEffect, kCoordinatorImpactLifetime, pos, rot, 1.0f);
 }

@@ -477,6 +477,12 @@ float BtlDamageCalculator::calcElementRate(const BtlDamageEffect& e) const {
             if (el == 3 || el == 5) r += svc.getSecretBaseEffValue(4) / 100.0f;
             if (el == 2 || el == 4) r += svc.getSecretBaseEffValue(5) / 100.0f;
         }
+        // An item thrown by someone strong in the element: what the power
+        // exceeds 1.0 by is added.
+        if (request->kind == BtlDamageData::KIND_ITEM && flag(e.kind, btl::ACTATTR_DAMAGE)) {
+            const float power = attacker->getElementRateB(el);
+            if (power > 1.0f) r += power - 1.0f;
+        }
     }
     return r;
 }

@@ -11,6 +11,7 @@
 #include "game/battle/BtlDamageEffect.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
+#include "game/item/ItemUnit.h"
 
 namespace {
 
@@ -159,6 +160,22 @@ std::int32_t BtlTargetMgr::getTgtLifeSkill(std::int32_t skill, std::int32_t tact
     std::vector<BtlDamageEffect> effects;
     SkillUtil::getActList(skill, effects);
     SkillUtil::getTacticsActList(skill, effects, tacticsLevel);
+    return reachesFallen(effects, tacticsLevel) ? 2 : 0;
+}
+
+std::int32_t BtlTargetMgr::getTgtLifeItem(const ItemUnit* item, std::int32_t tacticsLevel) {
+    if (!item || item->getItemTag() < 0) return 0;
+    std::vector<EffectValueRecord> records;
+    item->listupEffData(records, 0);
+    // The same rule as for skills: the second value carries the level range.
+    std::vector<BtlDamageEffect> effects;
+    for (const EffectValueRecord& r : records) {
+        BtlDamageEffect e;
+        e.kind = r.act;
+        e.paramMin1 = r.range2[0];
+        e.paramMax1 = r.range2[1];
+        effects.push_back(e);
+    }
     return reachesFallen(effects, tacticsLevel) ? 2 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class BtlChara;
+class ItemUnit;
 class BtlCharaMgr;
 class GameModeBattle;
 
@@ -36,6 +37,9 @@ public:
     // Life filter of an action: 2 when one of its effects reaches fallen
     // characters at the tactics level, else 0.
     static std::int32_t getTgtLifeSkill(std::int32_t skill, std::int32_t tacticsLevel);
+    // The life filter of an item: 2 when one of its active effects reaches
+    // fallen characters at the tactics level, else 0.
+    static std::int32_t getTgtLifeItem(const ItemUnit* item, std::int32_t tacticsLevel);
     std::int32_t getTgtLifeBC(const BtlChara* chara, std::int32_t skillIndex, std::int32_t tacticsLevel) const;
 
     // ---- choosing

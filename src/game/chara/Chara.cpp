@@ -259,6 +259,13 @@ void Chara::setEmissiveMoveParam(std::int32_t index, const float params[5], std:
     for (Chara* sub : subCharas) sub->setEmissiveMoveParam(index, params, curve);
 }
 
+std::int32_t Chara::findNode(const char* name) const {
+    if (!name) return -1;
+    for (std::size_t i = 0; i < nodeNames.size(); ++i)
+        if (nodeNames[i] == name) return std::int32_t(i);
+    return -1;
+}
+
 void Chara::addChildNodeChara(std::int32_t node, Chara* child) {
     if (!child || child == this) return;
     for (const auto& entry : nodeChildren)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -179,6 +180,11 @@ public:
     void setEmissiveMoveParam(std::int32_t index, const float params[5], std::int32_t curve);
 
     // ---- attached characters and weapons
+    // The model's node names in node order (filled when the model is built;
+    // empty for a character without a model).
+    void setNodeNames(std::vector<std::string> names) { nodeNames = std::move(names); }
+    // The index of the named node; -1 when the model has no such node.
+    std::int32_t findNode(const char* name) const;
     // Attached at a node, once.
     void addChildNodeChara(std::int32_t node, Chara* child);
     void removeChildNodeChara(Chara* child);
@@ -293,6 +299,7 @@ public:
     bool residentEffects = true;
     std::vector<Chara*> subCharas;  // owned by the character builder
     std::vector<std::pair<std::int32_t, Chara*>> nodeChildren;
+    std::vector<std::string> nodeNames;
     Chara* weapon = nullptr;
     bool weaponVisible = true;
     bool weaponOptionVisible = true;

@@ -188,6 +188,28 @@ public:
         const auto it = areas.find(c);
         return it == areas.end() ? -1 : it->second;
     }
+    struct Message {
+        std::int32_t kind, id;
+        bool operator==(const Message& o) const { return kind == o.kind && id == o.id; }
+    };
+    void showActionMessage(BtlChara*, std::int32_t kind, std::int32_t id) override { messages.push_back({kind, id}); }
+    void showChainMessage(BtlChara*, std::int32_t textId) override { chainMessages.push_back(textId); }
+    void playSound(std::int32_t id) override { sounds.push_back(id); }
+    // Positioned sounds and timed effects: id, place and volume or lifetime
+    // and scale.
+    struct Placed {
+        std::int32_t id;
+        float x, y, z;
+        float a, b;
+    };
+    void playSEAt(std::int32_t id, const float pos[3], float volume) override {
+        placedSounds.push_back({id, pos[0], pos[1], pos[2], volume, 0.0f});
+    }
+    std::uint32_t playEffectTimed(std::int32_t id, float lifetime, const float pos[3], const float*,
+                                  float scale) override {
+        timedEffects.push_back({id, pos[0], pos[1], pos[2], lifetime, scale});
+        return nextHandle++;
+    }
 
     BtlActionServices* previous;
     std::vector<Lock> locks;
@@ -207,6 +229,11 @@ public:
         bool operator==(const Stand& o) const { return side == o.side && index == o.index && count == o.count; }
     };
     std::vector<Stand> stands;
+    std::vector<Placed> placedSounds;
+    std::vector<Placed> timedEffects;
+    std::vector<Message> messages;
+    std::vector<std::int32_t> chainMessages;
+    std::vector<std::int32_t> sounds;
 };
 
 // In place of the damage manager, each hit takes 10 HP from every target

@@ -5,6 +5,7 @@
 #include "BtlTestChara.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/data/ConvertTagName.h"
 #include "game/item/ItemTestFixture.h"
@@ -16,6 +17,7 @@ constexpr int kActionItemBomb = 1;
 // Effect rows: 7 sets the range to 6, 8 to 2, 9 to 9 (refused), 10 costs 30%
 // of the maximum HP, 11 uses 10 action points (second value 40).
 constexpr int kRangeAll = 7, kRangeTwo = 8, kRangeBad = 9, kConsume = 10, kApUse = 11;
+constexpr int kRevive = 12, kLevelRevive = 13;
 
 class ActionPointServices : public BtlActionServices {
 public:
@@ -50,6 +52,8 @@ protected:
         effect(kRangeBad, "ACT_ITEM_CHANGERANGE", "9", "0");
         effect(kConsume, "ACT_CONSUME_HP", "30", "0");
         effect(kApUse, "ACT_AP_USE", "10", "40");
+        effect(kRevive, "ACT_CURE_REVIVE", "50", "0");
+        effect(kLevelRevive, "ACT_TACTICS_LV_REVIVE", "30", "3");
         ASSERT_TRUE(load());
         actor.setPools(100, 1000);
         actor.updateAlive();
@@ -82,6 +86,32 @@ TEST_F(ItemActionTest, RangeChangeEffectsReplaceTheUseDataRange) {
     BtlCharaActionItem action(&actor, 0, nullptr, 1);
     action.setItem(all);
     EXPECT_EQ(action.getRange(), 6);
+}
+
+TEST_F(ItemActionTest, RevivingItemsReachTheFallen) {
+    struct Case {
+        const char* name;
+        int effect;
+        std::int32_t tactics;
+        std::int32_t life;
+    };
+    const Case cases[] = {
+        {"no revival", kConsume, 5, 0},
+        {"revival", kRevive, 1, 2},
+        {"level revival below its level", kLevelRevive, 2, 0},
+        {"level revival at its level", kLevelRevive, 3, 2},
+    };
+    for (const Case& c : cases) {
+        const ItemUnit item = bomb({c.effect});
+        EXPECT_EQ(BtlTargetMgr::getTgtLifeItem(&item, c.tactics), c.life) << c.name;
+        BtlCharaActionItem action(&actor, 0, nullptr, 1);
+        action.setItem(item);
+        action.tacticsLevel = c.tactics;
+        std::int32_t targetClass = -1, reviveKind = -1;
+        action.getTargetType(&targetClass, &reviveKind);
+        EXPECT_EQ(reviveKind, c.life) << c.name;
+    }
+    EXPECT_EQ(BtlTargetMgr::getTgtLifeItem(nullptr, 5), 0);
 }
 
 TEST_F(ItemActionTest, CategoryPassivesShortenTheItemWaitUpToTheCap) {

@@ -2,6 +2,7 @@
 // performance follow the random skill's own performance, and its use is
 // reported.
 #include "game/battle/BtlActionFixture.h"
+#include "game/battle/BtlCharaAction.h"
 #include "game/store/AchievementManager.h"
 
 namespace {
@@ -47,6 +48,28 @@ TEST_F(RandomSkillTest, TheDrawnSkillPlaysAfterTheRandomSkillsOwnPerformance) {
     const AchievementManager::SkillReport& report = AchievementManager::getInstance()->getLastSkillReport();
     EXPECT_EQ(report.skill, 1u);
     EXPECT_TRUE(report.party);
+}
+
+TEST_F(RandomSkillTest, TheDrawnSkillIsThePresentSkillUntilAnItemActionIsMade) {
+    Fighter* hero = add(0, 0.0f, 0.0f);
+    EXPECT_EQ(hero->getPresentSkillId(), -1);
+    BtlCharaActionSkill random(hero, 2, 0, nullptr, 1);
+    EXPECT_EQ(random.activeSkillId, 1);
+    EXPECT_EQ(hero->getPresentSkillId(), 1);
+    // The drawn skill is performed with its own file.
+    ASSERT_NE(random.macroData, nullptr);
+    EXPECT_STREQ(random.macroData, "skill/DRAWN.ebd");
+    // An ordinary skill leaves it; an item action clears it.
+    BtlCharaActionSkill plain(hero, 2, 1, nullptr, 2);
+    EXPECT_EQ(plain.macroData, nullptr);
+    EXPECT_EQ(hero->getPresentSkillId(), 1);
+    BtlCharaActionItem item(hero, 0, nullptr, 3);
+    EXPECT_EQ(hero->getPresentSkillId(), -1);
+    // Without an item (no use data) the range is none; while a present
+    // skill is set, the range is the skill's.
+    EXPECT_EQ(item.getRange(), -1);
+    hero->setPresentSkillId(1);
+    EXPECT_EQ(item.getRange(), SkillUtil::getRange(1));
 }
 
 }  // namespace

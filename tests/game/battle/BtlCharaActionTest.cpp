@@ -2,6 +2,10 @@
 // read from a performance while it is queued, and the action list.
 #include "game/battle/BtlActionFixture.h"
 
+#include <algorithm>
+
+#include "BtlTestChara.h"
+
 #include "game/battle/BtlCharaAction.h"
 
 namespace {
@@ -79,6 +83,30 @@ TEST_F(ActionTest, FixedWaitsOfTheOtherActions) {
     EXPECT_TRUE(hero->getFlag(btl::STATE_GUARD_WINDOW));
 }
 
+TEST_F(ActionTest, AnEscapeShowsOnlyItsParticipantsAndAFailedOneItsMessage) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    Fighter* bystander = add(1, 200.0f, 500.0f);
+    for (Fighter* f : {hero, slime, bystander}) f->model.setVisible(true, 0);
+    BtlCharaMgr& mgr = *battle.getCharaMgr();
+    mgr.setRefChara(10000, hero);
+    mgr.setRefChara(10001, slime);
+    BtlCharaActionEscape(hero, 1, nullptr, 1).exec();
+    EXPECT_TRUE(hero->model.visible);
+    EXPECT_TRUE(slime->model.visible);
+    EXPECT_FALSE(bystander->model.visible);
+
+    bystander->model.setVisible(true, 0);
+    RecordingServices notices;
+    BtlCharaActionEscape(hero, 0, nullptr, 2).exec();
+    EXPECT_EQ(notices.notices, std::vector<std::int32_t>{52});
+    EXPECT_TRUE(bystander->model.visible);
+    // The actor's one-second stand is queued as an event.
+    modes->animate(kFrame);
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string& line) { return line.rfind("73000001 10000 100", 0) == 0; }),
+              log.end());
+}
+
 TEST_F(ActionTest, HitsAreCountedFromTheQueuedPerformance) {
     BtlEventAnalyzer analyzer(&battle);
     const std::vector<EventCommand> commands = {
@@ -103,6 +131,32 @@ TEST_F(ActionTest, TheListKeepsTheNewestFirst) {
     hero->clearActions();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(hero->getActionsLeft(), 0);
+}
+
+TEST_F(ActionTest, TheFirstActionAnswersForTheCharacterAndChildEntriesAreKeptByIndex) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    EXPECT_EQ(hero->getNextActionTarget(), nullptr);
+    EXPECT_EQ(hero->getNextActionId(), -1);
+    EXPECT_EQ(hero->getNextActionIndex(), -1);
+    BtlCharaAction* skill = hero->getActionList().add(2, 3, 0, nullptr, 42);
+    skill->targetId = slime->getBtlId();
+    EXPECT_EQ(hero->getNextActionTarget(), slime);
+    EXPECT_EQ(hero->getNextActionId(), 42);
+    EXPECT_EQ(hero->getNextActionIndex(), 3);
+
+    Fighter* a = add(1, 0.0f, 0.0f);
+    Fighter* b = add(1, 0.0f, 0.0f);
+    ASSERT_EQ(hero->addChildAt(a, 4), 4);
+    ASSERT_EQ(hero->addChildAt(b, 21), 21);
+    EXPECT_EQ(hero->indexOfChild(b), 21);
+    EXPECT_EQ(hero->indexOfChild(slime), -1);
+    EXPECT_EQ(hero->forgetChild(a), 4);
+    EXPECT_EQ(hero->getChild(4), nullptr);
+    EXPECT_EQ(hero->forgetChild(a), -1);
+    hero->clearChildEntry(22);  // outside the entries: nothing
+    hero->removeChild(21);
+    EXPECT_EQ(hero->getChild(21), nullptr);
+    EXPECT_EQ(b->getParent(), nullptr);
 }
 
 TEST_F(ActionTest, AReservedActionIsCarriedOutByTheFirstCharacterHoldingOne) {

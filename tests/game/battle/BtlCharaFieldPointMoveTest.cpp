@@ -11,6 +11,7 @@
 
 #include "BtlTestChara.h"
 #include "game/battle/BtlActionFixture.h"
+#include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaPositionCoordinator.h"
 #include "game/battle/BtlFieldPointMgr.h"
@@ -218,6 +219,86 @@ TEST_F(FieldPointMoveTest, ATimeStopSwitchesEveryWalkOffAndItsEndOnAgain) {
     EXPECT_FALSE(hero->model.move);
     battle.getCharaMgr()->setTimeStopDisplay(true);
     for (Walker* w : {monster, hero}) EXPECT_TRUE(w->getFieldPointMove()->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldPointMoveTest, AGuardingOrPerformingFighterDoesNotWalk) {
+    Walker* monster = stand(1, 9);
+    Walker* hero = stand(0, 17);
+    hero->setCurrentTarget(monster);
+    BtlCharaFieldPointMove* move = hero->getFieldPointMove();
+    EXPECT_TRUE(move->canMove());
+
+    // The guard stance holds the member in place.
+    hero->setFlag(btl::STATE_GUARD, true);
+    EXPECT_FALSE(move->canMove());
+    move->update(kFrame);
+    EXPECT_FALSE(move->isMoving());
+    EXPECT_EQ(battle.findSquadPoint(hero), 17);
+    hero->setFlag(btl::STATE_GUARD, false);
+
+    // So does its own action's performance until the action has come back.
+    hero->actions().pushCommand(command(btl::CMD_SKILL, 1, monster, 3));
+    int frames = 0;
+    while (!hero->actions().isActionRunning() && frames < 60) {
+        frame();
+        ++frames;
+    }
+    ASSERT_TRUE(hero->actions().isActionRunning());
+    EXPECT_TRUE(hero->isActionPerforming());
+    EXPECT_FALSE(move->canMove());
+    runUntilIdle(hero);
+    EXPECT_FALSE(hero->isActionPerforming());
+    EXPECT_TRUE(move->canMove());
+}
+
+TEST_F(FieldPointMoveTest, AMoveActionTradesPointsAndAnIdleOccupantPerformsAsWell) {
+    for (std::int32_t tag : {197, 198})
+        putPerformance(std::string("skill/") + BtlExecMacro::getSkillMacroTagName(tag) + ".ebd",
+                       {kMark, std::uint32_t(tag), kEnd});
+    Walker* hero = stand(0, 17);
+    Walker* partner = stand(0, 13);
+    Walker* monster = stand(1, 9);
+    for (Walker* w : {hero, partner, monster}) w->getFieldPointMove()->setEnabled(false);
+    auto marks = [this](std::uint32_t tag) {
+        return std::count(log.begin(), log.end(), "mark " + std::to_string(tag));
+    };
+
+    partner->setFlag(btl::STATE_UPDATED, false);
+    BtlCharaActionMove move(hero, 13, nullptr, 1);
+    move.exec();
+    modes->animate(kFrame);
+    EXPECT_EQ(battle.getSquad(13), hero);
+    EXPECT_EQ(battle.getSquad(17), partner);
+    EXPECT_TRUE(partner->getFlag(btl::STATE_UPDATED));
+    EXPECT_EQ(marks(197), 2);
+    EXPECT_EQ(marks(198), 2);
+
+    // An occupant busy with its own action (control mode 2) still trades
+    // places but plays nothing.
+    partner->actions().pushCommand(command(btl::CMD_GUARD, 0, partner, 4));
+    frame();
+    ASSERT_EQ(partner->actions().getControlMode(), 2);
+    partner->setFlag(btl::STATE_UPDATED, false);
+    log.clear();
+    BtlCharaActionMove back(hero, 17, nullptr, 2);
+    back.exec();
+    modes->animate(kFrame);
+    EXPECT_EQ(battle.getSquad(17), hero);
+    EXPECT_EQ(battle.getSquad(13), partner);
+    EXPECT_FALSE(partner->getFlag(btl::STATE_UPDATED));
+    EXPECT_EQ(marks(197), 1);
+
+    // A destination off the lattice changes nobody's point.
+    DiagCapture diag;
+    BtlCharaActionMove off(hero, 19, nullptr, 3);
+    off.exec();
+    EXPECT_TRUE(diag.contains("BtlCharaActionMove::exec"));
+    EXPECT_EQ(battle.getSquad(17), hero);
+    EXPECT_EQ(battle.getSquad(13), partner);
 }
 
 }  // namespace

@@ -302,7 +302,27 @@ TEST_F(NodeEffectTest, APartyMemberReactsToDamageWithTheFrontLine) {
     hero->setCharaIndex(4);
     slimeA->reactToDamage();
     EXPECT_EQ(AchievementManager::getInstance()->getDamageReportCount(), 0);
+    EXPECT_TRUE(turns.placedSounds.empty());
+    EXPECT_TRUE(turns.timedEffects.empty());
+    hero->model.setWorldPosition(Vector3{30.0f, 5.0f, -20.0f});
     hero->reactToDamage();
+    // The impact at the body point: three placed sounds at full volume and
+    // a short effect, then the hit sound.
+    ASSERT_EQ(turns.placedSounds.size(), 3u);
+    const std::int32_t impactSounds[] = {121, 138, 43};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const RecordingActionServices::Placed& p = turns.placedSounds[i];
+        EXPECT_EQ(p.id, impactSounds[i]);
+        EXPECT_FLOAT_EQ(p.x, 30.0f);
+        EXPECT_FLOAT_EQ(p.y, 5.0f);
+        EXPECT_FLOAT_EQ(p.z, -20.0f);
+        EXPECT_FLOAT_EQ(p.a, 1.0f);
+    }
+    ASSERT_EQ(turns.timedEffects.size(), 1u);
+    EXPECT_EQ(turns.timedEffects[0].id, 3171);
+    EXPECT_FLOAT_EQ(turns.timedEffects[0].x, 30.0f);
+    EXPECT_FLOAT_EQ(turns.timedEffects[0].a, 0.2f);
+    EXPECT_FLOAT_EQ(turns.timedEffects[0].b, 1.0f);
     EXPECT_EQ(services->sounds, std::vector<std::int32_t>{80});
     ASSERT_EQ(AchievementManager::getInstance()->getDamageReportCount(), 1);
     const std::int32_t* front = AchievementManager::getInstance()->getLastDamagedFront();
@@ -328,8 +348,18 @@ TEST_F(NodeEffectTest, ThePlayerAccessoryHangsOnTheFirstCharacterInThePlayerBatt
     ASSERT_EQ(effects.added.size(), 1u);
     EXPECT_EQ(effects.added[0].chara, accessory);
     EXPECT_EQ(effects.added[0].effect, 3027);
+    // This model has no node names: node 0.
+    ASSERT_EQ(hero->model.nodeChildren.size(), 1u);
+    EXPECT_EQ(hero->model.nodeChildren[0].first, 0);
     hero->destroyAccessory();
     EXPECT_TRUE(hero->model.nodeChildren.empty());
+
+    // A model with the accessory node carries it there.
+    hero->model.setNodeNames({"Root", "Spine", "SWING600_Option000", "Head"});
+    hero->attachPlayerAccessory();
+    ASSERT_EQ(hero->model.nodeChildren.size(), 1u);
+    EXPECT_EQ(hero->model.nodeChildren[0].first, 2);
+    hero->destroyAccessory();
     battle.global().playerFlag = false;
 }
 

@@ -1,6 +1,7 @@
 // The damage calculator's item potentials (force, fixed addition, low-end
-// raise, ailment strength), item category and resistance rates, and the
-// defence records of pinched party members and level-gated guards.
+// raise, ailment strength), item category and resistance rates, the
+// thrower's element power, and the defence records of pinched party members
+// and level-gated guards.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -196,6 +197,40 @@ TEST_F(DamagePotentialTest, CategoryPassivesAndItemResistanceScaleItemDamage) {
     attacker.setActionRecord(BtlDamageData::KIND_SKILL, 0, target.getBtlId(), -1, 1, 1);
     calc.setData(&attacker, &target, &attacker.getDamageData(), 1.0f);
     EXPECT_FLOAT_EQ(calc.calcItemResistRate(), 1.0f);
+}
+
+TEST_F(DamagePotentialTest, TheThrowersElementPowerAboveOneRaisesItemDamageOfThatElement) {
+    useItemWithPotential(kLowPotential);
+    attacker.elementPower = {{3, 1.4f}, {2, 0.5f}};
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::int32_t element;
+        bool item;
+        float rate;
+    };
+    const Case cases[] = {
+        {"strong element", "ACT_DAMAGE_HP", 3, true, 1.4f},
+        {"weak element adds nothing", "ACT_DAMAGE_HP", 2, true, 1.0f},
+        {"element without power", "ACT_DAMAGE_HP", 4, true, 1.0f},
+        {"no element", "ACT_DAMAGE_HP", -1, true, 1.0f},
+        {"not a damage kind", "ACT_PLUS_ATK", 3, true, 1.0f},
+        {"skills do not take it", "ACT_DAMAGE_HP", 3, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        BtlDamageEffect e = damageEntry(c.kind, 100, 100);
+        e.element0 = c.element;
+        e.element1 = -1;
+        if (c.item) {
+            itemRequest({e});
+        } else {
+            attacker.setActionRecord(BtlDamageData::KIND_SKILL, 0, target.getBtlId(), -1, 1, 1);
+            attacker.getDamageData().effects = {e};
+        }
+        BtlDamageCalculator& calc = mgr.calculator();
+        calc.setData(&attacker, &target, &attacker.getDamageData(), 1.0f);
+        EXPECT_NEAR(calc.calcElementRate(e), c.rate, 1e-5f) << c.name;
+    }
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ public:
         return it == resist.end() ? 0 : it->second;
     }
     std::int32_t getMonsterTableValue() const override { return deathResist; }
+    float getElementRateB(std::int32_t element) const override {
+        const auto it = elementPower.find(element);
+        return it == elementPower.end() ? 1.0f : it->second;
+    }
 
     // An effect with fixed values (value 0, value 1).
     void giveEffect(std::int32_t id, std::int32_t v0, std::int32_t v1 = 0) {
@@ -55,6 +59,7 @@ public:
     std::map<std::int32_t, std::vector<EffectValueRange>> effects;
     std::map<std::int32_t, std::int32_t> resist;
     std::int32_t deathResist = 0;
+    std::map<std::int32_t, float> elementPower;
 };
 
 class RecordingServices : public BtlCharaServices {
