@@ -1,5 +1,6 @@
 // The shader classes behind the type codes of the shader table, as far as
 // they exist: each is built from its program, plain or decorated.
+#include "engine/screenlayout/CLayoutShader.h"
 #include "engine/shaders/CGBufferEditShader.h"
 #include "engine/shaders/CNoiseShader.h"
 #include "engine/shaders/CShadowMapShader.h"
@@ -36,6 +37,7 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     shaderTypesAdd(5, &shaderTypesEnqueueShadowMap<vexa::CShadowMapShader>, true);
     shaderTypesAdd(6, &shaderTypesEnqueue<vexa::CWriteDepthShader>, false);
     shaderTypesAdd(24, &shaderTypesEnqueue<vexa::CNoiseShader>, false);
+    shaderTypesAdd(27, &shaderTypesEnqueue<vexa::scl::CLayoutShader>, false);
     shaderTypesAdd(29, &shaderTypesEnqueue<vexa::CPhysicallyBasedDeferredDecalShader>, false);
     shaderTypesAdd(30, &shaderTypesEnqueue<vexa::CPhysicallyBasedGBufferEditShader>, false);
 }
