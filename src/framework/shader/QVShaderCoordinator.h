@@ -184,6 +184,9 @@ public:
     // Looks the named pass shaders up again and builds the pass objects on
     // them (createShaders does it after the table).
     static void setUpPassShaders();
+    // The blur pass objects on "GaussianBlurX" (0) and "GaussianBlurY" (1);
+    // null before the pass shaders are set up.
+    static QVGaussianBlurShader* getGaussianBlurShader(int axis);
     // The effect drawers' shaders: "G1E", "EFFECT_2D_PRE", "EFFECT_2D_AFTER".
     static vexa::CShader* getEffectShader();
     static vexa::CShader* getEffect2DPreShader();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@
 #include "framework/resource/QVResourceNode.h"
 #include "framework/shader/IShaderMaterialSettings.h"
 #include "framework/shader/IShadowMapReferenceShader.h"
+#include "framework/shader/QVGaussianBlurShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVShaderTable.h"
 #include "framework/xml/QVXMLDocument.h"
@@ -56,6 +58,7 @@ std::vector<IUnderWaterOptionShader*> g_tableUnderWater;
 vexa::CShader* g_tablePassShaders[QVShaderCoordinator::kPassShaderCount] = {};
 // "G1E", "EFFECT_2D_PRE", "EFFECT_2D_AFTER".
 vexa::CShader* g_tableEffectShaders[3] = {};
+std::unique_ptr<QVGaussianBlurShader> g_tableBlur[2];
 bool g_table2DReady = false;
 
 constexpr std::uint32_t kTableTypeToon = 0;
@@ -258,6 +261,7 @@ void QVShaderCoordinator::releaseShaders() {
     g_tableUnderWater.clear();
     std::fill(std::begin(g_tablePassShaders), std::end(g_tablePassShaders), nullptr);
     std::fill(std::begin(g_tableEffectShaders), std::end(g_tableEffectShaders), nullptr);
+    for (auto& blur : g_tableBlur) blur.reset();
     g_table2DReady = false;
 }
 
@@ -520,6 +524,12 @@ const char* const QVShaderCoordinator::kPassShaderNames[kPassShaderCount] = {
 
 void QVShaderCoordinator::setUpPassShaders() {
     for (std::uint32_t i = 0; i < kPassShaderCount; ++i) g_tablePassShaders[i] = getShader(kPassShaderNames[i]);
+    g_tableBlur[0] = std::make_unique<QVGaussianBlurShader>(getShader("GaussianBlurX"));
+    g_tableBlur[1] = std::make_unique<QVGaussianBlurShader>(getShader("GaussianBlurY"));
+}
+
+QVGaussianBlurShader* QVShaderCoordinator::getGaussianBlurShader(int axis) {
+    return axis == 0 || axis == 1 ? g_tableBlur[axis].get() : nullptr;
 }
 
 vexa::CShader* QVShaderCoordinator::getPassShader(PassShader which) {
