@@ -3,6 +3,7 @@
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/shaders/CGBufferEditShader.h"
 #include "engine/shaders/CNoiseShader.h"
+#include "engine/shaders/COutlineShader.h"
 #include "engine/shaders/CShadowMapShader.h"
 #include "engine/shaders/CWaterShader.h"
 #include "engine/shaders/CWriteDepthShader.h"
@@ -40,6 +41,9 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     shaderTypesAdd(27, &shaderTypesEnqueue<vexa::scl::CLayoutShader>, false);
     shaderTypesAdd(29, &shaderTypesEnqueue<vexa::CPhysicallyBasedDeferredDecalShader>, false);
     shaderTypesAdd(30, &shaderTypesEnqueue<vexa::CPhysicallyBasedGBufferEditShader>, false);
+    // The two outline shaders: the engine's outline class until the
+    // framework's own registers in its place.
+    shaderTypesAdd(QVShaderCoordinator::kOutlineShaderClass, &shaderTypesEnqueue<vexa::COutlineShader>, false);
 }
 
 }  // namespace brisal

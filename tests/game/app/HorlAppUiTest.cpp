@@ -13,6 +13,7 @@
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
 #include "engine/screenlayout/CLayoutShader.h"
+#include "engine/shaders/COutlineShader.h"
 #include "engine/shaders/CWriteDepthShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/multilang/MLSetting.h"
@@ -125,6 +126,8 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_GT(brisal::QVShaderCoordinator::getEntryCount(), 0u);
     EXPECT_NE(dynamic_cast<vexa::CWriteDepthShader*>(brisal::QVShaderCoordinator::getShader("WriteDepth")), nullptr);
     EXPECT_NE(dynamic_cast<vexa::scl::CLayoutShader*>(brisal::QVShaderCoordinator::getShader("Layout")), nullptr);
+    EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineShader()), nullptr);
+    EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineCShader()), nullptr);
     // A row whose type has no class yet stays without a shader, logged.
     EXPECT_EQ(brisal::QVShaderCoordinator::getShader("CharaToon"), nullptr);
     EXPECT_NE(capture_.text().find("no shader class for type 0 (\"CharaToon\")"), std::string::npos);
