@@ -240,7 +240,7 @@ void QVShadowMapManager::SetShadowParameters(const float* record) {
         ++count;
     }
     cascadeCount = count;
-    auto* mapper = static_cast<vexa::CCascadedShadowMapper*>(cascadeMapper);
+    auto* mapper = dynamic_cast<vexa::CCascadedShadowMapper*>(cascadeMapper);
     if (!mapper) return;
     mapper->SetCascadeCount(count);
     // End distances: a running maximum, the last one repeated to four.
