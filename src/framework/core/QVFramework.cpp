@@ -393,6 +393,9 @@ int QVFramework::terminateGameThread() {
         shadow->releaseTargets();
         QVShadowMapManager::Destroy();
     }
+    // The shader table goes while the resource manager can still release
+    // its nodes.
+    QVShaderCoordinator::destroy();
     QVShaderCoordinator::end();
     QVSound::end();
     QVInputManager::terminate();

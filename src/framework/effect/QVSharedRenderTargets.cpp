@@ -4,7 +4,7 @@
 
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CTexture.h"
-#include "framework/shader/QVGaussianBlurShader.h"
+#include "framework/shader/QVShaderCoordinator.h"
 
 namespace brisal {
 
@@ -14,7 +14,6 @@ struct Targets {
     vexa::CTexture* alphaMask = nullptr;
     vexa::CTexture* screenCopy = nullptr;
     vexa::CTexture* blur[QVSharedRenderTargets::kBlurCount] = {};
-    std::unique_ptr<QVGaussianBlurShader> blurShader[QVSharedRenderTargets::kBlurCount];
 };
 
 Targets& targets() {
@@ -42,7 +41,6 @@ bool QVSharedRenderTargets::create(vexa::CGraphicsDevice* device, std::uint32_t 
     const std::uint32_t bw = width > 1 ? width / 2 : 1, bh = height > 1 ? height / 2 : 1;
     for (int i = 0; i < kBlurCount; ++i) {
         t.blur[i] = device->CreateRenderTexture(bw, bh, 1, kTargetFormat, 0, false);
-        t.blurShader[i] = std::make_unique<QVGaussianBlurShader>(i == 1);
     }
     return t.alphaMask && t.screenCopy && t.blur[0] && t.blur[1];
 }
@@ -51,10 +49,7 @@ void QVSharedRenderTargets::release() {
     Targets& t = targets();
     drop(t.alphaMask);
     drop(t.screenCopy);
-    for (int i = 0; i < kBlurCount; ++i) {
-        drop(t.blur[i]);
-        t.blurShader[i].reset();
-    }
+    for (int i = 0; i < kBlurCount; ++i) drop(t.blur[i]);
 }
 
 void QVSharedRenderTargets::setTargets(vexa::CTexture* alphaMask, vexa::CTexture* screenCopy,
@@ -65,7 +60,6 @@ void QVSharedRenderTargets::setTargets(vexa::CTexture* alphaMask, vexa::CTexture
     t.screenCopy = screenCopy;
     t.blur[0] = blur0;
     t.blur[1] = blur1;
-    for (int i = 0; i < kBlurCount; ++i) t.blurShader[i] = std::make_unique<QVGaussianBlurShader>(i == 1);
 }
 
 vexa::CTexture* QVSharedRenderTargets::alphaMask() { return targets().alphaMask; }
@@ -73,8 +67,10 @@ vexa::CTexture* QVSharedRenderTargets::screenCopy() { return targets().screenCop
 vexa::CTexture* QVSharedRenderTargets::blur(int i) {
     return i >= 0 && i < kBlurCount ? targets().blur[i] : nullptr;
 }
+// The first pass blurs down (the coordinator's Y object), the second across.
 QVGaussianBlurShader* QVSharedRenderTargets::blurShader(int i) {
-    return i >= 0 && i < kBlurCount ? targets().blurShader[i].get() : nullptr;
+    return i == 0 ? QVShaderCoordinator::getGaussianBlurShader(1)
+                  : i == 1 ? QVShaderCoordinator::getGaussianBlurShader(0) : nullptr;
 }
 
 }  // namespace brisal

@@ -11,6 +11,8 @@
 #include "engine/core/DebugPrint.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "framework/core/QVFramework.h"
+#include "framework/core/QVHeapMgr.h"
 #include "framework/resource/QVResourceData.h"
 #include "framework/resource/QVResourceManager.h"
 #include "framework/resource/QVResourceNode.h"
@@ -129,6 +131,42 @@ bool packReady(vexa::IInputStream* stream, QVResourceNode* node, void* userData)
 
 std::string prefixed(const char* prefix, const char* name) { return std::string(prefix) + name; }
 
+std::atomic<void*> gCreatorCollisionWorld{nullptr};
+std::atomic<void*> gCreatorPostEffectSystem{nullptr};
+
+vexa::IMemoryAllocator* creatorHeap(std::uint32_t heap) {
+    QVFramework* fw = QVFramework::instance();
+    return fw && fw->heapManager ? fw->heapManager->getAllocator(heap) : nullptr;
+}
+
+void* creatorDevice() {
+    QVFramework* fw = QVFramework::instance();
+    return fw ? static_cast<void*>(fw->device) : nullptr;
+}
+
+// Queues a request and writes the pack kind into the node it returns.
+QVResourceNode* creatorEnqueue(const char* path, std::uint32_t channel, CreateCallback callback, const void* block,
+                               std::uint32_t size, std::uint32_t kind) {
+    QVResourceNode* node = QVResourceManager::enqCreateResource(path, channel, callback, block, size, 0);
+    if (node && kind != QVResourceNode::kNoType) node->type = kind;
+    return node;
+}
+
+S_RSC_FIELD_PARAM creatorFieldBlock(std::int32_t value, vexa::IMemoryAllocator* allocator, void* world) {
+    return S_RSC_FIELD_PARAM{0, allocator, world, 0, 12, std::uint32_t(value)};
+}
+
+// The object one reader makes of the whole file.
+vexa::CResource* creatorReadWhole(vexa::IInputStream* stream, QVResourceNode* node, ResourceReaderKind kind,
+                                  const ResourceReadArgs& base) {
+    if (!stream || !node) return nullptr;
+    ResourceReadArgs args = base;
+    args.packName = node->name.c_str();
+    args.entryName = node->name.c_str();
+    ResourceReader reader = getResourceReader(kind);
+    return reader ? reader(stream, args) : nullptr;
+}
+
 }  // namespace
 
 void setResourceReader(ResourceReaderKind kind, ResourceReader reader) {
@@ -174,6 +212,220 @@ std::uint32_t QVCreateModelDataCallBack::getNameId(const char* name, std::uint32
         if (name[i] == '\0' || i + 1 >= length) break;
     }
     return h;
+}
+
+void QVResourceCreator::setCollisionWorld(void* world) { gCreatorCollisionWorld.store(world); }
+void* QVResourceCreator::getCollisionWorld() { return gCreatorCollisionWorld.load(); }
+void QVResourceCreator::setPostEffectSystem(void* system) { gCreatorPostEffectSystem.store(system); }
+void* QVResourceCreator::getPostEffectSystem() { return gCreatorPostEffectSystem.load(); }
+
+QVResourceNode* QVResourceCreator::enqCreateTexture(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_TEXTURE_PARAM block{0, 0, 12, 0, std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CTexture, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateTexContextPack(const char* path, std::uint32_t channel,
+                                                           std::int32_t value) {
+    const S_RSC_TEXTURE_PARAM block{0, 0, 12, 0, std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CTexContextPack, &block, sizeof block,
+                          RSC_PACK_TEX_CONTEXT);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateMotionDataPack(const char* path, std::uint32_t channel,
+                                                           std::int32_t value) {
+    const S_RSC_MOTION_PARAM block{creatorHeap(0), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CMotionDataPack, &block, sizeof block, RSC_PACK_MOTION);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateFieldDataPack(const char* path, std::uint32_t channel,
+                                                          std::int32_t value) {
+    const S_RSC_FIELD_PARAM block = creatorFieldBlock(value, creatorHeap(1), getCollisionWorld());
+    return creatorEnqueue(path, channel, &createCallback_CFieldDataPack, &block, sizeof block, RSC_PACK_FIELD);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateFieldEnvPack(const char* path, std::uint32_t channel,
+                                                         std::int32_t value) {
+    const S_RSC_FIELD_PARAM block = creatorFieldBlock(value, creatorHeap(1), getCollisionWorld());
+    return creatorEnqueue(path, channel, &createCallback_CFieldEnvPack, &block, sizeof block, RSC_PACK_FIELD_ENV);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateFieldObjectPack(const char* path, std::uint32_t channel,
+                                                            std::int32_t value) {
+    const S_RSC_FIELD_PARAM block = creatorFieldBlock(value, creatorHeap(1), getCollisionWorld());
+    return creatorEnqueue(path, channel, &createCallback_CFieldObjectPack, &block, sizeof block,
+                          RSC_PACK_FIELD_OBJECT);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateSphereDataPack(const char* path, std::uint32_t channel,
+                                                           std::int32_t value) {
+    const S_RSC_FIELD_PARAM block = creatorFieldBlock(value, creatorHeap(1), getCollisionWorld());
+    return creatorEnqueue(path, channel, &createCallback_CSphereDataPack, &block, sizeof block, RSC_PACK_SPHERE);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateSphereDataPackSystem(const char* path, std::uint32_t channel,
+                                                                 std::int32_t value) {
+    const S_RSC_FIELD_PARAM block = creatorFieldBlock(value, creatorHeap(0), nullptr);
+    return creatorEnqueue(path, channel, &createCallback_CSphereDataPack, &block, sizeof block,
+                          RSC_PACK_SPHERE_SECOND);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateEffectDataPack(const char* path, std::uint32_t channel,
+                                                           std::int32_t value) {
+    const S_RSC_EFFECT_PARAM block{creatorDevice(), creatorHeap(0), 0, 12, std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CEffectDataPack, &block, sizeof block, RSC_PACK_EFFECT);
+}
+
+QVResourceNode* QVResourceCreator::enqCreatePostEffectPack(const char* path, std::uint32_t channel,
+                                                           std::int32_t value) {
+    const S_RSC_POST_EFFECT_PARAM block{getPostEffectSystem(), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CPostEffectPack, &block, sizeof block,
+                          RSC_PACK_POST_EFFECT);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateCharaDataPack(const char* path, std::uint32_t channel) {
+    const S_RSC_CHARA_PARAM param{0, creatorHeap(0), 0, 12, 0xFFFFFFFFu, 0x1234u};
+    return enqCreateCharaDataPack(path, channel, param);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateCharaDataPack(const char* path, std::uint32_t channel,
+                                                          const S_RSC_CHARA_PARAM& param) {
+    return creatorEnqueue(path, channel, &createCallback_CCharaDataPack, &param, sizeof param, RSC_PACK_CHARA);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateSwingData(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_OBJECT_PARAM block{nullptr, creatorHeap(1), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CSwingData, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateSwing(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_OBJECT_PARAM block{nullptr, creatorHeap(1), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CSwing, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateEffectXF1G(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_EFFECT_PARAM block{creatorDevice(), creatorHeap(0), 0, 12, std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CEffectXF1G, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateEffectME1G(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_OBJECT_PARAM block{creatorDevice(), creatorHeap(0), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CEffectME1G, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateCollisionData(const char* path, std::uint32_t channel,
+                                                          std::int32_t value) {
+    const S_RSC_WORLD_PARAM block{getCollisionWorld(), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CCollisionData, &block, sizeof block,
+                          QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateCollisionShapes(const char* path, std::uint32_t channel,
+                                                            std::int32_t value) {
+    const S_RSC_WORLD_PARAM block{getCollisionWorld(), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CCollisionShapes, &block, sizeof block,
+                          QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateModelData(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_OBJECT_PARAM block{nullptr, creatorHeap(0), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CModelData, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreateAnimation(const char* path, std::uint32_t channel, std::int32_t value) {
+    const S_RSC_MOTION_PARAM block{creatorHeap(0), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CAnimation, &block, sizeof block, QVResourceNode::kNoType);
+}
+
+QVResourceNode* QVResourceCreator::enqCreatePostEffectParam(const char* path, std::uint32_t channel,
+                                                            std::int32_t value) {
+    const S_RSC_POST_EFFECT_PARAM block{getPostEffectSystem(), std::uint32_t(value)};
+    return creatorEnqueue(path, channel, &createCallback_CPostEffectParam, &block, sizeof block,
+                          QVResourceNode::kNoType);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CSwingData(vexa::IInputStream* stream, QVResourceNode* node,
+                                                              std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    ResourceReadArgs args;
+    args.allocator = static_cast<const S_RSC_OBJECT_PARAM*>(userData)->allocator;
+    args.graphicsDevice = creatorDevice();
+    return creatorReadWhole(stream, node, ResourceReaderKind::SwingData, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CSwing(vexa::IInputStream* stream, QVResourceNode* node,
+                                                          std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    ResourceReadArgs args;
+    args.allocator = static_cast<const S_RSC_OBJECT_PARAM*>(userData)->allocator;
+    args.graphicsDevice = creatorDevice();
+    return creatorReadWhole(stream, node, ResourceReaderKind::Swing, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CEffectXF1G(vexa::IInputStream* stream, QVResourceNode* node,
+                                                               std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    const auto* block = static_cast<const S_RSC_EFFECT_PARAM*>(userData);
+    ResourceReadArgs args;
+    args.allocator = block->allocator;
+    args.graphicsDevice = block->graphicsDevice;
+    args.firstMip = block->firstMip;
+    args.mipCount = block->mipCount;
+    return creatorReadWhole(stream, node, ResourceReaderKind::EffectXF1G, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CEffectME1G(vexa::IInputStream* stream, QVResourceNode* node,
+                                                               std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    const auto* block = static_cast<const S_RSC_OBJECT_PARAM*>(userData);
+    ResourceReadArgs args;
+    args.allocator = block->allocator;
+    args.graphicsDevice = block->first ? block->first : creatorDevice();
+    return creatorReadWhole(stream, node, ResourceReaderKind::EffectME1G, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CCollisionData(vexa::IInputStream* stream, QVResourceNode* node,
+                                                                  std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    ResourceReadArgs args;
+    args.collisionWorld = static_cast<const S_RSC_WORLD_PARAM*>(userData)->world;
+    return creatorReadWhole(stream, node, ResourceReaderKind::CollisionData, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CCollisionShapes(vexa::IInputStream* stream,
+                                                                    QVResourceNode* node, std::uint32_t,
+                                                                    void* userData) {
+    if (!userData) return nullptr;
+    ResourceReadArgs args;
+    args.collisionWorld = static_cast<const S_RSC_WORLD_PARAM*>(userData)->world;
+    return creatorReadWhole(stream, node, ResourceReaderKind::CollisionShapes, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CModelData(vexa::IInputStream* stream, QVResourceNode* node,
+                                                              std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    const QVCreateModelDataCallBack modelCallback;
+    ResourceReadArgs args;
+    args.allocator = static_cast<const S_RSC_OBJECT_PARAM*>(userData)->allocator;
+    args.graphicsDevice = creatorDevice();
+    args.modelCallback = &modelCallback;
+    return creatorReadWhole(stream, node, ResourceReaderKind::Model, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CAnimation(vexa::IInputStream* stream, QVResourceNode* node,
+                                                              std::uint32_t, void* userData) {
+    if (!userData) return nullptr;
+    ResourceReadArgs args;
+    args.allocator = static_cast<const S_RSC_MOTION_PARAM*>(userData)->allocator;
+    return creatorReadWhole(stream, node, ResourceReaderKind::Motion, args);
+}
+
+vexa::CResource* QVResourceCreator::createCallback_CPostEffectParam(vexa::IInputStream* stream,
+                                                                    QVResourceNode* node, std::uint32_t,
+                                                                    void* userData) {
+    if (!userData) return nullptr;
+    ResourceReadArgs args;
+    args.postEffectSystem = static_cast<const S_RSC_POST_EFFECT_PARAM*>(userData)->postEffectSystem;
+    return creatorReadWhole(stream, node, ResourceReaderKind::PostEffectParam, args);
 }
 
 QVResourceNode* QVResourceCreator::enqCreateTexture(const char* path, std::uint8_t loadFlag) {

@@ -74,6 +74,19 @@ struct S_RSC_FIELD_PARAM {  // field, field environment, field object and sphere
     std::uint8_t mipCount;
     std::uint32_t requester;
 };
+// Single-file requests: swing data, "ME1G" effect models and model data
+// ({null or device, allocator}), collision data ({world}).
+struct S_RSC_OBJECT_PARAM {
+    void* first;
+    vexa::IMemoryAllocator* allocator;
+    std::uint32_t requester;
+};
+struct S_RSC_WORLD_PARAM {
+    void* world;
+    std::uint32_t requester;
+};
+static_assert(sizeof(S_RSC_OBJECT_PARAM) == 24, "object block");
+static_assert(sizeof(S_RSC_WORLD_PARAM) == 16, "world block");
 static_assert(sizeof(S_RSC_TEXTURE_PARAM) == 8, "texture block");
 static_assert(sizeof(S_RSC_MOTION_PARAM) == 16, "motion block");
 static_assert(sizeof(S_RSC_POST_EFFECT_PARAM) == 16, "post-effect block");
@@ -156,9 +169,19 @@ public:
 
 class QVResourceCreator {
 public:
+    // What the pack requests hand their callbacks besides allocators and the
+    // device: the collision scene's engine world and the post-effect object
+    // (null until their owners install them).
+    static void setCollisionWorld(void* world);
+    static void* getCollisionWorld();
+    static void setPostEffectSystem(void* system);
+    static void* getPostEffectSystem();
+
     // Queues a texture file (relative to "RES:") on channel 0; its object is
     // what the texture reader makes of it. Null when the queue refuses it.
     static QVResourceNode* enqCreateTexture(const char* path, std::uint8_t loadFlag);
+    // A texture on a channel with the caller's value (every caller: -1).
+    static QVResourceNode* enqCreateTexture(const char* path, std::uint32_t channel, std::int32_t value);
     // A texture on a channel with the option byte and value of its request.
     static QVResourceNode* enqCreateTexture(const char* path, std::uint32_t channel, std::uint8_t option,
                                             std::int32_t value);
@@ -169,6 +192,55 @@ public:
     // "dir/neo/neo_stem.ext" of "dir/stem.ext": the folder up to the last
     // '/', the extension from the first '.' after it.
     static std::string makeNeoTexturePath(const char* path);
+    // Pack requests: each writes its pack kind into the node it returns
+    // (null when the queue refuses the request).
+    static QVResourceNode* enqCreateTexContextPack(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateMotionDataPack(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateFieldDataPack(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateFieldEnvPack(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateFieldObjectPack(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateSphereDataPack(const char* path, std::uint32_t channel, std::int32_t value);
+    // The sphere pack on the engine-system heap (kind 8).
+    static QVResourceNode* enqCreateSphereDataPackSystem(const char* path, std::uint32_t channel,
+                                                         std::int32_t value);
+    static QVResourceNode* enqCreateEffectDataPack(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreatePostEffectPack(const char* path, std::uint32_t channel, std::int32_t value);
+    // A character pack with the default parameters (heap 0, -1, 0x1234) or
+    // the caller's.
+    static QVResourceNode* enqCreateCharaDataPack(const char* path, std::uint32_t channel);
+    static QVResourceNode* enqCreateCharaDataPack(const char* path, std::uint32_t channel,
+                                                  const S_RSC_CHARA_PARAM& param);
+
+    // Single-file requests whose object one reader makes from the file.
+    static QVResourceNode* enqCreateSwingData(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateSwing(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateEffectXF1G(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateEffectME1G(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateCollisionData(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateCollisionShapes(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateModelData(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreateAnimation(const char* path, std::uint32_t channel, std::int32_t value);
+    static QVResourceNode* enqCreatePostEffectParam(const char* path, std::uint32_t channel, std::int32_t value);
+
+    static vexa::CResource* createCallback_CSwingData(vexa::IInputStream* stream, QVResourceNode* node,
+                                                      std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CSwing(vexa::IInputStream* stream, QVResourceNode* node,
+                                                  std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CEffectXF1G(vexa::IInputStream* stream, QVResourceNode* node,
+                                                       std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CEffectME1G(vexa::IInputStream* stream, QVResourceNode* node,
+                                                       std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CCollisionData(vexa::IInputStream* stream, QVResourceNode* node,
+                                                          std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CCollisionShapes(vexa::IInputStream* stream, QVResourceNode* node,
+                                                            std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CModelData(vexa::IInputStream* stream, QVResourceNode* node,
+                                                      std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CAnimation(vexa::IInputStream* stream, QVResourceNode* node,
+                                                      std::uint32_t userSize, void* userData);
+    static vexa::CResource* createCallback_CPostEffectParam(vexa::IInputStream* stream, QVResourceNode* node,
+                                                            std::uint32_t userSize, void* userData);
+
     static vexa::CResource* createCallback_CTexture(vexa::IInputStream* stream, QVResourceNode* node,
                                                     std::uint32_t userSize, void* userData);
     static vexa::CResource* createCallback_CTexContextPack(vexa::IInputStream* stream, QVResourceNode* node,

@@ -75,4 +75,13 @@ void QVResourceLight::addPointLightsBlended(float blend, std::int32_t mode, cons
     QVClusteredShading::unlockFieldPointLights();
 }
 
+void LightColourScaler::operator()(const LightDataPoint& point, float out[4]) const {
+    const float scale = point.kind == 1 ? kind1_ : point.kind == 2 ? kind2_ : 1.0f;
+    for (int i = 0; i < 3; ++i) out[i] = point.colour[i] * scale;
+    out[3] = 0.0f;
+}
+
+bool isLightOfFirstSet(const LightDataPoint& point) { return point.kind == 0 || point.kind == 1; }
+bool isLightOfSecondSet(const LightDataPoint& point) { return point.kind == 0 || point.kind == 2; }
+
 }  // namespace brisal

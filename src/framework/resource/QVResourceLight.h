@@ -24,6 +24,26 @@ struct LightDataPoint {
 };
 static_assert(sizeof(LightDataPoint) == 40, "light record is 40 bytes");
 
+// The light debug display's colour of a point: its colour with w 0, kinds 1
+// and 2 (the two alternative sets) scaled by their own factors.
+class LightColourScaler {
+public:
+    LightColourScaler(float kind1Scale, float kind2Scale) : kind1_(kind1Scale), kind2_(kind2Scale) {}
+    // The two forms the display uses: the first factor for kind 2 and the
+    // second for kind 1, or the reverse.
+    static LightColourScaler firstForKind2(float first, float second) { return {second, first}; }
+    static LightColourScaler firstForKind1(float first, float second) { return {first, second}; }
+    void operator()(const LightDataPoint& point, float out[4]) const;
+
+private:
+    float kind1_, kind2_;
+};
+
+// The light debug display's filters: the points of set 0 (kinds 0 and 1)
+// and of set 1 (kinds 0 and 2).
+bool isLightOfFirstSet(const LightDataPoint& point);
+bool isLightOfSecondSet(const LightDataPoint& point);
+
 class QVResourceLight : public vexa::CResource {
 public:
     static constexpr std::uint32_t kRecordSize = 40;

@@ -1,57 +1,90 @@
 #include "framework/shader/QVGaussianBlurShader.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/graphics/CDisplayList.h"
+#include "engine/graphics/CRenderSurface.h"
 #include "engine/graphics/CTexture.h"
 #include "engine/shader/CShader.h"
-#include "framework/prim/QVPrimBase2D.h"
-#include "framework/shader/QVShaderCoordinator.h"
+#include "engine/shader/CShaderParameterSet.h"
+#include "framework/effect/ScreenSetting.h"
 
 namespace brisal {
 
-const char* const QVGaussianBlurShader::kShaderNames[2] = {"GaussianBlurH", "GaussianBlurV"};
+namespace {
 
-QVGaussianBlurShader::QVGaussianBlurShader(bool vertical) : vertical_(vertical) {}
+constexpr const char* kBlurSource = "QVGaussianBlurShader";
+// Pixel stage, its first texture slot, and the triangle-list topology.
+constexpr std::uint32_t kBlurPixelStage = 4;
+constexpr std::uint32_t kBlurTriangleList = 3;
+// Address mode of the source while it is blurred (upper six sampler bits).
+constexpr std::uint16_t kBlurAddressBits = 5u << 10;
+constexpr std::uint16_t kBlurKeptSamplerBits = 0x3FF;
 
-QVGaussianBlurShader::~QVGaussianBlurShader() = default;
-
-void QVGaussianBlurShader::computeWeights(float deviation) {
-    for (float& w : weights_) w = 0.0f;
-    if (!(deviation > 0.0f)) {
-        weights_[0] = 1.0f;
-        return;
-    }
-    float total = 0.0f;
-    for (int i = 0; i < kTaps; ++i) {
-        weights_[i] = std::exp(-float(i * i) / (2.0f * deviation * deviation));
-        total += i == 0 ? weights_[i] : 2.0f * weights_[i];
-    }
-    for (float& w : weights_) w /= total;
+std::int32_t blurParameterIndex(vexa::CShader* shader, const char* name) {
+    if (!shader || !shader->parameterSet) return -1;
+    return vexa::CShaderParameterSet::FindParameter(shader->parameterSet->top, name);
 }
 
-void QVGaussianBlurShader::render(vexa::CDisplayList* list, vexa::CTexture* source, float scale,
-                                  float spread) {
-    if (!list || !source) return;
-    vexa::CShader* shader = QVShaderCoordinator::getShader(kShaderNames[vertical_ ? 1 : 0]);
-    if (!shader) return;
-    if (!quad_) {
-        quad_ = std::make_unique<QVPrimSprite2D>();
-        const float position[3] = {0.0f, 0.0f, 0.0f}, size[2] = {1280.0f, 720.0f};
-        const float uv0[2] = {0.0f, 0.0f}, uv1[2] = {1.0f, 1.0f};
-        quad_->setRect(position, size);
-        quad_->setUV(uv0, uv1);
-        quad_->blend = 0x1100;  // replaces the target
-        quad_->setShaderName(kShaderNames[vertical_ ? 1 : 0]);
+}  // namespace
+
+QVGaussianBlurShader::QVGaussianBlurShader(vexa::CShader* shader) : shader_(shader) {
+    if (!shader) vexa::ReportAssertion(kBlurSource, 19, "brisal::QVGaussianBlurShader::QVGaussianBlurShader");
+    weightIndex_ = blurParameterIndex(shader, "fWeight");
+    screenInfoIndex_ = blurParameterIndex(shader, "fScreenInfo");
+    blendRateIndex_ = blurParameterIndex(shader, "fBlendRate");
+    setWeights(kDefaultSigma);
+}
+
+void QVGaussianBlurShader::setWeights(float sigma) {
+    const float s = std::max(sigma, 0.00001f);
+    for (int i = 0; i < kTaps; ++i) weights_[i] = std::pow(2.0f, -0.5f * float(i * i) / s);
+    const float total = weights_[0] + 2.0f * (weights_[1] + weights_[2] + weights_[3]);
+    for (float& w : weights_) w /= total;
+    if (weightIndex_ >= 0)
+        vexa::CShaderParameterSet::SetFloat4(shader_->parameterSet, std::uint32_t(weightIndex_), weights_);
+}
+
+void QVGaussianBlurShader::render(vexa::CDisplayList* list, vexa::CTexture* source, float blendRate, float step) {
+    // Both are reported; without them there is nothing to sample or to
+    // measure the taps by, so nothing is drawn.
+    if (!source) vexa::ReportAssertion(kBlurSource, 55, "brisal::QVGaussianBlurShader::render");
+    vexa::CRenderSurface* target = list ? list->TopColor(0) : nullptr;
+    if (!target) vexa::ReportAssertion(kBlurSource, 58, "brisal::QVGaussianBlurShader::render");
+    if (!source || !target) return;
+
+    const float tw = float(std::max<std::uint32_t>(target->width(), 1));
+    const float th = float(std::max<std::uint32_t>(target->height(), 1));
+    const float sw = float(ScreenSetting::getScreenWidth());
+    const float sh = float(ScreenSetting::getScreenHeight());
+    const float s = std::max(step, 0.0f);
+    screenInfo_[0] = 1.0f / tw;
+    screenInfo_[1] = 1.0f / th;
+    screenInfo_[2] = (1.0f / tw) * s * sw / 1920.0f;
+    screenInfo_[3] = (1.0f / th) * s * sh / 1080.0f;
+    blendRate_ = std::clamp(blendRate, 0.0f, 1.0f);
+    if (shader_ && screenInfoIndex_ >= 0)
+        vexa::CShaderParameterSet::SetFloat4(shader_->parameterSet, std::uint32_t(screenInfoIndex_), screenInfo_);
+    if (shader_ && blendRateIndex_ >= 0)
+        vexa::CShaderParameterSet::SetFloat(shader_->parameterSet, std::uint32_t(blendRateIndex_), blendRate_);
+
+    const std::uint16_t saved = source->body.sampling;
+    source->body.sampling = std::uint16_t((saved & kBlurKeptSamplerBits) | kBlurAddressBits);
+    if (shader_ && shader_->Begin()) {
+        const std::uint32_t passes = shader_->GetPassCount();
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            if (!shader_->BeginPass(pass)) continue;
+            shader_->CommitChanges();
+            list->SetTexture(kBlurPixelStage, 0, &source->body);
+            list->Draw(kBlurTriangleList, 0, 3);
+            shader_->EndPass();
+        }
+        shader_->EndPasses();
+        shader_->End();
     }
-    const float w = source->GetWidth() ? float(source->GetWidth()) : 1.0f;
-    const float h = source->GetHeight() ? float(source->GetHeight()) : 1.0f;
-    const float step[2] = {vertical_ ? 0.0f : spread * scale / w, vertical_ ? spread * scale / h : 0.0f};
-    shader->SetParameterByName("fBlurWeights", vexa::CShader::kParamFloat4, 2, weights_);
-    shader->SetParameterByName("fBlurStep", vexa::CShader::kParamFloat2, 1, step);
-    quad_->setTexture(source);
-    quad_->draw(list);
-    quad_->setTexture(nullptr);
+    source->body.sampling = std::uint16_t((source->body.sampling & kBlurKeptSamplerBits) | (saved & ~kBlurKeptSamplerBits));
 }
 
 }  // namespace brisal

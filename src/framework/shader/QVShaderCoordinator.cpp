@@ -14,13 +14,14 @@ void QVShaderCoordinator::startUp() {
     g_coordinatorStarted = true;
 }
 void QVShaderCoordinator::end() {
-    releaseShadingSettings();
+    releaseSharedAccessoryObjects();
     g_coordinatorStarted = false;
 }
 void QVShaderCoordinator::releaseSharedResources() {
-    releaseShadingSettings();
+    releaseSharedAccessoryObjects();
     g_coordinatorStarted = false;
 }
+void QVShaderCoordinator::releaseSharedAccessoryObjects() { releaseShadingSettings(); }
 bool QVShaderCoordinator::isStarted() { return g_coordinatorStarted; }
 
 }  // namespace brisal

@@ -6,8 +6,10 @@
 #include <vector>
 
 namespace vexa {
+class CDisplayList;
 class CGraphicsDevice;
 class CModelDrawContext;
+class CShadowProjection;
 class CTexture;
 class CShader;
 class CShadowBiasParameter;
@@ -17,6 +19,8 @@ class CShadowMapper;
 namespace brisal {
 
 class IShadowMapReferenceShader;
+class IUnderWaterOptionShader;
+class QVGaussianBlurShader;
 class QVResourceNode;
 struct QVShaderEntry;
 
@@ -126,8 +130,81 @@ public:
     static void bindPassShaders(vexa::CModelDrawContext* context, std::int32_t pass);
 
     // Start values of the indexed-ramp parameters of a shader with that
-    // feature (nothing without it).
+    // feature (nothing without it), and of the shared ramp settings.
     static void setupIndexedRamp(vexa::CShader* shader);
+    // Start values of the 16 entries of the shared rim table, for a shader
+    // with the "IndexedRim" feature (nothing without it).
+    static void setupIndexedRim(vexa::CShader* shader);
+    static constexpr std::uint32_t kIndexedRimEntries = 16;
+
+    // One record of the rim table the frame hands over: colour, three
+    // integer parameters, two blocks of eight floats, four words unread.
+    struct IndexedRimRecord {
+        float colour[4];
+        std::int32_t parameter[3];
+        float first[8];
+        float second[8];
+        std::uint32_t unused[4];
+    };
+    // Copies 16 records into the shared rim table (nothing without one).
+    static void setIndexedRimTable(const IndexedRimRecord* table);
+
+    // Hands the two refraction textures (scene colour, scene depth) to every
+    // autoloaded shader with the "Refraction" feature; null clears.
+    static void setRefractionTextures(vexa::CTexture* scene, vexa::CTexture* depth);
+
+    // Drops the coordinator's references to the shared feature settings
+    // objects the start-up made; no shadow-bias set stays current.
+    static void releaseSharedAccessoryObjects();
+
+    // The under-water receivers: the shaders of types 8, 14 and 16, in
+    // creation order. Their classes answer the query that turns a shader
+    // into its under-water interface (null: not one).
+    using UnderWaterQuery = IUnderWaterOptionShader* (*)(vexa::CShader* shader);
+    static void setUnderWaterQuery(UnderWaterQuery query);
+    static const std::vector<IUnderWaterOptionShader*>& getUnderWaterReceivers();
+
+    // The named shaders of the frame passes (the first row of each name).
+    enum PassShader : std::uint32_t {
+        kPassDSCll,
+        kPassDSEmCll,
+        kPassDSCharaCll,
+        kPassDSCllRr,
+        kPassDSRainDropCllRr,
+        kPassDSSd,
+        kPassDSEmSd,
+        kPassRLR,
+        kPassMRLR,
+        kPassWID,
+        kPassAfterRain,
+        kPassShaderCount
+    };
+    static const char* const kPassShaderNames[kPassShaderCount];
+    static vexa::CShader* getPassShader(PassShader which);
+    // Looks the named pass shaders up again and builds the pass objects on
+    // them (createShaders does it after the table).
+    static void setUpPassShaders();
+    // The blur pass objects on "GaussianBlurX" (0) and "GaussianBlurY" (1);
+    // null before the pass shaders are set up.
+    static QVGaussianBlurShader* getGaussianBlurShader(int axis);
+    // The effect drawers' shaders: "G1E", "EFFECT_2D_PRE", "EFFECT_2D_AFTER".
+    static vexa::CShader* getEffectShader();
+    static vexa::CShader* getEffect2DPreShader();
+    static vexa::CShader* getEffect2DAfterShader();
+};
+
+// Marks a stretch of frame work with a name for GPU profiling; keeps its
+// own copy of the name while it lives and records nothing else.
+class QVGPUProfileScope {
+public:
+    explicit QVGPUProfileScope(const char* name);
+    ~QVGPUProfileScope();
+    QVGPUProfileScope(const QVGPUProfileScope&) = delete;
+    QVGPUProfileScope& operator=(const QVGPUProfileScope&) = delete;
+    const char* name() const { return name_; }
+
+private:
+    char* name_ = nullptr;
 };
 
 class QVShadowMapManager {
@@ -187,6 +264,24 @@ public:
     void SetShadowValue(float value);
     // Mode 0 whatever is asked while shadows are off.
     void SetShadowMode(std::uint32_t mode);
+
+    // Reshapes the cascades from the environment's shadow parameter record
+    // (16 floats: end distances in words 0, 1 and 4, the range in words 3
+    // and 4, values A and B per cascade in words 10 to 15).
+    static constexpr std::uint32_t kShadowParameterWords = 16;
+    void SetShadowParameters(const float* record);
+    // Puts the device into the state shadow casters are drawn in.
+    void SetupShadowCasterState(vexa::CDisplayList* list);
+    // Set 0 clears every shadow texture (depth 1.0, stencil 3); set 1 does
+    // nothing; any other set is refused with an assertion.
+    void ClearRenderTarget(vexa::CDisplayList* list, std::uint32_t set);
+
+    const float* shadowParams = nullptr;
+    float cascadeValueA[kCascades] = {};
+    float cascadeValueB[kCascades] = {};
+    std::uint32_t cascadeCount = 0;
+    // The engine's shared shadow projection (one reference held).
+    vexa::CShadowProjection* projection = nullptr;
 
     // Null: the framework's device.
     vexa::CGraphicsDevice* device = nullptr;

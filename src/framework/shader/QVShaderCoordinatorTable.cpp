@@ -1,7 +1,10 @@
 // The coordinator's shader table: reading the table file, creating each
 // row's shader on the load channel, lookups, and the shader slots of the
 // draw contexts for each pass kind.
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,11 +12,19 @@
 #include "engine/core/DebugPrint.h"
 #include "engine/model/CModelDrawContext.h"
 #include "engine/shader/CShader.h"
+#include "engine/shaders/CIndexedRampAccessory.h"
+#include "engine/shaders/CIndexedRimAccessory.h"
+#include "engine/shaders/CRefractionAccessory.h"
+#include "engine/shaders/CSSSTransmitAccessory.h"
 #include "engine/shaders/FeatureAccessories.h"
+#include "engine/graphics/CTexture.h"
 #include "framework/core/QVFramework.h"
 #include "framework/prim/QVPrimBase2D.h"
 #include "framework/resource/QVResourceManager.h"
 #include "framework/resource/QVResourceNode.h"
+#include "framework/shader/IShaderMaterialSettings.h"
+#include "framework/shader/IShadowMapReferenceShader.h"
+#include "framework/shader/QVGaussianBlurShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVShaderTable.h"
 #include "framework/xml/QVXMLDocument.h"
@@ -42,14 +53,29 @@ QVResourceNode* g_tableOutlineNodes[2] = {};
 vexa::CShader* g_tableOutline[2] = {};
 QVShaderCoordinator::ShaderCreator g_tableCreator = nullptr;
 QVShaderCoordinator::EndQuery g_tableEndQuery = nullptr;
+QVShaderCoordinator::UnderWaterQuery g_tableUnderWaterQuery = nullptr;
+std::vector<IUnderWaterOptionShader*> g_tableUnderWater;
+vexa::CShader* g_tablePassShaders[QVShaderCoordinator::kPassShaderCount] = {};
+// "G1E", "EFFECT_2D_PRE", "EFFECT_2D_AFTER".
+vexa::CShader* g_tableEffectShaders[3] = {};
+std::unique_ptr<QVGaussianBlurShader> g_tableBlur[2];
 bool g_table2DReady = false;
 
 constexpr std::uint32_t kTableTypeToon = 0;
 constexpr std::uint32_t kTableTypeShadowMap = 5;
+constexpr std::uint32_t kTableTypeGeneral = 7;
 constexpr std::uint32_t kTableTypeStandard = 8;
 constexpr std::uint32_t kTableTypeGrass = 10;
 constexpr std::uint32_t kTableTypeDeferred = 14;
+constexpr std::uint32_t kTableTypeMergeRLR = 16;
+constexpr std::uint32_t kTableTypeWriteIndirect = 17;
+constexpr std::uint32_t kTableTypeEye = 26;
 constexpr std::uint32_t kTableTypeGrassShadowMap = 36;
+
+// Feature key of the general shaders and its material block: diffuse and
+// ambient white, specular half, emission none.
+constexpr std::uint32_t kTableGeneralFeatureKey = 0x1111;
+constexpr float kTableGeneralMaterial[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0}};
 
 // Nodes die with the resource manager: after its end there is nothing
 // left to release.
@@ -88,9 +114,8 @@ void tableChooseShadowBias(const QVShaderEntry& entry) {
     vexa::CShadowBiasParameter::SetDefault(QVShaderCoordinator::getShadowBiasSettings(second ? 1 : 0));
 }
 
-void tableApplyTypeSettings(const QVShaderEntry& entry) {
-    vexa::CShader* shader = entry.shader;
-    if (entry.type != kTableTypeStandard && entry.type != kTableTypeDeferred) return;
+// The material defaults of the physically based shaders (types 8 and 14).
+void tableApplyMaterialDefaults(vexa::CShader* shader) {
     QVShaderCoordinator::setupIndexedRamp(shader);
     if (shader->FindAccessory("Illustration")) {
         const float scale[2] = {1.0f, 0.2f};
@@ -100,6 +125,41 @@ void tableApplyTypeSettings(const QVShaderEntry& entry) {
         const float scale = 1.0f;
         shader->SetParameterByName("emGScl", vexa::CShader::kParamFloat1, 1, &scale);
     }
+    QVShaderCoordinator::setupIndexedRim(shader);
+    if (auto* sss = dynamic_cast<vexa::CSSSTransmitAccessory*>(shader->FindAccessory("SSSTransmit"))) {
+        sss->SetScatteringA(0.95f);
+        sss->SetScatteringB(0.014156515f);
+        sss->SetScreenScale(0.042892639f);
+    }
+}
+
+void tableApplyTypeSettings(const QVShaderEntry& entry) {
+    vexa::CShader* shader = entry.shader;
+    const std::uint32_t type = entry.type;
+    if (type == kTableTypeStandard || type == kTableTypeDeferred) tableApplyMaterialDefaults(shader);
+    if (type == kTableTypeStandard || type == kTableTypeWriteIndirect) {
+        auto* receiver = dynamic_cast<IShadowMapReferenceShader*>(shader);
+        QVShadowMapManager* manager = QVShadowMapManager::instance();
+        if (receiver && manager) manager->RegisterReceiver(receiver);
+    }
+    if (type == kTableTypeStandard || type == kTableTypeDeferred || type == kTableTypeMergeRLR) {
+        if (IUnderWaterOptionShader* u = g_tableUnderWaterQuery ? g_tableUnderWaterQuery(shader) : nullptr)
+            g_tableUnderWater.push_back(u);
+    }
+    if (type == kTableTypeGrass || type == kTableTypeEye) {
+        if (auto* material = dynamic_cast<IShaderMaterialSettings*>(shader)) {
+            if (type == kTableTypeGrass) {
+                material->SetMaterialFloat(0, 2500.0f);
+                material->SetMaterialFloat(1, 5000.0f);
+                material->SetMaterialFloat(2, 10.0f);
+                material->SetMaterialOption(1);
+            } else {
+                material->SetMaterialFloat(0, 5.0f);
+                material->SetMaterialFloat(1, 1.0f);
+            }
+        }
+    }
+    if (type == kTableTypeGeneral) shader->SetMaterialColours(kTableGeneralFeatureKey, kTableGeneralMaterial);
 }
 
 void tableBuildBindings() {
@@ -198,6 +258,10 @@ void QVShaderCoordinator::releaseShaders() {
     g_tableEntries.clear();
     g_tableBindings.clear();
     g_tableRefractionModes.clear();
+    g_tableUnderWater.clear();
+    std::fill(std::begin(g_tablePassShaders), std::end(g_tablePassShaders), nullptr);
+    std::fill(std::begin(g_tableEffectShaders), std::end(g_tableEffectShaders), nullptr);
+    for (auto& blur : g_tableBlur) blur.reset();
     g_table2DReady = false;
 }
 
@@ -209,6 +273,7 @@ void QVShaderCoordinator::destroy() {
     }
     g_tableEntries.shrink_to_fit();
     g_tableBindings.shrink_to_fit();
+    g_tableUnderWater.shrink_to_fit();
     g_tableNames.clear();
 }
 
@@ -233,6 +298,7 @@ bool QVShaderCoordinator::createShaders(const char* path) {
     }
     setUp2DShaders();
     tableBuildBindings();
+    setUpPassShaders();
     if (!g_tableCreator) tableCreateOutlines();
     return !tableEndRequested();
 }
@@ -309,6 +375,13 @@ std::uint32_t QVShaderCoordinator::getRefractionMode(std::uint32_t index) {
 }
 
 void QVShaderCoordinator::setUp2DShaders() {
+    static const char* const kEffectNames[3] = {"G1E", "EFFECT_2D_PRE", "EFFECT_2D_AFTER"};
+    for (int i = 0; i < 3; ++i) g_tableEffectShaders[i] = getShader(kEffectNames[i]);
+    // The pre-pass effect shader works in linear light: gamma 2.2.
+    if (vexa::CShader* pre = g_tableEffectShaders[1]) {
+        const float gamma = 2.2f;
+        pre->SetParameterByName("fGamma", vexa::CShader::kParamFloat1, 1, &gamma);
+    }
     vexa::CShader* shaders[QVPrimBase2D::kShaderCount];
     for (int i = 0; i < QVPrimBase2D::kShaderCount; ++i) shaders[i] = getShader(QVPrimBase2D::kShaderNames[i]);
     QVPrimBase2D::setShaders(shaders);
@@ -381,6 +454,99 @@ void QVShaderCoordinator::setupIndexedRamp(vexa::CShader* shader) {
         {"rampHHLtDir", 3, {0.0f, 1.0f, 0.0f}},
     };
     for (const RampStart& r : kRampStarts) shader->SetParameterByName(r.name, r.count, 1, r.value);
+
+    // The shared settings: both rim sets (0, 0, 15, 10, 0, 0, 0), the hair
+    // highlight values, then the highlight direction and mask speeds.
+    if (vexa::CIndexedRampParameter* ramp = vexa::CIndexedRampParameter::GetDefault()) {
+        static const float kRimStart[7] = {0.0f, 0.0f, 15.0f, 10.0f, 0.0f, 0.0f, 0.0f};
+        static const float kHairStart[10] = {-1.0f, 0.4f, -8.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.3f, 0.3f, 0.3f};
+        std::copy(std::begin(kRimStart), std::end(kRimStart), ramp->rimA1);
+        std::copy(std::begin(kRimStart), std::end(kRimStart), ramp->rimA2);
+        std::copy(std::begin(kHairStart), std::end(kHairStart), ramp->hair);
+        ramp->highlightDirection[0] = 0.0f;
+        ramp->highlightDirection[1] = -1.0f;
+        ramp->highlightDirection[2] = -1.0f;
+        ramp->maskSpeed[0] = 0.0f;
+        ramp->maskSpeed[1] = 0.0f;
+    }
 }
+
+void QVShaderCoordinator::setupIndexedRim(vexa::CShader* shader) {
+    if (!shader || !shader->FindAccessory("IndexedRim")) return;
+    vexa::CIndexedRimTable* rim = vexa::CIndexedRimTable::GetDefault();
+    if (!rim) return;
+    static const float kColour[4] = {1.0f, 1.0f, 1.0f, 2.0f};
+    static const float kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const float kOne[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::uint32_t i = 0; i < kIndexedRimEntries; ++i) {
+        rim->SetColour(i, kColour);
+        rim->SetExtraX(i, 0);
+        rim->SetExtraY(i, 2);
+        rim->SetExtraZ(i, 0xFFFFFFFFu);
+        rim->SetEmission(i, kZero, kZero);
+        rim->SetReflection(i, kOne, kOne);
+    }
+}
+
+void QVShaderCoordinator::setIndexedRimTable(const IndexedRimRecord* table) {
+    vexa::CIndexedRimTable* rim = vexa::CIndexedRimTable::GetDefault();
+    if (!table || !rim) return;
+    for (std::uint32_t i = 0; i < kIndexedRimEntries; ++i) {
+        const IndexedRimRecord& r = table[i];
+        rim->SetColour(i, r.colour);
+        rim->SetExtraX(i, std::uint32_t(r.parameter[0]));
+        rim->SetExtraY(i, std::uint32_t(r.parameter[1]));
+        rim->SetExtraZ(i, std::uint32_t(r.parameter[2]));
+        rim->SetEmission(i, r.first, r.first + 4);
+        rim->SetReflection(i, r.second, r.second + 4);
+    }
+}
+
+void QVShaderCoordinator::setRefractionTextures(vexa::CTexture* scene, vexa::CTexture* depth) {
+    const auto handle = [](vexa::CTexture* t) { return t ? reinterpret_cast<std::uint64_t>(&t->body) : 0; };
+    for (const QVShaderEntry& e : g_tableEntries) {
+        if (!e.autoload || !e.shader || !e.shader->FindAccessory("Refraction")) continue;
+        e.shader->SetTextureByKind(vexa::CRefractionAccessory::kSceneKind, handle(scene), scene);
+        e.shader->SetTextureByKind(vexa::CRefractionAccessory::kDepthKind, handle(depth), depth);
+    }
+}
+
+void QVShaderCoordinator::setUnderWaterQuery(UnderWaterQuery query) { g_tableUnderWaterQuery = query; }
+
+const std::vector<IUnderWaterOptionShader*>& QVShaderCoordinator::getUnderWaterReceivers() {
+    return g_tableUnderWater;
+}
+
+const char* const QVShaderCoordinator::kPassShaderNames[kPassShaderCount] = {
+    "DS-Cll", "DS-EmCll", "DSChara-Cll", "DS-CllRr", "DSRainDrop-CllRr", "DS-Sd",
+    "DS-EmSd", "RLR",      "MRLR",       "WID",      "AfterRain",
+};
+
+void QVShaderCoordinator::setUpPassShaders() {
+    for (std::uint32_t i = 0; i < kPassShaderCount; ++i) g_tablePassShaders[i] = getShader(kPassShaderNames[i]);
+    g_tableBlur[0] = std::make_unique<QVGaussianBlurShader>(getShader("GaussianBlurX"));
+    g_tableBlur[1] = std::make_unique<QVGaussianBlurShader>(getShader("GaussianBlurY"));
+}
+
+QVGaussianBlurShader* QVShaderCoordinator::getGaussianBlurShader(int axis) {
+    return axis == 0 || axis == 1 ? g_tableBlur[axis].get() : nullptr;
+}
+
+vexa::CShader* QVShaderCoordinator::getPassShader(PassShader which) {
+    return which < kPassShaderCount ? g_tablePassShaders[which] : nullptr;
+}
+
+vexa::CShader* QVShaderCoordinator::getEffectShader() { return g_tableEffectShaders[0]; }
+vexa::CShader* QVShaderCoordinator::getEffect2DPreShader() { return g_tableEffectShaders[1]; }
+vexa::CShader* QVShaderCoordinator::getEffect2DAfterShader() { return g_tableEffectShaders[2]; }
+
+QVGPUProfileScope::QVGPUProfileScope(const char* name) {
+    const std::size_t n = name ? std::strlen(name) : 0;
+    name_ = new char[n + 1];
+    if (n) std::memcpy(name_, name, n);
+    name_[n] = '\0';
+}
+
+QVGPUProfileScope::~QVGPUProfileScope() { delete[] name_; }
 
 }  // namespace brisal

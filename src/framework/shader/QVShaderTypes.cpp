@@ -1,7 +1,9 @@
 // The shader classes behind the type codes of the shader table, as far as
 // they exist: each is built from its program, plain or decorated.
+#include "engine/screenlayout/CLayoutShader.h"
 #include "engine/shaders/CGBufferEditShader.h"
 #include "engine/shaders/CNoiseShader.h"
+#include "engine/shaders/COutlineShader.h"
 #include "engine/shaders/CShadowMapShader.h"
 #include "engine/shaders/CWaterShader.h"
 #include "engine/shaders/CWriteDepthShader.h"
@@ -36,8 +38,12 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     shaderTypesAdd(5, &shaderTypesEnqueueShadowMap<vexa::CShadowMapShader>, true);
     shaderTypesAdd(6, &shaderTypesEnqueue<vexa::CWriteDepthShader>, false);
     shaderTypesAdd(24, &shaderTypesEnqueue<vexa::CNoiseShader>, false);
+    shaderTypesAdd(27, &shaderTypesEnqueue<vexa::scl::CLayoutShader>, false);
     shaderTypesAdd(29, &shaderTypesEnqueue<vexa::CPhysicallyBasedDeferredDecalShader>, false);
     shaderTypesAdd(30, &shaderTypesEnqueue<vexa::CPhysicallyBasedGBufferEditShader>, false);
+    // The two outline shaders: the engine's outline class until the
+    // framework's own registers in its place.
+    shaderTypesAdd(QVShaderCoordinator::kOutlineShaderClass, &shaderTypesEnqueue<vexa::COutlineShader>, false);
 }
 
 }  // namespace brisal

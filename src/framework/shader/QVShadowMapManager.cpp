@@ -1,9 +1,13 @@
 // The scene's shadow maps: the cascade mapper with its three texture pairs,
 // the semi-static texture pair, and the shaders that read them.
+#include <algorithm>
+
 #include "engine/core/Assert.h"
 #include "engine/core/CSystem.h"
+#include "engine/graphics/CDisplayList.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/graphics/CTexture.h"
+#include "engine/shader/CShadowProjection.h"
 #include "engine/shaders/CFocusedShadowMappers.h"
 #include "framework/core/QVFramework.h"
 #include "framework/core/QVHeapMgr.h"
@@ -22,6 +26,22 @@ void shadowMapRelease(vexa::CTexture*& texture) {
     if (texture) texture->Release();
     texture = nullptr;
 }
+
+vexa::IMemoryAllocator* shadowMapAllocator() {
+    vexa::IMemoryAllocator* allocator = nullptr;
+    if (QVFramework* fw = QVFramework::instance())
+        if (fw->heapManager) allocator = fw->heapManager->getAllocator(0);
+    if (!allocator && vexa::CSystem::Get()) allocator = vexa::CSystem::Get()->GetAllocator();
+    return allocator;
+}
+
+// Device comparison, stencil and cull codes of the caster state.
+constexpr std::uint32_t kShadowMapCmpLessEqual = 3, kShadowMapCmpGreater = 4, kShadowMapCmpAlways = 7;
+constexpr std::uint32_t kShadowMapStencilKeep = 0;
+constexpr std::uint32_t kShadowMapFillSolid = 3, kShadowMapCullCasters = 2;
+// Push a level with the depth cleared; pop it without copying.
+constexpr std::uint32_t kShadowMapClearDepth = 16;
+constexpr std::uint32_t kShadowMapPopFlags = 0x40000000u;
 
 }  // namespace
 
@@ -64,16 +84,30 @@ int QVShadowMapManager::readShadowSetting() {
 void QVShadowMapManager::setUpTargets() { readShadowSetting(); }
 
 void QVShadowMapManager::Initialize() {
+    if (!projection) {
+        vexa::CGraphicsDevice* dev =
+            device ? device : QVFramework::instance() ? QVFramework::instance()->device : nullptr;
+        projection = vexa::CShadowProjection::Acquire(dev);
+    }
     CreateShadowMapper();
     CreateSemiStaticShadowMapperAndBuffer();
 }
 
 bool QVShadowMapManager::CreateShadowMapper() {
-    vexa::IMemoryAllocator* allocator = nullptr;
-    if (QVFramework* fw = QVFramework::instance())
-        if (fw->heapManager) allocator = fw->heapManager->getAllocator(0);
-    if (!allocator && vexa::CSystem::Get()) allocator = vexa::CSystem::Get()->GetAllocator();
-    if (!cascadeMapper) cascadeMapper = vexa::CCascadeShadowMapper::Create(allocator);
+    if (!cascadeMapper) {
+        vexa::CCascadeShadowMapper* mapper = vexa::CCascadeShadowMapper::Create(shadowMapAllocator());
+        if (mapper) {
+            // Alpha reference 100 of 255 for alpha-tested casters; one
+            // texture per cascade, compared when sampled.
+            float bias[4];
+            mapper->GetBias(bias);
+            bias[3] = 100.0f / 255.0f;
+            mapper->SetBias(bias);
+            mapper->perTarget = true;
+            mapper->SetComparisonSampling(true);
+        }
+        cascadeMapper = mapper;
+    }
     if (!cascadeMapper)
         vexa::ReportAssertion("QVShadowMapManager", __LINE__, "brisal::QVShadowMapManager::CreateShadowMapper");
     return cascadeMapper != nullptr;
@@ -82,6 +116,8 @@ bool QVShadowMapManager::CreateShadowMapper() {
 void QVShadowMapManager::CreateSemiStaticShadowMapperAndBuffer() {
     static const char* const kWho = "brisal::QVShadowMapManager::CreateSemiStaticShadowMapperAndBuffer";
     vexa::CGraphicsDevice* dev = device ? device : QVFramework::instance() ? QVFramework::instance()->device : nullptr;
+    if (!semiStaticMapper) semiStaticMapper = vexa::CFocusedShadowMapper::Create(shadowMapAllocator());
+    if (!semiStaticMapper) vexa::ReportAssertion("QVShadowMapManager", __LINE__, kWho);
     const std::uint32_t size = sizesFor(readShadowSetting()).semiStatic;
     if (!semiStaticTexture && dev) semiStaticTexture = dev->CreateRenderTexture(size, size, 1, kShadowFormat, 0, false);
     if (!semiStaticTexture) vexa::ReportAssertion("QVShadowMapManager", __LINE__, kWho);
@@ -150,6 +186,8 @@ void QVShadowMapManager::Terminate() {
     semiStaticMapper = nullptr;
     shadowMapRelease(semiStaticTexture);
     shadowMapRelease(semiStaticDepth);
+    if (projection) vexa::CResource::LockedRelease(projection);
+    projection = nullptr;
 }
 
 void QVShadowMapManager::releaseTargets() { Terminate(); }
@@ -177,6 +215,77 @@ void QVShadowMapManager::SetShadowMode(std::uint32_t mode) {
     if (effective == shadowMode) return;
     shadowMode = effective;
     for (IShadowMapReferenceShader* r : receivers) r->SetShadowMode(effective);
+}
+
+void QVShadowMapManager::SetShadowParameters(const float* record) {
+    if (!record) return;
+    shadowParams = record;
+    if (projection && (projection->GetNear() != record[3] || projection->GetFar() != record[4]))
+        projection->SetRange(record[3], record[4]);
+
+    float ends[kCascades] = {record[0]};
+    cascadeValueA[0] = record[10];
+    cascadeValueB[0] = record[11];
+    std::uint32_t count = 1;
+    if (record[1] > record[0]) {
+        ends[count] = record[1];
+        cascadeValueA[count] = record[12];
+        cascadeValueB[count] = record[13];
+        ++count;
+    }
+    if (record[4] > ends[count - 1]) {
+        ends[count] = record[4];
+        cascadeValueA[count] = record[14];
+        cascadeValueB[count] = record[15];
+        ++count;
+    }
+    cascadeCount = count;
+    auto* mapper = dynamic_cast<vexa::CCascadedShadowMapper*>(cascadeMapper);
+    if (!mapper) return;
+    mapper->SetCascadeCount(count);
+    // End distances: a running maximum, the last one repeated to four.
+    float last = ends[0];
+    for (std::uint32_t i = 0; i < vexa::CCascadedShadowMapper::kMaxCascades; ++i) {
+        if (i < count) last = std::max(last, ends[i]);
+        mapper->splits[i] = last;
+    }
+    mapper->facesToClear = ((1u << count) - 1u) | 0x80000000u;
+    mapper->facesToRender = 0;
+    if (!mapper->fixedLayout) mapper->UpdateLayout();
+}
+
+void QVShadowMapManager::SetupShadowCasterState(vexa::CDisplayList* list) {
+    if (!list) return;
+    list->ResetRenderStates();
+    list->SetBlendEnable(0, false);
+    list->SetScissorEnable(false);
+    list->SetStencilFunc(kShadowMapCmpAlways, 0, 255);
+    list->SetStencilOps(kShadowMapStencilKeep, kShadowMapStencilKeep, kShadowMapStencilKeep);
+    list->SetStencilWriteMask(255);
+    list->SetAlphaTestEnable(false);
+    list->SetAlphaFunc(kShadowMapCmpGreater, 0);
+    list->SetCullMode(kShadowMapCullCasters);
+    list->SetDepthEnable(true);
+    list->SetDepthFunc(kShadowMapCmpLessEqual);
+    list->SetDepthWrite(true);
+    list->SetFillMode(kShadowMapFillSolid);
+    list->SetColorWriteMask(0, true, true, true, true);
+    list->SetStencilEnable(false);
+}
+
+void QVShadowMapManager::ClearRenderTarget(vexa::CDisplayList* list, std::uint32_t set) {
+    if (set == 1) return;
+    if (set != 0) {
+        vexa::ReportAssertion("QVShadowMapManager", __LINE__, "brisal::QVShadowMapManager::ClearRenderTarget");
+        return;
+    }
+    if (!list) return;
+    for (vexa::CTexture* texture : shadowTextures) {
+        vexa::CRenderSurface* surface = texture ? texture->Surface(0) : nullptr;
+        if (!surface) continue;
+        if (list->PushRenderTargets(nullptr, surface, 0, true, kShadowMapClearDepth, 0, 1.0f, 3))
+            list->PopRenderTargets(kShadowMapPopFlags);
+    }
 }
 
 }  // namespace brisal

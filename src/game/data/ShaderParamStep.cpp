@@ -124,10 +124,12 @@ QVResourceNode* XmlLoader::getShaderParamTexture(int slot) {
     return slot >= 0 && slot < kShaderTextureSlots ? g_slots[slot] : nullptr;
 }
 
-void XmlLoader::resetShaderParamForTest() {
+void XmlLoader::releaseShaderParam() {
     for (QVResourceNode*& node : g_slots) {
         if (node) node->Release();
         node = nullptr;
     }
     g_done = false;
 }
+
+void XmlLoader::resetShaderParamForTest() { releaseShaderParam(); }

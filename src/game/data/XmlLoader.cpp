@@ -433,6 +433,7 @@ bool XmlLoader::reloadAllXmlWithOutShader() {
 }
 
 bool XmlLoader::releaseAll() {
+    releaseShaderParam();
     std::array<ReleaseFunc, kReleaseCount> releases;
     {
         std::lock_guard<std::mutex> guard(g_registryLock);

@@ -246,4 +246,7 @@ public:
     static brisal::QVResourceNode* getShaderParamTexture(int slot);
     // Tests: forgets that step 0 ran and releases its texture slots.
     static void resetShaderParamForTest();
+    // Releases the textures of boot step 0 (the step runs again on the next
+    // boot); releaseAll does it first.
+    static void releaseShaderParam();
 };

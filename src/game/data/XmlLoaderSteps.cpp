@@ -55,4 +55,5 @@ void XmlLoader::registerGameSteps() {
     MixXml::registerLoadStep();
     SummaryTable::registerLoadStep();
     BonusManager::registerLoadStep();
+    XmlLoader::registerStep(XmlLoader::kStepShaderParam, [] { return XmlLoader::loadShaderParam(); });
 }

@@ -131,7 +131,7 @@ void UINormalRenderer::startBlur(UINode* node) {
         vexa::CRenderSurface* surface = target ? target->Surface(0) : nullptr;
         if (surface && device->PushColorTargets(&surface, 1, true, 0, 0)) {
             if (shader) {
-                shader->computeWeights(params[1]);
+                shader->setWeights(params[1]);
                 shader->render(device, input, 1.0f, params[0]);
             }
             device->PopRenderTargets(1);

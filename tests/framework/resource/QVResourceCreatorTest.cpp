@@ -8,6 +8,7 @@
 #include "ResourceTestSupport.h"
 #include "framework/resource/QVResourceCreator.h"
 #include "framework/resource/QVResourceData.h"
+#include "framework/resource/QVResourceLight.h"
 #include "platform/DebugOutput.h"
 #include "support/ResourceContainerWriter.h"
 
@@ -287,6 +288,162 @@ TEST_F(ResourceCreator, CreatorsWithoutNodeOrBlockMakeNothing) {
     QVResourceManager::serviceChannel(0);
     EXPECT_EQ(n->getState(), QVResourceNode::RSC_STATE_READY);
     EXPECT_TRUE(n->children.empty());
+}
+
+// Each pack request queues its pack's creator on the channel asked for and
+// marks the node with the pack kind; the field kinds hand the installed
+// collision world to their readers.
+TEST_F(ResourceCreator, PackRequestsQueueTheirCreatorAndMarkTheirKind) {
+    registerReaders<ResourceReaderKind::Texture, ResourceReaderKind::Motion, ResourceReaderKind::SwingData,
+                    ResourceReaderKind::Environment, ResourceReaderKind::Model, ResourceReaderKind::EffectXF1G,
+                    ResourceReaderKind::EffectME1G, ResourceReaderKind::PostEffectParam>();
+    int world = 0, post = 0;
+    QVResourceCreator::setCollisionWorld(&world);
+    QVResourceCreator::setPostEffectSystem(&post);
+    using Enqueue = QVResourceNode* (*)(const char*, std::uint32_t, std::int32_t);
+    const struct {
+        const char* file;
+        Enqueue enqueue;
+        std::uint32_t kind;
+        const char* firstEntry;
+        ResourceReaderKind firstReader;
+        bool seesWorld;
+    } cases[] = {
+        {"tc.brisal", &QVResourceCreator::enqCreateTexContextPack, 0, "tc_t", ResourceReaderKind::Texture, false},
+        {"mo.brisal", &QVResourceCreator::enqCreateMotionDataPack, 1, "mo_m", ResourceReaderKind::Motion, false},
+        {"fd.brisal", &QVResourceCreator::enqCreateFieldDataPack, 2, "fd_s", ResourceReaderKind::SwingData, true},
+        {"fe.brisal", &QVResourceCreator::enqCreateFieldEnvPack, 3, "fe_e", ResourceReaderKind::Environment, false},
+        {"fo.brisal", &QVResourceCreator::enqCreateFieldObjectPack, 4, "fo_m", ResourceReaderKind::Model, false},
+        {"sp.brisal", &QVResourceCreator::enqCreateSphereDataPack, 5, "sp_m", ResourceReaderKind::Model, false},
+        // Two entries: the texture and the effect model.
+        {"ef.brisal", &QVResourceCreator::enqCreateEffectDataPack, 6, "ef_t", ResourceReaderKind::Texture, false},
+        {"ss.brisal", &QVResourceCreator::enqCreateSphereDataPackSystem, 8, "ss_m", ResourceReaderKind::Model, false},
+        {"pe.brisal", &QVResourceCreator::enqCreatePostEffectPack, 9, "pe_p", ResourceReaderKind::PostEffectParam,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::ResourceContainerWriter w(1);
+        w.add(c.firstEntry, "a").add("second", "b");
+        writeRes(c.file, w.build());
+        QVResourceNode* node = c.enqueue(c.file, 2, -1);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->type, c.kind);
+        EXPECT_EQ(QVResourceManager::getPending(2), 1u);
+        QVResourceManager::serviceChannel(2);
+        ASSERT_TRUE(gSeen.count(c.firstEntry));
+        EXPECT_EQ(gSeen[c.firstEntry].kind, c.firstReader);
+        if (c.seesWorld) EXPECT_EQ(gSeen[c.firstEntry].args.collisionWorld, &world);
+        node->Release();
+    }
+    EXPECT_EQ(gSeen["pe_p"].args.postEffectSystem, &post);
+
+    // The character pack: default parameters, or the caller's.
+    registerReaders<ResourceReaderKind::ObjectIds>();
+    testsupport::ResourceContainerWriter chara(1);
+    chara.add("ids.bin", "i");
+    writeRes("ch.brisal", chara.build());
+    QVResourceNode* c0 = QVResourceCreator::enqCreateCharaDataPack("ch.brisal", 1);
+    ASSERT_NE(c0, nullptr);
+    EXPECT_EQ(c0->type, 7u);
+    QVResourceManager::serviceChannel(1);
+    EXPECT_EQ(gSeen["ids.bin"].args.mipCount, 12);
+    c0->Release();
+    const brisal::S_RSC_CHARA_PARAM own{0, nullptr, 1, 5, 0, 0};
+    QVResourceNode* c1 = QVResourceCreator::enqCreateCharaDataPack("ch.brisal", 1, own);
+    ASSERT_NE(c1, nullptr);
+    QVResourceManager::serviceChannel(1);
+    EXPECT_EQ(gSeen["ids.bin"].args.firstMip, 1);
+    EXPECT_EQ(gSeen["ids.bin"].args.mipCount, 5);
+    c1->Release();
+    QVResourceCreator::setCollisionWorld(nullptr);
+    QVResourceCreator::setPostEffectSystem(nullptr);
+}
+
+// Single-file requests: the object is what the kind's reader makes of the
+// whole file, with the request's world or post-effect object.
+TEST_F(ResourceCreator, SingleFileRequestsMakeTheirObjectThroughTheirReader) {
+    registerReaders<ResourceReaderKind::SwingData, ResourceReaderKind::Swing, ResourceReaderKind::EffectXF1G,
+                    ResourceReaderKind::EffectME1G, ResourceReaderKind::CollisionData,
+                    ResourceReaderKind::CollisionShapes, ResourceReaderKind::Model, ResourceReaderKind::Motion,
+                    ResourceReaderKind::PostEffectParam>();
+    int world = 0, post = 0;
+    QVResourceCreator::setCollisionWorld(&world);
+    QVResourceCreator::setPostEffectSystem(&post);
+    using Enqueue = QVResourceNode* (*)(const char*, std::uint32_t, std::int32_t);
+    const struct {
+        const char* file;
+        Enqueue enqueue;
+        ResourceReaderKind reader;
+    } cases[] = {
+        {"one/swd.bin", &QVResourceCreator::enqCreateSwingData, ResourceReaderKind::SwingData},
+        {"one/swg.bin", &QVResourceCreator::enqCreateSwing, ResourceReaderKind::Swing},
+        {"one/xf.bin", &QVResourceCreator::enqCreateEffectXF1G, ResourceReaderKind::EffectXF1G},
+        {"one/me.bin", &QVResourceCreator::enqCreateEffectME1G, ResourceReaderKind::EffectME1G},
+        {"one/col.bin", &QVResourceCreator::enqCreateCollisionData, ResourceReaderKind::CollisionData},
+        {"one/shp.bin", &QVResourceCreator::enqCreateCollisionShapes, ResourceReaderKind::CollisionShapes},
+        {"one/mdl.bin", &QVResourceCreator::enqCreateModelData, ResourceReaderKind::Model},
+        {"one/ani.bin", &QVResourceCreator::enqCreateAnimation, ResourceReaderKind::Motion},
+        {"one/pep.bin", &QVResourceCreator::enqCreatePostEffectParam, ResourceReaderKind::PostEffectParam},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeRes(c.file, std::string("BODY ") + c.file);
+        QVResourceNode* node = c.enqueue(c.file, 0, -1);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->type, QVResourceNode::kNoType);
+        QVResourceManager::serviceChannel(0);
+        EXPECT_EQ(bytesOf(node), std::string("BODY ") + c.file);
+        EXPECT_EQ(gSeen[node->name].kind, c.reader);
+        node->Release();
+    }
+    // Readers see the node's name.
+    EXPECT_EQ(gSeen["col.bin"].args.collisionWorld, &world);
+    EXPECT_EQ(gSeen["shp.bin"].args.collisionWorld, &world);
+    EXPECT_EQ(gSeen["pep.bin"].args.postEffectSystem, &post);
+    EXPECT_NE(gSeen["mdl.bin"].args.modelCallback, nullptr);
+
+    // A reader that fails leaves the node without an object.
+    writeRes("one/bad.bin", "FAIL");
+    QVResourceNode* bad = QVResourceCreator::enqCreateModelData("one/bad.bin", 0, -1);
+    QVResourceManager::serviceChannel(0);
+    EXPECT_EQ(bad->getData(), nullptr);
+    EXPECT_EQ(bad->getState(), QVResourceNode::RSC_STATE_READY);
+    bad->Release();
+    // The texture form with a channel and value queues where it is told.
+    brisal::setResourceReader(ResourceReaderKind::Texture, [](vexa::IInputStream* stream, const brisal::ResourceReadArgs&) {
+        return static_cast<vexa::CResource*>(TestObject::make(restest::readAll(stream)));
+    });
+    writeRes("one/t.g1t", "T");
+    QVResourceNode* t = QVResourceCreator::enqCreateTexture("one/t.g1t", 1, -1);
+    EXPECT_EQ(QVResourceManager::getPending(1), 1u);
+    QVResourceManager::serviceChannel(1);
+    EXPECT_EQ(bytesOf(t), "T");
+    t->Release();
+    QVResourceCreator::setCollisionWorld(nullptr);
+    QVResourceCreator::setPostEffectSystem(nullptr);
+}
+
+TEST(LightDisplay, ColoursScaleTheAlternativeSetsAndFiltersPickTheirKinds) {
+    brisal::LightDataPoint p{{0, 0, 0}, {1, 2, 3}, 10, 1, 1, 0};
+    float out[4] = {9, 9, 9, 9};
+    const auto a = brisal::LightColourScaler::firstForKind2(0.5f, 0.25f);
+    const auto b = brisal::LightColourScaler::firstForKind1(0.5f, 0.25f);
+    const struct {
+        std::uint32_t kind;
+        float a, b;  // scale of each form
+        bool first, second;
+    } cases[] = {{0, 1, 1, true, true}, {1, 0.25f, 0.5f, true, false}, {2, 0.5f, 0.25f, false, true},
+                 {3, 1, 1, false, false}};
+    for (const auto& c : cases) {
+        p.kind = c.kind;
+        a(p, out);
+        EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{c.a, 2 * c.a, 3 * c.a, 0})) << c.kind;
+        b(p, out);
+        EXPECT_EQ(out[2], 3 * c.b) << c.kind;
+        EXPECT_EQ(brisal::isLightOfFirstSet(p), c.first) << c.kind;
+        EXPECT_EQ(brisal::isLightOfSecondSet(p), c.second) << c.kind;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <string>
@@ -9,8 +12,14 @@
 #include "../resource/ResourceTestSupport.h"
 #include "engine/model/CModelDrawContext.h"
 #include "engine/shader/CShader.h"
+#include "engine/graphics/CTexture.h"
+#include "engine/shaders/CIndexedRampAccessory.h"
+#include "engine/shaders/CIndexedRimAccessory.h"
+#include "engine/shaders/CSSSTransmitAccessory.h"
 #include "engine/shaders/FeatureAccessories.h"
 #include "framework/resource/QVResourceNode.h"
+#include "framework/shader/IShaderMaterialSettings.h"
+#include "framework/shader/IShadowMapReferenceShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVShaderTable.h"
 #include "platform/DebugOutput.h"
@@ -22,28 +31,56 @@ namespace {
 
 int gTableShadersLive = 0;
 // What each created shader's file said: its accessories, one name a line.
-// "FAIL" makes no shader.
-class TableTestShader : public vexa::CShader {
+// "FAIL" makes no shader. The shader answers as a shadow receiver and as a
+// material holder, and notes what it is handed.
+class TableTestShader : public vexa::CShader,
+                        public brisal::IShadowMapReferenceShader,
+                        public brisal::IShaderMaterialSettings {
 public:
-    static TableTestShader* make(std::string path, std::set<std::string> accessories) {
+    static TableTestShader* make(std::string path, const std::set<std::string>& accessories) {
         void* memory = std::malloc(sizeof(TableTestShader));
-        return new (memory) TableTestShader(std::move(path), std::move(accessories));
+        return new (memory) TableTestShader(std::move(path), accessories);
     }
     void Destroy() override {
         this->~TableTestShader();
         std::free(this);
     }
     vexa::CShaderAccessory* FindAccessory(const char* name) override {
-        return accessories.count(name) ? reinterpret_cast<vexa::CShaderAccessory*>(this) : nullptr;
+        const auto it = accessories.find(name);
+        return it == accessories.end() ? nullptr : it->second.get();
     }
+    void OnSetTextureByKind(std::uint32_t kind, std::uint64_t value, vexa::CResource* texture) override {
+        calls.push_back("texture " + std::to_string(kind) + (texture ? " set" : " cleared") +
+                        (value == (texture ? reinterpret_cast<std::uint64_t>(&static_cast<vexa::CTexture*>(texture)->body)
+                                           : 0)
+                             ? ""
+                             : " bad view"));
+    }
+    void SetOverallShadow(float value) override { calls.push_back("overall " + std::to_string(value)); }
+    void SetShadowMap(vexa::CTexture*, vexa::CShadowMapper*, vexa::CShadowMapper*) override {
+        calls.push_back("shadow map");
+    }
+    void SetShadowMode(std::uint32_t mode) override { calls.push_back("mode " + std::to_string(mode)); }
+    void SetMaterialFloat(std::uint32_t index, float value) override {
+        calls.push_back("float " + std::to_string(index) + "=" + std::to_string(value));
+    }
+    void SetMaterialOption(std::int32_t value) override { calls.push_back("option " + std::to_string(value)); }
+    vexa::CSSSTransmitAccessory* sss() {
+        return dynamic_cast<vexa::CSSSTransmitAccessory*>(FindAccessory("SSSTransmit"));
+    }
+
     std::string path;
-    std::set<std::string> accessories;
+    std::map<std::string, std::unique_ptr<vexa::CShaderAccessory>> accessories;
     vexa::CShadowMapper* mapper = nullptr;
     vexa::CShadowBiasParameter* bias = nullptr;
+    std::vector<std::string> calls;
 
 private:
-    TableTestShader(std::string p, std::set<std::string> a)
-        : vexa::CShader(nullptr), path(std::move(p)), accessories(std::move(a)) {
+    TableTestShader(std::string p, const std::set<std::string>& names)
+        : vexa::CShader(nullptr), path(std::move(p)) {
+        for (const std::string& n : names)
+            accessories[n] = n == "SSSTransmit" ? std::make_unique<vexa::CSSSTransmitAccessory>()
+                                                : std::make_unique<vexa::CShaderAccessory>();
         ++gTableShadersLive;
     }
     ~TableTestShader() override { --gTableShadersLive; }
@@ -68,7 +105,7 @@ vexa::CResource* tableTestCallback(vexa::IInputStream* stream, brisal::QVResourc
         at = end == std::string::npos ? text.size() : end + 1;
     }
     const auto* request = static_cast<const TableRequest*>(userData);
-    TableTestShader* shader = TableTestShader::make(request->path, std::move(accessories));
+    TableTestShader* shader = TableTestShader::make(request->path, accessories);
     shader->mapper = request->mapper;
     shader->bias = vexa::CShadowBiasParameter::GetDefault();
     return shader;
@@ -94,7 +131,7 @@ protected:
         gTableEnd = false;
         gTableShadersLive = 0;
         QVShaderCoordinator::setEndQuery([] { return gTableEnd; });
-        for (std::uint32_t type : {0u, 1u, 5u, 7u, 8u, 10u, 14u, 17u, 36u})
+        for (std::uint32_t type : {0u, 1u, 5u, 7u, 8u, 10u, 14u, 16u, 17u, 26u, 36u})
             QVShaderCoordinator::registerShaderType(type, &tableTestEnqueue, type == 5 || type == 8 || type == 36);
         QVShaderCoordinator::registerShaderType(QVShaderCoordinator::kOutlineShaderClass, &tableTestEnqueue, false);
         QVShaderCoordinator::create();
@@ -365,6 +402,169 @@ TEST_F(ShaderTableTest, ATableOutlivingTheResourceManagerIsDroppedWithoutItsNode
     QVShaderCoordinator::destroy();
     EXPECT_EQ(QVShaderCoordinator::getEntryCount(), 0u);
     EXPECT_EQ(QVShaderCoordinator::getOutlineShader(), nullptr);
+}
+
+std::uint32_t tableBits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+TEST_F(ShaderTableTest, EachTypeGetsItsSettingsReceiversAndUnderWaterList) {
+    QVShaderCoordinator::startUp();  // the shared ramp settings and rim table
+    vexa::CIndexedRimTable* rim = vexa::CIndexedRimTable::GetDefault();
+    ASSERT_NE(rim, nullptr);
+    const float marked[4] = {9, 9, 9, 9};
+    rim->SetColour(16, marked);
+    writeRes("Shader/pb.g1s", "IndexedRamp\nIndexedRim\nSSSTransmit\n");
+    // Rows naming one file share its object: each row its own file.
+    for (const char* f : {"ds", "mrlr", "wid", "grass", "eye", "toon", "none"}) writeRes(std::string("Shader/") + f + ".g1s", "");
+    table(row(8, 1, "PB", "pb.g1s") + row(14, 2, "DS", "ds.g1s") + row(16, 3, "MRLR", "mrlr.g1s") +
+          row(17, 4, "WID", "wid.g1s") + row(10, 5, "Grass", "grass.g1s") + row(26, 6, "Eye", "eye.g1s") +
+          row(0, 7, "Toon", "toon.g1s") + row(1, 8, "NoSettings", "none.g1s"));
+    brisal::QVShadowMapManager* manager = brisal::QVShadowMapManager::Create();
+    manager->SetShadowValue(0.5f);
+    manager->SetShadowMode(2);
+    QVShaderCoordinator::setUnderWaterQuery(
+        [](vexa::CShader* s) { return reinterpret_cast<brisal::IUnderWaterOptionShader*>(s); });
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath)) << capture.text();
+    QVShaderCoordinator::setUnderWaterQuery(nullptr);
+    auto* pb = const_cast<TableTestShader*>(made("PB"));
+    const std::vector<std::string> receiver = {"overall 0.500000", "shadow map", "mode 2"};
+    // Types 8 and 17 read the shadow maps and get the current values at once.
+    EXPECT_EQ(pb->calls, receiver);
+    EXPECT_EQ(made("WID")->calls, receiver);
+    EXPECT_EQ(manager->receivers,
+              (std::vector<brisal::IShadowMapReferenceShader*>{pb, const_cast<TableTestShader*>(made("WID"))}));
+    brisal::QVShadowMapManager::Destroy();
+    // Types 8, 14 and 16 take the under-water values, in creation order.
+    std::vector<const void*> underWater;
+    for (brisal::IUnderWaterOptionShader* u : QVShaderCoordinator::getUnderWaterReceivers()) underWater.push_back(u);
+    EXPECT_EQ(underWater, (std::vector<const void*>{QVShaderCoordinator::getShader("PB"),
+                                                    QVShaderCoordinator::getShader("DS"),
+                                                    QVShaderCoordinator::getShader("MRLR")}));
+    // Grass and eye shaders: their material values.
+    EXPECT_EQ(made("Grass")->calls, (std::vector<std::string>{"float 0=2500.000000", "float 1=5000.000000",
+                                                              "float 2=10.000000", "option 1"}));
+    EXPECT_EQ(made("Eye")->calls, (std::vector<std::string>{"float 0=5.000000", "float 1=1.000000"}));
+    for (const char* name : {"DS", "MRLR", "Toon", "NoSettings"}) EXPECT_TRUE(made(name)->calls.empty()) << name;
+
+    // Subsurface transmission of the physically based shader.
+    ASSERT_NE(pb->sss(), nullptr);
+    EXPECT_EQ(tableBits(pb->sss()->scatterA), 0x3F733333u);
+    EXPECT_EQ(tableBits(pb->sss()->scatterB), 0x3C67F0BAu);
+    EXPECT_EQ(tableBits(pb->sss()->screenScale), 0x3D2FB031u);
+    // The shared ramp settings: both rim sets, the hair values, direction.
+    const vexa::CIndexedRampParameter* ramp = vexa::CIndexedRampParameter::GetDefault();
+    ASSERT_NE(ramp, nullptr);
+    const std::vector<float> rimStart = {0, 0, 15, 10, 0, 0, 0};
+    EXPECT_EQ(std::vector<float>(ramp->rimA1, ramp->rimA1 + 7), rimStart);
+    EXPECT_EQ(std::vector<float>(ramp->rimA2, ramp->rimA2 + 7), rimStart);
+    EXPECT_EQ(std::vector<float>(ramp->hair, ramp->hair + 10),
+              (std::vector<float>{-1.0f, 0.4f, -8.0f, 0, 0, 0.1f, 0.1f, 0.3f, 0.3f, 0.3f}));
+    EXPECT_EQ(std::vector<float>(ramp->highlightDirection, ramp->highlightDirection + 3),
+              (std::vector<float>{0, -1, -1}));
+    // The 16 start entries of the rim table; the 17th keeps its value.
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(std::vector<float>(rim->colour[i], rim->colour[i] + 4), (std::vector<float>{1, 1, 1, 2})) << i;
+        EXPECT_EQ(rim->GetExtraX(i), 0u);
+        EXPECT_EQ(rim->GetExtraY(i), 2u);
+        EXPECT_EQ(rim->GetExtraZ(i), 0xFFFFFFFFu);
+        EXPECT_EQ(rim->emission[2 * i + 1][3], 0.0f);
+        EXPECT_EQ(rim->reflection[2 * i][0], 1.0f);
+        EXPECT_EQ(rim->reflection[2 * i + 1][3], 1.0f);
+    }
+    EXPECT_EQ(rim->colour[16][0], 9.0f);
+
+    QVShaderCoordinator::releaseShaders();
+    EXPECT_TRUE(QVShaderCoordinator::getUnderWaterReceivers().empty());
+    QVShaderCoordinator::end();
+}
+
+TEST_F(ShaderTableTest, TheRimTableTakesTheFramesRecordsAndShadersWithoutTheFeatureLeaveIt) {
+    QVShaderCoordinator::startUp();
+    vexa::CIndexedRimTable* rim = vexa::CIndexedRimTable::GetDefault();
+    ASSERT_NE(rim, nullptr);
+    QVShaderCoordinator::IndexedRimRecord records[16] = {};
+    for (int i = 0; i < 16; ++i) {
+        records[i].colour[0] = float(i);
+        records[i].parameter[0] = i;
+        records[i].parameter[1] = -i;
+        records[i].parameter[2] = 7;
+        for (int k = 0; k < 8; ++k) records[i].first[k] = float(100 * i + k), records[i].second[k] = float(-k);
+    }
+    QVShaderCoordinator::setIndexedRimTable(records);
+    EXPECT_EQ(rim->colour[15][0], 15.0f);
+    EXPECT_EQ(rim->GetExtraX(3), 3u);
+    EXPECT_EQ(rim->GetExtraY(3), std::uint32_t(-3));
+    EXPECT_EQ(rim->GetExtraZ(3), 7u);
+    EXPECT_EQ(rim->emission[2 * 3][0], 300.0f);
+    EXPECT_EQ(rim->emission[2 * 3 + 1][3], 307.0f);
+    EXPECT_EQ(rim->reflection[2 * 5 + 1][0], -4.0f);
+    // A shader without the feature leaves the table as the frame set it.
+    writeRes("Shader/plain.g1s", "IndexedRamp\n");
+    table(row(14, 1, "DS", "plain.g1s"));
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath));
+    EXPECT_EQ(rim->colour[15][0], 15.0f);
+    QVShaderCoordinator::setIndexedRimTable(nullptr);
+    QVShaderCoordinator::destroy();
+    // Releasing the shared objects: no table, no current bias set.
+    QVShaderCoordinator::releaseSharedAccessoryObjects();
+    EXPECT_EQ(vexa::CIndexedRimTable::GetDefault(), nullptr);
+    EXPECT_EQ(vexa::CShadowBiasParameter::GetDefault(), nullptr);
+    EXPECT_EQ(QVShaderCoordinator::getShadowBiasSettings(0), nullptr);
+    QVShaderCoordinator::setIndexedRimTable(records);  // no table: nothing happens
+    QVShaderCoordinator::end();
+}
+
+TEST_F(ShaderTableTest, NamedPassAndEffectShadersAreTheFirstRowOfTheirName) {
+    writeRes("Shader/a.g1s", "");
+    writeRes("Shader/b.g1s", "");
+    table(row(14, -1, "DS-Cll", "a.g1s") + row(14, -1, "DS-Cll", "b.g1s") + row(15, -1, "RLR", "a.g1s") +
+          row(17, -1, "WID", "b.g1s") + row(1, -1, "G1E", "a.g1s") + row(7, -1, "EFFECT_2D_AFTER", "b.g1s"));
+    QVShaderCoordinator::registerShaderType(15, &tableTestEnqueue, false);
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath));
+    vexa::CShader* first = QVShaderCoordinator::getShaderByIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<TableTestShader*>(first)->path, "Shader/a.g1s");
+    EXPECT_EQ(QVShaderCoordinator::getPassShader(QVShaderCoordinator::kPassDSCll), first);
+    EXPECT_EQ(QVShaderCoordinator::getPassShader(QVShaderCoordinator::kPassRLR), QVShaderCoordinator::getShader("RLR"));
+    EXPECT_EQ(QVShaderCoordinator::getPassShader(QVShaderCoordinator::kPassWID), QVShaderCoordinator::getShader("WID"));
+    EXPECT_EQ(QVShaderCoordinator::getPassShader(QVShaderCoordinator::kPassMRLR), nullptr);
+    EXPECT_EQ(QVShaderCoordinator::getPassShader(QVShaderCoordinator::kPassShaderCount), nullptr);
+    EXPECT_EQ(QVShaderCoordinator::getEffectShader(), QVShaderCoordinator::getShader("G1E"));
+    EXPECT_EQ(QVShaderCoordinator::getEffect2DPreShader(), nullptr);
+    EXPECT_EQ(QVShaderCoordinator::getEffect2DAfterShader(), QVShaderCoordinator::getShader("EFFECT_2D_AFTER"));
+    // Released shaders leave no named shader behind.
+    QVShaderCoordinator::releaseShaders();
+    EXPECT_EQ(QVShaderCoordinator::getPassShader(QVShaderCoordinator::kPassDSCll), nullptr);
+    EXPECT_EQ(QVShaderCoordinator::getEffectShader(), nullptr);
+}
+
+TEST_F(ShaderTableTest, RefractionTexturesReachAutoloadedRefractionShadersOnly) {
+    writeRes("Shader/rf.g1s", "Refraction\n");
+    writeRes("Shader/rf2.g1s", "Refraction\n");
+    writeRes("Shader/a.g1s", "");
+    table(row(0, 1, "Glass", "rf.g1s", "Autoload=\"1\"") + row(0, 2, "Sleeping", "rf2.g1s") +
+          row(0, 3, "Plain", "a.g1s", "Autoload=\"1\""));
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath));
+    vexa::CTexture scene(nullptr, nullptr, nullptr, nullptr, 4, 4, 0, 1, false, false, 1);
+    vexa::CTexture depth(nullptr, nullptr, nullptr, nullptr, 4, 4, 0, 1, false, false, 1);
+    QVShaderCoordinator::setRefractionTextures(&scene, &depth);
+    QVShaderCoordinator::setRefractionTextures(nullptr, &depth);
+    EXPECT_EQ(made("Glass")->calls, (std::vector<std::string>{"texture 34 set", "texture 35 set", "texture 34 cleared",
+                                                              "texture 35 set"}));
+    EXPECT_TRUE(made("Sleeping")->calls.empty());
+    EXPECT_TRUE(made("Plain")->calls.empty());
+}
+
+TEST(GPUProfileScope, KeepsItsOwnCopyOfTheName) {
+    char name[] = "HBAO";
+    brisal::QVGPUProfileScope scope(name);
+    name[0] = 'X';
+    EXPECT_STREQ(scope.name(), "HBAO");
+    brisal::QVGPUProfileScope none(nullptr);
+    EXPECT_STREQ(none.name(), "");
 }
 
 TEST(ShaderTableColumns, IntegersReadLikeAtoiAndSaturate) {

@@ -12,6 +12,10 @@
 #include "framework/core/FrameworkFixture.h"
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
+#include "engine/screenlayout/CLayoutShader.h"
+#include "engine/shaders/COutlineShader.h"
+#include "engine/shaders/CWriteDepthShader.h"
+#include "framework/shader/QVShaderCoordinator.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/app/HorlApp.h"
 #include "game/app/Sequences.h"
@@ -53,6 +57,8 @@ protected:
             << "build the sample_textures target first";
         ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Res_EN/Font/MainFont00_HD1080_0.g1t"))
             << "build the sample_fonts target first";
+        ASSERT_TRUE(std::filesystem::exists(sample / "Data/x64/Shader/write_depth.g1s"))
+            << "build the sample_shaders target first";
         std::filesystem::copy(sample / "Saves", tmp_.root / "Saves",
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy(sample / "Data", tmp_.root / "Data", std::filesystem::copy_options::recursive);
@@ -107,15 +113,26 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     // The masks and blurs of layouts draw into the shared targets.
     EXPECT_NE(brisal::QVSharedRenderTargets::alphaMask(), nullptr);
     EXPECT_NE(brisal::QVSharedRenderTargets::screenCopy(), nullptr);
-    for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i) {
+    for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i)
         EXPECT_NE(brisal::QVSharedRenderTargets::blur(i), nullptr) << i;
-        EXPECT_NE(brisal::QVSharedRenderTargets::blurShader(i), nullptr) << i;
-    }
     for (int i = 0; i < 10000 && !app_->isTitleSwitched(); ++i) {
         frames(1);
         platform::sleepMs(1);
     }
     ASSERT_TRUE(app_->isTitleSwitched());
+    // Boot step 0 read the sample shader table: its rows, and the blur
+    // objects the UI blurs through.
+    EXPECT_EQ(capture_.text().find("smartLoadXml step 0 ("), std::string::npos) << capture_.text();
+    EXPECT_GT(brisal::QVShaderCoordinator::getEntryCount(), 0u);
+    EXPECT_NE(dynamic_cast<vexa::CWriteDepthShader*>(brisal::QVShaderCoordinator::getShader("WriteDepth")), nullptr);
+    EXPECT_NE(dynamic_cast<vexa::scl::CLayoutShader*>(brisal::QVShaderCoordinator::getShader("Layout")), nullptr);
+    EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineShader()), nullptr);
+    EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineCShader()), nullptr);
+    // A row whose type has no class yet stays without a shader, logged.
+    EXPECT_EQ(brisal::QVShaderCoordinator::getShader("CharaToon"), nullptr);
+    EXPECT_NE(capture_.text().find("no shader class for type 0 (\"CharaToon\")"), std::string::npos);
+    for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i)
+        EXPECT_NE(brisal::QVSharedRenderTargets::blurShader(i), nullptr) << i;
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
     // The load hook loaded the seven made font pages of the language.
     JFontManager* fonts = JFontManager::getInstance();

@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/BuiltinShaders.h"
 #include "engine/graphics/CDeviceShader.h"
 #include "engine/graphics/CGpuBuffer.h"
 #include "engine/graphics/CRenderSurface.h"
+#include "engine/graphics/CVertexBuffer.h"
+#include "engine/graphics/CVertexDeclaration.h"
+#include "engine/shader/CShaderParameterSet.h"
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/prim/PrimParameterSet.h"
 #include "framework/shader/QVGaussianBlurShader.h"
@@ -145,23 +149,48 @@ TEST_F(UILayoutPixelTest, ALayoutDrawsItsVisibleImagesWithInheritedColoursAndBle
     texture->release();
 }
 
-// One blur pass as the framework names it: the full-screen quad in layout
-// units through the immediate vertex shader, the blur pixel shader fed with
-// the weights and step the blur object sets by name.
+// One blur direction as the shader table names it: the blur object draws a
+// full-screen triangle (here in layout units through the immediate vertex
+// shader, from the shader's own vertex buffer); the program's tap spacing is
+// the screen-info offset of its axis, fed to the blur pixel shader with the
+// four weights (the rasteriser's blur reads eight, the last four zero).
 class BlurPassShader : public vexa::CShader {
 public:
-    BlurPassShader(vexa::CDisplayList* dl, vexa::CVertexShader* vs, vexa::CPixelShader* ps,
-                   vexa::CConstantBuffer* vertexConstants, vexa::CConstantBuffer* pixelConstants)
-        : CShader(nullptr, 1), dl_(dl), vs_(vs), ps_(ps), vcb_(vertexConstants), pcb_(pixelConstants) {
-        block_.Link(nullptr, kDescs, 2);
+    BlurPassShader(vexa::CDisplayList* dl, vexa::CGraphicsDevice* device, int axis, vexa::CVertexShader* vs,
+                   vexa::CPixelShader* ps, vexa::CConstantBuffer* vertexConstants,
+                   vexa::CConstantBuffer* pixelConstants)
+        : CShader(nullptr, 1), dl_(dl), axis_(axis), vs_(vs), ps_(ps), vcb_(vertexConstants), pcb_(pixelConstants) {
+        block_.Link(nullptr, kDescs, 3);
         memory_.assign(vexa::CShaderParameterSet::RequiredSize(&block_) / 8 + 1, 0);
         set_ = vexa::CShaderParameterSet::Initialize(memory_.data(), &block_);
-        vexa::CShaderParameterSet::SetBlock(set_, 0, weights_, sizeof weights_);
         parameterSet = set_;
+        // Position (layout units), colour, texture coordinate: 24 bytes.
+        struct Vertex {
+            float position[3];
+            std::uint32_t colour;
+            float uv[2];
+        };
+        // Texture coordinates nudged a quarter of a screen-copy texel
+        // (64 x 36) so that no tap lands on a texel edge, where rounding
+        // in the tap spacing would pick either neighbour.
+        constexpr float du = 0.25f / 64, dv = 0.25f / 36;
+        const Vertex triangle[3] = {{{0, 0, 0}, 0xFFFFFFFFu, {du, dv}},
+                                    {{2560, 0, 0}, 0xFFFFFFFFu, {2 + du, dv}},
+                                    {{0, 1440, 0}, 0xFFFFFFFFu, {du, 2 + dv}}};
+        std::uint32_t elementCount = 0;
+        const vexa::S_VERTEX_ELEMENT* elements = vexa::BuiltinVertexElements(&elementCount);
+        declaration_ = device->GetVertexDeclaration(elements, elementCount);
+        triangle_ = device->CreateVertexBuffer(triangle, sizeof triangle, false);
+    }
+    ~BlurPassShader() override {
+        if (triangle_) triangle_->Release();
+        if (declaration_) vexa::CResource::LockedRelease(declaration_);
     }
     bool Begin() override {
         dl_->SetVertexShader(vs_);
         dl_->SetPixelShader(ps_);
+        dl_->SetVertexDeclaration(declaration_);
+        dl_->SetVertexBuffer(0, triangle_, 24, 0);
         return CShader::Begin();
     }
     void CommitChanges() override {
@@ -173,30 +202,34 @@ public:
         vcb_->Unmap();
         pcb_->Map(&data, 3);
         float pixel[12] = {};
-        std::memcpy(pixel, weights_, sizeof weights_);
-        std::memcpy(pixel + 8, set_->record(1)->value.f, 8);
+        std::memcpy(pixel, weights(), 16);
+        pixel[8] = axis_ == 0 ? screenInfo()[2] : 0.0f;
+        pixel[9] = axis_ == 1 ? screenInfo()[3] : 0.0f;
         std::memcpy(data, pixel, sizeof pixel);
         pcb_->Unmap();
         dl_->SetConstantBuffer(0, 0, vcb_);
         dl_->SetConstantBuffer(4, 0, pcb_);
         CShader::CommitChanges();
     }
-    const float* weights() const { return weights_; }
-    const float* step() const { return set_->record(1)->value.f; }
+    const float* weights() const { return set_->record(0)->value.f; }
+    const float* screenInfo() const { return set_->record(1)->value.f; }
     int commits = 0;
 
 private:
-    static constexpr vexa::S_SHADER_PARAMETER_DESC kDescs[2] = {{"fBlurWeights", 2, vexa::kParamFloat4, 2},
-                                                                {"fBlurStep", 2, vexa::kParamFloat2, 0}};
+    static constexpr vexa::S_SHADER_PARAMETER_DESC kDescs[3] = {{"fWeight", 2, vexa::kParamFloat4, 0},
+                                                                {"fScreenInfo", 2, vexa::kParamFloat4, 0},
+                                                                {"fBlendRate", 2, vexa::kParamFloat, 0}};
     vexa::S_SHADER_PARAMETER_BLOCK block_;
     std::vector<std::uint64_t> memory_;
     vexa::CShaderParameterSet* set_ = nullptr;
-    float weights_[8] = {};
     vexa::CDisplayList* dl_;
+    int axis_;
     vexa::CVertexShader* vs_;
     vexa::CPixelShader* ps_;
     vexa::CConstantBuffer* vcb_;
     vexa::CConstantBuffer* pcb_;
+    vexa::CVertexDeclaration* declaration_ = nullptr;
+    vexa::CVertexBuffer* triangle_ = nullptr;
 };
 
 // A blur node runs both passes over the screen copy (one white pixel on
@@ -235,13 +268,17 @@ TEST_F(UILayoutPixelTest, ABlurNodeSpreadsTheScreenWithTheSeparableKernelOfItsWe
     vexa::CConstantBuffer* blurVcb = device_->CreateConstantBuffer(32);
     vexa::CConstantBuffer* blurPcb = device_->CreateConstantBuffer(48);
     ASSERT_TRUE(vs && blurPs && blurVcb && blurPcb);
+    // passes[0] blurs across ("GaussianBlurX"), passes[1] down ("GaussianBlurY").
     std::unique_ptr<BlurPassShader> passes[2];
+    static const char* const kBlurNames[2] = {"GaussianBlurX", "GaussianBlurY"};
     for (int i = 0; i < 2; ++i) {
-        passes[i] = std::make_unique<BlurPassShader>(dl_.get(), vs, blurPs, blurVcb, blurPcb);
-        brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i],
-                                                        passes[i].get());
+        passes[i] = std::make_unique<BlurPassShader>(dl_.get(), device_, i, vs, blurPs, blurVcb, blurPcb);
+        brisal::QVShaderCoordinator::registerShaderName(kBlurNames[i], passes[i].get());
     }
-    ASSERT_TRUE(loadLayout("<root><node name=\"blur\" gaussian_blur_create=\"true\" gaussian_blur_param=\"1,2\"/>"
+    brisal::QVShaderCoordinator::setUpPassShaders();
+    // A step of 1.5 on the 1280 x 720 screen spaces the taps one 32-wide
+    // target texel across and one 18-row target texel down.
+    ASSERT_TRUE(loadLayout("<root><node name=\"blur\" gaussian_blur_create=\"true\" gaussian_blur_param=\"1.5,2\"/>"
                            "</root>"));
     vexa::CRenderSurface* target = surface.get();
     dl_->ResetRenderStates();
@@ -250,14 +287,16 @@ TEST_F(UILayoutPixelTest, ABlurNodeSpreadsTheScreenWithTheSeparableKernelOfItsWe
     db_->render(false, false);
     dl_->PopRenderTargets(0);
     dl_->Present();
-    // The weights the node's deviation gave, as both passes committed them.
+    // The weights the node's sigma gave, as both passes committed them.
     const float* w = brisal::QVSharedRenderTargets::blurShader(0)->weights();
-    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(passes[0]->weights()[i], w[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(passes[0]->weights()[i], w[i]);
     EXPECT_GT(w[0], w[1]);
     EXPECT_GT(w[3], 0.01f);
-    EXPECT_FLOAT_EQ(passes[0]->step()[0], 1.0f / 64) << "one source texel across";
-    EXPECT_FLOAT_EQ(passes[1]->step()[1], 1.0f / 18) << "one first-pass texel down";
-    auto weight = [&](int k) { return k > -8 && k < 8 ? w[k < 0 ? -k : k] : 0.0f; };
+    EXPECT_EQ(passes[0]->commits, 1);
+    EXPECT_EQ(passes[1]->commits, 1);
+    EXPECT_FLOAT_EQ(passes[0]->screenInfo()[2], 1.0f / 32) << "one first-pass texel across";
+    EXPECT_FLOAT_EQ(passes[1]->screenInfo()[3], 1.0f / 18) << "two copy rows down";
+    auto weight = [&](int k) { return k > -4 && k < 4 ? w[k < 0 ? -k : k] : 0.0f; };
     auto red = [&](int pass, int x, int y) {
         float c[4] = {};
         platform::gpuDecodeColor(kView, texelAt(brisal::QVSharedRenderTargets::blur(pass), std::uint32_t(x),
@@ -265,14 +304,16 @@ TEST_F(UILayoutPixelTest, ABlurNodeSpreadsTheScreenWithTheSeparableKernelOfItsWe
                                  c);
         return c[0];
     };
-    // The blur targets are half the screen's size: the horizontal pass reads
-    // the copy's odd columns of its odd rows, the vertical pass the rows of
-    // the first. The dot at (21, 11) becomes the product of the weights.
+    // The blur targets are half the screen's size. The first pass blurs
+    // down: it reads the copy's odd columns and, around each target row's
+    // odd copy row, every second row; the second pass blurs the first
+    // across, texel by texel. The dot at (21, 11) becomes the product of
+    // the weights around (10, 5).
     int wrong = 0;
     for (int y = 0; y < 18; ++y)
         for (int x = 0; x < 32; ++x) {
-            const float first = y == 5 ? weight(2 * x + 1 - 21) : 0.0f;
-            const float second = weight(y - 5) * weight(2 * x + 1 - 21);
+            const float first = x == 10 ? weight(5 - y) : 0.0f;
+            const float second = weight(y - 5) * weight(x - 10);
             if ((std::fabs(red(0, x, y) - first) > 1.5f / 255 || std::fabs(red(1, x, y) - second) > 2.5f / 255) &&
                 wrong++ < 4)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << red(0, x, y) << " / " << red(1, x, y)
@@ -282,8 +323,8 @@ TEST_F(UILayoutPixelTest, ABlurNodeSpreadsTheScreenWithTheSeparableKernelOfItsWe
     EXPECT_GT(red(1, 10, 5), red(1, 11, 5));
     EXPECT_GT(red(1, 10, 5), red(1, 10, 4));
 
-    for (const char* name : brisal::QVGaussianBlurShader::kShaderNames)
-        brisal::QVShaderCoordinator::registerShaderName(name, nullptr);
+    for (const char* name : kBlurNames) brisal::QVShaderCoordinator::registerShaderName(name, nullptr);
+    brisal::QVShaderCoordinator::releaseShaders();
     brisal::QVPrimBase2D::setScreenBlurTexture(nullptr);
     dl_->SetVertexShader(nullptr);
     dl_->SetPixelShader(nullptr);

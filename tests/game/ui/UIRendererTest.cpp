@@ -2,6 +2,8 @@
 // the scale and alpha skip, the depth-sorted order, stencil and alpha masks
 // and the blur passes as the recording device sees them.
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <tinyxml2.h>
 
 #include <string>
@@ -317,12 +319,12 @@ TEST_F(UIRendererTest, ASecondMaskCreatorEndsTheFirstOnesCreation) {
 TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
     makeSharedTargets();
     testsupport::HeapResource<prim2d::RecordingShader> blur[2];
+    static const char* const kBlurNames[2] = {"GaussianBlurX", "GaussianBlurY"};
     for (int i = 0; i < 2; ++i) {
-        blur[i] = testsupport::makeHeapResource<prim2d::RecordingShader>(
-            brisal::QVGaussianBlurShader::kShaderNames[i], &log_, &commits_);
-        brisal::QVShaderCoordinator::registerShaderName(brisal::QVGaussianBlurShader::kShaderNames[i],
-                                                        blur[i].get());
+        blur[i] = testsupport::makeHeapResource<prim2d::RecordingShader>(kBlurNames[i], &log_, &commits_);
+        brisal::QVShaderCoordinator::registerShaderName(kBlurNames[i], blur[i].get());
     }
+    brisal::QVShaderCoordinator::setUpPassShaders();
     RenderProbe* owner = add("owner", nullptr);
     add("child", owner);
     add("grandchild", db_->getRoot()->findNode("owner/child"));
@@ -333,11 +335,11 @@ TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
 
     log_.clear();
     const auto cmds = recordedBy([&] { db_->render(false, false); });
-    int beginsH = 0, beginsV = 0;
+    // Down first, then across.
+    std::vector<std::string> begins;
     for (const std::string& line : log_)
-        beginsH += line == "GaussianBlurH begin", beginsV += line == "GaussianBlurV begin";
-    EXPECT_EQ(beginsH, 1);
-    EXPECT_EQ(beginsV, 1);
+        if (line == "GaussianBlurX begin" || line == "GaussianBlurY begin") begins.push_back(line);
+    EXPECT_EQ(begins, (std::vector<std::string>{"GaussianBlurY begin", "GaussianBlurX begin"}));
     EXPECT_EQ(count(cmds, DisplayListOpcode::PushRenderTargets), 2);
     EXPECT_EQ(count(cmds, DisplayListOpcode::PopRenderTargets), 2);
     EXPECT_EQ(count(cmds, DisplayListOpcode::CopyToTarget), 1)
@@ -359,9 +361,10 @@ TEST_F(UIRendererTest, BlurNodesRunTwoPassesOnceAndDrawTheirSubtreeBlurred) {
     for (int i = 1; i < brisal::QVGaussianBlurShader::kTaps; ++i) total += 2 * w[i];
     EXPECT_NEAR(total, 1.0f, 1e-5);
     EXPECT_GT(w[0], w[1]);
+    EXPECT_NEAR(w[1] / w[0], std::pow(2.0f, -0.5f / 3.0f), 1e-5) << "sigma from the second parameter";
 
-    for (const char* name : brisal::QVGaussianBlurShader::kShaderNames)
-        brisal::QVShaderCoordinator::registerShaderName(name, nullptr);
+    for (const char* name : kBlurNames) brisal::QVShaderCoordinator::registerShaderName(name, nullptr);
+    brisal::QVShaderCoordinator::releaseShaders();
 }
 
 TEST_F(UIRendererTest, DrawingSetsTheUIStatesAndGivesDepthAndColourWritesBack) {
