@@ -136,7 +136,9 @@ public:
     void decCoreCharge(float amount) override;
     void updateCoreCharge(float seconds) override;
     // Pays the slot's cost; a slot without an item is reported (false).
-    bool useCoreItem(std::int32_t slot, BtlChara* target) override;
+    bool useCoreItem(std::int32_t slot, const ItemUnit* item, const std::vector<BtlChara*>& targets) override;
+    // Reports the item's use on the targets to the achievements.
+    void useItemOnTargets(const ItemUnit* item, const std::vector<BtlChara*>& targets);
     BtlCharaCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
     // The member's action-order data (a `BtlActionOrderCharaData`).
     void* getActionOrderData() override;
