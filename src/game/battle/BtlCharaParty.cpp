@@ -248,6 +248,17 @@ std::int32_t BtlCharaParty::getMaxLevelSkillIndex(std::int32_t skill) const {
 
 bool BtlCharaParty::isExtraSkill(std::int32_t i) const { return PartyDataManager::isExtraSkill(partyIndex_, i); }
 
+void BtlCharaParty::setupSkillAction(std::int32_t skill) {
+    if (!isExtraSkill(skill) || !battle) return;
+    BtlActionPointMgr* points = battle->getActionPointMgr();
+    if (BtlFatalDriveMgr* fatal = battle->getFatalDriveMgr())
+        fatal->setActionPoint(points && points->isEnabled() ? points->getPoint() : 0);
+    if (BtlTacticsMgr* tactics = battle->getTacticsMgr())
+        tactics->addTacticsLevel(1 - tactics->getLevel(), false);
+    if (points) points->resetPoint();
+    setFatalDriveUsed();
+}
+
 bool BtlCharaParty::isShiftSkill(std::int32_t i) const { return PartyDataManager::isShiftSkill(partyIndex_, i); }
 
 bool BtlCharaParty::hasActionOrderData(std::int32_t skill) const {

@@ -70,6 +70,10 @@ public:
     std::int32_t getReplaceSkill(std::int32_t skill) const override;
     std::int32_t getMaxLevelSkillIndex(std::int32_t skill) const override;
     bool isExtraSkill(std::int32_t i) const override;
+    // Readies the member's skill: its fatal drive records the action points
+    // it is fed with, sets the tactics level back to 1, empties the action
+    // points and is used up for the battle.
+    void setupSkillAction(std::int32_t skill) override;
     bool isShiftSkill(std::int32_t i) const override;
     bool hasActionOrderData(std::int32_t skill) const override;
     // Party marker statuses 57..63.
