@@ -40,8 +40,6 @@
 namespace {
 
 using actiontest::Fighter;
-using actiontest::kEnd;
-using actiontest::kHit;
 using itemwriter::Row;
 
 constexpr const char* kDriveScenePerformance = "skill/SKILL_DRIVE_SCENE_TEST.ebd";
@@ -181,14 +179,14 @@ protected:
 
         // Three counted hits of kind 0, one of kind 4; kind 1 is not counted.
         auto hit = [](std::uint32_t kind) {
-            return std::vector<std::uint32_t>{kHit, 10000, kind, 0, 1, 100, 0, 0, 0, 0, 0, 0};
+            return std::vector<std::uint32_t>{actiontest::kHit, 10000, kind, 0, 1, 100, 0, 0, 0, 0, 0, 0};
         };
         std::vector<std::uint32_t> scene;
         for (std::uint32_t kind : {0u, 4u, 1u, 0u, 0u}) {
             const auto h = hit(kind);
             scene.insert(scene.end(), h.begin(), h.end());
         }
-        scene.push_back(kEnd);
+        scene.push_back(actiontest::kEnd);
         testsupport::EbdFile ebd;
         ebd.sequences.push_back({{}, "", "", scene, {}});
         const auto bytes = testsupport::writeEbd(ebd);
