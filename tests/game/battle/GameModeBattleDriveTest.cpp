@@ -329,11 +329,21 @@ TEST_F(GameModeBattleDriveTest, ACoreDriveChosenInTheItemRushRunsToItsCountedHit
     EXPECT_FALSE(menu.isEnableCoreDrive());
     // Nothing more fits the 12 points left: the cursor goes to execute.
     EXPECT_TRUE(menu.isSelectDecision());
+    // Taking an item back now loses the condition and the chosen core drive
+    // with it.
+    choose(1);
+    EXPECT_FALSE(cmd->hasRushCoreDrive());
+    EXPECT_FALSE(menu.isCoreDriveChosen());
+    choose(1);
+    pad->tap(platform::kXInputX);
+    ASSERT_TRUE(cmd->hasRushCoreDrive());
 
     menu.decideExecute();
     pad->step();
     const std::deque<BtlCommandData>& rush = hero->actions().getRushList();
     ASSERT_EQ(rush.size(), 3u);
+    EXPECT_EQ(rush[0].itemSlot, 0u);
+    EXPECT_EQ(rush[1].itemSlot, 1u);
     EXPECT_EQ(rush[2].kind, btl::CMD_CORE_DRIVE);
     EXPECT_EQ(rush[2].target, slime);
 
