@@ -115,6 +115,7 @@ void BtlCommandMgr::init() {
     targetSelect_.refresh(false);
     if (charaMgr_) charaMgr_->setActionTgtBattleStart();
     if (!getCommandChara()) commandAssert("BtlCommandMgr::init");
+    links().cameraFront(controlChara_);
     if (hudCommand_) hudCommand_->open();
     showTarget(getCommandChara());
     if (turnMgr_) turnMgr_->setControlDisp(controlChara_);
@@ -169,7 +170,10 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
     refreshCommandHud();
     if (BtlChara* target = chara->getCurrentTarget(); target && target != getCommandChara())
         targetSelect_.setTargetSelect(target, false);
-    if (playSound) links().playSE(991);
+    if (playSound) {
+        links().playControlChange(chara);
+        links().playSE(991);
+    }
 }
 
 // ---- input switching

@@ -32,6 +32,10 @@ public:
     // Command input starts for the battle (a special battle raises the
     // tactics level).
     virtual void onCommandStart() {}
+    // The battle camera comes to the front of the character at once.
+    virtual void cameraFront(BtlChara* chara) { (void)chara; }
+    // The performance of a control change by the player.
+    virtual void playControlChange(BtlChara* chara) { (void)chara; }
     virtual bool isTimeStopExecuting() { return false; }
     virtual std::uint32_t getTacticsLevel() { return 1; }
     virtual bool isTutorialRunning() { return false; }

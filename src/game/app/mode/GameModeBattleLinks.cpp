@@ -264,6 +264,11 @@ public:
     std::uint32_t getTacticsLevel() override { return std::uint32_t(battle.getTacticsLevel()); }
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
+    void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
+    void playControlChange(BtlChara* chara) override {
+        (void)chara;
+        BtlExecMacro::controlChangeMacro();
+    }
     // A special battle (special kinds 1..9) starts a tactics level higher.
     void onCommandStart() override {
         const std::int32_t special = battle.getGlobal().specialKind;
