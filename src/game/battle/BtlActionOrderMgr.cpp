@@ -512,6 +512,16 @@ void BtlActionOrderMgr::clearIssueFlags() {
     for (BtlActionOrderCharaData* m : members_) m->getCurrent().fromCommand = 0;
 }
 
+void BtlActionOrderMgr::forgetChara(const BtlChara* chara) {
+    if (!chara) return;
+    members_.erase(
+        std::remove_if(members_.begin(), members_.end(),
+                       [chara](const BtlActionOrderCharaData* m) { return m->getChara() == chara; }),
+        members_.end());
+    actedList_.erase(std::remove(actedList_.begin(), actedList_.end(), chara), actedList_.end());
+    if (lastFulfilled_ == chara) lastFulfilled_ = nullptr;
+}
+
 bool BtlActionOrderMgr::hasOrderSkillQueued() const {
     for (const BtlActionOrderCharaData* m : members_) {
         const BtlCharaActionMgr* actions = m->getChara()->getActionMgr();

@@ -152,6 +152,8 @@ public:
     void addActionPoint(BtlChara* chara);
     void refreshMembers();
     void clearIssueFlags();
+    // A character that leaves the battle is no member, actor or fulfiller.
+    void forgetChara(const BtlChara* chara);
     // Some member has its order skill queued.
     bool hasOrderSkillQueued() const;
 

@@ -132,7 +132,8 @@ public:
 
     // ---- messages, alerts and voices of actions
     // The message page shows a skill (its id) or an item (its tag) in the
-    // message kind (0 plain attack, 1 skill or core item, 2 item, 6, 7, 9).
+    // message kind (0 plain attack, 1 skill or core item, 2 item, 6, 7, 8 the
+    // core drive, 9).
     virtual void showActionMessage(BtlChara* actor, std::int32_t kind, std::int32_t id) {
         (void)actor;
         (void)kind;
@@ -152,6 +153,7 @@ public:
         VOICE_ENEMY = 2,
         VOICE_ITEM_USE = 3,
         VOICE_ITEM_RUSH_START = 4,
+        VOICE_CORE_DRIVE = 5,
     };
     virtual void playActionVoice(BtlChara* actor, std::int32_t voice, std::int32_t value) {
         (void)actor;

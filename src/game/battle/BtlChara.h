@@ -255,9 +255,11 @@ public:
     }
     virtual void decCoreCharge(float amount) { (void)amount; }
     virtual void updateCoreCharge(float seconds) { (void)seconds; }
-    virtual bool useCoreItem(std::int32_t slot, BtlChara* target) {
+    // Pays a core item's cost and uses the item on the targets.
+    virtual bool useCoreItem(std::int32_t slot, const ItemUnit* item, const std::vector<BtlChara*>& targets) {
         (void)slot;
-        (void)target;
+        (void)item;
+        (void)targets;
         return false;
     }
     // action orders, drives, party slot

@@ -578,6 +578,9 @@ void BtlCharaActionItem::startUse(bool rush, bool lead) {
     setMessage();
     if (delay >= 1) return;
     resolveTargets(false);
+    // A core item pays its core charge and counts as used.
+    if (coreIndex < 0 && coreSlotSelect < 4u)
+        chara->useCoreItem(std::int32_t(coreSlotSelect), itemCopy.get(), targets_);
     applyUseEffects();
     addItemTimeCards();
     BtlChara* first = targets_.empty() ? nullptr : targets_.front();

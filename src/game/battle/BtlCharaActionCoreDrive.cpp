@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/app/mode/GameModeBattle.h"
 #include "game/app/mode/GameModeManager.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCalcFunction.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaServices.h"
@@ -13,6 +15,7 @@
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/event/EventManager.h"
+#include "game/store/AchievementManager.h"
 
 namespace {
 
@@ -68,12 +71,20 @@ float BtlCharaActionCoreDrive::getWait() const {
 
 bool BtlCharaActionCoreDrive::collectTargets() { return resolveTargets(false); }
 
+void BtlCharaActionCoreDrive::setMessageCoreDrive() {
+    BtlActionServices::get().showActionMessage(chara, kMessageKind, std::int32_t(skill));
+}
+
 void BtlCharaActionCoreDrive::use() {
     if (!chara) return;
-    if (chara->isParty())
+    if (chara->isParty()) {
+        if (battle) battle->setLastCoreDriveUser(chara->getBtlId());
         if (BtlTargetMgr* mgr = targetMgr()) mgr->lastPartyActor = chara->getBtlId();
+    }
+    setMessageCoreDrive();
     collectTargets();
     BtlCharaServices::get().setRefChara(kCoreDriveActorRef, chara);
+    BtlActionServices::get().playActionVoice(chara, BtlActionServices::VOICE_CORE_DRIVE, std::int32_t(skill));
     BtlExecMacro::coreDriveEnterMacro();
 }
 
@@ -100,4 +111,5 @@ void BtlCharaActionCoreDrive::exec() {
         modes->getEventManager()->update(0.0f);
         modes->getEventManager()->setObserver(nullptr);
     }
+    AchievementManager::getInstance()->reportSkillUsed(skill, 0xFFFFFFFFu, chara->isParty());
 }

@@ -33,6 +33,8 @@ public:
     // The use step: the action message, the targets, the present actor and
     // target of the battle, and the entry performance.
     void use();
+    // The player action message of the core drive (kind 8) with its skill.
+    void setMessageCoreDrive();
     // Collects the targets; with a main target the action aims at it.
     bool collectTargets();
     // The hit count of the last damage step.

@@ -18,7 +18,9 @@
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlExecMacro.h"
+#include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlSkillChain.h"
+#include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTargetMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
@@ -81,6 +83,20 @@ float distanceFromHome(const BtlChara* c) {
 // The skill (by its table index) that brings in another character and one
 // special skill.
 bool inTimeStopSkill(std::int32_t skill) { return skill == 270 || skill == 298; }
+
+// Tactics points an order skill earns.
+constexpr std::int32_t kFlowOrderTacticsPoints = 5;
+
+BtlActionOrderMgr* flowOrders(const GameModeBattle* battle) {
+    return battle ? battle->getActionOrderMgr() : nullptr;
+}
+
+// The character the command manager controls (the character manager keeps
+// the reference).
+BtlChara* flowControlChara(const GameModeBattle* battle) {
+    BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+    return mgr ? mgr->getControlBC() : nullptr;
+}
 
 }  // namespace
 
@@ -344,8 +360,19 @@ bool BtlCharaActionMgr::onChargeTurn(std::int32_t serial) {
 }
 
 bool BtlCharaActionMgr::isOrderGateOpen() const {
-    // The action orders keep no fulfilled actor until they exist.
-    return true;
+    // No order skill cuts into an item rush that is still pending.
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) {
+        std::vector<BtlChara*> party;
+        mgr->collectCharaList(party, GROUP_PARTY_FIELD, 0);
+        for (const BtlChara* c : party)
+            if (const BtlCharaActionMgr* other = c->getActionMgr(); other && other->hasRush()) return false;
+    }
+    // Nor into the chain or the rush of the character whose action fulfilled
+    // the last order.
+    const BtlActionOrderMgr* orders = flowOrders(battle);
+    const BtlChara* last = orders ? orders->getLastFulfilled() : nullptr;
+    const BtlCharaActionMgr* lastActions = last ? last->getActionMgr() : nullptr;
+    return !lastActions || (lastActions->getChainCount() <= 0 && !lastActions->hasRush());
 }
 
 // ============================================================ mode 0
@@ -461,6 +488,8 @@ std::int32_t BtlCharaActionMgr::updateChargeStart(float dt) {
     BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
     if (mgr) mgr->showFieldChara();
     BtlExecMacro::cameraFrontJustMacro(mgr ? mgr->getControlBC() : nullptr);
+    // The members may order the controlled character again.
+    if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->onAction(flowControlChara(battle), 0, false);
     changeMode(MODE_WAIT);
     return 0;
 }
@@ -543,6 +572,8 @@ void BtlCharaActionMgr::enterCharaChange() {
         partnerActions->getSkillChain().setupNormalAttackChain(skillChain->chainCount);
     }
     skillChain->resetChain();
+    // The order skills wait for the partner's chain.
+    if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->setLastFulfilled(partner);
 }
 
 void BtlCharaActionMgr::enterBeforeActionOrder() {
@@ -563,8 +594,14 @@ void BtlCharaActionMgr::enterBeforeActionOrder() {
     prepareTimeStop();
     showOnlyActor(execCommand.target);
     setTimeStopCamera();
-    // An order skill gains the action points of its event kind.
+    // An order skill gains the action points of its event kind and tactics
+    // points, and the controlled character's order chain grows.
     BtlCharaServices::get().addActionPoints(chara, 0, BtlActionOrderMgr::kActionPointKind);
+    if (BtlTacticsMgr* tactics = battle ? battle->getTacticsMgr() : nullptr)
+        tactics->addTacticsPoint(kFlowOrderTacticsPoints);
+    if (BtlChara* control = flowControlChara(battle))
+        if (BtlCharaActionMgr* controlActions = control->getActionMgr())
+            controlActions->addChainNumOrderSkill();
     changeMode(MODE_EXEC_COMMAND);
 }
 
@@ -859,7 +896,10 @@ void BtlCharaActionMgr::enterExecItemUse() {
     if (core) chara->getUseItem() = *core;
     chara->setUseItemSlot(slot);
     auto* action = static_cast<BtlCharaActionItem*>(createAction(false, nullptr));
-    if (action && core) action->setItem(*core);
+    if (action && core) {
+        action->setItem(*core);
+        action->setCoreItemSlot(std::uint32_t(slot));
+    }
     endTurnEntry(-1, false, true);
     startWaiting(true);
     chara->clearEventQueues();
@@ -907,6 +947,7 @@ void BtlCharaActionMgr::enterExecItemRushUse() {
         action->itemSlot = execCommand.itemSlot;
         action->setItem(chara->getUseItem());
         action->itemRush = 1;
+        action->setCoreItemSlot(execCommand.itemSlot);
     }
     if (isTimeStopPlacement(execCommand)) {
         flowServices().showDirectionAndMap(false);
@@ -1106,6 +1147,7 @@ void BtlCharaActionMgr::prepareTimeStop() {
     flowServices().stopActionSounds();
     setStateFlagOthers(btl::STATE_ACTION_MGR, false);
     if (mgr) mgr->setTimeStopDisplay(false);
+    if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->clearIssueFlags();
 }
 
 void BtlCharaActionMgr::showOnlyActor(BtlChara* target) {
@@ -1191,6 +1233,10 @@ void BtlCharaActionMgr::enterMoveBack() {
             }
         }
         BtlExecMacro::cameraFrontJustMacro(control);
+        // After a fatal drive it is offered anew (or no more).
+        if (execCommand.kind == btl::CMD_FATAL_DRIVE)
+            if (BtlFatalDriveMgr* fatal = battle ? battle->getFatalDriveMgr() : nullptr)
+                fatal->checkChangeChara(control);
     } else if (execCommand.kind == btl::CMD_MOVE) {
         flowServices().setInputActive(true);
         flowServices().setPartyAnimate(chara, true);
@@ -1198,8 +1244,19 @@ void BtlCharaActionMgr::enterMoveBack() {
     } else if (chara == control) {
         BtlExecMacro::cameraFrontMacro(control, true);
     }
-    if (!isExecOrderSkill()) flowServices().onActionOrder(chara, execCommand.kind, execCommand.id);
+    const bool orderSkill = isExecOrderSkill();
+    if (orderSkill) {
+        // The order chain ends with the last order skill of the round.
+        BtlSkillChainLinks& chains = BtlSkillChainLinks::get();
+        if (!flowServices().hasOrderSkillQueued() && !chains.isAnyReservedAction() &&
+            !chains.isAnyChainSkillAction())
+            if (BtlCharaActionMgr* controlActions = control ? control->getActionMgr() : nullptr)
+                controlActions->getSkillChain().resetSkillChain();
+    } else {
+        flowServices().onActionOrder(chara, execCommand.kind, execCommand.id);
+    }
     actionRunning = 0;
+    const bool reissue = skillChain->followUp;
     skillChain->resetChain();
     const bool rushItem = execCommand.kind == btl::CMD_ITEM && execCommand.isRush;
     if (rushItem && !rushList.empty() && mgr) {
@@ -1215,6 +1272,8 @@ void BtlCharaActionMgr::enterMoveBack() {
     chara->setTurnCount(chara->getTurnCount() + 1);
     flowServices().unlockTurn(execCommand.turnSerial);
     chara->clearEffectSlots();
+    if (BtlActionOrderMgr* orders = flowOrders(battle))
+        orders->turnEndUpdate(std::int32_t(execCommand.kind), chara, orderSkill, reissue);
     actionTacticsLevel = -1;
     if (chara->getFlag(btl::STATE_ON_FIELD) && distanceFromHome(chara) >= kHomeDistance) {
         if (chara->isMonster()) {
@@ -1247,10 +1306,18 @@ std::int32_t BtlCharaActionMgr::updateMoveBack(float dt) {
 
 // ============================================================ chains, reset, cancel
 
+void BtlCharaActionMgr::noteChainActed() {
+    if (chara != flowControlChara(battle)) return;
+    if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->addActed(chara);
+}
+
+void BtlCharaActionMgr::addChainNumOrderSkill() { skillChain->addSkillChainNum(); }
+
 void BtlCharaActionMgr::execAttackChain() {
     if (!execCommand.target) flowAssert("BtlCharaActionMgr::execAttackChain");
     queue.push_front(execCommand);
     flowServices().lockTurn(execCommand.turnSerial, getLockKind(execCommand.kind));
+    noteChainActed();
 }
 
 void BtlCharaActionMgr::execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
@@ -1264,6 +1331,7 @@ void BtlCharaActionMgr::execSkillChain(std::uint32_t kind, std::uint32_t skill, 
     (void)cost;  // given back by the skill chain when the chain breaks
     queue.push_front(c);
     flowServices().lockTurn(c.turnSerial, getLockKind(c.kind));
+    noteChainActed();
 }
 
 void BtlCharaActionMgr::reset() {
@@ -1290,6 +1358,7 @@ void BtlCharaActionMgr::changeChargeEffect() {
     chargeStarted = chargeDone = 0;
     for (const BtlCommandData& c : orderList) flowServices().unlockTurn(c.turnSerial);
     orderList.clear();
+    if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->removeActed(chara);
 }
 
 void BtlCharaActionMgr::forgetChara(const BtlChara* gone) {

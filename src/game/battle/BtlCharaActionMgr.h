@@ -75,6 +75,9 @@ public:
     void execAttackChain();
     void execSkillChain(std::uint32_t kind, std::uint32_t skill, BtlChara* target, std::int32_t cost,
                         BtlChara* partner);
+    // One more order skill joined the chain of this (the controlled)
+    // character.
+    void addChainNumOrderSkill();
 
     // ---- queries
     std::int32_t getMode() const;
@@ -129,6 +132,9 @@ public:
     std::uint32_t getSavedMotion() const { return savedMotion; }
 
 private:
+    // A chained step of the controlled character counts as its action for
+    // the action orders.
+    void noteChainActed();
     // ---- mode handlers
     std::int32_t updateWait(float dt);
     void enterChargeStart();

@@ -264,6 +264,10 @@ void BtlCoreItemMgr::initCharaList() {
         if (c && c->getBtlCharaType() == 0) charas_.push_back(c);
 }
 
+void BtlCoreItemMgr::forgetChara(const BtlChara* chara) {
+    charas_.erase(std::remove(charas_.begin(), charas_.end(), chara), charas_.end());
+}
+
 void BtlCoreItemMgr::addCoreChargeByTime(float seconds) {
     if (!enabled_) return;
     for (BtlChara* c : charas_) c->updateCoreCharge(seconds);

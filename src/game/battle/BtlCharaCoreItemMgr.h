@@ -107,6 +107,8 @@ public:
     void initCoreItemMgr() { enabled_ = true; }
     // Every party character of the battle.
     void initCharaList();
+    // A character that leaves the battle leaves the list.
+    void forgetChara(const BtlChara* chara);
     bool isEnabled() const { return enabled_; }
     // Each frame of the command phase: the gauges regenerate.
     void addCoreChargeByTime(float seconds);

@@ -22,6 +22,11 @@
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"
+#include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlFatalDriveMgr.h"
+#include "game/battle/BtlTacticsMgr.h"
+#include "game/store/AchievementManager.h"
 
 namespace {
 constexpr const char* kPartySource = "Src\\BtlCharaParty";
@@ -242,6 +247,17 @@ std::int32_t BtlCharaParty::getMaxLevelSkillIndex(std::int32_t skill) const {
 }
 
 bool BtlCharaParty::isExtraSkill(std::int32_t i) const { return PartyDataManager::isExtraSkill(partyIndex_, i); }
+
+void BtlCharaParty::setupSkillAction(std::int32_t skill) {
+    if (!isExtraSkill(skill) || !battle) return;
+    BtlActionPointMgr* points = battle->getActionPointMgr();
+    if (BtlFatalDriveMgr* fatal = battle->getFatalDriveMgr())
+        fatal->setActionPoint(points && points->isEnabled() ? points->getPoint() : 0);
+    if (BtlTacticsMgr* tactics = battle->getTacticsMgr())
+        tactics->addTacticsLevel(1 - tactics->getLevel(), false);
+    if (points) points->resetPoint();
+    setFatalDriveUsed();
+}
 
 bool BtlCharaParty::isShiftSkill(std::int32_t i) const { return PartyDataManager::isShiftSkill(partyIndex_, i); }
 
@@ -497,12 +513,27 @@ void BtlCharaParty::decCoreCharge(float amount) {
 void BtlCharaParty::updateCoreCharge(float seconds) {
     if (coreItemMgr_) coreItemMgr_->updateCoreCharge(seconds);
 }
-bool BtlCharaParty::useCoreItem(std::int32_t slot, BtlChara* target) {
-    (void)target;
+bool BtlCharaParty::useCoreItem(std::int32_t slot, const ItemUnit* item,
+                                const std::vector<BtlChara*>& targets) {
     if (!isSetCoreItem(slot)) {
         gamediag::assertion(kPartySource, 0, "BtlCharaParty::useCoreItem");
         return false;
     }
     coreItemMgr_->payCoreChargeCost(slot);
+    useItemOnTargets(item, targets);
     return true;
+}
+
+void BtlCharaParty::useItemOnTargets(const ItemUnit* item, const std::vector<BtlChara*>& targets) {
+    std::vector<std::int32_t> ids;
+    for (const BtlChara* t : targets) {
+        const Chara* model = t ? t->getChara() : nullptr;
+        ids.push_back(model ? model->getCharaId() : -1);
+    }
+    std::int32_t front[4] = {-1, -1, -1, -1};
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr)
+        for (std::int32_t position = 0; position < 4; ++position)
+            front[position] = mgr->getPartyMemberAtPosition(position);
+    AchievementManager::getInstance()->reportItemUsed(item ? item->getItemTag() : -1, ids, front,
+                                                      getCharaIndex());
 }

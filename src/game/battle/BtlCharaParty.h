@@ -70,6 +70,10 @@ public:
     std::int32_t getReplaceSkill(std::int32_t skill) const override;
     std::int32_t getMaxLevelSkillIndex(std::int32_t skill) const override;
     bool isExtraSkill(std::int32_t i) const override;
+    // Readies the member's skill: its fatal drive records the action points
+    // it is fed with, sets the tactics level back to 1, empties the action
+    // points and is used up for the battle.
+    void setupSkillAction(std::int32_t skill) override;
     bool isShiftSkill(std::int32_t i) const override;
     bool hasActionOrderData(std::int32_t skill) const override;
     // Party marker statuses 57..63.
@@ -136,7 +140,9 @@ public:
     void decCoreCharge(float amount) override;
     void updateCoreCharge(float seconds) override;
     // Pays the slot's cost; a slot without an item is reported (false).
-    bool useCoreItem(std::int32_t slot, BtlChara* target) override;
+    bool useCoreItem(std::int32_t slot, const ItemUnit* item, const std::vector<BtlChara*>& targets) override;
+    // Reports the item's use on the targets to the achievements.
+    void useItemOnTargets(const ItemUnit* item, const std::vector<BtlChara*>& targets);
     BtlCharaCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
     // The member's action-order data (a `BtlActionOrderCharaData`).
     void* getActionOrderData() override;

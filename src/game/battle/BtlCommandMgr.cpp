@@ -12,6 +12,7 @@
 #include "game/battle/BtlCommandGuardMgr.h"
 #include "game/battle/BtlCommandInput.h"
 #include "game/battle/BtlDirectionMgr.h"
+#include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/hud/BtlHudCommand.h"
 #include "game/data/GameDiag.h"
@@ -114,9 +115,11 @@ void BtlCommandMgr::init() {
     targetSelect_.refresh(false);
     if (charaMgr_) charaMgr_->setActionTgtBattleStart();
     if (!getCommandChara()) commandAssert("BtlCommandMgr::init");
+    links().cameraFront(controlChara_);
     if (hudCommand_) hudCommand_->open();
     showTarget(getCommandChara());
     if (turnMgr_) turnMgr_->setControlDisp(controlChara_);
+    links().checkFatalDriveChara(controlChara_);
     guard_->setupChangeControlCharaTiming(nullptr, controlChara_);
     links().hud("escape close");
     // Fighters start walking between field points from here on.
@@ -127,6 +130,7 @@ void BtlCommandMgr::init() {
     setPartyAnimate(controlChara_, true);
     requestMode(MODE_WAIT);
     links().hud("message show");
+    links().onCommandStart();
 }
 
 void BtlCommandMgr::changeControlBCStep(std::int32_t step) {
@@ -147,7 +151,6 @@ void BtlCommandMgr::changeControlBCStep(std::int32_t step) {
 }
 
 void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderFlag) {
-    (void)orderFlag;
     if (!chara) {
         commandAssert("BtlCommandMgr::changeControlBC");
         return;
@@ -157,14 +160,20 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
     if (charaMgr_) charaMgr_->setControlBC(chara);
     links().hud("waittime refresh");
     if (previous == chara) return;
-    if (previous && turnMgr_) turnMgr_->setActiveControl(previous, false);
+    if (previous) {
+        if (turnMgr_) turnMgr_->setActiveControl(previous, false);
+        links().onControlChange(chara, previous, orderFlag);
+    }
     guard_->setupChangeControlCharaTiming(previous, chara);
     controlChanged_ = 1;
     if (turnMgr_) turnMgr_->setControlDisp(chara);
     refreshCommandHud();
     if (BtlChara* target = chara->getCurrentTarget(); target && target != getCommandChara())
         targetSelect_.setTargetSelect(target, false);
-    if (playSound) links().playSE(991);
+    if (playSound) {
+        links().playControlChange(chara);
+        links().playSE(991);
+    }
 }
 
 // ---- input switching
@@ -176,10 +185,12 @@ void BtlCommandMgr::setInputActive(bool active) {
         if (hudCommand_) hudCommand_->close();
         links().hud("skillcommand close");
         links().hud("help close");
+        links().setFatalDriveHud(false);
         guard_->resetGuard();
     } else {
         refreshCommandHud();
         if (hudCommand_) hudCommand_->open();
+        links().setFatalDriveHud(true);
     }
 }
 
@@ -188,10 +199,12 @@ void BtlCommandMgr::setInputActiveKeepMode(bool active) {
     inputStopped_ = active ? 0 : 1;
     if (!active) {
         if (hudCommand_) hudCommand_->close();
+        links().setFatalDriveHud(false);
         links().hud("escape close");
     } else {
         refreshCommandHud();
         if (hudCommand_) hudCommand_->open();
+        links().setFatalDriveHud(true);
         if (getMode() == MODE_ESCAPE) links().hud("escape open");
     }
 }
@@ -267,8 +280,14 @@ std::int32_t BtlCommandMgr::animate(float dt) {
     if (controlChara_ && !links().isTutorialRunning()) {
         inputDirection();
         animateTargetFollow();
+        inputChainAttack();
     }
     animateWaitTurn(dt);
+    if (!isInputBlocked()) {
+        links().updateActionOrders();
+        // The gauges regenerate while the command phase runs.
+        if (!paused_) links().addCoreChargeByTime(dt);
+    }
     guard_->updateCoolDown(dt);
     if (controlChanged_) {
         resetState();
@@ -282,6 +301,7 @@ std::int32_t BtlCommandMgr::animate(float dt) {
 void BtlCommandMgr::endCommand() {
     ended_ = 1;
     links().hud("monstersub close");
+    links().clearFatalDriveEffects();
     setAppPauseFlag(false);
     setCharacterFreezeFlag(false);
     setPartyAnimate(controlChara_, true);
@@ -416,6 +436,18 @@ bool BtlCommandMgr::inputGuard() {
     links().playSE(992);
     requestMode(MODE_INPUT_GUARD);
     return true;
+}
+
+void BtlCommandMgr::inputChainAttack() {
+    BtlCharaActionMgr* actions = controlChara_ ? controlChara_->getActionMgr() : nullptr;
+    if (!actions || !input_ || skillCommandShown_) return;
+    const BtlSkillChain& chain = actions->getSkillChain();
+    if (!chain.waiting || !chain.startedByOther || !chain.isTargetAlive()) return;
+    if (!input_->isButton(2, BtlCommandInput::PRESSED, 68) &&
+        !input_->isKeyAssign(88, BtlCommandInput::PRESSED))
+        return;
+    actions->execAttackChain();
+    links().playSE(992);
 }
 
 void BtlCommandMgr::inputDirection() {
@@ -592,6 +624,14 @@ void BtlCommandMgr::setupWait() {
 std::int32_t BtlCommandMgr::animateWait(float dt) {
     animateFatalDrive(dt);
     refreshCommandHud();
+    // A running chain goes on with a skill straight from the wait.
+    if (controlChara_ && links().isSkillChainActive(controlChara_) && hudCommand_ &&
+        hudCommand_->isActiveCommand(1) && isInputSkillSelect()) {
+        skillFromWait_ = 1;
+        inputKind_ = 2;
+        requestMode(MODE_SELECT_SKILL);
+        return 0;
+    }
     const bool on = isInputSkillSelect();
     if (!skillCommandShown_ && on) {
         skillCommandShown_ = true;

@@ -19,6 +19,7 @@ class BtlCommandGuardMgr;
 class BtlCommandInput;
 class BtlDirectionMgr;
 class BtlHudCommand;
+class BtlHudItem;
 class BtlTargetMgr;
 class BtlTurnMgr;
 
@@ -28,6 +29,13 @@ class BtlCommandLinks {
 public:
     virtual ~BtlCommandLinks() = default;
     virtual bool isResultDecided() { return false; }
+    // Command input starts for the battle (a special battle raises the
+    // tactics level).
+    virtual void onCommandStart() {}
+    // The battle camera comes to the front of the character at once.
+    virtual void cameraFront(BtlChara* chara) { (void)chara; }
+    // The performance of a control change by the player.
+    virtual void playControlChange(BtlChara* chara) { (void)chara; }
     virtual bool isTimeStopExecuting() { return false; }
     virtual std::uint32_t getTacticsLevel() { return 1; }
     virtual bool isTutorialRunning() { return false; }
@@ -54,7 +62,16 @@ public:
         (void)chara;
         (void)start;
     }
+    // ---- action orders: the controlled character acted in this turn; the
+    // members refresh their orders; the controlled character changed
+    // (orderFlag: the acted list only moves on to the new character).
     virtual void addActed(BtlChara* chara) { (void)chara; }
+    virtual void updateActionOrders() {}
+    virtual void onControlChange(BtlChara* incoming, BtlChara* previous, bool orderFlag) {
+        (void)incoming;
+        (void)previous;
+        (void)orderFlag;
+    }
     virtual void refreshActionPoints() {}
     // The skill index selected on the skill command part.
     virtual std::int32_t getSelectedSkillIndex() { return -1; }
@@ -62,6 +79,8 @@ public:
     virtual void playChangeVoice(BtlChara* partner) { (void)partner; }
     // The core item manager has a core item holder (the pause's item page).
     virtual bool hasCoreItemHolder() { return false; }
+    // The party's core charge regenerates with the command phase's time.
+    virtual void addCoreChargeByTime(float dt) { (void)dt; }
 
     // ---- the skill command part: its four lists
     // The list has a usable skill list at all.
@@ -125,6 +144,8 @@ public:
         (void)chara;
         (void)resetEffects;
     }
+    // The core drive panel opens or is erased.
+    virtual void showCoreDriveHud(bool show) { (void)show; }
 
     // ---- fatal drive (only while it is unlocked)
     virtual bool isFatalDriveEnabled() { return false; }
@@ -142,6 +163,13 @@ public:
         (void)chara;
         return -1;
     }
+    // The fatal drive is offered to (checked for) the controlled character.
+    virtual void checkFatalDriveChara(BtlChara* chara) { (void)chara; }
+    // Command input on: the fatal drive part opens; off: its charge is reset,
+    // its button hidden and the part closed.
+    virtual void setFatalDriveHud(bool open) { (void)open; }
+    // The battle ends: no party character keeps the charge effect.
+    virtual void clearFatalDriveEffects() {}
 
     // ---- the party parameter part's marks of the party grid (slots 0..3)
     virtual void markPartySlots(std::int32_t cursorSlot, std::uint32_t marked) {
@@ -283,6 +311,8 @@ public:
     // The target manager that lists the targets; without one the living
     // opponents in the order of the character manager.
     void setTargetMgr(BtlTargetMgr* targets) { targetMgr_ = targets; }
+    // The HUD's item menu part (the core item list of the item rush).
+    void setHudItem(BtlHudItem* hud) { hudItem_ = hud; }
     BtlCommandTargetSelect& getTargetSelect() { return targetSelect_; }
     const BtlCommandPartyGrid& getPartyGrid() const { return grid_; }
     void animateTargetFollow();
@@ -304,6 +334,10 @@ public:
     void removeRushItem(std::int32_t slot);
     void removeRushCoreDrive();
     bool executeRush();
+    // The item menu's order numbers on the chosen core items, and its cursor
+    // rule when nothing more can be afforded.
+    void updateCoreItemOrderHud();
+    void updateCoreItemSelectCursor();
 
     // The two global bytes the pause writes: the application's pause flag
     // (a frame time of 0 goes to the running game mode) and the freeze of
@@ -369,6 +403,8 @@ private:
     bool inputItemRush();
     void animateFatalDrive(float dt);
     void updateCoreDriveStatus();
+    // The item part's slot enables and charge display from the points left.
+    void updateItemCharge();
     void updateCoreDriveHudPreview(std::int32_t slot);
     std::vector<std::int32_t> rushSlots() const;
     // The chosen core item becomes the item in use; false when it cannot be
@@ -383,6 +419,9 @@ private:
     bool inputChangeControlBC();
     bool inputGuard();
     bool inputSupport();
+    // The controlled character's waiting chain, started by another action,
+    // goes on with the attack button.
+    void inputChainAttack();
     void inputDirection();
     void animateWaitTurn(float dt);
     bool isInputSkillSelect();
@@ -398,6 +437,7 @@ private:
     BtlDirectionMgr* direction_;
     BtlCommandLinks* links_;
     BtlTargetMgr* targetMgr_ = nullptr;
+    BtlHudItem* hudItem_ = nullptr;
     BtlCommandTargetSelect targetSelect_{this};
     BtlCommandPartyGrid grid_;
     UtilMode<BtlCommandMgr> mode_{this};

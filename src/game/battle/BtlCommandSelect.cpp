@@ -16,6 +16,7 @@
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/battle/hud/BtlHudCommand.h"
+#include "game/battle/hud/BtlHudItem.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
 
@@ -493,7 +494,13 @@ std::int32_t BtlCommandMgr::animateItemRushEnd(float) {
 
 void BtlCommandMgr::setupSelectItemRushItem() {
     links().hud("item open rush");
-    links().hud("item order marks");
+    if (hudItem_) {
+        hudItem_->setup(controlChara_, true);
+        hudItem_->setTarget(getCommandChara());
+    }
+    updateCoreItemOrderHud();
+    updateItemCharge();
+    if (hudItem_) hudItem_->open();
     // Back from a page or a party grid the core drive keeps its effects.
     const std::int32_t last = mode_.lastResultMode;
     const bool back = (last >= MODE_INFO_PARTY && last <= MODE_INFO_MONSTER) ||
@@ -501,7 +508,8 @@ void BtlCommandMgr::setupSelectItemRushItem() {
     links().setupCoreDrive(controlChara_, !back);
     updateCoreDriveStatus();
     updateCoreDriveHudPreview(links().getItemSelectSlot());
-    links().hud("coredrive open");
+    updateCoreItemSelectCursor();
+    links().showCoreDriveHud(true);
     quickHelpEnabled_ = 0;
     links().hud("help close");
     if (input_) input_->setKeyAssignMode(kKeyAssignMenu);
@@ -578,7 +586,8 @@ std::int32_t BtlCommandMgr::animateSelectItemRushItem(float) {
 
 void BtlCommandMgr::leaveSelectItemRushItem() {
     links().hud("item close");
-    links().hud("coredrive erase");
+    if (hudItem_) hudItem_->close();
+    links().showCoreDriveHud(false);
     quickHelpEnabled_ = 1;
 }
 
@@ -666,7 +675,50 @@ std::vector<std::int32_t> BtlCommandMgr::rushSlots() const {
 
 void BtlCommandMgr::updateCoreDriveStatus() {
     links().updateCoreDriveStatus(controlChara_, rushSlots(), false);
-    links().hud("item coredrive state");
+    if (!hudItem_) return;
+    const bool available = links().isCoreDriveAvailable();
+    hudItem_->setCoreDriveDisp(available);
+    hudItem_->setEnableCoreDrive(available && !hasRushCoreDrive());
+    hudItem_->setCoreDriveMark(hasRushCoreDrive());
+}
+
+void BtlCommandMgr::updateItemCharge() {
+    if (!hudItem_) return;
+    hudItem_->updateSlotEnable(rushPoints_);
+    hudItem_->setChargeDisp(true, rushPoints_);
+}
+
+void BtlCommandMgr::updateCoreItemOrderHud() {
+    if (!hudItem_) return;
+    hudItem_->clearCoreItemOrder();
+    std::int32_t number = 1;
+    for (const BtlRushEntry& e : rushList_) {
+        if (e.slot < 0) continue;
+        hudItem_->setCoreItemOrder(true, e.slot, number);
+        ++number;
+    }
+}
+
+void BtlCommandMgr::updateCoreItemSelectCursor() {
+    if (!hudItem_) return;
+    if (rushList_.empty()) {
+        hudItem_->setEnableDecision(false);
+        return;
+    }
+    hudItem_->setEnableDecision(true);
+    // The core drive can still join the selection: the cursor stays.
+    if (!hasRushCoreDrive() && hudItem_->isEnableCoreDrive()) return;
+    if (rushPoints_ > 0 && controlChara_) {
+        std::int32_t cheapest = -1;
+        for (std::int32_t slot = 0; slot < 4; ++slot) {
+            if (!controlChara_->isSetCoreItem(slot) || hasRushSlot(slot)) continue;
+            const std::int32_t cost = controlChara_->getCoreItemCost(slot);
+            if (cheapest < 0 || cost < cheapest) cheapest = cost;
+        }
+        // Something more is affordable.
+        if (cheapest >= 1 && rushPoints_ >= cheapest) return;
+    }
+    hudItem_->moveCursorDecision();
 }
 
 void BtlCommandMgr::updateCoreDriveHudPreview(std::int32_t slot) {
@@ -691,9 +743,10 @@ void BtlCommandMgr::addRushItem(std::int32_t slot, std::uint32_t area, BtlChara*
     entry.cost = controlChara_->getCoreItemCost(slot);
     rushList_.push_back(entry);
     if (entry.cost > 0) rushPoints_ -= entry.cost;
-    links().hud("item order marks");
+    updateCoreItemOrderHud();
+    updateItemCharge();
     updateCoreDriveStatus();
-    links().hud("item select cursor");
+    updateCoreItemSelectCursor();
 }
 
 void BtlCommandMgr::addRushCoreDrive(std::uint32_t area, BtlChara* target) {
@@ -703,8 +756,12 @@ void BtlCommandMgr::addRushCoreDrive(std::uint32_t area, BtlChara* target) {
     entry.target = target;
     entry.isCoreDrive = 1;
     rushList_.push_back(entry);
-    links().hud("item coredrive mark on");
-    links().hud("item select cursor");
+    if (hudItem_) {
+        hudItem_->setCoreDriveMark(true);
+        hudItem_->setCoreDriveChosen(true);
+        hudItem_->setEnableCoreDrive(false);
+    }
+    updateCoreItemSelectCursor();
 }
 
 void BtlCommandMgr::removeRushItem(std::int32_t slot) {
@@ -716,10 +773,11 @@ void BtlCommandMgr::removeRushItem(std::int32_t slot) {
     if (removed.cost > 0) rushPoints_ += removed.cost;
     if (removed.first && !rushList_.empty()) rushList_.front().first = 1;
     const bool availableBefore = links().isCoreDriveAvailable();
-    links().hud("item order marks");
+    updateCoreItemOrderHud();
+    updateItemCharge();
     updateCoreDriveStatus();
     updateCoreDriveHudPreview(links().getItemSelectSlot());
-    links().hud("item select cursor");
+    updateCoreItemSelectCursor();
     if (availableBefore != links().isCoreDriveAvailable() && hasRushCoreDrive()) removeRushCoreDrive();
 }
 
@@ -728,8 +786,12 @@ void BtlCommandMgr::removeRushCoreDrive() {
                                  [](const BtlRushEntry& e) { return e.isCoreDrive != 0; });
     if (it == rushList_.end()) return;
     rushList_.erase(it);
-    links().hud("item coredrive mark off");
-    links().hud("item select cursor");
+    if (hudItem_) {
+        hudItem_->setCoreDriveMark(false);
+        hudItem_->setCoreDriveChosen(false);
+        hudItem_->setEnableCoreDrive(links().isCoreDriveAvailable());
+    }
+    updateCoreItemSelectCursor();
 }
 
 bool BtlCommandMgr::executeRush() {

@@ -52,6 +52,19 @@ public:
     };
     void reportSkillUsed(std::uint32_t skill, std::uint32_t sub, bool party);
     void reportPartyDamaged(const std::int32_t frontParty[4]);
+    // A party member (its party member index) used an item on the game
+    // characters of the list (-1 for a target without one), with the four
+    // front places.
+    struct ItemReport {
+        std::int32_t itemTag = -1;
+        std::vector<std::int32_t> targets;
+        std::int32_t front[4] = {-1, -1, -1, -1};
+        std::int32_t user = -1;
+    };
+    void reportItemUsed(std::int32_t itemTag, const std::vector<std::int32_t>& targets,
+                        const std::int32_t frontParty[4], std::int32_t user);
+    const ItemReport& getLastItemReport() const { return m_lastItem; }
+    std::int32_t getItemReportCount() const { return m_itemReports; }
     const SkillReport& getLastSkillReport() const { return m_lastSkill; }
     std::int32_t getSkillReportCount() const { return m_skillReports; }
     const std::int32_t* getLastDamagedFront() const { return m_lastFront; }
@@ -66,4 +79,6 @@ private:
     std::int32_t m_skillReports = 0;
     std::int32_t m_lastFront[4] = {-1, -1, -1, -1};
     std::int32_t m_damageReports = 0;
+    ItemReport m_lastItem;
+    std::int32_t m_itemReports = 0;
 };

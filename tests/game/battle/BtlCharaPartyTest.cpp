@@ -20,6 +20,8 @@
 #include "game/save/UserDataParty.h"
 #include "platform/DebugOutput.h"
 #include "support/ItemTableWriter.h"
+#include "game/battle/BtlFatalDriveMgr.h"
+#include "game/battle/BtlTacticsMgr.h"
 
 namespace {
 
@@ -368,6 +370,32 @@ TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
     BtlCharaParty alchemist(&battle, 0);
     EXPECT_FLOAT_EQ(alchemist.getModelScale(), 0.5f);
     EXPECT_EQ(alchemist.getNameStrId(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The knight's skill 1 is its fatal drive: readying it records the action
+// points it is fed with, empties them, sets the tactics level back to 1 and
+// uses the drive up; any other skill leaves all of that alone.
+TEST_F(BtlCharaPartyTest, TheFatalDriveTakesTheActionPointsAndTheTacticsLevel) {
+    GameModeBattle battle;
+    battle.getActionPointMgr()->init(-1);
+    battle.getTacticsMgr()->addTacticsLevel(2, false);
+    battle.getActionPointMgr()->addPoint(7);
+    BtlCharaParty knight(&battle, 1);
+    knight.setupSkillAction(0);
+    EXPECT_EQ(battle.getFatalDriveMgr()->getActionPoint(), -1);
+    EXPECT_EQ(battle.getTacticsMgr()->getLevel(), 3);
+    EXPECT_FALSE(knight.isFatalDriveUsed());
+
+    knight.setupSkillAction(1);
+    EXPECT_EQ(battle.getFatalDriveMgr()->getActionPoint(), 7);
+    EXPECT_EQ(battle.getFatalDriveMgr()->getDamageUpPercent(), 21);
+    EXPECT_EQ(battle.getActionPointMgr()->getPoint(), 0);
+    EXPECT_EQ(battle.getTacticsMgr()->getLevel(), 1);
+    EXPECT_TRUE(knight.isFatalDriveUsed());
 }
 
 }  // namespace

@@ -10,19 +10,23 @@
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/TimeScaleControl.h"
+#include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlActionPointMgr.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlAreaMgr.h"
 #include "game/battle/BtlBoss.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaCoreItemMgr.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandInput.h"
 #include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlCoreDriveMgr.h"
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlEventExec.h"
+#include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlScoreData.h"
@@ -33,7 +37,11 @@
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/BtlXml.h"
 #include "game/battle/EventExecBtlChara.h"
+#include "game/battle/hud/BtlHudActionOrder.h"
 #include "game/battle/hud/BtlHudCommand.h"
+#include "game/battle/hud/BtlHudCoreDrive.h"
+#include "game/battle/hud/BtlHudFatalDrive.h"
+#include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudTurn.h"
 
 namespace {
@@ -79,8 +87,13 @@ struct GameModeBattle::Installed {
 };
 
 GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager, kModeType) {
-    // The managers in their fixed order (the turn order before the command
-    // manager, which takes it at construction).
+    // The managers in their fixed order (the HUD parts first; the turn order
+    // before the command manager, which takes it at construction).
+    hudItem_ = std::make_unique<BtlHudItem>();
+    hudCoreDrive_ = std::make_unique<BtlHudCoreDrive>();
+    hudFatalDrive_ = std::make_unique<BtlHudFatalDrive>();
+    hudActionOrder_ = std::make_unique<BtlHudActionOrder>();
+    actionOrderMgr_ = std::make_unique<BtlActionOrderMgr>(this);
     areaMgr_ = std::make_unique<BtlAreaMgr>(this);
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
     hudCommand_ = std::make_unique<BtlHudCommand>();
@@ -94,6 +107,9 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     targetMgr_ = std::make_unique<BtlTargetMgr>(this);
     actionPointMgr_ = std::make_unique<BtlActionPointMgr>(this);
     tacticsMgr_ = std::make_unique<BtlTacticsMgr>(this);
+    coreDriveMgr_ = std::make_unique<BtlCoreDriveMgr>(this);
+    coreItemMgr_ = std::make_unique<BtlCoreItemMgr>(this);
+    fatalDriveMgr_ = std::make_unique<BtlFatalDriveMgr>(this);
     fieldPointMgr_ = std::make_unique<BtlFieldPointMgr>(this);
     sharePassiveMgr_ = std::make_unique<BtlSharePassiveMgr>(this);
     boss_ = std::make_unique<BtlBoss>(this);
@@ -110,6 +126,10 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     damageMgr_->setTacticsMgr(tacticsMgr_.get());
     damageMgr_->setScore(score_.get());
     commandMgr_->setTargetMgr(targetMgr_.get());
+    commandMgr_->setHudItem(hudItem_.get());
+    actionOrderMgr_->setLinks(links_->actionOrderLinks());
+    fatalDriveMgr_->setInput(commandInput_.get());
+    fatalDriveMgr_->setLinks(links_->fatalDriveLinks());
     links_->connectResources();
     installServices();
 }
@@ -201,6 +221,9 @@ void GameModeBattle::destroyManagers() {
     boss_.reset();
     sharePassiveMgr_.reset();
     fieldPointMgr_.reset();
+    fatalDriveMgr_.reset();
+    coreItemMgr_.reset();
+    coreDriveMgr_.reset();
     tacticsMgr_.reset();
     actionPointMgr_.reset();
     targetMgr_.reset();
@@ -213,6 +236,11 @@ void GameModeBattle::destroyManagers() {
     hudCommand_.reset();
     charaMgr_.reset();
     areaMgr_.reset();
+    actionOrderMgr_.reset();
+    hudActionOrder_.reset();
+    hudFatalDrive_.reset();
+    hudCoreDrive_.reset();
+    hudItem_.reset();
 }
 
 void GameModeBattle::setBtlInit(BtlInit* init) {
@@ -234,7 +262,14 @@ bool GameModeBattle::initData() {
     // The boss's start formation replaces the encounter's.
     const std::int32_t bossPoint = boss_->getInitPoint();
     initPointIndex_ = bossPoint != -1 ? bossPoint : btlInit_->initPointIndex;
+    // Core items work in every battle: the party characters made next take
+    // their slots and gauges from their members. The core drive, the fatal
+    // drive and the action orders turn on with their story events.
+    coreItemMgr_->initCoreItemMgr();
     btlInit_->createBtlChara(*charaMgr_);
+    coreDriveMgr_->initCoreDriveMgr(hudCoreDrive_.get());
+    fatalDriveMgr_->initFatalDriveMgr(hudFatalDrive_.get());
+    actionOrderMgr_->setup(hudActionOrder_.get());
     return true;
 }
 
@@ -266,6 +301,13 @@ bool GameModeBattle::initData2() {
     commandMgr_->init();
     turnMgr_->init(charaMgr_.get(), btlInit_);
     charaMgr_->finishSetup();
+    // The party as it stands now: the gauges that regenerate and the members
+    // that give orders (battle slots 0..3).
+    coreItemMgr_->initCharaList();
+    std::vector<BtlChara*> orderParty;
+    for (std::int32_t slot = 0; slot < 4; ++slot)
+        if (BtlChara* c = charaMgr_->getPartyAtPosition(slot)) orderParty.push_back(c);
+    actionOrderMgr_->init(orderParty);
     tacticsMgr_->init(links_->hudTactics());
     sharePassiveMgr_->initPassive();
     btlInit_->release();
@@ -418,6 +460,10 @@ void GameModeBattle::onCharaRemoved(const BtlChara* chara) {
         const std::int32_t point = fieldPointMgr_->findSquadPoint(chara);
         if (point >= 0) fieldPointMgr_->setSquad(point, nullptr);
     }
+    if (coreItemMgr_) coreItemMgr_->forgetChara(chara);
+    if (actionOrderMgr_) actionOrderMgr_->forgetChara(chara);
+    if (fatalDriveMgr_ && fatalDriveMgr_->getFatalDriveChara() == chara)
+        fatalDriveMgr_->checkFatalDriveChara(nullptr);
     // No turn card keeps the character once its id is given again.
     if (turnMgr_)
         for (const auto& turn : turnMgr_->getTurns())

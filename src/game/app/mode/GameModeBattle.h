@@ -1,7 +1,8 @@
 // The battle game mode (mode type 1): it creates and owns the battle's
 // managers (areas, characters, turn order, commands, damage, targets,
-// action points, tactics, direction, field points, shared passives, the
-// boss record and the event executor), connects them to each other through
+// action points, tactics, core items, core drive, fatal drive, action
+// orders, direction, field points, shared passives, the boss record and the
+// event executor) with the HUD parts they report to, connects them to each other through
 // the services it installs for its lifetime, takes the field's set-up
 // record, copies the encounter values into the battle's global record,
 // creates the battle characters, runs the managers in a fixed order every
@@ -33,6 +34,14 @@ class BtlSharePassiveMgr;
 class BtlEventExec;
 class BtlHudCommand;
 class BtlHudTurn;
+class BtlHudItem;
+class BtlHudCoreDrive;
+class BtlHudFatalDrive;
+class BtlHudActionOrder;
+class BtlActionOrderMgr;
+class BtlCoreDriveMgr;
+class BtlCoreItemMgr;
+class BtlFatalDriveMgr;
 class BtlScoreData;
 class GameModeBattleLinks;
 
@@ -129,6 +138,21 @@ public:
     BtlSharePassiveMgr* getSharePassiveMgr() const { return sharePassiveMgr_.get(); }
     BtlEventExec* getEventExec() const { return eventExec_.get(); }
     BtlHudCommand* getHudCommand() const { return hudCommand_.get(); }
+    BtlActionOrderMgr* getActionOrderMgr() const { return actionOrderMgr_.get(); }
+    BtlCoreDriveMgr* getCoreDriveMgr() const { return coreDriveMgr_.get(); }
+    BtlCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
+    BtlFatalDriveMgr* getFatalDriveMgr() const { return fatalDriveMgr_.get(); }
+    // The HUD parts the command input, the core drive, the fatal drive and
+    // the action orders report to (state holders until the battle HUD draws
+    // them).
+    BtlHudItem* getHudItem() const { return hudItem_.get(); }
+    BtlHudCoreDrive* getHudCoreDrive() const { return hudCoreDrive_.get(); }
+    BtlHudFatalDrive* getHudFatalDrive() const { return hudFatalDrive_.get(); }
+    BtlHudActionOrder* getHudActionOrder() const { return hudActionOrder_.get(); }
+    // The battle index of the party character that used its core drive last;
+    // -1 before any.
+    std::int32_t getLastCoreDriveUser() const { return lastCoreDriveUser_; }
+    void setLastCoreDriveUser(std::int32_t battleIndex) { lastCoreDriveUser_ = battleIndex; }
     BtlScoreData* getScore() const { return score_.get(); }
     // The tactics level of the party (1..5).
     std::int32_t getTacticsLevel() const;
@@ -211,6 +235,11 @@ private:
     void destroyManagers();
 
     // Owned in the order of creation; destroyed in reverse.
+    std::unique_ptr<BtlHudItem> hudItem_;
+    std::unique_ptr<BtlHudCoreDrive> hudCoreDrive_;
+    std::unique_ptr<BtlHudFatalDrive> hudFatalDrive_;
+    std::unique_ptr<BtlHudActionOrder> hudActionOrder_;
+    std::unique_ptr<BtlActionOrderMgr> actionOrderMgr_;
     std::unique_ptr<BtlAreaMgr> areaMgr_;
     std::unique_ptr<BtlCharaMgr> charaMgr_;
     std::unique_ptr<BtlHudCommand> hudCommand_;
@@ -221,6 +250,9 @@ private:
     std::unique_ptr<BtlTargetMgr> targetMgr_;
     std::unique_ptr<BtlActionPointMgr> actionPointMgr_;
     std::unique_ptr<BtlTacticsMgr> tacticsMgr_;
+    std::unique_ptr<BtlCoreDriveMgr> coreDriveMgr_;
+    std::unique_ptr<BtlCoreItemMgr> coreItemMgr_;
+    std::unique_ptr<BtlFatalDriveMgr> fatalDriveMgr_;
     std::unique_ptr<BtlDirectionMgr> directionMgr_;
     std::unique_ptr<BtlFieldPointMgr> fieldPointMgr_;
     std::unique_ptr<BtlSharePassiveMgr> sharePassiveMgr_;
@@ -241,6 +273,7 @@ private:
     std::int32_t leaderIndex_ = -1;
     std::int32_t tutorialNo_ = -1;
     std::int32_t turnCounter_ = 0;
+    std::int32_t lastCoreDriveUser_ = -1;
     std::map<std::int32_t, std::int32_t> useCounts_;
     bool stageShown_ = false;
     bool altCostume_ = false;

@@ -1,15 +1,19 @@
 #include "game/app/mode/GameModeBattleLinks.h"
 
 #include "game/app/mode/GameModeBattle.h"
+#include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlActionPointMgr.h"
 #include "game/battle/BtlBoss.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaCoreItemMgr.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlCoreDriveMgr.h"
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlExecMacro.h"
+#include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlResourceServices.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlSkillChain.h"
@@ -17,6 +21,9 @@
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/battle/hud/BtlHudCommand.h"
+#include "game/battle/hud/BtlHudFatalDrive.h"
+#include "game/battle/hud/BtlHudItem.h"
+#include "game/data/party/PartyDataManager.h"
 #include "game/save/SystemDataOption.h"
 
 namespace {
@@ -84,6 +91,7 @@ public:
         return commands ? commands->getMode() : 0;
     }
     bool hasBoss() override { return battle.getBoss() && battle.getBoss()->isBoss(); }
+    BtlCoreItemMgr* getCoreItemMgr() override { return battle.getCoreItemMgr(); }
     void startAutoRevive(BtlChara* chara) override {
         if (!chara) return;
         mgr().setPerformActor(chara);
@@ -147,6 +155,17 @@ public:
     bool isBattleFinished() override { return battle.isBattleFinished(); }
     bool hasBossEntry() override { return battle.getBoss() && battle.getBoss()->isBoss(); }
 
+    // The action orders: order skills waiting, and whether an action that
+    // ended fulfils an order.
+    bool hasOrderSkillQueued() override {
+        const BtlActionOrderMgr* orders = battle.getActionOrderMgr();
+        return orders && orders->hasOrderSkillQueued();
+    }
+    void onActionOrder(BtlChara* chara, std::uint32_t kind, std::uint32_t id) override {
+        if (BtlActionOrderMgr* orders = battle.getActionOrderMgr())
+            orders->checkOrder(chara, std::int32_t(kind), std::int32_t(id));
+    }
+
 protected:
     // The performer of the running action, and its target.
     const BtlChara* getTimeStopCentre(std::int32_t side) override {
@@ -170,6 +189,11 @@ public:
         if (!commands || !commands->isEscapeChara(chara)) return false;
         commands->cancelEscape();
         return true;
+    }
+    // The action points spent on the fatal drive raise party damage.
+    std::int32_t getFatalDriveStage() override {
+        const BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
+        return fatal ? fatal->getActionPoint() : -1;
     }
 
 private:
@@ -219,6 +243,11 @@ public:
         const BtlCommandMgr* commands = battle.getCommandMgr();
         return commands && commands->isEscapeChara(chara);
     }
+    // A held fatal drive button freezes the charging character's card.
+    bool isFatalDriveCharging(BtlChara* chara) override {
+        const BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
+        return fatal && fatal->isFatalDriveCharging(chara);
+    }
     bool hasActionQueued(BtlChara* chara) override {
         const BtlCharaActionMgr* actions = chara ? chara->getActionMgr() : nullptr;
         return actions && (!actions->getQueue().empty() || actions->isActionRunning());
@@ -233,10 +262,174 @@ public:
     explicit BattleCommandLinks(GameModeBattle& b) : battle(b) {}
     bool isResultDecided() override { return battle.isBattleFinished(); }
     std::uint32_t getTacticsLevel() override { return std::uint32_t(battle.getTacticsLevel()); }
+    bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
+    void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
+    void playControlChange(BtlChara* chara) override {
+        (void)chara;
+        BtlExecMacro::controlChangeMacro();
+    }
+    // A special battle (special kinds 1..9) starts a tactics level higher.
+    void onCommandStart() override {
+        const std::int32_t special = battle.getGlobal().specialKind;
+        BtlTacticsMgr* tactics = battle.getTacticsMgr();
+        if (special < 1 || special > 9 || !tactics) return;
+        tactics->addTacticsLevel(1, true);
+        if (BtlActionPointMgr* points = battle.getActionPointMgr())
+            points->setMaxByLevel(tactics->getLevel());
+    }
+
+    // ---- action orders
+    void addActed(BtlChara* chara) override {
+        if (BtlActionOrderMgr* orders = battle.getActionOrderMgr()) orders->addActed(chara);
+    }
+    void updateActionOrders() override {
+        BtlActionOrderMgr* orders = battle.getActionOrderMgr();
+        if (orders && orders->isEnabled()) orders->refreshMembers();
+    }
+    void onControlChange(BtlChara* incoming, BtlChara* previous, bool orderFlag) override {
+        if (BtlActionOrderMgr* orders = battle.getActionOrderMgr())
+            orders->onCharaChange(orderFlag, incoming, previous);
+        if (BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr()) fatal->checkChangeChara(incoming);
+    }
+
+    // ---- core items and the core drive
+    bool hasCoreItemHolder() override {
+        const BtlCoreItemMgr* items = battle.getCoreItemMgr();
+        if (!items) return false;
+        for (const BtlChara* c : items->getCharaList())
+            if (c->hasCoreItem()) return true;
+        return false;
+    }
+    void addCoreChargeByTime(float dt) override {
+        if (BtlCoreItemMgr* items = battle.getCoreItemMgr()) items->addCoreChargeByTime(dt);
+    }
+    std::int32_t getCoreDriveSkill(const BtlChara* chara) override {
+        const BtlCoreDriveMgr* drive = battle.getCoreDriveMgr();
+        if (!chara || !drive || !drive->isEnabled()) return -1;
+        return battle.getTacticsLevel() == 5 ? chara->getTacticsMaxSkill() : chara->getSpSkillTag();
+    }
+    // The member may use its core drive and the items chosen so far meet
+    // its condition (an empty choice meets nothing).
+    bool isCoreDriveAvailable() override {
+        const BtlCoreDriveMgr* drive = battle.getCoreDriveMgr();
+        return drive && drive->isAvailable() && drive->isSatisfied() &&
+               drive->getTable(false).entry[0].enabled;
+    }
+    void updateCoreDriveStatus(BtlChara* chara, const std::vector<std::int32_t>& slots,
+                               bool preview) override {
+        BtlCoreDriveMgr* drive = battle.getCoreDriveMgr();
+        if (!drive) return;
+        if (preview)
+            drive->updateCoreDriveCondStatusPreview(chara, slots);
+        else
+            drive->updateCoreDriveCondStatus(chara, slots);
+    }
+    void resetCoreDriveStatus() override {
+        if (BtlCoreDriveMgr* drive = battle.getCoreDriveMgr()) drive->resetCoreDriveStatus(true);
+    }
+    void setupCoreDrive(BtlChara* chara, bool resetEffects) override {
+        BtlCoreDriveMgr* drive = battle.getCoreDriveMgr();
+        if (!drive) return;
+        drive->setupCoreDrive(chara, resetEffects);
+        if (chara) drive->initHudContents(chara);
+    }
+    void showCoreDriveHud(bool show) override {
+        BtlCoreDriveMgr* drive = battle.getCoreDriveMgr();
+        if (!drive) return;
+        if (show)
+            drive->dispHud();
+        else
+            drive->eraseHud();
+    }
+
+    // ---- the item part
+    std::int32_t updateItemPart() override { return item().update(); }
+    std::int32_t getItemSelectSlot() override { return item().getSelectSlot(); }
+    bool isItemSelectCoreItem() override { return item().isSelectCoreItem(); }
+    bool isItemSelectDecision() override { return item().isSelectDecision(); }
+    bool isItemCoreDriveEnabled() override { return item().isEnableCoreDrive(); }
+
+    // ---- the fatal drive
+    bool isFatalDriveEnabled() override {
+        const BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
+        return fatal && fatal->isEnabled();
+    }
+    bool chargeFatalDrive(BtlChara* chara, float dt) override {
+        BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
+        if (!fatal || !chara) return false;
+        fatal->checkReadyFatalDrive();
+        return fatal->chargeFatalDrive(dt);
+    }
+    bool isFatalDriveButtonShown() override {
+        const BtlHudFatalDrive* hud = battle.getHudFatalDrive();
+        return hud && hud->buttonVisible;
+    }
+    void resetFatalDriveCharge() override {
+        if (BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr()) fatal->resetCharge();
+        if (BtlHudFatalDrive* hud = battle.getHudFatalDrive()) hud->setVisibleButton(false);
+    }
+    // The index among the character's skills of its extra skill record's
+    // fatal drive.
+    std::int32_t getFatalDriveSkill(const BtlChara* chara) override {
+        const PartyExtraSkillData* record =
+            chara ? PartyDataManager::getExtraSkillData(chara->getCharaIndex()) : nullptr;
+        return record ? chara->findSkillSlot(record->extraSkill) : -1;
+    }
+    void checkFatalDriveChara(BtlChara* chara) override {
+        if (BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr()) fatal->checkChangeChara(chara);
+    }
+    void setFatalDriveHud(bool open) override {
+        BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
+        if (!fatal) return;
+        if (open) {
+            fatal->dispHud();
+            return;
+        }
+        resetFatalDriveCharge();
+        if (BtlHudFatalDrive* hud = battle.getHudFatalDrive()) hud->close();
+    }
+    void clearFatalDriveEffects() override {
+        if (BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr()) fatal->clearAllChargeEff();
+    }
+
+private:
+    BtlHudItem& item() { return *battle.getHudItem(); }
+    GameModeBattle& battle;
+};
+
+// The action orders ask the command input, the tutorial and the voices.
+class BattleActionOrderLinks final : public BtlActionOrderLinks {
+public:
+    explicit BattleActionOrderLinks(GameModeBattle& b) : battle(b) {}
+    bool isInputBlocked() override {
+        const BtlCommandMgr* commands = battle.getCommandMgr();
+        return commands && commands->isInputBlocked();
+    }
+    BtlChara* getControlChara() override {
+        const BtlCommandMgr* commands = battle.getCommandMgr();
+        return commands ? commands->getControlChara() : nullptr;
+    }
+    BtlChara* getCommandChara() override {
+        const BtlCommandMgr* commands = battle.getCommandMgr();
+        return commands ? commands->getCommandChara() : nullptr;
+    }
+    bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
 
 private:
     GameModeBattle& battle;
+};
+
+// The fatal drive's charge effect is the character's resident effect.
+class BattleFatalDriveLinks final : public BtlFatalDriveLinks {
+public:
+    void setResidentEffect(BtlChara* chara, std::int32_t effect, bool on) override {
+        if (!chara) return;
+        if (on)
+            chara->playResidentEffect(effect);
+        else
+            chara->rebindResidentEffect(effect);
+    }
 };
 
 class BattleHudCommandLinks final : public BtlHudCommandLinks {
@@ -299,7 +492,8 @@ struct GameModeBattleLinks::Parts {
           command(b),
           hudCommand(b),
           tactics(b),
-          points(b) {}
+          points(b),
+          orders(b) {}
     GameModeBattle& battle;
     BattleCharaServices chara;
     // Made once the managers it draws on exist.
@@ -312,6 +506,8 @@ struct GameModeBattleLinks::Parts {
     BattleHudCommandLinks hudCommand;
     BattleTacticsHud tactics;
     BattleActionPointHud points;
+    BattleActionOrderLinks orders;
+    BattleFatalDriveLinks fatal;
 };
 
 GameModeBattleLinks::GameModeBattleLinks(GameModeBattle& battle) : parts_(std::make_unique<Parts>(battle)) {}
@@ -331,3 +527,5 @@ BtlCommandLinks* GameModeBattleLinks::commandLinks() { return &parts_->command; 
 BtlHudCommandLinks* GameModeBattleLinks::hudCommandLinks() { return &parts_->hudCommand; }
 BtlHudTactics* GameModeBattleLinks::hudTactics() { return &parts_->tactics; }
 BtlActionPointHud* GameModeBattleLinks::actionPointHud() { return &parts_->points; }
+BtlActionOrderLinks* GameModeBattleLinks::actionOrderLinks() { return &parts_->orders; }
+BtlFatalDriveLinks* GameModeBattleLinks::fatalDriveLinks() { return &parts_->fatal; }

@@ -1,7 +1,7 @@
 // The connections between a battle's managers: one object per interface the
 // managers ask through (the characters' services, the action flow's
-// services, the damage, event, chain, turn and command links and the HUD
-// parts' stand-ins), each answering from the managers the battle mode owns.
+// services, the damage, event, chain, turn, command, action-order and fatal
+// drive links and the HUD parts' stand-ins), each answering from the managers the battle mode owns.
 // The battle mode creates this with its managers and installs the global
 // ones for its lifetime.
 #pragma once
@@ -9,11 +9,13 @@
 #include <memory>
 
 class GameModeBattle;
+class BtlActionOrderLinks;
 class BtlActionServices;
 class BtlCharaServices;
 class BtlCommandLinks;
 class BtlDamageLinks;
 class BtlEventLinks;
+class BtlFatalDriveLinks;
 class BtlHudCommandLinks;
 class BtlHudTactics;
 class BtlActionPointHud;
@@ -42,6 +44,8 @@ public:
     BtlHudCommandLinks* hudCommandLinks();
     BtlHudTactics* hudTactics();
     BtlActionPointHud* actionPointHud();
+    BtlActionOrderLinks* actionOrderLinks();
+    BtlFatalDriveLinks* fatalDriveLinks();
 
 private:
     struct Parts;

@@ -11,6 +11,7 @@ public:
     virtual ~BtlHudFatalDrive() = default;
 
     virtual void open() {}
+    virtual void close() {}
     virtual void setVisibleButton(bool visible) { buttonVisible = visible; }
     // The gauge is held to 0..1 and drawn as an angle of gauge x 360.
     virtual void setChargeGauge(float rate) { gauge = std::clamp(rate, 0.0f, 1.0f); }
