@@ -517,6 +517,8 @@ public:
     void setChara(Chara* c) { chara = c; }
     // Creates the game character of a character tag, owned by the actor;
     // it counts as loading until asyncAttach has seen it loaded.
+    // A battle that loads asynchronously queues the model on the loader and
+    // asyncAttach finishes it; otherwise it loads at once.
     void createChara(std::int32_t modelIndex, std::int32_t variant);
     float getModelScale() const { return modelScale; }
     std::int32_t getModelVariant() const { return modelVariant; }
@@ -896,6 +898,13 @@ public:
     void setPendingMacro(std::int32_t number) { pendingMacro = number; }
 
 protected:
+    // The model's resting rotation and scale 1.
+    void applyModelDefaults();
+    // Unhooks and drops the owned game character.
+    void releaseChara();
+    // The game characters' executors stop passing commands on to ours.
+    void unhookExecutors();
+
     GameModeBattle* battle = nullptr;
     Chara* chara = nullptr;
     BtlChara* children[btl::kChildCount] = {};
@@ -924,6 +933,7 @@ protected:
     std::int32_t modelVariant = 0;
     float motionTimer = 0.0f;
     std::uint8_t attached = 1;
+    std::uint8_t residentSetUp = 0;
     // Action manager, facial controller and field-point movement: created
     // by the classes that own them; null until then and skipped by update.
     BtlCharaActionMgr* actionMgr = nullptr;

@@ -9,6 +9,9 @@
 BtlCharaEffect::BtlCharaEffect(GameModeBattle* battle, std::int32_t effectId)
     : BtlChara(battle), effectId_(effectId) {
     setCharaIndex(effectId);
+    // The effect shows through a game character of its own (effect nodes,
+    // children and motions hang on it like on any other actor).
+    createChara(effectId, -1);
     std::fill(param, param + btl::kParamCount, 0);
     std::fill(baseParam, baseParam + btl::kParamCount, 0);
 }

@@ -83,9 +83,10 @@ void* BtlCharaParty::getActionOrderData() { return actionOrderData_.get(); }
 BtlCharaParty::~BtlCharaParty() = default;
 
 bool BtlCharaParty::asyncAttach() {
-    const bool wasAttached = isAttached();
     const bool ready = BtlChara::asyncAttach();
-    if (!ready || wasAttached || !chara) return ready;
+    // The start placement follows the first success only.
+    if (!ready || startPlaced_ || !chara) return ready;
+    startPlaced_ = true;
     chara->playMotion(1000, -1, 0.0f);
     const std::int32_t point = battle ? battle->getInitSettingPoint(partySlot, 0) : -1;
     float p[3];
@@ -505,4 +506,14 @@ bool BtlCharaParty::useCoreItem(std::int32_t slot, BtlChara* target) {
     }
     coreItemMgr_->payCoreChargeCost(slot);
     return true;
+}
+
+float BtlCharaParty::getElementRateA(std::int32_t element) const {
+    const CoreLevelData* d = member_ ? member_->getCoreElementLevelData(element) : nullptr;
+    return d ? d->ccBonus : 1.0f;
+}
+
+float BtlCharaParty::getElementRateB(std::int32_t element) const {
+    const CoreLevelData* d = member_ ? member_->getCoreElementLevelData(element) : nullptr;
+    return d ? d->damageRate : 1.0f;
 }

@@ -35,6 +35,10 @@ public:
     void selectDefaultTarget() override;
     void setActionTgtDeadBcTiming(BtlChara* dead) override;
     void setActionTgtDirect(BtlChara* target, bool moveCursor) override;
+    // The charge bonus (A) and damage rate (B) of the member's core level of
+    // the element; 1.0 without one.
+    float getElementRateA(std::int32_t element) const override;
+    float getElementRateB(std::int32_t element) const override;
     bool isFatalDriveUsed() const override { return fatalDriveUsed_ != 0; }
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
@@ -150,5 +154,6 @@ private:
     float reserveHpTimer_ = 0.0f;
     float reserveMpTimer_ = 0.0f;
     std::uint8_t fatalDriveUsed_ = 0;
+    bool startPlaced_ = false;
     std::uint8_t coreDriveUsed_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/battle/BtlXml.h"
 #include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
+#include "game/chara/CharaModelLoader.h"
 #include "game/chara/Party.h"
 #include "game/data/TableFixture.h"
 #include "game/data/ConvertTagName.h"
@@ -40,6 +41,10 @@ protected:
         // Extra-skill rows stand at their party slot.
         files[4] = {{}, {{"party", "PARTY_KNIGHT"}, {"extra_skill", "SKILL_GEN_011"}, {"shift_skill", "SKILL_GEN_012"}}};
         files[6] = {{{"party_tag", "PARTY_KNIGHT"}, {"skill_no", "1"}}};
+        // Core levels 0..2 (shared by the four elements).
+        files[8] = {{{"cc_bonus", "1.0"}, {"damage_rate", "1.0"}},
+                    {{"cc_bonus", "1.5"}, {"damage_rate", "1.25"}},
+                    {{"cc_bonus", "2.0"}, {"damage_rate", "1.5"}}};
         for (int i = 0; i < PartyXml::kFileCount; ++i)
             reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
                        itemwriter::encode(itemwriter::xmlTable(files[std::size_t(i)])));
@@ -161,7 +166,6 @@ TEST_F(BtlCharaPartyTest, FirstAttachPlacesTheMemberAtItsStartStand) {
         SCOPED_TRACE(c.slot);
         BtlCharaParty knight(&battle, 1);
         knight.setPartySlot(c.slot);
-        ASSERT_FALSE(knight.isAttached());
         EXPECT_TRUE(knight.asyncAttach());
         const Vector3& at = knight.getChara()->getWorldPosition();
         EXPECT_FLOAT_EQ(at.x, c.x);
@@ -353,13 +357,15 @@ TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
     EXPECT_FLOAT_EQ(knight.getModelScale(), 0.8f);
     EXPECT_EQ(knight.getModelVariant(), 2);
     EXPECT_EQ(knight.getNameStrId(), 77);
-    // Loading until polled, then attached.
-    EXPECT_FALSE(knight.isAttached());
-    EXPECT_TRUE(knight.asyncAttach());
+    // A battle that loads at once has the model attached from the start.
     EXPECT_TRUE(knight.isAttached());
+    EXPECT_TRUE(knight.asyncAttach());
+    EXPECT_EQ(knight.getChara()->getCostumeFade(), 0.0f);
 
     battle.setAltCostume(true);
-    EXPECT_EQ(BtlCharaParty(&battle, 1).getModelVariant(), 3);
+    BtlCharaParty dressed(&battle, 1);
+    EXPECT_EQ(dressed.getModelVariant(), 3);
+    EXPECT_EQ(dressed.getChara()->getCostumeFade(), 1.0f);
     // Without an alternative variant the first one stays; without a record
     // the defaults hold.
     knightRecord.altVariant = -1;
@@ -368,6 +374,81 @@ TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
     BtlCharaParty alchemist(&battle, 0);
     EXPECT_FLOAT_EQ(alchemist.getModelScale(), 0.5f);
     EXPECT_EQ(alchemist.getNameStrId(), -1);
+}
+
+TEST_F(BtlCharaPartyTest, ElementRatesFollowTheMembersCoreElementLevels) {
+    Party* member = UserDataParty::getParty(1);
+    ASSERT_NE(member, nullptr);
+    member->coreElementLevel[0] = 1;  // fire
+    member->coreElementLevel[2] = 2;  // thunder
+    member->coreElementLevel[3] = 7;  // wind: no such level row
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    struct Case {
+        std::int32_t element;
+        float a, b;
+    };
+    // Physical and magic (0, 1) have no core element; ice stands at level 0.
+    for (const Case& c : {Case{0, 1.0f, 1.0f}, Case{1, 1.0f, 1.0f}, Case{2, 1.5f, 1.25f}, Case{3, 1.0f, 1.0f},
+                          Case{4, 2.0f, 1.5f}, Case{5, 1.0f, 1.0f}, Case{6, 1.0f, 1.0f}, Case{-1, 1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.element);
+        EXPECT_FLOAT_EQ(knight.getElementRateA(c.element), c.a);
+        EXPECT_FLOAT_EQ(knight.getElementRateB(c.element), c.b);
+    }
+    // Without a saved record both rates stay 1.0.
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_FLOAT_EQ(outside.getElementRateA(2), 1.0f);
+    EXPECT_FLOAT_EQ(outside.getElementRateB(4), 1.0f);
+}
+
+// Models of a battle that loads in the background: the ordered loader holds
+// them until served, the loader thread loads them itself; either way the
+// first successful poll attaches the model and places the member.
+TEST_F(BtlCharaPartyTest, BackgroundLoadedModelsAttachOnceLoadedInEitherLoaderMode) {
+    std::vector<itemwriter::Row> points(8, itemwriter::Row{});
+    points[0] = {{"party_0", "9"}, {"party_1", "8"}, {"party_2", "10"}};
+    reader.put("ROOT:" + BtlXml::getFilePath(BtlXml::kInitPoint) + ".e",
+               itemwriter::encode(itemwriter::xmlTable(points)));
+    ASSERT_TRUE(BtlXml::getInstance()->loadInitPoint());
+    GameModeBattle battle;
+    battle.setInitPointIndex(0);
+    battle.setAsyncLoad(true);
+    auto checkPlaced = [](BtlCharaParty& member) {
+        EXPECT_TRUE(member.isAttached());
+        EXPECT_EQ(member.getChara()->playingMotion, 1000);
+        EXPECT_TRUE(member.getFlag(btl::STATE_ON_FIELD));
+    };
+    CharaModelLoader::setMode(CharaModelLoader::Mode::kOrdered);
+    {
+        BtlCharaParty knight(&battle, 1);
+        knight.setPartySlot(1);
+        EXPECT_FALSE(knight.isAttached());
+        EXPECT_FALSE(knight.asyncAttach());
+        EXPECT_FALSE(knight.isAttached());
+        EXPECT_EQ(knight.getChara()->playingMotion, -1);
+        EXPECT_EQ(CharaModelLoader::serviceAll(), 1u);
+        EXPECT_TRUE(knight.asyncAttach());
+        checkPlaced(knight);
+        EXPECT_FLOAT_EQ(knight.getChara()->getWorldPosition().x, -500.0f);  // point 8
+        // A model that never loaded leaves with its character.
+        BtlCharaParty late(&battle, 0);
+        EXPECT_EQ(CharaModelLoader::getPending(), 1u);
+    }
+    EXPECT_EQ(CharaModelLoader::getPending(), 0u);
+
+    CharaModelLoader::setMode(CharaModelLoader::Mode::kThread);
+    std::vector<std::unique_ptr<BtlCharaParty>> members;
+    for (std::int32_t slot = 0; slot < 3; ++slot) {
+        members.push_back(std::make_unique<BtlCharaParty>(&battle, slot % 2));
+        members.back()->setPartySlot(slot);
+    }
+    CharaModelLoader::waitIdle();
+    for (auto& member : members) {
+        EXPECT_TRUE(member->asyncAttach());
+        checkPlaced(*member);
+    }
+    members.clear();
+    BtlXml::deleteInstance();
 }
 
 }  // namespace
