@@ -148,7 +148,11 @@ public:
     void changeSquad(std::int32_t pointA, std::int32_t pointB);
     // Every party member's and monster's field-point movement is switched
     // on or off (off for the length of a time stop).
-    void setTimeStopDisplay(bool flag);
+    void setTimeStopDisplay(bool flag) { setMoveValueAll(flag); }
+    void setMoveValueAll(bool value);
+    // Every character's game character stops its effects (only while the
+    // battle shows its stage).
+    void stopAllEffects();
 
     // ---- target groups and group-wide values
     void collectCharaList(std::vector<BtlChara*>& out, std::int32_t groupKind, std::uint32_t stateMask) const;
@@ -162,6 +166,9 @@ public:
     void setActionTgtDeadBcTiming(BtlChara* dead);
     void calcPartyMaxParams();
     void calcParamAll(std::int32_t side);
+    // After a character came back: the shared passives find their holders
+    // again, then the party and the monsters recompute their parameters.
+    void refreshCharaSets();
     void assignMonsterSuffixes();
     void setStateFlagGroup(std::int32_t flag, bool value, std::int32_t groupKind);
     // Group operations: one character operation on every member of a group.

@@ -7,6 +7,7 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlDamageData.h"
@@ -232,6 +233,12 @@ void BtlCharaMgr::calcPartyMaxParams() {
 void BtlCharaMgr::calcParamAll(std::int32_t side) {
     for (BtlChara* c : registry_)
         if (side == -1 || c->getBtlCharaType() == side) c->refreshParam();
+}
+
+void BtlCharaMgr::refreshCharaSets() {
+    if (BtlSharePassiveMgr* passives = owner_ ? owner_->getSharePassiveMgr() : nullptr) passives->updatePassive();
+    calcParamAll(0);
+    calcParamAll(1);
 }
 
 void BtlCharaMgr::assignMonsterSuffixes() {

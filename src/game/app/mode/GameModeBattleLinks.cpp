@@ -25,6 +25,8 @@ namespace {
 // tutorial battles and the unscaled one).
 constexpr std::int32_t kBattleLinksTutorialA = 346;
 constexpr std::int32_t kBattleLinksTutorialB = 347;
+// The face a fallen character shows.
+constexpr std::int32_t kBattleLinksDownFace = 3;
 
 // What the characters ask of their battle.
 class BattleCharaServices final : public BtlCharaServices {
@@ -87,6 +89,7 @@ public:
     void startAutoRevive(BtlChara* chara) override {
         if (!chara) return;
         mgr().setPerformActor(chara);
+        mgr().refreshCharaSets();
         BtlExecMacro::autoReviveMacro(chara);
     }
     void startRevive(BtlChara* chara) override { BtlExecMacro::reviveMotionMacro(chara); }
@@ -96,10 +99,16 @@ public:
             BtlExecMacro::hideMacro(chara);
             return;
         }
-        // An immediate defeat plays no performance.
+        // An immediate defeat plays no performance (the character has put
+        // its model to rest).
         if (immediate) return;
         BtlBoss* boss = battle.getBoss();
-        if (boss && boss->getBossChara() == chara && boss->startDeadMacro()) return;
+        if (boss && boss->getBossChara() == chara) {
+            // The monsters still standing fall with their boss.
+            mgr().killGroup(7);
+            if (boss->startDeadMacro()) return;
+        }
+        setFace(chara, kBattleLinksDownFace);
         BtlExecMacro::deadMacro(chara);
     }
 
