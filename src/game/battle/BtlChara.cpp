@@ -10,6 +10,7 @@
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaPositionCoordinator.h"
+#include "game/battle/BtlCharaReaction.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -53,6 +54,8 @@ BtlChara::BtlChara(GameModeBattle* battle) : battle(battle), statusA(this), stat
     damageData->init(this);
     createEventExec();
     actionMgr = new BtlCharaActionMgr(battle, this);
+    reactions = std::make_unique<BtlCharaReactionMgr>();
+    reactions->initialize(this);
 }
 
 BtlChara::~BtlChara() {
@@ -81,7 +84,7 @@ BtlChara::~BtlChara() {
     releaseChara();
 }
 
-void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
+void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant, bool background) {
     const CharaData* record = CharaCreator::getCharaData(modelIndex);
     const bool altCostume = battle && battle->isAltCostume();
     modelScale = record ? record->scale : 0.5f;
@@ -93,7 +96,7 @@ void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
     ownedChara = std::make_unique<Chara>();
     ownedChara->setCharaId(modelIndex);
     chara = ownedChara.get();
-    if (battle && battle->isAsyncLoad()) {
+    if (background && battle && battle->isAsyncLoad()) {
         // Finished by asyncAttach once the loader is done with it.
         attached = 0;
         CharaModelLoader::request(*chara);

@@ -26,6 +26,7 @@ class BtlCharaActionMgr;
 class BtlCharaAction;
 class BtlCharaActionList;
 class BtlCharaFacialMgr;
+class BtlCharaReactionMgr;
 class BtlCharaFieldPointMove;
 class BtlDamageData;
 class ItemUnit;
@@ -518,8 +519,9 @@ public:
     // Creates the game character of a character tag, owned by the actor;
     // it counts as loading until asyncAttach has seen it loaded.
     // A battle that loads asynchronously queues the model on the loader and
-    // asyncAttach finishes it; otherwise it loads at once.
-    void createChara(std::int32_t modelIndex, std::int32_t variant);
+    // asyncAttach finishes it; otherwise (or when `background` is off) it
+    // loads at once.
+    void createChara(std::int32_t modelIndex, std::int32_t variant, bool background = true);
     float getModelScale() const { return modelScale; }
     std::int32_t getModelVariant() const { return modelVariant; }
     bool isAttached() const { return attached != 0; }
@@ -529,6 +531,8 @@ public:
     // The action list (created on first use) and the action manager.
     BtlCharaActionList& getActionList();
     BtlCharaActionMgr* getActionMgr() const { return actionMgr; }
+    // The character's reaction rules.
+    BtlCharaReactionMgr& getReactions() { return *reactions; }
     // The field-point movement controller (owned; null until the character's
     // class creates one).
     BtlCharaFieldPointMove* getFieldPointMove() const { return fieldPointMove; }
@@ -940,6 +944,7 @@ protected:
     BtlCharaFacialMgr* facial = nullptr;
     BtlCharaFieldPointMove* fieldPointMove = nullptr;
     std::unique_ptr<BtlCharaActionList> actionList;
+    std::unique_ptr<BtlCharaReactionMgr> reactions;
     std::uint32_t actionSerial = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.

@@ -14,6 +14,7 @@
 #include "framework/core/Job.h"
 
 class BtlChara;
+class BtlHelpMgr;
 class ItemUnit;
 class GameModeBattle;
 struct EventMacroResult;
@@ -174,6 +175,22 @@ public:
     // Group operations: one character operation on every member of a group.
     void setDispGroup(bool show, std::int32_t groupKind);
     void showFieldChara();
+    // Registry-wide character calls: weapons on and off, and the party's HP
+    // and MP written back to their saved records.
+    void attachWeaponAll();
+    void detachWeaponAll();
+    void storeHpMpAll();
+    // Reaction offers (timings 0 and 1): the characters are asked in order
+    // and the first whose rules answer ends it; true then.
+    bool triggerReaction(std::uint32_t timing, BtlChara* actor, BtlChara* target,
+                         const std::vector<BtlChara*>* list);
+    // Help reactions (timings 2, 3 and 4): every character's rules may
+    // raise a request.
+    void triggerReactionHelp(BtlHelpMgr* help, std::uint32_t timing, BtlChara* actor, BtlChara* target,
+                             const std::vector<BtlChara*>* list);
+    // A character's turn ended: the battle-wide reaction values are cleared
+    // and every character's rules may fire again.
+    void resetReactionsAll();
     // The item copies of the party characters whose first queued action is
     // an item with a valid item tag.
     void collectReservedItems(std::vector<const ItemUnit*>& out) const;

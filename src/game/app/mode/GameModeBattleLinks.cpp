@@ -132,6 +132,8 @@ public:
         (void)chara;
         turns().endTurn(serial, wait, skill, add);
         battle.countTurn();
+        // Reaction rules may fire again after every ended turn.
+        battle.getCharaMgr()->resetReactionsAll();
     }
     void clearCharge(std::int32_t serial) override { turns().clearCharge(serial); }
     void setChargeWait(std::int32_t serial, float wait) override { turns().setChargeWait(serial, wait); }
