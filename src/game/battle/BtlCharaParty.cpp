@@ -5,6 +5,10 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/BtlStatusEffect.h"
+#include "game/battle/BtlTacticsMgr.h"
+#include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandMgr.h"
@@ -12,6 +16,7 @@
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlCharaCoreItemMgr.h"
+#include "game/battle/BtlCharaReaction.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/item/ItemData.h"
@@ -34,6 +39,8 @@ enum : std::int32_t {
     kPartyActSureHitRace = 263,
     kPartyActItemCritical = 377,
     kPartyActChainCritical = 430,
+    kPartyRecordHpCostRate = 39,
+    kPartyRecordCoreChargeAtSetup = 42,
     kPartyActCostDown = 530,
     kPartyActCostDownByAtt = 531,
     kPartyActCostDownAtHalfHp = 539,
@@ -73,6 +80,7 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     member_ = UserDataParty::getParty(partyIndex);
     if (!member_) return;
     initParam();
+    setupReactions();
     enableEffectSlots();
     coreItemMgr_ = std::make_unique<BtlCharaCoreItemMgr>(battle, this);
     actionOrderData_ = std::make_unique<BtlActionOrderCharaData>(nullptr, this);
@@ -516,4 +524,50 @@ float BtlCharaParty::getElementRateA(std::int32_t element) const {
 float BtlCharaParty::getElementRateB(std::int32_t element) const {
     const CoreLevelData* d = member_ ? member_->getCoreElementLevelData(element) : nullptr;
     return d ? d->damageRate : 1.0f;
+}
+
+void BtlCharaParty::setupReactions() {
+    const PartyReactionData* list = PartyDataManager::getReactionList(partyIndex_);
+    for (; list && list->value[0] != -1; ++list) {
+        const std::uint32_t record[4] = {std::uint32_t(list->value[0]), std::uint32_t(list->value[1]),
+                                         std::uint32_t(list->value[2]), std::uint32_t(list->value[3])};
+        getReactions().addSkillReactionUnlimited(record);
+    }
+}
+
+void BtlCharaParty::attachWeapon() {
+    if (!member_ || !chara || member_->equip[0].getItemTag() < 0) return;
+    chara->setWeaponVisible(chara->visible, false);
+}
+
+void BtlCharaParty::detachWeapon() {
+    if (chara) chara->setWeaponVisible(false, false);
+}
+
+void BtlCharaParty::setupSkillAction(std::int32_t i) {
+    turnRecord[kPartyRecordCoreChargeAtSetup] = getNowCoreCharge();
+    if (isExtraSkill(i)) {
+        if (BtlTacticsMgr* tactics = battle ? battle->getTacticsMgr() : nullptr)
+            tactics->addTacticsLevel(1 - tactics->getLevel(), false);
+        if (BtlActionPointMgr* points = battle ? battle->getActionPointMgr() : nullptr) points->resetPoint();
+        setFatalDriveUsed();
+        return;
+    }
+    BtlActionServices::get().spendActionPoints(getSkillCost(i, true));
+    // The HP cost in percent of maximum HP is the skill's consume act (the
+    // one items pay HP with).
+    static const std::int32_t hpCostAct = btl::actKind("ACT_CONSUME_HP");
+    const std::int32_t percent = SkillUtil::sumActValue(getSkill(i), hpCostAct, 0);
+    if (percent < 1) return;
+    const std::int32_t cost = std::int32_t(std::int64_t(param[btl::PARAM_MAX_HP]) * percent / 100);
+    if (cost < 1) return;
+    turnRecord[kPartyRecordHpCostRate] =
+        std::min<std::int32_t>(std::int32_t(std::int64_t(param[btl::PARAM_HP]) * 100 / cost), 100);
+    damageHpNonLethal(cost, -1, false);
+}
+
+void BtlCharaParty::collectAutoSkills(std::vector<std::int32_t>& out) const {
+    out.clear();
+    for (std::int32_t i = 0; i < getSkillCount(); ++i)
+        if (isSkillAutoTarget(i)) out.push_back(i);
 }

@@ -39,6 +39,13 @@ public:
     // the element; 1.0 without one.
     float getElementRateA(std::int32_t element) const override;
     float getElementRateB(std::int32_t element) const override;
+    // The member's skill reactions from its party data.
+    void setupReactions() override;
+    // Pays for the skill about to be used: the fatal drive takes the tactics
+    // level and the action points, any other skill its action-point cost and
+    // its HP cost.
+    void setupSkillAction(std::int32_t i) override;
+    void collectAutoSkills(std::vector<std::int32_t>& out) const override;
     bool isFatalDriveUsed() const override { return fatalDriveUsed_ != 0; }
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
@@ -89,6 +96,10 @@ public:
     void onPartyTurn() override;
     // HP and MP back into the member's record.
     void storeHpMp() override;
+    // The weapon of equipment slot 0 shows while the model does; detached,
+    // it hides.
+    void attachWeapon() override;
+    void detachWeapon() override;
 
     // ---- automatic thinking, costs and hit chances
     // The skill a member acting on its own uses against the target: among

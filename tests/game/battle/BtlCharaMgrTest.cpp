@@ -25,6 +25,7 @@
 #include "game/battle/BtlXml.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
+#include "game/chara/Party.h"
 #include "game/data/battle/EnemyFixture.h"
 #include "game/effect/EventCharaEffectService.h"
 #include "game/save/MonsterKnowledge.h"
@@ -1104,4 +1105,46 @@ TEST_F(BtlCharaMgrTest, ADirectTargetMovesTheControlledMembersCursorOverTheTarge
     other->setActionTgtDirect(monsters[0], true);
     EXPECT_EQ(other->getCurrentTarget(), monsters[0]);
     EXPECT_EQ(cursor.getCursorChara(), monsters[1]);
+}
+
+TEST_F(BtlCharaMgrTest, RegistryWideCallsWriteHpBackAndHideWeapons) {
+    setUpBattle({0}, 0);
+    BtlCharaMgr& m = mgr();
+    BtlChara* leader = m.getLeader();
+    ASSERT_NE(leader, nullptr);
+    Party* record = UserDataParty::getParty(leader->getCharaIndex());
+    ASSERT_NE(record, nullptr);
+    leader->paramRow()[btl::PARAM_HP] = 7;
+    leader->paramRow()[btl::PARAM_MP] = 3;
+    m.storeHpMpAll();
+    EXPECT_EQ(record->param[0], 7);
+    EXPECT_EQ(record->param[1], 3);
+    // Weapons: hidden for all; shown again only for a member holding one.
+    m.detachWeaponAll();
+    for (BtlChara* c : m.getRegistry())
+        if (c->isParty() && c->getChara()) EXPECT_FALSE(c->getChara()->weaponVisible);
+    m.attachWeaponAll();
+    for (BtlChara* c : m.getRegistry())
+        if (c->isParty() && c->getChara())
+            EXPECT_EQ(c->getChara()->weaponVisible,
+                      UserDataParty::getParty(c->getCharaIndex())->equip[0].getItemTag() >= 0);
+}
+
+TEST_F(BtlCharaMgrTest, AMonstersFirstReadyAnswerPutsItOnItsHomePointInItsIdleMotion) {
+    setUpBattle({0}, 0);
+    BtlChara* slime = mgr().getFirstMonster();
+    ASSERT_NE(slime, nullptr);
+    Chara& model = *slime->getChara();
+    const float home[3] = {120.0f, 0.0f, -40.0f};
+    slime->setHomePos(home);
+    model.setWorldPosition(Vector3{0.0f, 0.0f, 0.0f});
+    ASSERT_NE(model.playingMotion, 1000);
+    EXPECT_TRUE(mgr().isAllReady());
+    EXPECT_EQ(model.playingMotion, 1000);
+    EXPECT_FLOAT_EQ(model.getWorldPosition().x, 120.0f);
+    EXPECT_FLOAT_EQ(model.getWorldPosition().z, -40.0f);
+    // Later answers leave it where it stands.
+    model.setWorldPosition(Vector3{5.0f, 0.0f, 5.0f});
+    EXPECT_TRUE(slime->asyncAttach());
+    EXPECT_FLOAT_EQ(model.getWorldPosition().x, 5.0f);
 }

@@ -4,6 +4,7 @@
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -449,6 +450,53 @@ TEST_F(BtlCharaPartyTest, BackgroundLoadedModelsAttachOnceLoadedInEitherLoaderMo
     }
     members.clear();
     BtlXml::deleteInstance();
+}
+
+TEST_F(BtlCharaPartyTest, SettingUpASkillPaysItsPointsAndHpAndTheFatalDriveTakesTheTactics) {
+    // Skill 3 costs 4 action points and 10 percent of maximum HP.
+    const auto put = [this](const char* path, const std::vector<itemwriter::Row>& rows) {
+        reader.put(std::string("ROOT:") + path + ".e", itemwriter::encode(itemwriter::xmlTable(rows)));
+    };
+    put(SkillXml::kSkillPath, {{{"target", "SKILL_TARGET_ENEMY"}},
+                               {{"target", "SKILL_TARGET_ENEMY"}},
+                               {{"target", "SKILL_TARGET_ENEMY"}},
+                               {{"target", "SKILL_TARGET_ENEMY"}, {"cost", "4"}, {"act_tag_0", "ACT_CONSUME_HP"},
+                                {"param_min_0_0", "10"}, {"param_max_0_0", "10"}}});
+    for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
+                             SkillXml::kStatusTimePath})
+        put(path, {});
+    SkillXml::destroyInstance();
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    UserDataParty::getParty(1)->level = 30;
+    GameModeBattle battle;
+    BtlActionPointMgr& points = *battle.getActionPointMgr();
+    points.init(-1);
+    points.setMaxByLevel(5);
+    points.addPoint(10);
+    battle.getTacticsMgr()->addTacticsLevel(2, false);
+    ASSERT_EQ(battle.getTacticsLevel(), 3);
+    BtlCharaParty knight(&battle, 1);
+    knight.getMember()->skills = {3, 11};
+    knight.setRawParam(btl::PARAM_MAX_HP, 200);
+    knight.setRawParam(btl::PARAM_HP, 15);
+
+    // 10 percent of 200 is 20: HP stops at 1 (14 lost), 15 of 20 is 75.
+    knight.setupSkillAction(0);
+    EXPECT_EQ(points.getPoint(), 6);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 1);
+    EXPECT_EQ(knight.getTurnRecord(39), 75);
+    EXPECT_EQ(knight.getTurnRecord(42), knight.getNowCoreCharge());
+
+    // The fatal drive (the member's extra skill, party-table skill 1) pays
+    // neither points nor HP: the tactics level falls to 1, the points empty.
+    knight.setRawParam(btl::PARAM_HP, 150);
+    ASSERT_TRUE(knight.isExtraSkill(1));
+    knight.setupSkillAction(1);
+    EXPECT_TRUE(knight.isFatalDriveUsed());
+    EXPECT_EQ(battle.getTacticsLevel(), 1);
+    EXPECT_EQ(points.getPoint(), 0);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 150);
+    SkillXml::destroyInstance();
 }
 
 }  // namespace
