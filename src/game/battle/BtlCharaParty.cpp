@@ -39,6 +39,7 @@ enum : std::int32_t {
     kPartyActSureHitRace = 263,
     kPartyActItemCritical = 377,
     kPartyActChainCritical = 430,
+    kPartyCoreEffect = 1187,
     kPartyRecordHpCostRate = 39,
     kPartyRecordCoreChargeAtSetup = 42,
     kPartyActCostDown = 530,
@@ -88,7 +89,9 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
 
 void* BtlCharaParty::getActionOrderData() { return actionOrderData_.get(); }
 
-BtlCharaParty::~BtlCharaParty() = default;
+BtlCharaParty::~BtlCharaParty() {
+    if (coreEffectHandle_ != 0xFFFFFFFFu) BtlActionServices::get().stopEffect(coreEffectHandle_);
+}
 
 bool BtlCharaParty::asyncAttach() {
     const bool ready = BtlChara::asyncAttach();
@@ -570,4 +573,53 @@ void BtlCharaParty::collectAutoSkills(std::vector<std::int32_t>& out) const {
     out.clear();
     for (std::int32_t i = 0; i < getSkillCount(); ++i)
         if (isSkillAutoTarget(i)) out.push_back(i);
+}
+
+void BtlCharaParty::collectAttList(AttDataManager::ResistList& out) const {
+    if (member_) {
+        std::vector<std::uint32_t> ids;
+        for (const ItemUnit& item : member_->equip)
+            if (item.getItemTag() >= 0) item.getAttDList(ids);
+        for (const std::uint32_t id : ids) AttDataManager::addAttD(id, out);
+    }
+    BtlChara::collectAttList(out);
+}
+
+void BtlCharaParty::setupCoreEffect() {
+    if (getCoreEffect()) return;
+    ResidentEffect* effect = createCoreEffect();
+    // The root node; the game character keeps no node table, so node 0.
+    effect->node = 0;
+    float factor = 1.0f;
+    if (charaIndex == 0 || charaIndex == 1 || (charaIndex >= 3 && charaIndex <= 6))
+        factor = 1.2f;
+    else if (charaIndex == 2)
+        factor = 1.5f;
+    const float axes[3] = {chara ? chara->scale.x : 1.0f, chara ? chara->scale.y : 1.0f,
+                           chara ? chara->scale.z : 1.0f};
+    for (int a = 0; a < 3; ++a) effect->scale[a] = axes[a] != 0.0f ? factor / axes[a] : factor;
+    effect->effect = kPartyCoreEffect;
+    effect->value = 0.5f;
+}
+
+void BtlCharaParty::showCoreEffect() {
+    const ResidentEffect* effect = getCoreEffect();
+    if (!effect) return;
+    BtlActionServices& services = BtlActionServices::get();
+    if (coreEffectHandle_ != 0xFFFFFFFFu) services.stopEffect(coreEffectHandle_);
+    float pos[3] = {homePos[0], homePos[1], homePos[2]};
+    if (chara) {
+        const Vector4 at = chara->getPosOffset(effect->node);
+        pos[0] = at.x;
+        pos[1] = at.y;
+        pos[2] = at.z;
+    }
+    coreEffectHandle_ = services.playEffect(effect->effect, pos, defaultRotation);
+    createCoreEffect()->bound = true;
+}
+
+void BtlCharaParty::moveCoreEffect() {
+    if (!getCoreEffect()) return;
+    createCoreEffect()->bound =
+        coreEffectHandle_ != 0xFFFFFFFFu && BtlActionServices::get().isEffectAlive(coreEffectHandle_);
 }

@@ -45,6 +45,14 @@ public:
     // level and the action points, any other skill its action-point cost and
     // its HP cost.
     void setupSkillAction(std::int32_t i) override;
+    // The member's equipment's defence attributes, then its statuses'.
+    void collectAttList(AttDataManager::ResistList& out) const override;
+    // The core effect: made once on the model's root node, sized by the
+    // member, played, and bound again to its live instance.
+    void setupCoreEffect() override;
+    void showCoreEffect() override;
+    void moveCoreEffect() override;
+    std::uint32_t getCoreEffectHandle() const { return coreEffectHandle_; }
     void collectAutoSkills(std::vector<std::int32_t>& out) const override;
     bool isFatalDriveUsed() const override { return fatalDriveUsed_ != 0; }
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
@@ -166,5 +174,6 @@ private:
     float reserveMpTimer_ = 0.0f;
     std::uint8_t fatalDriveUsed_ = 0;
     bool startPlaced_ = false;
+    std::uint32_t coreEffectHandle_ = 0xFFFFFFFFu;
     std::uint8_t coreDriveUsed_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDirectionMgr.h"
@@ -497,6 +498,67 @@ TEST_F(BtlCharaPartyTest, SettingUpASkillPaysItsPointsAndHpAndTheFatalDriveTakes
     EXPECT_EQ(points.getPoint(), 0);
     EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 150);
     SkillXml::destroyInstance();
+}
+
+// Records the effects the core effect plays and stops.
+class PartyCoreEffectRecorder : public BtlActionServices {
+public:
+    PartyCoreEffectRecorder() { previous = BtlActionServices::install(this); }
+    ~PartyCoreEffectRecorder() override { BtlActionServices::install(previous); }
+    std::uint32_t playEffect(std::int32_t id, const float*, const float*) override {
+        played.push_back(id);
+        return nextHandle++;
+    }
+    void stopEffect(std::uint32_t handle) override { stopped.push_back(handle); }
+    bool isEffectAlive(std::uint32_t handle) override { return handle == alive; }
+
+    BtlActionServices* previous;
+    std::vector<std::int32_t> played;
+    std::vector<std::uint32_t> stopped;
+    std::uint32_t nextHandle = 1;
+    std::uint32_t alive = 0;
+};
+
+TEST_F(BtlCharaPartyTest, TheCoreEffectIsSizedByMemberAndModelThenPlayedAndBoundAgain) {
+    GameModeBattle battle;
+    PartyCoreEffectRecorder effects;
+    struct Case {
+        std::int32_t index;
+        float factor;
+    };
+    for (const Case& c : {Case{0, 1.2f}, Case{2, 1.5f}, Case{5, 1.2f}, Case{7, 1.0f}}) {
+        SCOPED_TRACE(c.index);
+        BtlCharaParty member(&battle, c.index);
+        member.setupCoreEffect();
+        const BtlChara::ResidentEffect* effect = member.getCoreEffect();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->effect, 1187);
+        EXPECT_FLOAT_EQ(effect->value, 0.5f);
+        EXPECT_FLOAT_EQ(effect->scale[1], c.factor);
+    }
+    // The model's scale divides each axis; a second set-up keeps the first.
+    BtlCharaParty knight(&battle, 1);
+    ASSERT_NE(knight.getChara(), nullptr);
+    knight.getChara()->setScale(Vector4{2.0f, 0.5f, 1.0f, 0.0f});
+    knight.setupCoreEffect();
+    knight.getChara()->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+    knight.setupCoreEffect();
+    const BtlChara::ResidentEffect& effect = *knight.getCoreEffect();
+    EXPECT_FLOAT_EQ(effect.scale[0], 0.6f);
+    EXPECT_FLOAT_EQ(effect.scale[1], 2.4f);
+    EXPECT_FLOAT_EQ(effect.scale[2], 1.2f);
+
+    // Played again, the old instance stops; bound while its instance lives.
+    knight.showCoreEffect();
+    knight.showCoreEffect();
+    EXPECT_EQ(effects.played, (std::vector<std::int32_t>{1187, 1187}));
+    EXPECT_EQ(effects.stopped, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(knight.getCoreEffectHandle(), 2u);
+    knight.moveCoreEffect();
+    EXPECT_FALSE(knight.getCoreEffect()->bound);
+    effects.alive = 2;
+    knight.moveCoreEffect();
+    EXPECT_TRUE(knight.getCoreEffect()->bound);
 }
 
 }  // namespace
