@@ -21,6 +21,8 @@
 #include "game/data/battle/SkillXml.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
@@ -622,4 +624,34 @@ void BtlCharaParty::moveCoreEffect() {
     if (!getCoreEffect()) return;
     createCoreEffect()->bound =
         coreEffectHandle_ != 0xFFFFFFFFu && BtlActionServices::get().isEffectAlive(coreEffectHandle_);
+}
+
+std::int32_t BtlCharaParty::thinkPartyCoreItem(BtlChara* target) {
+    if (!isCoreChargeMax() || !hasCoreItem()) return -1;
+    const std::int32_t charge = getNowCoreCharge();
+    std::vector<std::int32_t> best;
+    float bestRate = 0.0f;
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+        const ItemUnit* item = getCoreItem(slot);
+        if (!item || item->getItemTag() < 0) continue;
+        const std::int32_t cost = getCoreItemCost(slot);
+        if (cost < 0 || cost > charge) continue;
+        // Items thrown at an area are left to the player.
+        const ITEM_USE_DATA* use = ItemXml::getUseData(item->getItemTag());
+        if (!use || !BtlTargetMgr::isFloorKindFree(std::int32_t(use->TargetType))) continue;
+        float rate = 1.0f;
+        if (target) {
+            std::vector<std::int32_t> atts;
+            item->getAttAList(atts);
+            rate = target->calcAttRate(atts);
+        }
+        if (rate <= 0.0f) continue;
+        if (rate > bestRate) {
+            best.clear();
+            bestRate = rate;
+        }
+        if (rate == bestRate) best.push_back(slot);
+    }
+    if (best.empty()) return -1;
+    return best[std::size_t(randMod(std::int32_t(best.size())))];
 }

@@ -45,6 +45,10 @@ public:
     // level and the action points, any other skill its action-point cost and
     // its HP cost.
     void setupSkillAction(std::int32_t i) override;
+    // With a full core charge: the core item slot (0..3) that the target
+    // fears most among those the charge pays for, a random one of equals;
+    // -1 when none.
+    std::int32_t thinkPartyCoreItem(BtlChara* target) override;
     // The member's equipment's defence attributes, then its statuses'.
     void collectAttList(AttDataManager::ResistList& out) const override;
     // The core effect: made once on the model's root node, sized by the
