@@ -29,6 +29,8 @@
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"
+#include "game/battle/BtlCharaMgr.h"
+#include "game/store/AchievementManager.h"
 
 namespace {
 constexpr const char* kPartySource = "Src\\BtlCharaParty";
@@ -512,13 +514,23 @@ void BtlCharaParty::updateCoreCharge(float seconds) {
     if (coreItemMgr_) coreItemMgr_->updateCoreCharge(seconds);
 }
 bool BtlCharaParty::useCoreItem(std::int32_t slot, BtlChara* target) {
-    (void)target;
     if (!isSetCoreItem(slot)) {
         gamediag::assertion(kPartySource, 0, "BtlCharaParty::useCoreItem");
         return false;
     }
     coreItemMgr_->payCoreChargeCost(slot);
+    if (const ItemUnit* item = getCoreItem(slot)) useItemOnTargets(*item, {target});
     return true;
+}
+
+void BtlCharaParty::useItemOnTargets(const ItemUnit& item, const std::vector<BtlChara*>& targets) const {
+    std::vector<std::int32_t> ids;
+    for (const BtlChara* t : targets) ids.push_back(t ? t->getCharaId() : -1);
+    std::int32_t front[4] = {-1, -1, -1, -1};
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr)
+        for (std::int32_t i = 0; i < 4; ++i) front[i] = mgr->getPartyMemberAtPosition(i);
+    if (AchievementManager* achievements = AchievementManager::getInstance())
+        achievements->reportItemUsed(item.getItemTag(), ids, front, charaIndex);
 }
 
 float BtlCharaParty::getElementRateA(std::int32_t element) const {

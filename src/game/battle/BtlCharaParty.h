@@ -49,6 +49,8 @@ public:
     // fears most among those the charge pays for, a random one of equals;
     // -1 when none.
     std::int32_t thinkPartyCoreItem(BtlChara* target) override;
+    // Reports the item's use on the targets to the achievements.
+    void useItemOnTargets(const ItemUnit& item, const std::vector<BtlChara*>& targets) const;
     // The member's equipment's defence attributes, then its statuses'.
     void collectAttList(AttDataManager::ResistList& out) const override;
     // The core effect: made once on the model's root node, sized by the

@@ -52,4 +52,15 @@ void AchievementManager::clearBattleReports() {
     m_skillReports = 0;
     for (std::int32_t& f : m_lastFront) f = -1;
     m_damageReports = 0;
+    m_lastItem = {};
+    m_itemReports = 0;
+}
+
+void AchievementManager::reportItemUsed(std::int32_t itemTag, const std::vector<std::int32_t>& targets,
+                                        const std::int32_t frontParty[4], std::int32_t user) {
+    m_lastItem.itemTag = itemTag;
+    m_lastItem.targets = targets;
+    for (int i = 0; i < 4; ++i) m_lastItem.front[i] = frontParty ? frontParty[i] : -1;
+    m_lastItem.user = user;
+    ++m_itemReports;
 }

@@ -57,6 +57,19 @@ public:
     const std::int32_t* getLastDamagedFront() const { return m_lastFront; }
     std::int32_t getDamageReportCount() const { return m_damageReports; }
     void clearBattleReports();
+    // An item a party member used in battle: the item's tag, the game
+    // character ids of its targets (-1 for none), the party indices of the
+    // four front places and the user's party index.
+    struct ItemReport {
+        std::int32_t itemTag = -1;
+        std::vector<std::int32_t> targets;
+        std::int32_t front[4] = {-1, -1, -1, -1};
+        std::int32_t user = -1;
+    };
+    void reportItemUsed(std::int32_t itemTag, const std::vector<std::int32_t>& targets,
+                        const std::int32_t frontParty[4], std::int32_t user);
+    const ItemReport& getLastItemReport() const { return m_lastItem; }
+    std::int32_t getItemReportCount() const { return m_itemReports; }
 
 private:
     AchievementManager();
@@ -66,4 +79,6 @@ private:
     std::int32_t m_skillReports = 0;
     std::int32_t m_lastFront[4] = {-1, -1, -1, -1};
     std::int32_t m_damageReports = 0;
+    ItemReport m_lastItem;
+    std::int32_t m_itemReports = 0;
 };

@@ -21,6 +21,7 @@
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemUnit.h"
 #include "game/save/UserDataParty.h"
+#include "game/store/AchievementManager.h"
 #include "platform/DebugOutput.h"
 #include "support/ItemTableWriter.h"
 
@@ -559,6 +560,27 @@ TEST_F(BtlCharaPartyTest, TheCoreEffectIsSizedByMemberAndModelThenPlayedAndBound
     effects.alive = 2;
     knight.moveCoreEffect();
     EXPECT_TRUE(knight.getCoreEffect()->bound);
+}
+
+TEST_F(BtlCharaPartyTest, AnItemUsedOnTargetsIsReportedWithTheFrontLine) {
+    GameModeBattle battle;
+    BtlCharaMgr& m = *battle.getCharaMgr();
+    auto* alchemist = static_cast<BtlCharaParty*>(m.getBC(m.addParty(0, 0)));
+    auto* knight = static_cast<BtlCharaParty*>(m.getBC(m.addParty(1, 1)));
+    AchievementManager& achievements = *AchievementManager::getInstance();
+    achievements.clearBattleReports();
+    ItemUnit bomb;
+    bomb.setItemTag(12);
+    knight->useItemOnTargets(bomb, {alchemist, nullptr});
+    EXPECT_EQ(achievements.getItemReportCount(), 1);
+    const AchievementManager::ItemReport& report = achievements.getLastItemReport();
+    EXPECT_EQ(report.itemTag, 12);
+    EXPECT_EQ(report.targets, (std::vector<std::int32_t>{alchemist->getCharaId(), -1}));
+    EXPECT_EQ(report.front[0], 0);
+    EXPECT_EQ(report.front[1], 1);
+    EXPECT_EQ(report.front[2], -1);
+    EXPECT_EQ(report.user, 1);
+    achievements.clearBattleReports();
 }
 
 }  // namespace
