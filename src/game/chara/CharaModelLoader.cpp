@@ -11,8 +11,9 @@
 
 namespace {
 
-// Process-wide loader state; its destructor stops the loader thread before
-// the program ends.
+// Process-wide loader state. It is never destroyed, so characters that
+// outlive the program's static objects can still leave the queue; the
+// loader thread is stopped at exit by CharaModelLoaderShutdown.
 struct CharaModelLoaderState {
     std::mutex mutex;
     std::condition_variable wake;
@@ -23,8 +24,6 @@ struct CharaModelLoaderState {
     CharaModelLoader::Mode mode = CharaModelLoader::Mode::kThread;
     std::thread worker;
     bool stopping = false;
-
-    ~CharaModelLoaderState() { stopWorker(); }
 
     void stopWorker() {
         {
@@ -38,10 +37,7 @@ struct CharaModelLoaderState {
         stopping = false;
     }
 
-    void startWorker() {
-        if (worker.joinable()) return;
-        worker = std::thread([this] { run(); });
-    }
+    void startWorker();
 
     // Takes the front request and loads it with the lock released; the
     // character is marked loaded before it stops being the one in work, so
@@ -70,8 +66,20 @@ struct CharaModelLoaderState {
 };
 
 CharaModelLoaderState& charaModelLoaderState() {
-    static CharaModelLoaderState state;
-    return state;
+    static CharaModelLoaderState* state = new CharaModelLoaderState;
+    return *state;
+}
+
+struct CharaModelLoaderShutdown {
+    ~CharaModelLoaderShutdown() { charaModelLoaderState().stopWorker(); }
+};
+
+void charaModelLoaderEnsureShutdown() { static CharaModelLoaderShutdown shutdown; }
+
+void CharaModelLoaderState::startWorker() {
+    if (worker.joinable()) return;
+    charaModelLoaderEnsureShutdown();
+    worker = std::thread([this] { run(); });
 }
 
 }  // namespace
