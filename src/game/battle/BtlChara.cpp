@@ -10,6 +10,7 @@
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaPositionCoordinator.h"
+#include "game/battle/BtlCharaReaction.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
@@ -19,6 +20,8 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
+#include "game/chara/CharaModelLoader.h"
+#include "game/chara/EventExecChara.h"
 #include "game/item/ItemUnit.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
@@ -51,6 +54,8 @@ BtlChara::BtlChara(GameModeBattle* battle) : battle(battle), statusA(this), stat
     damageData->init(this);
     createEventExec();
     actionMgr = new BtlCharaActionMgr(battle, this);
+    reactions = std::make_unique<BtlCharaReactionMgr>();
+    reactions->initialize(this);
 }
 
 BtlChara::~BtlChara() {
@@ -62,6 +67,8 @@ BtlChara::~BtlChara() {
         child = nullptr;
     }
     detachFromOwner();
+    // The game character's executors forget ours before they go.
+    unhookExecutors();
     for (EventExecBtlChara*& exec : eventExec) {
         delete exec;
         exec = nullptr;
@@ -74,11 +81,10 @@ BtlChara::~BtlChara() {
     fieldPointMove = nullptr;
     actionList.reset();
     destroyAccessory();
-    chara = nullptr;
-    ownedChara.reset();
+    releaseChara();
 }
 
-void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
+void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant, bool background) {
     const CharaData* record = CharaCreator::getCharaData(modelIndex);
     const bool altCostume = battle && battle->isAltCostume();
     modelScale = record ? record->scale : 0.5f;
@@ -86,12 +92,46 @@ void BtlChara::createChara(std::int32_t modelIndex, std::int32_t variant) {
     // The table's variant, replaced by its alternative-costume one.
     modelVariant = record ? record->variant : variant;
     if (record && altCostume && record->altVariant != -1) modelVariant = record->altVariant;
+    releaseChara();
     ownedChara = std::make_unique<Chara>();
     ownedChara->setCharaId(modelIndex);
     chara = ownedChara.get();
-    attached = 0;
+    if (background && battle && battle->isAsyncLoad()) {
+        // Finished by asyncAttach once the loader is done with it.
+        attached = 0;
+        CharaModelLoader::request(*chara);
+    } else {
+        CharaModelLoader::loadNow(*chara);
+        applyModelDefaults();
+        attached = 1;
+    }
+    // Commands addressed to the game character go on to the battle's
+    // executors.
+    for (std::int32_t i = 0; i < 2; ++i) chara->getEventExecAt(i).setTarget(eventExec[i]);
     chara->setVisible(true, 0);
+    chara->setCostumeFade(altCostume ? 1.0f : 0.0f);
     nameStrId = record ? record->nameStrId : -1;
+}
+
+void BtlChara::applyModelDefaults() {
+    if (!chara) return;
+    chara->setRotation(Vector4{defaultRotation[0], defaultRotation[1], defaultRotation[2], 0.0f});
+    chara->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+    chara->transformChanged = true;
+}
+
+void BtlChara::unhookExecutors() {
+    for (Chara* model : {chara, ownedChara.get()}) {
+        if (!model) continue;
+        for (std::int32_t i = 0; i < 2; ++i)
+            if (model->getEventExecAt(i).getTarget() == eventExec[i]) model->getEventExecAt(i).setTarget(nullptr);
+    }
+}
+
+void BtlChara::releaseChara() {
+    unhookExecutors();
+    chara = nullptr;
+    ownedChara.reset();
 }
 
 void BtlChara::setFieldPointMove(BtlCharaFieldPointMove* move) {
@@ -157,10 +197,18 @@ bool BtlChara::isIdleDue() const {
 }
 
 bool BtlChara::asyncAttach() {
-    // Models load at once here; a created model is attached the first time
-    // it is polled, whichever way the battle loads.
     if (!chara) return attached != 0;
-    if (!attached) attached = 1;
+    const bool loaded = chara->isModelLoaded();
+    if (!loaded) return false;
+    if (!attached) {
+        applyModelDefaults();
+        attached = 1;
+    }
+    // The resident effects are set up once the model is there to carry them.
+    if (!residentSetUp) {
+        residentSetUp = 1;
+        setupResidentEffects();
+    }
     return true;
 }
 

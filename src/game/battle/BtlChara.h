@@ -26,6 +26,7 @@ class BtlCharaActionMgr;
 class BtlCharaAction;
 class BtlCharaActionList;
 class BtlCharaFacialMgr;
+class BtlCharaReactionMgr;
 class BtlCharaFieldPointMove;
 class BtlDamageData;
 class ItemUnit;
@@ -520,7 +521,10 @@ public:
     void setChara(Chara* c) { chara = c; }
     // Creates the game character of a character tag, owned by the actor;
     // it counts as loading until asyncAttach has seen it loaded.
-    void createChara(std::int32_t modelIndex, std::int32_t variant);
+    // A battle that loads asynchronously queues the model on the loader and
+    // asyncAttach finishes it; otherwise (or when `background` is off) it
+    // loads at once.
+    void createChara(std::int32_t modelIndex, std::int32_t variant, bool background = true);
     float getModelScale() const { return modelScale; }
     std::int32_t getModelVariant() const { return modelVariant; }
     bool isAttached() const { return attached != 0; }
@@ -530,6 +534,8 @@ public:
     // The action list (created on first use) and the action manager.
     BtlCharaActionList& getActionList();
     BtlCharaActionMgr* getActionMgr() const { return actionMgr; }
+    // The character's reaction rules.
+    BtlCharaReactionMgr& getReactions() { return *reactions; }
     // The field-point movement controller (owned; null until the character's
     // class creates one).
     BtlCharaFieldPointMove* getFieldPointMove() const { return fieldPointMove; }
@@ -928,6 +934,13 @@ public:
     void setPresentSkillId(std::int32_t skill) { presentSkillId = skill; }
 
 protected:
+    // The model's resting rotation and scale 1.
+    void applyModelDefaults();
+    // Unhooks and drops the owned game character.
+    void releaseChara();
+    // The game characters' executors stop passing commands on to ours.
+    void unhookExecutors();
+
     GameModeBattle* battle = nullptr;
     Chara* chara = nullptr;
     BtlChara* children[btl::kChildCount] = {};
@@ -956,12 +969,14 @@ protected:
     std::int32_t modelVariant = 0;
     float motionTimer = 0.0f;
     std::uint8_t attached = 1;
+    std::uint8_t residentSetUp = 0;
     // Action manager, facial controller and field-point movement: created
     // by the classes that own them; null until then and skipped by update.
     BtlCharaActionMgr* actionMgr = nullptr;
     BtlCharaFacialMgr* facial = nullptr;
     BtlCharaFieldPointMove* fieldPointMove = nullptr;
     std::unique_ptr<BtlCharaActionList> actionList;
+    std::unique_ptr<BtlCharaReactionMgr> reactions;
     std::uint32_t actionSerial = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.

@@ -7,10 +7,13 @@
 #include "engine/core/Random.h"
 #include "game/battle/AttDataManager.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/SkillUtil.h"
+#include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
 
@@ -362,6 +365,7 @@ bool BtlChara::tryAutoRevive() {
 
 void BtlChara::execRevive() {
     turnRecord[24] = 0;
+    playIdleFace();
     services().startRevive(this);
     if (state[btl::STATE_ON_FIELD]) {
         services().returnToTurnOrder(this);
@@ -371,15 +375,28 @@ void BtlChara::execRevive() {
 
 void BtlChara::onDead(bool immediate) {
     clearStatusA();
+    if (actionList) actionList->clear();
     setBreak(false);
     if (getBtlCharaType() == 0) {
         cancelActions(1);
     } else {
-        actionsLeft = 0;
-        removeChildren();
+        clearActions();
+        clearEventQueues();
+        stopAllEventEffects();
     }
     services().resetCharaTurn(this);
-    if (!state[btl::STATE_LEFT]) services().notifyDefeat(this);
+    if (!state[btl::STATE_LEFT]) {
+        if (fieldPointMove) fieldPointMove->stopMove();
+        services().notifyDefeat(this);
+        if (immediate && chara) {
+            // No performance: the model lies as it is, facing its resting way.
+            chara->stopRotCurve();
+            chara->setRotation(Vector4{defaultRotation[0], defaultRotation[1], defaultRotation[2], 0.0f});
+            chara->clearMotionQueue();
+            chara->motionPlaying = false;
+            chara->settle();
+        }
+    }
     services().startDefeat(this, immediate);
 }
 

@@ -9,6 +9,11 @@
 BtlCharaEffect::BtlCharaEffect(GameModeBattle* battle, std::int32_t effectId)
     : BtlChara(battle), effectId_(effectId) {
     setCharaIndex(effectId);
+    // The effect shows through a game character of its own (effect nodes,
+    // children and motions hang on it like on any other actor). It is made
+    // at once: effect actors come and go during performances, when nobody
+    // polls for models any more.
+    createChara(effectId, -1, false);
     std::fill(param, param + btl::kParamCount, 0);
     std::fill(baseParam, baseParam + btl::kParamCount, 0);
 }

@@ -12,6 +12,8 @@
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlCommandMgr.h"
+#include "game/chara/Chara.h"
+#include "game/effect/EventCharaEffectService.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/MonsterDataManager.h"
 
@@ -238,10 +240,18 @@ void BtlCharaMgr::changeChara(BtlChara* a, BtlChara* b, bool keepControl) {
     out->setFlag(btl::STATE_PARTY_TURN, false);
 }
 
-void BtlCharaMgr::setTimeStopDisplay(bool flag) {
+void BtlCharaMgr::setMoveValueAll(bool value) {
     for (BtlChara* c : registry_)
         if (BtlCharaFieldPointMove* move = c->getFieldPointMove(); move && (c->isParty() || c->isMonster()))
-            move->setEnabled(flag);
+            move->setEnabled(value);
+}
+
+void BtlCharaMgr::stopAllEffects() {
+    if (!owner_ || !owner_->isStageShown()) return;
+    IEventCharaEffects* fx = EventCharaEffects::getService();
+    if (!fx) return;
+    for (BtlChara* c : registry_)
+        if (Chara* model = c->getChara()) fx->stopCharaEffects(*model, 0, -1.0f, -1.0f);
 }
 
 void BtlCharaMgr::changeSquad(std::int32_t pointA, std::int32_t pointB) {
@@ -317,6 +327,13 @@ std::int32_t BtlCharaMgr::addEffect(std::int32_t effectId, const float* position
     registChara(c);
     c->setNameStrId(kEffectNameId);
     place(c, position);
+    if (Chara* model = c->getChara(); model && owner_ && owner_->isStageShown()) {
+        // The effect's own motion runs in a loop for as long as it lives.
+        model->setLoop(true);
+        model->setMotionSpeed(1.0f);
+        model->setFrameRange(-1.0f, -1.0f);
+        model->playMotion(0, -1, 0.0f);
+    }
     return c->getBtlId();
 }
 

@@ -14,6 +14,7 @@
 #include "framework/core/Job.h"
 
 class BtlChara;
+class BtlHelpMgr;
 class ItemUnit;
 class GameModeBattle;
 struct EventMacroResult;
@@ -148,7 +149,11 @@ public:
     void changeSquad(std::int32_t pointA, std::int32_t pointB);
     // Every party member's and monster's field-point movement is switched
     // on or off (off for the length of a time stop).
-    void setTimeStopDisplay(bool flag);
+    void setTimeStopDisplay(bool flag) { setMoveValueAll(flag); }
+    void setMoveValueAll(bool value);
+    // Every character's game character stops its effects (only while the
+    // battle shows its stage).
+    void stopAllEffects();
 
     // ---- target groups and group-wide values
     void collectCharaList(std::vector<BtlChara*>& out, std::int32_t groupKind, std::uint32_t stateMask) const;
@@ -162,11 +167,30 @@ public:
     void setActionTgtDeadBcTiming(BtlChara* dead);
     void calcPartyMaxParams();
     void calcParamAll(std::int32_t side);
+    // After a character came back: the shared passives find their holders
+    // again, then the party and the monsters recompute their parameters.
+    void refreshCharaSets();
     void assignMonsterSuffixes();
     void setStateFlagGroup(std::int32_t flag, bool value, std::int32_t groupKind);
     // Group operations: one character operation on every member of a group.
     void setDispGroup(bool show, std::int32_t groupKind);
     void showFieldChara();
+    // Registry-wide character calls: weapons on and off, and the party's HP
+    // and MP written back to their saved records.
+    void attachWeaponAll();
+    void detachWeaponAll();
+    void storeHpMpAll();
+    // Reaction offers (timings 0 and 1): the characters are asked in order
+    // and the first whose rules answer ends it; true then.
+    bool triggerReaction(std::uint32_t timing, BtlChara* actor, BtlChara* target,
+                         const std::vector<BtlChara*>* list);
+    // Help reactions (timings 2, 3 and 4): every character's rules may
+    // raise a request.
+    void triggerReactionHelp(BtlHelpMgr* help, std::uint32_t timing, BtlChara* actor, BtlChara* target,
+                             const std::vector<BtlChara*>* list);
+    // A character's turn ended: the battle-wide reaction values are cleared
+    // and every character's rules may fire again.
+    void resetReactionsAll();
     // The item copies of the party characters whose first queued action is
     // an item with a valid item tag.
     void collectReservedItems(std::vector<const ItemUnit*>& out) const;

@@ -7,6 +7,8 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCharaReaction.h"
+#include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlDamageData.h"
@@ -234,6 +236,12 @@ void BtlCharaMgr::calcParamAll(std::int32_t side) {
         if (side == -1 || c->getBtlCharaType() == side) c->refreshParam();
 }
 
+void BtlCharaMgr::refreshCharaSets() {
+    if (BtlSharePassiveMgr* passives = owner_ ? owner_->getSharePassiveMgr() : nullptr) passives->updatePassive();
+    calcParamAll(0);
+    calcParamAll(1);
+}
+
 void BtlCharaMgr::assignMonsterSuffixes() {
     std::vector<BtlChara*> monsters;
     for (BtlChara* c : registry_) {
@@ -330,10 +338,42 @@ void BtlCharaMgr::resetActionStateAll(BtlChara* acting) {
     setStateFlagGroup(btl::STATE_HUD_WAIT, false, 6);
     for (BtlChara* c : registry_) {
         if (!isSelectable(c) || c->getBtlCharaType() == -1) continue;
+        c->getReactions().reset();
         c->clearActFlags();
     }
     if (acting) {
         acting->setFlag(btl::STATE_HUD_WAIT, false);
         acting->clearLinks();
     }
+}
+
+bool BtlCharaMgr::triggerReaction(std::uint32_t timing, BtlChara* actor, BtlChara* target,
+                                  const std::vector<BtlChara*>* list) {
+    // A copy: an answer may add characters (children of its performance).
+    const std::vector<BtlChara*> charas = registry_;
+    for (BtlChara* c : charas)
+        if (isRegistered(c) && c->getReactions().trigger(timing, actor, target, list)) return true;
+    return false;
+}
+
+void BtlCharaMgr::triggerReactionHelp(BtlHelpMgr* help, std::uint32_t timing, BtlChara* actor, BtlChara* target,
+                                      const std::vector<BtlChara*>* list) {
+    for (BtlChara* c : registry_) c->getReactions().triggerHelp(help, timing, actor, target, list);
+}
+
+void BtlCharaMgr::resetReactionsAll() {
+    BtlCharaReactionMgr::clearTurnValues();
+    for (BtlChara* c : registry_) c->getReactions().reset();
+}
+
+void BtlCharaMgr::attachWeaponAll() {
+    for (BtlChara* c : registry_) c->attachWeapon();
+}
+
+void BtlCharaMgr::detachWeaponAll() {
+    for (BtlChara* c : registry_) c->detachWeapon();
+}
+
+void BtlCharaMgr::storeHpMpAll() {
+    for (BtlChara* c : registry_) c->storeHpMp();
 }

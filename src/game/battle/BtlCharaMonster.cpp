@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/chara/Chara.h"
 #include "game/battle/AttDataManager.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
@@ -407,4 +408,16 @@ std::int32_t BtlCharaMonster::getDropQuery() const {
     if (specialDropBonus_[1]) rate += 30;
     if (specialDropBonus_[2]) rate += 20;
     return std::clamp(rate, 0, 100);
+}
+
+bool BtlCharaMonster::asyncAttach() {
+    const bool ready = BtlChara::asyncAttach();
+    if (!ready || startPlaced_ || !chara) return ready;
+    startPlaced_ = true;
+    const float home[3] = {homePos[0], homePos[1], homePos[2]};
+    setPos(0, home, true);
+    applyDefaultRot();
+    chara->playMotion(1000, -1, 0.0f);
+    chara->transformChanged = true;
+    return ready;
 }

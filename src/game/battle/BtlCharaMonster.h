@@ -61,6 +61,9 @@ public:
     // unbroken monster only); the count of them.
     std::int32_t thinkMonsterSupport() override;                   // updateAllySupport
     bool getThinkValue() const override { return allySupport_; }  // hasAllySupport
+    // On its first ready answer the monster stands at its home point, faces
+    // its default way and takes up its idle motion.
+    bool asyncAttach() override;
     // The monster's death: the defeat sound, the other monsters' notice and
     // the knowledge of it, its field point freed, then the common death.
     void onDead(bool immediate) override;  // execDead
@@ -93,6 +96,7 @@ private:
     std::int32_t suffix_ = -1;
     std::unique_ptr<BtlThink> think_;
     bool allySupport_ = false;
+    bool startPlaced_ = false;
     std::int32_t specialDropCondition_ = -1;
     bool specialDropBonus_[3] = {false, false, false};
     std::vector<std::uint32_t> specialDropAttributes_;

@@ -5,6 +5,10 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/BtlStatusEffect.h"
+#include "game/battle/BtlTacticsMgr.h"
+#include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandMgr.h"
@@ -12,10 +16,13 @@
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlCharaCoreItemMgr.h"
+#include "game/battle/BtlCharaReaction.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemUnit.h"
+#include "game/item/ItemXml.h"
+#include "game/battle/BtlTargetMgr.h"
 #include "game/chara/Chara.h"
 #include "game/chara/Party.h"
 #include "game/data/GameDiag.h"
@@ -39,6 +46,9 @@ enum : std::int32_t {
     kPartyActSureHitRace = 263,
     kPartyActItemCritical = 377,
     kPartyActChainCritical = 430,
+    kPartyCoreEffect = 1187,
+    kPartyRecordHpCostRate = 39,
+    kPartyRecordCoreChargeAtSetup = 42,
     kPartyActCostDown = 530,
     kPartyActCostDownByAtt = 531,
     kPartyActCostDownAtHalfHp = 539,
@@ -78,6 +88,7 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
     member_ = UserDataParty::getParty(partyIndex);
     if (!member_) return;
     initParam();
+    setupReactions();
     enableEffectSlots();
     coreItemMgr_ = std::make_unique<BtlCharaCoreItemMgr>(battle, this);
     actionOrderData_ = std::make_unique<BtlActionOrderCharaData>(nullptr, this);
@@ -85,12 +96,15 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, std::int32_t partyIndex)
 
 void* BtlCharaParty::getActionOrderData() { return actionOrderData_.get(); }
 
-BtlCharaParty::~BtlCharaParty() = default;
+BtlCharaParty::~BtlCharaParty() {
+    if (coreEffectHandle_ != 0xFFFFFFFFu) BtlActionServices::get().stopEffect(coreEffectHandle_);
+}
 
 bool BtlCharaParty::asyncAttach() {
-    const bool wasAttached = isAttached();
     const bool ready = BtlChara::asyncAttach();
-    if (!ready || wasAttached || !chara) return ready;
+    // The start placement follows the first success only.
+    if (!ready || startPlaced_ || !chara) return ready;
+    startPlaced_ = true;
     chara->playMotion(1000, -1, 0.0f);
     const std::int32_t point = battle ? battle->getInitSettingPoint(partySlot, 0) : -1;
     float p[3];
@@ -247,17 +261,6 @@ std::int32_t BtlCharaParty::getMaxLevelSkillIndex(std::int32_t skill) const {
 }
 
 bool BtlCharaParty::isExtraSkill(std::int32_t i) const { return PartyDataManager::isExtraSkill(partyIndex_, i); }
-
-void BtlCharaParty::setupSkillAction(std::int32_t skill) {
-    if (!isExtraSkill(skill) || !battle) return;
-    BtlActionPointMgr* points = battle->getActionPointMgr();
-    if (BtlFatalDriveMgr* fatal = battle->getFatalDriveMgr())
-        fatal->setActionPoint(points && points->isEnabled() ? points->getPoint() : 0);
-    if (BtlTacticsMgr* tactics = battle->getTacticsMgr())
-        tactics->addTacticsLevel(1 - tactics->getLevel(), false);
-    if (points) points->resetPoint();
-    setFatalDriveUsed();
-}
 
 bool BtlCharaParty::isShiftSkill(std::int32_t i) const { return PartyDataManager::isShiftSkill(partyIndex_, i); }
 
@@ -520,20 +523,156 @@ bool BtlCharaParty::useCoreItem(std::int32_t slot, const ItemUnit* item,
         return false;
     }
     coreItemMgr_->payCoreChargeCost(slot);
-    useItemOnTargets(item, targets);
+    if (item) useItemOnTargets(*item, targets);
     return true;
 }
 
-void BtlCharaParty::useItemOnTargets(const ItemUnit* item, const std::vector<BtlChara*>& targets) {
+void BtlCharaParty::useItemOnTargets(const ItemUnit& item, const std::vector<BtlChara*>& targets) const {
     std::vector<std::int32_t> ids;
-    for (const BtlChara* t : targets) {
-        const Chara* model = t ? t->getChara() : nullptr;
-        ids.push_back(model ? model->getCharaId() : -1);
-    }
+    for (const BtlChara* t : targets) ids.push_back(t ? t->getCharaId() : -1);
     std::int32_t front[4] = {-1, -1, -1, -1};
     if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr)
-        for (std::int32_t position = 0; position < 4; ++position)
-            front[position] = mgr->getPartyMemberAtPosition(position);
-    AchievementManager::getInstance()->reportItemUsed(item ? item->getItemTag() : -1, ids, front,
-                                                      getCharaIndex());
+        for (std::int32_t i = 0; i < 4; ++i) front[i] = mgr->getPartyMemberAtPosition(i);
+    if (AchievementManager* achievements = AchievementManager::getInstance())
+        achievements->reportItemUsed(item.getItemTag(), ids, front, charaIndex);
+}
+
+float BtlCharaParty::getElementRateA(std::int32_t element) const {
+    const CoreLevelData* d = member_ ? member_->getCoreElementLevelData(element) : nullptr;
+    return d ? d->ccBonus : 1.0f;
+}
+
+float BtlCharaParty::getElementRateB(std::int32_t element) const {
+    const CoreLevelData* d = member_ ? member_->getCoreElementLevelData(element) : nullptr;
+    return d ? d->damageRate : 1.0f;
+}
+
+void BtlCharaParty::setupReactions() {
+    const PartyReactionData* list = PartyDataManager::getReactionList(partyIndex_);
+    for (; list && list->value[0] != -1; ++list) {
+        const std::uint32_t record[4] = {std::uint32_t(list->value[0]), std::uint32_t(list->value[1]),
+                                         std::uint32_t(list->value[2]), std::uint32_t(list->value[3])};
+        getReactions().addSkillReactionUnlimited(record);
+    }
+}
+
+void BtlCharaParty::attachWeapon() {
+    if (!member_ || !chara || member_->equip[0].getItemTag() < 0) return;
+    chara->setWeaponVisible(chara->visible, false);
+}
+
+void BtlCharaParty::detachWeapon() {
+    if (chara) chara->setWeaponVisible(false, false);
+}
+
+void BtlCharaParty::setupSkillAction(std::int32_t i) {
+    turnRecord[kPartyRecordCoreChargeAtSetup] = getNowCoreCharge();
+    if (isExtraSkill(i)) {
+        // The fatal drive keeps the party's action points it was started
+        // with, then the tactics level and the points start over.
+        BtlActionPointMgr* points = battle ? battle->getActionPointMgr() : nullptr;
+        if (BtlFatalDriveMgr* fatal = battle ? battle->getFatalDriveMgr() : nullptr)
+            fatal->setActionPoint(points && points->isEnabled() ? points->getPoint() : 0);
+        if (BtlTacticsMgr* tactics = battle ? battle->getTacticsMgr() : nullptr)
+            tactics->addTacticsLevel(1 - tactics->getLevel(), false);
+        if (points) points->resetPoint();
+        setFatalDriveUsed();
+        return;
+    }
+    BtlActionServices::get().spendActionPoints(getSkillCost(i, true));
+    // The HP cost in percent of maximum HP is the skill's consume act (the
+    // one items pay HP with).
+    static const std::int32_t hpCostAct = btl::actKind("ACT_CONSUME_HP");
+    const std::int32_t percent = SkillUtil::sumActValue(getSkill(i), hpCostAct, 0);
+    if (percent < 1) return;
+    const std::int32_t cost = std::int32_t(std::int64_t(param[btl::PARAM_MAX_HP]) * percent / 100);
+    if (cost < 1) return;
+    turnRecord[kPartyRecordHpCostRate] =
+        std::min<std::int32_t>(std::int32_t(std::int64_t(param[btl::PARAM_HP]) * 100 / cost), 100);
+    damageHpNonLethal(cost, -1, false);
+}
+
+void BtlCharaParty::collectAutoSkills(std::vector<std::int32_t>& out) const {
+    out.clear();
+    for (std::int32_t i = 0; i < getSkillCount(); ++i)
+        if (isSkillAutoTarget(i)) out.push_back(i);
+}
+
+void BtlCharaParty::collectAttList(AttDataManager::ResistList& out) const {
+    if (member_) {
+        std::vector<std::uint32_t> ids;
+        for (const ItemUnit& item : member_->equip)
+            if (item.getItemTag() >= 0) item.getAttDList(ids);
+        for (const std::uint32_t id : ids) AttDataManager::addAttD(id, out);
+    }
+    BtlChara::collectAttList(out);
+}
+
+void BtlCharaParty::setupCoreEffect() {
+    if (getCoreEffect()) return;
+    ResidentEffect* effect = createCoreEffect();
+    // The root node; the game character keeps no node table, so node 0.
+    effect->node = 0;
+    float factor = 1.0f;
+    if (charaIndex == 0 || charaIndex == 1 || (charaIndex >= 3 && charaIndex <= 6))
+        factor = 1.2f;
+    else if (charaIndex == 2)
+        factor = 1.5f;
+    const float axes[3] = {chara ? chara->scale.x : 1.0f, chara ? chara->scale.y : 1.0f,
+                           chara ? chara->scale.z : 1.0f};
+    for (int a = 0; a < 3; ++a) effect->scale[a] = axes[a] != 0.0f ? factor / axes[a] : factor;
+    effect->effect = kPartyCoreEffect;
+    effect->value = 0.5f;
+}
+
+void BtlCharaParty::showCoreEffect() {
+    const ResidentEffect* effect = getCoreEffect();
+    if (!effect) return;
+    BtlActionServices& services = BtlActionServices::get();
+    if (coreEffectHandle_ != 0xFFFFFFFFu) services.stopEffect(coreEffectHandle_);
+    float pos[3] = {homePos[0], homePos[1], homePos[2]};
+    if (chara) {
+        const Vector4 at = chara->getPosOffset(effect->node);
+        pos[0] = at.x;
+        pos[1] = at.y;
+        pos[2] = at.z;
+    }
+    coreEffectHandle_ = services.playEffect(effect->effect, pos, defaultRotation);
+    createCoreEffect()->bound = true;
+}
+
+void BtlCharaParty::moveCoreEffect() {
+    if (!getCoreEffect()) return;
+    createCoreEffect()->bound =
+        coreEffectHandle_ != 0xFFFFFFFFu && BtlActionServices::get().isEffectAlive(coreEffectHandle_);
+}
+
+std::int32_t BtlCharaParty::thinkPartyCoreItem(BtlChara* target) {
+    if (!isCoreChargeMax() || !hasCoreItem()) return -1;
+    const std::int32_t charge = getNowCoreCharge();
+    std::vector<std::int32_t> best;
+    float bestRate = 0.0f;
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+        const ItemUnit* item = getCoreItem(slot);
+        if (!item || item->getItemTag() < 0) continue;
+        const std::int32_t cost = getCoreItemCost(slot);
+        if (cost < 0 || cost > charge) continue;
+        // Items thrown at an area are left to the player.
+        const ITEM_USE_DATA* use = ItemXml::getUseData(item->getItemTag());
+        if (!use || !BtlTargetMgr::isFloorKindFree(std::int32_t(use->TargetType))) continue;
+        float rate = 1.0f;
+        if (target) {
+            std::vector<std::int32_t> atts;
+            item->getAttAList(atts);
+            rate = target->calcAttRate(atts);
+        }
+        if (rate <= 0.0f) continue;
+        if (rate > bestRate) {
+            best.clear();
+            bestRate = rate;
+        }
+        if (rate == bestRate) best.push_back(slot);
+    }
+    if (best.empty()) return -1;
+    return best[std::size_t(randMod(std::int32_t(best.size())))];
 }

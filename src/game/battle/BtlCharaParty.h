@@ -35,6 +35,32 @@ public:
     void selectDefaultTarget() override;
     void setActionTgtDeadBcTiming(BtlChara* dead) override;
     void setActionTgtDirect(BtlChara* target, bool moveCursor) override;
+    // The charge bonus (A) and damage rate (B) of the member's core level of
+    // the element; 1.0 without one.
+    float getElementRateA(std::int32_t element) const override;
+    float getElementRateB(std::int32_t element) const override;
+    // The member's skill reactions from its party data.
+    void setupReactions() override;
+    // Pays for the skill about to be used: the fatal drive records the
+    // action points it is fed with, sets the tactics level back to 1 and
+    // empties the points; any other skill pays its action-point cost and its
+    // HP cost.
+    void setupSkillAction(std::int32_t i) override;
+    // With a full core charge: the core item slot (0..3) that the target
+    // fears most among those the charge pays for, a random one of equals;
+    // -1 when none.
+    std::int32_t thinkPartyCoreItem(BtlChara* target) override;
+    // Reports the item's use on the targets to the achievements.
+    void useItemOnTargets(const ItemUnit& item, const std::vector<BtlChara*>& targets) const;
+    // The member's equipment's defence attributes, then its statuses'.
+    void collectAttList(AttDataManager::ResistList& out) const override;
+    // The core effect: made once on the model's root node, sized by the
+    // member, played, and bound again to its live instance.
+    void setupCoreEffect() override;
+    void showCoreEffect() override;
+    void moveCoreEffect() override;
+    std::uint32_t getCoreEffectHandle() const { return coreEffectHandle_; }
+    void collectAutoSkills(std::vector<std::int32_t>& out) const override;
     bool isFatalDriveUsed() const override { return fatalDriveUsed_ != 0; }
     void setFatalDriveUsed() override { fatalDriveUsed_ = 1; }
     bool isCoreDriveUsed() const override { return coreDriveUsed_ != 0; }
@@ -70,10 +96,6 @@ public:
     std::int32_t getReplaceSkill(std::int32_t skill) const override;
     std::int32_t getMaxLevelSkillIndex(std::int32_t skill) const override;
     bool isExtraSkill(std::int32_t i) const override;
-    // Readies the member's skill: its fatal drive records the action points
-    // it is fed with, sets the tactics level back to 1, empties the action
-    // points and is used up for the battle.
-    void setupSkillAction(std::int32_t skill) override;
     bool isShiftSkill(std::int32_t i) const override;
     bool hasActionOrderData(std::int32_t skill) const override;
     // Party marker statuses 57..63.
@@ -89,6 +111,10 @@ public:
     void onPartyTurn() override;
     // HP and MP back into the member's record.
     void storeHpMp() override;
+    // The weapon of equipment slot 0 shows while the model does; detached,
+    // it hides.
+    void attachWeapon() override;
+    void detachWeapon() override;
 
     // ---- automatic thinking, costs and hit chances
     // The skill a member acting on its own uses against the target: among
@@ -141,8 +167,6 @@ public:
     void updateCoreCharge(float seconds) override;
     // Pays the slot's cost; a slot without an item is reported (false).
     bool useCoreItem(std::int32_t slot, const ItemUnit* item, const std::vector<BtlChara*>& targets) override;
-    // Reports the item's use on the targets to the achievements.
-    void useItemOnTargets(const ItemUnit* item, const std::vector<BtlChara*>& targets);
     BtlCharaCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
     // The member's action-order data (a `BtlActionOrderCharaData`).
     void* getActionOrderData() override;
@@ -156,5 +180,7 @@ private:
     float reserveHpTimer_ = 0.0f;
     float reserveMpTimer_ = 0.0f;
     std::uint8_t fatalDriveUsed_ = 0;
+    bool startPlaced_ = false;
+    std::uint32_t coreEffectHandle_ = 0xFFFFFFFFu;
     std::uint8_t coreDriveUsed_ = 0;
 };

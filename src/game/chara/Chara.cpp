@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/chara/CharaModelLoader.h"
 #include "game/chara/EventExecChara.h"
 
 namespace {
@@ -18,9 +19,12 @@ Chara::Chara() {
     execs[1] = std::make_unique<EventExecChara>(this);
 }
 
-Chara::~Chara() = default;
+// A model still waiting for (or in) its load is taken off the loader first.
+Chara::~Chara() { CharaModelLoader::cancel(*this); }
 
 EventExecChara& Chara::getEventExec() { return *execs[useSecondExec ? 1 : 0]; }
+
+EventExecChara& Chara::getEventExecAt(std::int32_t index) { return *execs[index == 1 ? 1 : 0]; }
 
 void Chara::playMotion(std::int32_t motion, std::int32_t sub, float blend) {
     motionPlaying = true;

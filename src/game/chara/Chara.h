@@ -3,6 +3,7 @@
 // this keeps the state the callers read back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,6 +27,17 @@ public:
     // command run at once for the character (its own queue).
     EventExecChara& getEventExec();
     void setUseSecondExec(bool on) { useSecondExec = on; }
+    // Executor 0 or 1 (the battle hands its own executors to them as the
+    // next link of their chains).
+    EventExecChara& getEventExecAt(std::int32_t index);
+
+    // The model has loaded (CharaModelLoader clears it while a load waits).
+    bool isModelLoaded() const { return modelLoaded.load(std::memory_order_acquire); }
+    void setModelLoaded(bool on) { modelLoaded.store(on, std::memory_order_release); }
+    // How far the alternative costume is faded in (0 the usual one, 1 the
+    // alternative one).
+    float getCostumeFade() const { return costumeFade; }
+    void setCostumeFade(float fade) { costumeFade = fade; }
 
     std::int32_t getCharaId() const { return charaId; }
     void setCharaId(std::int32_t id) { charaId = id; }
@@ -322,5 +334,7 @@ public:
     bool waitedOn[2] = {false, false};
 
 private:
+    std::atomic<bool> modelLoaded{true};
+    float costumeFade = 0.0f;
     std::unique_ptr<EventExecChara> execs[2];
 };

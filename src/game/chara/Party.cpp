@@ -389,3 +389,8 @@ void Party::raiseLevel(std::int32_t target) {
     setBaseParam();
     fullRecover(true);
 }
+
+const CoreLevelData* Party::getCoreElementLevelData(std::int32_t element) const {
+    if (element < 2 || element > 5) return nullptr;
+    return PartyDataManager::getCoreLevelData(coreElementLevel[element - 2]);
+}

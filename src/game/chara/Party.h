@@ -10,6 +10,7 @@
 #include "game/item/ItemUnit.h"
 
 struct ITEM_EFFECT_ACT;
+struct CoreLevelData;
 
 class Party {
 public:
@@ -141,6 +142,9 @@ public:
     // Sum over the eight items' unlocked potentials of their value for the
     // potential sub tag.
     std::int32_t getPotentialTotal(std::int32_t parameter) const;
+    // The core level record of an element's present level (elements 2..5:
+    // fire, ice, thunder, wind); null for other elements or a missing row.
+    const CoreLevelData* getCoreElementLevelData(std::int32_t element) const;
 
     // Shards needed from a core level to the next; the party tables give it.
     using ShardRequirement = std::int32_t (*)(std::int32_t level);

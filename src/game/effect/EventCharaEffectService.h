@@ -38,6 +38,9 @@ public:
     virtual void addNodeEffect(Chara& chara, const NodeEffectRequest& request) {}
     enum NodeEffectEnd { kStop = 0, kKill = 1, kFadeout = 2 };
     virtual void endNodeEffect(Chara& chara, int32_t slot, NodeEffectEnd how) {}
+    // Stops the effects the character's effect display runs (slot 0 and the
+    // two times -1: every effect, at once).
+    virtual void stopCharaEffects(Chara& chara, int32_t slot, float fadeTime, float delay) {}
 };
 
 namespace EventCharaEffects {

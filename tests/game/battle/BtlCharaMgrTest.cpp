@@ -15,15 +15,19 @@
 #include "game/app/mode/GameModeFactory.h"
 #include "game/battle/BtlBoss.h"
 #include "game/battle/BtlCharaEffect.h"
+#include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaMonster.h"
+#include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlThink.h"
 #include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlXml.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/chara/Chara.h"
+#include "game/chara/Party.h"
 #include "game/data/battle/EnemyFixture.h"
+#include "game/effect/EventCharaEffectService.h"
 #include "game/save/MonsterKnowledge.h"
 #include "game/save/SystemDataOption.h"
 #include "game/save/UserDataAchievement.h"
@@ -934,3 +938,213 @@ TEST(BtlFlags, TrophyHooksAndBattleTests) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the effect stops the manager asks of the effects front-end.
+class BtlCharaMgrEffectStops : public IEventCharaEffects {
+public:
+    BtlCharaMgrEffectStops() { previous = EventCharaEffects::setService(this); }
+    ~BtlCharaMgrEffectStops() override { EventCharaEffects::setService(previous); }
+    void stopCharaEffects(Chara& chara, int32_t slot, float fadeTime, float delay) override {
+        stopped.push_back(chara.getCharaId());
+        EXPECT_EQ(slot, 0);
+        EXPECT_EQ(fadeTime, -1.0f);
+        EXPECT_EQ(delay, -1.0f);
+    }
+    std::vector<std::int32_t> stopped;
+    IEventCharaEffects* previous = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BtlCharaMgrTest, EffectActorsAndDummiesShowThroughGameCharactersOfTheirOwn) {
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    BtlChara* quiet = m.getBC(m.addEffect(12));
+    BtlChara* dummy = m.getBC(m.addDummy());
+    ASSERT_NE(quiet->getChara(), nullptr);
+    ASSERT_NE(dummy->getChara(), nullptr);
+    EXPECT_EQ(quiet->getCharaId(), 12);
+    EXPECT_EQ(dummy->getCharaId(), BtlCharaDummy::kEffectIndex);
+    EXPECT_EQ(quiet->getNameStrId(), BtlCharaMgr::kEffectNameId);
+    // Without a stage no motion starts; with one the effect loops motion 0.
+    EXPECT_EQ(quiet->getChara()->playingMotion, -1);
+    battle->setStageShown(true);
+    Chara& shown = *m.getBC(m.addEffect(13))->getChara();
+    EXPECT_EQ(shown.playingMotion, 0);
+    EXPECT_TRUE(shown.loop);
+    EXPECT_FLOAT_EQ(shown.speed, 1.0f);
+    // The dummy carries children on its game character, so a node effect
+    // can hang on it.
+    quiet->getChara()->addChildNodeChara(2, dummy->getChara());
+    EXPECT_EQ(dummy->getChara()->attachParent, quiet->getChara());
+    quiet->getChara()->removeChildNodeChara(dummy->getChara());
+}
+
+TEST_F(BtlCharaMgrTest, EffectStopsReachEveryGameCharacterOnlyWhileTheStageIsShown) {
+    BtlCharaMgrEffectStops effects;
+    newBattle();
+    BtlCharaMgr& m = mgr();
+    m.addEffect(12);
+    m.addDummy();
+    m.stopAllEffects();
+    EXPECT_TRUE(effects.stopped.empty());
+    battle->setStageShown(true);
+    m.stopAllEffects();
+    EXPECT_EQ(effects.stopped, (std::vector<std::int32_t>{12, BtlCharaDummy::kEffectIndex}));
+}
+
+TEST_F(BtlCharaMgrTest, TheMoveValueReachesOnlyFightersWithAMoveController) {
+    setUpBattle({0, 2}, 0);
+    BtlCharaMgr& m = mgr();
+    std::vector<BtlChara*> fighters;
+    m.collectCharaList(fighters, 24, 0);
+    std::size_t withMove = 0;
+    for (bool value : {true, false, true}) {
+        m.setMoveValueAll(value);
+        withMove = 0;
+        for (BtlChara* c : fighters) {
+            BtlCharaFieldPointMove* move = c->getFieldPointMove();
+            if (!move) continue;
+            ASSERT_TRUE(c->isFighter());
+            EXPECT_EQ(move->isEnabled(), value);
+            ++withMove;
+        }
+    }
+    EXPECT_EQ(withMove, 5u);  // three party members, two monsters
+    // The time stop switches the same controllers.
+    m.setTimeStopDisplay(false);
+    for (BtlChara* c : fighters)
+        if (c->getFieldPointMove()) EXPECT_FALSE(c->getFieldPointMove()->isEnabled());
+}
+
+TEST_F(BtlCharaMgrTest, AnImmediateDefeatPutsTheModelToRestWithoutAPerformance) {
+    setUpBattle({0, 2}, 0);
+    BtlCharaMgr& m = mgr();
+    BtlChara* slime = m.getFirstMonster();
+    ASSERT_NE(slime, nullptr);
+    Chara& model = *slime->getChara();
+    const float resting[3] = {0.0f, 1.0f, 0.0f};
+    slime->setDefaultRotation(resting);
+    model.setRotation(Vector4{0.5f, 2.5f, 0.0f, 0.0f});
+    model.setRotCurve(Vector4{0.0f, 3.0f, 0.0f, 0.0f}, 1.0f, 0);
+    model.addMotion(1010, -1, 0.0f);
+    ASSERT_TRUE(model.motionPlaying);
+    m.setPerformActor(nullptr);
+    slime->setFlag(btl::STATE_ALIVE, false);
+    slime->onDead(true);
+    EXPECT_FALSE(model.motionPlaying);
+    EXPECT_TRUE(model.motionQueue.empty());
+    EXPECT_FALSE(model.isRotCurveActive());
+    EXPECT_FLOAT_EQ(model.getRotation().x, 0.0f);
+    EXPECT_FLOAT_EQ(model.getRotation().y, 1.0f);
+    EXPECT_EQ(m.getPerformActor(), nullptr);
+    // It has left its field point and its action list is empty.
+    EXPECT_EQ(battle->findSquadPoint(slime), -1);
+}
+
+TEST_F(BtlCharaMgrTest, ABossDefeatTakesTheStandingMonstersAlongAndRunsTheBossPerformance) {
+    putBossTable();
+    setUpBattle({0, 118}, 7);
+    BtlCharaMgr& m = mgr();
+    BtlChara* boss = battle->getBoss()->getBossChara();
+    ASSERT_NE(boss, nullptr);
+    BtlChara* minion = m.getFirstMonster();
+    ASSERT_NE(minion, boss);
+    ASSERT_TRUE(minion->isAlive());
+    // The companion waits outside the fight and is not taken along.
+    BtlChara* companion = m.getFirstTakenOut();
+    ASSERT_NE(companion, nullptr);
+    ASSERT_TRUE(companion->isAlive());
+
+    boss->setFlag(btl::STATE_ALIVE, false);
+    boss->onDead(false);
+    EXPECT_FALSE(minion->isAlive());
+    EXPECT_TRUE(companion->isAlive());
+    // The boss's defeat performance runs with the boss as its actor; the
+    // companion becomes the next form.
+    EXPECT_EQ(m.getPerformActor(), boss);
+    EXPECT_EQ(m.getNextFormChara(), companion);
+    std::int32_t party = 0;
+    std::int32_t monsters = 0;
+    m.countAlive(&party, &monsters);
+    EXPECT_EQ(monsters, 1);  // the next form alone
+}
+
+// The battle gives its command manager the target manager: the cursor's
+// list is the target manager's (a monster that left the fight is no
+// target), and a target set directly on the controlled member moves the
+// cursor, on any other member it does not.
+TEST_F(BtlCharaMgrTest, ADirectTargetMovesTheControlledMembersCursorOverTheTargetManagersList) {
+    setUpBattle({0, 2, 0}, 0);
+    BtlCharaMgr& m = mgr();
+    BtlCommandMgr& commands = *battle->getCommandMgr();
+    BtlChara* leader = m.getLeader();
+    ASSERT_EQ(commands.getControlChara(), leader);
+    std::vector<BtlChara*> monsters;
+    m.collectCharaList(monsters, 7, 0);
+    ASSERT_EQ(monsters.size(), 3u);
+    monsters[2]->setFlag(btl::STATE_LEFT, true);
+
+    BtlCommandMgr::BtlCommandTargetSelect& cursor = commands.getTargetSelect();
+    cursor.refresh(false);
+    EXPECT_EQ(cursor.targets, (std::vector<BtlChara*>{monsters[0], monsters[1]}));
+
+    leader->setActionTgtDirect(monsters[1], true);
+    EXPECT_EQ(leader->getCurrentTarget(), monsters[1]);
+    EXPECT_EQ(cursor.getCursorChara(), monsters[1]);
+    // Without the cursor flag only the target changes.
+    leader->setActionTgtDirect(monsters[0], false);
+    EXPECT_EQ(leader->getCurrentTarget(), monsters[0]);
+    EXPECT_EQ(cursor.getCursorChara(), monsters[1]);
+    // Another member's target leaves the cursor alone.
+    BtlChara* other = m.getPartyAtPosition(1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, leader);
+    other->setActionTgtDirect(monsters[0], true);
+    EXPECT_EQ(other->getCurrentTarget(), monsters[0]);
+    EXPECT_EQ(cursor.getCursorChara(), monsters[1]);
+}
+
+TEST_F(BtlCharaMgrTest, RegistryWideCallsWriteHpBackAndHideWeapons) {
+    setUpBattle({0}, 0);
+    BtlCharaMgr& m = mgr();
+    BtlChara* leader = m.getLeader();
+    ASSERT_NE(leader, nullptr);
+    Party* record = UserDataParty::getParty(leader->getCharaIndex());
+    ASSERT_NE(record, nullptr);
+    leader->paramRow()[btl::PARAM_HP] = 7;
+    leader->paramRow()[btl::PARAM_MP] = 3;
+    m.storeHpMpAll();
+    EXPECT_EQ(record->param[0], 7);
+    EXPECT_EQ(record->param[1], 3);
+    // Weapons: hidden for all; shown again only for a member holding one.
+    m.detachWeaponAll();
+    for (BtlChara* c : m.getRegistry())
+        if (c->isParty() && c->getChara()) EXPECT_FALSE(c->getChara()->weaponVisible);
+    m.attachWeaponAll();
+    for (BtlChara* c : m.getRegistry())
+        if (c->isParty() && c->getChara())
+            EXPECT_EQ(c->getChara()->weaponVisible,
+                      UserDataParty::getParty(c->getCharaIndex())->equip[0].getItemTag() >= 0);
+}
+
+TEST_F(BtlCharaMgrTest, AMonstersFirstReadyAnswerPutsItOnItsHomePointInItsIdleMotion) {
+    setUpBattle({0}, 0);
+    BtlChara* slime = mgr().getFirstMonster();
+    ASSERT_NE(slime, nullptr);
+    Chara& model = *slime->getChara();
+    const float home[3] = {120.0f, 0.0f, -40.0f};
+    slime->setHomePos(home);
+    model.setWorldPosition(Vector3{0.0f, 0.0f, 0.0f});
+    ASSERT_NE(model.playingMotion, 1000);
+    EXPECT_TRUE(mgr().isAllReady());
+    EXPECT_EQ(model.playingMotion, 1000);
+    EXPECT_FLOAT_EQ(model.getWorldPosition().x, 120.0f);
+    EXPECT_FLOAT_EQ(model.getWorldPosition().z, -40.0f);
+    // Later answers leave it where it stands.
+    model.setWorldPosition(Vector3{5.0f, 0.0f, 5.0f});
+    EXPECT_TRUE(slime->asyncAttach());
+    EXPECT_FLOAT_EQ(model.getWorldPosition().x, 5.0f);
+}

@@ -50,6 +50,8 @@ public:
         if (BtlChara* dummy = mgr_.getBC(id); dummy && withModels) {
             models.push_back(std::make_unique<Chara>());
             dummy->setChara(models.back().get());
+        } else if (dummy) {
+            dummy->setChara(nullptr);  // as if its game character were missing
         }
         return id;
     }

@@ -4,6 +4,8 @@
 
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlActionPointMgr.h"
+#include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -11,6 +13,7 @@
 #include "game/battle/BtlXml.h"
 #include "game/chara/Chara.h"
 #include "game/chara/CharaCreator.h"
+#include "game/chara/CharaModelLoader.h"
 #include "game/chara/Party.h"
 #include "game/data/TableFixture.h"
 #include "game/data/ConvertTagName.h"
@@ -18,6 +21,7 @@
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemUnit.h"
 #include "game/save/UserDataParty.h"
+#include "game/store/AchievementManager.h"
 #include "platform/DebugOutput.h"
 #include "support/ItemTableWriter.h"
 #include "game/battle/BtlFatalDriveMgr.h"
@@ -42,6 +46,10 @@ protected:
         // Extra-skill rows stand at their party slot.
         files[4] = {{}, {{"party", "PARTY_KNIGHT"}, {"extra_skill", "SKILL_GEN_011"}, {"shift_skill", "SKILL_GEN_012"}}};
         files[6] = {{{"party_tag", "PARTY_KNIGHT"}, {"skill_no", "1"}}};
+        // Core levels 0..2 (shared by the four elements).
+        files[8] = {{{"cc_bonus", "1.0"}, {"damage_rate", "1.0"}},
+                    {{"cc_bonus", "1.5"}, {"damage_rate", "1.25"}},
+                    {{"cc_bonus", "2.0"}, {"damage_rate", "1.5"}}};
         for (int i = 0; i < PartyXml::kFileCount; ++i)
             reader.put(std::string("ROOT:") + PartyXml::kFiles[i] + ".e",
                        itemwriter::encode(itemwriter::xmlTable(files[std::size_t(i)])));
@@ -163,7 +171,6 @@ TEST_F(BtlCharaPartyTest, FirstAttachPlacesTheMemberAtItsStartStand) {
         SCOPED_TRACE(c.slot);
         BtlCharaParty knight(&battle, 1);
         knight.setPartySlot(c.slot);
-        ASSERT_FALSE(knight.isAttached());
         EXPECT_TRUE(knight.asyncAttach());
         const Vector3& at = knight.getChara()->getWorldPosition();
         EXPECT_FLOAT_EQ(at.x, c.x);
@@ -355,13 +362,15 @@ TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
     EXPECT_FLOAT_EQ(knight.getModelScale(), 0.8f);
     EXPECT_EQ(knight.getModelVariant(), 2);
     EXPECT_EQ(knight.getNameStrId(), 77);
-    // Loading until polled, then attached.
-    EXPECT_FALSE(knight.isAttached());
-    EXPECT_TRUE(knight.asyncAttach());
+    // A battle that loads at once has the model attached from the start.
     EXPECT_TRUE(knight.isAttached());
+    EXPECT_TRUE(knight.asyncAttach());
+    EXPECT_EQ(knight.getChara()->getCostumeFade(), 0.0f);
 
     battle.setAltCostume(true);
-    EXPECT_EQ(BtlCharaParty(&battle, 1).getModelVariant(), 3);
+    BtlCharaParty dressed(&battle, 1);
+    EXPECT_EQ(dressed.getModelVariant(), 3);
+    EXPECT_EQ(dressed.getChara()->getCostumeFade(), 1.0f);
     // Without an alternative variant the first one stays; without a record
     // the defaults hold.
     knightRecord.altVariant = -1;
@@ -370,6 +379,210 @@ TEST_F(BtlCharaPartyTest, ModelTakesScaleVariantAndNameFromTheCharacterRecord) {
     BtlCharaParty alchemist(&battle, 0);
     EXPECT_FLOAT_EQ(alchemist.getModelScale(), 0.5f);
     EXPECT_EQ(alchemist.getNameStrId(), -1);
+}
+
+TEST_F(BtlCharaPartyTest, ElementRatesFollowTheMembersCoreElementLevels) {
+    Party* member = UserDataParty::getParty(1);
+    ASSERT_NE(member, nullptr);
+    member->coreElementLevel[0] = 1;  // fire
+    member->coreElementLevel[2] = 2;  // thunder
+    member->coreElementLevel[3] = 7;  // wind: no such level row
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    struct Case {
+        std::int32_t element;
+        float a, b;
+    };
+    // Physical and magic (0, 1) have no core element; ice stands at level 0.
+    for (const Case& c : {Case{0, 1.0f, 1.0f}, Case{1, 1.0f, 1.0f}, Case{2, 1.5f, 1.25f}, Case{3, 1.0f, 1.0f},
+                          Case{4, 2.0f, 1.5f}, Case{5, 1.0f, 1.0f}, Case{6, 1.0f, 1.0f}, Case{-1, 1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.element);
+        EXPECT_FLOAT_EQ(knight.getElementRateA(c.element), c.a);
+        EXPECT_FLOAT_EQ(knight.getElementRateB(c.element), c.b);
+    }
+    // Without a saved record both rates stay 1.0.
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_FLOAT_EQ(outside.getElementRateA(2), 1.0f);
+    EXPECT_FLOAT_EQ(outside.getElementRateB(4), 1.0f);
+}
+
+// Models of a battle that loads in the background: the ordered loader holds
+// them until served, the loader thread loads them itself; either way the
+// first successful poll attaches the model and places the member.
+TEST_F(BtlCharaPartyTest, BackgroundLoadedModelsAttachOnceLoadedInEitherLoaderMode) {
+    std::vector<itemwriter::Row> points(8, itemwriter::Row{});
+    points[0] = {{"party_0", "9"}, {"party_1", "8"}, {"party_2", "10"}};
+    reader.put("ROOT:" + BtlXml::getFilePath(BtlXml::kInitPoint) + ".e",
+               itemwriter::encode(itemwriter::xmlTable(points)));
+    ASSERT_TRUE(BtlXml::getInstance()->loadInitPoint());
+    GameModeBattle battle;
+    battle.setInitPointIndex(0);
+    battle.setAsyncLoad(true);
+    auto checkPlaced = [](BtlCharaParty& member) {
+        EXPECT_TRUE(member.isAttached());
+        EXPECT_EQ(member.getChara()->playingMotion, 1000);
+        EXPECT_TRUE(member.getFlag(btl::STATE_ON_FIELD));
+    };
+    CharaModelLoader::setMode(CharaModelLoader::Mode::kOrdered);
+    {
+        BtlCharaParty knight(&battle, 1);
+        knight.setPartySlot(1);
+        EXPECT_FALSE(knight.isAttached());
+        EXPECT_FALSE(knight.asyncAttach());
+        EXPECT_FALSE(knight.isAttached());
+        EXPECT_EQ(knight.getChara()->playingMotion, -1);
+        EXPECT_EQ(CharaModelLoader::serviceAll(), 1u);
+        EXPECT_TRUE(knight.asyncAttach());
+        checkPlaced(knight);
+        EXPECT_FLOAT_EQ(knight.getChara()->getWorldPosition().x, -500.0f);  // point 8
+        // A model that never loaded leaves with its character.
+        BtlCharaParty late(&battle, 0);
+        EXPECT_EQ(CharaModelLoader::getPending(), 1u);
+    }
+    EXPECT_EQ(CharaModelLoader::getPending(), 0u);
+
+    CharaModelLoader::setMode(CharaModelLoader::Mode::kThread);
+    std::vector<std::unique_ptr<BtlCharaParty>> members;
+    for (std::int32_t slot = 0; slot < 3; ++slot) {
+        members.push_back(std::make_unique<BtlCharaParty>(&battle, slot % 2));
+        members.back()->setPartySlot(slot);
+    }
+    CharaModelLoader::waitIdle();
+    for (auto& member : members) {
+        EXPECT_TRUE(member->asyncAttach());
+        checkPlaced(*member);
+    }
+    members.clear();
+    BtlXml::deleteInstance();
+}
+
+TEST_F(BtlCharaPartyTest, SettingUpASkillPaysItsPointsAndHpAndTheFatalDriveTakesTheTactics) {
+    // Skill 3 costs 4 action points and 10 percent of maximum HP.
+    const auto put = [this](const char* path, const std::vector<itemwriter::Row>& rows) {
+        reader.put(std::string("ROOT:") + path + ".e", itemwriter::encode(itemwriter::xmlTable(rows)));
+    };
+    put(SkillXml::kSkillPath, {{{"target", "SKILL_TARGET_ENEMY"}},
+                               {{"target", "SKILL_TARGET_ENEMY"}},
+                               {{"target", "SKILL_TARGET_ENEMY"}},
+                               {{"target", "SKILL_TARGET_ENEMY"}, {"cost", "4"}, {"act_tag_0", "ACT_CONSUME_HP"},
+                                {"param_min_0_0", "10"}, {"param_max_0_0", "10"}}});
+    for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
+                             SkillXml::kStatusTimePath})
+        put(path, {});
+    SkillXml::destroyInstance();
+    ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+    UserDataParty::getParty(1)->level = 30;
+    GameModeBattle battle;
+    BtlActionPointMgr& points = *battle.getActionPointMgr();
+    points.init(-1);
+    points.setMaxByLevel(5);
+    points.addPoint(10);
+    battle.getTacticsMgr()->addTacticsLevel(2, false);
+    ASSERT_EQ(battle.getTacticsLevel(), 3);
+    BtlCharaParty knight(&battle, 1);
+    knight.getMember()->skills = {3, 11};
+    knight.setRawParam(btl::PARAM_MAX_HP, 200);
+    knight.setRawParam(btl::PARAM_HP, 15);
+
+    // 10 percent of 200 is 20: HP stops at 1 (14 lost), 15 of 20 is 75.
+    knight.setupSkillAction(0);
+    EXPECT_EQ(points.getPoint(), 6);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 1);
+    EXPECT_EQ(knight.getTurnRecord(39), 75);
+    EXPECT_EQ(knight.getTurnRecord(42), knight.getNowCoreCharge());
+
+    // The fatal drive (the member's extra skill, party-table skill 1) pays
+    // neither points nor HP: the tactics level falls to 1, the points empty.
+    knight.setRawParam(btl::PARAM_HP, 150);
+    ASSERT_TRUE(knight.isExtraSkill(1));
+    knight.setupSkillAction(1);
+    EXPECT_TRUE(knight.isFatalDriveUsed());
+    EXPECT_EQ(battle.getTacticsLevel(), 1);
+    EXPECT_EQ(points.getPoint(), 0);
+    EXPECT_EQ(knight.getRawParam(btl::PARAM_HP), 150);
+    SkillXml::destroyInstance();
+}
+
+// Records the effects the core effect plays and stops.
+class PartyCoreEffectRecorder : public BtlActionServices {
+public:
+    PartyCoreEffectRecorder() { previous = BtlActionServices::install(this); }
+    ~PartyCoreEffectRecorder() override { BtlActionServices::install(previous); }
+    std::uint32_t playEffect(std::int32_t id, const float*, const float*) override {
+        played.push_back(id);
+        return nextHandle++;
+    }
+    void stopEffect(std::uint32_t handle) override { stopped.push_back(handle); }
+    bool isEffectAlive(std::uint32_t handle) override { return handle == alive; }
+
+    BtlActionServices* previous;
+    std::vector<std::int32_t> played;
+    std::vector<std::uint32_t> stopped;
+    std::uint32_t nextHandle = 1;
+    std::uint32_t alive = 0;
+};
+
+TEST_F(BtlCharaPartyTest, TheCoreEffectIsSizedByMemberAndModelThenPlayedAndBoundAgain) {
+    GameModeBattle battle;
+    PartyCoreEffectRecorder effects;
+    struct Case {
+        std::int32_t index;
+        float factor;
+    };
+    for (const Case& c : {Case{0, 1.2f}, Case{2, 1.5f}, Case{5, 1.2f}, Case{7, 1.0f}}) {
+        SCOPED_TRACE(c.index);
+        BtlCharaParty member(&battle, c.index);
+        member.setupCoreEffect();
+        const BtlChara::ResidentEffect* effect = member.getCoreEffect();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->effect, 1187);
+        EXPECT_FLOAT_EQ(effect->value, 0.5f);
+        EXPECT_FLOAT_EQ(effect->scale[1], c.factor);
+    }
+    // The model's scale divides each axis; a second set-up keeps the first.
+    BtlCharaParty knight(&battle, 1);
+    ASSERT_NE(knight.getChara(), nullptr);
+    knight.getChara()->setScale(Vector4{2.0f, 0.5f, 1.0f, 0.0f});
+    knight.setupCoreEffect();
+    knight.getChara()->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+    knight.setupCoreEffect();
+    const BtlChara::ResidentEffect& effect = *knight.getCoreEffect();
+    EXPECT_FLOAT_EQ(effect.scale[0], 0.6f);
+    EXPECT_FLOAT_EQ(effect.scale[1], 2.4f);
+    EXPECT_FLOAT_EQ(effect.scale[2], 1.2f);
+
+    // Played again, the old instance stops; bound while its instance lives.
+    knight.showCoreEffect();
+    knight.showCoreEffect();
+    EXPECT_EQ(effects.played, (std::vector<std::int32_t>{1187, 1187}));
+    EXPECT_EQ(effects.stopped, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(knight.getCoreEffectHandle(), 2u);
+    knight.moveCoreEffect();
+    EXPECT_FALSE(knight.getCoreEffect()->bound);
+    effects.alive = 2;
+    knight.moveCoreEffect();
+    EXPECT_TRUE(knight.getCoreEffect()->bound);
+}
+
+TEST_F(BtlCharaPartyTest, AnItemUsedOnTargetsIsReportedWithTheFrontLine) {
+    GameModeBattle battle;
+    BtlCharaMgr& m = *battle.getCharaMgr();
+    auto* alchemist = static_cast<BtlCharaParty*>(m.getBC(m.addParty(0, 0)));
+    auto* knight = static_cast<BtlCharaParty*>(m.getBC(m.addParty(1, 1)));
+    AchievementManager& achievements = *AchievementManager::getInstance();
+    achievements.clearBattleReports();
+    ItemUnit bomb;
+    bomb.setItemTag(12);
+    knight->useItemOnTargets(bomb, {alchemist, nullptr});
+    EXPECT_EQ(achievements.getItemReportCount(), 1);
+    const AchievementManager::ItemReport& report = achievements.getLastItemReport();
+    EXPECT_EQ(report.itemTag, 12);
+    EXPECT_EQ(report.targets, (std::vector<std::int32_t>{alchemist->getCharaId(), -1}));
+    EXPECT_EQ(report.front[0], 0);
+    EXPECT_EQ(report.front[1], 1);
+    EXPECT_EQ(report.front[2], -1);
+    EXPECT_EQ(report.user, 1);
+    achievements.clearBattleReports();
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "BtlTestChara.h"
 #include "engine/core/Random.h"
+#include "game/battle/EventExecBtlChara.h"
+#include "game/chara/Chara.h"
+#include "game/chara/CharaModelLoader.h"
+#include "game/chara/EventExecChara.h"
 #include "game/battle/BtlDamage.h"
 #include "game/battle/BtlDamageData.h"
 
@@ -486,21 +490,50 @@ TEST(BtlCharaAttributes, AttackRateFromStatusResistances) {
 
 namespace {
 
-TEST(BtlCharaModel, CreatedModelAttachesWhenPolled) {
+TEST(BtlCharaModel, AModelStillLoadingHoldsTheUpdateUntilAttached) {
     RecordingServices services;
+    CharaModelLoader::setMode(CharaModelLoader::Mode::kOrdered);
     TestChara c(1);
     c.setPools(100, 100, 50, 100);
     c.setRawParam(13, 50);
+    // Without a battle that loads in the background the model is there at once.
     c.createChara(12, 0);
     ASSERT_NE(c.getChara(), nullptr);
     EXPECT_EQ(c.getCharaId(), 12);
-    EXPECT_FALSE(c.isAttached());
-    c.update(1000.0f);  // still loading: nothing runs
+    EXPECT_TRUE(c.isAttached());
+    EXPECT_TRUE(c.getChara()->isModelLoaded());
+    // The battle's executors follow the game character's own.
+    for (std::int32_t i = 0; i < 2; ++i) EXPECT_NE(c.getChara()->getEventExecAt(i).getTarget(), nullptr);
+    EXPECT_EQ(c.getChara()->getCostumeFade(), 0.0f);
+
+    // A model waiting for the loader: nothing runs, the poll says not ready.
+    c.setAttached(false);
+    CharaModelLoader::request(*c.getChara());
+    c.update(1000.0f);
     EXPECT_EQ(c.getRawParam(3), 50);
+    EXPECT_FALSE(c.asyncAttach());
+    EXPECT_FALSE(c.isAttached());
+    CharaModelLoader::serviceAll();
     EXPECT_TRUE(c.asyncAttach());
     EXPECT_TRUE(c.isAttached());
     c.update(1000.0f);
     EXPECT_EQ(c.getRawParam(3), 100);
+    CharaModelLoader::setMode(CharaModelLoader::Mode::kThread);
+}
+
+TEST(BtlCharaModel, CommandsToTheGameCharacterQueueOnTheBattleExecutor) {
+    RecordingServices services;
+    TestChara c(0);
+    c.setFlag(btl::STATE_UPDATED, true);
+    c.createChara(12, 0);
+    Chara& model = *c.getChara();
+    // A face-the-target command addressed to the game character.
+    ASSERT_TRUE(model.getEventExec().pushEventMacro({0x7300001eu, 12}));
+    EXPECT_EQ(c.getEventExec()->getQueue().size(), 1u);
+    EXPECT_EQ(&model.getEventExec().getQueue(), &c.getEventExec()->getQueue());
+    // The battle executor carries it out and empties the queue.
+    model.getEventExec().updateEventMacro(0.0f);
+    EXPECT_TRUE(c.getEventExec()->getQueue().isEmpty());
 }
 
 }  // namespace

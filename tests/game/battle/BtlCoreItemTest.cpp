@@ -9,6 +9,7 @@
 #include "../item/ItemTestFixture.h"
 #include "BtlTestChara.h"
 #include "game/battle/BtlCharaCoreItemMgr.h"
+#include "game/battle/BtlCharaParty.h"
 #include "game/battle/BtlCoreDriveMgr.h"
 #include "game/battle/hud/BtlHudCoreDrive.h"
 #include "game/chara/Party.h"
@@ -537,6 +538,37 @@ TEST_F(CoreDriveTest, NothingWorksBeforeTheStoryFlagOrForAUsedOrFallenCharacter)
     BtlCoreDriveMgr noHud(nullptr);
     noHud.initCoreDriveMgr(nullptr);
     EXPECT_TRUE(diag.contains("BtlCoreDriveMgr::initCoreDriveMgr"));
+}
+
+// The party member's automatic core item: only with a full charge, among
+// the items the charge pays for, the one the target fears most.
+TEST_F(CoreItemTest, AnAutomaticCoreItemWaitsForAFullChargeAndTakesTheTargetsWeakness) {
+    // Slot 0 a fire bomb (5), slot 2 a potion (3), slot 3 an ice bomb (10).
+    equip(0, {kCoreFireBomb, 0, kCorePotion, kCoreIceBomb}, {7, 0, 0, 8});
+    BtlCharaParty member(nullptr, 0);
+    member.initCoreItem();
+    ASSERT_TRUE(member.hasCoreItem());
+    EXPECT_EQ(member.thinkPartyCoreItem(nullptr), -1);  // 3 of 10
+    member.addCoreCharge(100.0f);
+    ASSERT_TRUE(member.isCoreChargeMax());
+
+    // Without a target every item rates alike: each can be chosen.
+    bool seen[4] = {false, false, false, false};
+    for (int i = 0; i < 64; ++i) {
+        const std::int32_t slot = member.thinkPartyCoreItem(nullptr);
+        ASSERT_GE(slot, 0);
+        seen[slot] = true;
+    }
+    EXPECT_TRUE(seen[0]);
+    EXPECT_FALSE(seen[1]);  // empty
+    EXPECT_TRUE(seen[2]);
+    EXPECT_TRUE(seen[3]);
+
+    // A target weak to fire always gets the fire bomb.
+    TestChara target(1);
+    target.setPools(100, 100);
+    target.getStatusA().add(16, 2, 1, 3);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(member.thinkPartyCoreItem(&target), 0);
 }
 
 }  // namespace

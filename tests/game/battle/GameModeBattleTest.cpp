@@ -121,9 +121,19 @@ TEST_F(GameModeBattleTest, AnAutomaticRevivalMakesTheRevivedThePerformanceActor)
     ASSERT_NE(battle, nullptr);
     ASSERT_TRUE(battle->initData());
     actiontest::Fighter* hero = add(battle, 0, 0.0f, 0.0f);
+    actiontest::Fighter* ally = add(battle, 0, 100.0f, 0.0f);
+    actiontest::Fighter* slime = add(battle, 1, 0.0f, 100.0f);
+    // Values that drifted from their bases are rebuilt for both sides when
+    // someone comes back.
+    for (actiontest::Fighter* f : {ally, slime}) {
+        f->setParamValue(btl::PARAM_ATK, 40);
+        f->paramRow()[btl::PARAM_ATK] = 7;
+    }
     EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), nullptr);
     BtlCharaServices::get().startAutoRevive(hero);
     EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), hero);
+    EXPECT_EQ(ally->getRawParam(btl::PARAM_ATK), 40);
+    EXPECT_EQ(slime->getRawParam(btl::PARAM_ATK), 40);
     // A null character changes nothing.
     BtlCharaServices::get().startAutoRevive(nullptr);
     EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), hero);

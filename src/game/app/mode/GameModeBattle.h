@@ -189,6 +189,9 @@ public:
     // Characters wear their alternative costumes.
     bool isAltCostume() const { return altCostume_; }
     void setAltCostume(bool on) { altCostume_ = on; }
+    // Character models load in the background (asyncAttach finishes them).
+    bool isAsyncLoad() const { return asyncLoad_; }
+    void setAsyncLoad(bool on) { asyncLoad_ = on; }
     void setStageShown(bool shown) { stageShown_ = shown; }
 
     // ---- field points (the initial settings of the start-point table and
@@ -277,6 +280,7 @@ private:
     std::map<std::int32_t, std::int32_t> useCounts_;
     bool stageShown_ = false;
     bool altCostume_ = false;
+    bool asyncLoad_ = false;
     std::int32_t lightGroup_ = 0;
     float cameraEye_[3] = {0.0f, 0.0f, 0.0f};
     float cameraForward_[3] = {0.0f, 0.0f, 1.0f};

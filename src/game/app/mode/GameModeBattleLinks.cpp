@@ -32,6 +32,8 @@ namespace {
 // tutorial battles and the unscaled one).
 constexpr std::int32_t kBattleLinksTutorialA = 346;
 constexpr std::int32_t kBattleLinksTutorialB = 347;
+// The face a fallen character shows.
+constexpr std::int32_t kBattleLinksDownFace = 3;
 
 // What the characters ask of their battle.
 class BattleCharaServices final : public BtlCharaServices {
@@ -95,6 +97,7 @@ public:
     void startAutoRevive(BtlChara* chara) override {
         if (!chara) return;
         mgr().setPerformActor(chara);
+        mgr().refreshCharaSets();
         BtlExecMacro::autoReviveMacro(chara);
     }
     void startRevive(BtlChara* chara) override { BtlExecMacro::reviveMotionMacro(chara); }
@@ -104,10 +107,16 @@ public:
             BtlExecMacro::hideMacro(chara);
             return;
         }
-        // An immediate defeat plays no performance.
+        // An immediate defeat plays no performance (the character has put
+        // its model to rest).
         if (immediate) return;
         BtlBoss* boss = battle.getBoss();
-        if (boss && boss->getBossChara() == chara && boss->startDeadMacro()) return;
+        if (boss && boss->getBossChara() == chara) {
+            // The monsters still standing fall with their boss.
+            mgr().killGroup(7);
+            if (boss->startDeadMacro()) return;
+        }
+        setFace(chara, kBattleLinksDownFace);
         BtlExecMacro::deadMacro(chara);
     }
 
@@ -131,6 +140,8 @@ public:
         (void)chara;
         turns().endTurn(serial, wait, skill, add);
         battle.countTurn();
+        // Reaction rules may fire again after every ended turn.
+        battle.getCharaMgr()->resetReactionsAll();
     }
     void clearCharge(std::int32_t serial) override { turns().clearCharge(serial); }
     void setChargeWait(std::int32_t serial, float wait) override { turns().setChargeWait(serial, wait); }
