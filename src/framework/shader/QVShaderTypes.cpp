@@ -7,6 +7,7 @@
 #include "engine/shaders/CWriteDepthShader.h"
 #include "framework/resource/QVResourceCreatorShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
+#include "framework/shader/QVFrameworkShaderTypes.h"
 
 namespace brisal {
 
@@ -38,6 +39,7 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     shaderTypesAdd(24, &shaderTypesEnqueue<vexa::CNoiseShader>, false);
     shaderTypesAdd(29, &shaderTypesEnqueue<vexa::CPhysicallyBasedDeferredDecalShader>, false);
     shaderTypesAdd(30, &shaderTypesEnqueue<vexa::CPhysicallyBasedGBufferEditShader>, false);
+    registerFrameworkShaderTypes();
 }
 
 }  // namespace brisal
