@@ -58,8 +58,27 @@ TEST_F(PhysicallyBasedBaseTest, TheAnnotationGivesCountGroupsAndBranch) {
         EXPECT_EQ(r.source, kSourceBlockDirect);
         EXPECT_EQ(r.value.storage.data, s->values);
         EXPECT_EQ(r.value.storage.size, 32u);
+        // Only an array slot takes the block.
+        float spare[8] = {};
+        EXPECT_FALSE(CShaderParameterSet::SetBlockDirect(s->parameterSet, kEnv, spare, 32));
+        EXPECT_FALSE(CShaderParameterSet::SetBlockDirect(s->parameterSet, 400, spare, 32));
         drop();
     }
+}
+
+// A base whose set-up fails stops the physically based set-up too.
+struct PhysicallyBasedFailingBase : CShader {
+    explicit PhysicallyBasedFailingBase(CShaderContext* context) : CShader(context) {}
+    bool InitializeParameters() override { return false; }
+};
+
+TEST(PhysicallyBasedBase, AFailedBaseSetUpStops) {
+    CPhysicallyBasedShaderBase<PhysicallyBasedFailingBase> shader(nullptr);
+    shader.pb.mapCount = 77;
+    shader.pb.blockStart = 9;
+    EXPECT_FALSE(shader.InitializeParameters());
+    EXPECT_EQ(shader.pb.mapCount, 77u);
+    EXPECT_EQ(shader.pb.blockStart, 9u);
 }
 
 TEST_F(PhysicallyBasedBaseTest, BeginWritesTheBlockWithAndWithoutAMaterialRecord) {
