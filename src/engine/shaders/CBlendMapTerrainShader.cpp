@@ -12,6 +12,7 @@
 #include "engine/math/MathLibrary.h"
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderProgram.h"
+#include "engine/shader/CShaderStageLayout.h"
 #include "engine/shaders/CDeferredShadingShader.h"
 #include "engine/shaders/ShaderClassUtil.h"
 
@@ -49,6 +50,17 @@ bool terrainNameHas(const CShader* shader, const char* part) {
 
 std::uint32_t terrainProgramVersion(const CShader* shader) {
     return shader->program ? shader->program->Word(ShaderProgramHeader::kContentVersion) : 0;
+}
+
+std::int16_t terrainStageIndex(const S_SHADER_PASS_ENTRY& e, std::uint32_t stage) {
+    switch (stage) {
+        case kStageVertex: return e.vertex;
+        case kStagePixel: return e.pixel;
+        case kStageHull: return e.hull;
+        case kStageDomain: return e.domain;
+        case kStageGeometry: return e.geometry;
+        default: return e.compute;
+    }
 }
 
 CDisplayList* terrainListOf(const CShader* shader) { return shader->context ? shader->context->List() : nullptr; }
@@ -97,6 +109,47 @@ CBlendMapTerrainShader::~CBlendMapTerrainShader() {
     ShaderClass::Hold(extraMapList, nullptr);
     ShaderClass::Hold(listMapList, nullptr);
     ShaderClass::Hold(overlayHolder, nullptr);
+    for (CShaderStageLayout*& t : variantTables) ShaderClass::Hold(t, nullptr);
+}
+
+bool CBlendMapTerrainShader::BuildVariantTables(CShaderStageLayout** table, std::uint32_t mode) {
+    ShaderClass::Hold(*table, nullptr);
+    if (!context || !context->storage || !program) return false;
+    S_STAGE_LAYOUT_SOURCES sources;
+    for (std::uint32_t i = 0; i < 5; ++i) sources.sets[i] = context->sets[i];
+    sources.sets[5] = parameterSet;
+    for (std::uint32_t k = 0; k < 4; ++k) sources.sets[6 + k] = accessorySets[k];
+    sources.systemMask = systemMask;
+    CShaderStageLayout* layout = CShaderStageLayout::Create(sources, allocator);
+    if (!layout) return false;
+    CShaderStageLayout::Reset(layout);
+    CShaderStageLayoutBuilder builder;
+    CShaderStageLayoutBuilder::Init(&builder, sources);
+    bool built = true;
+    for (std::uint32_t i = 0, n = VariantCount(); i < n && built; ++i) {
+        const std::uint32_t w = VariantWord0(i);
+        const bool detailClass = (w & 0x7000u) == 0x1000u;
+        if (w < 0x10000u && detailClass != (mode == 1)) continue;
+        SetSelector6(i);
+        if (!PreparePassVariants() || !passTable) {
+            built = false;
+            break;
+        }
+        for (std::uint32_t p = 0, passes = PeekPassCount(); p < passes; ++p)
+            for (std::uint32_t stage = 0; stage < CShaderProgram::kStageCount; ++stage) {
+                const std::int16_t v = terrainStageIndex(passTable[p], stage);
+                if (v < 0 || !stageVariants[stage]) continue;
+                if (const S_STAGE_BINDING_TABLE* t = stageVariants[stage][v])
+                    CShaderStageLayout::Merge(layout, &builder, stage, t);
+            }
+    }
+    SetSelector6(0);
+    if (!built) {
+        layout->Release();
+        return false;
+    }
+    *table = layout;
+    return true;
 }
 
 const S_SHADER_PARAMETER_BLOCK* CBlendMapTerrainShader::OwnParameters() {
@@ -132,6 +185,7 @@ bool CBlendMapTerrainShader::InitializeParameters() {
     flags |= kFlagTechniqueAtOnce;
     forcedVariant = -1;
     oldFormat = terrainProgramVersion(this) < ShaderProgramHeader::kVersion2000;
+    for (std::uint32_t mode = 0; mode < 2; ++mode) BuildVariantTables(&variantTables[mode], mode);
     return true;
 }
 
@@ -152,6 +206,7 @@ void CBlendMapTerrainShader::BeginPass(CShaderContext* ctx, std::uint32_t kind) 
             MakeActive(i);
             break;
         }
+    if (CShaderContext* c = ctx ? ctx : context) c->SetStageLayout(variantTables[kind]);
     CDisplayList* list = ctx ? ctx->List() : terrainListOf(this);
     if (!list) return;
     if (CRenderSurface* target = list->TopColor(0)) {
@@ -312,6 +367,7 @@ void CBlendMapTerrainShader::End() {
         list->SetAlphaTestEnable(saved.alphaTest);
         list->SetDepthWrite(saved.depthWrite);
     }
+    if (context) context->SetStageLayout(nullptr);
     CShader::End();
 }
 

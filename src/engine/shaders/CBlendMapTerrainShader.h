@@ -14,6 +14,7 @@
 namespace vexa {
 
 class CShaderContext;
+class CShaderStageLayout;
 class CTexture;
 struct S_SHADER_PARAMETER_BLOCK;
 
@@ -144,6 +145,14 @@ public:
     void CommitChanges() override;
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;
 
+    // The stage layout over the variants of one table mode: mode 1 takes
+    // the variants of class 0x1000 below key word 0x10000, mode 0 those of
+    // the other classes; variants from 0x10000 on belong to both. Every
+    // pass's stage tables are merged, so a stage whose variants place a
+    // parameter differently is marked. False when a variant's tables cannot
+    // be built (nothing is then held); the variant returns to 0.
+    bool BuildVariantTables(CShaderStageLayout** table, std::uint32_t mode);
+
     // Key word 0 of variant i of the program (0 outside it).
     std::uint32_t VariantWord0(std::uint32_t i) const;
     std::uint32_t VariantCount() const;
@@ -162,6 +171,7 @@ public:
     CTerrainTextureList* extraMapList = nullptr;
     CTerrainTextureList* listMapList = nullptr;
     CTexture* overlayHolder = nullptr;
+    CShaderStageLayout* variantTables[2] = {};  // table modes 0 and 1
     const S_TERRAIN_LAYER* layerTable = nullptr;
     const S_TERRAIN_LAYER_PAIR* pairTable = nullptr;
     std::uint32_t passKind = kNoPass;

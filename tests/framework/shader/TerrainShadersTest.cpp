@@ -2,6 +2,7 @@
 // terrain interface: pass, data, per-patch format, transform, colour and
 // material, then the draw; End puts the device back.
 #include "engine/graphics/CTexture.h"
+#include "engine/shader/CShaderStageLayout.h"
 #include "engine/shaders/ShaderClassRig.h"
 #include "engine/shaders/ShaderClassUtil.h"
 #include "framework/shader/QVTerrainShader.h"
@@ -128,6 +129,27 @@ TEST_F(TerrainShadersTest, APatchBindsItsLayersAndEndRestoresTheDevice) {
     ASSERT_TRUE(s->Begin());
     const auto empty = record([&] { s->End(); });
     for (const auto& c : empty) EXPECT_NE(c.opcode, 101);
+}
+
+TEST_F(TerrainShadersTest, EachPassKindInstallsItsCheckedStageLayout) {
+    auto* s = make<brisal::QVTerrainShader>(terrainProgram());
+    ASSERT_NE(s, nullptr);
+    for (vexa::CShaderStageLayout* table : s->variantTables) {
+        ASSERT_NE(table, nullptr);
+        // The variants agree on every placement: both stages stay checked.
+        EXPECT_EQ(table->counts[0] & vexa::CShaderStageLayout::kUnchecked, 0);
+        EXPECT_EQ(table->counts[1] & vexa::CShaderStageLayout::kUnchecked, 0);
+    }
+    EXPECT_EQ(s->selectorIndex[6], 0u) << "the build returns to variant 0";
+    vexa::ITerrainRenderer* terrain = s;
+    ASSERT_TRUE(s->Begin());
+    terrain->BeginPass(ctx.get(), 0);
+    EXPECT_EQ(ctx->stageLayout, s->variantTables[0]);
+    EXPECT_EQ(s->selectorIndex[6], 1u) << "the pass-0 variant";
+    terrain->BeginPass(ctx.get(), 1);
+    EXPECT_EQ(ctx->stageLayout, s->variantTables[1]);
+    s->End();
+    EXPECT_EQ(ctx->stageLayout, nullptr);
 }
 
 TEST_F(TerrainShadersTest, MaterialsOfMoreThanThreeLayersDrawTheFirstThree) {
