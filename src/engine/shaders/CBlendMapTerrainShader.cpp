@@ -82,6 +82,23 @@ void terrainWriteEye(CShader* shader, const Matrix4* m) {
     PSet::SetFloat4(context->sets[kSlotCamera], ctxparam::vEye, out);
 }
 
+// The render context's shared view-projection (mW2P).
+void terrainPutViewProjection(CShaderContext* context, const Matrix4& m) {
+    if (context && context->sets[kSlotTransforms])
+        PSet::SetMatrix(context->sets[kSlotTransforms], ctxparam::mW2P, &m.m[0][0]);
+}
+
+bool terrainReadViewProjection(const CShaderContext* context, Matrix4* out) {
+    const CShaderParameterSet* t = context ? context->sets[kSlotTransforms] : nullptr;
+    if (!t || ctxparam::mW2P >= t->parameterCount) return false;
+    const S_SHADER_PARAMETER_RECORD* r = t->record(ctxparam::mW2P);
+    if ((r->source != kSourceBlock && r->source != kSourceBlockDirect) || !r->value.storage.data ||
+        r->value.storage.size < 64)
+        return false;
+    std::memcpy(out->m, r->value.storage.data, 64);
+    return true;
+}
+
 }  // namespace
 
 // ---- texture lists ----
@@ -317,11 +334,35 @@ void CBlendMapTerrainShader::SetMaterial(const S_TERRAIN_MATERIAL* m, const S_TE
 
 void CBlendMapTerrainShader::SetOverlayDraw(CShaderContext* ctx, const void*, bool on) {
     if (passKind != 1) return;
-    CDisplayList* list = ctx ? ctx->List() : terrainListOf(this);
+    CShaderContext* c = ctx ? ctx : context;
+    if (!on && !biasedActive) {
+        terrainPutViewProjection(c, biasedViewProjection);
+        biasedActive = true;
+    } else if (on && biasedActive) {
+        terrainPutViewProjection(c, unbiasedViewProjection);
+        biasedActive = false;
+    }
+    CDisplayList* list = c ? c->List() : nullptr;
     if (!list) return;
     list->SetAlphaTestEnable(on);
     list->SetBlendEnable(0, on);
     list->SetDepthWrite(!on);
+}
+
+void CBlendMapTerrainShader::SetDepthBiasedViewProjection(float bias) {
+    if (!terrainReadViewProjection(context, &unbiasedViewProjection)) unbiasedViewProjection = Matrix4::identity();
+    biasedViewProjection = unbiasedViewProjection;
+    const S_SHADER_ENVIRONMENT* env = context ? context->environment : nullptr;
+    if (bias <= 0.0f || !env || !env->camera) return;
+    const S_SHADER_CAMERA& cam = *env->camera;
+    const float range = cam.farZ - cam.nearZ;
+    if (range == 0.0f) return;
+    Matrix4 view, projection;
+    std::memcpy(view.m, cam.view, 64);
+    std::memcpy(projection.m, cam.projection, 64);
+    const float shift = 2.0f * bias * cam.farZ * cam.nearZ / range;
+    projection.m[3][2] += (cam.modeFlags & S_SHADER_CAMERA::kReversedDepth) ? -shift : shift;
+    MatrixMultiply(&biasedViewProjection, &view, &projection);
 }
 
 bool CBlendMapTerrainShader::Begin() {
@@ -366,6 +407,10 @@ void CBlendMapTerrainShader::End() {
         list->SetBlendEnable(0, saved.blendEnable0);
         list->SetAlphaTestEnable(saved.alphaTest);
         list->SetDepthWrite(saved.depthWrite);
+    }
+    if (biasedActive) {
+        terrainPutViewProjection(context, unbiasedViewProjection);
+        biasedActive = false;
     }
     if (context) context->SetStageLayout(nullptr);
     CShader::End();

@@ -153,6 +153,13 @@ public:
     // be built (nothing is then held); the variant returns to 0.
     bool BuildVariantTables(CShaderStageLayout** table, std::uint32_t mode);
 
+    // Keeps the render context's view-projection as the unbiased one and
+    // makes the biased one: the view times the projection whose depth
+    // translation is moved by 2 x bias x far x near / (far - near)
+    // (subtracted for a reversed-depth camera); with bias <= 0 both are
+    // equal. The overlay draw puts the biased one on the context.
+    void SetDepthBiasedViewProjection(float bias);
+
     // Key word 0 of variant i of the program (0 outside it).
     std::uint32_t VariantWord0(std::uint32_t i) const;
     std::uint32_t VariantCount() const;
@@ -184,6 +191,9 @@ public:
     bool oldFormat = false;
     bool hasParallax = false;
     std::uint32_t extraLayersReported = 0;
+    Matrix4 biasedViewProjection = Matrix4::identity();
+    Matrix4 unbiasedViewProjection = Matrix4::identity();
+    bool biasedActive = false;  // the biased one is on the context
 
     // Device values saved by Begin and put back by End.
     struct SSavedStates {

@@ -152,6 +152,47 @@ TEST_F(TerrainShadersTest, EachPassKindInstallsItsCheckedStageLayout) {
     EXPECT_EQ(ctx->stageLayout, nullptr);
 }
 
+// The context's shared view-projection.
+Matrix4 terrainTestViewProjection(vexa::CShaderContext* ctx) {
+    Matrix4 m;
+    const auto* r = ctx->sets[vexa::kSlotTransforms]->record(vexa::ctxparam::mW2P);
+    std::memcpy(m.m, r->value.storage.data, 64);
+    return m;
+}
+
+TEST_F(TerrainShadersTest, OverlayDrawsUseTheDepthBiasedViewProjectionUntilEnd) {
+    auto* s = make<brisal::QVTerrainShader>(terrainProgram());
+    ASSERT_NE(s, nullptr);
+    vexa::S_SHADER_CAMERA camera;
+    camera.view[0] = camera.view[5] = camera.view[10] = camera.view[15] = 1.0f;
+    camera.projection[0] = camera.projection[5] = camera.projection[10] = camera.projection[15] = 1.0f;
+    camera.nearZ = 1.0f;
+    camera.farZ = 101.0f;
+    vexa::S_SHADER_ENVIRONMENT env;
+    env.camera = &camera;
+    ctx->SetEnvironment(&env);
+    const Matrix4 unbiased = terrainTestViewProjection(ctx.get());
+    s->SetDepthBiasedViewProjection(0.5f);
+    EXPECT_NEAR(s->biasedViewProjection.m[3][2] - unbiased.m[3][2], 1.01f, 1e-5f);
+    camera.modeFlags = vexa::S_SHADER_CAMERA::kReversedDepth;
+    s->SetDepthBiasedViewProjection(0.5f);
+    EXPECT_NEAR(s->biasedViewProjection.m[3][2] - unbiased.m[3][2], -1.01f, 1e-5f) << "reversed depth";
+
+    vexa::ITerrainRenderer* terrain = s;
+    ASSERT_TRUE(s->Begin());
+    terrain->BeginPass(ctx.get(), 1);
+    terrain->SetOverlayDraw(ctx.get(), nullptr, false);
+    EXPECT_EQ(std::memcmp(terrainTestViewProjection(ctx.get()).m, s->biasedViewProjection.m, 64), 0);
+    EXPECT_FALSE(list->fixedStates().alphaTestEnable);
+    EXPECT_TRUE(list->fixedStates().depthWrite);
+    terrain->SetOverlayDraw(ctx.get(), nullptr, true);
+    EXPECT_EQ(std::memcmp(terrainTestViewProjection(ctx.get()).m, unbiased.m, 64), 0);
+    terrain->SetOverlayDraw(ctx.get(), nullptr, false);
+    s->End();
+    EXPECT_EQ(std::memcmp(terrainTestViewProjection(ctx.get()).m, unbiased.m, 64), 0) << "End puts it back";
+    ctx->SetEnvironment(nullptr);
+}
+
 TEST_F(TerrainShadersTest, MaterialsOfMoreThanThreeLayersDrawTheFirstThree) {
     auto* s = make<brisal::QVTerrainShader>(terrainProgram());
     ASSERT_NE(s, nullptr);
