@@ -101,6 +101,57 @@ bool terrainReadViewProjection(const CShaderContext* context, Matrix4* out) {
 
 }  // namespace
 
+// ---- patch operations shared with the shadow-map form ----
+
+namespace TerrainPatch {
+
+const S_SHADER_PARAMETER_DESC kTerrainCasterDescs[] = {
+    {"vTerrainPatch", kVS, kParamFloat4, 0},
+    {"vTerrainPatchColor", kPS, kParamFloat4, 0},
+};
+
+void ApplyTransform(CShader* shader, Matrix4* worldInverse, bool* inverseValid, Matrix4* kept,
+                    const S_TERRAIN_PATCH* patch, const Matrix4& world, float f, std::uint32_t patchParameter) {
+    if (!patch) return;
+    if (!*inverseValid) {
+        worldInverse->setInverseAffine(world);
+        *inverseValid = true;
+    }
+    Matrix4 w = world;
+    if (terrainProgramVersion(shader) < ShaderProgramHeader::kVersion1000) {
+        for (int c = 0; c < 4; ++c) w.m[1][c] *= patch->p[0];
+        w.m[3][1] += patch->p[1];
+    }
+    shader->CommitWorldMatrices(0, 1);
+    *kept = w;
+    if (shader->context) shader->context->SetWorldMatrix(0, &w.m[0][0]);
+    terrainSetParam4(shader, patchParameter, f, patch->p[0], f, patch->p[1]);
+}
+
+void LinkShadowBlock(S_SHADER_PARAMETER_BLOCK* block, const S_SHADER_PARAMETER_BLOCK* below) {
+    block->Link(below, kTerrainCasterDescs, 2);
+}
+
+void BeginShadow(CShader* shader, bool saved[2]) {
+    if (CDisplayList* list = terrainListOf(shader)) {
+        const CRenderContext::SFixedStates s = list->fixedStates();
+        saved[0] = s.blendEnable[0];
+        saved[1] = s.alphaTestEnable;
+        list->SetBlendEnable(0, false);
+        list->SetAlphaTestEnable(false);
+    }
+    ShaderClass::SetKeyWord(shader, 0, 0);
+}
+
+void EndShadow(CShader* shader, const bool saved[2]) {
+    if (CDisplayList* list = terrainListOf(shader)) {
+        list->SetBlendEnable(0, saved[0]);
+        list->SetAlphaTestEnable(saved[1]);
+    }
+}
+
+}  // namespace TerrainPatch
+
 // ---- texture lists ----
 
 CTerrainTextureList* CTerrainTextureList::Create(std::uint32_t count) {
@@ -256,22 +307,8 @@ void CBlendMapTerrainShader::SetTerrainData(CTerrainTextureList* colours, const 
 }
 
 void CBlendMapTerrainShader::SetPatchTransform(const S_TERRAIN_PATCH* patch, const Matrix4& world, float f,
-                                               float distance) {
-    (void)distance;
-    if (!patch) return;
-    if (!worldInverseValid) {
-        worldInverse.setInverseAffine(world);
-        worldInverseValid = true;
-    }
-    Matrix4 w = world;
-    if (terrainProgramVersion(this) < ShaderProgramHeader::kVersion1000) {
-        for (int c = 0; c < 4; ++c) w.m[1][c] *= patch->p[0];
-        w.m[3][1] += patch->p[1];
-    }
-    CommitWorldMatrices(0, 1);
-    patchWorld = w;
-    if (context) context->SetWorldMatrix(0, &w.m[0][0]);
-    terrainSetParam4(this, vPatch, f, patch->p[0], f, patch->p[1]);
+                                               float) {
+    TerrainPatch::ApplyTransform(this, &worldInverse, &worldInverseValid, &patchWorld, patch, world, f, vPatch);
 }
 
 void CBlendMapTerrainShader::SetPatchColor(const float colour[4], std::uint32_t) {

@@ -10,6 +10,7 @@
 #include "engine/core/CResource.h"
 #include "engine/math/Matrix4.h"
 #include "engine/shader/CPhysicallyBasedShaderBase.h"
+#include "engine/shaders/CShadowMapShader.h"
 
 namespace vexa {
 
@@ -92,6 +93,20 @@ public:
     virtual void SetOverlayDraw(CShaderContext* context, const void* patch, bool on) = 0;
     virtual void EndTerrain() {}
 };
+
+namespace TerrainPatch {
+// The patch transform of the terrain shaders: the cached world inverse, the
+// height fold of programs older than "1000", the world matrix handed to the
+// render context, and (f, p0, f, p1) into parameter `patchParameter`.
+void ApplyTransform(CShader* shader, Matrix4* worldInverse, bool* inverseValid, Matrix4* kept,
+                    const S_TERRAIN_PATCH* patch, const Matrix4& world, float f, std::uint32_t patchParameter);
+// The terrain's own two parameters (patch, colour) on top of `below`.
+void LinkShadowBlock(S_SHADER_PARAMETER_BLOCK* block, const S_SHADER_PARAMETER_BLOCK* below);
+// Begin of the shadow-map form: blending of target 0 and the alpha test off
+// (their values kept in `saved`), key word 0 cleared.
+void BeginShadow(CShader* shader, bool saved[2]);
+void EndShadow(CShader* shader, const bool saved[2]);
+}  // namespace TerrainPatch
 
 class CBlendMapTerrainShader : public CShader, public ITerrainRenderer {
 public:
@@ -245,6 +260,58 @@ public:
     CTexture* detailHolders[2] = {};
     bool savedBlendEnable[2] = {};
     float terrainShadowScale = 0.0f;
+};
+
+// The terrain's shadow-map caster: only the patch transform and colour of
+// the terrain interface do anything; Begin switches blending of target 0
+// and the alpha test off, End puts them back.
+template <class T>
+class CBlendMapTerrainShadowMapShaderBase : public T, public ITerrainRenderer {
+public:
+    enum : std::uint32_t { vPatch = 0, vPatchColor = 1 };
+    explicit CBlendMapTerrainShadowMapShaderBase(CShaderContext* context) : T(context) {}
+    static const S_SHADER_PARAMETER_BLOCK* OwnParameters() {
+        static const S_SHADER_PARAMETER_BLOCK block = [] {
+            S_SHADER_PARAMETER_BLOCK b;
+            TerrainPatch::LinkShadowBlock(&b, ShaderCreation::OwnParameters<T>());
+            return b;
+        }();
+        return &block;
+    }
+    using T::BeginPass;
+
+    bool Begin() override {
+        TerrainPatch::BeginShadow(this, saved);
+        return T::Begin();
+    }
+    void End() override {
+        T::End();
+        TerrainPatch::EndShadow(this, saved);
+    }
+    void InvalidateWorldInverse() override { worldInverseValid = false; }
+    void BeginPass(CShaderContext*, std::uint32_t) override {}
+    void SetVertexFormat(const S_TERRAIN_PATCH_FORMAT*) override {}
+    void SetTerrainData(CTerrainTextureList*, const S_TERRAIN_LAYER*, const S_TERRAIN_LAYER_PAIR*) override {}
+    void SetPatchTransform(const S_TERRAIN_PATCH* patch, const Matrix4& world, float f, float) override {
+        TerrainPatch::ApplyTransform(this, &worldInverse, &worldInverseValid, &patchWorld, patch, world, f,
+                                     FirstOwn() + vPatch);
+    }
+    void SetPatchColor(const float colour[4], std::uint32_t) override {
+        if (colour) CShaderParameterSet::SetFloat4(this->parameterSet, FirstOwn() + vPatchColor, colour);
+    }
+    void SetMaterial(const S_TERRAIN_MATERIAL*, const S_TERRAIN_BLEND*) override {}
+    void SetOverlayDraw(CShaderContext*, const void*, bool) override {}
+
+    Matrix4 worldInverse = Matrix4::identity();
+    Matrix4 patchWorld = Matrix4::identity();
+    bool worldInverseValid = false;
+    bool saved[2] = {};
+
+private:
+    static std::uint32_t FirstOwn() {
+        const S_SHADER_PARAMETER_BLOCK* below = ShaderCreation::OwnParameters<T>();
+        return below ? below->baseIndex + below->count : 0;
+    }
 };
 
 }  // namespace vexa
