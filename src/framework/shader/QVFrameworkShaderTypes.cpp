@@ -5,6 +5,7 @@
 #include "framework/shader/CVantrelToonShaderFU_2Pass.h"
 #include "framework/shader/CWriteIndirectPassShader.h"
 #include "framework/shader/QVEffectShader.h"
+#include "framework/shader/QVEyeTShader.h"
 #include "framework/shader/QVOutlineShader.h"
 #include "framework/shader/QVPhysicallyBasedDeferredShadingShader.h"
 #include "framework/shader/QVPhysicallyBasedGrassShader.h"
@@ -45,6 +46,7 @@ void registerFrameworkShaderTypes() {
     frameworkTypesAdd<vexa::CWriteIndirectPassShader>(17, false);
     frameworkTypesAdd<QVPhysicallyBasedBlendMapTerrainShader>(18, false);
     frameworkTypesAdd<vexa::QVPhysicallyBasedStandardShader>(20, false);
+    frameworkTypesAdd<QVEyeTShader>(26, false);
     frameworkTypesAdd<QVOutlineShader>(QVShaderCoordinator::kOutlineShaderClass, false);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/shader/CVantrelToonShaderFU_2Pass.h"
 #include "framework/shader/CWriteIndirectPassShader.h"
 #include "framework/shader/QVEffectShader.h"
+#include "framework/shader/QVEyeTShader.h"
 #include "framework/shader/QVOutlineShader.h"
 #include "framework/shader/QVPhysicallyBasedDeferredShadingShader.h"
 #include "framework/shader/QVPhysicallyBasedGrassShader.h"
@@ -77,6 +78,7 @@ TEST_F(FrameworkShaderTypesTest, TableRowsBecomeTheirTypesFrameworkClasses) {
         {17, "WriteIndirect", &madeAs<vexa::CWriteIndirectPassShader>},
         {18, "Terrain", &madeAs<brisal::QVPhysicallyBasedBlendMapTerrainShader>},
         {20, "PBNoShadow", &madeAs<vexa::QVPhysicallyBasedStandardShader>},
+        {26, "EyeT", &madeAs<brisal::QVEyeTShader>},
     };
     std::string table = "<?xml version=\"1.0\"?>\n<ShaderTable>\n";
     for (const Row& r : rows) {
