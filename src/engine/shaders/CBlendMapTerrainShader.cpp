@@ -637,6 +637,22 @@ void CPhysicallyBasedBlendMapTerrainShader::CommitChanges() {
         else if (twoTargets && unit + 1 < 16)
             pixelTextures[unit + 1] = PhysicallyBased::BindingOf(overlayDetailMap);
     }
+    // The detail variant also reads the maps through the program's second
+    // sampler assignments.
+    if (VariantWord0(selectorIndex[6]) & 0x8000u) {
+        const bool o = oldFormat;
+        auto second = [&](std::uint32_t usage, const CTexture* texture) {
+            const CShaderTextureKindTable::Entry* e = textureKinds.Secondary(usage);
+            if (texture && e && e->textureUnit < 16) pixelTextures[e->textureUnit] = PhysicallyBased::BindingOf(texture);
+        };
+        second(3, maps[kNormal0]);
+        second(o ? 133 : 129, maps[kNormal1]);
+        second(128, maps[kBaseMap]);
+        if (cls == 0x2000 || cls == 0x3000) {
+            second(o ? 131 : 130, maps[kOverlayMap]);
+            second(o ? 135 : 131, shadowTermMap);
+        }
+    }
     CPhysicallyBasedShaderBase::CommitChanges();
 }
 

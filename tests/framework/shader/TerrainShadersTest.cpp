@@ -193,6 +193,25 @@ TEST_F(TerrainShadersTest, OverlayDrawsUseTheDepthBiasedViewProjectionUntilEnd) 
     ctx->SetEnvironment(nullptr);
 }
 
+TEST_F(TerrainShadersTest, TheDetailVariantAlsoReadsTheSecondSamplerAssignments) {
+    RigProgram p = terrainProgram("terrain/pb");
+    // Unit 7 is the second assignment of usage 3 (the first normal map).
+    p.samplerLists[0].samplers.push_back({0, 3, 7, 0, "detailNormal"});
+    auto* s = make<brisal::QVPhysicallyBasedBlendMapTerrainShader>(p);
+    ASSERT_NE(s, nullptr);
+    const S_TERRAIN_MATERIAL detail{2, 0, 0, 1, {0}};
+    drawPatch(s, detail);
+    EXPECT_EQ(s->selectorIndex[6], 2u);
+    EXPECT_EQ(s->pixelTextures[4], bodyOf(colours->textures[2])) << "the first normal map in its own unit";
+    EXPECT_EQ(s->pixelTextures[7], bodyOf(colours->textures[2])) << "and in the second assignment";
+    s->End();
+
+    const S_TERRAIN_MATERIAL plain{0, 0, 0, 1, {0}};
+    drawPatch(s, plain);
+    EXPECT_EQ(s->pixelTextures[7], vexa::CShader::kUnsetTexture) << "not for other variants";
+    s->End();
+}
+
 TEST_F(TerrainShadersTest, MaterialsOfMoreThanThreeLayersDrawTheFirstThree) {
     auto* s = make<brisal::QVTerrainShader>(terrainProgram());
     ASSERT_NE(s, nullptr);
