@@ -11,6 +11,7 @@
 #include "engine/shaders/ShadowFocus.h"
 #include "framework/scene/QVClusteredShading.h"
 #include "framework/shader/CWriteIndirectPassShader.h"
+#include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVPhysicallyBasedDeferredShadingShader.h"
 #include "framework/shader/QVPhysicallyBasedMergeRLRShader.h"
 #include "framework/shader/QVPhysicallyBasedStandardShader.h"
@@ -85,6 +86,21 @@ TEST_F(ShaderOptionsTest, ShadowStrengthSizeAndModeGoToTheirParameters) {
     EXPECT_EQ(value(kShadowSize), (std::vector<float>{1.0f / 2048, 1.0f / 1024, 2048, 1024}));
     receiver->SetShadowMode(3);
     EXPECT_EQ(vexa::ShaderClass::Ints(s->parameterSet, kShadowMode)[0], 3);
+}
+
+TEST_F(ShaderOptionsTest, AsAShadowReceiverItFollowsTheShadowMapManager) {
+    auto* s = make<vexa::QVPhysicallyBasedStandardShader>(standardProgram());
+    ASSERT_NE(s, nullptr);
+    brisal::QVShadowMapManager* manager = brisal::QVShadowMapManager::Create();
+    manager->SetShadowValue(0.75f);
+    manager->SetShadowMode(2);
+    manager->RegisterReceiver(s);
+    EXPECT_EQ(value(kOverallShadow, 1)[0], 0.75f) << "the current values at once";
+    EXPECT_EQ(vexa::ShaderClass::Ints(s->parameterSet, kShadowMode)[0], 2);
+    manager->SetShadowValue(2.0f);
+    EXPECT_EQ(value(kOverallShadow, 1)[0], 1.0f) << "clamped by the shader";
+    manager->releaseShaders();
+    brisal::QVShadowMapManager::Destroy();
 }
 
 TEST_F(ShaderOptionsTest, ComparisonSamplingLastsFromBeginToEnd) {
