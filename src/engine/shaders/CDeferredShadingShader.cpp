@@ -82,13 +82,11 @@ void CPhysicallyBasedDeferredShadingShader::Destroy() {
         gbufferValues[i] = 0;
     }
     materialTable.Release();
-    OnSetTextureByKind(26, 0, nullptr);
-    for (std::uint32_t i = 0; i < kSlots; ++i) SetTexture(i, nullptr, nullptr, 0.0f);
-    CShader::Destroy();
+    CPhysicallyBasedStandardShader::Destroy();
 }
 
 bool CPhysicallyBasedDeferredShadingShader::InitializeParameters() {
-    if (!CShader::InitializeParameters()) return false;
+    if (!CPhysicallyBasedStandardShader::InitializeParameters()) return false;
     PSet::SetBlockDirect(parameterSet, mP2W, projectionToWorld, 64);
     PSet::SetBlockDirect(parameterSet, mV2W, viewToWorld, 64);
     materialTable.ReadSlot(program);
@@ -96,7 +94,7 @@ bool CPhysicallyBasedDeferredShadingShader::InitializeParameters() {
 }
 
 bool CPhysicallyBasedDeferredShadingShader::Begin() {
-    if (!CShader::Begin()) return false;
+    if (!CPhysicallyBasedStandardShader::Begin()) return false;
     std::fill(std::begin(pixelTextures), std::begin(pixelTextures) + 16, kUnsetTexture);
     materialTable.Bind(this);
     return true;
@@ -123,7 +121,7 @@ void CPhysicallyBasedDeferredShadingShader::CommitChanges() {
         ShaderClass::MarkDirty(parameterSet, mP2W);
         ShaderClass::MarkDirty(parameterSet, mV2W);
     }
-    CShader::CommitChanges();
+    CPhysicallyBasedStandardShader::CommitChanges();
 }
 
 void CPhysicallyBasedDeferredShadingShader::OnSetTextureByKind(std::uint32_t kind, std::uint64_t value,

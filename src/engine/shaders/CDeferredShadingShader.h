@@ -13,11 +13,13 @@ namespace vexa {
 class CGpuBuffer;
 struct S_SHADER_PARAMETER_BLOCK;
 
-class CPhysicallyBasedStandardShader : public CPhysicallyBasedShaderBase {
+class CPhysicallyBasedStandardShader : public CPhysicallyBasedShaderBase<CShader> {
 public:
     explicit CPhysicallyBasedStandardShader(CShaderContext* context);
-    // vAmbParam, vAmbOccRat, vAmbSpcWgt[2], nAmbSpcNum, vAmbDifScl, vAmbSpcScl.
+    // vAmbParam, vAmbOccRat, vAmbSpcWgt[2], nAmbSpcNum, vAmbDifScl, vAmbSpcScl:
+    // the physically based block at index 0.
     static const S_SHADER_PARAMETER_BLOCK* GetAmbientParameterTable();
+    static const S_SHADER_PARAMETER_BLOCK* OwnParameters() { return GetAmbientParameterTable(); }
     bool VariantKeyMatches(const std::uint8_t* a, const std::uint8_t* b) override;
     void SetKeyWord0(std::uint8_t value);
     void SetKeyWord2(std::uint32_t value);

@@ -32,6 +32,11 @@ const S_SHADER_PARAMETER_BLOCK kPulseBlock = {nullptr, 0, 5, kPulseDescs};
 const S_SHADER_PARAMETER_DESC kTwinkleDescs[] = {
     {"mTwinkleW2V", kVS, kParamMatrix, 0}, {"spMax", 0, kParamFloat, 0}, {"prvSpMax", kPS, kParamFloat, 0}};
 const S_SHADER_PARAMETER_BLOCK kTwinkleBlock = {nullptr, 0, 3, kTwinkleDescs};
+const S_SHADER_PARAMETER_DESC kEyeTranslucenceDescs[] = {
+    {"mTwinkleW2V", kVS, kParamMatrix, 0},     {"spMax", 0, kParamFloat, 0},
+    {"prvSpMax", kPS, kParamFloat, 0},         {"mTwinkleRGBScale", kPS, kParamFloat, 0},
+    {"mTwinkleAlphaScale", kPS, kParamFloat, 0}, {"mTwLtSdEfFade", kPS, kParamFloat2, 0}};
+const S_SHADER_PARAMETER_BLOCK kEyeTranslucenceBlock = {nullptr, 0, 6, kEyeTranslucenceDescs};
 
 }  // namespace
 
@@ -162,6 +167,28 @@ void CTwinkleShader::CommitTwinkle(CShader* shader, float* matrix, std::uint32_t
 
 void CTwinkleShader::CommitChanges() {
     CommitTwinkle(this, matrix, mTwinkleW2V, spMax, prvSpMax);
+    CShader::CommitChanges();
+}
+
+// ---- eye translucence ----
+
+const S_SHADER_PARAMETER_BLOCK* CTwinkleEyeTranslucenceShader::OwnParameters() { return &kEyeTranslucenceBlock; }
+
+bool CTwinkleEyeTranslucenceShader::InitializeParameters() {
+    if (!CShader::InitializeParameters()) return false;
+    PSet::SetFloat(parameterSet, spMax, 0.0f);
+    PSet::SetFloat(parameterSet, prvSpMax, kTwinkleMaxFloat);
+    PSet::SetFloat(parameterSet, mTwinkleRGBScale, 1.0f);
+    PSet::SetFloat(parameterSet, mTwinkleAlphaScale, 1.0f);
+    const float fade[2] = {1.0f, 1.0f};
+    PSet::SetFloat2(parameterSet, mTwLtSdEfFade, fade);
+    for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    PSet::SetBlock(parameterSet, mTwinkleW2V, matrix, 64);
+    return true;
+}
+
+void CTwinkleEyeTranslucenceShader::CommitChanges() {
+    CTwinkleShader::CommitTwinkle(this, matrix, mTwinkleW2V, spMax, prvSpMax);
     CShader::CommitChanges();
 }
 

@@ -73,4 +73,18 @@ public:
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// The eye translucence shader: the twinkle highlight of eyes, with its own
+// colour and alpha scales and a light-side fade; its commit is the twinkle
+// commit.
+class CTwinkleEyeTranslucenceShader : public CShader {
+public:
+    enum : std::uint32_t { mTwinkleW2V = 0, spMax, prvSpMax, mTwinkleRGBScale, mTwinkleAlphaScale, mTwLtSdEfFade };
+    explicit CTwinkleEyeTranslucenceShader(CShaderContext* context) : CShader(context) {}
+    static const S_SHADER_PARAMETER_BLOCK* OwnParameters();
+    // The defaults (each written only on a change) and the matrix block.
+    bool InitializeParameters() override;
+    void CommitChanges() override;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
 }  // namespace vexa

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Assert.h"
+#include "engine/graphics/CDisplayList.h"
 
 namespace brisal {
 
@@ -63,5 +64,35 @@ std::uint32_t QVClusteredShading::fieldPointLightCount() { return clusterState()
 bool QVClusteredShading::isLocked() { return clusterState().locked; }
 const QVClusteredShading::LightBuffers& QVClusteredShading::uploadedBuffers() { return clusterState().uploaded; }
 std::uint32_t QVClusteredShading::uploadCount() { return clusterState().uploads; }
+
+namespace {
+QVClusteredShading::StencilTest& clusteredStencilSetting() {
+    static QVClusteredShading::StencilTest setting;
+    return setting;
+}
+}  // namespace
+
+void QVClusteredShading::setStencilTest(vexa::CDisplayList* list, bool enabled, std::uint32_t comparison,
+                                        std::uint32_t reference, std::uint32_t readMask,
+                                        std::uint32_t passOperation) {
+    StencilTest& s = clusteredStencilSetting();
+    s = {enabled, comparison, reference, readMask, passOperation};
+    applyStencilTest(list, s);
+}
+
+const QVClusteredShading::StencilTest& QVClusteredShading::getStencilTest() { return clusteredStencilSetting(); }
+
+void QVClusteredShading::applyStencilTest(vexa::CDisplayList* list, const StencilTest& test) {
+    if (!list) return;
+    if (!test.enabled) {
+        list->SetStencilEnable(false);
+        list->SetStencilWriteMask(0);
+        return;
+    }
+    list->SetStencilEnable(true);
+    list->SetStencilWriteMask(test.passOperation > 0 ? 255 : 0);
+    list->SetStencilFunc(test.comparison, test.reference, test.readMask);
+    list->SetStencilOps(0, 0, test.passOperation);
+}
 
 }  // namespace brisal

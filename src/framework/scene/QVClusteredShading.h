@@ -7,6 +7,10 @@
 
 #include "engine/math/Vector.h"
 
+namespace vexa {
+class CDisplayList;
+}
+
 namespace brisal {
 
 class QVClusteredShading {
@@ -34,6 +38,24 @@ public:
     // What the GPU received at the last unlock.
     static const LightBuffers& uploadedBuffers();
     static std::uint32_t uploadCount();
+
+    // The program-wide stencil setting the passes draw under; shaders read
+    // it back and re-apply it after a draw that changed the stencil.
+    struct StencilTest {
+        bool enabled = false;
+        std::uint32_t comparison = 7;  // device compare codes: 2 equal, 7 always, ...
+        std::uint32_t reference = 0;
+        std::uint32_t readMask = 0;
+        std::uint32_t passOperation = 0;  // 0 keep, 2 replace
+    };
+    // Saves the setting and applies it to `list` (null: only saved).
+    static void setStencilTest(vexa::CDisplayList* list, bool enabled, std::uint32_t comparison,
+                               std::uint32_t reference, std::uint32_t readMask, std::uint32_t passOperation);
+    static const StencilTest& getStencilTest();
+    // On: test on, write mask 255 with a pass operation (else 0), the
+    // function and (keep, keep, pass operation); off: test and writes off.
+    // Each device state is recorded only where it differs.
+    static void applyStencilTest(vexa::CDisplayList* list, const StencilTest& test);
 };
 
 }  // namespace brisal

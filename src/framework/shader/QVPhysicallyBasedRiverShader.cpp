@@ -1,31 +1,36 @@
 #include "framework/shader/QVPhysicallyBasedRiverShader.h"
 
-#include "engine/shader/CShaderAccessory.h"
 #include "engine/shader/CShaderParameterSet.h"
-#include "engine/shader/CShaderProgram.h"
+#include "engine/shaders/ShaderClassUtil.h"
 
 namespace brisal {
 
 namespace {
-constexpr const char* kMultiAmbientGroup = "MultiAmbientSpecularMap";
+const vexa::S_SHADER_PARAMETER_DESC kRiverBlendDescs[] = {
+    {"fNomalBlendRate", vexa::ShaderClass::kPS, vexa::kParamFloat, 0},
+};
+}  // namespace
+
+const vexa::S_SHADER_PARAMETER_BLOCK* QVPhysicallyBasedRiverShader::OwnParameters() {
+    static const vexa::S_SHADER_PARAMETER_BLOCK block = [] {
+        vexa::S_SHADER_PARAMETER_BLOCK b;
+        b.Link(vexa::CPhysicallyBasedRiverShader::OwnParameters(), kRiverBlendDescs, 1);
+        return b;
+    }();
+    return &block;
 }
 
-bool QVPhysicallyBasedRiverShader::Initialize() {
-    if (!vexa::CPhysicallyBasedRiverShader::Initialize()) return false;
-    registerCount = kRegisterCount;
-    if (const vexa::S_SHADER_ACCESSORY_DESC* group =
-            vexa::CShaderPropertyTable::FindGroup(program, kMultiAmbientGroup)) {
-        if (const vexa::S_SHADER_PROGRAM_PROPERTY* count = vexa::CShaderPropertyTable::Find(group, "Count")) {
-            ambientSpecularMapCount = count->value;
-            // Whole groups of four maps; computed in 64 bits so a huge count
-            // cannot wrap to a small one.
-            ambientSpecularMapQuarters = static_cast<std::uint32_t>((std::uint64_t{count->value} + 3) / 4);
-        }
-        if (const vexa::S_SHADER_PROGRAM_PROPERTY* flag = vexa::CShaderPropertyTable::Find(group, "Branch"))
-            branch = flag->value != 0;
-    }
-    vexa::CShaderParameterSet::SetBlockDirect(parameters, kSettingSlot, settingBlock, kSettingBlockSize);
+bool QVPhysicallyBasedRiverShader::InitializeParameters() {
+    if (!vexa::CPhysicallyBasedRiverShader::InitializeParameters()) return false;
+    normalBlendRateHandle =
+        parameterSet ? vexa::CShaderParameterSet::FindParameter(parameterSet->top, "fNomalBlendRate") : -1;
+    setNormalBlendRate(1.0f);
     return true;
+}
+
+void QVPhysicallyBasedRiverShader::setNormalBlendRate(float rate) {
+    if (normalBlendRateHandle < 0) return;
+    vexa::CShaderParameterSet::SetFloat(parameterSet, std::uint32_t(normalBlendRateHandle), rate);
 }
 
 }  // namespace brisal

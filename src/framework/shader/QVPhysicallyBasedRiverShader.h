@@ -1,28 +1,23 @@
 #pragma once
-// The framework's river shader: the engine river shader plus the multi
-// ambient-specular-map settings read from the shader's property groups.
+// The framework's river shader: the physically based river shader with the
+// normal blend rate "fNomalBlendRate" (1.0 once a program is attached),
+// which the river object sets.
 #include <cstdint>
 
-#include "engine/shaders/CPhysicallyBasedRiverShader.h"
+#include "engine/shaders/CEnvironmentShaderBases.h"
 
 namespace brisal {
 
 class QVPhysicallyBasedRiverShader : public vexa::CPhysicallyBasedRiverShader {
 public:
-    static constexpr std::uint32_t kRegisterCount = 34;
-    // The setting block sits two slots past the parameter registers.
-    static constexpr std::uint32_t kSettingSlot = kRegisterCount + 2;
-    static constexpr std::uint32_t kSettingBlockSize = 32;
+    explicit QVPhysicallyBasedRiverShader(vexa::CShaderContext* context) : vexa::CPhysicallyBasedRiverShader(context) {}
+    static const vexa::S_SHADER_PARAMETER_BLOCK* OwnParameters();
 
-    // The engine set-up first (its failure stops here), then the property
-    // set-up. True once both ran.
-    bool Initialize() override;
+    bool InitializeParameters() override;
+    // Marks the parameter only on a change.
+    void setNormalBlendRate(float rate);
 
-    std::uint32_t registerCount = 0;
-    std::uint32_t ambientSpecularMapCount = 0;
-    std::uint32_t ambientSpecularMapQuarters = 0;
-    bool branch = false;
-    alignas(16) std::uint8_t settingBlock[kSettingBlockSize] = {};
+    std::int32_t normalBlendRateHandle = -1;
 };
 
 }  // namespace brisal

@@ -23,6 +23,7 @@
 #include "engine/shaders/MaterialColorAccessories.h"
 #include "engine/shaders/TexAnimationAccessories.h"
 #include "engine/shaders/TextureTransformAccessories.h"
+#include "framework/shader/CVantrelToonShaderFU_2Pass.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/shader/QVShaderStartUp.h"
 
@@ -148,6 +149,8 @@ void QVShaderCoordinator::initializeShading() {
     vexa::HeightFog::Register();
     vexa::CRefractionAccessoryCreator::Register();
     vexa::MaterialColorAccessories::RegisterMaterialScaler();
+    // The toon materials' textures: "atMaskConstant", "atHighLight", "atDoubleMask".
+    ToonAccessories::Register();
 }
 
 vexa::CShadowBiasParameter* QVShaderCoordinator::getShadowBiasSettings(int which) {

@@ -9,6 +9,7 @@
 #include "engine/shaders/CWriteDepthShader.h"
 #include "framework/resource/QVResourceCreatorShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
+#include "framework/shader/QVFrameworkShaderTypes.h"
 
 namespace brisal {
 
@@ -44,6 +45,7 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     // The two outline shaders: the engine's outline class until the
     // framework's own registers in its place.
     shaderTypesAdd(QVShaderCoordinator::kOutlineShaderClass, &shaderTypesEnqueue<vexa::COutlineShader>, false);
+    registerFrameworkShaderTypes();
 }
 
 }  // namespace brisal

@@ -112,7 +112,7 @@ struct CountedHolder : CResource {
 TEST(PhysicallyBasedSlots, ValuesMarkDirtyOnlyWhenTheyChangeAndHoldersAreCounted) {
     CountedHolder a, b;
     {
-        CPhysicallyBasedShaderBase shader(nullptr);
+        CPhysicallyBasedShaderBase<> shader(nullptr);
         EXPECT_TRUE(shader.SetTexture(2, nullptr, &a, 0.5f));
         EXPECT_EQ(shader.dirty, 1u);
         EXPECT_EQ(a.GetRefCount(), 2);

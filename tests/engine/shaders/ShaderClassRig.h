@@ -44,6 +44,7 @@ struct RigProgram {
     std::vector<testsupport::ProgramAccessory> accessories;
     std::vector<std::uint8_t> rawMaterial;
     char contentVersion[4] = {'1', '0', '0', '0'};
+    std::string fullName = "test/class";
 };
 
 inline std::uint32_t bits(float f) {
@@ -104,7 +105,7 @@ protected:
     testsupport::ProgramDesc describe(const RigProgram& p) {
         testsupport::ProgramDesc d;
         d.form = p.form;
-        d.fullName = "test/class";
+        d.fullName = p.fullName;
         d.passesPerTechnique = p.passesPerTechnique;
         d.selectorCounts[0] = 1;
         d.selectorTables[0].assign(48, 0);
