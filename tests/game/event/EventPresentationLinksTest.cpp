@@ -12,6 +12,7 @@
 #include "game/event/B3BalloonManager.h"
 #include "game/event/BalloonBucMode.h"
 #include "game/event/BalloonFixture.h"
+#include "game/effect/Contrast.h"
 #include "game/event/Buc.h"
 #include "game/event/EventMessageLogManager.h"
 #include "game/event/EventMessageLogViewer.h"
@@ -135,6 +136,43 @@ TEST_F(PresentationLinksTest, ReplayingAVoiceFromTheLogStopsTheTalkScenesLipSync
     viewer.onPadResult(0);  // decided on the newest entry
     EXPECT_TRUE(b.getLipSync()->getSlot(0)->charas.empty());
     EXPECT_EQ(sound.voices, std::vector<std::int32_t>{300});
+}
+
+TEST_F(PresentationLinksTest, TheTalkModesFadeAnswersTheFadeQueryOfTheGame) {
+    // Nobody has faded yet: the fade reports no type.
+    EventMacroResult r = GameModeUtil::execEventCommand(EventCommand{0x7600001Cu});
+    EXPECT_EQ(r.value2, -1);
+
+    // The event fades in from black through the mode's fade (id 1).
+    ASSERT_TRUE(mode->eventMacroExecSet(EventCommand{0x75200001u, 1, 3, 20}));
+    EXPECT_EQ(mode->getFade().getType(), 3);
+    EXPECT_FALSE(mode->eventMacroExecSet(EventCommand{0x75200001u, 2, 2, 20})) << "another fade's command";
+    for (int i = 0; i < 8; ++i) mode->update(kDt);
+    r = GameModeUtil::execEventCommand(EventCommand{0x7600001Cu});
+    EXPECT_EQ(r.value2, 3);
+    r = GameModeUtil::execEventCommand(EventCommand{0x7600001Cu});
+    EXPECT_FALSE(r.answer2) << "ended and its extra answer used";
+
+    // The skip's fade-out, handed to the mode as the skip window does.
+    EXPECT_TRUE(mode->eventMacroExecSet(EventCommand{0x75F0000Du, 1, 2, 50}));
+    r = GameModeUtil::execEventCommand(EventCommand{0x7600001Cu});
+    EXPECT_EQ(r.value2, 2);
+    EXPECT_TRUE(r.answer2);
+
+    // A waiting fade command holds the mode's wait until the fade is done.
+    const EventCommand wait{0x75200003u, 1};
+    ASSERT_TRUE(mode->eventMacroExecSet(wait));
+    EXPECT_FALSE(mode->eventMacroExecWait(kDt, wait));
+    int frames = 0;
+    while (!mode->eventMacroExecWait(kDt, wait) && frames < 40) {
+        mode->update(kDt);
+        ++frames;
+    }
+    EXPECT_GE(frames, 8);
+    EXPECT_LE(frames, 10);
+    float color[4];
+    ASSERT_TRUE(mode->getFade().getColor(color));
+    EXPECT_FLOAT_EQ(color[3], 1.0f) << "the screen stays black";
 }
 
 // The game's own input reaches the talk scene through the installed links:
