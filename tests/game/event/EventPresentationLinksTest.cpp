@@ -14,6 +14,8 @@
 #include "game/event/BalloonFixture.h"
 #include "game/effect/Contrast.h"
 #include "game/event/Buc.h"
+#include "game/event/Event.h"
+#include "game/event/EventManager.h"
 #include "game/event/EventMessageLogManager.h"
 #include "game/event/EventMessageLogViewer.h"
 #include "game/event/EventPresentationLinks.h"
@@ -21,6 +23,7 @@
 #include "game/field/state/FMStateCore.h"
 #include "game/field/world/FMEntityAccess.h"
 #include "game/save/AutoModeFlag.h"
+#include "game/save/UserDataEvent.h"
 #include "game/ui/ButtonHelp.h"
 #include "platform/DebugOutput.h"
 #include "platform/InputDevices.h"
@@ -178,9 +181,10 @@ TEST_F(PresentationLinksTest, TheTalkModesFadeAnswersTheFadeQueryOfTheGame) {
 // The game's own input reaches the talk scene through the installed links:
 // a scripted pad advances the balloon, toggles auto mode, and the button
 // guide comes up after the balloon has waited a while.
-// The input manager starts with the circle-decide layout: the right face
-// button decides.
-constexpr std::uint16_t kDecidePad = platform::kXInputB;
+// With the default button layout the lower face button decides and the
+// right one cancels (which advances a balloon too).
+constexpr std::uint16_t kDecidePad = platform::kXInputA;
+constexpr std::uint16_t kCancelPad = platform::kXInputB;
 
 class PresentationPadTest : public PresentationLinksTest {
 protected:
@@ -233,9 +237,9 @@ TEST_F(PresentationPadTest, TheDecideButtonAdvancesTheBalloonToTheEndOfItsRange)
     EXPECT_EQ(sound.effects, std::vector<std::int32_t>{Balloon::kAdvanceSound});
     pad.release(kDecidePad);
     pad.step();
-    pad.tap(kDecidePad);
+    pad.tap(kCancelPad);
     for (int i = 0; i < 200 && b.getState() != Balloon::kStateIdle; ++i) pad.step();
-    EXPECT_EQ(b.getState(), Balloon::kStateIdle) << "the last message closes the balloon";
+    EXPECT_EQ(b.getState(), Balloon::kStateIdle) << "cancel advances too: the last message closes the balloon";
     EXPECT_TRUE(mode->eventMacroExecWait(kDt, EventCommand{0x75000011u, 0, 1}));
 }
 
@@ -293,6 +297,33 @@ TEST_F(PresentationPadTest, TheButtonGuideComesBackAfterTheBalloonWaitedAndGoesO
     EXPECT_TRUE(help->isVisible()) << "the mode gives the guide back when it goes";
     mode = new BalloonBucMode(modes);
     modes->stackCondPush(0, mode);
+}
+
+TEST_F(PresentationPadTest, AnEventsInputWaitEndsOnTheDecideButton) {
+    UserDataEvent::initialize();
+    UserDataEvent::setEventFlag(9, 0);
+    EventManager* events = modes->getEventManager();
+    auto* event = new Event(events);
+    event->setCommandList(0, {0x75000001u, 0x75000065u, 9, 1, kEventMacroEnd});
+    event->pushEntry(0);
+    events->pushEvent(event, EventManager::kStartFront);
+    auto frame = [&] {
+        pad.step();
+        modes->animate(kDt);
+    };
+    for (int i = 0; i < 20; ++i) frame();
+    pad.hold(kCancelPad);
+    frame();
+    pad.release(kCancelPad);
+    frame();
+    EXPECT_EQ(UserDataEvent::getEventFlag(9), 0) << "the event waits for the decide button";
+    pad.hold(kDecidePad);
+    frame();
+    pad.release(kDecidePad);
+    frame();
+    frame();
+    EXPECT_EQ(UserDataEvent::getEventFlag(9), 1);
+    EXPECT_EQ(events->getEventCount(), 0u);
 }
 
 }  // namespace
