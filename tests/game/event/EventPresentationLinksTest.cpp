@@ -191,6 +191,7 @@ protected:
     void SetUp() override {
         PresentationLinksTest::SetUp();
         brisal::QVInputManager::initialize();
+        brisal::QVInputManager::setCircleDecide(false);
         help = std::make_unique<ButtonHelp>();
         help->reload();
         pad.plugXInputPad();
