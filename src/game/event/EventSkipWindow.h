@@ -48,6 +48,7 @@ public:
     UIDataBase* getLayout() const { return layout_.get(); }
     UIMenu* getMenu() const { return menu_; }
     UINode* getDimmer() const { return dimmer_; }
+    UIAnimCtrl* getEnterAnim() const { return enter_; }
 
     // The skip-button test; the pad by default. Tests script it.
     using ButtonTest = bool (*)();

@@ -10,6 +10,7 @@
 #include "../data/field/FieldTableFixture.h"
 #include "EventFixture.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/app/HorlApp.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/chara/SpeakerNameTable.h"
 #include "game/data/PadConStrID.h"
@@ -701,6 +702,21 @@ TEST_F(SampleLayouts, TheSkipWindowOpensOverItsDimmer) {
     EXPECT_TRUE(dimmer->isVisible());
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(menu->isActive());
+
+    // The open window pauses the game; its layout goes on with the real
+    // frame time.
+    UIAnimCtrl* enter = window->getEnterAnim();
+    ASSERT_NE(enter, nullptr);
+    const float before = enter->getTime();
+    window->update(0.0f);
+    EXPECT_FLOAT_EQ(enter->getTime(), before) << "no game time, no application: nothing moves";
+    {
+        HorlApp app;
+        app.setGameTimeStopped(true);
+        EXPECT_FLOAT_EQ(app.applyGameTime(0.05f), 0.0f);
+        window->update(0.0f);
+        EXPECT_NEAR(enter->getTime(), before + 0.05f, 1e-4f);
+    }
     window->onMenuResult(1, 1);
     EXPECT_FALSE(window->isWindowOpen());
     EXPECT_FALSE(dimmer->isVisible());
