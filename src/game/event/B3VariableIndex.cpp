@@ -38,6 +38,8 @@ constexpr std::uint32_t kB3VariableFromEquipment = 0x7100000Bu;
 constexpr std::uint32_t kB3CameraWord = 0x74000001u;
 constexpr std::uint32_t kB3LastCharaTag = 1599;
 
+B3VariableIndex::CharaTableLookup g_b3CharaTableLookup = nullptr;
+
 // The slot a variable operand names: below the first variable tag it counts
 // from it.
 std::uint32_t b3VariableSlotTag(std::uint32_t v) {
@@ -106,18 +108,25 @@ std::uint32_t B3VariableIndex::convertTag(std::uint32_t t) const {
     return t;
 }
 
+void B3VariableIndex::setCharaTableLookup(CharaTableLookup lookup) { g_b3CharaTableLookup = lookup; }
+
 void B3VariableIndex::setFromEquipment(const EventCommand& c) {
     if (c.size() < 3) return;
     const std::int32_t chara = std::int32_t(c[1]);
     Party* party = UserDataParty::getPartyByCharaTag(chara);
-    if (!party || party->equip[0].getItemTag() < 0) return;
-    // The character table that pairs equipment with characters belongs to
-    // the character subsystem; without an entry the value is -1.
-    const std::uint32_t value = kUnset;
+    if (!party) return;
+    std::int32_t item = party->equip[0].getItemTag();
+    if (item < 0) return;
+    if (item == kNoItemIndex) item = 0;
+    const std::uint32_t value = g_b3CharaTableLookup ? std::uint32_t(g_b3CharaTableLookup(item, chara)) : kUnset;
     if (value != kUnset && value > kB3LastCharaTag)
         vexa::ReportAssertion(__FILE__, __LINE__, "B3VariableIndex::convertCharaTag");
     setValue(b3VariableSlotTag(c[2]), value);
-    if (chara == 3 && c.size() > 3) setValue(b3VariableSlotTag(c[3]), value == kUnset ? kUnset : value + 1);
+    if (chara == 3 && c.size() > 3) {
+        if (value != kUnset && value + 1 > kB3LastCharaTag)
+            vexa::ReportAssertion(__FILE__, __LINE__, "B3VariableIndex::convertCharaTag");
+        setValue(b3VariableSlotTag(c[3]), value == kUnset ? kUnset : value + 1);
+    }
 }
 
 bool B3VariableIndex::convertCharaTag(EventCommand& c) {

@@ -39,6 +39,14 @@ public:
     // One tag through the three conversion steps.
     std::uint32_t convertTag(std::uint32_t tag) const;
 
+    // The character table's pairing of an equipped item with a character:
+    // the third word of the first entry for (item, character tag), -1 when
+    // there is none. The character tables install it; without them every
+    // lookup answers -1.
+    static constexpr std::int32_t kNoItemIndex = 917;
+    using CharaTableLookup = std::int32_t (*)(std::int32_t item, std::int32_t charaTag);
+    static void setCharaTableLookup(CharaTableLookup lookup);
+
 private:
     struct Slot {
         std::uint32_t value;

@@ -12,6 +12,8 @@
 #include "game/event/BalloonFrame.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventStruct.h"
+#include "game/field/chara/FMICharacter.h"
+#include "game/field/world/FMEntityAccess.h"
 #include "game/save/AutoModeFlag.h"
 #include "game/save/SystemDataOption.h"
 #include "game/sound/EventSoundService.h"
@@ -62,6 +64,18 @@ bool balloonKeyPressed(std::int32_t key) {
 
 bool balloonVoiceSounds(std::int32_t id) { return id >= 0 && Sound::isVoicePlaying(id); }
 
+// Where a spoken aside (mode 1) sounds: at the player character while the
+// field runs with one (the field registers its player only then).
+bool balloonPlayerPosition(float out[3]) {
+    const FMICharacter* player = FMEntityAccess::getPlayer();
+    if (!player) return false;
+    const Vector3 p = player->getPosition();
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+    return true;
+}
+
 BalloonTalkTarget* balloonTalkTarget() {
     return dynamic_cast<BalloonTalkTarget*>(GameModeUtil::findGameMode(kBalloonModeType));
 }
@@ -87,7 +101,8 @@ void Balloon::setServices(const Services* services) { g_balloonServices = servic
 
 const Balloon::Services& Balloon::services() { return g_balloonServices ? *g_balloonServices : g_balloonNoServices; }
 
-Balloon::Balloon() : autoLayout_(std::make_unique<UIDataBase>()) {
+Balloon::Balloon() : rootLayout_(std::make_unique<UIDataBase>()), autoLayout_(std::make_unique<UIDataBase>()) {
+    rootLayout_->initialize(true);
     autoLayout_->load(kAutoModeLayout);
     list_.reserve(16);
     autoMode_ = AutoModeFlag::getAutoMode() ? 1 : 0;
@@ -371,7 +386,11 @@ bool Balloon::startVoice() {
     if (!record || record->voiceId < 0) return false;
     std::int32_t voice = record->voiceId;
     if (voice >= 20000) voice -= 10000;
-    playingVoice_ = Sound::playVoice(voice, 0);
+    float at[3];
+    if (record->mode == 1 && balloonPlayerPosition(at))
+        playingVoice_ = Sound::playVoiceAt(voice, at);
+    else
+        playingVoice_ = Sound::playVoice(voice, 0);
     setVoicePlaying(balloonVoiceSounds(playingVoice_));
     voiceWaitArmed_ = 1;
     voiceTimerRunning_ = 0;
@@ -448,6 +467,7 @@ bool Balloon::animate(float dt) {
             frame_->showArrow(true);
         if (frame_) frame_->animate(dt);
     }
+    rootLayout_->animate(dt);
     if (autoMode_ && autoLayout_) autoLayout_->animate(dt);
     return true;
 }
@@ -566,7 +586,10 @@ bool Balloon::handleInputs(float dt) {
 }
 
 bool Balloon::render() {
-    if (!hidden_ && state_ != kStateIdle && present_ >= 0 && frame_) frame_->render(false, false);
+    if (!hidden_ && state_ != kStateIdle && present_ >= 0) {
+        if (frame_) frame_->render(false, false);
+        rootLayout_->render(false, false);
+    }
     if (autoMode_ && autoLayout_) autoLayout_->render(false, false);
     return true;
 }

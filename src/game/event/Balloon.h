@@ -129,6 +129,9 @@ public:
     float getAutoDelay() const { return autoDelay_; }
     float getTextTimer() const { return textTimer_; }
     BalloonFrame* getFrame() const { return frame_.get(); }
+    // The balloon's own layout: a drawing root drawn with the frame, for
+    // nodes a screen hangs on the balloon.
+    UIDataBase* getRootLayout() const { return rootLayout_.get(); }
     UIDataBase* getAutoModeLayout() const { return autoLayout_.get(); }
     const std::vector<std::int32_t>& getHistory() const { return history_; }
     const std::vector<EventMessageMotion>& getScenarioMotions() const { return motions_; }
@@ -171,6 +174,7 @@ private:
     bool frameAnimating() const;
     bool isRangeWaitDone() const;
 
+    std::unique_ptr<UIDataBase> rootLayout_;
     std::unique_ptr<UIDataBase> autoLayout_;
     std::unique_ptr<BalloonFrame> frame_;
     std::map<std::int32_t, std::vector<float>> overrides_;

@@ -1,6 +1,7 @@
 #include "game/event/BalloonBucMode.h"
 
 #include "game/app/mode/GameModeCreateData.h"
+#include "game/effect/Contrast.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
@@ -27,7 +28,8 @@ bool balloonBucFlag(bool (*flag)()) { return flag && flag(); }
 
 BalloonBucMode::BalloonBucMode(GameModeManager* manager)
     : EventExecGameModeBase(manager, kModeType),
-      manager_(std::make_unique<B3BalloonManager>(manager ? getEventManager() : nullptr, &talk_)) {
+      manager_(std::make_unique<B3BalloonManager>(manager ? getEventManager() : nullptr, &talk_)),
+      fade_(std::make_unique<Contrast>(kFadeId)) {
     const Balloon::Services& s = Balloon::services();
     if (s.setLogRecording) s.setLogRecording(true);
     if (s.setButtonGuideVisible) s.setButtonGuideVisible(false);
@@ -36,6 +38,7 @@ BalloonBucMode::BalloonBucMode(GameModeManager* manager)
 BalloonBucMode::~BalloonBucMode() {
     const Balloon::Services& s = Balloon::services();
     if (s.setLogRecording) s.setLogRecording(false);
+    fade_.reset();
     manager_.reset();
     if (s.setButtonGuideVisible) s.setButtonGuideVisible(true);
 }
@@ -58,21 +61,40 @@ void BalloonBucMode::setFaceOverride(std::int32_t face) {
     talk_.faceOverride = face;
 }
 
-bool BalloonBucMode::isEventMacro(const EventCommand& command) { return manager_->isEventMacro(command); }
-
-bool BalloonBucMode::eventMacroExecNow(const EventCommand& command, bool& done) {
-    return manager_->eventMacroExecNow(command, done);
+bool BalloonBucMode::isEventMacro(const EventCommand& command) {
+    return manager_->isEventMacro(command) || fade_->isEventMacro(command);
 }
 
-bool BalloonBucMode::eventMacroExecSet(const EventCommand& command) { return manager_->execEventMacro(0.0f, command); }
+bool BalloonBucMode::eventMacroExecNow(const EventCommand& command, bool& done) {
+    if (manager_->eventMacroExecNow(command, done)) return true;
+    return fade_->eventMacroExecNow(command, done);
+}
+
+bool BalloonBucMode::isEventQuery(const EventCommand& command, EventMacroResult& result) {
+    return fade_->isEventQuery(command, result);
+}
+
+bool BalloonBucMode::eventQuery(const EventCommand& command, EventMacroResult& result) {
+    return fade_->eventQuery(command, result);
+}
+
+// Each of the two executors takes the commands it accepts into its own
+// queue; the command is the mode's while either holds it.
+bool BalloonBucMode::eventMacroExecSet(const EventCommand& command) {
+    const bool talk = manager_->execEventMacro(0.0f, command);
+    const bool fade = fade_->isEventMacro(command) && fade_->execEventMacro(0.0f, command);
+    return talk || fade;
+}
 
 bool BalloonBucMode::eventMacroExecWait(float dt, const EventCommand& command) {
     (void)dt;
     (void)command;
-    return manager_->getQueue().isEmpty();
+    return manager_->getQueue().isEmpty() && fade_->getQueue().isEmpty();
 }
 
 bool BalloonBucMode::update(float dt) {
+    fade_->update(dt);
+    fade_->updateEventMacro(dt);
     manager_->updateEventMacro(dt);
     manager_->update(dt);
     return true;
@@ -80,6 +102,7 @@ bool BalloonBucMode::update(float dt) {
 
 bool BalloonBucMode::render() {
     manager_->render();
+    fade_->render();
     return true;
 }
 

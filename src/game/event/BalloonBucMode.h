@@ -1,7 +1,8 @@
 // The talk-scene game mode: event sequences speak through balloons over 3D
-// characters next to the bust-up portrait frame. The mode offers the player
-// the auto-mode toggle and the message-log key, and keeps the co-speakers
-// and the face override of the next message.
+// characters next to the bust-up portrait frame, under a full-screen colour
+// fade of their own. The mode offers the player the auto-mode toggle and the
+// message-log key, and keeps the co-speakers and the face override of the
+// next message.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "game/event/EventExecGameModeBase.h"
 
 class B3BalloonManager;
+class Contrast;
 class GAMEMODE_CREATE_DATA;
 
 class BalloonBucMode : public EventExecGameModeBase, public BalloonTalkTarget {
@@ -21,6 +23,8 @@ public:
     static constexpr std::int32_t kLogButton = 14;
     static constexpr std::int32_t kAutoButton = 0;
     static constexpr float kLogKeyCooldown = 1.0f;
+    // The event id the mode's fade answers to.
+    static constexpr std::uint32_t kFadeId = 1;
 
     explicit BalloonBucMode(GameModeManager* manager);
     ~BalloonBucMode() override;
@@ -39,6 +43,8 @@ public:
     bool eventMacroExecNow(const EventCommand& command, bool& done) override;
     bool eventMacroExecSet(const EventCommand& command) override;
     bool eventMacroExecWait(float dt, const EventCommand& command) override;
+    bool isEventQuery(const EventCommand& command, EventMacroResult& result) override;
+    bool eventQuery(const EventCommand& command, EventMacroResult& result) override;
 
     void addCoSpeaker(std::int32_t charaId) override;
     void setFaceOverride(std::int32_t face) override;
@@ -46,6 +52,7 @@ public:
 
     B3Balloon& getBalloon();
     B3BalloonManager& getManager() { return *manager_; }
+    Contrast& getFade() { return *fade_; }
     void setInputEnabled(bool on) { inputEnabled_ = on ? 1 : 0; }
     const BalloonTalkState& getTalk() const { return talk_; }
     bool isLogKeyOffered() const { return logKeyOffered_ != 0; }
@@ -55,6 +62,7 @@ public:
 private:
     BalloonTalkState talk_;
     std::unique_ptr<B3BalloonManager> manager_;
+    std::unique_ptr<Contrast> fade_;
     std::uint8_t inputEnabled_ = 1;
     std::uint8_t savedAutoMode_ = 0;
     float logCooldown_ = 0.0f;

@@ -67,6 +67,8 @@ const char* getEventTag(int32_t eventNo) {
     return tag && *tag ? tag : nullptr;
 }
 
+const char* getTitle(int32_t eventNo) { return getEventTag(eventNo); }
+
 std::string getAreaCode(int32_t eventNo) {
     std::string area, digits;
     return splitTag(getEventTag(eventNo), area, digits) ? area : std::string();

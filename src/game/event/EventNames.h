@@ -14,6 +14,10 @@ constexpr int32_t kPartCount = 25;
 
 // Null for an event without a tag.
 const char* getEventTag(int32_t eventNo);
+// The development title of an event (Shift-JIS), for development displays
+// only. The titles are not part of the game's data here: an event is titled
+// by its tag. Null for an event without a tag.
+const char* getTitle(int32_t eventNo);
 // "EVENT_MM01_170" -> "MM01"; empty when the tag has no area.
 std::string getAreaCode(int32_t eventNo);
 std::string getSequenceFileName(int32_t eventNo);

@@ -1,16 +1,22 @@
 #include "game/event/EventSkipWindow.h"
 
 #include "framework/input/QVMouseCursorDevice.h"
+#include "game/app/HorlApp.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/GameModeUtil.h"
 #include "game/app/mode/IGameMode.h"
+#include "game/camera/EventCameraPoints.h"
+#include "game/chara/Chara.h"
 #include "game/data/InputStrID.h"
 #include "game/effect/EventCharaEffectService.h"
 #include "game/event/DispTutorialGameMode.h"
+#include "game/event/Event.h"
 #include "game/event/EventExecGameModeBase.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventTelop.h"
 #include "game/event/ObjAccessHelper.h"
+#include "game/field/chara/FMICharacter.h"
+#include "game/field/world/FMEntityAccess.h"
 #include "game/sound/EventSoundService.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UICommonStyleMgr.h"
@@ -40,6 +46,8 @@ constexpr uint32_t kSkipKillEffect = 0x7300004Du;
 constexpr uint32_t kSkipEffectSlots = 10;
 
 EventSkipWindow::ButtonTest g_skipButtonTest = nullptr;
+EventSkipWindow::ModeHook g_skipMessageItemFlagClear = nullptr;
+constexpr uint32_t kSkipCameraMacro = 0x74000001u;
 
 bool skipWindowPressed() {
     if (g_skipButtonTest) return g_skipButtonTest();
@@ -56,6 +64,7 @@ bool skipWindowPassesWhileSkipping(uint32_t w) {
 }  // namespace
 
 void EventSkipWindow::setButtonTest(ButtonTest test) { g_skipButtonTest = test; }
+void EventSkipWindow::setMessageItemFlagClear(ModeHook hook) { g_skipMessageItemFlagClear = hook; }
 
 EventSkipWindow::EventSkipWindow(EventManager* events)
     : events_(events), manager_(events ? events->getOwner() : nullptr) {
@@ -132,6 +141,13 @@ void EventSkipWindow::stopVoices() {
     if (IEventSoundService* sound = EventSound::getService()) sound->stopVoice(0);
 }
 
+// The game stands still under the open window: game time stops (the UI
+// keeps the real frame time) and so does the game's sound.
+void EventSkipWindow::pauseGame(bool on) {
+    if (HorlApp* app = HorlApp::get()) app->setGameTimeStopped(on);
+    if (IEventSoundService* sound = EventSound::getService()) sound->pause(on);
+}
+
 void EventSkipWindow::handleInputs(float dt) {
     GameModeManager* m = modes();
     if (!open_) {
@@ -203,7 +219,9 @@ void EventSkipWindow::openWindow() {
         menu_->setActive(true);
         menu_->setCursorIndex(1);
     }
+    if (HorlApp* app = HorlApp::get()) app->setGameTimeStopped(true);
     sendToBalloonMode(EventCommand{0x75F00009u, 0});
+    if (IEventSoundService* sound = EventSound::getService()) sound->pause(true);
     placePointer_ = true;
 }
 
@@ -215,6 +233,7 @@ void EventSkipWindow::closeWindow() {
     }
     if (dimmer_) dimmer_->setVisible(false);
     if (menu_) menu_->setActive(false);
+    pauseGame(false);
     sendToBalloonMode(EventCommand{0x75F00009u, 1});
 }
 
@@ -227,6 +246,8 @@ void EventSkipWindow::confirmSkip() {
         if (auto* telop = dynamic_cast<EventTelopGameMode*>(m->findMode(kSkipTelopModeType, 3)))
             telop->getTelop().setDrawFlag(false);
     if (m) m->eventMacroExecSet(EventCommand{0x7500002Eu}, 0.0f);
+    if (m && g_skipMessageItemFlagClear)
+        if (IGameMode* item = m->findMode(kMessageItemModeType, 3)) g_skipMessageItemFlagClear(*item);
     sendToBalloonMode(EventCommand{0x75F0000Du, 1, 2, 50});
     stopVoices();
 }
@@ -251,15 +272,38 @@ void EventSkipWindow::finishSkip() {
         m->eventMacroExecSet(EventCommand{0x7400002Fu}, 0.0f);
         m->eventMacroPush(EventCommand{0x75F0000Eu, 0});
     }
+    resetPlayerTurn();
     // The effects the field player's character left running are killed.
     if (Chara* player = ObjAccessHelper::findFieldChara(0))
         if (IEventCharaEffects* effects = EventCharaEffects::getService())
             for (uint32_t i = 0; i < kSkipEffectSlots; ++i)
                 effects->execEffectCommand(*player, EventCommand{kSkipKillEffect, 0, i});
+    restartFollowCamera();
+}
+
+// A turn of the field player that the skipped stretch started stops where
+// it is.
+void EventSkipWindow::resetPlayerTurn() {
+    if (FMICharacter* player = FMEntityAccess::getPlayer())
+        if (Chara* model = player->getModel()) model->stopRotCurve();
+}
+
+// A camera that was following the player is handed back to it by a small
+// event of two camera commands, queued before the last event.
+void EventSkipWindow::restartFollowCamera() {
+    if (!events_) return;
+    EventCameraPoints* camera = ObjAccessHelper::findCamera(0);
+    if (!camera || camera->getControllerKind() != kFollowCameraKind) return;
+    auto* event = new Event(events_);
+    event->setCommandList(0, {kSkipCameraMacro, 1, kSkipCameraMacro, 5, kEventMacroEnd});
+    event->pushEntry(0);
+    events_->pushEvent(event, EventManager::kStartBeforeLast);
 }
 
 void EventSkipWindow::update(float dt) {
-    if (layout_) layout_->animate(dt);
+    // While the game is paused the window runs on the real frame time.
+    const HorlApp* app = HorlApp::get();
+    if (layout_) layout_->animate(app && app->isGameTimeStopped() ? app->unscaledFrameTime() : dt);
     if (!armed_ || skipping_) return;
     int32_t type = -1;
     bool busy = false;

@@ -12,6 +12,7 @@
 
 class EventManager;
 class GameModeManager;
+class IGameMode;
 class UIAnimCtrl;
 class UIDataBase;
 class UIMenu;
@@ -47,10 +48,19 @@ public:
     UIDataBase* getLayout() const { return layout_.get(); }
     UIMenu* getMenu() const { return menu_; }
     UINode* getDimmer() const { return dimmer_; }
+    UIAnimCtrl* getEnterAnim() const { return enter_; }
 
     // The skip-button test; the pad by default. Tests script it.
     using ButtonTest = bool (*)();
     static void setButtonTest(ButtonTest test);
+    // How a confirmed skip clears the first state flag of the item-message
+    // mode (type 12); that mode installs it.
+    static constexpr std::uint32_t kMessageItemModeType = 12;
+    using ModeHook = void (*)(IGameMode& mode);
+    static void setMessageItemFlagClear(ModeHook hook);
+    // The camera controller kind after which a finished skip puts the
+    // camera back on the player with a small event of its own.
+    static constexpr std::int32_t kFollowCameraKind = 5;
 
 private:
     GameModeManager* modes() const;
@@ -64,7 +74,10 @@ private:
     void beginSkip();
     void finishSkip();
     void stopVoices();
+    void pauseGame(bool on);
     void placePointerOnMenu();
+    void resetPlayerTurn();
+    void restartFollowCamera();
 
     EventManager* events_;
     GameModeManager* manager_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Assert.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/app/ObjectRegistry.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBase.h"
@@ -98,6 +99,20 @@ void EventTelopMove::advance(float dt) {
     for (int i = 0; i < 3; ++i) value[i] = start[i] + (target[i] - start[i]) * t;
 }
 
+namespace {
+IEventTelopEffects* g_eventTelopEffects = nullptr;
+}  // namespace
+
+IEventTelopEffects* EventTelop::setEffects(IEventTelopEffects* effects) {
+    IEventTelopEffects* previous = g_eventTelopEffects;
+    g_eventTelopEffects = effects;
+    return previous;
+}
+
+void EventTelop::killSparkles() {
+    if (g_eventTelopEffects) g_eventTelopEffects->killByNumber(kSparkleEffect);
+}
+
 EventTelop::EventTelop() {
     const float zero[3] = {0, 0, 0};
     const float one[3] = {1, 0, 0};
@@ -112,6 +127,7 @@ EventTelop::EventTelop() {
 }
 
 EventTelop::~EventTelop() {
+    killSparkles();
     if (telopNode_) telopNode_->setVisible(false);
 }
 
@@ -148,6 +164,14 @@ void EventTelop::setTelop(std::int32_t id) {
         if (UINode* source = templateRoot_->findNode("clone_targets/name")) {
             UINode* plate = layout_->cloneTree(source, node);
             setLineImage(plate, "image_name", record, record.imageNo);
+            // The sparkle starts at the middle of the name picture.
+            UIImage* image = UI_findImage(plate, "image_name");
+            if (image && g_eventTelopEffects) {
+                const UIVec4 corner = image->getWorldPosition();
+                const float centre[3] = {corner.x + image->getScaledWidth() / 2,
+                                         corner.y + image->getScaledHeight() / 2, corner.z};
+                g_eventTelopEffects->playGroup(kNamePlateGroup, centre);
+            }
         }
         return;
     }
@@ -200,6 +224,7 @@ bool EventTelop::eventMacroExecSet(const EventCommand& c) {
             const float from = eventTelopHundredths(c, 1);
             const float to = eventTelopHundredths(c, 2);
             const float time = eventTelopHundredths(c, 3);
+            if (to == 0) killSparkles();
             if (time == 0) {
                 playChildren(to == 0 ? "a0" : "a255");
                 break;
@@ -223,9 +248,10 @@ bool EventTelop::eventMacroExecSet(const EventCommand& c) {
             getQueue().startWait(eventTelopHundredths(c, 1));
             break;
         case kTelopChildFade: {
+            const bool fadeIn = c.size() > 2 && c[2] == 1;
+            if (c.size() < 3 || c[2] == 0) killSparkles();
             if (!telopNode_) break;
             const std::int32_t index = c.size() > 1 ? std::int32_t(c[1]) : 0;
-            const bool fadeIn = c.size() > 2 && c[2] == 1;
             const float time = eventTelopHundredths(c, 3);
             UINode* child = telopNode_->getChild(index);
             UIAnimCtrl* ctrl = child ? UI_findAnimCtrl(child, fadeIn ? "fadeIn" : "fadeOut") : nullptr;
@@ -279,6 +305,7 @@ void EventTelop::clear() {
 
 void EventTelop::update(float dt) {
     if (layout_) layout_->animate(dt);
+    if (g_eventTelopEffects) g_eventTelopEffects->update(dt);
     position_.advance(dt);
     alpha_.advance(dt);
     if (!telopNode_) return;
@@ -297,13 +324,20 @@ void EventTelop::update(float dt) {
 void EventTelop::render() {
     if (!draw_ || !layout_) return;
     layout_->render(false, false);
+    if (g_eventTelopEffects) g_eventTelopEffects->render();
 }
 
 IGameMode* EventTelopGameMode::create(GameModeManager* manager, const GAMEMODE_CREATE_DATA&) {
     return new EventTelopGameMode(manager);
 }
 
-EventTelopGameMode::EventTelopGameMode(GameModeManager* manager) : GameModeBase(manager, kModeType) {}
+EventTelopGameMode::EventTelopGameMode(GameModeManager* manager) : GameModeBase(manager, kModeType) {
+    if (ObjectRegistry* registry = ObjectRegistry::getInstance()) registry->append(kRegistryList, this);
+}
+
+EventTelopGameMode::~EventTelopGameMode() {
+    if (ObjectRegistry* registry = ObjectRegistry::getInstance()) registry->remove(kRegistryList, this);
+}
 
 bool EventTelopGameMode::update(float dt) {
     telop_.update(dt);

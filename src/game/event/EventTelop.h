@@ -4,6 +4,7 @@
 // and draws it above the scene.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -43,9 +44,29 @@ struct EventTelopMove {
     void advance(float dt);
 };
 
+// The telop's effects: its own effect manager and the event effect player
+// belong to the effects front-end, which installs them; without them a
+// telop shows no sparkle.
+class IEventTelopEffects {
+public:
+    virtual ~IEventTelopEffects() = default;
+    // Plays a group of the event effect player at a layout point (scale
+    // 1.0, white).
+    virtual void playGroup(std::int32_t group, const float position[3]) = 0;
+    // Kills every effect of a number in the telop's effect manager.
+    virtual void killByNumber(std::int32_t number) = 0;
+    virtual void update(float dt) {}
+    virtual void render() {}
+};
+
 class EventTelop : public EventExec {
 public:
     static constexpr const char* kLayoutPath = "Saves/ui_CMN/q47_telop/uil_q47_telop.xml";
+    // The name plate's sparkle: its effect number and its player group.
+    static constexpr std::int32_t kSparkleEffect = 3391;
+    static constexpr std::int32_t kNamePlateGroup = 0;
+    // Returns the previous effects.
+    static IEventTelopEffects* setEffects(IEventTelopEffects* effects);
     EventTelop();
     ~EventTelop() override;
 
@@ -69,6 +90,7 @@ public:
 
 private:
     void playChildren(const char* anim);
+    void killSparkles();
     void setLineImage(UINode* parent, const char* path, const EventTelopRecord& record, std::int32_t number);
     bool childFadePlaying() const;
 
@@ -86,7 +108,10 @@ class EventTelopGameMode : public GameModeBase {
 public:
     static constexpr uint32_t kModeType = 7;
     static IGameMode* create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data);
+    // The application's registry keeps the live telop modes in this list.
+    static constexpr std::size_t kRegistryList = 7;
     explicit EventTelopGameMode(GameModeManager* manager);
+    ~EventTelopGameMode() override;
 
     bool update(float dt) override;
     bool render() override;

@@ -42,6 +42,8 @@ public:
     // Channel 0 stops every voice.
     virtual void stopVoice(int32_t channel) {}
     virtual int32_t playSEWithParams(const SEParamRequest& request) { return -1; }
+    // True pauses the game's sound, false resumes it.
+    virtual void pause(bool on) {}
 };
 
 namespace EventSound {

@@ -16,6 +16,11 @@ std::int32_t playVoice(std::int32_t voice, std::int32_t channel) {
     return out && voice >= 0 ? out->play(voice, channel) : -1;
 }
 
+std::int32_t playVoiceAt(std::int32_t voice, const float position[3]) {
+    IVoiceOutput* out = getVoiceOutput();
+    return out && voice >= 0 ? out->playAt(voice, position) : -1;
+}
+
 bool isVoicePlaying(std::int32_t id) {
     const IVoiceOutput* out = getVoiceOutput();
     return out && out->isPlaying(id);
@@ -44,6 +49,18 @@ std::int32_t HeadlessVoiceOutput::play(std::int32_t voice, std::int32_t channel)
     playing_[id] = {voice, channel};
     ++plays_;
     return id;
+}
+
+std::int32_t HeadlessVoiceOutput::playAt(std::int32_t voice, const float position[3]) {
+    for (int i = 0; i < 3; ++i) lastPosition_[i] = position[i];
+    placed_ = true;
+    return play(voice, 0);
+}
+
+bool HeadlessVoiceOutput::getLastPosition(float out[3]) const {
+    if (!placed_) return false;
+    for (int i = 0; i < 3; ++i) out[i] = lastPosition_[i];
+    return true;
 }
 
 bool HeadlessVoiceOutput::isPlaying(std::int32_t id) const {

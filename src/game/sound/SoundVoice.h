@@ -21,6 +21,12 @@ public:
     virtual void stop(std::int32_t channel) = 0;
     // Stops one started voice.
     virtual void stopId(std::int32_t id) { (void)id; }
+    // A voice placed in the world (x, y, z); outputs without 3D sound play
+    // it plainly.
+    virtual std::int32_t playAt(std::int32_t voice, const float position[3]) {
+        (void)position;
+        return play(voice, 0);
+    }
     // The output level of a started voice; 0 when it is silent or unknown.
     virtual float getLevel(std::int32_t id) const {
         (void)id;
@@ -33,6 +39,8 @@ IVoiceOutput* setVoiceOutput(IVoiceOutput* output);
 IVoiceOutput* getVoiceOutput();
 
 std::int32_t playVoice(std::int32_t voice, std::int32_t channel = 0);
+// A 3D voice at a world position (x, y, z).
+std::int32_t playVoiceAt(std::int32_t voice, const float position[3]);
 bool isVoicePlaying(std::int32_t id = -1);
 void stopVoice(std::int32_t channel = 0);
 void stopVoiceById(std::int32_t id);
@@ -49,6 +57,9 @@ public:
         levels_.erase(id);
     }
     float getLevel(std::int32_t id) const override;
+    std::int32_t playAt(std::int32_t voice, const float position[3]) override;
+    // Where the last placed voice was put; false when none was placed.
+    bool getLastPosition(float out[3]) const;
     // Scripts the level a voice reports from now on.
     void setLevel(std::int32_t id, float level) { levels_[id] = level; }
 
@@ -65,6 +76,8 @@ private:
     };
     std::map<std::int32_t, Line> playing_;
     std::map<std::int32_t, float> levels_;
+    float lastPosition_[3] = {0, 0, 0};
+    bool placed_ = false;
     std::int32_t next_ = 1;
     std::int32_t plays_ = 0;
 };

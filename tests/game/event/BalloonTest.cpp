@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/multilang/MLSetting.h"
+#include "game/field/chara/FMICharacter.h"
+#include "game/field/world/FMEntityAccess.h"
 #include "game/data/TableFixture.h"
 #include "game/event/BalloonFixture.h"
 #include "support/EventFileWriter.h"
@@ -145,6 +147,33 @@ TEST_F(BalloonTest, AutoModeWaitsForTheVoiceAndThenTheAutoDelay) {
     }
     EXPECT_GE(t, 2.0f);
     EXPECT_LT(t, 2.0f + 3 * kDt);
+}
+
+TEST_F(BalloonTest, AnAsideSpeaksAtThePlayerWhileTheFieldHasOne) {
+    Balloon b;
+    b.setBalloonData(std::vector<BalloonData>{record(1, 1, "aside", 1, 300), record(0, 1, "said", 0, 301)});
+    float at[3];
+    b.show(0, 0, true);
+    EXPECT_EQ(voices.voiceOf(b.getPlayingVoice()), 300);
+    EXPECT_FALSE(voices.getLastPosition(at)) << "no field player: a plain voice";
+
+    FMICharacter player;
+    player.setPosition(Vector3{10.0f, 0.0f, 5.0f});
+    FMEntityAccess::setPlayer(&player);
+    b.show(0, 0, true);
+    ASSERT_TRUE(voices.getLastPosition(at));
+    EXPECT_FLOAT_EQ(at[0], 10.0f);
+    EXPECT_FLOAT_EQ(at[2], 5.0f);
+    EXPECT_EQ(voices.voiceOf(b.getPlayingVoice()), 300);
+
+    // Only the aside mode is placed.
+    const std::int32_t placedPlays = voices.playCount();
+    player.setPosition(Vector3{-4.0f, 0.0f, 0.0f});
+    b.show(1, 1, true);
+    EXPECT_EQ(voices.playCount(), placedPlays + 1);
+    ASSERT_TRUE(voices.getLastPosition(at));
+    EXPECT_FLOAT_EQ(at[0], 10.0f);
+    FMEntityAccess::setPlayer(nullptr);
 }
 
 TEST_F(BalloonTest, ATimedMessageWaitsForItsVoiceAndATimedShowOutsideTheListDoesNothing) {

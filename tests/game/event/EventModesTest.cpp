@@ -8,13 +8,20 @@
 
 #include "EventFixture.h"
 #include "framework/input/QVInputManager.h"
+#include "game/app/HorlApp.h"
 #include "game/app/mode/GameModeFactory.h"
+#include "game/camera/EventCameraPoints.h"
 #include "game/chara/Chara.h"
 #include "game/effect/EventCharaEffectService.h"
 #include "game/event/DispTutorialGameMode.h"
 #include "game/event/EventInformationMode.h"
 #include "game/event/EventItemSelectGameMode.h"
+#include "game/event/Event.h"
+#include "game/event/EventManager.h"
 #include "game/event/EventSkipWindow.h"
+#include "game/field/chara/FMICharacter.h"
+#include "game/field/world/FMEntityAccess.h"
+#include "game/sound/EventSoundService.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
@@ -153,6 +160,10 @@ public:
             r->object = player;
             return true;
         }
+        if (c[0] == 0x76000003 && c.size() > 1 && c[1] == 0 && camera) {
+            r->object = camera;
+            return true;
+        }
         if (c[0] != 0x7600001C) return false;
         r->value2 = type;
         r->answer2 = busy;
@@ -161,6 +172,25 @@ public:
     int32_t type = 1;
     bool busy = false;
     Chara* player = nullptr;
+    EventCameraPoints* camera = nullptr;
+};
+
+struct SkipCamera : EventCameraPoints {
+    bool getPoint(std::int32_t, Vector4&) const override { return false; }
+    std::int32_t getControllerKind() const override { return kind; }
+    std::int32_t kind = -1;
+};
+
+// The sound service as far as the skip window pauses it.
+struct SkipPauseSound : IEventSoundService {
+    int32_t playSE(const SERequest&) override { return 0; }
+    void stopSE(int32_t) override {}
+    void playBGM(const BGMRequest&) override {}
+    void stopBGM(int32_t, float) override {}
+    void fadeBGM(int32_t, float, float) override {}
+    void playVoice(int32_t, int32_t) override {}
+    void pause(bool on) override { pauses.push_back(on); }
+    std::vector<bool> pauses;
 };
 
 struct RecordedCharaEffects : IEventCharaEffects {
@@ -287,6 +317,80 @@ TEST_F(EventSkipWindowTest, AConfirmedSkipFiltersTheStretchUntilItsEnd) {
     EXPECT_EQ(effects.commands[9], (EventCommand{0x7300004D, 0, 9}));
     EXPECT_EQ(effects.target, &player);
     EXPECT_EQ(pass({0x73000002, 1}), (EventCommand{0x73000002, 1}));
+}
+
+TEST_F(EventSkipWindowTest, TheOpenWindowPausesTheGameAndItsSound) {
+    HorlApp app;
+    SkipPauseSound sound;
+    IEventSoundService* previous = EventSound::setService(&sound);
+    pass({0x75000002});
+    fader->type = 3;
+    press();
+    ASSERT_TRUE(window->isWindowOpen());
+    EXPECT_TRUE(app.isGameTimeStopped());
+    EXPECT_EQ(sound.pauses, std::vector<bool>{true});
+    window->onMenuResult(1, 0);
+    EXPECT_FALSE(app.isGameTimeStopped());
+    EXPECT_EQ(sound.pauses, (std::vector<bool>{true, false}));
+
+    // Confirming closes the window the same way before the skip starts.
+    press();
+    window->onMenuResult(0, 0);
+    EXPECT_TRUE(window->isSkipArmed());
+    EXPECT_FALSE(app.isGameTimeStopped());
+    EXPECT_EQ(sound.pauses, (std::vector<bool>{true, false, true, false}));
+    EventSound::setService(previous);
+}
+
+IGameMode* g_skipClearedMode = nullptr;
+
+TEST_F(EventSkipWindowTest, ConfirmingAndFinishingASkipResetTheSceneAroundTheStretch) {
+    auto* itemMode = new GameModeBase(&modes, EventSkipWindow::kMessageItemModeType);
+    modes.stackCondPush(1, itemMode);
+    EventSkipWindow::setMessageItemFlagClear([](IGameMode& m) { g_skipClearedMode = &m; });
+    g_skipClearedMode = nullptr;
+    pass({0x75000002});
+    press();
+    window->onMenuResult(0, 0);
+    EventSkipWindow::setMessageItemFlagClear(nullptr);
+    EXPECT_EQ(g_skipClearedMode, itemMode) << "the item-message mode's flag is cleared on confirm";
+    fader->type = 2;
+    window->update(kFrame);
+    ASSERT_TRUE(window->isSkipping());
+
+    // The player was turning and the camera followed it.
+    Chara model;
+    model.setRotCurve(Vector4{0, 1.5f, 0, 0}, 1.0f, 0);
+    FMICharacter player;
+    player.model = &model;
+    FMEntityAccess::setPlayer(&player);
+    SkipCamera camera;
+    camera.kind = EventSkipWindow::kFollowCameraKind;
+    fader->camera = &camera;
+    EventManager* events = modes.getEventManager();
+    const uint32_t before = events->getEventCount();
+    pass({0x75000003});
+    FMEntityAccess::setPlayer(nullptr);
+    EXPECT_FALSE(model.isRotCurveActive());
+    ASSERT_EQ(events->getEventCount(), before + 1) << "an event puts the camera back";
+    Event* queued = events->getFrontEvent();
+    ASSERT_NE(queued, nullptr);
+    EventCommand c;
+    ASSERT_TRUE(queued->takeCommand(c, true));
+    EXPECT_EQ(c, (EventCommand{0x74000001, 1}));
+    ASSERT_TRUE(queued->takeCommand(c, true));
+    EXPECT_EQ(c, (EventCommand{0x74000001, 5}));
+
+    // Another camera kind is left alone.
+    camera.kind = 1;
+    pass({0x75000002});
+    fader->type = 3;
+    press();
+    window->onMenuResult(0, 0);
+    fader->type = 2;
+    window->update(kFrame);
+    pass({0x75000003});
+    EXPECT_EQ(events->getEventCount(), before + 1);
 }
 
 TEST_F(EventSkipWindowTest, TheMessageLogViewerKeepsTheWindowShut) {

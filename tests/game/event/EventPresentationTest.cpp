@@ -4,11 +4,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "../data/field/FieldTableFixture.h"
 #include "EventFixture.h"
 #include "framework/multilang/MLSetting.h"
+#include "game/app/HorlApp.h"
+#include "game/app/ObjectRegistry.h"
 #include "game/chara/SpeakerNameTable.h"
 #include "game/data/PadConStrID.h"
 #include "game/event/B3VariableIndex.h"
@@ -16,11 +19,14 @@
 #include "game/event/DispTutorialGameMode.h"
 #include "game/event/EventMessageLogManager.h"
 #include "game/event/EventMessageLogViewer.h"
+#include "game/event/EventNameLabel.h"
+#include "game/event/EventNames.h"
 #include "game/event/EventSkipWindow.h"
 #include "game/event/EventTelop.h"
 #include "game/save/SystemData.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UIMenu.h"
@@ -541,13 +547,31 @@ TEST_F(SampleLayouts, TheTutorialFrameShowsWithAPictureAndHidesWhenCleared) {
     EXPECT_FALSE(wipe.getLayout()->getRoot()->isVisible());
 }
 
+struct RecordedTelopEffects : IEventTelopEffects {
+    void playGroup(int32_t group, const float position[3]) override {
+        groups.push_back(group);
+        where = {position[0], position[1]};
+    }
+    void killByNumber(int32_t number) override { kills.push_back(number); }
+    std::vector<int32_t> groups, kills;
+    std::vector<float> where;
+};
+
 TEST_F(SampleLayouts, TelopsBuildTheirLinesPerLanguageAndTakeTheirCommands) {
     struct LanguageGuard {
         ~LanguageGuard() { MLSetting::setLangType(2); }
     } restore;
-    EventTelopGameMode mode(nullptr);
+    ObjectRegistry registry;
+    auto owned = std::make_unique<EventTelopGameMode>(nullptr);
+    EventTelopGameMode& mode = *owned;
+    EXPECT_EQ(registry.last(EventTelopGameMode::kRegistryList), &mode) << "a live telop mode is registered";
     EventTelop& telop = mode.getTelop();
     ASSERT_NE(telop.getLayout(), nullptr);
+    RecordedTelopEffects effects;
+    struct EffectsGuard {
+        IEventTelopEffects* previous;
+        ~EffectsGuard() { EventTelop::setEffects(previous); }
+    } effectsGuard{EventTelop::setEffects(&effects)};
     auto images = [&]() {
         std::vector<int32_t> numbers;
         for (const char* name : {"image1", "image2", "image3", "image_name"})
@@ -567,8 +591,14 @@ TEST_F(SampleLayouts, TelopsBuildTheirLinesPerLanguageAndTakeTheirCommands) {
     EXPECT_EQ(images(), (std::vector<int32_t>{4, 5}));
     telop.setTelop(33);
     EXPECT_EQ(images(), (std::vector<int32_t>{29}));
+    EXPECT_TRUE(effects.groups.empty()) << "caption lines have no sparkle";
     telop.setTelop(3);
     EXPECT_EQ(images(), (std::vector<int32_t>{3}));  // a name plate
+    EXPECT_EQ(effects.groups, std::vector<int32_t>{EventTelop::kNamePlateGroup}) << "with its sparkle";
+    UIImage* plate = UI_findImage(telop.getTelopNode(), "image_name");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(effects.where.size(), 2u);
+    EXPECT_FLOAT_EQ(effects.where[0], plate->getWorldPosition().x + plate->getScaledWidth() / 2);
     telop.setTelop(40);
     ASSERT_NE(telop.getTelopNode(), nullptr);
     EXPECT_TRUE(images().empty());  // an unknown id builds an empty node
@@ -593,13 +623,45 @@ TEST_F(SampleLayouts, TelopsBuildTheirLinesPerLanguageAndTakeTheirCommands) {
     mode.eventMacroExecWait({0x75000049}, &finished);
     EXPECT_TRUE(finished);
 
+    EXPECT_TRUE(effects.kills.empty());
+    EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000047, 0, 1, 0}));  // fading in keeps the sparkle
+    EXPECT_TRUE(effects.kills.empty());
     EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000042, 100, 0, 0}));
+    EXPECT_EQ(effects.kills, std::vector<int32_t>{EventTelop::kSparkleEffect}) << "fading to 0 ends the sparkle";
     EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000048}));  // no child animates: ends at once
     EXPECT_TRUE(telop.getQueue().isEmpty());
     telop.clear();
     EXPECT_EQ(telop.getTelopNode(), nullptr);
     EXPECT_TRUE(mode.eventMacroExecSet(0, {0x75000047, 0, 1, 0}));  // no telop: nothing
     EXPECT_TRUE(telop.getQueue().isEmpty());
+    owned.reset();
+    EXPECT_TRUE(registry.objects(EventTelopGameMode::kRegistryList).empty());
+}
+
+TEST_F(SampleLayouts, TheEventNameLabelShowsAnEventsTitleOrNodata) {
+    EventNameLabel label;
+    UIText* text = label.getTextNode();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getName(), EventNameLabel::kTextNode);
+    EXPECT_FLOAT_EQ(text->getPosition().x, 800.0f);
+    EXPECT_FLOAT_EQ(text->getPosition().y, 100.0f);
+    EXPECT_TRUE(text->isVisible());
+    const char* first = EventNames::getTitle(0);
+    EXPECT_EQ(text->getJText()->getText(), first ? first : "") << "built showing event 0";
+
+    // The first tagged event after 0, if the list has one.
+    int32_t tagged = 1;
+    while (tagged < EventNames::kEventCount && !EventNames::getTitle(tagged)) ++tagged;
+    if (tagged < EventNames::kEventCount) {
+        label.showEvent(tagged);
+        EXPECT_EQ(text->getJText()->getText(), EventNames::getTitle(tagged));
+    }
+    for (int32_t outside : {-1, EventNames::kEventCount}) {
+        text->setVisible(false);
+        label.showEvent(outside);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_EQ(text->getJText()->getText(), "nodata") << outside;
+    }
 }
 
 static bool g_skipLayoutPressed = false;
@@ -640,6 +702,21 @@ TEST_F(SampleLayouts, TheSkipWindowOpensOverItsDimmer) {
     EXPECT_TRUE(dimmer->isVisible());
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(menu->isActive());
+
+    // The open window pauses the game; its layout goes on with the real
+    // frame time.
+    UIAnimCtrl* enter = window->getEnterAnim();
+    ASSERT_NE(enter, nullptr);
+    const float before = enter->getTime();
+    window->update(0.0f);
+    EXPECT_FLOAT_EQ(enter->getTime(), before) << "no game time, no application: nothing moves";
+    {
+        HorlApp app;
+        app.setGameTimeStopped(true);
+        EXPECT_FLOAT_EQ(app.applyGameTime(0.05f), 0.0f);
+        window->update(0.0f);
+        EXPECT_NEAR(enter->getTime(), before + 0.05f, 1e-4f);
+    }
     window->onMenuResult(1, 1);
     EXPECT_FALSE(window->isWindowOpen());
     EXPECT_FALSE(dimmer->isVisible());

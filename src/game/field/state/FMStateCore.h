@@ -1,5 +1,5 @@
 // The field state machine's request queue, as far as forced encounters use
-// it.
+// it, and the type of the state that runs now.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,9 @@ public:
     // is already waiting. True when queued.
     bool requestForceEncount(std::int32_t param, FMICharacter* enemy, std::int32_t param2);
 
+    // -1 until the state machine has entered a state.
+    std::int32_t getCurrentStateType() const { return currentStateType; }
+
     std::deque<Request> requests;
+    std::int32_t currentStateType = -1;
 };

@@ -18,6 +18,7 @@ FMStateCore* FMEntityAccess::getStateCoreRef() {
     VEXA_ASSERT(gStateCore);
     return gStateCore;
 }
+FMStateCore* FMEntityAccess::getStateCore() { return gStateCore; }
 FMAdvertiseCore* FMEntityAccess::getAdvertiseCore() { return gAdvertiseCore; }
 FMCharaIDMaster* FMEntityAccess::getCharaIDMaster() { return gCharaIDMaster; }
 

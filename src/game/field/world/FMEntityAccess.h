@@ -16,6 +16,8 @@ public:
     static FMICharacter* getPlayer();
     static FMCharacterCore* getCharacterCore();
     static FMStateCore* getStateCoreRef();
+    // The same without the report: for callers that also run off the field.
+    static FMStateCore* getStateCore();
     static FMAdvertiseCore* getAdvertiseCore();
     static FMCharaIDMaster* getCharaIDMaster();
 

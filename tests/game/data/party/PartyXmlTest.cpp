@@ -8,6 +8,7 @@
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
+#include "game/event/B3VariableIndex.h"
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataItem.h"
@@ -262,6 +263,41 @@ TEST_F(PartyXmlTest, SetPartyDataFillsTheMember) {
     PartyDataManager::setPartyData(10, untouched);
     EXPECT_EQ(untouched.exp, 5);
     EXPECT_EQ(count("PARTY_TAG is out of range"), 1);
+}
+
+TEST_F(PartyXmlTest, AnEquippedItemGivesATagVariableItsCharacterThroughTheCharaTable) {
+    ASSERT_TRUE(load());
+    UserDataParty::initialize();
+    ASSERT_EQ(UserDataParty::getParty(0)->equip[0].getItemTag(), 2);
+    B3VariableIndex v;
+    EventCommand fromEquip{0x7100000B, 0, 5};
+    EXPECT_FALSE(v.convertCharaTag(fromEquip));
+    EXPECT_EQ(v.resolve(10031), 10031u) << "without the character table the variable stays unset";
+
+    struct LookupGuard {
+        ~LookupGuard() { B3VariableIndex::setCharaTableLookup(nullptr); }
+    } guard;
+    B3VariableIndex::setCharaTableLookup([](std::int32_t item, std::int32_t chara) {
+        if (chara != 0) return -1;
+        return item == 2 ? 1200 : item == 0 ? 1300 : -1;
+    });
+    v.convertCharaTag(fromEquip);
+    EXPECT_EQ(v.resolve(10031), 1200u);
+
+    // Item 917 stands for item 0 in the table.
+    UserDataParty::getParty(0)->equip[0].setItemTag(B3VariableIndex::kNoItemIndex);
+    EventCommand byTag{0x7100000B, 0, 10040};
+    v.convertCharaTag(byTag);
+    EXPECT_EQ(v.resolve(10040), 1300u);
+
+    // No member with the character, or nothing equipped: nothing changes.
+    EventCommand stranger{0x7100000B, 5, 7};
+    v.convertCharaTag(stranger);
+    EXPECT_EQ(v.resolve(10033), 10033u);
+    UserDataParty::getParty(0)->equip[0].setItemTag(-1);
+    EventCommand unequipped{0x7100000B, 0, 5};
+    v.convertCharaTag(unequipped);
+    EXPECT_EQ(v.resolve(10031), 1200u);
 }
 
 TEST_F(PartyXmlTest, SavedPartyTableStartsFromTheTables) {
