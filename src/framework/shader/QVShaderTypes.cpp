@@ -42,10 +42,11 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     shaderTypesAdd(27, &shaderTypesEnqueue<vexa::scl::CLayoutShader>, false);
     shaderTypesAdd(29, &shaderTypesEnqueue<vexa::CPhysicallyBasedDeferredDecalShader>, false);
     shaderTypesAdd(30, &shaderTypesEnqueue<vexa::CPhysicallyBasedGBufferEditShader>, false);
-    // The two outline shaders: the engine's outline class until the
-    // framework's own registers in its place.
-    shaderTypesAdd(QVShaderCoordinator::kOutlineShaderClass, &shaderTypesEnqueue<vexa::COutlineShader>, false);
+    // The framework's classes, its outline shader among them; the engine's
+    // outline class serves the two outline shaders only where the
+    // framework's is not registered.
     registerFrameworkShaderTypes();
+    shaderTypesAdd(QVShaderCoordinator::kOutlineShaderClass, &shaderTypesEnqueue<vexa::COutlineShader>, false);
 }
 
 }  // namespace brisal
