@@ -45,6 +45,42 @@ public:
         heap_ = heap;
     }
     CHeap* heap() const { return heap_; }
+    // Nodes in a block the caller owns: the list is fixed and never
+    // allocates or frees a node itself; capacity = bytes / node size.
+    void UseStorage(void* block, std::uint64_t bytes) {
+        Release();
+        flags_ = kFixed;
+        if (!block) return;
+        std::uint64_t n = bytes / sizeof(Node);
+        if (n > 0xFFFF) n = 0xFFFF;
+        auto* nodes = static_cast<Node*>(block);
+        std::memset(static_cast<void*>(nodes), 0, n * sizeof(Node));
+        for (std::uint64_t k = n; k-- > 0;) {
+            nodes[k].origin = kFromHeap;
+            nodes[k].owner = this;
+            PushFree(nodes + k);
+        }
+        capacity_ = std::uint16_t(n);
+    }
+    // Detaches the chain (at least two nodes), hands its first node to
+    // `sort` (links through `next`, null-terminated) and attaches the chain
+    // it returns again, rebuilding the back links.
+    template <class Sort>
+    void SortNodes(Sort sort) {
+        if (count_ < 2) return;
+        Node* const head = Head();
+        Node* const tail = Tail();
+        tail->prev->next = nullptr;
+        Node* first = sort(head->next);
+        Node* before = head;
+        for (Node* n = first; n; n = n->next) {
+            n->prev = before;
+            before = n;
+        }
+        before->next = tail;
+        tail->prev = before;
+        head->next = first;
+    }
     // A list that never adds a node (its nodes are given by the caller).
     void SetFixed() { flags_ |= kFixed; }
     void SetDefault(const T& value) { Head()->payload = value; }

@@ -1,0 +1,180 @@
+#pragma once
+// The per-frame command buffer of the screen-layout engine. Panes record
+// draw commands into it while a frame is built; when recording ends, masks
+// move to the front and compatible quads are grouped by colour scale; then
+// the renderer executes it. A list belongs to a draw-list ring, which hands
+// it to the recording side and the rendering side in turn through its busy
+// flag.
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/CResource.h"
+#include "engine/screenlayout/CPooledList.h"
+#include "engine/screenlayout/Containers.h"
+
+namespace vexa {
+class IMemoryAllocator;
+}
+
+namespace vexa::scl {
+
+class CDrawListRing;
+
+// What a draw list reads of a recorded command.
+class IDrawCommand {
+public:
+    virtual ~IDrawCommand() = default;
+    virtual bool UsesResources() const { return false; }
+    // 0 to 8.
+    virtual std::uint32_t Kind() const = 0;
+    virtual bool TakesMaskId() const { return false; }
+    virtual void SetMaskId(std::uint32_t) {}
+    // Row-major 4 x 4; translation in elements 12 to 14.
+    virtual const float* WorldMatrix() const { return nullptr; }
+    virtual IDrawCommand* CloneInto(void* memory) const = 0;
+    virtual std::uint32_t ByteSize() const = 0;
+    virtual float AlphaScale() const { return 1.0f; }
+    // Appends the identities of the textures the command uses.
+    virtual void AppendResources(CArray<std::uint64_t>&) const {}
+    // Kind-0 commands: 0 to 4; 2 is a mask.
+    virtual std::uint32_t Subkind() const { return 0; }
+    // What decides whether two quads can share one colour-scale draw.
+    virtual std::uint32_t StateValue() const { return 0; }
+    virtual std::uint8_t BlendValue() const { return 0; }
+    virtual void BlendBlock(std::uint32_t words[2], float floats[2]) const {
+        words[0] = words[1] = 0;
+        floats[0] = floats[1] = 0.0f;
+    }
+    // The first word and bytes 4, 5 and 6 of the parameter block (alpha left
+    // out).
+    virtual void ParameterKey(std::uint32_t* word, std::uint8_t bytes[3]) const {
+        *word = 0;
+        bytes[0] = bytes[1] = bytes[2] = 0;
+    }
+    virtual std::uint32_t TextureCount() const { return 0; }
+    virtual std::uint64_t TextureIdentity(std::uint32_t) const { return 0; }
+    virtual void Floats(float out[2]) const { out[0] = out[1] = 0.0f; }
+    virtual std::uint32_t GroupValue() const { return 0; }
+};
+
+class CDrawList;
+struct SDrawNode;
+
+struct SDrawContext {
+    CDrawList* list = nullptr;
+    SDrawNode* node = nullptr;
+};
+
+// Writes the geometry of one command while the list is built.
+class IGeometrySource {
+public:
+    virtual ~IGeometrySource() = default;
+    virtual bool Write(const SDrawContext& context) = 0;
+    virtual bool CanCopy() const { return false; }
+    virtual IGeometrySource* CopyInto(void*) const { return nullptr; }
+    virtual std::uint32_t ByteSize() const { return 0; }
+};
+
+struct SDrawNode {
+    IDrawCommand* command = nullptr;
+    IGeometrySource* source = nullptr;
+    float sortKey = 0.0f;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+    std::uint32_t spare = 0;
+};
+static_assert(sizeof(SDrawNode) == 32, "draw nodes are 32 bytes");
+
+struct SColourScaleGroup {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+// The largest group a colour-scale draw can take: the group's count is a byte.
+constexpr std::uint32_t kMaxColourScalePalette = 255;
+// At most 33 masks (ids 0 to 32) a frame.
+constexpr std::int32_t kMaxMaskCounter = 32;
+
+class CDrawList : public CResource {
+public:
+    using CommandList = CPooledList<SDrawNode>;
+
+    // Null when the allocator refuses the object.
+    static CDrawList* CreateDrawList(IMemoryAllocator* allocator);
+    ~CDrawList() override;
+    void Destroy() override;
+
+    // Sizes the list; false when the command storage or the frame data block
+    // cannot be made (the list then holds nothing).
+    bool InitDrawList(CDrawListRing* ring, std::uint32_t commandCapacity, std::uint32_t commandCopyBytes,
+                      std::uint32_t resourceSlots, std::uint32_t textDataBytes);
+    void ReleaseFrameResources();
+    // Colour-scale grouping on or off, with the largest group; sizes above
+    // 255 are taken as 255.
+    void SetColourScale(bool on, std::uint32_t paletteSize);
+
+    bool BeginRecording();
+    // The list ready for the renderer: masks first, then the quad groups.
+    void EndRecording();
+    void ResetDrawList();
+    bool RecordCommand(IGeometrySource* source, IDrawCommand* command, bool copySource,
+                       std::uint32_t* maskId);
+    void UndoLastCommand();
+    void SortByDistance(const float point[3], bool descending);
+    void SortByDepth(bool descending);
+    // Bump allocation in the frame data block; null when it does not fit.
+    void* AllocFrameBytes(std::uint64_t size, std::uint64_t alignment);
+    // Index of the texture in this frame's texture slots, or 0xFFFFFFFF.
+    std::uint32_t FindResource(std::uint64_t identity) const;
+
+    bool TryLockDrawList() {
+        std::uint32_t expected = 0;
+        return busy_.compare_exchange_strong(expected, 1);
+    }
+    bool UnlockDrawList() {
+        std::uint32_t expected = 1;
+        return busy_.compare_exchange_strong(expected, 0);
+    }
+    bool busy() const { return busy_.load() != 0; }
+
+    CommandList& commands() { return commands_; }
+    const CArray<SColourScaleGroup>& groups() const { return groups_; }
+    SDrawNode* NodeAt(std::uint32_t i) { return i < commands_.GetCount() ? &commands_.At(i) : nullptr; }
+    std::int32_t maskCounter() const { return maskCounter_; }
+    bool recording() const { return recording_; }
+    std::uint32_t textureCount() const { return textureCount_; }
+    std::uint64_t frameBytesUsed() const { return frameUsed_; }
+    CDrawListRing* ring() const { return ring_; }
+
+    CDrawList* next = this;
+    CDrawList* previous = this;
+
+private:
+    explicit CDrawList(IMemoryAllocator* allocator);
+    bool RegisterResources(const IDrawCommand* command);
+    static bool IsMask(const IDrawCommand* c) { return c->Kind() == 0 && c->Subkind() == 2; }
+    void OrderMasks();
+    void GroupQuads();
+
+    IMemoryAllocator* allocator_ = nullptr;
+    CHeap* heap_ = nullptr;
+    CDrawListRing* ring_ = nullptr;
+    CommandList commands_;
+    void* nodeStorage_ = nullptr;
+    CArray<SColourScaleGroup> groups_;
+    CArray<std::uint64_t> scratch_;
+    std::uint64_t* textures_ = nullptr;
+    std::uint32_t textureSlots_ = 0;
+    std::uint32_t textureCount_ = 0;
+    std::uint8_t* frame_ = nullptr;
+    std::uint64_t frameUsed_ = 0;
+    std::uint64_t frameCapacity_ = 0;
+    std::int32_t maskCounter_ = -1;
+    bool recording_ = false;
+    bool copyCommands_ = false;
+    bool colourScale_ = false;
+    std::uint32_t paletteSize_ = 0;
+    std::atomic<std::uint32_t> busy_{0};
+};
+
+}  // namespace vexa::scl

@@ -1,0 +1,162 @@
+#include "engine/screenlayout/CDrawListRing.h"
+
+#include <new>
+#include <thread>
+
+#include "engine/core/IMemoryAllocator.h"
+#include "engine/screenlayout/CDrawList.h"
+#include "engine/screenlayout/LayoutHeap.h"
+
+namespace vexa::scl {
+
+namespace {
+constexpr AllocInfo kDrawListRingAllocInfo{kLayoutAllocTag, 0, nullptr};
+// Spacing between atlas rectangles at every write claim.
+constexpr std::uint32_t kDrawListRingAtlasSpacing = 4;
+}  // namespace
+
+CDrawListRing* CDrawListRing::CreateRing(IMemoryAllocator* allocator) {
+    if (!allocator) return nullptr;
+    void* memory = allocator->Alloc(sizeof(CDrawListRing), &kDrawListRingAllocInfo);
+    return memory ? new (memory) CDrawListRing(allocator) : nullptr;
+}
+
+CDrawListRing::~CDrawListRing() { ReleaseRing(); }
+
+void CDrawListRing::Destroy() {
+    IMemoryAllocator* from = allocator_;
+    this->~CDrawListRing();
+    if (from) from->Free(this);
+}
+
+bool CDrawListRing::InitRing(std::uint32_t listCount, const SDrawListSizes& sizes,
+                             IMemoryAllocator* atlasAllocator, std::uint32_t atlasWidth,
+                             std::uint32_t atlasHeight) {
+    ReleaseRing();
+    if (listCount == 0 || listCount > kMaxLists) return false;
+    for (std::uint32_t i = 0; i < listCount; ++i) {
+        CDrawList* list = CDrawList::CreateDrawList(allocator_);
+        if (list) list->AddRef();
+        if (list && !list->InitDrawList(this, sizes.commandCapacity, sizes.commandCopyBytes,
+                                        sizes.resourceSlots, sizes.textDataBytes)) {
+            list->Release();
+            list = nullptr;
+        }
+        if (!list) {
+            // A ring with a missing list would hand out null or skip frames
+            // for ever: nothing of it is kept.
+            ReleaseRing();
+            return false;
+        }
+        lists_[count_++] = list;
+        if (i > 0) {
+            CDrawList* prev = lists_[i - 1];
+            list->next = prev->next;
+            list->previous = prev;
+            prev->next = list;
+            list->next->previous = list;
+        }
+    }
+    atlasAllocator_ = atlasAllocator;
+    atlasWidth_ = atlasWidth;
+    atlasHeight_ = atlasHeight;
+    write_ = lists_[0];
+    return true;
+}
+
+void CDrawListRing::ReleaseRing() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (std::uint32_t i = 0; i < count_; ++i) lists_[i]->Release();
+    for (auto& l : lists_) l = nullptr;
+    count_ = 0;
+    atlas_.ClearAtlas();
+    atlasAllocator_ = nullptr;
+    atlasWidth_ = atlasHeight_ = 0;
+    write_ = lastRendered_ = renderClaimed_ = writeClaimed_ = nullptr;
+}
+
+CDrawList* CDrawListRing::AcquireWriteList() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (writeClaimed_ || !write_ || !write_->TryLockDrawList()) return nullptr;
+    writeClaimed_ = write_;
+    if (atlasAllocator_)
+        atlas_.BeginAtlasFrame(atlasAllocator_, atlasWidth_, atlasHeight_, kDrawListRingAtlasSpacing);
+    return write_;
+}
+
+void CDrawListRing::ReleaseWriteList(bool advance) {
+    std::lock_guard<std::mutex> hold(lock_);
+    atlas_.ClearAtlas();
+    if (advance && write_) {
+        const bool atLast = write_->next == lastRendered_;
+        if (atLast && !renderClaimed_) lastRendered_ = nullptr;
+        if (!(atLast && renderClaimed_)) {
+            CDrawList* n = write_->next;
+            if (n != write_ && n->TryLockDrawList()) {
+                write_ = n;
+                n->UnlockDrawList();
+            }
+        }
+    }
+    if (writeClaimed_) writeClaimed_->UnlockDrawList();
+    writeClaimed_ = nullptr;
+}
+
+CDrawList* CDrawListRing::AcquireRenderList(bool latest) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (renderClaimed_ || !write_) return nullptr;
+    if (!latest && lastRendered_ && count_ >= 3) {
+        CDrawList* n = lastRendered_->next;
+        if (n == write_) {
+            if (!lastRendered_->TryLockDrawList()) return nullptr;
+            renderClaimed_ = lastRendered_;
+            return lastRendered_;
+        }
+        if (!n->TryLockDrawList()) return nullptr;
+        renderClaimed_ = lastRendered_ = n;
+        return n;
+    }
+    CDrawList* done = write_->previous;
+    if (!done->TryLockDrawList()) return nullptr;
+    renderClaimed_ = lastRendered_ = done;
+    return done;
+}
+
+void CDrawListRing::ReleaseRenderList() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (renderClaimed_) renderClaimed_->UnlockDrawList();
+    renderClaimed_ = nullptr;
+}
+
+void CDrawListRing::ResetAllLists() {
+    std::uint32_t n;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        n = count_;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        CDrawList* list = lists_[i];
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (list->TryLockDrawList()) break;
+            }
+            std::this_thread::yield();
+        }
+        list->ResetDrawList();
+        std::lock_guard<std::mutex> hold(lock_);
+        list->UnlockDrawList();
+    }
+}
+
+CDrawList* CDrawListRing::writeList() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return write_;
+}
+
+CDrawList* CDrawListRing::lastCompleted() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return write_ ? write_->previous : nullptr;
+}
+
+}  // namespace vexa::scl

@@ -1,0 +1,72 @@
+#pragma once
+// Decouples the thread that records the screen layout from the thread that
+// renders it: a fixed number of draw lists linked in a circle, handed out
+// to the recording side (the write list) and the rendering side (the last
+// completed list, or with three or more lists the next completed one in
+// order). Every claim swaps a list's busy flag under the ring's lock.
+#include <cstdint>
+#include <mutex>
+
+#include "engine/core/CResource.h"
+#include "engine/screenlayout/CAtlasPacker.h"
+
+namespace vexa {
+class IMemoryAllocator;
+}
+
+namespace vexa::scl {
+
+class CDrawList;
+
+struct SDrawListSizes {
+    std::uint32_t commandCapacity = 256;
+    std::uint32_t commandCopyBytes = 0;
+    std::uint32_t resourceSlots = 32;
+    std::uint32_t textDataBytes = 0;
+};
+
+class CDrawListRing : public CResource {
+public:
+    static constexpr std::uint32_t kMaxLists = 64;
+
+    static CDrawListRing* CreateRing(IMemoryAllocator* allocator);
+    ~CDrawListRing() override;
+    void Destroy() override;
+
+    // False (and a ring holding nothing) when a list cannot be made. With
+    // an atlas allocator the packer starts a frame at each write claim.
+    bool InitRing(std::uint32_t listCount, const SDrawListSizes& sizes,
+                  IMemoryAllocator* atlasAllocator = nullptr, std::uint32_t atlasWidth = 0,
+                  std::uint32_t atlasHeight = 0);
+    void ReleaseRing();
+
+    CDrawList* AcquireWriteList();
+    void ReleaseWriteList(bool advance);
+    CDrawList* AcquireRenderList(bool latest);
+    void ReleaseRenderList();
+    // Waits for each list in turn and empties it.
+    void ResetAllLists();
+
+    CDrawList* writeList();
+    CDrawList* lastCompleted();
+    CDrawList* listAt(std::uint32_t i) const { return i < count_ ? lists_[i] : nullptr; }
+    std::uint32_t listCount() const { return count_; }
+    CAtlasPacker& atlas() { return atlas_; }
+
+private:
+    explicit CDrawListRing(IMemoryAllocator* allocator) : CResource(0), allocator_(allocator) {}
+
+    IMemoryAllocator* allocator_ = nullptr;
+    std::mutex lock_;
+    CDrawList* lists_[kMaxLists] = {};
+    std::uint32_t count_ = 0;
+    CAtlasPacker atlas_;
+    IMemoryAllocator* atlasAllocator_ = nullptr;
+    std::uint32_t atlasWidth_ = 0, atlasHeight_ = 0;
+    CDrawList* write_ = nullptr;
+    CDrawList* lastRendered_ = nullptr;
+    CDrawList* renderClaimed_ = nullptr;
+    CDrawList* writeClaimed_ = nullptr;
+};
+
+}  // namespace vexa::scl
