@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/screenlayout/CDrawJob.h"
+#include "engine/screenlayout/CDrawListRing.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
 namespace vexa::scl {
@@ -115,6 +117,17 @@ bool CDrawList::BeginRecording() {
     // same block and would otherwise run it dry over the frames.
     frameUsed_ = 0;
     ResetDrawList();
+    // Jobs the renderer finished with are destroyed on this side.
+    if (ring_) {
+        if (CQueue<CDrawJob*>* done = ring_->ClaimRecordJobs()) {
+            CDrawJob* job = nullptr;
+            while (!done->IsEmpty()) {
+                done->Take(job);
+                if (job) job->Destroy();
+            }
+            ring_->ReleaseRecordJobs();
+        }
+    }
     textureCount_ = 0;
     recording_ = true;
     return true;

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/screenlayout/CDrawJob.h"
+#include "engine/screenlayout/CDrawJobQueue.h"
 #include "engine/screenlayout/CDrawList.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
@@ -73,6 +75,51 @@ void CDrawListRing::ReleaseRing() {
     atlasAllocator_ = nullptr;
     atlasWidth_ = atlasHeight_ = 0;
     write_ = lastRendered_ = renderClaimed_ = writeClaimed_ = nullptr;
+    sharedFont_ = nullptr;
+    if (jobs_) jobs_->Release();
+    jobs_ = nullptr;
+}
+
+void CDrawListRing::SetSharedFont(const CLayoutFont* font) {
+    std::lock_guard<std::mutex> hold(lock_);
+    sharedFont_ = font;
+}
+
+const CLayoutFont* CDrawListRing::sharedFont() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return sharedFont_;
+}
+
+void CDrawListRing::SetJobQueue(CDrawJobQueue* queue) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (queue) queue->AddRef();
+    if (jobs_) jobs_->Release();
+    jobs_ = queue;
+}
+
+CQueue<CDrawJob*>* CDrawListRing::ClaimRecordJobs() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return jobs_ ? jobs_->ClaimDone() : nullptr;
+}
+
+void CDrawListRing::ReleaseRecordJobs() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (jobs_) jobs_->ReleaseDone();
+}
+
+CQueue<CDrawJob*>* CDrawListRing::ClaimRenderJobs() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return jobs_ ? jobs_->ClaimPending() : nullptr;
+}
+
+void CDrawListRing::ReleaseRenderJobs() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (jobs_) jobs_->ReleasePending();
+}
+
+bool CDrawListRing::IsActive() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return count_ > 0;
 }
 
 CDrawList* CDrawListRing::AcquireWriteList() {
@@ -98,6 +145,7 @@ void CDrawListRing::ReleaseWriteList(bool advance) {
             }
         }
     }
+    if (jobs_) jobs_->SortPendingJobs();
     if (writeClaimed_) writeClaimed_->UnlockDrawList();
     writeClaimed_ = nullptr;
 }

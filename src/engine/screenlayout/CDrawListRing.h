@@ -9,6 +9,7 @@
 
 #include "engine/core/CResource.h"
 #include "engine/screenlayout/CAtlasPacker.h"
+#include "engine/screenlayout/CStack.h"
 
 namespace vexa {
 class IMemoryAllocator;
@@ -17,6 +18,9 @@ class IMemoryAllocator;
 namespace vexa::scl {
 
 class CDrawList;
+class CDrawJob;
+class CDrawJobQueue;
+class CLayoutFont;
 
 struct SDrawListSizes {
     std::uint32_t commandCapacity = 256;
@@ -53,6 +57,23 @@ public:
     std::uint32_t listCount() const { return count_; }
     CAtlasPacker& atlas() { return atlas_; }
 
+    // The font the ring's lists draw their texts with (replaced under the
+    // lock).
+    void SetSharedFont(const CLayoutFont* font);
+    const CLayoutFont* sharedFont();
+
+    // The job queue whose record-side and render-side lists are claimed
+    // through the ring (a counted reference).
+    void SetJobQueue(CDrawJobQueue* queue);
+    CDrawJobQueue* jobQueue() const { return jobs_; }
+    // Null when the list is claimed elsewhere (or there is no queue).
+    CQueue<CDrawJob*>* ClaimRecordJobs();
+    void ReleaseRecordJobs();
+    CQueue<CDrawJob*>* ClaimRenderJobs();
+    void ReleaseRenderJobs();
+    // Whether a recording or rendering claim is held or a list was recorded.
+    bool IsActive();
+
 private:
     explicit CDrawListRing(IMemoryAllocator* allocator) : CResource(0), allocator_(allocator) {}
 
@@ -67,6 +88,8 @@ private:
     CDrawList* lastRendered_ = nullptr;
     CDrawList* renderClaimed_ = nullptr;
     CDrawList* writeClaimed_ = nullptr;
+    const CLayoutFont* sharedFont_ = nullptr;
+    CDrawJobQueue* jobs_ = nullptr;
 };
 
 }  // namespace vexa::scl
