@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/graphics/CIndexBuffer.h"
+#include "engine/graphics/CVertexBuffer.h"
 #include "engine/screenlayout/CDrawJob.h"
 #include "engine/screenlayout/CDrawListRing.h"
 #include "engine/screenlayout/LayoutHeap.h"
@@ -52,6 +54,12 @@ void CDrawList::Destroy() {
 }
 
 void CDrawList::ReleaseFrameResources() {
+    if (vertexBuffer_) vertexBuffer_->Release();
+    if (indexBuffer_) indexBuffer_->Release();
+    vertexBuffer_ = nullptr;
+    indexBuffer_ = nullptr;
+    vertexWrite_ = indexWrite_ = nullptr;
+    vertexBytes_ = indexBytes_ = vertexWritten_ = indexWritten_ = 0;
     commands_.Release();
     if (nodeStorage_) allocator_->Free(nodeStorage_);
     nodeStorage_ = nullptr;
@@ -364,6 +372,91 @@ void CDrawList::SortByDepth(bool descending) {
         if (m) node.sortKey = m[14];
     }
     commands_.SortNodes([descending](DrawListNode* first) { return drawListMergeSort(first, descending); });
+}
+
+bool CDrawList::AdvanceVertices(std::uint32_t bytes) {
+    if (!vertexWrite_ || bytes > vertexRoom()) return false;
+    vertexWrite_ += bytes;
+    vertexWritten_ += bytes;
+    return true;
+}
+
+bool CDrawList::AdvanceIndices(std::uint32_t bytes) {
+    if (!indexWrite_ || bytes > indexRoom()) return false;
+    indexWrite_ += bytes;
+    indexWritten_ += bytes;
+    return true;
+}
+
+bool CDrawList::BuildGeometry() {
+    vertexWritten_ = indexWritten_ = 0;
+    CDrawListRing::SBufferRecord* record = ring_ ? ring_->NextBufferRecord() : nullptr;
+    if (!record) return false;
+    record->vertices->AddRef();
+    record->indices->AddRef();
+    if (vertexBuffer_) vertexBuffer_->Release();
+    if (indexBuffer_) indexBuffer_->Release();
+    vertexBuffer_ = record->vertices;
+    indexBuffer_ = record->indices;
+    vertexBytes_ = ring_->vertexBytes();
+    indexBytes_ = ring_->indexBytes();
+
+    // Whole buffers, old contents discarded.
+    constexpr std::uint32_t kWriteDiscard = 3;
+    void* v = nullptr;
+    void* ix = nullptr;
+    vertexBuffer_->Lock(&v, kWriteDiscard);
+    if (!v) return false;
+    indexBuffer_->Lock(&ix, kWriteDiscard);
+    if (!ix) {
+        vertexBuffer_->Unlock();
+        return false;
+    }
+    auto finish = [&](bool ok) {
+        vertexBuffer_->Unlock();
+        indexBuffer_->Unlock();
+        vertexWrite_ = indexWrite_ = nullptr;
+        return ok;
+    };
+    auto* const vertexBase = static_cast<std::uint8_t*>(v);
+    vertexWrite_ = vertexBase;
+    indexWrite_ = static_cast<std::uint8_t*>(ix);
+    const std::uint32_t n = commands_.GetCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        SDrawNode& node = commands_.At(i);
+        if (!node.source) continue;
+        if (!node.source->Write(SDrawContext{this, &node})) return finish(false);
+    }
+    if (colourScale_) {
+        // The groups name quads in list order; kinds other than 0 and 4 are
+        // passed over with their vertices.
+        std::uint32_t cursor = 0;
+        std::uint64_t at = 0;
+        constexpr std::uint32_t kQuadBytes = 4 * kColourScaleVertexStride;
+        for (std::uint32_t g = 0; g < groups_.GetCount(); ++g) {
+            const SColourScaleGroup group = groups_[g];
+            if (group.count == 0) continue;
+            while (cursor < n) {
+                const IDrawCommand* c = commands_.At(cursor).command;
+                const std::uint32_t kind = c ? c->Kind() : 0xFFFFFFFFu;
+                if (kind == 0 || kind == 4) break;
+                at += std::uint64_t(commands_.At(cursor).vertexCount) * kColourScaleVertexStride;
+                ++cursor;
+            }
+            for (std::uint32_t j = 0; j < group.count && cursor < n; ++j, ++cursor) {
+                if (at + kQuadBytes > vertexWritten_) return finish(false);
+                const float index = float(j);
+                const float scale = commands_.At(cursor).command->AlphaScale();
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    std::uint8_t* vertex = vertexBase + at + k * kColourScaleVertexStride;
+                    std::memcpy(vertex + 40, &index, 4);
+                    if (scale != 1.0f) vertex[39] = std::uint8_t(float(vertex[39]) * scale);
+                }
+                at += kQuadBytes;
+            }
+        }
+    }
+    return finish(true);
 }
 
 }  // namespace vexa::scl

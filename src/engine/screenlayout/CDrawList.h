@@ -14,7 +14,9 @@
 
 namespace vexa {
 class IMemoryAllocator;
-}
+class CVertexBuffer;
+class CIndexBuffer;
+}  // namespace vexa
 
 namespace vexa::scl {
 
@@ -92,6 +94,8 @@ struct SColourScaleGroup {
 
 // The largest group a colour-scale draw can take: the group's count is a byte.
 constexpr std::uint32_t kMaxColourScalePalette = 255;
+// Vertices of colour-scaled quads: 44 bytes, the palette index at byte 40.
+constexpr std::uint32_t kColourScaleVertexStride = 44;
 // At most 33 masks (ids 0 to 32) a frame.
 constexpr std::int32_t kMaxMaskCounter = 32;
 
@@ -124,6 +128,23 @@ public:
     void SortByDepth(bool descending);
     // Bump allocation in the frame data block; null when it does not fit.
     void* AllocFrameBytes(std::uint64_t size, std::uint64_t alignment);
+    // Writes every command's geometry into the ring's next buffer pair and,
+    // with colour scaling on, each grouped quad's palette index and alpha;
+    // false when the buffers cannot be locked or a source fails.
+    bool BuildGeometry();
+    // For geometry sources: the write positions, the room left, and the
+    // advance after writing (false, nothing moved, when it does not fit).
+    std::uint8_t* vertexCursor() const { return vertexWrite_; }
+    std::uint8_t* indexCursor() const { return indexWrite_; }
+    std::uint32_t vertexRoom() const { return vertexBytes_ - vertexWritten_; }
+    std::uint32_t indexRoom() const { return indexBytes_ - indexWritten_; }
+    bool AdvanceVertices(std::uint32_t bytes);
+    bool AdvanceIndices(std::uint32_t bytes);
+    std::uint32_t vertexBytesWritten() const { return vertexWritten_; }
+    std::uint32_t indexBytesWritten() const { return indexWritten_; }
+    // The buffers of the last BuildGeometry (null before).
+    CVertexBuffer* vertexBuffer() const { return vertexBuffer_; }
+    CIndexBuffer* indexBuffer() const { return indexBuffer_; }
     // Index of the texture in this frame's texture slots, or 0xFFFFFFFF.
     std::uint32_t FindResource(std::uint64_t identity) const;
 
@@ -175,6 +196,12 @@ private:
     bool colourScale_ = false;
     std::uint32_t paletteSize_ = 0;
     std::atomic<std::uint32_t> busy_{0};
+    CVertexBuffer* vertexBuffer_ = nullptr;  // holds a reference
+    CIndexBuffer* indexBuffer_ = nullptr;    // holds a reference
+    std::uint8_t* vertexWrite_ = nullptr;
+    std::uint8_t* indexWrite_ = nullptr;
+    std::uint32_t vertexBytes_ = 0, indexBytes_ = 0;
+    std::uint32_t vertexWritten_ = 0, indexWritten_ = 0;
 };
 
 }  // namespace vexa::scl

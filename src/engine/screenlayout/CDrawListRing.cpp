@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "engine/core/IMemoryAllocator.h"
+#include "engine/graphics/CGraphicsDevice.h"
+#include "engine/graphics/CIndexBuffer.h"
+#include "engine/graphics/CVertexBuffer.h"
 #include "engine/screenlayout/CDrawJob.h"
 #include "engine/screenlayout/CDrawJobQueue.h"
 #include "engine/screenlayout/CDrawList.h"
@@ -15,6 +18,7 @@ namespace {
 constexpr AllocInfo kDrawListRingAllocInfo{kLayoutAllocTag, 0, nullptr};
 // Spacing between atlas rectangles at every write claim.
 constexpr std::uint32_t kDrawListRingAtlasSpacing = 4;
+constexpr std::uint32_t kDrawListRingIndexFormat16 = 1;
 }  // namespace
 
 CDrawListRing* CDrawListRing::CreateRing(IMemoryAllocator* allocator) {
@@ -33,7 +37,7 @@ void CDrawListRing::Destroy() {
 
 bool CDrawListRing::InitRing(std::uint32_t listCount, const SDrawListSizes& sizes,
                              IMemoryAllocator* atlasAllocator, std::uint32_t atlasWidth,
-                             std::uint32_t atlasHeight) {
+                             std::uint32_t atlasHeight, CGraphicsDevice* device) {
     ReleaseRing();
     if (listCount == 0 || listCount > kMaxLists) return false;
     for (std::uint32_t i = 0; i < listCount; ++i) {
@@ -59,6 +63,22 @@ bool CDrawListRing::InitRing(std::uint32_t listCount, const SDrawListSizes& size
             list->next->previous = list;
         }
     }
+    if (device) {
+        for (std::uint32_t i = 0; i < listCount; ++i) {
+            SBufferRecord& r = buffers_[i];
+            r.vertices = device->CreateVertexBuffer(nullptr, sizes.vertexBytes, true);
+            r.indices = device->CreateIndexBuffer(nullptr, sizes.indexBytes, kDrawListRingIndexFormat16, 1);
+            ++bufferCount_;
+            if (!r.vertices || !r.indices) {
+                ReleaseRing();
+                return false;
+            }
+            if (i > 0) buffers_[i - 1].next = &r;
+            r.next = &buffers_[0];
+        }
+        vertexBytes_ = sizes.vertexBytes;
+        indexBytes_ = sizes.indexBytes;
+    }
     atlasAllocator_ = atlasAllocator;
     atlasWidth_ = atlasWidth;
     atlasHeight_ = atlasHeight;
@@ -71,6 +91,14 @@ void CDrawListRing::ReleaseRing() {
     for (std::uint32_t i = 0; i < count_; ++i) lists_[i]->Release();
     for (auto& l : lists_) l = nullptr;
     count_ = 0;
+    for (std::uint32_t i = 0; i < bufferCount_; ++i) {
+        if (buffers_[i].vertices) buffers_[i].vertices->Release();
+        if (buffers_[i].indices) buffers_[i].indices->Release();
+        buffers_[i] = SBufferRecord{};
+    }
+    bufferCount_ = 0;
+    currentBuffers_ = nullptr;
+    vertexBytes_ = indexBytes_ = 0;
     atlas_.ClearAtlas();
     atlasAllocator_ = nullptr;
     atlasWidth_ = atlasHeight_ = 0;
@@ -195,6 +223,16 @@ void CDrawListRing::ResetAllLists() {
         std::lock_guard<std::mutex> hold(lock_);
         list->UnlockDrawList();
     }
+}
+
+CDrawListRing::SBufferRecord* CDrawListRing::NextBufferRecord() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!bufferCount_) return nullptr;
+    if (!currentBuffers_)
+        currentBuffers_ = &buffers_[0];
+    else if (bufferCount_ > 1)
+        currentBuffers_ = currentBuffers_->next;
+    return currentBuffers_;
 }
 
 CDrawList* CDrawListRing::writeList() {

@@ -13,7 +13,10 @@
 
 namespace vexa {
 class IMemoryAllocator;
-}
+class CGraphicsDevice;
+class CVertexBuffer;
+class CIndexBuffer;
+}  // namespace vexa
 
 namespace vexa::scl {
 
@@ -23,6 +26,9 @@ class CDrawJobQueue;
 class CLayoutFont;
 
 struct SDrawListSizes {
+    // GPU buffers of each list (made only when the ring has a device).
+    std::uint32_t vertexBytes = 64 * 1024;
+    std::uint32_t indexBytes = 16 * 1024;
     std::uint32_t commandCapacity = 256;
     std::uint32_t commandCopyBytes = 0;
     std::uint32_t resourceSlots = 32;
@@ -37,11 +43,24 @@ public:
     ~CDrawListRing() override;
     void Destroy() override;
 
-    // False (and a ring holding nothing) when a list cannot be made. With
-    // an atlas allocator the packer starts a frame at each write claim.
+    // False (and a ring holding nothing) when a list or, with a device, one
+    // of the GPU buffers cannot be made. With an atlas allocator the packer
+    // starts a frame at each write claim.
     bool InitRing(std::uint32_t listCount, const SDrawListSizes& sizes,
                   IMemoryAllocator* atlasAllocator = nullptr, std::uint32_t atlasWidth = 0,
-                  std::uint32_t atlasHeight = 0);
+                  std::uint32_t atlasHeight = 0, CGraphicsDevice* device = nullptr);
+
+    // One dynamic vertex buffer and 16-bit index buffer per list, used in
+    // turn by the lists' geometry building.
+    struct SBufferRecord {
+        CVertexBuffer* vertices = nullptr;
+        CIndexBuffer* indices = nullptr;
+        SBufferRecord* next = nullptr;
+    };
+    // Null when the ring has no buffers.
+    SBufferRecord* NextBufferRecord();
+    std::uint32_t vertexBytes() const { return vertexBytes_; }
+    std::uint32_t indexBytes() const { return indexBytes_; }
     void ReleaseRing();
 
     CDrawList* AcquireWriteList();
@@ -80,6 +99,10 @@ private:
     IMemoryAllocator* allocator_ = nullptr;
     std::mutex lock_;
     CDrawList* lists_[kMaxLists] = {};
+    SBufferRecord buffers_[kMaxLists] = {};
+    std::uint32_t bufferCount_ = 0;
+    SBufferRecord* currentBuffers_ = nullptr;
+    std::uint32_t vertexBytes_ = 0, indexBytes_ = 0;
     std::uint32_t count_ = 0;
     CAtlasPacker atlas_;
     IMemoryAllocator* atlasAllocator_ = nullptr;

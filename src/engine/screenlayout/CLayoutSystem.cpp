@@ -284,7 +284,7 @@ CDrawListRing* CLayoutSystem::CreateRing(std::uint32_t listCount, const SDrawLis
     CDrawListRing* ring = CDrawListRing::CreateRing(allocator ? allocator : allocator_);
     if (!ring) return nullptr;
     ring->AddRef();
-    if (!ring->InitRing(listCount, sizes)) {
+    if (!ring->InitRing(listCount, sizes, nullptr, 0, 0, device_)) {
         ring->Release();
         return nullptr;
     }
