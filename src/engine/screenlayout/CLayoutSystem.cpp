@@ -173,16 +173,23 @@ void CLayoutSystem::Destroy() {
 }
 
 void CLayoutSystem::InitCameras() {
-    for (SLayoutCamera& camera : cameras_) camera = SLayoutCamera{};
+    for (std::uint32_t i = 0; i < kCameraCount; ++i) {
+        InitSnapshot(cameras_[i].snapshot);
+        SetCamera(i, kLayoutOrthographic, 1920, 1080);
+    }
 }
 
 void CLayoutSystem::SetCamera(std::uint32_t i, std::uint32_t kind, std::uint32_t width,
                               std::uint32_t height) {
     SLayoutCamera* camera = GetCamera(i);
     if (!camera) return;
+    ResetLayoutCamera(camera->camera);
+    ApplyProjectionKind(camera->camera, kind, width, height);
     camera->projectionKind = kind;
     camera->viewWidth = width;
     camera->viewHeight = height;
+    CaptureCamera(camera->snapshot, &camera->camera);
+    UpdateSnapshotScale(camera->snapshot, true);
 }
 
 void CLayoutSystem::GetCameraTargetSize(std::uint32_t i, std::uint32_t* width, std::uint32_t* height) const {

@@ -7,6 +7,7 @@
 #include "engine/core/CResource.h"
 #include "engine/screenlayout/CPooledList.h"
 #include "engine/screenlayout/DrawJobCreators.h"
+#include "engine/screenlayout/LayoutCamera.h"
 
 namespace vexa {
 
@@ -46,14 +47,6 @@ struct SLayoutSystemParams {
     std::uint64_t largeModeSize = 0;
     std::uint8_t creationFlag = 1;
     std::uint32_t tailValue = 3;
-};
-
-// One layout camera: its projection kind (0 perspective, 1 orthographic in
-// layout pixels) and the view size it projects.
-struct SLayoutCamera {
-    std::uint32_t projectionKind = 1;
-    std::uint32_t viewWidth = 1920;
-    std::uint32_t viewHeight = 1080;
 };
 
 class CLayoutSystem : public CResource {
