@@ -9,6 +9,7 @@
 #include "engine/graphics/CVertexBuffer.h"
 #include "engine/screenlayout/CDrawJob.h"
 #include "engine/screenlayout/CDrawListRing.h"
+#include "engine/screenlayout/CLayoutSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
 namespace vexa::scl {
@@ -35,14 +36,17 @@ CDrawList::CDrawList(IMemoryAllocator* allocator) : CResource(0), allocator_(all
     heap_ = CHeap::Create(allocator, allocator);
     groups_.SetHeap(heap_);
     scratch_.SetHeap(heap_);
+    texts_.SetHeap(heap_);
 }
 
 CDrawList::~CDrawList() {
     ReleaseFrameResources();
     groups_.Release();
     scratch_.Release();
+    texts_.Release();
     groups_.SetHeap(nullptr);
     scratch_.SetHeap(nullptr);
+    texts_.SetHeap(nullptr);
     if (heap_) heap_->Release();
     heap_ = nullptr;
 }
@@ -71,6 +75,9 @@ void CDrawList::ReleaseFrameResources() {
     frameUsed_ = frameCapacity_ = 0;
     groups_.Clear();
     scratch_.Clear();
+    texts_.Release();
+    textCapacity_ = 0;
+    hasView_ = false;
     ring_ = nullptr;
     busy_.store(0);
     maskCounter_ = -1;
@@ -80,7 +87,7 @@ void CDrawList::ReleaseFrameResources() {
 
 bool CDrawList::InitDrawList(CDrawListRing* ring, std::uint32_t commandCapacity,
                              std::uint32_t commandCopyBytes, std::uint32_t resourceSlots,
-                             std::uint32_t textDataBytes) {
+                             std::uint32_t textDataBytes, std::uint32_t textRecordCapacity) {
     ReleaseFrameResources();
     const std::uint64_t nodeBytes = std::uint64_t(commandCapacity) * sizeof(CommandList::Node);
     if (nodeBytes) {
@@ -90,6 +97,14 @@ bool CDrawList::InitDrawList(CDrawListRing* ring, std::uint32_t commandCapacity,
     commands_.UseStorage(nodeStorage_, nodeBytes);
     if (colourScale_) groups_.Reserve(256);
     scratch_.Reserve(32);
+    if (textRecordCapacity) {
+        texts_.Reserve(textRecordCapacity);
+        if (texts_.GetCapacity() < textRecordCapacity) {
+            ReleaseFrameResources();
+            return false;
+        }
+        textCapacity_ = textRecordCapacity;
+    }
     const std::uint64_t frameBytes = std::uint64_t(commandCopyBytes) + textDataBytes;
     if (frameBytes) {
         frame_ = static_cast<std::uint8_t*>(allocator_->Alloc(frameBytes, &kDrawListAllocInfo));
@@ -119,7 +134,7 @@ void CDrawList::SetColourScale(bool on, std::uint32_t paletteSize) {
     if (on && groups_.GetCapacity() < 256) groups_.Reserve(256);
 }
 
-bool CDrawList::BeginRecording() {
+bool CDrawList::BeginRecording(std::uint32_t viewIndex) {
     if (recording_) return false;
     // Reset whether commands are copied or not: text bytes come from the
     // same block and would otherwise run it dry over the frames.
@@ -138,12 +153,23 @@ bool CDrawList::BeginRecording() {
     }
     textureCount_ = 0;
     recording_ = true;
+    hasView_ = false;
+    if (viewIndex != kNoView) {
+        CLayoutSystem* system = CLayoutSystem::GetInstance();
+        if (SLayoutCamera* camera = system ? system->GetCamera(viewIndex) : nullptr) {
+            view_.camera = static_cast<const S_CAMERA&>(camera->camera);
+            view_.width = camera->viewWidth;
+            view_.height = camera->viewHeight;
+            hasView_ = true;
+        }
+    }
     return true;
 }
 
 void CDrawList::ResetDrawList() {
     commands_.Clear();
     groups_.Clear();
+    texts_.Clear();
     maskCounter_ = -1;
 }
 
@@ -457,6 +483,78 @@ bool CDrawList::BuildGeometry() {
         }
     }
     return finish(true);
+}
+
+bool CDrawList::RecordText(const std::uint64_t handles[3], const STextStyleRecord& style,
+                           const SGlyphRecord* glyphs, std::uint32_t glyphCount, const void* extra,
+                           std::uint32_t extraBytes, std::uint8_t option, std::uint32_t option2,
+                           ITextRunIterator* runs) {
+    std::uint64_t length = 0;
+    if (style.text)
+        while (style.text[length]) ++length;
+    const std::uint64_t stringBytes = style.text ? (length + 1) * 2 : 0;
+    const std::uint64_t glyphBytes = glyphs ? std::uint64_t(glyphCount) * sizeof(SGlyphRecord) : 0;
+    const std::uint64_t extraSize = extra ? extraBytes : 0;
+    const std::uint64_t total = stringBytes + glyphBytes + extraSize;
+    STextRecord record;
+    for (int i = 0; i < 3; ++i) record.handles[i] = handles ? handles[i] : 0;
+    record.style = style;
+    record.option = option;
+    record.option2 = option2;
+    const SGlyphRecord* glyphCopy = nullptr;
+    if (total) {
+        std::uint8_t* at = static_cast<std::uint8_t*>(AllocFrameBytes(total, 1));
+        if (!at) return false;
+        if (stringBytes) {
+            std::memcpy(at, style.text, stringBytes);
+            record.style.text = reinterpret_cast<const std::uint16_t*>(at);
+        }
+        if (glyphBytes) {
+            std::memcpy(at + stringBytes, glyphs, glyphBytes);
+            glyphCopy = reinterpret_cast<const SGlyphRecord*>(at + stringBytes);
+        }
+        if (extraSize) {
+            std::memcpy(at + stringBytes + glyphBytes, extra, extraSize);
+            record.extra = at + stringBytes + glyphBytes;
+            record.extraBytes = extraSize;
+        }
+    }
+    const std::uint32_t haveGlyphs = glyphCopy ? glyphCount : 0;
+    auto append = [&](std::uint32_t first, std::uint32_t end, bool firstRun) {
+        if (texts_.GetCount() >= textCapacity_) return false;
+        STextRecord r = record;
+        r.firstRun = firstRun ? 1 : 0;
+        r.glyphs = end > first ? glyphCopy + first : nullptr;
+        r.glyphCount = end > first ? end - first : 0;
+        texts_.Add(r);
+        return true;
+    };
+    if (!runs) return append(0, haveGlyphs, true);
+    if (runs->AtEnd()) return true;
+    std::uint32_t start = 0;
+    bool first = true;
+    do {
+        // A run never reaches past the glyphs given or back before its start.
+        std::uint32_t end = runs->NextRunEnd();
+        if (end > haveGlyphs) end = haveGlyphs;
+        if (end < start) end = start;
+        if (!append(start, end, first)) return false;
+        start = end;
+        first = false;
+    } while (!runs->AtEnd());
+    return true;
+}
+
+bool CDrawList::AllocAtlasRect(std::uint32_t width, std::uint32_t height, std::uint32_t out[2]) {
+    if (!ring_ || !ring_->hasAtlas() || !ring_->atlas().AllocRect(width, height)) return false;
+    out[0] = ring_->atlas().lastRect().x;
+    out[1] = ring_->atlas().lastRect().y;
+    return true;
+}
+
+void CDrawList::GetAtlasSize(std::uint32_t out[2]) const {
+    out[0] = ring_ ? ring_->atlasWidth() : 0;
+    out[1] = ring_ ? ring_->atlasHeight() : 0;
 }
 
 }  // namespace vexa::scl

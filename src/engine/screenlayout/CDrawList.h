@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/CResource.h"
+#include "engine/graphics/CCamera.h"
 #include "engine/screenlayout/CPooledList.h"
 #include "engine/screenlayout/Containers.h"
 
@@ -62,6 +63,47 @@ public:
 class CDrawList;
 struct SDrawNode;
 
+// The pane's text style as the renderer's text drawing reads it; the list
+// only moves the string its first word points to.
+struct STextStyleRecord {
+    const std::uint16_t* text = nullptr;
+    std::uint8_t fields[128] = {};
+};
+static_assert(sizeof(STextStyleRecord) == 136, "text style records are 136 bytes");
+
+struct SGlyphRecord {
+    std::uint8_t bytes[20];
+};
+
+struct STextRecord {
+    std::uint64_t handles[3] = {};  // main pass, effect passes 1 and 2
+    std::uint64_t values[3] = {};
+    std::uint64_t overlay[2] = {};
+    std::uint8_t firstRun = 0;
+    STextStyleRecord style;
+    const SGlyphRecord* glyphs = nullptr;
+    std::uint64_t glyphCount = 0;
+    const void* extra = nullptr;
+    std::uint64_t extraBytes = 0;
+    std::uint8_t option = 0;
+    std::uint32_t option2 = 0;
+};
+static_assert(sizeof(STextRecord) == 248, "text records are 248 bytes");
+
+// Splits a text's glyphs into runs, one text record each.
+class ITextRunIterator {
+public:
+    virtual ~ITextRunIterator() = default;
+    virtual bool AtEnd() const = 0;
+    virtual std::uint32_t NextRunEnd() = 0;
+};
+
+// The camera state a frame is drawn with and the view's size.
+struct SLayoutView {
+    S_CAMERA camera;
+    std::uint32_t width = 0, height = 0;
+};
+
 struct SDrawContext {
     CDrawList* list = nullptr;
     SDrawNode* node = nullptr;
@@ -111,13 +153,29 @@ public:
     // Sizes the list; false when the command storage or the frame data block
     // cannot be made (the list then holds nothing).
     bool InitDrawList(CDrawListRing* ring, std::uint32_t commandCapacity, std::uint32_t commandCopyBytes,
-                      std::uint32_t resourceSlots, std::uint32_t textDataBytes);
+                      std::uint32_t resourceSlots, std::uint32_t textDataBytes,
+                      std::uint32_t textRecordCapacity = 0);
     void ReleaseFrameResources();
     // Colour-scale grouping on or off, with the largest group; sizes above
     // 255 are taken as 255.
     void SetColourScale(bool on, std::uint32_t paletteSize);
 
-    bool BeginRecording();
+    // With a view index below 8 the frame is drawn with that layout
+    // camera's state, copied now.
+    bool BeginRecording(std::uint32_t viewIndex = kNoView);
+    static constexpr std::uint32_t kNoView = 0xFFFFFFFFu;
+    // The copied camera state, or null when the frame has no view.
+    const SLayoutView* GetView() const { return hasView_ ? &view_ : nullptr; }
+    // Text of one pane: the string, glyph records and extra data are copied
+    // into the frame block; with a run iterator one record per run.
+    bool RecordText(const std::uint64_t handles[3], const STextStyleRecord& style, const SGlyphRecord* glyphs,
+                    std::uint32_t glyphCount, const void* extra, std::uint32_t extraBytes,
+                    std::uint8_t option, std::uint32_t option2, ITextRunIterator* runs);
+    const CArray<STextRecord>& texts() const { return texts_; }
+    // A rectangle of the ring's atlas for this frame; false without an atlas
+    // or without room.
+    bool AllocAtlasRect(std::uint32_t width, std::uint32_t height, std::uint32_t out[2]);
+    void GetAtlasSize(std::uint32_t out[2]) const;
     // The list ready for the renderer: masks first, then the quad groups.
     void EndRecording();
     void ResetDrawList();
@@ -196,6 +254,10 @@ private:
     bool colourScale_ = false;
     std::uint32_t paletteSize_ = 0;
     std::atomic<std::uint32_t> busy_{0};
+    CArray<STextRecord> texts_;
+    std::uint32_t textCapacity_ = 0;
+    SLayoutView view_;
+    bool hasView_ = false;
     CVertexBuffer* vertexBuffer_ = nullptr;  // holds a reference
     CIndexBuffer* indexBuffer_ = nullptr;    // holds a reference
     std::uint8_t* vertexWrite_ = nullptr;

@@ -44,7 +44,7 @@ bool CDrawListRing::InitRing(std::uint32_t listCount, const SDrawListSizes& size
         CDrawList* list = CDrawList::CreateDrawList(allocator_);
         if (list) list->AddRef();
         if (list && !list->InitDrawList(this, sizes.commandCapacity, sizes.commandCopyBytes,
-                                        sizes.resourceSlots, sizes.textDataBytes)) {
+                                        sizes.resourceSlots, sizes.textDataBytes, sizes.textRecordCapacity)) {
             list->Release();
             list = nullptr;
         }

@@ -33,6 +33,7 @@ struct SDrawListSizes {
     std::uint32_t commandCopyBytes = 0;
     std::uint32_t resourceSlots = 32;
     std::uint32_t textDataBytes = 0;
+    std::uint32_t textRecordCapacity = 0;
 };
 
 class CDrawListRing : public CResource {
@@ -75,6 +76,9 @@ public:
     CDrawList* listAt(std::uint32_t i) const { return i < count_ ? lists_[i] : nullptr; }
     std::uint32_t listCount() const { return count_; }
     CAtlasPacker& atlas() { return atlas_; }
+    bool hasAtlas() const { return atlasAllocator_ != nullptr; }
+    std::uint32_t atlasWidth() const { return atlasWidth_; }
+    std::uint32_t atlasHeight() const { return atlasHeight_; }
 
     // The font the ring's lists draw their texts with (replaced under the
     // lock).

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "engine/screenlayout/CDrawList.h"
 #include "engine/screenlayout/CDrawListRing.h"
+#include "engine/screenlayout/CLayoutSystem.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -138,7 +140,8 @@ TEST_F(DrawListTest, FinishingPutsMasksFirstAndGroupsCompatibleQuads) {
          {1, 2, 3},
          {{0, 1}, {1, 1}, {2, 1}}},
         {"a kind-4 node or another subkind splits compatible quads",
-         {drawListQuad(1), drawListOfKind(2, 4), drawListQuad(3), drawListOfKind(4, 0, 1), drawListQuad(5), drawListOfKind(6, 3), drawListQuad(7)},
+         {drawListQuad(1), drawListOfKind(2, 4), drawListQuad(3), drawListOfKind(4, 0, 1), drawListQuad(5),
+          drawListOfKind(6, 3), drawListQuad(7)},
          16,
          {1, 2, 3, 4, 5, 6, 7},
          {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}}},
@@ -196,7 +199,8 @@ TEST_F(DrawListTest, FullListsAndTextureSlotsRefuseCommands) {
     small->AddRef();
     ASSERT_TRUE(small->InitDrawList(nullptr, 3, 0, 2, 0));
     ASSERT_TRUE(small->BeginRecording());
-    TestCommand a = drawListQuad(1, 10), b = drawListQuad(2, 11), c = drawListQuad(3, 10), d = drawListQuad(4, 12);
+    TestCommand a = drawListQuad(1, 10), b = drawListQuad(2, 11), c = drawListQuad(3, 10),
+                d = drawListQuad(4, 12);
     EXPECT_TRUE(small->RecordCommand(nullptr, &a, false, nullptr));
     EXPECT_TRUE(small->RecordCommand(nullptr, &b, false, nullptr));
     EXPECT_TRUE(small->RecordCommand(nullptr, &c, false, nullptr));  // texture 10 is already there
@@ -226,6 +230,90 @@ TEST_F(DrawListTest, CopiedCommandsLiveInTheFrameBlockWhichEachFrameResets) {
         copying->EndRecording();
     }
     copying->Release();
+}
+
+// Runs ending at the given glyph indexes.
+struct TestRuns : ITextRunIterator {
+    std::vector<std::uint32_t> ends;
+    std::size_t next = 0;
+    bool AtEnd() const override { return next >= ends.size(); }
+    std::uint32_t NextRunEnd() override { return ends[next++]; }
+};
+
+TEST_F(DrawListTest, TextRecordsCopyTheirBytesAndSplitIntoRuns) {
+    CDrawList* texts = CDrawList::CreateDrawList(&memory);
+    texts->AddRef();
+    ASSERT_TRUE(texts->InitDrawList(nullptr, 8, 0, 4, 200, 4));
+    ASSERT_TRUE(texts->BeginRecording());
+    const std::uint64_t handles[3] = {1, 2, 3};
+    STextStyleRecord style;
+    // Nothing to copy: no bytes taken.
+    ASSERT_TRUE(texts->RecordText(handles, style, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    EXPECT_EQ(texts->frameBytesUsed(), 0u);
+    EXPECT_EQ(texts->texts()[0].firstRun, 1);
+    // An empty string still takes its terminator.
+    const std::uint16_t empty[] = {0};
+    style.text = empty;
+    ASSERT_TRUE(texts->RecordText(handles, style, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    EXPECT_EQ(texts->frameBytesUsed(), 2u);
+    // String, glyphs and extra bytes are copied in that order; the record
+    // points at the copies.
+    std::uint16_t ab[] = {'a', 'b', 0};
+    style.text = ab;
+    SGlyphRecord glyphs[5];
+    for (int i = 0; i < 5; ++i) std::memset(glyphs[i].bytes, 0x10 + i, sizeof glyphs[i].bytes);
+    const std::uint8_t extra[4] = {9, 8, 7, 6};
+    TestRuns runs;
+    runs.ends = {2, 99};
+    ASSERT_TRUE(texts->RecordText(handles, style, glyphs, 5, extra, 4, 1, 7, &runs));
+    EXPECT_EQ(texts->frameBytesUsed(), 2u + 6u + 100u + 4u);
+    ab[0] = 'z';
+    ASSERT_EQ(texts->texts().GetCount(), 4u);
+    const STextRecord& first = texts->texts()[2];
+    const STextRecord& second = texts->texts()[3];
+    EXPECT_EQ(first.style.text[0], u'a');
+    EXPECT_EQ(first.firstRun, 1);
+    EXPECT_EQ(first.glyphCount, 2u);
+    EXPECT_EQ(first.glyphs[1].bytes[0], 0x11);
+    EXPECT_EQ(second.firstRun, 0);
+    EXPECT_EQ(second.glyphCount, 3u);  // the run end is held to the glyphs given
+    EXPECT_EQ(second.glyphs[0].bytes[0], 0x12);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(second.extra)[3], 6);
+    EXPECT_EQ(second.handles[2], 3u);
+    EXPECT_EQ(second.option2, 7u);
+    // A finished iterator records nothing; a full record array refuses.
+    TestRuns done;
+    style.text = nullptr;
+    EXPECT_TRUE(texts->RecordText(handles, style, nullptr, 0, nullptr, 0, 0, 0, &done));
+    EXPECT_EQ(texts->texts().GetCount(), 4u);
+    EXPECT_FALSE(texts->RecordText(handles, style, nullptr, 0, nullptr, 0, 0, 0, nullptr));
+    texts->EndRecording();
+    // The frame block starts empty every frame, copying or not.
+    ASSERT_TRUE(texts->BeginRecording());
+    EXPECT_EQ(texts->frameBytesUsed(), 0u);
+    EXPECT_EQ(texts->texts().GetCount(), 0u);
+    SGlyphRecord many[11];
+    EXPECT_FALSE(texts->RecordText(handles, style, many, 11, nullptr, 0, 0, 0, nullptr));  // 220 bytes
+    texts->EndRecording();
+    texts->Release();
+}
+
+TEST_F(DrawListTest, FramesTakeTheirViewFromALayoutCamera) {
+    vexa::scl::CLayoutSystem* system = vexa::scl::CLayoutSystem::Create(nullptr, nullptr, &memory, 0);
+    ASSERT_NE(system, nullptr);
+    system->SetCamera(2, kLayoutPerspective, 800, 600);
+    ASSERT_TRUE(list->BeginRecording(2));
+    ASSERT_NE(list->GetView(), nullptr);
+    EXPECT_EQ(list->GetView()->width, 800u);
+    EXPECT_EQ(list->GetView()->camera.eye.z, system->GetCamera(2)->camera.eye.z);
+    list->EndRecording();
+    ASSERT_TRUE(list->BeginRecording());
+    EXPECT_EQ(list->GetView(), nullptr);
+    list->EndRecording();
+    ASSERT_TRUE(list->BeginRecording(8));  // no such camera
+    EXPECT_EQ(list->GetView(), nullptr);
+    list->EndRecording();
+    system->Release();
 }
 
 // ---- ring ----
@@ -311,6 +399,32 @@ TEST_F(DrawListRingTest, HandOverWithOneTwoAndThreeLists) {
         EXPECT_EQ(index(ring, ring->writeList()), 0);
         ring->Release();
     }
+}
+
+TEST_F(DrawListRingTest, TheAtlasPacksFromEmptyEveryFrame) {
+    CDrawListRing* ring = CDrawListRing::CreateRing(&memory);
+    ring->AddRef();
+    ASSERT_TRUE(ring->InitRing(2, SDrawListSizes{}, &memory, 64, 32));
+    std::uint32_t at[2] = {}, size[2] = {};
+    for (int frame = 0; frame < 2; ++frame) {
+        CDrawList* l = ring->AcquireWriteList();
+        ASSERT_NE(l, nullptr);
+        l->GetAtlasSize(size);
+        EXPECT_EQ(size[0], 64u);
+        EXPECT_EQ(size[1], 32u);
+        ASSERT_TRUE(l->AllocAtlasRect(10, 10, at));
+        EXPECT_EQ(at[0], 0u);
+        ASSERT_TRUE(l->AllocAtlasRect(10, 10, at));
+        EXPECT_EQ(at[0], 14u);
+        EXPECT_FALSE(l->AllocAtlasRect(10, 40, at));
+        ring->ReleaseWriteList(true);
+    }
+    ring->Release();
+    CDrawListRing* plain = make(1);
+    CDrawList* l = plain->AcquireWriteList();
+    EXPECT_FALSE(l->AllocAtlasRect(1, 1, at));
+    plain->ReleaseWriteList(false);
+    plain->Release();
 }
 
 // A list that cannot be made fails the ring as a whole and leaves nothing.
