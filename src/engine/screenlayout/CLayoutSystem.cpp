@@ -12,6 +12,7 @@
 #include "engine/screenlayout/CDrawListRing.h"
 #include "engine/screenlayout/CLayoutRenderer.h"
 #include "engine/screenlayout/CLayoutShader.h"
+#include "engine/screenlayout/CScreenQuad.h"
 #include "engine/screenlayout/CTextSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
@@ -96,6 +97,8 @@ void CLayoutSystem::Terminate() {
     renderers_.SetHeap(nullptr);
     if (jobQueue_) jobQueue_->Release();
     jobQueue_ = nullptr;
+    if (screenQuad_) screenQuad_->Release();
+    screenQuad_ = nullptr;
     if (glyphSet_) glyphSet_->Release();
     if (glyphSetOwner_) glyphSetOwner_->Release();
     glyphSet_ = nullptr;
@@ -356,6 +359,20 @@ void CLayoutSystem::ReleaseRenderers() {
         std::uint32_t expected = 0;
         renderers_.At(i)->availability.compare_exchange_strong(expected, 1);
     }
+}
+
+CScreenQuad* CLayoutSystem::GetScreenQuad() {
+    if (!screenQuad_) {
+        CScreenQuad* quad = CScreenQuad::CreateScreenQuad(allocator_);
+        if (!quad) return nullptr;  // counted 1: the system's
+        if (!quad->InitScreenQuad(device_, shader_, 0, screenWidth_, screenHeight_)) {
+            quad->Release();
+            return nullptr;
+        }
+        screenQuad_ = quad;
+    }
+    screenQuad_->AddRef();
+    return screenQuad_;
 }
 
 }  // namespace vexa::scl

@@ -27,6 +27,7 @@ class CTextSystem;
 class CDrawJobQueue;
 class CDrawListRing;
 class CLayoutRenderer;
+class CScreenQuad;
 struct SDrawListSizes;
 
 // Creation values of the layout system (defaults of the short forms).
@@ -134,6 +135,10 @@ public:
     void AcquireRenderers();
     void ReleaseRenderers();
 
+    // The shared full-screen quad, made on first request at the screen
+    // size; the caller gets a reference. Null when it cannot be made.
+    CScreenQuad* GetScreenQuad();
+
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }
     IMemoryAllocator* allocator() const { return allocator_; }
@@ -165,6 +170,7 @@ private:
     CPooledList<CDrawListRing*> rings_;  // each holds a reference
     CPooledList<CLayoutRenderer*> renderers_;
     std::uint32_t nextRendererId_ = 0;
+    CScreenQuad* screenQuad_ = nullptr;  // holds a reference
 };
 
 }  // namespace scl
