@@ -17,6 +17,7 @@ namespace vexa {
 class IMemoryAllocator;
 class CVertexBuffer;
 class CIndexBuffer;
+class CTexture;
 }  // namespace vexa
 
 namespace vexa::scl {
@@ -58,6 +59,15 @@ public:
     virtual std::uint64_t TextureIdentity(std::uint32_t) const { return 0; }
     virtual void Floats(float out[2]) const { out[0] = out[1] = 0.0f; }
     virtual std::uint32_t GroupValue() const { return 0; }
+    // Kind 7: the group's render texture (null: none), target size and
+    // screen offset.
+    virtual bool GroupDescription(CTexture** target, std::uint32_t size[2], float offset[4]) const {
+        *target = nullptr;
+        size[0] = size[1] = 0;
+        offset[0] = offset[1] = offset[2] = 0.0f;
+        offset[3] = 1.0f;
+        return false;
+    }
 };
 
 class CDrawList;
@@ -220,6 +230,7 @@ public:
     const CArray<SColourScaleGroup>& groups() const { return groups_; }
     SDrawNode* NodeAt(std::uint32_t i) { return i < commands_.GetCount() ? &commands_.At(i) : nullptr; }
     std::int32_t maskCounter() const { return maskCounter_; }
+    bool colourScale() const { return colourScale_; }
     bool recording() const { return recording_; }
     std::uint32_t textureCount() const { return textureCount_; }
     std::uint64_t frameBytesUsed() const { return frameUsed_; }
