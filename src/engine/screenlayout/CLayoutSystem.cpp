@@ -13,6 +13,7 @@
 #include "engine/screenlayout/CLayoutRenderer.h"
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/screenlayout/CScreenQuad.h"
+#include "engine/screenlayout/CScreenTarget.h"
 #include "engine/screenlayout/CTextSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
@@ -373,6 +374,15 @@ CScreenQuad* CLayoutSystem::GetScreenQuad() {
     }
     screenQuad_->AddRef();
     return screenQuad_;
+}
+
+CScreenTarget* CLayoutSystem::CreateScreenTarget(bool sRGB, std::uint32_t format) {
+    CScreenTarget* target = CScreenTarget::CreateScreenTarget(allocator_);  // counted 1: the caller's
+    if (target && !target->InitScreenTarget(device_, sRGB, format)) {
+        target->Release();
+        return nullptr;
+    }
+    return target;
 }
 
 }  // namespace vexa::scl

@@ -28,6 +28,7 @@ class CDrawJobQueue;
 class CDrawListRing;
 class CLayoutRenderer;
 class CScreenQuad;
+class CScreenTarget;
 struct SDrawListSizes;
 
 // Creation values of the layout system (defaults of the short forms).
@@ -138,6 +139,8 @@ public:
     // The shared full-screen quad, made on first request at the screen
     // size; the caller gets a reference. Null when it cannot be made.
     CScreenQuad* GetScreenQuad();
+    // A render target of the device's screen size (caller's reference).
+    CScreenTarget* CreateScreenTarget(bool sRGB, std::uint32_t format);
 
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }

@@ -13,6 +13,7 @@
 #include "engine/graphics/DisplayListOpcode.h"
 #include "engine/screenlayout/CLayoutSystem.h"
 #include "engine/screenlayout/CScreenQuad.h"
+#include "engine/screenlayout/CScreenTarget.h"
 #include "platform/Display.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDeviceObjects.h"
@@ -122,6 +123,36 @@ TEST_F(ScreenQuadTest, DrawingPutsBlendingAndAlphaTestBackAndAFailedPushDrawsNot
     target->Release();
     texture->Release();
     quad->Release();
+}
+
+TEST_F(ScreenQuadTest, AScreenTargetStaysBoundAfterBeingFilled) {
+    CScreenTarget* target = system->CreateScreenTarget(false, 0);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->texture()->GetWidth(), 32u);
+    EXPECT_EQ(target->texture()->GetHeight(), 16u);
+    CScreenQuad* quad = system->GetScreenQuad();
+    vexa::CTexture* picture = device->CreateTexture2D(8, 8, 1, 0, 0);
+    ASSERT_TRUE(device->Begin(0, 0, 1.0f, 0));
+    std::size_t before = list->openSegmentWords().size();
+    ASSERT_TRUE(target->CopyIntoScreenTarget(picture, quad));
+    const std::vector<std::uint32_t> words = list->openSegmentWords();
+    std::vector<std::uint32_t> steps;
+    for (const auto& c : testsupport::decodeCommands(words.data() + before, words.size() - before))
+        if (c.opcode == std::uint32_t(Op::PushRenderTargets) ||
+            c.opcode == std::uint32_t(Op::PopRenderTargets) ||
+            c.opcode == std::uint32_t(Op::ImmediateRectangle))
+            steps.push_back(c.opcode);
+    // Pushed (cleared), filled, popped, and pushed again to stay bound.
+    EXPECT_EQ(steps, (std::vector<std::uint32_t>{
+                         std::uint32_t(Op::PushRenderTargets), std::uint32_t(Op::ImmediateRectangle),
+                         std::uint32_t(Op::PopRenderTargets), std::uint32_t(Op::PushRenderTargets)}));
+    list->PopRenderTargets(0);
+    EXPECT_TRUE(target->BeginScreenTarget());
+    list->PopRenderTargets(0);
+    device->End(0);
+    picture->Release();
+    quad->Release();
+    target->Release();
 }
 
 }  // namespace
