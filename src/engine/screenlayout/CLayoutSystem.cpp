@@ -1,12 +1,19 @@
 #include "engine/screenlayout/CLayoutSystem.h"
 
 #include <new>
+#include <thread>
 
 #include "engine/core/CSystem.h"
 #include "engine/core/IMemoryAllocator.h"
-#include "engine/screenlayout/CLayoutShader.h"
 #include "engine/graphics/CGlyphSet.h"
 #include "engine/graphics/TgaImageReader.h"
+#include "engine/screenlayout/CDrawJob.h"
+#include "engine/screenlayout/CDrawJobQueue.h"
+#include "engine/screenlayout/CDrawListRing.h"
+#include "engine/screenlayout/CLayoutRenderer.h"
+#include "engine/screenlayout/CLayoutShader.h"
+#include "engine/screenlayout/CScreenQuad.h"
+#include "engine/screenlayout/CScreenTarget.h"
 #include "engine/screenlayout/CTextSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
@@ -19,8 +26,8 @@ constexpr AllocInfo kLayoutAlloc{kAllocTagExpectedFailure, 0, nullptr};
 
 CLayoutSystem* CLayoutSystem::GetInstance() { return gInstance; }
 
-CLayoutSystem* CLayoutSystem::Create(CGraphicsDevice* device, CLayoutShader* shader, IMemoryAllocator* allocator,
-                                     std::uint32_t systemParameter) {
+CLayoutSystem* CLayoutSystem::Create(CGraphicsDevice* device, CLayoutShader* shader,
+                                     IMemoryAllocator* allocator, std::uint32_t systemParameter) {
     return CreateWithOptions(device, shader, allocator, systemParameter, 0);
 }
 
@@ -34,12 +41,14 @@ CLayoutSystem* CLayoutSystem::CreateWithOptions(CGraphicsDevice* device, CLayout
 }
 
 CLayoutSystem* CLayoutSystem::CreateFromParams(CGraphicsDevice* device, CLayoutShader* shader,
-                                               IMemoryAllocator* allocator, const SLayoutSystemParams& params) {
+                                               IMemoryAllocator* allocator,
+                                               const SLayoutSystemParams& params) {
     if (gInstance) return nullptr;
     if (!allocator && CSystem::Get()) allocator = CSystem::Get()->GetAllocator();
     if (!allocator) return nullptr;
     void* block = allocator->AllocZero(sizeof(CLayoutSystem), &kLayoutAlloc);
     if (!block) return nullptr;
+    RegisterDrawJobCreators();
     auto* system = new (block) CLayoutSystem();
     system->device_ = device;
     system->allocator_ = allocator;
@@ -63,7 +72,12 @@ CLayoutSystem* CLayoutSystem::CreateFromParams(CGraphicsDevice* device, CLayoutS
     SetFallbackHeap(system->fallbackHeap_);
     if (system->pools_[kPool3]) system->pool3Heap_ = CHeap::Create(allocator, system->pools_[kPool3]);
     system->systemHeap_ = CHeap::Create(allocator, allocator);
+    system->rings_.SetHeap(system->systemHeap_);
+    system->renderers_.SetHeap(system->systemHeap_);
+    system->rings_.Reserve(1);
+    system->renderers_.Reserve(1);
     system->textSystem_ = CTextSystem::CreateTextSystem(allocator);
+    system->jobQueue_ = CDrawJobQueue::CreateDrawJobQueue(allocator, system->systemHeap_);  // counted 1: ours
     system->InitCameras();
     gInstance = system;
     return system;
@@ -76,6 +90,16 @@ void CLayoutSystem::Terminate() {
     ShutdownFontSystem();
     if (textSystem_) textSystem_->Release();
     textSystem_ = nullptr;
+    for (std::uint32_t i = 0; i < rings_.GetCount(); ++i) rings_.At(i)->Release();
+    for (std::uint32_t i = 0; i < renderers_.GetCount(); ++i) renderers_.At(i)->Release();
+    rings_.Release();
+    renderers_.Release();
+    rings_.SetHeap(nullptr);
+    renderers_.SetHeap(nullptr);
+    if (jobQueue_) jobQueue_->Release();
+    jobQueue_ = nullptr;
+    if (screenQuad_) screenQuad_->Release();
+    screenQuad_ = nullptr;
     if (glyphSet_) glyphSet_->Release();
     if (glyphSetOwner_) glyphSetOwner_->Release();
     glyphSet_ = nullptr;
@@ -104,7 +128,8 @@ void CLayoutSystem::Terminate() {
     InitCameras();
 }
 
-bool CLayoutSystem::InstallFontSystem(const CLayoutFont* font, CGlyphSet* glyphSet, CResource* glyphSetOwner) {
+bool CLayoutSystem::InstallFontSystem(const CLayoutFont* font, CGlyphSet* glyphSet,
+                                      CResource* glyphSetOwner) {
     if (glyphSet) glyphSet->AddRef();
     if (glyphSet_) glyphSet_->Release();
     glyphSet_ = glyphSet;
@@ -152,15 +177,23 @@ void CLayoutSystem::Destroy() {
 }
 
 void CLayoutSystem::InitCameras() {
-    for (SLayoutCamera& camera : cameras_) camera = SLayoutCamera{};
+    for (std::uint32_t i = 0; i < kCameraCount; ++i) {
+        InitSnapshot(cameras_[i].snapshot);
+        SetCamera(i, kLayoutOrthographic, 1920, 1080);
+    }
 }
 
-void CLayoutSystem::SetCamera(std::uint32_t i, std::uint32_t kind, std::uint32_t width, std::uint32_t height) {
+void CLayoutSystem::SetCamera(std::uint32_t i, std::uint32_t kind, std::uint32_t width,
+                              std::uint32_t height) {
     SLayoutCamera* camera = GetCamera(i);
     if (!camera) return;
+    ResetLayoutCamera(camera->camera);
+    ApplyProjectionKind(camera->camera, kind, width, height);
     camera->projectionKind = kind;
     camera->viewWidth = width;
     camera->viewHeight = height;
+    CaptureCamera(camera->snapshot, &camera->camera);
+    UpdateSnapshotScale(camera->snapshot, true);
 }
 
 void CLayoutSystem::GetCameraTargetSize(std::uint32_t i, std::uint32_t* width, std::uint32_t* height) const {
@@ -177,6 +210,179 @@ void CLayoutSystem::SetScreenSize(std::uint32_t width, std::uint32_t height) {
 void CLayoutSystem::GetScreenSize(std::uint32_t* width, std::uint32_t* height) const {
     if (width) *width = screenWidth_;
     if (height) *height = screenHeight_;
+}
+
+void CLayoutSystem::SetPaneColorScale(float scale) {
+    CSetPaneColorScaleJobContext context;
+    context.scale = scale;
+    if (CDrawJob* job = jobs_.Create(kJobSetPaneColorScale, context)) {
+        if (jobQueue_)
+            jobQueue_->Submit(job);
+        else
+            job->Destroy();
+    }
+}
+
+void CLayoutSystem::DiscardQueuedJobs() {
+    if (!jobQueue_) return;
+    jobQueue_->DiscardAllIncoming();
+    jobQueue_->DiscardAllPending();
+}
+
+bool CLayoutSystem::ResetFontSystem(const CLayoutFont* font, CGlyphSet* glyphSet) {
+    if (!fontReady_) return false;
+    if (jobQueue_) {
+        for (std::uint32_t group : {std::uint32_t(kJobTextConvertWithDraw), std::uint32_t(kJobTextDraw)})
+            jobQueue_->DiscardIncomingGroup(group);
+        for (std::uint32_t group : {std::uint32_t(kJobTextConvertWithDraw), std::uint32_t(kJobTextDraw)})
+            jobQueue_->DiscardPendingGroup(group);
+    }
+    void* active[CResetFontSystemJobContext::kMaxRings] = {};
+    std::uint32_t gathered = 0;
+    for (std::uint32_t i = 0; i < rings_.GetCount() && gathered < CResetFontSystemJobContext::kMaxRings; ++i)
+        if (rings_.At(i)->IsActive()) active[gathered++] = rings_.At(i);
+    for (std::uint32_t i = 0; i < renderers_.GetCount(); ++i) {
+        CResetFontSystemJobContext context;
+        context.rendererId = renderers_.At(i)->id();
+        context.font = font;
+        context.glyphSet = glyphSet;
+        for (std::uint32_t r = 0; r < gathered; ++r) context.rings[r] = active[r];
+        if (CDrawJob* job = jobs_.Create(kJobResetFontSystem, context)) {
+            if (jobQueue_)
+                jobQueue_->Submit(job);
+            else
+                job->Destroy();
+        }
+    }
+    if (textSystem_) textSystem_->SetFont(font);
+    font_ = font;
+    if (glyphSet) {
+        glyphSet->AddRef();
+        if (glyphSet_) glyphSet_->Release();
+        glyphSet_ = glyphSet;
+    }
+    return true;
+}
+
+void CLayoutSystem::ReplaceFontSystem(CGlyphSet* glyphSet, CResource* owner) {
+    if (glyphSet) glyphSet->AddRef();
+    if (glyphSet_) glyphSet_->Release();
+    glyphSet_ = glyphSet;
+    if (owner) owner->AddRef();
+    if (glyphSetOwner_) glyphSetOwner_->Release();
+    glyphSetOwner_ = owner;
+    for (std::uint32_t i = 0; i < renderers_.GetCount(); ++i) renderers_.At(i)->SetFonts(font_, glyphSet_);
+    // A new font pool for the text system; the old one goes once the text
+    // system has let go of everything it took from it. When no new pool
+    // can be made the old one stays in use.
+    void* block = nullptr;
+    CCriticalSection* lock = nullptr;
+    IMemoryAllocator* fresh =
+        CreatePool(allocator_, allocator_->IsThreadSafe(), params_.fontPoolSize, &block, &lock);
+    if (!fresh) return;
+    if (textSystem_) {
+        textSystem_->Clear();
+        textSystem_->Initialize(fresh, font_);
+    }
+    DestroyPool(allocator_, pools_[kPoolFont], poolBlocks_[kPoolFont], poolLocks_[kPoolFont]);
+    pools_[kPoolFont] = fresh;
+    poolBlocks_[kPoolFont] = block;
+    poolLocks_[kPoolFont] = lock;
+}
+
+CDrawListRing* CLayoutSystem::CreateRing(std::uint32_t listCount, const SDrawListSizes& sizes,
+                                         IMemoryAllocator* allocator) {
+    CDrawListRing* ring = CDrawListRing::CreateRing(allocator ? allocator : allocator_);
+    if (!ring) return nullptr;
+    ring->AddRef();
+    if (!ring->InitRing(listCount, sizes, nullptr, 0, 0, device_)) {
+        ring->Release();
+        return nullptr;
+    }
+    ring->SetJobQueue(jobQueue_);
+    const std::uint32_t before = rings_.GetCount();
+    rings_.Add(ring);
+    if (rings_.GetCount() == before) {
+        ring->Release();
+        return nullptr;
+    }
+    ring->AddRef();  // the caller's
+    return ring;
+}
+
+void CLayoutSystem::RemoveRing(CDrawListRing* ring) {
+    for (std::uint32_t i = 0; i < rings_.GetCount(); ++i) {
+        if (rings_.At(i) != ring) continue;
+        rings_.RemoveAt(i);
+        ring->Release();
+        return;
+    }
+}
+
+CLayoutRenderer* CLayoutSystem::CreateRenderer(IMemoryAllocator* allocator) {
+    CLayoutRenderer* renderer = CLayoutRenderer::CreateLayoutRenderer(allocator ? allocator : allocator_);
+    if (!renderer) return nullptr;
+    renderer->AddRef();
+    renderer->InitLayoutRenderer(nextRendererId_, fontReady_ ? font_ : nullptr, glyphSet_);
+    const std::uint32_t before = renderers_.GetCount();
+    renderers_.Add(renderer);
+    if (renderers_.GetCount() == before) {
+        renderer->Release();
+        return nullptr;
+    }
+    ++nextRendererId_;
+    renderer->AddRef();  // the caller's
+    return renderer;
+}
+
+void CLayoutSystem::RemoveRenderer(CLayoutRenderer* renderer) {
+    for (std::uint32_t i = 0; i < renderers_.GetCount(); ++i) {
+        if (renderers_.At(i) != renderer) continue;
+        renderers_.RemoveAt(i);
+        renderer->Release();
+        return;
+    }
+}
+
+void CLayoutSystem::AcquireRenderers() {
+    for (std::uint32_t i = 0; i < renderers_.GetCount(); ++i) {
+        CLayoutRenderer* r = renderers_.At(i);
+        for (;;) {
+            std::uint32_t expected = 1;
+            if (r->availability.compare_exchange_strong(expected, 0)) break;
+            std::this_thread::yield();
+        }
+    }
+}
+
+void CLayoutSystem::ReleaseRenderers() {
+    for (std::uint32_t i = 0; i < renderers_.GetCount(); ++i) {
+        std::uint32_t expected = 0;
+        renderers_.At(i)->availability.compare_exchange_strong(expected, 1);
+    }
+}
+
+CScreenQuad* CLayoutSystem::GetScreenQuad() {
+    if (!screenQuad_) {
+        CScreenQuad* quad = CScreenQuad::CreateScreenQuad(allocator_);
+        if (!quad) return nullptr;  // counted 1: the system's
+        if (!quad->InitScreenQuad(device_, shader_, 0, screenWidth_, screenHeight_)) {
+            quad->Release();
+            return nullptr;
+        }
+        screenQuad_ = quad;
+    }
+    screenQuad_->AddRef();
+    return screenQuad_;
+}
+
+CScreenTarget* CLayoutSystem::CreateScreenTarget(bool sRGB, std::uint32_t format) {
+    CScreenTarget* target = CScreenTarget::CreateScreenTarget(allocator_);  // counted 1: the caller's
+    if (target && !target->InitScreenTarget(device_, sRGB, format)) {
+        target->Release();
+        return nullptr;
+    }
+    return target;
 }
 
 }  // namespace vexa::scl

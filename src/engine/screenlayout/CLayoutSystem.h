@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "engine/core/CResource.h"
+#include "engine/screenlayout/CPooledList.h"
 #include "engine/screenlayout/DrawJobCreators.h"
+#include "engine/screenlayout/LayoutCamera.h"
 
 namespace vexa {
 
@@ -22,6 +24,12 @@ class CLayoutShader;
 class CHeap;
 class CLayoutFont;
 class CTextSystem;
+class CDrawJobQueue;
+class CDrawListRing;
+class CLayoutRenderer;
+class CScreenQuad;
+class CScreenTarget;
+struct SDrawListSizes;
 
 // Creation values of the layout system (defaults of the short forms).
 struct SLayoutSystemParams {
@@ -41,14 +49,6 @@ struct SLayoutSystemParams {
     std::uint64_t largeModeSize = 0;
     std::uint8_t creationFlag = 1;
     std::uint32_t tailValue = 3;
-};
-
-// One layout camera: its projection kind (0 perspective, 1 orthographic in
-// layout pixels) and the view size it projects.
-struct SLayoutCamera {
-    std::uint32_t projectionKind = 1;
-    std::uint32_t viewWidth = 1920;
-    std::uint32_t viewHeight = 1080;
 };
 
 class CLayoutSystem : public CResource {
@@ -110,6 +110,38 @@ public:
     // A texture read from a TGA image stream (null on any failure).
     CTexture* CreateTextureFromImage(IInputStream* stream);
 
+    // ---- jobs, rings and renderers ----
+    CDrawJobQueue* jobQueue() const { return jobQueue_; }
+    // Queues a set-colour-scale job (nothing when the registry is off).
+    void SetPaneColorScale(float scale);
+    // Only with a ready font system: drops the queued text jobs, queues one
+    // reset job per renderer naming the active rings, and gives the font to
+    // the text system.
+    bool ResetFontSystem(const CLayoutFont* font, CGlyphSet* glyphSet);
+    // New glyph set and owner; every renderer gets them, and the text
+    // system a new font pool.
+    void ReplaceFontSystem(CGlyphSet* glyphSet, CResource* owner);
+    void DiscardQueuedJobs();
+    // A ring of `listCount` lists sharing the system's job queue; the
+    // caller gets a reference, the system keeps one. Null on failure.
+    CDrawListRing* CreateRing(std::uint32_t listCount, const SDrawListSizes& sizes,
+                              IMemoryAllocator* allocator = nullptr);
+    void RemoveRing(CDrawListRing* ring);
+    std::uint32_t ringCount() const { return rings_.GetCount(); }
+    // A renderer with the next id and the current fonts.
+    CLayoutRenderer* CreateRenderer(IMemoryAllocator* allocator = nullptr);
+    void RemoveRenderer(CLayoutRenderer* renderer);
+    std::uint32_t rendererCount() const { return renderers_.GetCount(); }
+    // Exclusive use of every renderer by one thread.
+    void AcquireRenderers();
+    void ReleaseRenderers();
+
+    // The shared full-screen quad, made on first request at the screen
+    // size; the caller gets a reference. Null when it cannot be made.
+    CScreenQuad* GetScreenQuad();
+    // A render target of the device's screen size (caller's reference).
+    CScreenTarget* CreateScreenTarget(bool sRGB, std::uint32_t format);
+
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }
     IMemoryAllocator* allocator() const { return allocator_; }
@@ -129,14 +161,19 @@ private:
     IMemoryAllocator* pools_[kPoolCount] = {};
     void* poolBlocks_[kPoolCount] = {};
     CCriticalSection* poolLocks_[kPoolCount] = {};
-    CHeap* systemHeap_ = nullptr;     // holds a reference
-    CHeap* pool3Heap_ = nullptr;      // holds a reference
-    CHeap* fallbackHeap_ = nullptr;   // the engine's fallback heap while this system lives
+    CHeap* systemHeap_ = nullptr;    // holds a reference
+    CHeap* pool3Heap_ = nullptr;     // holds a reference
+    CHeap* fallbackHeap_ = nullptr;  // the engine's fallback heap while this system lives
     const CLayoutFont* font_ = nullptr;
     CGlyphSet* glyphSet_ = nullptr;       // holds a reference
     CResource* glyphSetOwner_ = nullptr;  // holds a reference
     bool fontReady_ = false;
-    CTextSystem* textSystem_ = nullptr;   // holds a reference
+    CTextSystem* textSystem_ = nullptr;  // holds a reference
+    CDrawJobQueue* jobQueue_ = nullptr;  // holds a reference
+    CPooledList<CDrawListRing*> rings_;  // each holds a reference
+    CPooledList<CLayoutRenderer*> renderers_;
+    std::uint32_t nextRendererId_ = 0;
+    CScreenQuad* screenQuad_ = nullptr;  // holds a reference
 };
 
 }  // namespace scl

@@ -28,8 +28,8 @@ public:
     };
 
     CPooledList() {
-        head_.next = &tail_;
-        tail_.prev = &head_;
+        Head()->next = Tail();
+        Tail()->prev = Head();
     }
     CPooledList(const CPooledList&) = delete;
     CPooledList& operator=(const CPooledList&) = delete;
@@ -44,9 +44,46 @@ public:
         if (heap_) heap_->Release();
         heap_ = heap;
     }
+    CHeap* heap() const { return heap_; }
+    // Nodes in a block the caller owns: the list is fixed and never
+    // allocates or frees a node itself; capacity = bytes / node size.
+    void UseStorage(void* block, std::uint64_t bytes) {
+        Release();
+        flags_ = kFixed;
+        if (!block) return;
+        std::uint64_t n = bytes / sizeof(Node);
+        if (n > 0xFFFF) n = 0xFFFF;
+        auto* nodes = static_cast<Node*>(block);
+        std::memset(static_cast<void*>(nodes), 0, n * sizeof(Node));
+        for (std::uint64_t k = n; k-- > 0;) {
+            nodes[k].origin = kFromHeap;
+            nodes[k].owner = this;
+            PushFree(nodes + k);
+        }
+        capacity_ = std::uint16_t(n);
+    }
+    // Detaches the chain (at least two nodes), hands its first node to
+    // `sort` (links through `next`, null-terminated) and attaches the chain
+    // it returns again, rebuilding the back links.
+    template <class Sort>
+    void SortNodes(Sort sort) {
+        if (count_ < 2) return;
+        Node* const head = Head();
+        Node* const tail = Tail();
+        tail->prev->next = nullptr;
+        Node* first = sort(head->next);
+        Node* before = head;
+        for (Node* n = first; n; n = n->next) {
+            n->prev = before;
+            before = n;
+        }
+        before->next = tail;
+        tail->prev = before;
+        head->next = first;
+    }
     // A list that never adds a node (its nodes are given by the caller).
     void SetFixed() { flags_ |= kFixed; }
-    void SetDefault(const T& value) { head_.payload = value; }
+    void SetDefault(const T& value) { Head()->payload = value; }
     std::uint32_t flags() const { return flags_; }
 
     void* ElementAt(std::uint32_t i) override { return &NodeAt(i)->payload; }
@@ -61,38 +98,38 @@ public:
     std::uint64_t GetCapacityBytes() const override { return GetCapacity() * sizeof(Node); }
 
     void Clear() override {
-        // Walks the chain forwards only: every node goes back to the free
-        // list and the ends are joined once.
-        Node* n = head_.next;
-        while (n && n != &tail_) {
-            Node* next = n->next;
-            n->payload = head_.payload;
+        // Every element node leaves through the one unlink and goes back to
+        // the free list holding the default element.
+        while (count_ > 0 && Head()->next != Tail()) {
+            Node* n = Head()->next;
+            Unlink(n);
+            n->payload = Head()->payload;
             PushFree(n);
-            n = next;
+            --count_;
         }
-        head_.next = &tail_;
-        tail_.prev = &head_;
         count_ = 0;
     }
     void Release() override {
         auto drain = [&](Node* n) {
             if (!(flags_ & kGrowable)) return;
-            if (n->origin == kFromHeap) FreeIn(heap_, n);
-            else if (n->origin == kFromFallback) FreeIn(GetFallbackHeap(), n);
+            if (n->origin == kFromHeap)
+                FreeIn(heap_, n);
+            else if (n->origin == kFromFallback)
+                FreeIn(GetFallbackHeap(), n);
         };
-        for (Node* n = head_.next; n && n != &tail_;) {
+        for (Node* n = Head()->next; n && n != Tail();) {
             Node* next = n->next;
             drain(n);
             n = next;
         }
-        for (Node* n = free_.next; n;) {
+        for (Node* n = FreeAnchor()->next; n;) {
             Node* next = n->next;
             drain(n);
             n = next;
         }
-        head_.next = &tail_;
-        tail_.prev = &head_;
-        free_.next = nullptr;
+        Head()->next = Tail();
+        Tail()->prev = Head();
+        FreeAnchor()->next = nullptr;
         if (block_) FreeIn((flags_ & kBlockFromHeap) ? heap_ : GetFallbackHeap(), block_);
         block_ = nullptr;
         capacity_ = count_ = 0;
@@ -104,12 +141,12 @@ public:
         } else if (!(flags_ & kFixed)) {
             return;
         }
-        Node* n = free_.next;
+        Node* n = FreeAnchor()->next;
         if (!n) return;
-        free_.next = n->next;
+        FreeAnchor()->next = n->next;
         n->payload = value;
         n->owner = this;
-        LinkBefore(n, &tail_);
+        LinkBefore(n, Tail());
         ++count_;
     }
     void Swap(std::uint32_t i, std::uint32_t j) override {
@@ -180,8 +217,8 @@ public:
     }
     // The last element (the default element when empty; nothing changes).
     T PopBack() {
-        if (count_ == 0) return head_.payload;
-        Node* n = tail_.prev;
+        if (count_ == 0) return Head()->payload;
+        Node* n = Tail()->prev;
         T value = n->payload;
         Unlink(n);
         std::memset(static_cast<void*>(&n->payload), 0, sizeof(T));
@@ -216,14 +253,31 @@ public:
     // Free nodes, for checks.
     std::uint32_t FreeCount() const {
         std::uint32_t k = 0;
-        for (const Node* n = free_.next; n; n = n->next) ++k;
+        for (const Node* n = FreeAnchor()->next; n; n = n->next) ++k;
         return k;
     }
 
 private:
+    // The sentinels are reached only through these, so every link of the
+    // list, sentinel or node, is read and written as a field of a node
+    // through a node pointer. GCC 12 at -O2 otherwise treats a sentinel's
+    // link, read as a member of the list, as independent of the same link
+    // written through a node's neighbour pointer, and keeps a stale copy of
+    // it across an unlink (loop-invariant motion on type-based alias
+    // analysis).
+    Node* Head() { return OpaqueNode(&head_); }
+    Node* Tail() { return OpaqueNode(&tail_); }
+    Node* FreeAnchor() { return OpaqueNode(&free_); }
+    const Node* FreeAnchor() const { return OpaqueNode(const_cast<Node*>(&free_)); }
+    static Node* OpaqueNode(Node* p) {
+#if defined(__GNUC__)
+        asm("" : "+r"(p));
+#endif
+        return p;
+    }
     Node* NodeAt(std::uint32_t i) {
-        if (i >= count_) return &head_;
-        Node* n = head_.next;
+        if (i >= count_) return Head();
+        Node* n = Head()->next;
         while (i--) n = n->next;
         return n;
     }
@@ -245,8 +299,8 @@ private:
     }
     void PushFree(Node* n) {
         n->prev = nullptr;
-        n->next = free_.next;
-        free_.next = n;
+        n->next = FreeAnchor()->next;
+        FreeAnchor()->next = n;
     }
     static void* AllocIn(CHeap* heap, std::uint64_t bytes) {
         static constexpr AllocInfo info{kLayoutAllocTag, 0, nullptr};

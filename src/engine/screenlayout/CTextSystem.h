@@ -80,6 +80,7 @@ public:
 
     bool Initialize(IMemoryAllocator* memorySource, const CLayoutFont* font);
     void SetFont(const CLayoutFont* font) { font_ = font; }
+    const CLayoutFont* font() const { return font_; }
     void ReleaseFont() { font_ = nullptr; }
     void SetWriterString(const char* s);
     const char* writerString() const { return writerString_; }
@@ -107,9 +108,9 @@ public:
     bool ProcessText(const STextSink& sink, const std::uint16_t* text, const STextFormat& format,
                      const std::uint32_t box[2], std::uint8_t imageScaleOn, float imageScale,
                      const std::uint32_t* colours);
-    bool FitText(const STextSink& sink, STextFormat* outFormat, const std::uint16_t* text, const STextFormat& format,
-                 const std::uint32_t box[2], std::uint8_t imageScaleOn, float imageScale, std::uint8_t squeezeOnly,
-                 const std::uint32_t* colours);
+    bool FitText(const STextSink& sink, STextFormat* outFormat, const std::uint16_t* text,
+                 const STextFormat& format, const std::uint32_t box[2], std::uint8_t imageScaleOn,
+                 float imageScale, std::uint8_t squeezeOnly, const std::uint32_t* colours);
     bool FitTextMultiLine(const STextSink& sink, STextFormat* outFormat, const std::uint16_t* text,
                           const STextFormat& format, const std::uint32_t box[2], std::uint8_t imageScaleOn,
                           float imageScale, const std::uint32_t* colours);
@@ -125,8 +126,8 @@ public:
         CArray<SLineRecord>* lines = nullptr;
     };
     bool ProcessCore(const STextSink& sink, const std::uint16_t* text, const STextFormat& format,
-                     const std::uint32_t box[2], std::uint8_t imageScaleOn, float imageScale, const SOutputs& outputs,
-                     const std::uint32_t* colours);
+                     const std::uint32_t box[2], std::uint8_t imageScaleOn, float imageScale,
+                     const SOutputs& outputs, const std::uint32_t* colours);
 
     std::uint32_t lastBreakStatus() const { return lastBreakStatus_; }
     bool initialised() const { return initialised_ != 0; }
@@ -136,9 +137,9 @@ private:
     explicit CTextSystem(IMemoryAllocator* creator);
     void Lock();
     void Unlock();
-    bool FitCore(const STextSink& sink, STextFormat* outFormat, const std::uint16_t* text, const STextFormat& format,
-                 const std::uint32_t box[2], std::uint8_t imageScaleOn, float imageScale, std::uint8_t squeezeOnly,
-                 const std::uint32_t* colours);
+    bool FitCore(const STextSink& sink, STextFormat* outFormat, const std::uint16_t* text,
+                 const STextFormat& format, const std::uint32_t box[2], std::uint8_t imageScaleOn,
+                 float imageScale, std::uint8_t squeezeOnly, const std::uint32_t* colours);
 
     CArray<std::uint16_t> sets_[4];
     IMemoryAllocator* creator_ = nullptr;

@@ -20,11 +20,16 @@ constexpr std::uint16_t kTextWriterNoBreakSpace = 0x00A0;
 
 std::uint32_t textWriterEntryTypeOf(std::uint32_t opKind) {
     switch (opKind) {
-        case SLayoutOp::kChar: return kTcGlyph;
-        case SLayoutOp::kSpace: return kTcSpace;
-        case SLayoutOp::kLineEnd: return kTcNewLine;
-        case SLayoutOp::kImage: return kTcImage;
-        default: return 0xFFFFFFFFu;
+        case SLayoutOp::kChar:
+            return kTcGlyph;
+        case SLayoutOp::kSpace:
+            return kTcSpace;
+        case SLayoutOp::kLineEnd:
+            return kTcNewLine;
+        case SLayoutOp::kImage:
+            return kTcImage;
+        default:
+            return 0xFFFFFFFFu;
     }
 }
 
@@ -134,7 +139,8 @@ bool CTextWriter::PutChar(std::uint16_t code, std::uint32_t font) {
     if (tTextWriterDepth >= kTextWriterMaxDepth) return false;
     TextWriterDepthGuard guard(tTextWriterDepth);
     switch (builder_.PutChar(code, font)) {
-        case CTextLineBuilder::kPlaced: return Write(MakeGlyphCommand(code, font));
+        case CTextLineBuilder::kPlaced:
+            return Write(MakeGlyphCommand(code, font));
         case CTextLineBuilder::kNoFit:
             if (!EndLineForFullLine()) return false;
             return PutChar(code, font);
@@ -155,14 +161,17 @@ bool CTextWriter::PutChar(std::uint16_t code, std::uint32_t font) {
             breakStatus_ = builder_.wordState == 1 ? kBreakNumberMoved : kBreakWordMoved;
             if (!WordReflow()) return false;
             return PutChar(code, font);
-        default: return false;
+        default:
+            return false;
     }
 }
 
 bool CTextWriter::NewLine(bool force) {
     if (!sink_.IsSet()) return false;
-    if (force) builder_.BreakLine(true);
-    else if (builder_.BreakLine(false) != CTextLineBuilder::kPlaced) return false;
+    if (force)
+        builder_.BreakLine(true);
+    else if (builder_.BreakLine(false) != CTextLineBuilder::kPlaced)
+        return false;
     return Write(MakeTextCommand(kTcNewLine));
 }
 
@@ -232,6 +241,14 @@ bool CTextWriter::InsertImage(std::uint64_t id, const std::int16_t size[2], std:
     const float scale = imageScaleOn_ ? imageScale_ : 1.0f;
     const auto w = std::uint16_t(std::int32_t(float(size[0]) * scale));
     const auto h = std::uint16_t(std::int32_t(float(size[1]) * scale));
+    return PlaceScaledImage(id, w, h, align, measure);
+}
+
+// The sizes are final here: a replayed image command already carries its
+// scaled size and must not be scaled again.
+bool CTextWriter::PlaceScaledImage(std::uint64_t id, std::uint16_t w, std::uint16_t h, std::uint32_t align,
+                                   std::uint8_t measure) {
+    if (!sink_.IsSet()) return false;
     const auto alignment = std::uint8_t(align);
     if (!builder_.PlaceImage(w, h, alignment, measure != 0)) {
         if (builder_.BreakLine(false) != CTextLineBuilder::kPlaced) {
@@ -254,11 +271,17 @@ bool CTextWriter::SetUserBlock(const std::uint8_t* data, std::uint32_t count) {
     return Write(MakeUserBlockCommand(first, count));
 }
 
-bool CTextWriter::SetRubyScale(const float scale[2]) { return Write(MakeRubyScaleCommand(scale[0], scale[1])); }
+bool CTextWriter::SetRubyScale(const float scale[2]) {
+    return Write(MakeRubyScaleCommand(scale[0], scale[1]));
+}
 bool CTextWriter::SetRubyFont(std::uint16_t font) { return Write(MakeRubyFontCommand(font)); }
-bool CTextWriter::SetEffectColor1(std::uint32_t colour) { return Write(MakeColorCommand(kTcEffectColor1, colour)); }
+bool CTextWriter::SetEffectColor1(std::uint32_t colour) {
+    return Write(MakeColorCommand(kTcEffectColor1, colour));
+}
 bool CTextWriter::ResetEffectColor1() { return Write(MakeTextCommand(kTcResetEffectColor1)); }
-bool CTextWriter::SetEffectColor2(std::uint32_t colour) { return Write(MakeColorCommand(kTcEffectColor2, colour)); }
+bool CTextWriter::SetEffectColor2(std::uint32_t colour) {
+    return Write(MakeColorCommand(kTcEffectColor2, colour));
+}
 bool CTextWriter::ResetEffectColor2() { return Write(MakeTextCommand(kTcResetEffectColor2)); }
 bool CTextWriter::SetEffect2(std::uint8_t on) { return Write(MakeByteCommand(kTcEffect2, on)); }
 bool CTextWriter::SetEffect1(std::uint8_t on) { return Write(MakeByteCommand(kTcEffect1, on)); }
@@ -307,7 +330,8 @@ bool CTextWriter::AddHyphenPoint(std::uint32_t font) {
             breakStatus_ = kBreakProhibitedStart;
             if (!ProhibitedStartReflow(true)) return false;
             return AddHyphenPoint(font);
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -426,15 +450,24 @@ bool CTextWriter::Replay(CStack<STextCommandEntry>& replay) {
         const STextCommand& c = e.command;
         bool ok = true;
         switch (c.type) {
-            case kTcGlyph: ok = PutChar(std::uint16_t(c.a), c.b); break;
-            case kTcNewLine: ok = NewLine(false); break;
-            case kTcSpace: ok = AddSpace(std::uint16_t(c.a)); break;
+            case kTcGlyph:
+                ok = PutChar(std::uint16_t(c.a), c.b);
+                break;
+            case kTcNewLine:
+                ok = NewLine(false);
+                break;
+            case kTcSpace:
+                ok = AddSpace(std::uint16_t(c.a));
+                break;
             case kTcImage: {
-                const std::int16_t size[2] = {std::int16_t(c.c & 0xFFFF), std::int16_t(c.c >> 16)};
-                ok = InsertImage(std::uint64_t(c.a) | std::uint64_t(c.b) << 32, size, c.d, std::uint8_t(e.pending & 1));
+                ok = PlaceScaledImage(std::uint64_t(c.a) | std::uint64_t(c.b) << 32,
+                                      std::uint16_t(c.c & 0xFFFF), std::uint16_t(c.c >> 16), c.d,
+                                      std::uint8_t(e.pending & 1));
                 break;
             }
-            default: ok = Write(c); break;
+            default:
+                ok = Write(c);
+                break;
         }
         if (!ok) return false;
         replay.DropLast();

@@ -50,7 +50,8 @@ public:
     virtual bool SetColor3(std::uint32_t colour);
     virtual bool ResetColor();
     virtual bool InsertImageWidth(std::uint64_t id, std::uint16_t width);
-    virtual bool InsertImage(std::uint64_t id, const std::int16_t size[2], std::uint32_t align, std::uint8_t measure);
+    virtual bool InsertImage(std::uint64_t id, const std::int16_t size[2], std::uint32_t align,
+                             std::uint8_t measure);
     virtual bool SetUserData(std::uint64_t value);
     virtual bool SetUserBlock(const std::uint8_t* data, std::uint32_t count);
     virtual bool SetRubyScale(const float scale[2]);
@@ -126,6 +127,8 @@ private:
     bool WordReflow();
     bool FinishReflow(CStack<STextCommandEntry>& replay, bool automaticBreak);
     bool Replay(CStack<STextCommandEntry>& replay);
+    bool PlaceScaledImage(std::uint64_t id, std::uint16_t w, std::uint16_t h, std::uint32_t align,
+                          std::uint8_t measure);
     bool DropReplayTopOfType(CStack<STextCommandEntry>& replay, std::uint32_t type);
 
     CTextLineBuilder builder_;

@@ -12,6 +12,7 @@ class CResource;
 namespace scl {
 
 class CDrawJob;
+class CLayoutFont;
 
 class CJobCreateContext {
 public:
@@ -24,7 +25,7 @@ public:
     static constexpr std::uint32_t kMaxRings = 32;
     const char* GetName() const override { return "S_RESET_FONTSYSTEM_JOB_CREATE_CTX"; }
     std::uint32_t rendererId = 0;
-    CResource* font = nullptr;
+    const CLayoutFont* font = nullptr;
     CResource* glyphSet = nullptr;
     void* rings[kMaxRings] = {};
 };

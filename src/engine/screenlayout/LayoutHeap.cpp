@@ -150,7 +150,9 @@ void* CMemoryHandle::Reallocate(void* block, std::uint64_t size) {
         }
         return fresh;
     };
-    auto grow = [&](IMemoryAllocator* in) { return block ? in->Realloc(block, size, &kHeapAllocInfo) : in->Alloc(size, &kHeapAllocInfo); };
+    auto grow = [&](IMemoryAllocator* in) {
+        return block ? in->Realloc(block, size, &kHeapAllocInfo) : in->Alloc(size, &kHeapAllocInfo);
+    };
     void* result = nullptr;
     if (!block && !current_) current_ = preferred;
     if (current_ == preferred && p) {
@@ -180,6 +182,12 @@ void* CMemoryHandle::Reallocate(void* block, std::uint64_t size) {
     }
     if (!block) std::memset(result, 0, size);
     return result;
+}
+
+CHeap* PickHeapWithRoom(CHeap* a, CHeap* b, std::uint64_t size) {
+    for (CHeap* h : {a, b})
+        if (h && h->allocator() && h->allocator()->GetMaxFreeBlockSize() > size) return h;
+    return nullptr;
 }
 
 }  // namespace vexa::scl

@@ -50,6 +50,10 @@ IMemoryAllocator* CreatePool(IMemoryAllocator* owner, bool locked, std::uint64_t
 // Gives back what CreatePool made (every argument may be null).
 void DestroyPool(IMemoryAllocator* owner, IMemoryAllocator* pool, void* block, CCriticalSection* lock);
 
+// The first of the two heaps whose largest free block exceeds `size`, or
+// null.
+CHeap* PickHeapWithRoom(CHeap* a, CHeap* b, std::uint64_t size);
+
 // The engine-wide fallback heap (a counted reference; null: none).
 void SetFallbackHeap(CHeap* heap);
 CHeap* GetFallbackHeap();

@@ -1,5 +1,6 @@
 #include "engine/screenlayout/LayoutUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/screenlayout/CLayoutFont.h"
@@ -10,8 +11,9 @@ namespace vexa::scl {
 namespace {
 constexpr float kLayoutUtilDegToRad = 0.017453292f;
 constexpr std::uint8_t kLayoutUtilAnchors[9] = {0x11, 0x01, 0x21, 0x10, 0x12, 0x00, 0x02, 0x20, 0x22};
-constexpr float kLayoutUtilOutline[8][3] = {{-1, 0, 1.0f},     {1, 0, 1.0f},     {0, 1, 1.0f},    {0, -1, 1.0f},
-                                            {-1, 1, 0.7171f},  {-1, -1, 0.7171f}, {1, 1, 0.7171f}, {1, -1, 0.7171f}};
+constexpr float kLayoutUtilOutline[8][3] = {{-1, 0, 1.0f},   {1, 0, 1.0f},     {0, 1, 1.0f},
+                                            {0, -1, 1.0f},   {-1, 1, 0.7171f}, {-1, -1, 0.7171f},
+                                            {1, 1, 0.7171f}, {1, -1, 0.7171f}};
 
 std::int32_t layoutUtilRound(float v) { return std::int32_t(v >= 0.0f ? v + 0.5f : v - 0.5f); }
 std::uint32_t layoutUtilLength(const std::uint16_t* t) {
@@ -40,8 +42,8 @@ void layoutUtilRotate(float out[3], const float q[4], const float v[3]) {
     out[1] = v[1] + 2.0f * (w * cy + ccy);
     out[2] = v[2] + 2.0f * (w * cz + ccz);
 }
-float layoutUtilSum(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font, float size,
-                    float baseSize, bool useBase, std::uint32_t count, bool truncate) {
+float layoutUtilSum(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font,
+                    float size, float baseSize, bool useBase, std::uint32_t count, bool truncate) {
     if (!count) return 0.0f;
     const float b = useBase ? baseSize : 1.0f;
     const float scale = b != 0.0f ? size / b : 0.0f;
@@ -58,16 +60,16 @@ float layoutUtilSum(const std::uint16_t* codes, const std::uint32_t* fonts, cons
 }
 }  // namespace
 
-float SumAdvancesTruncated(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font, float size,
-                           float baseSize, bool useBase, std::uint32_t count) {
+float SumAdvancesTruncated(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font,
+                           float size, float baseSize, bool useBase, std::uint32_t count) {
     return layoutUtilSum(codes, fonts, font, size, baseSize, useBase, count, true);
 }
 float SumAdvances(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font, float size,
                   float baseSize, bool useBase, std::uint32_t count) {
     return layoutUtilSum(codes, fonts, font, size, baseSize, useBase, count, false);
 }
-std::int32_t MeasureText(const std::uint16_t* text, const std::uint32_t* fonts, const CLayoutFont* font, float size,
-                         float spacing, float baseSize, bool useBase) {
+std::int32_t MeasureText(const std::uint16_t* text, const std::uint32_t* fonts, const CLayoutFont* font,
+                         float size, float spacing, float baseSize, bool useBase) {
     const std::uint32_t n = layoutUtilLength(text);
     if (!n) return 0;
     return layoutUtilRound(SumAdvancesTruncated(text, fonts, font, size, baseSize, useBase, n)) +
@@ -116,7 +118,8 @@ std::uint32_t GetLineLength(const std::uint16_t* text, std::uint32_t line, bool 
     return n;
 }
 
-void GetReferenceGlyphSize(float out[2], const CLayoutFont* font, std::uint32_t fontIndex, float scaleX, float scaleY) {
+void GetReferenceGlyphSize(float out[2], const CLayoutFont* font, std::uint32_t fontIndex, float scaleX,
+                           float scaleY) {
     const SLayoutGlyph g = font ? font->ReferenceGlyph(fontIndex) : SLayoutGlyph{};
     out[0] = float(g.advance) * scaleX;
     out[1] = float(g.height) * scaleY;
@@ -159,8 +162,8 @@ bool CopyText(std::uint16_t* destination, const std::uint16_t* text, std::uint32
     return true;
 }
 
-std::int32_t MeasureLineWidth(const std::uint16_t* text, const CLayoutFont* font, std::uint32_t fontIndex, float size,
-                              float spacing, std::uint32_t line) {
+std::int32_t MeasureLineWidth(const std::uint16_t* text, const CLayoutFont* font, std::uint32_t fontIndex,
+                              float size, float spacing, std::uint32_t line) {
     const std::uint16_t* p = layoutUtilLineStart(text, line);
     if (!p || !font) return 0;
     std::uint32_t n = 0;
@@ -195,8 +198,8 @@ std::uint32_t AnchorIndexFromCode(std::uint8_t code) {
 }
 std::uint8_t AnchorCodeFromIndex(std::uint32_t index) { return index < 9 ? kLayoutUtilAnchors[index] : 0x11; }
 
-void GetOutlineOffset(std::int32_t* x, std::int32_t* y, std::uint32_t direction, float edgeWidth, float scaleX,
-                      float scaleY) {
+void GetOutlineOffset(std::int32_t* x, std::int32_t* y, std::uint32_t direction, float edgeWidth,
+                      float scaleX, float scaleY) {
     const float* d = kLayoutUtilOutline[direction & 7];
     *x = layoutUtilRound(d[2] * edgeWidth * scaleX * d[0]);
     *y = layoutUtilRound(d[2] * edgeWidth * scaleY * d[1]);
@@ -228,8 +231,8 @@ std::uint32_t GammaEncodeColor(std::uint32_t colour) {
 }
 
 std::uint32_t IsUnitQuad(const float uv0[2], const float uv1[2], const float uv2[2], const float uv3[2]) {
-    const bool unit = uv0[0] == 0.0f && uv0[1] == 0.0f && uv1[0] == 1.0f && uv1[1] == 0.0f && uv2[0] == 0.0f &&
-                      uv2[1] == 1.0f && uv3[0] == 1.0f && uv3[1] == 1.0f;
+    const bool unit = uv0[0] == 0.0f && uv0[1] == 0.0f && uv1[0] == 1.0f && uv1[1] == 0.0f &&
+                      uv2[0] == 0.0f && uv2[1] == 1.0f && uv3[0] == 1.0f && uv3[1] == 1.0f;
     return unit ? 2u : 3u;
 }
 
@@ -306,19 +309,41 @@ bool ClipRectWithUV(SQuadPoint q[4], float uv[4][2], const std::int32_t clip[4])
     return true;
 }
 
-void FadeCornerAlphas(std::uint32_t colours[4], const SQuadPoint quad[4], const std::int32_t clip[4], float fadeLeft,
-                      float fadeTop, float fadeRight, float fadeBottom) {
+void FadeCornerAlphas(std::uint32_t colours[4], const SQuadPoint quad[4], const std::int32_t clip[4],
+                      float fadeLeft, float fadeTop, float fadeRight, float fadeBottom) {
     for (int i = 0; i < 4; ++i) {
         float factor = 1.0f;
         const float x = float(quad[i].x), y = float(quad[i].y);
         const float l = float(clip[0]), t = float(clip[1]), r = float(clip[2]), b = float(clip[3]);
-        if (fadeLeft != 0.0f && x < l + fadeLeft) factor *= x <= l ? 0.0f : 1.0f - (l + fadeLeft - x) / fadeLeft;
-        if (fadeRight != 0.0f && x > r - fadeRight) factor *= x >= r ? 0.0f : 1.0f - (x - (r - fadeRight)) / fadeRight;
+        if (fadeLeft != 0.0f && x < l + fadeLeft)
+            factor *= x <= l ? 0.0f : 1.0f - (l + fadeLeft - x) / fadeLeft;
+        if (fadeRight != 0.0f && x > r - fadeRight)
+            factor *= x >= r ? 0.0f : 1.0f - (x - (r - fadeRight)) / fadeRight;
         if (fadeTop != 0.0f && y < t + fadeTop) factor *= y <= t ? 0.0f : 1.0f - (t + fadeTop - y) / fadeTop;
         if (fadeBottom != 0.0f && y > b - fadeBottom)
             factor *= y >= b ? 0.0f : 1.0f - (y - (b - fadeBottom)) / fadeBottom;
         const std::uint32_t alpha = std::uint32_t(float(colours[i] >> 24) * factor);
         colours[i] = (colours[i] & 0x00FFFFFFu) | (alpha & 0xFF) << 24;
+    }
+}
+
+void ComputeAnchoredQuad(float out[4][3], const float size[2], const float position[3], std::uint8_t anchor,
+                         const float* matrix) {
+    const std::uint32_t h = std::min<std::uint32_t>(anchor & 0x0F, 2),
+                        v = std::min<std::uint32_t>(anchor >> 4, 2);
+    const float left = position[0] - size[0] * 0.5f * float(h);
+    const float top = position[1] - size[1] * 0.5f * float(v);
+    const float xs[4] = {left, left + size[0], left, left + size[0]};
+    const float ys[4] = {top, top, top + size[1], top + size[1]};
+    for (int i = 0; i < 4; ++i) {
+        const float p[4] = {xs[i], ys[i], position[2], 1.0f};
+        if (!matrix) {
+            out[i][0] = p[0], out[i][1] = p[1], out[i][2] = p[2];
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            out[i][c] =
+                p[0] * matrix[c] + p[1] * matrix[4 + c] + p[2] * matrix[8 + c] + p[3] * matrix[12 + c];
     }
 }
 

@@ -11,25 +11,26 @@ class CTextWriter;
 
 // ---- text measuring ----
 // -1.0 when a font index has no table; 0 for count 0.
-float SumAdvancesTruncated(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font, float size,
-                           float baseSize, bool useBase, std::uint32_t count);
+float SumAdvancesTruncated(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font,
+                           float size, float baseSize, bool useBase, std::uint32_t count);
 float SumAdvances(const std::uint16_t* codes, const std::uint32_t* fonts, const CLayoutFont* font, float size,
                   float baseSize, bool useBase, std::uint32_t count);
-std::int32_t MeasureText(const std::uint16_t* text, const std::uint32_t* fonts, const CLayoutFont* font, float size,
-                         float spacing, float baseSize, bool useBase);
+std::int32_t MeasureText(const std::uint16_t* text, const std::uint32_t* fonts, const CLayoutFont* font,
+                         float size, float spacing, float baseSize, bool useBase);
 std::int32_t MeasureTextCeil(const std::uint16_t* text, const std::uint32_t* fonts, const CLayoutFont* font,
                              float size, float spacing, float baseSize, bool useBase);
 std::uint32_t CountLines(const std::uint16_t* text);
 std::uint32_t GetLineLength(const std::uint16_t* text, std::uint32_t line, bool markupOff);
-void GetReferenceGlyphSize(float out[2], const CLayoutFont* font, std::uint32_t fontIndex, float scaleX, float scaleY);
+void GetReferenceGlyphSize(float out[2], const CLayoutFont* font, std::uint32_t fontIndex, float scaleX,
+                           float scaleY);
 std::int32_t GetGlyphExtent(const CLayoutFont* font, std::uint32_t fontIndex, std::uint16_t code, float scale,
                             float spacing);
 std::int32_t GetLineHeight(const CLayoutFont* font, std::uint32_t fontIndex, float scale, float spacing);
 // Capacities in bytes; false when the destination is too small.
 bool CopyTextWithoutMarkup(std::uint16_t* destination, const std::uint16_t* text, std::uint32_t capacity);
 bool CopyText(std::uint16_t* destination, const std::uint16_t* text, std::uint32_t capacity);
-std::int32_t MeasureLineWidth(const std::uint16_t* text, const CLayoutFont* font, std::uint32_t fontIndex, float size,
-                              float spacing, std::uint32_t line);
+std::int32_t MeasureLineWidth(const std::uint16_t* text, const CLayoutFont* font, std::uint32_t fontIndex,
+                              float size, float spacing, std::uint32_t line);
 bool AppendNarrowText(CTextWriter* writer, const char* bytes, std::uint32_t length, bool flag);
 bool AppendText(CTextWriter* writer, const std::uint16_t* codes, std::uint32_t length);
 
@@ -37,8 +38,8 @@ bool AppendText(CTextWriter* writer, const std::uint16_t* codes, std::uint32_t l
 std::uint32_t AnchorIndexFromCode(std::uint8_t code);
 std::uint8_t AnchorCodeFromIndex(std::uint32_t index);
 // Direction 0..7: weight x edge width x scale x (dx, dy), rounded.
-void GetOutlineOffset(std::int32_t* x, std::int32_t* y, std::uint32_t direction, float edgeWidth, float scaleX,
-                      float scaleY);
+void GetOutlineOffset(std::int32_t* x, std::int32_t* y, std::uint32_t direction, float edgeWidth,
+                      float scaleX, float scaleY);
 void GetPixelOffset(std::int32_t out[2], float a, float b, float sx, float sy);
 std::uint32_t SetByte(std::uint32_t word, std::uint32_t index, std::uint8_t value);
 std::uint8_t UnpackColor(float out[4], std::uint32_t colour);
@@ -58,7 +59,14 @@ struct SQuadPoint {
     std::int32_t x = 0, y = 0;
 };
 bool ClipRectWithUV(SQuadPoint quad[4], float uv[4][2], const std::int32_t clip[4]);
-void FadeCornerAlphas(std::uint32_t colours[4], const SQuadPoint quad[4], const std::int32_t clip[4], float fadeLeft,
-                      float fadeTop, float fadeRight, float fadeBottom);
+// The corners (top-left, top-right, bottom-left, bottom-right) of a
+// width x height rectangle whose anchor point (low nibble 0 left, 1 centre,
+// 2 right; high nibble 0 top, 1 middle, 2 bottom; y grows downwards) sits at
+// `position`, then taken through `matrix` (row-major, row vectors) when one
+// is given.
+void ComputeAnchoredQuad(float out[4][3], const float size[2], const float position[3], std::uint8_t anchor,
+                         const float* matrix);
+void FadeCornerAlphas(std::uint32_t colours[4], const SQuadPoint quad[4], const std::int32_t clip[4],
+                      float fadeLeft, float fadeTop, float fadeRight, float fadeBottom);
 
 }  // namespace vexa::scl

@@ -110,9 +110,9 @@ struct ElementOf<CPooledList<T>> {
 template <class C>
 class ContainerOrderTest : public LayoutHeapFixture {};
 
-using Instances = ::testing::Types<CArray<std::uint8_t>, CArray<std::uint16_t>, CArray<std::uint32_t>, CArray<Rec8>,
-                                   CArray<Rec32>, CArray<Composite>, CStack<Rec12>, CStack<Rec8>, CQueue<Rec32>,
-                                   CPooledList<void*>, CPooledList<Rec32>>;
+using Instances = ::testing::Types<CArray<std::uint8_t>, CArray<std::uint16_t>, CArray<std::uint32_t>,
+                                   CArray<Rec8>, CArray<Rec32>, CArray<Composite>, CStack<Rec12>,
+                                   CStack<Rec8>, CQueue<Rec32>, CPooledList<void*>, CPooledList<Rec32>>;
 TYPED_TEST_SUITE(ContainerOrderTest, Instances);
 
 template <class C>
@@ -309,9 +309,9 @@ TEST_F(LayoutHeapFixture, PooledListUnlinksKeepTheChainWhole) {
     list.SetHeap(heap);
     list.Reserve(8);
     for (std::uint32_t v = 0; v < 8; ++v) list.Add(v);
-    list.Swap(0, 1);   // neighbours
-    list.Swap(2, 6);   // distant
-    list.Swap(7, 6);   // neighbours, given the other way round
+    list.Swap(0, 1);  // neighbours
+    list.Swap(2, 6);  // distant
+    list.Swap(7, 6);  // neighbours, given the other way round
     list.Move(0, 5);
     list.RemoveAt(3);
     EXPECT_EQ(list.PopBack(), 2u);
@@ -325,6 +325,60 @@ TEST_F(LayoutHeapFixture, PooledListUnlinksKeepTheChainWhole) {
         for (std::uint32_t v = 0; v < 8; ++v) list.Add(v * 10 + std::uint32_t(round));
         for (std::uint32_t i = 0; i < 8; ++i) EXPECT_EQ(list.At(i), i * 10 + std::uint32_t(round));
         EXPECT_EQ(list.FreeCount(), 0u);
+    }
+    list.Release();
+}
+
+// Emptying a list right after a walk over it, in one function: an optimiser
+// that kept the sentinel's link across an unlink freed the same node over and
+// over (or never ended). The walk calls out of line, as the line builder's
+// record release does.
+std::vector<std::uint32_t*> gPooledWalkSeen;
+__attribute__((noinline)) void pooledWalkSink(std::uint32_t* p) { gPooledWalkSeen.push_back(p); }
+
+__attribute__((noinline)) std::uint32_t pooledWalkThenClear(CPooledList<std::uint32_t*>& list) {
+    for (std::uint32_t i = 0; i < list.GetCount(); ++i) pooledWalkSink(list.At(i));
+    list.Clear();
+    return list.FreeCount();
+}
+__attribute__((noinline)) std::uint32_t pooledWalkThenPopAll(CPooledList<std::uint32_t*>& list) {
+    for (std::uint32_t i = 0; i < list.GetCount(); ++i) pooledWalkSink(list.At(i));
+    std::uint32_t popped = 0;
+    while (!list.IsEmpty() && popped < 100) {
+        list.PopBack();
+        ++popped;
+    }
+    return popped;
+}
+__attribute__((noinline)) std::uint32_t pooledWalkThenRemoveFront(CPooledList<std::uint32_t*>& list) {
+    for (std::uint32_t i = 0; i < list.GetCount(); ++i) pooledWalkSink(list.At(i));
+    std::uint32_t removed = 0;
+    while (list.RemoveAt(0) == 0xFFFFu && removed < 100) ++removed;
+    return removed;
+}
+
+TEST_F(LayoutHeapFixture, PooledListEmptiedRightAfterAWalk) {
+    std::uint32_t values[4] = {};
+    CPooledList<std::uint32_t*> list;
+    list.SetHeap(heap);
+    list.Reserve(4);
+    using Empty = std::uint32_t (*)(CPooledList<std::uint32_t*>&);
+    const Empty ways[] = {&pooledWalkThenClear, &pooledWalkThenPopAll, &pooledWalkThenRemoveFront};
+    const std::uint32_t expected[] = {4, 4, 4};
+    for (int w = 0; w < 3; ++w) {
+        SCOPED_TRACE(w);
+        for (std::uint32_t& v : values) list.Add(&v);
+        gPooledWalkSeen.clear();
+        EXPECT_EQ(ways[w](list), expected[w]);
+        EXPECT_EQ(gPooledWalkSeen.size(), 4u);
+        EXPECT_EQ(list.GetCount(), 0u);
+        EXPECT_EQ(list.FreeCount(), 4u);
+        // The emptied list takes elements again in order.
+        list.Add(&values[2]);
+        list.Add(&values[0]);
+        EXPECT_EQ(list.At(0), &values[2]);
+        EXPECT_EQ(list.At(1), &values[0]);
+        list.Clear();
     }
     list.Release();
 }

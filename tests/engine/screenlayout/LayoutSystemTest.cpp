@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "engine/core/IMemoryAllocator.h"
+#include "engine/screenlayout/CDrawJob.h"
 #include "engine/screenlayout/CLayoutSystem.h"
 #include "engine/screenlayout/DrawJobCreators.h"
 #include "engine/screenlayout/LayoutHeap.h"
-#include "engine/core/IMemoryAllocator.h"
 #include "support/TestAllocator.h"
 
 namespace {
@@ -94,10 +95,15 @@ TEST(LayoutSystemTest, NamedJobCreators) {
     ASSERT_NE(system, nullptr);
     SDrawJobRegistry& jobs = system->jobRegistry();
     CSetPaneColorScaleJobContext scale;
-    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), nullptr);  // no creator yet
+    // The system puts its own creators in; they take jobs from pool 0.
+    CDrawJob* own = jobs.Create(kJobSetPaneColorScale, scale);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetGroup(), std::uint32_t(kJobSetPaneColorScale));
+    own->Destroy();
     ASSERT_TRUE(SetDrawJobCreator(kJobSetPaneColorScale, recordingCreator));
     // Jobs come from pool 0.
-    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale), reinterpret_cast<CDrawJob*>(system->GetPool(CLayoutSystem::kPool0)));
+    EXPECT_EQ(jobs.Create(kJobSetPaneColorScale, scale),
+              reinterpret_cast<CDrawJob*>(system->GetPool(CLayoutSystem::kPool0)));
     EXPECT_EQ(gSeen, "S_SET_PANE_COLOR_SCALE_JOB_CREATE_CTX");
     EXPECT_EQ(jobs.Create(kJobUnused, scale), nullptr);
     jobs.enabled = false;

@@ -39,11 +39,17 @@ std::string describe(const CArray<STextCommand>& commands) {
         const STextCommand& c = commands[i];
         switch (c.type) {
             case kTcGlyph:
-                if (c.a >= 0x20 && c.a < 0x7F) s += char(c.a);
-                else std::snprintf(buf, sizeof buf, "U+%04X", c.a), s += buf;
+                if (c.a >= 0x20 && c.a < 0x7F)
+                    s += char(c.a);
+                else
+                    std::snprintf(buf, sizeof buf, "U+%04X", c.a), s += buf;
                 break;
-            case kTcNewLine: s += "/"; break;
-            case kTcSpace: std::snprintf(buf, sizeof buf, "_%u", c.a), s += buf; break;
+            case kTcNewLine:
+                s += "/";
+                break;
+            case kTcSpace:
+                std::snprintf(buf, sizeof buf, "_%u", c.a), s += buf;
+                break;
             case kTcSetPen: {
                 const bool linePen = (c.c >> 16 & 0xFF) == 0 && (c.c & 0xFF) == 1 && (c.c >> 8 & 0xFF) == 1;
                 std::snprintf(buf, sizeof buf, linePen ? "[%g,%g]" : "@%g,%g", TextCommandFloat(c.a),
@@ -51,16 +57,30 @@ std::string describe(const CArray<STextCommand>& commands) {
                 s += buf;
                 break;
             }
-            case kTcPushPen: s += "<"; break;
-            case kTcPopPen: s += ">"; break;
-            case kTcSpanOpen: std::snprintf(buf, sizeof buf, "{%u", c.c), s += buf; break;
-            case kTcSpanClose: std::snprintf(buf, sizeof buf, "}%u", c.c == 5 ? 5u : c.a), s += buf; break;
+            case kTcPushPen:
+                s += "<";
+                break;
+            case kTcPopPen:
+                s += ">";
+                break;
+            case kTcSpanOpen:
+                std::snprintf(buf, sizeof buf, "{%u", c.c), s += buf;
+                break;
+            case kTcSpanClose:
+                std::snprintf(buf, sizeof buf, "}%u", c.c == 5 ? 5u : c.a), s += buf;
+                break;
             case kTcBackgroundBox:
                 std::snprintf(buf, sizeof buf, "#%08x,%u,%u", c.a, c.c >> 16, c.c & 0xFFFF), s += buf;
                 break;
-            case kTcScaleSize: s += "S"; break;
-            case kTcRestoreSize: s += "R"; break;
-            default: std::snprintf(buf, sizeof buf, "(%u)", c.type), s += buf; break;
+            case kTcScaleSize:
+                s += "S";
+                break;
+            case kTcRestoreSize:
+                s += "R";
+                break;
+            default:
+                std::snprintf(buf, sizeof buf, "(%u)", c.type), s += buf;
+                break;
         }
     }
     return s;
@@ -99,8 +119,8 @@ protected:
         commands.Clear();
         pool.Clear();
         const std::uint32_t box[2] = {w, h};
-        ok = system->ProcessText(STextSink{&commands, &pool}, reinterpret_cast<const std::uint16_t*>(text), format,
-                                 box, 0, 1.0f, nullptr);
+        ok = system->ProcessText(STextSink{&commands, &pool}, reinterpret_cast<const std::uint16_t*>(text),
+                                 format, box, 0, 1.0f, nullptr);
         return describe(commands);
     }
     TestAllocator owner, memory;
@@ -283,16 +303,46 @@ TEST_F(TextSystemTest, AnOverflowingCharacterBreaksTheLine) {
     system->DestroyWriter(w, system->heap()->allocator());
 }
 
+// An image moved to the next line by a re-flow keeps the size it was
+// scaled to once.
+TEST_F(TextSystemTest, AScaledImageMovedToTheNextLineIsNotScaledAgain) {
+    CTextWriter* w = system->CreateWriter(0, system->heap()->allocator());
+    ASSERT_NE(w, nullptr);
+    w->Attach(system->heap(), &font);
+    w->SetSink(&commands, &pool);
+    w->Begin(STextFormat{});
+    w->SetImageScale(true, 2.0f);
+    w->builder().SetBox(35, 100);
+    const std::uint16_t closers[] = {u')', 0};
+    w->builder().SetCharacterSets(closers, nullptr, nullptr, nullptr);
+    w->SetLineBreakOption(0, 1);
+    const std::int16_t size[2] = {10, 6};
+    EXPECT_TRUE(w->PutChar('a', 0));
+    EXPECT_TRUE(w->InsertImage(7, size, 0, 0));
+    // ")" does not fit and may not start the wrapped line: the image goes
+    // with it.
+    EXPECT_TRUE(w->PutChar(')', 0));
+    std::vector<std::uint32_t> images;
+    for (std::uint32_t i = 0; i < commands.GetCount(); ++i)
+        if (commands[i].type == kTcImage) images.push_back(commands[i].c);
+    EXPECT_EQ(images, std::vector<std::uint32_t>({12u << 16 | 20u}));
+    EXPECT_EQ(describe(commands), "a/(14))");
+    EXPECT_EQ(w->builder().LineWidth(), 30u);
+    system->DestroyWriter(w, system->heap()->allocator());
+}
+
 TEST_F(TextSystemTest, MeasuringAndFitting) {
     STextFormat f;
     f.lineSpacing = 4;
     std::uint32_t size[3] = {};
     const std::uint32_t box[2] = {100, 100};
-    ASSERT_TRUE(system->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"abcdefghij"), f, box, 0, 1.0f));
+    ASSERT_TRUE(
+        system->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"abcdefghij"), f, box, 0, 1.0f));
     EXPECT_EQ(size[0], 100u);
     EXPECT_EQ(size[1], 20u);  // 24 with its line spacing, less the spacing
     EXPECT_EQ(size[2], 1u);
-    ASSERT_TRUE(system->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"ab\ncd"), f, box, 0, 1.0f));
+    ASSERT_TRUE(
+        system->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"ab\ncd"), f, box, 0, 1.0f));
     EXPECT_EQ(size[1], 44u);
     EXPECT_EQ(size[2], 2u);
 
@@ -310,19 +360,20 @@ TEST_F(TextSystemTest, MeasuringAndFitting) {
     EXPECT_FLOAT_EQ(out.vScale, 1.0f);
     // A text that fits keeps its format.
     commands.Clear();
-    ASSERT_TRUE(system->FitText(STextSink{&commands, &pool}, &out, reinterpret_cast<const std::uint16_t*>(u"ab"), f,
-                                box, 0, 1.0f, 0, nullptr));
+    ASSERT_TRUE(system->FitText(STextSink{&commands, &pool}, &out,
+                                reinterpret_cast<const std::uint16_t*>(u"ab"), f, box, 0, 1.0f, 0, nullptr));
     EXPECT_FLOAT_EQ(out.hScale, 1.0f);
     EXPECT_EQ(describe(commands), "[0,0]ab");
     // A single line drops its line ends; the multi-line form keeps them.
     commands.Clear();
     ASSERT_TRUE(system->FitTextSingleLine(STextSink{&commands, &pool}, &out,
-                                          reinterpret_cast<const std::uint16_t*>(u"ab\r\ncd\nef"), f, box, 0, 1.0f, 0,
-                                          nullptr));
+                                          reinterpret_cast<const std::uint16_t*>(u"ab\r\ncd\nef"), f, box, 0,
+                                          1.0f, 0, nullptr));
     EXPECT_EQ(describe(commands), "[0,0]abcdef");
     commands.Clear();
     ASSERT_TRUE(system->FitTextMultiLine(STextSink{&commands, &pool}, &out,
-                                         reinterpret_cast<const std::uint16_t*>(u"ab\ncd"), f, box, 0, 1.0f, nullptr));
+                                         reinterpret_cast<const std::uint16_t*>(u"ab\ncd"), f, box, 0, 1.0f,
+                                         nullptr));
     EXPECT_EQ(describe(commands), "[0,0]ab[0,20]cd");
 }
 
@@ -333,8 +384,9 @@ TEST_F(TextSystemTest, FailuresAndFallbacks) {
     EXPECT_TRUE(system->ProcessText(STextSink{&commands, &pool}, nullptr, f, box, 0, 1.0f, nullptr));
     EXPECT_EQ(commands.GetCount(), 0u);
     // A capital wider than the box: the call fails and the sink gets nothing.
-    EXPECT_FALSE(system->ProcessText(STextSink{&commands, &pool}, reinterpret_cast<const std::uint16_t*>(u"aB"), f,
-                                     box, 0, 1.0f, nullptr));
+    EXPECT_FALSE(system->ProcessText(STextSink{&commands, &pool},
+                                     reinterpret_cast<const std::uint16_t*>(u"aB"), f, box, 0, 1.0f,
+                                     nullptr));
     EXPECT_EQ(commands.GetCount(), 0u);
     // Kind 1 without its entry falls back to the plain writer.
     system->factory().ClearEntry(1);
@@ -344,12 +396,14 @@ TEST_F(TextSystemTest, FailuresAndFallbacks) {
     system->DestroyWriter(w, system->heap()->allocator());
     // A disabled table creates nothing: processing succeeds without output.
     system->factory().ClearTable();
-    EXPECT_TRUE(system->ProcessText(STextSink{&commands, &pool}, reinterpret_cast<const std::uint16_t*>(u"a"), f, box,
-                                    0, 1.0f, nullptr));
+    EXPECT_TRUE(system->ProcessText(STextSink{&commands, &pool}, reinterpret_cast<const std::uint16_t*>(u"a"),
+                                    f, box, 0, 1.0f, nullptr));
     EXPECT_EQ(commands.GetCount(), 0u);
 }
 
-void colourOnUserTag(CTextWriter* writer, std::uint8_t, const std::uint16_t*, std::uint64_t) { writer->SetColor(5); }
+void colourOnUserTag(CTextWriter* writer, std::uint8_t, const std::uint16_t*, std::uint64_t) {
+    writer->SetColor(5);
+}
 
 // Thai text through the Thai writer: input code units against the glyph
 // codes the stream receives.
@@ -361,13 +415,13 @@ TEST_F(TextSystemTest, ThaiWriterRows) {
         const char* out;
     };
     const Row rows[] = {
-        {u"\u0E01\u0E48\u0E34", 0, 100, "[0,0]U+E061"},          // vowel before tone
-        {u"\u0E01\u0E33\u0E48", 0, 100, "[0,0]U+E0A1"},          // sara am and a tone
-        {u"\u0E34", 0, 100, "[0,0]U+E034"},                        // a mark without consonant
-        {u"\u0E01\u0E34\u0E35", 0, 100, "[0,0]U+E060U+E035"},    // a second vowel stands alone
-        {u"\u0E01\u0E2F\u0E01", 0, 100, "[0,0]U+E001U+E001"},    // U+0E2F is consumed
+        {u"\u0E01\u0E48\u0E34", 0, 100, "[0,0]U+E061"},        // vowel before tone
+        {u"\u0E01\u0E33\u0E48", 0, 100, "[0,0]U+E0A1"},        // sara am and a tone
+        {u"\u0E34", 0, 100, "[0,0]U+E034"},                    // a mark without consonant
+        {u"\u0E01\u0E34\u0E35", 0, 100, "[0,0]U+E060U+E035"},  // a second vowel stands alone
+        {u"\u0E01\u0E2F\u0E01", 0, 100, "[0,0]U+E001U+E001"},  // U+0E2F is consumed
         {u"\u0E01a\u200B", 0, 100, "[0,0]U+E001aU+E000"},
-        {u"\u0E50\u0E51", 0, 100, "[0,0]U+E04CU+E04D"},           // digits stand alone
+        {u"\u0E50\u0E51", 0, 100, "[0,0]U+E04CU+E04D"},  // digits stand alone
         // Kept words: Thai glyph codes are word characters, the zero width
         // space is not, so the three-consonant word moves as a whole.
         {u"\u0E01\u0E01\u200B\u0E01\u0E01\u0E01", 1, 45, "[0,0]U+E001U+E001U+E000[0,20]U+E001U+E001U+E001"},
@@ -391,7 +445,8 @@ TEST(TextSystemLifecycle, UninitialisedSystemsProcessNothing) {
     ASSERT_NE(system, nullptr);
     std::uint32_t size[3];
     const std::uint32_t box[2] = {10, 10};
-    EXPECT_FALSE(system->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"a"), STextFormat{}, box, 0, 1.0f));
+    EXPECT_FALSE(
+        system->MeasureText(size, reinterpret_cast<const std::uint16_t*>(u"a"), STextFormat{}, box, 0, 1.0f));
     system->Release();
     EXPECT_EQ(owner.live, 0);
 }
@@ -413,7 +468,8 @@ TEST_F(TextSystemTest, ThreadsProcessingTogetherGetTheirOwnStreams) {
             for (int k = 0; k < 20; ++k) {
                 c.Clear();
                 p.Clear();
-                system->ProcessText(STextSink{&c, &p}, reinterpret_cast<const std::uint16_t*>(u"ab cd ^FE~RIGHT~e^FF~RIGHT~"),
+                system->ProcessText(STextSink{&c, &p},
+                                    reinterpret_cast<const std::uint16_t*>(u"ab cd ^FE~RIGHT~e^FF~RIGHT~"),
                                     STextFormat{}, box, 0, 1.0f, nullptr);
             }
             results[t] = describe(c);

@@ -1,0 +1,75 @@
+#include "engine/screenlayout/CLayoutRenderer.h"
+
+#include <new>
+
+#include "engine/core/IMemoryAllocator.h"
+#include "engine/screenlayout/CDrawList.h"
+#include "engine/screenlayout/CDrawListRing.h"
+#include "engine/screenlayout/LayoutHeap.h"
+
+namespace vexa::scl {
+
+namespace {
+constexpr AllocInfo kLayoutRendererAllocInfo{kLayoutAllocTag, 0, nullptr};
+constexpr std::uint32_t kLayoutRendererFinishedReserve = 1024;
+}  // namespace
+
+CLayoutRenderer* CLayoutRenderer::CreateLayoutRenderer(IMemoryAllocator* allocator) {
+    if (!allocator) return nullptr;
+    void* memory = allocator->Alloc(sizeof(CLayoutRenderer), &kLayoutRendererAllocInfo);
+    return memory ? new (memory) CLayoutRenderer(allocator) : nullptr;
+}
+
+CLayoutRenderer::CLayoutRenderer(IMemoryAllocator* allocator) : CResource(0), allocator_(allocator) {
+    heap_ = CHeap::Create(allocator, allocator);
+    finished_.SetHeap(heap_);
+}
+
+CLayoutRenderer::~CLayoutRenderer() {
+    finished_.Release();
+    finished_.SetHeap(nullptr);
+    if (glyphSet_) glyphSet_->Release();
+    glyphSet_ = nullptr;
+    if (heap_) heap_->Release();
+    heap_ = nullptr;
+}
+
+void CLayoutRenderer::Destroy() {
+    IMemoryAllocator* from = allocator_;
+    this->~CLayoutRenderer();
+    if (from) from->Free(this);
+}
+
+void CLayoutRenderer::InitLayoutRenderer(std::uint32_t id, const CLayoutFont* font, CResource* glyphSet) {
+    id_ = id;
+    SetFonts(font, glyphSet);
+    finished_.Reserve(kLayoutRendererFinishedReserve);
+}
+
+bool CLayoutRenderer::SetFonts(const CLayoutFont* font, CResource* glyphSet) {
+    font_ = font;
+    if (glyphSet) glyphSet->AddRef();
+    if (glyphSet_) glyphSet_->Release();
+    glyphSet_ = glyphSet;
+    return true;
+}
+
+void CLayoutRenderer::SetColourScale(float r, float g, float b) {
+    colourScale_[0] = r;
+    colourScale_[1] = g;
+    colourScale_[2] = b;
+}
+
+bool CLayoutRenderer::RunFrameJobs(CDrawList* list, bool geometryBuilt) {
+    CDrawListRing* ring = list ? list->ring() : nullptr;
+    if (!ring) return false;
+    DrawJobList* pending = ring->ClaimRenderJobs();
+    if (!pending) return false;
+    (void)geometryBuilt;  // no job of ours draws text yet
+    RunPendingJobs(*pending, *this, id_, list, finished_);
+    ring->ReleaseRenderJobs();
+    if (CDrawJobQueue* queue = ring->jobQueue()) ReturnFinishedJobs(finished_, *queue);
+    return true;
+}
+
+}  // namespace vexa::scl

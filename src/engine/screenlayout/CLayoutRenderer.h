@@ -1,0 +1,105 @@
+#pragma once
+// Executes completed draw lists on the rendering side. This part of the
+// renderer runs the frame's draw jobs: it claims the ring's pending jobs,
+// runs those meant for it with itself as the job context, and hands the
+// finished ones back for destruction on the recording side.
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/CResource.h"
+#include "engine/screenlayout/CDrawJob.h"
+#include "engine/screenlayout/CDrawJobQueue.h"
+#include "engine/screenlayout/CStack.h"
+
+namespace vexa {
+class IMemoryAllocator;
+class CDisplayList;
+class CTexture;
+}  // namespace vexa
+
+namespace vexa::scl {
+
+class CDrawList;
+class CLayoutFont;
+class CLayoutShader;
+class IDrawCommand;
+
+class CLayoutRenderer : public CResource, public IDrawJobContext {
+public:
+    static CLayoutRenderer* CreateLayoutRenderer(IMemoryAllocator* allocator);
+    ~CLayoutRenderer() override;
+    void Destroy() override;
+
+    void InitLayoutRenderer(std::uint32_t id, const CLayoutFont* font, CResource* glyphSet);
+    std::uint32_t id() const { return id_; }
+
+    // Runs the jobs of the list's ring meant for this renderer (geometry
+    // built or not is passed on as the context's text flag) and returns the
+    // finished ones; false when the ring's jobs are claimed elsewhere.
+    bool RunFrameJobs(CDrawList* list, bool geometryBuilt);
+
+    // IDrawJobContext
+    bool SetFonts(const CLayoutFont* font, CResource* glyphSet) override;
+    void SetColourScale(float r, float g, float b) override;
+
+    // ---- command execution ----
+    // Walks the built list's commands in order: quads (grouped by colour
+    // scale), lines, meshes and offscreen groups are drawn through the
+    // shader's pass frame at a running first index; any other kind, or a
+    // draw that cannot begin, ends the frame's walk with false.
+    bool ExecuteDrawListCommands(CDrawList* list, CDisplayList* device, CLayoutShader* shader);
+    // Masks registered this render, in id order.
+    std::uint32_t maskCount() const { return maskCount_; }
+    IDrawCommand* maskAt(std::uint32_t i) const { return i < maskCount_ ? masks_[i] : nullptr; }
+    std::uint32_t nextIndex() const { return nextIndex_; }
+    std::int32_t offscreenDepth() const { return offscreenDepth_; }
+    void SetScreenSize(std::uint32_t width, std::uint32_t height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    static constexpr std::uint32_t kMaxMasks = 33;
+    static constexpr std::int32_t kMaxOffscreenDepth = 8;
+
+    const CLayoutFont* font() const { return font_; }
+    CResource* glyphSet() const { return glyphSet_; }
+    const float* colourScale() const { return colourScale_; }
+    std::uint32_t finishedCount() const { return finished_.GetCount(); }
+
+    // 1 free, 0 held by one thread for exclusive use of every renderer.
+    std::atomic<std::uint32_t> availability{1};
+
+private:
+    explicit CLayoutRenderer(IMemoryAllocator* allocator);
+
+    IMemoryAllocator* allocator_ = nullptr;
+    CHeap* heap_ = nullptr;
+    std::uint32_t id_ = 0xFFFFFFFFu;
+    const CLayoutFont* font_ = nullptr;
+    CResource* glyphSet_ = nullptr;  // holds a reference
+    float colourScale_[3] = {1.0f, 1.0f, 1.0f};
+    CQueue<SFinishedDrawJob> finished_;
+
+    struct SOffscreenLevel {
+        CTexture* target = nullptr;
+        float offset[4] = {0, 0, 0, 1};
+        std::uint32_t size[2] = {};
+        bool pushed = false;
+    };
+    bool ExecuteQuads(CDrawList* list, CDisplayList* device, CLayoutShader* shader, std::uint32_t* cursor);
+    bool DrawIndexedInFrame(CDisplayList* device, CLayoutShader* shader, std::uint32_t topology,
+                            std::uint32_t first, std::uint32_t count);
+    bool BeginOffscreenGroup(CDrawList* list, CDisplayList* device, IDrawCommand* command);
+    bool EndOffscreenGroup(CDrawList* list, CDisplayList* device, CLayoutShader* shader,
+                           IDrawCommand* command);
+    std::uint32_t screenWidth_ = 640, screenHeight_ = 480;
+    std::uint32_t nextIndex_ = 0;
+    std::uint32_t groupCursor_ = 0;
+    std::uint32_t maskCount_ = 0;
+    IDrawCommand* masks_[kMaxMasks] = {};
+    std::int32_t offscreenDepth_ = 0;
+    SOffscreenLevel levels_[kMaxOffscreenDepth + 1];
+    bool pushedFlags_[kMaxOffscreenDepth * 4] = {};
+    std::uint32_t pushedCount_ = 0;
+};
+
+}  // namespace vexa::scl
