@@ -13,8 +13,8 @@ namespace {
 
 using _AlchemyTree::Effect::EffectIdList;
 
-const Vector4 kZero{0, 0, 0, 0};
-const Vector4 kOne{1, 1, 1, 0};
+const Vector4 kEffectZero{0, 0, 0, 0};
+const Vector4 kEffectOne{1, 1, 1, 0};
 
 class AlchemyTreeEffectTest : public skilltreetest::RootFixture {};
 
@@ -22,7 +22,7 @@ TEST_F(AlchemyTreeEffectTest, InitializeStartsTheBackgroundAndLendsOnlySetOne) {
     EffectManager host;
     AlchemyTreeEffectManager effects;
     // Before initialize set 1 has no manager: nothing starts, the id is spent.
-    EXPECT_EQ(effects.create(2, 0, kZero, kOne, kZero), nullptr);
+    EXPECT_EQ(effects.create(2, 0, kEffectZero, kEffectOne, kEffectZero), nullptr);
     EXPECT_EQ(effects.peekNextId(), 1u);
 
     effects.initialize(&host, nullptr);
@@ -53,8 +53,8 @@ TEST_F(AlchemyTreeEffectTest, IdsWrapAfterTheLastAndLookupsAboveItFail) {
     AlchemyTreeEffectManager effects;
     effects.initialize(nullptr, nullptr);
     effects.setNextId(AlchemyTreeEffectManager::kMaxId);
-    MixEffectObject* last = effects.create(5, 0, kZero, kOne, kZero);
-    MixEffectObject* wrapped = effects.create(5, 0, kZero, kOne, kZero);
+    MixEffectObject* last = effects.create(5, 0, kEffectZero, kEffectOne, kEffectZero);
+    MixEffectObject* wrapped = effects.create(5, 0, kEffectZero, kEffectOne, kEffectZero);
     ASSERT_NE(last, nullptr);
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(last->getId(), 1000000000u);
@@ -69,9 +69,9 @@ TEST_F(AlchemyTreeEffectTest, AnEffectThatEndsLeavesItsListInThatFrameAndItsGrou
     AlchemyTreeEffectManager effects;
     effects.initialize(nullptr, nullptr);
     EffectIdList list(&effects);
-    MixEffectObject* first = list.create(5, 0, kZero, kOne, kZero);
-    MixEffectObject* second = list.create(5, 0, kZero, kOne, kZero);
-    MixEffectObject* other = list.create(2, 0, kZero, kOne, kZero);
+    MixEffectObject* first = list.create(5, 0, kEffectZero, kEffectOne, kEffectZero);
+    MixEffectObject* second = list.create(5, 0, kEffectZero, kEffectOne, kEffectZero);
+    MixEffectObject* other = list.create(2, 0, kEffectZero, kEffectOne, kEffectZero);
     ASSERT_TRUE(first && second && other);
     const std::uint32_t firstId = first->getId();
     EffectManager* manager = effects.getEffectSet(1)->getManager();
@@ -101,7 +101,7 @@ TEST_F(AlchemyTreeEffectTest, AnEffectThatEndsLeavesItsListInThatFrameAndItsGrou
 
 TEST_F(AlchemyTreeEffectTest, AListWithoutManagerRecordsNothing) {
     EffectIdList list;
-    EXPECT_EQ(list.create(2, 0, kZero, kOne, kZero), nullptr);
+    EXPECT_EQ(list.create(2, 0, kEffectZero, kEffectOne, kEffectZero), nullptr);
     EXPECT_TRUE(list.ids().empty());
     EXPECT_FALSE(list.hasGroup(2));
 }

@@ -1,0 +1,360 @@
+// The skill tree screen over the sample tree and our sample layouts, driven
+// by scripted pad input and a fixed frame time: the state stack of each
+// screen mode, the hold-to-unlock gauge, paying for a node, refusals, the
+// wide view, the map's clones and geometry, and the free cursor.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+
+#include "AlchemyTreeFixture.h"
+#include "framework/input/QVInputManager.h"
+#include "game/mix/view/MixWinBalloon.h"
+#include "game/skilltree/AlchemyTree.h"
+#include "game/skilltree/AlchemyTreeEffectManager.h"
+#include "game/skilltree/AlchemyTreeState.h"
+#include "game/skilltree/AlchemyTreeView.h"
+#include "game/skilltree/AlchemyTreeWin.h"
+#include "game/skilltree/AlchemyTreeWinMap.h"
+#include "game/skilltree/AlchemyTreeWinMapCursor.h"
+#include "game/sound/SoundSE.h"
+#include "game/ui/UINode.h"
+#include "support/ScriptedInput.h"
+
+namespace {
+
+using brisal::QVInputManager;
+using namespace skilltreetest;
+using fieldtest::capturedLog;
+using fieldtest::clearLog;
+using fieldtest::countOf;
+
+constexpr float kScreenFrame = 0.25f;
+constexpr std::uint16_t kScreenDecide = platform::kXInputA;
+constexpr std::uint16_t kScreenCancel = platform::kXInputB;
+
+class AlchemyTreeScreenTest : public AlchemyTreeFixture {
+protected:
+    void SetUp() override {
+        AlchemyTreeFixture::SetUp();
+        for (const char* path : {"Saves/ez_eff_player/alchemy_tree.xml",
+                                 "Saves/ui_CMN/q47_alchemy_tree/uil_q47_alchemy_tree_background.xml",
+                                 "Saves/ui_CMN/q47_alchemy_tree/uil_q47_alchemy_tree_map.xml",
+                                 "Saves/ui_CMN/q47_alchemy_tree/uil_q47_alchemy_tree_foreground.xml"}) {
+            std::ifstream in(std::string(BRISAL_SOURCE_DIR) + "/data/sample/" + path, std::ios::binary);
+            ASSERT_TRUE(in) << path;
+            std::stringstream text;
+            text << in.rdbuf();
+            files.put(path, text.str());
+        }
+        newSampleGame();
+        AlchemyTreeDataManager::initialize();
+        previousSE_ = Sound::setSEOutput(&se_);
+        QVInputManager::initialize();
+        input_.plugXInputPad();
+        input_.step(QVInputManager::kDeviceSearchFrames);
+    }
+    void TearDown() override {
+        screen_.reset();
+        QVInputManager::terminate();
+        Sound::setSEOutput(previousSE_);
+        AlchemyTreeFixture::TearDown();
+    }
+    AlchemyTree& open(std::int32_t mode) {
+        screen_ = std::make_unique<AlchemyTree>(nullptr, nullptr, mode);
+        return *screen_;
+    }
+    void frame(float dt = kScreenFrame) {
+        input_.step();
+        screen_->handleInputs(dt);
+        screen_->update(dt);
+        screen_->render();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    AlchemyTreeStateManager& states() { return *screen_->getStateManager(); }
+    AlchemyTreeWin& win() { return *screen_->getWindow(); }
+    template <class T>
+    bool topIs() {
+        return states().top() && typeid(*states().top()) == typeid(T);
+    }
+    // Brings the cursor onto a node and lets the glide end.
+    void focus(std::int32_t tag) {
+        win().focusNode(std::uint32_t(tag), 0.0f);
+        for (int i = 0; i < 4 && win().isCursorBusy(); ++i) frame();
+        ASSERT_EQ(win().getFocusNode(), tag);
+    }
+
+    ScriptedInput input_{[] { QVInputManager::update(); }};
+    Sound::RecordingSEOutput se_;
+    Sound::ISEOutput* previousSE_ = nullptr;
+    std::unique_ptr<AlchemyTree> screen_;
+};
+
+// ---- the state stack
+
+TEST_F(AlchemyTreeScreenTest, ModeZeroStacksPendingStatesAndRunsThemTopFirst) {
+    // The ruin memories of node 4's condition are collected: an unlock waits,
+    // and a release of node 0's children leaves an open pending.
+    ReasoningMemoXmlMgr::getInstance()->setMemoryCounts(1, 3, 3);
+    AlchemyTreeDataManager::prepareReleaseChildNode(node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI"));
+    ASSERT_TRUE(AlchemyTreeDataManager::isPendingOpen());
+    clearLog();
+    open(0);
+    ASSERT_TRUE(AlchemyTreeDataManager::isPendingUnlock());
+    ASSERT_EQ(states().depth(), 3u);
+    EXPECT_EQ(typeid(*states().at(0)), typeid(AlchemyTreeStateFreeCtrl));
+    EXPECT_EQ(typeid(*states().at(1)), typeid(AlchemyTreeStateUnlockNode));
+    EXPECT_TRUE(topIs<AlchemyTreeStateUpdateRuinLock>());
+    EXPECT_EQ(countOf(capturedLog(), "AlchemyTreeStateManager::initialize"), 1);
+    // Nothing is initialised before the host starts the screen.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(states().at(i)->isInitialized()) << i;
+
+    screen_->start();
+    std::vector<std::size_t> depths;
+    for (int i = 0; i < 80 && states().depth() > 1; ++i) {
+        frame();
+        if (depths.empty() || depths.back() != states().depth()) depths.push_back(states().depth());
+    }
+    EXPECT_EQ(depths.back(), 1u);
+    EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+    EXPECT_TRUE(states().top()->isInitialized());
+    EXPECT_FALSE(AlchemyTreeDataManager::isPendingUnlock());
+    EXPECT_FALSE(AlchemyTreeDataManager::isPendingOpen());
+    EXPECT_FALSE(screen_->isEnd());
+}
+
+TEST_F(AlchemyTreeScreenTest, QueuedStatesArePushedTogetherAndOnlyTheLastStarts) {
+    open(0);
+    screen_->start();
+    frame();
+    states().requestState(AlchemyTreeStateManager::kWideView);
+    states().requestState(99);  // no such state: skipped
+    states().requestState(AlchemyTreeStateManager::kUnlockNode);
+    EXPECT_EQ(states().getLastRequestedState(), AlchemyTreeStateManager::kUnlockNode);
+    states().applyChanges();
+    ASSERT_EQ(states().depth(), 3u);
+    EXPECT_FALSE(states().at(1)->isInitialized());  // the wide view waits below
+    EXPECT_TRUE(states().top()->isInitialized());
+    EXPECT_EQ(states().getLastRequestedState(), 0xFFFFFFFFu);
+    // Unlock node has nothing to show: it ends, and the wide view starts.
+    frame();
+    EXPECT_TRUE(topIs<AlchemyTreeStateWideView>());
+    EXPECT_TRUE(states().top()->isInitialized());
+}
+
+TEST_F(AlchemyTreeScreenTest, ModesOneAndTwoRunOnlyTheRuinLockAndAnUnknownModeIsModeZero) {
+    open(1);
+    ASSERT_EQ(states().depth(), 1u);
+    auto* lock = dynamic_cast<AlchemyTreeStateUpdateRuinLock*>(states().top());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->getVariant(), 0);
+    EXPECT_TRUE(lock->isInitialized());
+    frame();
+    EXPECT_TRUE(screen_->isEnd());  // nothing to show
+
+    open(2);
+    lock = dynamic_cast<AlchemyTreeStateUpdateRuinLock*>(states().top());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->getVariant(), 1);
+
+    clearLog();
+    open(7);
+    EXPECT_EQ(screen_->getMode(), 0);
+    EXPECT_NE(capturedLog().find("UnsupportedMode"), std::string::npos);
+    EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+}
+
+// ---- free control
+
+TEST_F(AlchemyTreeScreenTest, HoldingDecideFillsTheGaugeAndConfirmsOnlyPastOneSecond) {
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    open(0);
+    screen_->start();
+    frames(2);
+    focus(baku);
+    const std::uint32_t before = UserDataAlchemyTree::getSkillPoint();
+    input_.hold(kScreenDecide);
+    // The gauge runs from the frame after the first press: four more frames
+    // of 0.25 s make exactly 1.0 s, which is not enough.
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        EXPECT_FALSE(win().isConfirmRequested()) << i;
+    }
+    frame();
+    EXPECT_TRUE(win().isConfirmRequested());
+    input_.release(kScreenDecide);
+    // Free control queues target select; it pays at once and shows the new
+    // total with the amount spent.
+    frame();
+    frame();
+    EXPECT_TRUE(topIs<AlchemyTreeStateTargetSelect>());
+    EXPECT_EQ(UserDataAlchemyTree::getSkillPoint(), before - 10);
+    EXPECT_EQ(win().getSkillPointView()->getValue(), before - 10);
+    EXPECT_EQ(win().getSkillPointView()->getSpent(), 10);
+    EXPECT_TRUE(AlchemyTreeDataManager::isAcquired(baku));
+    frames(20);
+    EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+    EXPECT_FALSE(win().isConfirmRequested());
+}
+
+TEST_F(AlchemyTreeScreenTest, ReleasingDecideEarlyStartsTheGaugeAgain) {
+    open(0);
+    screen_->start();
+    frames(2);
+    focus(node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI"));
+    input_.hold(kScreenDecide);
+    frames(4);
+    input_.release(kScreenDecide);
+    frame();
+    input_.hold(kScreenDecide);
+    frames(5);
+    EXPECT_FALSE(win().isConfirmRequested());
+    frame();
+    EXPECT_TRUE(win().isConfirmRequested());
+}
+
+TEST_F(AlchemyTreeScreenTest, AnUnaffordableNodeIsRefusedOncePerPress) {
+    open(0);
+    screen_->start();
+    frames(2);
+    focus(node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI"));
+    UserDataAlchemyTree::setSkillPoint(9);  // one below its cost
+    input_.hold(kScreenDecide);
+    frames(10);
+    EXPECT_EQ(se_.count(AlchemyTreeWin::kSoundRefuse), 1);
+    EXPECT_FALSE(win().isConfirmRequested());
+    input_.release(kScreenDecide);
+    frame();
+    input_.hold(kScreenDecide);
+    frames(3);
+    EXPECT_EQ(se_.count(AlchemyTreeWin::kSoundRefuse), 2);
+    EXPECT_FALSE(AlchemyTreeDataManager::isAcquired(node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI")));
+}
+
+TEST_F(AlchemyTreeScreenTest, CancelClosesTheScreenOnceTheMapHasFadedOut) {
+    open(0);
+    screen_->start();
+    frames(2);
+    input_.tap(kScreenCancel);
+    screen_->handleInputs(kScreenFrame);
+    screen_->update(kScreenFrame);
+    screen_->render();
+    EXPECT_TRUE(win().isCloseRequested());
+    for (int i = 0; i < 10 && !screen_->isEnd(); ++i) frame();
+    EXPECT_TRUE(screen_->isEnd());
+}
+
+TEST_F(AlchemyTreeScreenTest, TheWideViewPinsTheMapIgnoresDecideAndCancelLeavesOnlyIt) {
+    open(0);
+    screen_->start();
+    frames(2);
+    states().requestState(AlchemyTreeStateManager::kWideView);
+    frame();
+    ASSERT_TRUE(topIs<AlchemyTreeStateWideView>());
+    EXPECT_TRUE(win().isWideView());
+    const UIVec4 map = win().getCursor()->GetMapPosition();
+    EXPECT_FLOAT_EQ(map.x, 0.0f);
+    EXPECT_FLOAT_EQ(map.y, -120.0f);
+    EXPECT_NEAR(AlchemyTreeWinMapCursor::kDistance + map.z, AlchemyTreeWinMapCursor::kWide, 0.01f);
+
+    input_.hold(kScreenDecide);
+    frames(8);
+    input_.release(kScreenDecide);
+    EXPECT_FALSE(win().isConfirmRequested());
+    input_.tap(kScreenCancel);
+    screen_->handleInputs(kScreenFrame);
+    screen_->update(kScreenFrame);
+    screen_->render();
+    frame();
+    EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+    EXPECT_FALSE(win().isWideView());
+    EXPECT_FALSE(win().isCloseRequested());
+    EXPECT_FALSE(screen_->isEnd());
+    EXPECT_EQ(se_.count(AlchemyTreeStateFreeCtrl::kSoundWideView), 1);  // on leaving
+}
+
+// ---- map and cursor
+
+TEST_F(AlchemyTreeScreenTest, TheMapClonesNodeCellsAroundTheRootAtItsPitch) {
+    open(0);
+    AlchemyTreeWinMap& map = *win().getMap();
+    // The sample root is at row 10, column 10.
+    const AlchemyTreeMapCellInfo flame = map.GetCellInfo(10, 12);
+    ASSERT_NE(flame.body, nullptr);
+    EXPECT_EQ(flame.body->getName(), "loop_12_10");
+    EXPECT_FLOAT_EQ(flame.body->getPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(flame.body->getPosition().y, 0.0f);
+    const AlchemyTreeMapCellInfo root = map.GetCellInfo(10, 10);
+    EXPECT_TRUE(root.isRoot);
+    ASSERT_NE(root.body, nullptr);
+    EXPECT_EQ(root.body->getName(), "loop_10_10");
+    // Cells without a node get a view without layout parts.
+    EXPECT_EQ(map.GetCellInfo(0, 0).body, nullptr);
+    EXPECT_EQ(map.GetCellInfo(0, 0).tag, -1);
+    EXPECT_EQ(map.GetCellInfo(21, 3).tag, -1);
+    EXPECT_EQ(map.GetNodeView(3, 21), nullptr);
+    EXPECT_EQ(AlchemyTreeWinMap::cellSuffix(7, 3), "_03_07");
+    std::uint32_t row = 99;
+    std::uint32_t column = 99;
+    EXPECT_FALSE(map.FindNodeCell(134, &row, &column));
+    EXPECT_EQ(row, 99u);
+    EXPECT_TRUE(map.IsReleaseDone(30, 30, true));
+    // Every sample node and the root are cloned once.
+    std::vector<AlchemyTreeMapCellInfo> cells;
+    map.CollectCells(cells);
+    EXPECT_EQ(cells.size(), 7u);
+}
+
+TEST_F(AlchemyTreeScreenTest, AFocusTagNoCellCarriesClearsTheHighlights) {
+    open(0);
+    AlchemyTreeWinMap& map = *win().getMap();
+    map.SetFocus(10, 11);
+    EXPECT_TRUE(map.SetFocusByTag(133));
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+    map.GetFocus(&row, &column);
+    EXPECT_EQ(row, 10u);
+    EXPECT_EQ(column, 11u);
+    EXPECT_FALSE(map.GetCellInfo(10, 11).body->getParent() == nullptr);
+    EXPECT_FALSE(map.SetFocusByTag(134));
+    map.GetFocus(&row, &column);
+    EXPECT_EQ(row, 0u);
+}
+
+TEST(AlchemyTreeCursorDeadZone, ReadingsBelowPointOneFiveAreNoInput) {
+    struct Case {
+        float x, y;
+        bool input;
+    };
+    const Case cases[] = {{0.149f, 0.149f, false}, {0.15f, 0.0f, true}, {0.0f, -0.15f, true},
+                          {-0.149f, 0.0f, false}, {0.0f, 0.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AlchemyTreeWinMapCursor::isStickInput(c.x, c.y), c.input) << c.x << "," << c.y;
+}
+
+TEST_F(AlchemyTreeScreenTest, TheStickMovesTheCursorFreelyAndTheMapScrollsAtItsRange) {
+    open(0);
+    screen_->start();
+    frames(2);
+    AlchemyTreeWinMapCursor& cursor = *win().getCursor();
+    const UIVec4 start = cursor.GetCursorPosition();
+    input_.tiltLeft(32767, 0);
+    frame();
+    EXPECT_TRUE(cursor.IsFreeMoved());
+    EXPECT_GT(cursor.GetCursorPosition().x, start.x);
+    // Held to the right the cursor stops at its range and the map scrolls,
+    // but never past the rightmost node.
+    frames(30);
+    const AlchemyTreeWinMapCursor::Range& range = cursor.getScrollRange();
+    EXPECT_FLOAT_EQ(range.xMax, 500.0f);
+    EXPECT_FLOAT_EQ(cursor.GetMapPosition().x, -500.0f);
+    input_.tiltLeft(0, 0);
+    frames(2);
+}
+
+}  // namespace
