@@ -358,3 +358,89 @@ TEST_F(AlchemyTreeScreenTest, TheStickMovesTheCursorFreelyAndTheMapScrollsAtItsR
 }
 
 }  // namespace
+
+namespace {
+
+// ---- states that show nodes
+
+TEST_F(AlchemyTreeScreenTest, UnlocksFollowNodeOrderWithOneSecondPausesAndTheCursorReturns) {
+    open(0);
+    screen_->start();
+    frames(2);
+    std::uint32_t startRow = 0;
+    std::uint32_t startColumn = 0;
+    win().getFocusCell(&startRow, &startColumn);
+    for (std::int32_t tag : {3, 1, 2}) AlchemyTreeNodeState::setCondition(*UserDataAlchemyTree::getSkillState(tag), 1);
+    states().requestState(AlchemyTreeStateManager::kUnlockNode);
+    frame();
+    ASSERT_TRUE(topIs<AlchemyTreeStateUnlockNode>());
+    EXPECT_FALSE(win().isCursorInputEnabled());
+    std::vector<std::int32_t> visited;
+    std::vector<float> firstSeen;
+    float time = 0.0f;
+    for (int i = 0; i < 80 && topIs<AlchemyTreeStateUnlockNode>(); ++i) {
+        const std::int32_t focused = win().getFocusNode();
+        if (visited.empty() || visited.back() != focused) {
+            visited.push_back(focused);
+            firstSeen.push_back(time);
+        }
+        frame();
+        time += kScreenFrame;
+    }
+    ASSERT_GE(visited.size(), 3u);
+    EXPECT_EQ(visited[0], 1);
+    EXPECT_EQ(visited[1], 2);
+    EXPECT_EQ(visited[2], 3);
+    EXPECT_GE(firstSeen[1] - firstSeen[0], 1.0f);
+    EXPECT_GE(firstSeen[2] - firstSeen[1], 1.0f);
+    EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+    win().getFocusCell(&row, &column);
+    EXPECT_EQ(row, startRow);
+    EXPECT_EQ(column, startColumn);
+    EXPECT_TRUE(win().isCursorInputEnabled());
+    for (std::int32_t tag : {1, 2, 3}) EXPECT_EQ(AlchemyTreeDataManager::getConditionState(tag), 2) << tag;
+}
+
+TEST_F(AlchemyTreeScreenTest, ThePresentationVariantFadesHalfSecondsAndPausesTwoSecondsPerHead) {
+    ReasoningMemoXmlMgr::getInstance()->setMemoryCounts(1, 3, 3);
+    AlchemyTreeDataManager::updateNodeStates(false, false, false);
+    open(2);
+    auto* lock = dynamic_cast<AlchemyTreeStateUpdateRuinLock*>(states().top());
+    ASSERT_NE(lock, nullptr);
+    screen_->start();
+    // Frames spent in each mode, in order of appearance.
+    std::vector<std::pair<std::int32_t, int>> spans;
+    for (int i = 0; i < 200 && !screen_->isEnd(); ++i) {
+        const std::int32_t mode = lock->getMode();
+        if (spans.empty() || spans.back().first != mode)
+            spans.emplace_back(mode, 1);
+        else
+            ++spans.back().second;
+        frame();
+        if (screen_->isEnd()) break;
+        lock = dynamic_cast<AlchemyTreeStateUpdateRuinLock*>(states().top());
+        if (!lock) break;
+    }
+    EXPECT_TRUE(screen_->isEnd());
+    auto framesIn = [&](std::int32_t mode) {
+        for (const auto& [m, n] : spans)
+            if (m == mode) return n;
+        return 0;
+    };
+    // Modes: 0 fade out, 1 fade in, 7 head pause, 12 fade away, 13 fade back.
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans.front().first, 0);
+    // A fade of 0.5 s runs two frames; the fade is stepped after the states,
+    // so the state sees it end one frame later.
+    EXPECT_EQ(framesIn(0), 3);
+    EXPECT_EQ(framesIn(1), 3);
+    EXPECT_EQ(framesIn(7), 8);  // 2.0 s
+    EXPECT_EQ(framesIn(12), 3);
+    EXPECT_EQ(framesIn(13), 3);
+    EXPECT_EQ(AlchemyTreeDataManager::getConditionState(4), 2);
+    EXPECT_FALSE(win().isMapShowing());
+}
+
+}  // namespace
