@@ -559,6 +559,7 @@ AlchemyTreeStateWideView::~AlchemyTreeStateWideView() { Sound::playSE(AlchemyTre
 void AlchemyTreeStateWideView::initialize() {
     window_ = manager_->getWindow();
     if (window_) window_->enterWideView();
+    end_ = window_ == nullptr;  // nothing to look at
     modes_.changeMode(0);
     initialized_ = true;
 }

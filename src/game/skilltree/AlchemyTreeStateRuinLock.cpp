@@ -129,6 +129,8 @@ void AlchemyTreeStateUpdateRuinLock::initialize() {
     takeGroup();
     firstMode_ = modeForHead();
     initialized_ = true;
+    // Without a window (or a screen for the fade) nothing can be shown.
+    if (!window_ || !manager_->getOwner()) firstMode_ = -1;
     if (firstMode_ < 0) {
         finish();
         return;

@@ -21,6 +21,7 @@
 #include "game/skilltree/AlchemyTreeWinMap.h"
 #include "game/skilltree/AlchemyTreeWinMapCursor.h"
 #include "game/sound/SoundSE.h"
+#include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
 #include "support/ScriptedInput.h"
 
@@ -441,6 +442,84 @@ TEST_F(AlchemyTreeScreenTest, ThePresentationVariantFadesHalfSecondsAndPausesTwo
     EXPECT_EQ(framesIn(13), 3);
     EXPECT_EQ(AlchemyTreeDataManager::getConditionState(4), 2);
     EXPECT_FALSE(win().isMapShowing());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlchemyTreeScreenTest, AReleaseOpensItsWaitingChildrenInOneFrameThenFreeControlResumes) {
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    open(0);
+    screen_->start();
+    frames(2);
+    focus(baku);
+    input_.hold(kScreenDecide);
+    for (int i = 0; i < 8 && !win().isConfirmRequested(); ++i) frame();
+    input_.release(kScreenDecide);
+    ASSERT_TRUE(win().isConfirmRequested());
+    // Tags 1 and 2 hang below the released node.
+    bool sawOpenChild = false;
+    int firstOpen = -1;
+    int secondOpen = -1;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        sawOpenChild = sawOpenChild || topIs<AlchemyTreeStateOpenChildNode>();
+        if (firstOpen < 0 && AlchemyTreeDataManager::getOpenState(1) == 4) firstOpen = i;
+        if (secondOpen < 0 && AlchemyTreeDataManager::getOpenState(2) == 4) secondOpen = i;
+        if (topIs<AlchemyTreeStateFreeCtrl>() && firstOpen >= 0) break;
+    }
+    EXPECT_TRUE(sawOpenChild);
+    EXPECT_GE(firstOpen, 0);
+    EXPECT_EQ(firstOpen, secondOpen);
+    EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+    EXPECT_EQ(win().getFocusNode(), baku);  // the cursor is back on the released node
+}
+
+TEST_F(AlchemyTreeScreenTest, TheCostShowsRedOnlyWhenThePointsAreShort) {
+    open(0);
+    UINode* cost = win().getLayout(2)->getRoot()->findNode("USE_SP_NUM");
+    ASSERT_NE(cost, nullptr);
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    struct Case {
+        std::uint32_t points;
+        UIColor colour;
+    };
+    const Case cases[] = {{10, UIColor{41, 25, 0, 255}}, {9, UIColor{220, 20, 60, 255}}};
+    for (const Case& c : cases) {
+        UserDataAlchemyTree::setSkillPoint(c.points);
+        win().focusNode(std::uint32_t(baku), 0.0f);
+        EXPECT_EQ(cost->getColor(), c.colour) << c.points;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlchemyTreeScreenTest, StatesWithoutAScreenEndWithoutTouchingIt) {
+    clearLog();
+    AlchemyTreeStateManager manager(nullptr);
+    EXPECT_NE(capturedLog().find("AlchemyTreeStateManager::AlchemyTreeStateManager"), std::string::npos);
+    EXPECT_EQ(manager.getWindow(), nullptr);
+    manager.initializeRuinLock();  // nothing to show without a window: it ends at once
+    manager.applyChanges();
+    EXPECT_TRUE(manager.isEmpty());
+    // Free control without a window stays at the bottom; every other state
+    // queued above it ends by itself.
+    manager.initialize();
+    for (std::uint32_t id = 1; id <= 6; ++id) {
+        manager.requestState(id);
+        manager.applyChanges();
+        ASSERT_EQ(manager.depth(), 2u) << id;
+        for (int i = 0; i < 3 && manager.depth() > 1; ++i) {
+            manager.handleInputs(kScreenFrame);
+            manager.update(kScreenFrame);
+            manager.render();
+            manager.applyChanges();
+        }
+        EXPECT_EQ(manager.depth(), 1u) << id;
+    }
 }
 
 }  // namespace
