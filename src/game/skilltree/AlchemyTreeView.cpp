@@ -4,7 +4,9 @@
 
 #include "game/data/GameDiag.h"
 #include "game/mix/view/MixEffectObject.h"
+#include "game/save/UserDataAchievement.h"
 #include "game/save/UserDataAlchemyTree.h"
+#include "game/save/UserDataEvent.h"
 #include "game/skilltree/AlchemyTreeDataManager.h"
 #include "game/skilltree/AlchemyTreeMapNode.h"
 #include "game/skilltree/AlchemyTreeXml.h"
@@ -303,21 +305,88 @@ void SkillInfo::hide(bool immediate, bool force) {
     playAnim(slide_, true, immediate);
 }
 
-void SkillInfo::set(std::uint32_t node, bool) {
-    if (node > 133 || !AlchemyTreeXml::getInstance()->getNodeData(node)) {
+void SkillInfo::set(std::uint32_t node, bool stamp) {
+    const AlchemyTreeNodeData* data = node <= 133 ? AlchemyTreeXml::getInstance()->getNodeData(node) : nullptr;
+    if (!data) {
         if (shown_) hide(false, false);
         node_ = node;
         return;
     }
     if (root_) root_->setVisible(true);
     if (!shown_) show(false, false);
-    const AlchemyTreeNodeData* data = AlchemyTreeXml::getInstance()->getNodeData(node);
+    const AlchemyTreeSkillOpenCond* cond = data->getOpenCond();
+    // An achievement-gated node keeps its identity until the achievement is won.
+    const bool hidden = cond && cond->achievementSp >= 0 && cond->achievementSp <= 390 &&
+                        UserDataAchievement::getState(cond->achievementSp) < 3;
+    if (UIText* tab = alchemyViewText(root_, "TAB_TEXT")) {
+        if (data->nodeType >= 0 && data->nodeType <= 13)
+            tab->setStringId(kTabText + std::uint32_t(data->nodeType));
+        else
+            tab->clearText();
+    }
+    if (UIText* name = alchemyViewText(root_, "skill_name_text"))
+        name->setStringId(hidden ? kHiddenName : std::uint32_t(data->name));
+    if (UIText* desc = alchemyViewText(root_, "DESC_TEXT"))
+        desc->setStringId(hidden ? kHiddenDesc : std::uint32_t(data->desc));
     if (UIText* cost = alchemyViewText(root_, "USE_SP_NUM")) {
         cost->setNumber(data->costSP, false);
         cost->setColor(AlchemyTreeDataManager::hasEnoughSkillPoint(std::int32_t(node)) ? UIColor{41, 25, 0, 255}
                                                                                        : UIColor{220, 20, 60, 255});
     }
+    const bool acquired = AlchemyTreeDataManager::isAcquired(std::int32_t(node));
+    UIAnimCtrl* stampAnim = alchemyViewAnim(root_, "anim_stamp");
+    const bool stampPlaying = stampAnim && stampAnim->isPlaying() && node_ == node;
+    if (stampAnim) {
+        stampAnim->setReverse(!acquired);
+        stampAnim->rewind();
+        stampAnim->play(true);
+        if (!acquired) stampAnim->skipToEnd();
+    }
+    if (acquired) {
+        if (stampPlaying || stamp) {
+            if (UIAnimCtrl* effect = alchemyViewAnim(root_, "anim_stamp_effect")) effect->rewind();
+        } else if (stampAnim) {
+            stampAnim->skipToEnd();
+        }
+    }
+    if (UINode* effect = alchemyViewNode(root_, "WindowEffect")) effect->setVisible(acquired);
+    if (UIAnimCtrl* flick = alchemyViewAnim(root_, "Effect_flick")) {
+        if (acquired) {
+            flick->play(true);
+        } else {
+            flick->stop();
+            flick->rewind();
+        }
+    }
+    UINode* panel = alchemyViewNode(root_, "panel_NoOpen");
+    if (cond && AlchemyTreeDataManager::isConditionUnmet(std::int32_t(node))) {
+        if (panel) panel->setVisible(true);
+        std::int32_t progress = 0;
+        std::int32_t goal = 0;
+        bool revealed = true;
+        if (cond->hasRuinMemoryCond()) {
+            cond->getRuinMemoryRate(&progress, &goal);
+            revealed = UserDataEvent::getExecFlag(kRuinEvent) != 0;
+        }
+        if (UIText* how = alchemyViewText(root_, "HOW_TO_OPEN_TEXT"))
+            how->setStringId(revealed ? std::uint32_t(cond->hint) : kUnrevealed);
+        const bool count = goal > 1 && revealed;
+        if (UINode* base = alchemyViewNode(root_, "lock_val_base")) base->setVisible(count);
+        if (count) {
+            if (UIText* n = alchemyViewText(root_, "lock_val_text_numerator")) n->setNumber(progress, false);
+            if (UIText* d = alchemyViewText(root_, "lock_val_text_denominator")) d->setNumber(goal, false);
+        }
+        lockGoal_ = count ? goal : 0;
+    } else {
+        if (panel) panel->setVisible(false);
+        lockGoal_ = 0;
+    }
+    hidden_ = hidden;
     node_ = node;
+}
+
+bool SkillInfo::isSlidingIn() const {
+    return root_ && root_->isVisible() && slide_ && slide_->isPlaying() && slide_->isReverse();
 }
 
 // ---- SkillContentsInfo
@@ -326,6 +395,17 @@ SkillContentsInfo::SkillContentsInfo(UINode* root) : root_(root) {
     alchemyViewMissing(root, "_AlchemyTree::View::SkillContentsInfo::SkillContentsInfo");
     anim_ = alchemyViewAnim(root_, "anim_show");
     playAnim(anim_, false, true);
+    UINode* center = alchemyViewNode(root_, "center");
+    UINode* frame = alchemyViewNode(center, "frame");
+    UINode* range = alchemyViewNode(root_, "move_range");
+    if (root_) root_->updateWorldMatrix(true);
+    UIVec4 lo;
+    UIVec4 hi;
+    if (frame && center && frame->getBounds(lo, hi, true)) {
+        const UIVec4 c = center->getWorldPosition();
+        box_ = Box{lo.x - c.x, c.y - lo.y, hi.x - c.x, hi.y - c.y};
+    }
+    if (range && range->getBounds(lo, hi, false)) range_ = Box{lo.x, lo.y, hi.x, hi.y};
 }
 
 bool SkillContentsInfo::isRecipeNode(std::uint32_t node) {
@@ -344,6 +424,22 @@ void SkillContentsInfo::hide(bool immediate, bool force) {
     if (!force && !shown_) return;
     shown_ = false;
     playAnim(anim_, false, immediate);
+}
+
+void SkillContentsInfo::placeAt(const UIVec4& point, float scale) {
+    const float reach = scale * 84.17f;
+    float x = point.x + reach + box_.xMin;
+    if (x + box_.xMax > range_.xMax) x = point.x - reach - box_.xMax;
+    float y = point.y;
+    if (range_.yMin > y - box_.yMin)
+        y = range_.yMin + box_.yMin;
+    else if (y + box_.yMax > range_.yMax)
+        y = range_.yMax - box_.yMax;
+    placed_ = UIVec4{x, y, 0, 0};
+    if (root_) {
+        root_->setTransformElement(0, x);
+        root_->setTransformElement(1, y);
+    }
 }
 
 void SkillContentsInfo::set(std::uint32_t node) {

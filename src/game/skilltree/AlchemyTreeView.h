@@ -129,15 +129,27 @@ public:
     explicit SkillInfo(UINode* root);
     void show(bool immediate, bool force);
     void hide(bool immediate, bool force);
+    static constexpr std::uint32_t kTabText = 0x230005;
+    static constexpr std::uint32_t kUnrevealed = 0x230014;
+    static constexpr std::uint32_t kHiddenName = 0x230015;
+    static constexpr std::uint32_t kHiddenDesc = 0x230016;
+    static constexpr std::int32_t kRuinEvent = 47;
+
     void set(std::uint32_t node, bool stamp);
+    bool isSlidingIn() const;
     bool isShownState() const { return shown_; }
     std::uint32_t getNode() const { return node_; }
+    bool isIdentityHidden() const { return hidden_; }
+    // The goal of the lock count shown; 0 when no count shows.
+    std::int32_t getLockGoal() const { return lockGoal_; }
 
 private:
     UINode* root_;
     UIAnimCtrl* slide_ = nullptr;
     std::uint32_t node_ = 0xFFFFFFFFu;
+    std::int32_t lockGoal_ = 0;
     bool shown_ = false;
+    bool hidden_ = false;
 };
 
 // Items a recipe node releases.
@@ -146,12 +158,25 @@ public:
     explicit SkillContentsInfo(UINode* root);
     void show(bool immediate, bool force);
     void hide(bool immediate, bool force);
+    struct Box {
+        float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    };
     void set(std::uint32_t node);
+    // Puts the panel beside a point, flipped or pushed to stay in its range.
+    void placeAt(const UIVec4& point, float scale);
     static bool isRecipeNode(std::uint32_t node);
     bool isShownState() const { return shown_; }
+    const UIVec4& getPlacedAt() const { return placed_; }
+    void setBoxes(const Box& box, const Box& range) {
+        box_ = box;
+        range_ = range;
+    }
 
 private:
     UINode* root_;
+    Box box_;
+    Box range_;
+    UIVec4 placed_{};
     UIAnimCtrl* anim_ = nullptr;
     bool shown_ = false;
 };

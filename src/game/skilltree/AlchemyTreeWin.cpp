@@ -62,6 +62,10 @@ void AlchemyTreeWin::scrollBackground(float x, float y) {
     if (background_) background_->scroll(x, y);
 }
 
+void AlchemyTreeWin::placeContents(const UIVec4& point, float scale) {
+    if (contents_) contents_->placeAt(point, scale);
+}
+
 std::int32_t AlchemyTreeWin::getFocusNode() const { return map_ ? map_->GetFocusNodeTag() : -1; }
 
 bool AlchemyTreeWin::getCellOfNode(std::uint32_t node, std::uint32_t* row, std::uint32_t* column) const {

@@ -110,6 +110,9 @@ public:
     AlchemyTreeEffectManager* getEffectManager() const { return effects_; }
     UIDataBase* getLayout(int index) const { return layouts_[index].get(); }
     void scrollBackground(float x, float y);
+    void placeContents(const UIVec4& point, float scale);
+    _AlchemyTree::View::SkillInfo* getSkillInfoView() const { return info_.get(); }
+    _AlchemyTree::View::SkillContentsInfo* getContentsView() const { return contents_.get(); }
 
 private:
     void freeControlUpdate(float dt);

@@ -145,6 +145,10 @@ void AlchemyTreeWinMapCursor::SetCursorPosition(const UIVec4& position) {
         fieldCursor_->setTransformElement(1, cursor_.y);
     }
     UpdateTransforms();
+    if (owner_) {
+        const UIVec4 centre = center_ ? center_->getWorldPosition() : UIVec4{kCursorCentreX, kCursorCentreY, 0, 0};
+        owner_->placeContents(UIVec4{centre.x + cursor_.x, centre.y + cursor_.y, 0, 0}, 1.0f / GetZoomFactor());
+    }
     HitTest();
 }
 

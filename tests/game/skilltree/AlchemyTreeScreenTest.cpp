@@ -523,3 +523,46 @@ TEST_F(AlchemyTreeScreenTest, StatesWithoutAScreenEndWithoutTouchingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlchemyTreeContentsPlacement, ThePanelFlipsAtTheRightEdgeAndIsPushedInsideVertically) {
+    _AlchemyTree::View::SkillContentsInfo panel(nullptr);
+    // The frame reaches 10 left, 40 up, 200 right and 60 down of its centre.
+    panel.setBoxes({-10, 40, 200, 60}, {0, 0, 1280, 720});
+    struct Case {
+        float x, y;
+        float wantX, wantY;
+    };
+    const Case cases[] = {
+        {400, 300, 400 + 84.17f - 10, 300},          // room on the right
+        {1100, 300, 1100 - 84.17f - 200, 300},       // flipped to the left
+        {400, 20, 400 + 84.17f - 10, 40},            // pushed down from the top
+        {400, 700, 400 + 84.17f - 10, 720 - 60},     // pushed up from the bottom
+    };
+    for (const Case& c : cases) {
+        panel.placeAt(UIVec4{c.x, c.y, 0, 0}, 1.0f);
+        EXPECT_NEAR(panel.getPlacedAt().x, c.wantX, 0.01f) << c.x << "," << c.y;
+        EXPECT_NEAR(panel.getPlacedAt().y, c.wantY, 0.01f) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(AlchemyTreeScreenTest, ARuinLockShowsItsCountOnlyOnceEventFortySevenHasRun) {
+    open(0);
+    _AlchemyTree::View::SkillInfo& info = *win().getSkillInfoView();
+    UINode* panel = win().getLayout(2)->getRoot()->findNode("panel_NoOpen");
+    ASSERT_NE(panel, nullptr);
+    info.set(4, false);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(info.getLockGoal(), 0);  // still unknown: no count
+    UserDataEvent::setExecFlag(_AlchemyTree::View::SkillInfo::kRuinEvent, 1);
+    info.set(4, false);
+    EXPECT_EQ(info.getLockGoal(), 3);
+    // An open node shows no lock panel; nothing past the last node shows at all.
+    info.set(std::uint32_t(node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI")), false);
+    EXPECT_FALSE(panel->isVisible());
+    info.set(134, false);
+    EXPECT_FALSE(info.isShownState());
+}
+
+}  // namespace
