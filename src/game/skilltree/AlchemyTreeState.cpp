@@ -427,6 +427,7 @@ std::int32_t AlchemyTreeStateUnlockNode::updateFocus(float) {
 }
 
 void AlchemyTreeStateUnlockNode::enterOpen() {
+    window_->clearLinkAnims();
     AlchemyTreeDataManager::setRevealedShown(std::int32_t(target_.node));
     AlchemyTreeDataManager::setForceOpenShown(std::int32_t(target_.row), std::int32_t(target_.column), true);
     window_->refreshCell(target_.row, target_.column);
@@ -521,20 +522,36 @@ std::int32_t AlchemyTreeStateOpenChildNode::updateScroll(float) {
 }
 
 void AlchemyTreeStateOpenChildNode::enterOpen() {
-    // Every waiting node opens in the same frame.
+    // Lines grow from the released node to each waiting child; the children
+    // open together once every line has grown.
+    window_->clearLinkAnims();
+    opened_ = false;
     std::vector<std::int32_t> pending;
     AlchemyTreeDataManager::getReleasePendingList(pending);
     for (std::int32_t node : pending) {
         std::uint32_t row = 0;
         std::uint32_t column = 0;
-        if (!window_->getCellOfNode(std::uint32_t(node), &row, &column)) continue;
-        AlchemyTreeDataManager::setReleasedShown(node);
-        window_->refreshCell(row, column);
-        window_->playRelease(row, column);
+        if (window_->getCellOfNode(std::uint32_t(node), &row, &column))
+            window_->extendLine(originRow_, originColumn_, row, column);
     }
 }
 
 std::int32_t AlchemyTreeStateOpenChildNode::updateOpen(float) {
+    if (!opened_) {
+        if (!window_->areLinesDone()) return 0;
+        std::vector<std::int32_t> pending;
+        AlchemyTreeDataManager::getReleasePendingList(pending);
+        for (std::int32_t node : pending) {
+            std::uint32_t row = 0;
+            std::uint32_t column = 0;
+            if (!window_->getCellOfNode(std::uint32_t(node), &row, &column)) continue;
+            AlchemyTreeDataManager::setReleasedShown(node);
+            window_->refreshCell(row, column);
+            window_->playRelease(row, column);
+        }
+        opened_ = true;
+        return 0;
+    }
     if (!window_->areReleasesDone(true)) return 0;
     if (AlchemyTreeDataManager::isPendingUnlock()) manager_->requestState(AlchemyTreeStateManager::kUnlockNode);
     window_->moveCursorToCell(originRow_, originColumn_, UIVec4{});

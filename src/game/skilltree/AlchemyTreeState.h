@@ -195,6 +195,7 @@ private:
     std::uint32_t originRow_ = 0xFFFFFFFFu;
     std::uint32_t originColumn_ = 0xFFFFFFFFu;
     UIVec4 offset_{};
+    bool opened_ = false;
     bool end_ = false;
 };
 

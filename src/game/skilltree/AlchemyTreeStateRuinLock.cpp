@@ -224,6 +224,7 @@ std::int32_t AlchemyTreeStateUpdateRuinLock::updateOpenHead(float dt) {
 }
 
 void AlchemyTreeStateUpdateRuinLock::enterReleaseHead() {
+    window_->clearLinkAnims();
     AlchemyTreeDataManager::setRevealedShown(std::int32_t(current_.head.node));
     AlchemyTreeDataManager::setForceOpenShown(std::int32_t(current_.head.row), std::int32_t(current_.head.column), true);
     window_->refreshCell(current_.head.row, current_.head.column);

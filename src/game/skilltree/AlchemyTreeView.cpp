@@ -59,6 +59,25 @@ SkillNode::SkillNode(UINode* body, UINode* focus, UINode* edge, AlchemyTreeEffec
     openEffect_ = alchemyViewAnim(body_, "circle_flame_open_eff");
     if (UINode* arrows = alchemyViewNode(body_, "arrows")) arrows->setVisible(false);
     if (lockFade_) lockFade_->rewind();
+    UINode* list = alchemyViewNode(edge_, "list");
+    int i = 0;
+    for (UINode* c = list ? list->getFirstChild() : nullptr; c && i < 8; c = c->getNextBrother(), ++i) {
+        links_[i] = c;
+        for (const char* part : {"no_progress", "progress", "connected"})
+            if (UINode* n = c->findNode(part)) n->setVisible(false);
+    }
+}
+
+UIAnimCtrl* SkillNode::playLink(int direction) {
+    if (direction < 0 || direction >= 8 || !links_[direction]) return nullptr;
+    UINode* link = links_[direction];
+    if (UIAnimCtrl* start = alchemyViewAnim(link, "anim_extend_line")) start->rewind();
+    UIAnimCtrl* grow = alchemyViewAnim(link, "anim_extend_line_rev");
+    playAnim(grow, true, false);
+    for (const char* part : {"no_progress", "progress"})
+        if (UINode* n = link->findNode(part)) n->setVisible(true);
+    if (UINode* n = link->findNode("connected")) n->setVisible(false);
+    return grow;
 }
 
 std::int32_t SkillNode::getTag() const { return cell_ ? cell_->tag : -1; }

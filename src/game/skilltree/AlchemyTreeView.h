@@ -36,6 +36,8 @@ public:
     void setLockShown(bool hide, bool animated);
     void playRelease();
     void hold();
+    // Starts the growth of link `direction` and answers its animation (null without one).
+    UIAnimCtrl* playLink(int direction);
     bool isGaugeFull() const { return gaugeTime_ > kGaugeTime; }
     float getGaugeTime() const { return gaugeTime_; }
     float getFanAngle() const;
@@ -74,6 +76,7 @@ private:
     UIAnimCtrl* lockFade_ = nullptr;
     UIAnimCtrl* particles_ = nullptr;
     UIAnimCtrl* openEffect_ = nullptr;
+    UINode* links_[8] = {};
     Effect::EffectIdList effectIds_;
     const AlchemyTreeMapNode* cell_ = nullptr;
     UIVec4 position_{};

@@ -76,6 +76,11 @@ public:
     void refreshCell(std::uint32_t row, std::uint32_t column);
     void refreshFocus();
     bool areReleasesDone(bool wait);
+    void extendLine(std::uint32_t fromRow, std::uint32_t fromColumn, std::uint32_t toRow, std::uint32_t toColumn) {
+        map_->PlayLinkAnim(fromRow, fromColumn, toRow, toColumn);
+    }
+    bool areLinesDone() const { return map_->AreLinkAnimsDone(); }
+    void clearLinkAnims() { map_->ClearLinkAnims(); }
     void showMap(bool immediate);
     void hideMap(bool immediate);
     bool isMapShowing() const;

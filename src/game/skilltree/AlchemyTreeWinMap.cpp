@@ -5,6 +5,7 @@
 #include "game/data/GameDiag.h"
 #include "game/save/UserDataAlchemyTree.h"
 #include "game/skilltree/AlchemyTreeDataManager.h"
+#include "game/skilltree/AlchemyTreeMapNode.h"
 #include "game/skilltree/AlchemyTreeView.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 #include "game/ui/UIAnimCtrl.h"
@@ -295,6 +296,21 @@ bool AlchemyTreeWinMap::IsFocusReleaseDone(bool waitEffect) const {
 bool AlchemyTreeWinMap::IsFocusLockFadeDone() const {
     const SkillNode* v = focusView();
     return !v || v->isLockFadeDone();
+}
+
+void AlchemyTreeWinMap::PlayLinkAnim(std::uint32_t toRow, std::uint32_t toColumn, std::uint32_t row,
+                                     std::uint32_t column) {
+    if (toRow >= kGrid || toColumn >= kGrid || row >= kGrid || column >= kGrid) return;
+    SkillNode* v = GetNodeView(column, row);
+    const AlchemyTreeMapNode* cell = v ? v->getCell() : nullptr;
+    if (!cell) return;
+    linkAnims_.push_back(v->playLink(int(cell->getDirectionTo(int(toColumn), int(toRow)))));
+}
+
+bool AlchemyTreeWinMap::AreLinkAnimsDone() const {
+    for (const UIAnimCtrl* a : linkAnims_)
+        if (a && !_AlchemyTree::View::isAnimDone(a)) return false;
+    return true;
 }
 
 void AlchemyTreeWinMap::SetSkillPointValue(std::uint32_t value) {

@@ -76,6 +76,10 @@ public:
     bool AreReleasesDone(bool waitEffect);
     bool IsFocusReleaseDone(bool waitEffect) const;
     bool IsFocusLockFadeDone() const;
+    void PlayLinkAnim(std::uint32_t toRow, std::uint32_t toColumn, std::uint32_t row, std::uint32_t column);
+    bool AreLinkAnimsDone() const;
+    void ClearLinkAnims() { linkAnims_.clear(); }
+    std::size_t linkAnimCount() const { return linkAnims_.size(); }
     void SetSkillPointValue(std::uint32_t value);
     void ShowSkillPointSpent(std::int32_t spent);
     std::size_t releasingCount() const { return releasing_.size(); }
@@ -95,4 +99,5 @@ private:
     float pulseTimer_ = kPulseTime;
     UIAnimCtrl* fadeAnim_ = nullptr;
     std::vector<_AlchemyTree::View::SkillNode*> releasing_;
+    std::vector<UIAnimCtrl*> linkAnims_;
 };

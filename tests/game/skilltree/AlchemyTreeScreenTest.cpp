@@ -566,3 +566,25 @@ TEST_F(AlchemyTreeScreenTest, ARuinLockShowsItsCountOnlyOnceEventFortySevenHasRu
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlchemyTreeScreenTest, LinkGrowthIsCollectedOnlyForCellsOnTheGrid) {
+    open(0);
+    AlchemyTreeWinMap& map = *win().getMap();
+    map.PlayLinkAnim(10, 21, 10, 11);
+    map.PlayLinkAnim(10, 10, 21, 11);
+    EXPECT_EQ(map.linkAnimCount(), 0u);
+    // The root side of node 0's cell grows towards the root.
+    map.PlayLinkAnim(10, 10, 10, 11);
+    EXPECT_EQ(map.linkAnimCount(), 1u);
+    UINode* link = map.GetCellInfo(10, 11).body ? win().getLayout(1)->getRoot()->findNode("edges_11_10") : nullptr;
+    ASSERT_NE(link, nullptr);
+    frame();
+    frame();
+    EXPECT_TRUE(map.AreLinkAnimsDone());
+    map.ClearLinkAnims();
+    EXPECT_EQ(map.linkAnimCount(), 0u);
+}
+
+}  // namespace
