@@ -15,7 +15,9 @@
 #include "game/mix/view/MixWinBalloon.h"
 #include "game/skilltree/AlchemyTree.h"
 #include "game/skilltree/AlchemyTreeEffectManager.h"
+#include "game/save/UserDataMixRecipe.h"
 #include "game/skilltree/AlchemyTreeState.h"
+#include "game/skilltree/AlchemyTreeTutorial.h"
 #include "game/skilltree/AlchemyTreeView.h"
 #include "game/skilltree/AlchemyTreeWin.h"
 #include "game/skilltree/AlchemyTreeWinMap.h"
@@ -585,6 +587,62 @@ TEST_F(AlchemyTreeScreenTest, LinkGrowthIsCollectedOnlyForCellsOnTheGrid) {
     EXPECT_TRUE(map.AreLinkAnimsDone());
     map.ClearLinkAnims();
     EXPECT_EQ(map.linkAnimCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlchemyTreeScreenTest, TheGuidedFirstVisitRunsItsFourLecturesAndClosesTheScreen) {
+    UserDataEvent::setExecFlag(AlchemyTreeTutorial::kPeriodStartEvent, 1);
+    for (int n = 20; n <= 23; ++n) UserDataMixRecipe::setTutorialExecFlag(n, false);
+    const bool autoForward = UserDataEvent::getAutoForward();
+    open(0);
+    ASSERT_TRUE(screen_->getTutorial()->isWorking());
+    screen_->start();
+    Mix::WinBalloon& balloon = *screen_->getBalloon();
+    auto press = [&] {
+        input_.hold(kScreenDecide);
+        frame();
+        input_.release(kScreenDecide);
+        frame();
+    };
+    // Lecture 20 starts once the map has faded in; its flag is set at the start.
+    for (int i = 0; i < 10 && !balloon.isBusy(); ++i) frame();
+    ASSERT_TRUE(balloon.isBusy());
+    EXPECT_TRUE(UserDataMixRecipe::getTutorialExecFlag(20));
+    EXPECT_EQ(balloon.getTextId(), 10027085u);
+    EXPECT_EQ(balloon.getPageCount(), 2u);
+    press();
+    press();
+    // Lecture 21, then target select on node 0 with lecture 22 held on screen.
+    for (int i = 0; i < 4 && balloon.getTextId() != 10027087u; ++i) frame();
+    EXPECT_EQ(balloon.getTextId(), 10027087u);
+    press();
+    press();
+    for (int i = 0; i < 6 && !topIs<AlchemyTreeStateTargetSelect>(); ++i) frame();
+    ASSERT_TRUE(topIs<AlchemyTreeStateTargetSelect>());
+    frames(2);
+    EXPECT_EQ(balloon.getTextId(), 10027089u);
+    EXPECT_TRUE(balloon.isVisible());
+    EXPECT_FALSE(screen_->getTutorial()->isBusy());  // the message stays without holding the screen
+    const std::uint32_t points = UserDataAlchemyTree::getSkillPoint();
+    EXPECT_EQ(win().getFocusNode(), 0);
+    // Holding decide past the gauge releases the node.
+    input_.hold(kScreenDecide);
+    for (int i = 0; i < 10 && !AlchemyTreeDataManager::isAcquired(0); ++i) frame();
+    input_.release(kScreenDecide);
+    EXPECT_TRUE(AlchemyTreeDataManager::isAcquired(0));
+    EXPECT_EQ(UserDataAlchemyTree::getSkillPoint(), points - 10);
+    // Lecture 23, and the screen closes by itself.
+    for (int i = 0; i < 40 && balloon.getTextId() != 10027090u; ++i) frame();
+    EXPECT_EQ(balloon.getTextId(), 10027090u);
+    press();
+    press();
+    for (int i = 0; i < 20 && !screen_->isEnd(); ++i) frame();
+    EXPECT_TRUE(screen_->isEnd());
+    screen_.reset();
+    EXPECT_EQ(UserDataEvent::getAutoForward(), autoForward);
 }
 
 }  // namespace

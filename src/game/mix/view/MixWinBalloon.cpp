@@ -15,15 +15,15 @@ void WinBalloon::showPages(const std::vector<std::uint32_t>& textIds) {
     ++shows_;
 }
 
-void WinBalloon::handleInputs(float) {
+void WinBalloon::handleInputs(float) {}
+
+void WinBalloon::update(float) {
     if (!open_ || !InputStrID::isButton(17, 1, 0, 1)) return;
     if (page_ + 1 < pages_.size())
         textId_ = pages_[++page_];
     else
         close();
 }
-
-void WinBalloon::update(float) {}
 
 void WinBalloon::close() {
     open_ = false;

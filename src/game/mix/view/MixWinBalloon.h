@@ -14,11 +14,15 @@ public:
     void showPages(const std::vector<std::uint32_t>& textIds);
     std::size_t getPageCount() const { return pages_.size(); }
     std::size_t getPage() const { return page_; }
-    // Decide (newly pressed) closes the message.
     void handleInputs(float dt);
+    // Decide (newly pressed) turns the page; on the last page it closes.
     void update(float dt);
     void render() {}
-    void keepVisible() { visible_ = open_; }
+    // Holds the present message on screen whatever the player presses.
+    void keepVisible() {
+        open_ = true;
+        visible_ = true;
+    }
     void close();
     bool isBusy() const { return open_; }
     bool isVisible() const { return visible_; }
