@@ -5,6 +5,7 @@
 
 #include "engine/graphics/CCamera.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/input/QVMouseCursorDevice.h"
 #include "game/data/GameDiag.h"
 #include "game/data/InputStrID.h"
 #include "game/effect/EzEffectPlayer.h"
@@ -234,19 +235,71 @@ bool AlchemyTreeWinMapCursor::DirectionPressed() {
     return false;
 }
 
-bool AlchemyTreeWinMapCursor::ReadInput(float, float* x, float* y) {
+bool AlchemyTreeWinMapCursor::ReadInput(float dt, float* x, float* y) {
     *x = *y = 0.0f;
     float sx = 0.0f;
     float sy = 0.0f;
     InputStrID::getLeftStick(&sx, &sy, 0x40003E, kDeadZone);
+    bool fromMouse = false;
     if (isStickInput(sx, sy)) {
         mapFollows_ = true;
-        *x = sx * speedFactor_;
-        *y = sy * speedFactor_;
-        return true;
+        dragging_ = false;
+        mouseMode_ = false;
+        *x = sx;
+        *y = sy;
+    } else if (brisal::QVMouseCursorDevice* mouse = brisal::QVMouseCursorDevice::get();
+               mouse && mouse->isActive()) {
+        std::int32_t dx = 0;
+        std::int32_t dy = 0;
+        mouse->getMove(&dx, &dy);
+        // Slower than 200 counts a second is no movement.
+        if (std::hypot(float(dx), float(dy)) < 200.0f * dt) dx = dy = 0;
+        const bool moving = dx != 0 || dy != 0;
+        if (moving) {
+            mouseMode_ = true;
+            mapFollows_ = false;
+            holdSnapped_ = false;
+        }
+        *x = float(dx) * 0.0625f;
+        *y = float(-dy) * 0.0625f;
+        fromMouse = true;
+        if (mouse->getButtonState(0) >= brisal::QVMouseCursorDevice::kHeld) {
+            if (hitIndex_ >= 0 && std::size_t(hitIndex_) < cells_.size()) holdTime_ += dt;
+            if (moving) {
+                holdTime_ = 0.0f;
+                dragging_ = true;
+            }
+            if (!dragging_ && holdTime_ >= 0.2f && !holdSnapped_) {
+                mapFollows_ = true;
+                StartMove(hitIndex_, UIVec4{0, 0, map_.z, 0}, 0.1f);
+                holdSnapped_ = true;
+            }
+        } else {
+            holdTime_ = 0.0f;
+            dragging_ = false;
+            holdSnapped_ = false;
+        }
+    } else {
+        mapFollows_ = true;
+        dragging_ = false;
+        mouseMode_ = false;
     }
-    mapFollows_ = true;
-    return false;
+    if (*x == 0.0f && *y == 0.0f) return false;
+    *x *= speedFactor_;
+    *y *= speedFactor_;
+    if (fromMouse && !mapFollows_ && dragging_) {
+        UIVec4 map = map_;
+        map.x = cursorClamp(map.x + *x * kSpeed * dt, -scrollRange_.xMax, -scrollRange_.xMin);
+        map.y = cursorClamp(map.y - *y * kSpeed * dt, -scrollRange_.yMax, -scrollRange_.yMin);
+        map_ = map;
+        if (posRoot_) posRoot_->setPosition(map_);
+        transformDirty_ = true;
+        if (owner_) owner_->scrollBackground(map_.x, map_.y);
+        const float k = GetZoomFactor();
+        *x /= k;
+        *y /= k;
+    }
+    return true;
 }
 
 void AlchemyTreeWinMapCursor::MoveCursor(float dt, float x, float y) {
@@ -438,6 +491,7 @@ void AlchemyTreeWinMapCursor::UpdateControl(float dt) {
     freeMoved_ = freeMoved_ || moved;
     if (freeMoved_) {
         if (x == 0.0f && y == 0.0f) {
+            if (mouseMode_) return;
             if (!Attract() && !zoomed) return;
         }
         MoveCursor(dt, x, y);

@@ -70,6 +70,9 @@ public:
     std::int32_t getLastNodeIndex() const { return lastNodeIndex_; }
     const Range& getScrollRange() const { return scrollRange_; }
     bool isNormalView() const { return normalView_; }
+    bool isDragging() const { return dragging_; }
+    bool isHoldSnapped() const { return holdSnapped_; }
+    bool isMouseMode() const { return mouseMode_; }
     std::uint8_t GetCursorAlpha() const;
     void SetCursorAlpha(std::uint8_t alpha);
 
@@ -120,6 +123,10 @@ private:
     bool animating_ = false;
     bool pending_ = false;
     bool mapFollows_ = true;
+    bool mouseMode_ = false;
+    bool dragging_ = false;
+    bool holdSnapped_ = false;
+    float holdTime_ = 0.0f;
     // Cursor position kept here too, so that the cursor works without its picture.
     UIVec4 cursor_{};
     UIVec4 map_{};

@@ -12,6 +12,7 @@
 
 #include "AlchemyTreeFixture.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/input/QVMouseCursorDevice.h"
 #include "game/mix/view/MixWinBalloon.h"
 #include "game/skilltree/AlchemyTree.h"
 #include "game/skilltree/AlchemyTreeEffectManager.h"
@@ -643,6 +644,65 @@ TEST_F(AlchemyTreeScreenTest, TheGuidedFirstVisitRunsItsFourLecturesAndClosesThe
     EXPECT_TRUE(screen_->isEnd());
     screen_.reset();
     EXPECT_EQ(UserDataEvent::getAutoForward(), autoForward);
+}
+
+}  // namespace
+
+namespace {
+
+class AlchemyTreeScriptedMouse : public brisal::QVMouseCursorDevice {
+public:
+    bool isActive() const override { return true; }
+    void getPosition(int32_t* px, int32_t* py) const override { *px = 640, *py = 360; }
+    void getClientSize(int32_t* w, int32_t* h) const override { *w = 1280, *h = 720; }
+    bool isCaptured() const override { return true; }
+    int getButtonState(int b) const override { return b == 0 ? left : kUp; }
+    void getMove(int32_t* dx, int32_t* dy) const override { *dx = moveX, *dy = moveY; }
+    void setPosition(int32_t, int32_t) override {}
+    int32_t moveX = 0, moveY = 0;
+    int left = kUp;
+};
+
+TEST_F(AlchemyTreeScreenTest, TheMouseMovesTheCursorDragsTheMapAndAStillHoldSnaps) {
+    AlchemyTreeScriptedMouse mouse;
+    brisal::QVMouseCursorDevice::install(&mouse);
+    struct Uninstall {
+        ~Uninstall() { brisal::QVMouseCursorDevice::install(nullptr); }
+    } uninstall;
+    open(0);
+    screen_->start();
+    frames(2);
+    AlchemyTreeWinMapCursor& cursor = *win().getCursor();
+    const UIVec4 map = cursor.GetMapPosition();
+    // Slower than 200 counts a second (50 in a frame of 0.25 s) is no movement.
+    mouse.moveX = 40;
+    frame();
+    EXPECT_FALSE(cursor.IsFreeMoved());
+    // A plain move takes the cursor but leaves the map where it is.
+    mouse.moveX = 60;
+    frame();
+    EXPECT_TRUE(cursor.isMouseMode());
+    EXPECT_TRUE(cursor.IsFreeMoved());
+    EXPECT_FLOAT_EQ(cursor.GetMapPosition().x, map.x);
+    // Moving with the button held drags the map.
+    mouse.left = brisal::QVMouseCursorDevice::kHeld;
+    mouse.moveX = -60;
+    frame();
+    EXPECT_TRUE(cursor.isDragging());
+    EXPECT_LT(cursor.GetMapPosition().x, map.x);
+    // Let go, put the cursor on a node and hold still: it snaps there.
+    mouse.left = brisal::QVMouseCursorDevice::kUp;
+    mouse.moveX = 0;
+    frame();
+    cursor.SetCursorOnCell(10, 12);
+    mouse.left = brisal::QVMouseCursorDevice::kHeld;
+    frame();
+    EXPECT_TRUE(cursor.isHoldSnapped());
+    EXPECT_FALSE(cursor.isDragging());
+    mouse.left = brisal::QVMouseCursorDevice::kUp;
+    frames(2);
+    EXPECT_FLOAT_EQ(cursor.GetMapPosition().x, -500.0f);  // the node is centred
+    screen_.reset();
 }
 
 }  // namespace
