@@ -9,6 +9,7 @@
 #include "game/data/GameDiag.h"
 #include "game/data/InputStrID.h"
 #include "game/effect/EzEffectPlayer.h"
+#include "game/save/SystemDataOption.h"
 #include "game/skilltree/AlchemyTreeEffectManager.h"
 #include "game/skilltree/AlchemyTreeWin.h"
 #include "game/skilltree/AlchemyTreeXml.h"
@@ -26,6 +27,7 @@ float cursorClamp(float v, float lo, float hi) { return std::max(lo, std::min(hi
 AlchemyTreeWinMapCursor::AlchemyTreeWinMapCursor(AlchemyTreeWin* owner) : owner_(owner) {
     if (!owner) gamediag::print("ASSERTION: AlchemyTreeWinMapCursor::AlchemyTreeWinMapCursor\n");
     map_.z = kDefault - kDistance;
+    speedFactor_ = SystemDataOption::getMapCursorSpeedRate();
 }
 
 AlchemyTreeWinMapCursor::~AlchemyTreeWinMapCursor() = default;
@@ -220,6 +222,7 @@ bool AlchemyTreeWinMapCursor::ZoomByButtons() {
     else if (InputStrID::isButton(5, 0, 0x98004F, 1, 13))
         step = -kZoomStep;
     if (step == 0.0f) return false;
+    if (SystemDataOption::record().zoomDirection == 1) step = -step;
     const float z = cursorClamp(map_.z + step, kNearest - kDistance, kNormalFarthest - kDistance);
     if (z == map_.z) return false;
     SetZoom(UIVec4{map_.x, map_.y, z, map_.w}, false, kNormalFarthest);
