@@ -1,0 +1,471 @@
+#include "game/skilltree/AlchemyTreeView.h"
+
+#include <algorithm>
+
+#include "game/data/GameDiag.h"
+#include "game/mix/view/MixEffectObject.h"
+#include "game/save/UserDataAchievement.h"
+#include "game/save/UserDataAlchemyTree.h"
+#include "game/save/UserDataEvent.h"
+#include "game/skilltree/AlchemyTreeDataManager.h"
+#include "game/skilltree/AlchemyTreeMapNode.h"
+#include "game/skilltree/AlchemyTreeXml.h"
+#include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIText.h"
+
+namespace _AlchemyTree::View {
+
+namespace {
+
+UIAnimCtrl* alchemyViewAnim(UINode* root, const char* name) {
+    if (!root) return nullptr;
+    UINode* n = root->findNode(name);
+    return n ? n->asAnimCtrl() : nullptr;
+}
+
+UINode* alchemyViewNode(UINode* root, const char* name) { return root ? root->findNode(name) : nullptr; }
+
+UIText* alchemyViewText(UINode* root, const char* name) {
+    UINode* n = alchemyViewNode(root, name);
+    return n ? n->asText() : nullptr;
+}
+
+void alchemyViewMissing(UINode* root, const char* where) {
+    if (!root) gamediag::print("SUPER ASSERTION: ArgumentException (%s)\n", where);
+}
+
+constexpr UIColor kAlchemyWhite{255, 255, 255, 255};
+
+}  // namespace
+
+void playAnim(UIAnimCtrl* anim, bool forward, bool immediate) {
+    if (!anim) return;
+    anim->setReverse(!forward);
+    if (!anim->isPlaying()) anim->rewind();
+    anim->play(true);
+    if (immediate) anim->skipToEnd();
+}
+
+bool isAnimDone(const UIAnimCtrl* anim) { return !anim || anim->getPassCount() >= 1; }
+
+// ---- SkillNode
+
+SkillNode::SkillNode(UINode* body, UINode* focus, UINode* edge, AlchemyTreeEffectManager* effects)
+    : body_(body), focus_(focus), edge_(edge), effectIds_(effects) {
+    gauge_ = alchemyViewNode(body_, "circle_gauge");
+    frameUnlocked_ = alchemyViewNode(body_, "frame_unlocked");
+    lockFade_ = alchemyViewAnim(body_, "fade_out_lock_icon");
+    particles_ = alchemyViewAnim(body_, "anim_frame_particles");
+    openEffect_ = alchemyViewAnim(body_, "circle_flame_open_eff");
+    if (UINode* arrows = alchemyViewNode(body_, "arrows")) arrows->setVisible(false);
+    if (lockFade_) lockFade_->rewind();
+    UINode* list = alchemyViewNode(edge_, "list");
+    int i = 0;
+    for (UINode* c = list ? list->getFirstChild() : nullptr; c && i < 8; c = c->getNextBrother(), ++i) {
+        links_[i] = c;
+        for (const char* part : {"no_progress", "progress", "connected"})
+            if (UINode* n = c->findNode(part)) n->setVisible(false);
+    }
+}
+
+UIAnimCtrl* SkillNode::playLink(int direction) {
+    if (direction < 0 || direction >= 8 || !links_[direction]) return nullptr;
+    UINode* link = links_[direction];
+    if (UIAnimCtrl* start = alchemyViewAnim(link, "anim_extend_line")) start->rewind();
+    UIAnimCtrl* grow = alchemyViewAnim(link, "anim_extend_line_rev");
+    playAnim(grow, true, false);
+    for (const char* part : {"no_progress", "progress"})
+        if (UINode* n = link->findNode(part)) n->setVisible(true);
+    if (UINode* n = link->findNode("connected")) n->setVisible(false);
+    return grow;
+}
+
+std::int32_t SkillNode::getTag() const { return cell_ ? cell_->tag : -1; }
+
+std::uint16_t SkillNode::stateWord() const {
+    const std::int32_t tag = getTag();
+    if (tag < 0 || tag >= UserDataAlchemyTree::kNodeCount) return 0;
+    const std::uint16_t* w = UserDataAlchemyTree::getSkillState(tag);
+    return w ? *w : 0;
+}
+
+void SkillNode::setup(const AlchemyTreeMapNode* cell, bool isRoot, const UIVec4& position) {
+    cell_ = cell;
+    isRoot_ = isRoot;
+    position_ = position;
+    nextToRoot_ = false;
+    if (cell && AlchemyTreeXml::getInstance()->hasRoot()) {
+        AlchemyTreeXml* xml = AlchemyTreeXml::getInstance();
+        nextToRoot_ = cell->isNeighbour(*xml->cell(xml->rootRow(), xml->rootColumn()));
+    }
+    for (UINode* n : {body_, focus_, edge_})
+        if (n) n->setPosition(position);
+    if (UINode* n = alchemyViewNode(body_, "frame_root")) n->setVisible(isRoot);
+    if (UINode* n = alchemyViewNode(body_, "frame_node")) n->setVisible(!isRoot);
+    const std::int32_t tag = getTag();
+    const AlchemyTreeNodeData* data =
+        tag >= 0 ? AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(tag)) : nullptr;
+    if (!data) {
+        if (isRoot) lockShown_ = false;
+        return;
+    }
+    if (UIText* value = alchemyViewText(body_, "value")) value->setNumber(data->costSP, false);
+    const std::uint16_t w = stateWord();
+    lockShown_ = AlchemyTreeNodeState::condition(w) < 2;
+    unlocked_ = (w & AlchemyTreeNodeState::kAcquired) != 0;
+    if (body_) body_->setVisible((w & AlchemyTreeNodeState::kGatePassed) != 0);
+    applyState();
+    setGreyed(!unlocked_);
+}
+
+void SkillNode::applyState() {
+    setLockShown(!lockShown_, false);
+    setUnlocked(unlocked_, false);
+    applyColor();
+}
+
+void SkillNode::applyColor() {
+    const std::uint16_t w = stateWord();
+    UIColor c = kAlchemyWhite;
+    if (AlchemyTreeNodeState::open(w) < 4 && AlchemyTreeNodeState::force(w) < 2) {
+        const int open = AlchemyTreeNodeState::open(w);
+        c = (open == 2 || open == 3) ? UIColor{255, 255, 255, 128} : UIColor{0, 0, 0, 0};
+    }
+    if (isRoot_) c = kAlchemyWhite;
+    if (body_) body_->setColor(c);
+    if (focus_) focus_->setColor(c);
+}
+
+void SkillNode::setGreyed(bool on) {
+    greyed_ = on;
+    greyPending_ = false;
+    const UIColor grey{139, 113, 88, 255};
+    for (const char* name : {"item_image", "skill_image"})
+        if (UINode* n = alchemyViewNode(body_, name)) n->setColor(on ? grey : kAlchemyWhite);
+}
+
+void SkillNode::setUnlocked(bool on, bool animated) {
+    unlocked_ = on;
+    if (frameUnlocked_) frameUnlocked_->setVisible(on);
+    if (UINode* n = alchemyViewNode(body_, "fg_eff")) n->setVisible(on);
+    if (UINode* n = alchemyViewNode(body_, "sp")) n->setVisible(!on);
+    for (UIAnimCtrl* a : {openEffect_, particles_}) {
+        if (!a) continue;
+        const bool jump = !on || (!animated && !a->isPlaying());
+        playAnim(a, on, jump);
+    }
+    if (on && animated) effectIds_.create(kEffectUnlock, 0.0f, Vector4{world_.x, world_.y, world_.z, 0},
+                                          Vector4{1, 1, 1, 0}, Vector4{0, 0, 0, 0});
+    setGreyed(false);
+}
+
+void SkillNode::setLockShown(bool hide, bool animated) {
+    const bool wasShown = lockShown_;
+    const bool wasPlaying = lockFade_ && lockFade_->isPlaying();
+    lockShown_ = !hide;
+    if (lockFade_) playAnim(lockFade_, hide, !hide || (!animated && !wasPlaying));
+    if (hide && wasShown && animated && !wasPlaying) {
+        const AlchemyTreeSkillOpenCond* cond = cell_ ? cell_->getOpenCond() : nullptr;
+        const bool achievementSp = cond && cond->achievementSp >= 0 && cond->achievementSp <= 390;
+        effectIds_.create(achievementSp ? kEffectLockAchievement : kEffectLock, 0.0f,
+                          Vector4{world_.x, world_.y, world_.z, 0}, Vector4{1, 1, 1, 0}, Vector4{0, 0, 0, 0});
+    }
+}
+
+void SkillNode::playRelease() {
+    effectIds_.create(kEffectRelease, 0.0f, Vector4{world_.x, world_.y, world_.z, 0}, Vector4{1, 1, 1, 0},
+                      Vector4{0, 0, 0, 0});
+    if (frameUnlocked_) frameUnlocked_->setColor(kAlchemyWhite);
+    greyPending_ = true;
+    greyDelay_ = 2.2f;
+    const std::uint16_t w = stateWord();
+    const AlchemyTreeSkillOpenCond* cond = cell_ ? cell_->getOpenCond() : nullptr;
+    const bool keepLock = AlchemyTreeNodeState::condition(w) == 0 &&
+                          (!cond || !cond->hasRuinMemoryCond() || !cond->isRuinMemoryReached());
+    setLockShown(!keepLock, true);
+    applyColor();
+}
+
+void SkillNode::hold() {
+    held_ = true;
+    if (!effectIds_.hasGroup(kEffectHold))
+        effectIds_.create(kEffectHold, 0.0f, Vector4{world_.x, world_.y, world_.z, 0}, Vector4{1, 1, 1, 0},
+                          Vector4{0, 0, 0, 0});
+}
+
+float SkillNode::getFanAngle() const { return std::min(gaugeTime_, kGaugeTime) * 360.0f * 0.017453292f; }
+
+void SkillNode::update(float dt) {
+    effectIds_.removeFinished();
+    if (greyPending_) {
+        greyDelay_ -= dt;
+        if (greyDelay_ <= 0.0f) setGreyed(true);
+    }
+    if (gauge_) gauge_->setVisible(held_);
+    if (held_) {
+        gaugeTime_ += dt;
+        if (UINode* fan = alchemyViewNode(gauge_, "fan")) fan->setRotationElement(2, getFanAngle());
+    } else {
+        gaugeTime_ = 0.0f;
+        effectIds_.stopGroup(kEffectHold);
+    }
+    held_ = false;
+}
+
+void SkillNode::pulse() {
+    if (!unlocked_ || (particles_ && particles_->isPlaying())) return;
+    const std::int32_t tag = getTag();
+    const AlchemyTreeNodeData* data =
+        tag >= 0 ? AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(tag)) : nullptr;
+    if (!data || data->nodeType != 0) return;
+    if (UIAnimCtrl* bound = alchemyViewAnim(body_, "anim_item_image_bound")) {
+        bound->rewind();
+        bound->play(true);
+    }
+}
+
+void SkillNode::setFocusVisible(bool on) {
+    if (focus_) focus_->setVisible(on);
+}
+
+void SkillNode::recordWorldPosition() { world_ = body_ ? body_->getWorldPosition() : UIVec4{}; }
+
+bool SkillNode::isUnlockDone(bool wait) const {
+    return (!wait || !effectIds_.hasGroup(kEffectUnlock)) && isAnimDone(particles_);
+}
+
+bool SkillNode::isLockFadeDone() const { return isAnimDone(lockFade_); }
+
+bool SkillNode::isReleaseDone(bool wait) const { return !wait || !effectIds_.hasGroup(kEffectRelease); }
+
+bool SkillNode::isReleasePending() const {
+    return !isRoot_ && getTag() >= 0 && AlchemyTreeNodeState::open(stateWord()) == 3;
+}
+
+bool SkillNode::isShown() const {
+    if (isRoot_) return true;
+    if (getTag() < 0 || getTag() >= UserDataAlchemyTree::kNodeCount) return false;
+    return AlchemyTreeNodeState::isShown(stateWord());
+}
+
+// ---- SkillPoint
+
+SkillPoint::SkillPoint(UINode* root) : root_(root) {
+    alchemyViewMissing(root, "_AlchemyTree::View::SkillPoint::SkillPoint");
+    text_ = alchemyViewText(root_, "sp_text");
+    spentText_ = alchemyViewText(root_, "sp_text_eff");
+    if (spentText_) spentText_->setVisible(false);
+    in_ = alchemyViewAnim(root_, "skillpoint_window_in");
+    out_ = alchemyViewAnim(root_, "skillpoint_window_out");
+    hide(true, true);
+}
+
+void SkillPoint::show(bool immediate, bool force) {
+    if (!force && shown_) return;
+    if (root_ && force) root_->setVisible(true);
+    shown_ = true;
+    playAnim(in_, true, immediate);
+    if (out_) out_->setReverse(true);
+}
+
+void SkillPoint::hide(bool immediate, bool force) {
+    if (!force && !shown_) return;
+    if (root_ && force) root_->setVisible(true);
+    shown_ = false;
+    playAnim(out_, true, immediate);
+    if (in_) in_->setReverse(true);
+}
+
+void SkillPoint::setValue(std::uint32_t points, std::int32_t spent) {
+    value_ = points;
+    spent_ = spent;
+    if (text_) text_->setNumber(std::int32_t(points), false);
+    if (spent > 0 && spentText_) {
+        spentText_->setVisible(true);
+        spentText_->setNumber(-spent, false);
+        if (UIAnimCtrl* a = alchemyViewAnim(root_, "skillpoint_text_anim")) {
+            a->rewind();
+            a->play(true);
+        }
+    }
+}
+
+// ---- Background
+
+Background::Background(UINode* root) : root_(root) {
+    alchemyViewMissing(root, "_AlchemyTree::View::Background::Background");
+    scroll_ = alchemyViewNode(root_, "multiple_scroll");
+    if (scroll_) base_ = scroll_->getPosition();
+    if (root_) root_->setVisible(true);
+}
+
+void Background::scroll(float x, float y) {
+    if (scroll_) scroll_->setPosition(UIVec4{base_.x + x / 50.0f, base_.y + y / 50.0f, base_.z, base_.w});
+}
+
+// ---- SkillInfo
+
+SkillInfo::SkillInfo(UINode* root) : root_(root) {
+    alchemyViewMissing(root, "_AlchemyTree::View::SkillInfo::SkillInfo");
+    slide_ = alchemyViewAnim(root_, "anm_item_log_root_out");
+    playAnim(slide_, true, true);
+}
+
+void SkillInfo::show(bool immediate, bool force) {
+    if (!force && shown_) return;
+    if (root_) root_->setVisible(true);
+    shown_ = true;
+    playAnim(slide_, false, immediate);
+}
+
+void SkillInfo::hide(bool immediate, bool force) {
+    if (!force && !shown_) return;
+    shown_ = false;
+    playAnim(slide_, true, immediate);
+}
+
+void SkillInfo::set(std::uint32_t node, bool stamp) {
+    const AlchemyTreeNodeData* data = node <= 133 ? AlchemyTreeXml::getInstance()->getNodeData(node) : nullptr;
+    if (!data) {
+        if (shown_) hide(false, false);
+        node_ = node;
+        return;
+    }
+    if (root_) root_->setVisible(true);
+    if (!shown_) show(false, false);
+    const AlchemyTreeSkillOpenCond* cond = data->getOpenCond();
+    // An achievement-gated node keeps its identity until the achievement is won.
+    const bool hidden = cond && cond->achievementSp >= 0 && cond->achievementSp <= 390 &&
+                        UserDataAchievement::getState(cond->achievementSp) < 3;
+    if (UIText* tab = alchemyViewText(root_, "TAB_TEXT")) {
+        if (data->nodeType >= 0 && data->nodeType <= 13)
+            tab->setStringId(kTabText + std::uint32_t(data->nodeType));
+        else
+            tab->clearText();
+    }
+    if (UIText* name = alchemyViewText(root_, "skill_name_text"))
+        name->setStringId(hidden ? kHiddenName : std::uint32_t(data->name));
+    if (UIText* desc = alchemyViewText(root_, "DESC_TEXT"))
+        desc->setStringId(hidden ? kHiddenDesc : std::uint32_t(data->desc));
+    if (UIText* cost = alchemyViewText(root_, "USE_SP_NUM")) {
+        cost->setNumber(data->costSP, false);
+        cost->setColor(AlchemyTreeDataManager::hasEnoughSkillPoint(std::int32_t(node)) ? UIColor{41, 25, 0, 255}
+                                                                                       : UIColor{220, 20, 60, 255});
+    }
+    const bool acquired = AlchemyTreeDataManager::isAcquired(std::int32_t(node));
+    UIAnimCtrl* stampAnim = alchemyViewAnim(root_, "anim_stamp");
+    const bool stampPlaying = stampAnim && stampAnim->isPlaying() && node_ == node;
+    if (stampAnim) {
+        stampAnim->setReverse(!acquired);
+        stampAnim->rewind();
+        stampAnim->play(true);
+        if (!acquired) stampAnim->skipToEnd();
+    }
+    if (acquired) {
+        if (stampPlaying || stamp) {
+            if (UIAnimCtrl* effect = alchemyViewAnim(root_, "anim_stamp_effect")) effect->rewind();
+        } else if (stampAnim) {
+            stampAnim->skipToEnd();
+        }
+    }
+    if (UINode* effect = alchemyViewNode(root_, "WindowEffect")) effect->setVisible(acquired);
+    if (UIAnimCtrl* flick = alchemyViewAnim(root_, "Effect_flick")) {
+        if (acquired) {
+            flick->play(true);
+        } else {
+            flick->stop();
+            flick->rewind();
+        }
+    }
+    UINode* panel = alchemyViewNode(root_, "panel_NoOpen");
+    if (cond && AlchemyTreeDataManager::isConditionUnmet(std::int32_t(node))) {
+        if (panel) panel->setVisible(true);
+        std::int32_t progress = 0;
+        std::int32_t goal = 0;
+        bool revealed = true;
+        if (cond->hasRuinMemoryCond()) {
+            cond->getRuinMemoryRate(&progress, &goal);
+            revealed = UserDataEvent::getExecFlag(kRuinEvent) != 0;
+        }
+        if (UIText* how = alchemyViewText(root_, "HOW_TO_OPEN_TEXT"))
+            how->setStringId(revealed ? std::uint32_t(cond->hint) : kUnrevealed);
+        const bool count = goal > 1 && revealed;
+        if (UINode* base = alchemyViewNode(root_, "lock_val_base")) base->setVisible(count);
+        if (count) {
+            if (UIText* n = alchemyViewText(root_, "lock_val_text_numerator")) n->setNumber(progress, false);
+            if (UIText* d = alchemyViewText(root_, "lock_val_text_denominator")) d->setNumber(goal, false);
+        }
+        lockGoal_ = count ? goal : 0;
+    } else {
+        if (panel) panel->setVisible(false);
+        lockGoal_ = 0;
+    }
+    hidden_ = hidden;
+    node_ = node;
+}
+
+bool SkillInfo::isSlidingIn() const {
+    return root_ && root_->isVisible() && slide_ && slide_->isPlaying() && slide_->isReverse();
+}
+
+// ---- SkillContentsInfo
+
+SkillContentsInfo::SkillContentsInfo(UINode* root) : root_(root) {
+    alchemyViewMissing(root, "_AlchemyTree::View::SkillContentsInfo::SkillContentsInfo");
+    anim_ = alchemyViewAnim(root_, "anim_show");
+    playAnim(anim_, false, true);
+    UINode* center = alchemyViewNode(root_, "center");
+    UINode* frame = alchemyViewNode(center, "frame");
+    UINode* range = alchemyViewNode(root_, "move_range");
+    if (root_) root_->updateWorldMatrix(true);
+    UIVec4 lo;
+    UIVec4 hi;
+    if (frame && center && frame->getBounds(lo, hi, true)) {
+        const UIVec4 c = center->getWorldPosition();
+        box_ = Box{lo.x - c.x, c.y - lo.y, hi.x - c.x, hi.y - c.y};
+    }
+    if (range && range->getBounds(lo, hi, false)) range_ = Box{lo.x, lo.y, hi.x, hi.y};
+}
+
+bool SkillContentsInfo::isRecipeNode(std::uint32_t node) {
+    const AlchemyTreeNodeData* data = node <= 133 ? AlchemyTreeXml::getInstance()->getNodeData(node) : nullptr;
+    return data && data->nodeType == 0;
+}
+
+void SkillContentsInfo::show(bool immediate, bool force) {
+    if (!force && shown_) return;
+    if (root_) root_->setVisible(true);
+    shown_ = true;
+    playAnim(anim_, true, immediate);
+}
+
+void SkillContentsInfo::hide(bool immediate, bool force) {
+    if (!force && !shown_) return;
+    shown_ = false;
+    playAnim(anim_, false, immediate);
+}
+
+void SkillContentsInfo::placeAt(const UIVec4& point, float scale) {
+    const float reach = scale * 84.17f;
+    float x = point.x + reach + box_.xMin;
+    if (x + box_.xMax > range_.xMax) x = point.x - reach - box_.xMax;
+    float y = point.y;
+    if (range_.yMin > y - box_.yMin)
+        y = range_.yMin + box_.yMin;
+    else if (y + box_.yMax > range_.yMax)
+        y = range_.yMax - box_.yMax;
+    placed_ = UIVec4{x, y, 0, 0};
+    if (root_) {
+        root_->setTransformElement(0, x);
+        root_->setTransformElement(1, y);
+    }
+}
+
+void SkillContentsInfo::set(std::uint32_t node) {
+    if (isRecipeNode(node))
+        show(false, false);
+    else
+        hide(false, false);
+}
+
+}  // namespace _AlchemyTree::View
