@@ -120,6 +120,7 @@ void BtlCommandMgr::init() {
     showTarget(getCommandChara());
     if (turnMgr_) turnMgr_->setControlDisp(controlChara_);
     links().checkFatalDriveChara(controlChara_);
+    links().startPlayTime();
     guard_->setupChangeControlCharaTiming(nullptr, controlChara_);
     links().hud("escape close");
     // Fighters start walking between field points from here on.
@@ -131,6 +132,44 @@ void BtlCommandMgr::init() {
     requestMode(MODE_WAIT);
     links().hud("message show");
     links().onCommandStart();
+    playBattleStartVoice();
+}
+
+void BtlCommandMgr::playBattleStartVoice() {
+    if (!charaMgr_) return;
+    const std::int32_t boss = links().getBossBattleKind();
+    if (boss == 1) {
+        if (BtlChara* speaker = charaMgr_->getRandomChara(kGroupParty, btl::MASK_ALIVE))
+            links().playBossBattleStartVoice(speaker);
+        return;
+    }
+    if (boss != 2) return;
+    // The final boss's line is tried by up to ten members drawn in turn.
+    for (std::int32_t tries = 0; tries < 10; ++tries) {
+        BtlChara* speaker = charaMgr_->getRandomChara(kGroupParty, btl::MASK_ALIVE);
+        if (speaker && links().playFinalBossBattleStartVoice(speaker)) return;
+    }
+}
+
+void BtlCommandMgr::resetTutorial() { links().resetTutorial(); }
+
+void BtlCommandMgr::setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c) {
+    if (!links().isTutorialRestriction(9)) {
+        commandAssert("BtlCommandMgr::setTutorialGuardWaitEnd");
+        return;
+    }
+    links().setTutorialGuardWaitEnd(chara, a, b, c);
+}
+
+void BtlCommandMgr::setSkillCommandHud(bool on) {
+    skillCommandShown_ = on;
+    if (on) {
+        if (hudCommand_) hudCommand_->close();
+        links().hud("skillcommand open");
+    } else {
+        if (hudCommand_) hudCommand_->open();
+        links().hud("skillcommand close");
+    }
 }
 
 void BtlCommandMgr::changeControlBCStep(std::int32_t step) {
@@ -160,14 +199,28 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
     if (charaMgr_) charaMgr_->setControlBC(chara);
     links().hud("waittime refresh");
     if (previous == chara) return;
+    const BtlCharaActionMgr* previousActions = previous ? previous->getActionMgr() : nullptr;
     if (previous) {
+        if (previousActions && previousActions->getControlMode() == 0) links().turnToTarget(previous);
         if (turnMgr_) turnMgr_->setActiveControl(previous, false);
         links().onControlChange(chara, previous, orderFlag);
     }
     guard_->setupChangeControlCharaTiming(previous, chara);
     controlChanged_ = 1;
+    // The party panel shows the other two front-line members: two slots on,
+    // then one slot on (slots 0..2, wrapping).
+    if (charaMgr_) {
+        const std::int32_t slot = chara->getPartySlot();
+        if (slot >= 0 && slot < 3)
+            links().setPartyPanelCharas(charaMgr_->getPartyAtPosition((slot + 2) % 3),
+                                        charaMgr_->getPartyAtPosition((slot + 1) % 3));
+    }
+    links().hud("monstersub chara");
     if (turnMgr_) turnMgr_->setControlDisp(chara);
     refreshCommandHud();
+    // The chain display starts over unless the previous member changes out.
+    if (!(previousActions && previousActions->hasChangeCommand()) && !links().resetChainHud())
+        commandAssert("BtlCommandMgr::changeControlBC");
     if (BtlChara* target = chara->getCurrentTarget(); target && target != getCommandChara())
         targetSelect_.setTargetSelect(target, false);
     if (playSound) {
@@ -184,7 +237,7 @@ void BtlCommandMgr::setInputActive(bool active) {
     if (!active) {
         if (hudCommand_) hudCommand_->close();
         links().hud("skillcommand close");
-        links().hud("help close");
+        links().closeHelp();
         links().setFatalDriveHud(false);
         guard_->resetGuard();
     } else {
@@ -264,8 +317,10 @@ std::int32_t BtlCommandMgr::animate(float dt) {
         return 1;
     }
     if (!inputActive_) {
-        if (suspended_)
+        if (suspended_) {
+            animateQuickHelp();
             mode_.update(dt);
+        }
         else if (!(inputStopped_ && (getMode() == MODE_ESCAPE || getMode() == MODE_INPUT_GUARD)))
             resetState();
         return 1;
@@ -275,14 +330,17 @@ std::int32_t BtlCommandMgr::animate(float dt) {
     if (BtlChara* managed = charaMgr_ ? charaMgr_->getControlBC() : nullptr;
         managed && managed != controlChara_ && managed->isParty() && !paused_)
         changeControlBC(managed, false, false);
+    if (links().isTutorialRunning() && links().updateTutorial(dt) == 0) return 1;
     animatePause();
     const bool consumed = animateShortcut();
     if (controlChara_ && !links().isTutorialRunning()) {
         inputDirection();
         animateTargetFollow();
         inputChainAttack();
+        animateQuickHelp();
     }
     animateWaitTurn(dt);
+    if (!paused_ && !isInputBlocked()) links().updatePlayTime(dt);
     if (!isInputBlocked()) {
         links().updateActionOrders();
         // The gauges regenerate while the command phase runs.
@@ -301,6 +359,7 @@ std::int32_t BtlCommandMgr::animate(float dt) {
 void BtlCommandMgr::endCommand() {
     ended_ = 1;
     links().hud("monstersub close");
+    links().stopPlayTime();
     links().clearFatalDriveEffects();
     setAppPauseFlag(false);
     setCharacterFreezeFlag(false);
@@ -334,6 +393,7 @@ bool BtlCommandMgr::animatePause() {
         selectChara_ = controlChara_;
         links().hud("pause open");
         links().hud("charalist open");
+        links().stopActionSounds();
         requestMode(MODE_INFO_PARTY);
         if (input_) input_->setKeyAssignMode(kKeyAssignMenu);
     } else {
@@ -460,6 +520,57 @@ void BtlCommandMgr::inputDirection() {
         direction_->setDirection(0);
 }
 
+// ---- quick help
+
+void BtlCommandMgr::animateQuickHelp() {
+    if (links().isTutorialRestriction(6) || !quickHelpEnabled_ || links().isHelpBusy()) return;
+    if (inputQuickHelp()) {
+        if (!links().isHelpVisible()) {
+            links().openHelp();
+            links().playSE(999);
+        }
+    } else if (links().isHelpVisible()) {
+        links().closeHelp();
+    }
+}
+
+std::int32_t BtlCommandMgr::getQuickHelpQuadrant() const {
+    if (!input_) return -1;
+    float x = 0.0f, y = 0.0f;
+    input_->getLeftStick(&x, &y, 0.4f);
+    if (x < 0.0f && y > 0.0f) return 1;
+    if (x < 0.0f && y < 0.0f) return 0;
+    if (x > 0.0f && y > 0.0f) return 2;
+    if (x > 0.0f && y < 0.0f) return 3;
+    if (x != 0.0f || y != 0.0f) return -1;
+    // The stick rests: the four help keys.
+    static constexpr std::int32_t kTags[4] = {78, 79, 80, 81};
+    static constexpr std::int32_t kQuadrants[4] = {1, 2, 0, 3};
+    for (std::int32_t i = 0; i < 4; ++i)
+        if (input_->isKeyAssign(kTags[i], BtlCommandInput::HELD)) return kQuadrants[i];
+    return -1;
+}
+
+bool BtlCommandMgr::inputQuickHelp() {
+    const std::int32_t q = getQuickHelpQuadrant();
+    if (q < 0) return false;
+    refreshCommandHud();
+    if (skillCommandShown_) {
+        links().setSkillList(q);
+        const std::int32_t skill = links().getSelectedSkillIndex();
+        if (controlChara_ && skill >= 0 && controlChara_->getSkill(skill) != -1) {
+            links().showSkillHelp(skill, q);
+            return true;
+        }
+    }
+    const std::int32_t command = BtlHudCommand::getCommandIndex(q);
+    if (hudCommand_ && command >= 0 && hudCommand_->isVisibleCommand(command)) {
+        links().showCommandHelp(command, q);
+        return true;
+    }
+    return false;
+}
+
 // ---- turns and automatic commands
 
 std::int32_t BtlCommandMgr::ownTurnSerial(BtlChara* chara) const {
@@ -475,6 +586,7 @@ void BtlCommandMgr::animateWaitTurn(float dt) {
     if (isInputBlocked() || !turnMgr_) return;
     std::vector<BtlTurnMgr::Ready> ready;
     turnMgr_->update(dt, ready);
+    std::int32_t lastParty = -1;
     for (const BtlTurnMgr::Ready& r : ready) {
         BtlChara* chara = turnMgr_->findChara(r.charaId);
         if (!chara) {
@@ -482,15 +594,19 @@ void BtlCommandMgr::animateWaitTurn(float dt) {
             continue;
         }
         if (chara->getActionMgr() && chara->getActionMgr()->onChargeTurn(r.serial)) continue;
-        if (chara->isMonster())
+        if (chara->isMonster()) {
             thinkMonsterCommand(chara, r.serial);
-        else if (chara != controlChara_)
+            lastParty = 0;
+        } else if (chara != controlChara_) {
             thinkPartyCommand(chara, r.serial);
-        else if (getMode() == MODE_WAIT) {
+            lastParty = 1;
+        } else if (getMode() == MODE_WAIT) {
             requestMode(MODE_TURN_START);
             links().playSE(980);
+            lastParty = 1;
         }
     }
+    if (lastParty >= 0) links().setTurnHudLastParty(lastParty != 0);
 }
 
 void BtlCommandMgr::thinkMonsterCommand(BtlChara* chara, std::int32_t turnCard) {
@@ -633,7 +749,7 @@ std::int32_t BtlCommandMgr::animateWait(float dt) {
         return 0;
     }
     const bool on = isInputSkillSelect();
-    if (!skillCommandShown_ && on) {
+    if (!skillCommandShown_ && on && !links().isTutorialRestriction(3)) {
         skillCommandShown_ = true;
         if (hudCommand_) hudCommand_->close();
         links().hud("skillcommand open");
@@ -654,7 +770,8 @@ bool BtlCommandMgr::isInputSkillSelect() {
     if (!input_) return false;
     if (skillSelectStyle_ == 0) return input_->isButton(7, BtlCommandInput::HELD, 65);
     if (skillSelectStyle_ == 1) {
-        if (input_->isButton(7, BtlCommandInput::PRESSED, 66)) skillSelectOn_ = skillSelectOn_ ? 0 : 1;
+        if (input_->isButton(7, BtlCommandInput::PRESSED, 66) && !links().isTutorialRestriction(10))
+            skillSelectOn_ = skillSelectOn_ ? 0 : 1;
         return skillSelectOn_ != 0;
     }
     commandAssert("BtlCommandMgr::isInputSkillSelect");
@@ -697,7 +814,7 @@ std::int32_t BtlCommandMgr::animateSelectCommand(float) {
     refreshCommandHud();
     if (!hudCommand_->hasActiveCommand()) return 0;
     inputKind_ = -1;
-    if (hudCommand_->isActiveCommand(0) &&
+    if (hudCommand_->isActiveCommand(0) && !links().isTutorialRestriction(2) &&
         (input_->isButton(2, BtlCommandInput::PRESSED, 68) || input_->isKeyAssign(88, BtlCommandInput::PRESSED))) {
         inputKind_ = 0;
         BtlChara* target = getCommandChara();

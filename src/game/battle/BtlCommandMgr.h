@@ -191,6 +191,72 @@ public:
         (void)chara;
         return true;
     }
+
+    // ---- the battle's elapsed time: started with command input, advanced
+    // while battle time flows, stopped when the battle ends.
+    virtual void startPlayTime() {}
+    virtual void updatePlayTime(float dt) { (void)dt; }
+    virtual void stopPlayTime() {}
+
+    // ---- tutorial: restriction flags 0..10 (false while no tutorial runs),
+    // one update of the tutorial per frame answering its command state (-1
+    // runs the command input normally, 0 leaves it to the tutorial), the
+    // reset while the battle is built and the guard-wait end.
+    virtual bool isTutorialRestriction(std::int32_t restriction) {
+        (void)restriction;
+        return false;
+    }
+    virtual std::int32_t updateTutorial(float dt) {
+        (void)dt;
+        return -1;
+    }
+    virtual void resetTutorial() {}
+    virtual void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c) {
+        (void)chara;
+        (void)a;
+        (void)b;
+        (void)c;
+    }
+
+    // ---- battle-start voices: 0 no boss, 1 a boss, 2 the final boss.
+    virtual std::int32_t getBossBattleKind() { return 0; }
+    virtual void playBossBattleStartVoice(BtlChara* chara) { (void)chara; }
+    // True when the line played.
+    virtual bool playFinalBossBattleStartVoice(BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
+
+    // ---- pause: the two looping sounds of running actions stop.
+    virtual void stopActionSounds() {}
+
+    // ---- control change
+    // The previous character's model turns toward its present target.
+    virtual void turnToTarget(BtlChara* chara) { (void)chara; }
+    // The party parameter part shows the two other front-line members.
+    virtual void setPartyPanelCharas(BtlChara* first, BtlChara* second) {
+        (void)first;
+        (void)second;
+    }
+    // The chain part shows nothing; false when the HUD has no chain part.
+    virtual bool resetChainHud() { return true; }
+    // The turn part learns whether the last automatic or controlled command
+    // handed out went to a party member.
+    virtual void setTurnHudLastParty(bool party) { (void)party; }
+
+    // ---- quick help: the help part and the skill command part
+    virtual bool isHelpBusy() { return false; }
+    virtual bool isHelpVisible() { return false; }
+    virtual void openHelp() {}
+    virtual void closeHelp() {}
+    virtual void showCommandHelp(std::int32_t command, std::int32_t quadrant) {
+        (void)command;
+        (void)quadrant;
+    }
+    virtual void showSkillHelp(std::int32_t skill, std::int32_t quadrant) {
+        (void)skill;
+        (void)quadrant;
+    }
 };
 
 // One chosen entry of an item rush.
@@ -262,6 +328,13 @@ public:
 
     void initControlBC(std::int32_t memberIndex);
     void init();
+    // The tutorial's hooks: its reset while the battle is built, the guard
+    // wait it ends (only under restriction 9), the skill command part shown
+    // in place of the command part, and the toggled skill list.
+    void resetTutorial();
+    void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c);
+    void setSkillCommandHud(bool on);
+    void setSkillSelectOn(bool on) { skillSelectOn_ = on ? 1 : 0; }
     std::int32_t animate(float dt);
     void changeControlBC(BtlChara* chara, bool playSound, bool orderFlag);
     void changeControlBCStep(std::int32_t step);
@@ -426,6 +499,12 @@ private:
     void animateWaitTurn(float dt);
     bool isInputSkillSelect();
     void endCommand();
+    void playBattleStartVoice();
+    // The stick help: the quadrant 0..3 asked for (-1 none), and whether it
+    // found a skill or command to show there.
+    void animateQuickHelp();
+    std::int32_t getQuickHelpQuadrant() const;
+    bool inputQuickHelp();
     BtlChara* randomOpponent(const BtlChara* chara) const;
     std::int32_t ownTurnSerial(BtlChara* chara) const;
     BtlCommandLinks& links();

@@ -511,7 +511,7 @@ void BtlCommandMgr::setupSelectItemRushItem() {
     updateCoreItemSelectCursor();
     links().showCoreDriveHud(true);
     quickHelpEnabled_ = 0;
-    links().hud("help close");
+    links().closeHelp();
     if (input_) input_->setKeyAssignMode(kKeyAssignMenu);
 }
 
@@ -601,7 +601,7 @@ void BtlCommandMgr::setupSelectItemRushTgtParty() {
     setPartySelectPadCon();
     setSelectPartyHudCursor(grid_.getCursorChara(), inputKind_);
     quickHelpEnabled_ = 0;
-    links().hud("help close");
+    links().closeHelp();
     links().hud("partyparam bind");
 }
 
