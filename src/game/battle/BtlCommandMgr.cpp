@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlAreaFigure.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
@@ -47,7 +48,8 @@ BtlCommandMgr::BtlCommandMgr(BtlCharaMgr* charaMgr, BtlTurnMgr* turnMgr, BtlHudC
       input_(input),
       direction_(direction),
       links_(links),
-      guard_(std::make_unique<BtlCommandGuardMgr>(input)) {
+      guard_(std::make_unique<BtlCommandGuardMgr>(input)),
+      figure_(std::make_unique<BtlAreaFigure>()) {
     mode_.immediateRerun = true;
     mode_.changeHook = &BtlCommandMgr::onModeSwitched;
     using M = BtlCommandMgr;
@@ -353,6 +355,7 @@ std::int32_t BtlCommandMgr::animate(float dt) {
     } else if (!consumed) {
         mode_.update(dt);
     }
+    if (!isInputBlocked()) figure_->update();
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "game/app/mode/UtilMode.h"
 #include "game/battle/BtlCommandPartyGrid.h"
 
+class BtlAreaFigure;
 class BtlChara;
 class BtlCharaMgr;
 class BtlCommandGuardMgr;
@@ -366,6 +367,8 @@ public:
     void setSkillSelectStyle(std::uint32_t style) { skillSelectStyle_ = style; }
     bool isSkillCommandShown() const { return skillCommandShown_; }
     BtlCommandGuardMgr& getGuard() { return *guard_; }
+    // The battle-area display, updated with the command input.
+    BtlAreaFigure& getAreaFigure() { return *figure_; }
     std::int32_t getInputKind() const { return inputKind_; }
 
     void pushCommand(BtlChara* chara, BtlChara* target, std::uint32_t kind, std::uint32_t id, std::uint32_t area,
@@ -521,6 +524,7 @@ private:
     BtlCommandPartyGrid grid_;
     UtilMode<BtlCommandMgr> mode_{this};
     std::unique_ptr<BtlCommandGuardMgr> guard_;
+    std::unique_ptr<BtlAreaFigure> figure_;
     BtlChara* controlChara_ = nullptr;
     BtlChara* selectChara_ = nullptr;
     std::uint8_t initialized_ = 0;

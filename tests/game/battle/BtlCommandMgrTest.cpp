@@ -12,7 +12,9 @@
 
 #include "BtlTestChara.h"
 #include "engine/core/Random.h"
+#include "framework/prim/QVFigure.h"
 #include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlAreaFigure.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -1192,6 +1194,36 @@ TEST_F(BtlCommandMgrTest, TheTurnPartLearnsWhetherTheLastTurnHandedOutWasAPartyM
     const std::size_t told = rec.lastParty.size();
     frame();  // nobody ready: nothing told
     EXPECT_EQ(rec.lastParty.size(), told);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, TheAreaDisplayDrawsItsBordersAndRingsOnlyWhileShownAndInputFlows) {
+    start();
+    BtlAreaFigure& figure = cmd->getAreaFigure();
+    frame();
+    EXPECT_EQ(figure.getDrawCount(), 0u);  // the show flag starts cleared
+    figure.setShow(true);
+    frame();
+    EXPECT_EQ(figure.getDrawCount(), 1u);
+    cmd->setInputActive(false);
+    frame();
+    EXPECT_EQ(figure.getDrawCount(), 1u);
+    // Lines of 1000 along the sector borders at -37.5 and +37.5 degrees;
+    // rings at the inner and middle ring distances.
+    float end[3];
+    figure.getLineEnd(0, end);
+    EXPECT_NEAR(end[0], -608.76f, 0.5f);
+    EXPECT_NEAR(end[2], 793.35f, 0.5f);
+    figure.getLineEnd(3, end);
+    EXPECT_NEAR(end[0], 608.76f, 0.5f);
+    EXPECT_EQ(figure.getLine(2).color, BtlAreaFigure::kLineColor);
+    EXPECT_FLOAT_EQ(figure.getRing(0).radius, 500.0f);
+    EXPECT_FLOAT_EQ(figure.getRing(1).radius, 700.0f);
+    EXPECT_EQ(figure.getRing(1).slices, 32u);
+    EXPECT_EQ(figure.getRing(1).color, BtlAreaFigure::kRingColor);
 }
 
 }  // namespace
