@@ -169,6 +169,7 @@ public:
         BATTLE_VOICE_FINAL_BOSS_START = 1,
         BATTLE_VOICE_PARTY_CHANGE = 2,
         BATTLE_VOICE_ACTION_ORDER = 3,
+        BATTLE_VOICE_ITEM_RUSH_ENTER = 4,
     };
     virtual bool playBattleVoice(BtlChara* speaker, std::int32_t voice, BtlChara* addressed) {
         (void)speaker;

@@ -225,8 +225,10 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
         commandAssert("BtlCommandMgr::changeControlBC");
     if (BtlChara* target = chara->getCurrentTarget(); target && target != getCommandChara())
         targetSelect_.setTargetSelect(target, false);
+    links().hud("camera follow clear");
     if (playSound) {
         links().playControlChange(chara);
+        links().hud("camera follow chara");
         links().playSE(991);
     }
 }
@@ -238,6 +240,7 @@ void BtlCommandMgr::setInputActive(bool active) {
     inputStopped_ = 0;
     if (!active) {
         if (hudCommand_) hudCommand_->close();
+        links().hud("monstersub close");
         links().hud("skillcommand close");
         links().closeHelp();
         links().setFatalDriveHud(false);
@@ -245,6 +248,7 @@ void BtlCommandMgr::setInputActive(bool active) {
     } else {
         refreshCommandHud();
         if (hudCommand_) hudCommand_->open();
+        links().hud("monstersub open");
         links().setFatalDriveHud(true);
     }
 }
@@ -254,11 +258,15 @@ void BtlCommandMgr::setInputActiveKeepMode(bool active) {
     inputStopped_ = active ? 0 : 1;
     if (!active) {
         if (hudCommand_) hudCommand_->close();
+        links().hud("monstersub close");
+        links().hud("skillcommand close");
+        links().closeHelp();
         links().setFatalDriveHud(false);
         links().hud("escape close");
     } else {
         refreshCommandHud();
         if (hudCommand_) hudCommand_->open();
+        links().hud("monstersub open");
         links().setFatalDriveHud(true);
         if (getMode() == MODE_ESCAPE) links().hud("escape open");
     }
@@ -785,7 +793,7 @@ bool BtlCommandMgr::isInputSkillSelect() {
 void BtlCommandMgr::enterTurnStart() { requestMode(MODE_SELECT_COMMAND); }
 
 std::int32_t BtlCommandMgr::animateTurnStart(float) {
-    if (!links().isCameraBusy(1)) requestMode(MODE_SELECT_COMMAND);
+    if (!links().isCameraBusy(1) && links().isEventQueueEmpty(controlChara_)) requestMode(MODE_SELECT_COMMAND);
     return 0;
 }
 

@@ -227,6 +227,8 @@ public:
         (void)chara;
         return false;
     }
+    // The controlled member's line as it enters an item rush.
+    virtual void playItemRushEnterVoice(BtlChara* chara) { (void)chara; }
 
     // ---- pause: the two looping sounds of running actions stop.
     virtual void stopActionSounds() {}

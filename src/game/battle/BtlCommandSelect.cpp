@@ -437,7 +437,7 @@ void BtlCommandMgr::setupItemRushStart() {
     setPartyAnimate(c, false);
     links().hud("stop action sounds");
     links().playSE(980);
-    links().hud("voice itemrush enter");
+    links().playItemRushEnterVoice(c);
     if (itemRushFromWait_) {
         BtlActionServices::get().spendActionPoints(kItemRushPoints);
         links().hud("front itemrush");

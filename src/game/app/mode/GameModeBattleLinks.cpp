@@ -314,6 +314,9 @@ public:
         return BtlActionServices::get().playBattleVoice(chara, BtlActionServices::BATTLE_VOICE_FINAL_BOSS_START,
                                                         nullptr);
     }
+    void playItemRushEnterVoice(BtlChara* chara) override {
+        BtlActionServices::get().playBattleVoice(chara, BtlActionServices::BATTLE_VOICE_ITEM_RUSH_ENTER, nullptr);
+    }
     void playChangeVoice(BtlChara* partner) override {
         BtlActionServices::get().playBattleVoice(partner, BtlActionServices::BATTLE_VOICE_PARTY_CHANGE, nullptr);
     }
