@@ -288,6 +288,11 @@ void BtlCommandMgr::setPartyAnimate(BtlChara* except, bool flag) {
         if (c != except) c->setFlag(kStateUpdated, flag);
 }
 
+void BtlCommandMgr::setPartyFreeze(bool on) {
+    links().setTimeEffects(!on);
+    setCharacterFreezeFlag(on);
+}
+
 void BtlCommandMgr::resetState() {
     if (paused_) {
         commandAssert("BtlCommandMgr::resetState");
@@ -453,7 +458,7 @@ bool BtlCommandMgr::checkControlBCDisabled() {
         m == MODE_INFO_MONSTER)
         return false;
     resetState();
-    links().hud("camera front");
+    links().cameraFrontReturn(controlChara_);
     return true;
 }
 
@@ -740,6 +745,7 @@ void BtlCommandMgr::setupWait() {
     itemRush_ = 0;
     itemRushFromWait_ = 0;
     skillFromWait_ = 0;
+    links().setTimeEffects(true);
     setCharacterFreezeFlag(paused_ != 0);
     if (!controlChara_ || !turnMgr_) return;
     if (!turnMgr_->isTurnReady(controlChara_))

@@ -35,6 +35,12 @@ public:
     virtual void onCommandStart() {}
     // The battle camera comes to the front of the character at once.
     virtual void cameraFront(BtlChara* chara) { (void)chara; }
+    // The camera returns to the front of the character (a control that can
+    // no longer act leaves the menu).
+    virtual void cameraFrontReturn(BtlChara* chara) { (void)chara; }
+    // The time effects of the battle: off (1, 3, 4 at 0) or back on (1..4
+    // at 100); the battle field hides while they are off.
+    virtual void setTimeEffects(bool on) { (void)on; }
     // The performance of a control change by the player.
     virtual void playControlChange(BtlChara* chara) { (void)chara; }
     virtual bool isTimeStopExecuting() { return false; }
@@ -346,6 +352,9 @@ public:
     void setInputActiveKeepMode(bool active);
     void setSuspend(bool flag);
     void setPartyAnimate(BtlChara* except, bool flag);
+    // Everything but the item rush stands still: time effects off, the field
+    // hidden, characters frozen; off brings them back.
+    void setPartyFreeze(bool on);
     void cancelEscape();
     void resetState();
 

@@ -449,8 +449,7 @@ void BtlCommandMgr::setupItemRushStart() {
 
 std::int32_t BtlCommandMgr::animateItemRushStart(float) {
     if (links().isCameraBusy(1) || !links().isEventQueueEmpty(controlChara_)) return 0;
-    links().hud("party freeze on");
-    setCharacterFreezeFlag(true);
+    setPartyFreeze(true);
     links().hud("monstersub visible");
     links().hud("message reset");
     requestMode(MODE_SELECT_ITEM_RUSH_ITEM);
@@ -466,8 +465,7 @@ void BtlCommandMgr::setupItemRushEnd() {
     if (c && c->getActionMgr() && c->getActionMgr()->getControlMode() == 0 && links().isEventQueueEmpty(c))
         links().hud("idle motion");
     links().hud("refresh fighters");
-    links().hud("party freeze off");
-    setCharacterFreezeFlag(false);
+    setPartyFreeze(false);
     if (c && !(c->getActionMgr() && c->getActionMgr()->hasRush())) links().itemRushSelectMacro(c, false);
     if (input_) input_->setKeyAssignMode(kKeyAssignBattle);
 }

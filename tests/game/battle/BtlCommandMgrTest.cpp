@@ -130,6 +130,7 @@ public:
     }
     void stopActionSounds() override { log.push_back("action sounds stop"); }
     void playItemRushEnterVoice(BtlChara* c) override { startVoices.push_back(c); }
+    void setTimeEffects(bool on) override { log.push_back(on ? "time effects on" : "time effects off"); }
     void turnToTarget(BtlChara* c) override { turned.push_back(c); }
     void setPartyPanelCharas(BtlChara* a, BtlChara* b) override { panel = {a, b}; }
     bool resetChainHud() override {
@@ -805,6 +806,7 @@ TEST_F(BtlCommandSelectTest, ItemRushQueuesInTheChosenOrderAndRefundsWhatIsTaken
     ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
     EXPECT_EQ(points.changes, std::vector<std::int32_t>{-10});
     EXPECT_EQ(rec.startVoices, std::vector<BtlChara*>{party[0]});  // the entry line
+    EXPECT_EQ(rec.count("time effects off"), 1u);
     EXPECT_TRUE(BtlCommandMgr::getCharacterFreezeFlag());
     EXPECT_TRUE(cmd->isInputBlocked());
     EXPECT_EQ(cmd->getRushPoints(), 100);

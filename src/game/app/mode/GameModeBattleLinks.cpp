@@ -270,6 +270,14 @@ public:
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
     void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
+    void cameraFrontReturn(BtlChara* chara) override { BtlExecMacro::cameraFrontMacro(chara, true); }
+    // The battle field's display follows once the field exists.
+    void setTimeEffects(bool on) override {
+        if (on)
+            BtlExecMacro::timeEffectOnMacro();
+        else
+            BtlExecMacro::timeEffectOffMacro();
+    }
     void playControlChange(BtlChara* chara) override {
         (void)chara;
         BtlExecMacro::controlChangeMacro();
