@@ -879,6 +879,13 @@ void BtlCommandMgr::enterInfoMonster() {
 std::int32_t BtlCommandMgr::animateInfo(float) {
     if (!input_) return 0;
     const std::int32_t m = getMode();
+    // A click on the character list walks by the distance to the clicked row.
+    if (const std::int32_t clicked = links().takeCharaListClick(); clicked >= 0 && selectChara_) {
+        std::vector<BtlChara*> list;
+        const std::int32_t shown = collectInfoCharas(list);
+        if (shown >= 0 && clicked != shown) moveInfoChara(clicked - shown);
+        return 0;
+    }
     if (m == MODE_INFO_MONSTER) {
         if (!selectChara_ || input_->isButton(5, BtlCommandInput::PRESSED, 91)) {
             requestMode(MODE_INFO_PARTY);
@@ -907,11 +914,10 @@ std::int32_t BtlCommandMgr::animateInfo(float) {
     return 0;
 }
 
-void BtlCommandMgr::moveInfoChara(std::int32_t step) {
-    if (!charaMgr_ || !selectChara_) return;
+std::int32_t BtlCommandMgr::collectInfoCharas(std::vector<BtlChara*>& list) const {
+    if (!charaMgr_) return -1;
     // Party pages walk battle slots 0..3; the monster page walks the
     // controlled character's living targets. Both wrap.
-    std::vector<BtlChara*> list;
     if (getMode() == MODE_INFO_MONSTER) {
         charaMgr_->collectCharaList(list, kGroupMonsters, btl::MASK_ALIVE);
     } else {
@@ -919,9 +925,16 @@ void BtlCommandMgr::moveInfoChara(std::int32_t step) {
             if (BtlChara* c = charaMgr_->getPartyAtPosition(slot)) list.push_back(c);
     }
     const auto it = std::find(list.begin(), list.end(), selectChara_);
-    if (list.empty() || it == list.end()) return;
+    return it == list.end() ? -1 : std::int32_t(it - list.begin());
+}
+
+void BtlCommandMgr::moveInfoChara(std::int32_t step) {
+    if (!charaMgr_ || !selectChara_) return;
+    std::vector<BtlChara*> list;
+    const std::int32_t shown = collectInfoCharas(list);
+    if (list.empty() || shown < 0) return;
     const std::int32_t n = std::int32_t(list.size());
-    const std::int32_t next = ((std::int32_t(it - list.begin()) + step) % n + n) % n;
+    const std::int32_t next = ((shown + step) % n + n) % n;
     if (list[std::size_t(next)] == selectChara_) return;
     selectChara_ = list[std::size_t(next)];
     links().hud("info change");

@@ -236,6 +236,10 @@ public:
     // The controlled member's line as it enters an item rush.
     virtual void playItemRushEnterVoice(BtlChara* chara) { (void)chara; }
 
+    // The index clicked on the pause's character list this frame (-1 none);
+    // reading it resets it.
+    virtual std::int32_t takeCharaListClick() { return -1; }
+
     // ---- pause: the two looping sounds of running actions stop.
     virtual void stopActionSounds() {}
 
@@ -453,6 +457,9 @@ private:
     std::int32_t animateInfo(float dt);
     void leaveInfo();
     void moveInfoChara(std::int32_t step);
+    // The characters the present page walks (party slots 0..3, or living
+    // monsters) and the shown one's place among them (-1 none).
+    std::int32_t collectInfoCharas(std::vector<BtlChara*>& list) const;
     void setupEscape();
     std::int32_t animateEscape(float dt);
     void leaveEscape();

@@ -130,6 +130,11 @@ public:
     }
     void stopActionSounds() override { log.push_back("action sounds stop"); }
     void playItemRushEnterVoice(BtlChara* c) override { startVoices.push_back(c); }
+    std::int32_t takeCharaListClick() override {
+        const std::int32_t c = clicked;
+        clicked = -1;
+        return c;
+    }
     void setTimeEffects(bool on) override { log.push_back(on ? "time effects on" : "time effects off"); }
     void turnToTarget(BtlChara* c) override { turned.push_back(c); }
     void setPartyPanelCharas(BtlChara* a, BtlChara* b) override { panel = {a, b}; }
@@ -163,6 +168,7 @@ public:
     std::pair<BtlChara*, BtlChara*> panel{nullptr, nullptr};
     int chainResets = 0;
     std::vector<bool> lastParty;
+    std::int32_t clicked = -1;
     bool helpVisible = false;
     // {skill help?, command or skill, quadrant}
     std::vector<std::vector<std::int32_t>> helps;
@@ -1228,6 +1234,28 @@ TEST_F(BtlCommandMgrTest, TheAreaDisplayDrawsItsBordersAndRingsOnlyWhileShownAnd
     EXPECT_FLOAT_EQ(figure.getRing(1).radius, 700.0f);
     EXPECT_EQ(figure.getRing(1).slices, 32u);
     EXPECT_EQ(figure.getRing(1).color, BtlAreaFigure::kRingColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, AClickOnThePausesCharacterListShowsThatRow) {
+    PartyChara* reserve = add(0, 3);
+    start();
+    press(10);
+    ASSERT_EQ(cmd->getSelectChara(), party[0]);
+    const std::size_t turns = std::size_t(std::count(rec.sounds.begin(), rec.sounds.end(), 991));
+    rec.clicked = 3;
+    frame();
+    EXPECT_EQ(cmd->getSelectChara(), reserve);
+    rec.clicked = 1;
+    frame();
+    EXPECT_EQ(cmd->getSelectChara(), party[1]);
+    EXPECT_EQ(std::size_t(std::count(rec.sounds.begin(), rec.sounds.end(), 991)), turns + 2);
+    rec.clicked = 1;  // the shown row: nothing moves
+    frame();
+    EXPECT_EQ(std::size_t(std::count(rec.sounds.begin(), rec.sounds.end(), 991)), turns + 2);
 }
 
 }  // namespace
