@@ -152,8 +152,7 @@ const PartyActionOrderData* BtlActionOrderCharaData::selectOrderData(std::int32_
 }
 
 bool BtlActionOrderCharaData::issueOrder(BtlChara* receiver, bool issueFlag, std::int32_t timing) {
-    if (!isOrderReceiver(receiver) || !chara_ || !chara_->getFlag(btl::STATE_ON_FIELD) || chara_->isActionBusy() ||
-        !enabled_)
+    if (!isOrderReceiver(receiver) || !chara_ || !chara_->getFlag(btl::STATE_ON_FIELD) || isBusy() || !enabled_)
         return false;
     switch (timing) {
         case 3:
@@ -303,6 +302,10 @@ void BtlActionOrderCharaData::turnEnd() {
     updateHud();
 }
 
+bool BtlActionOrderCharaData::isBusy() const { return busy_ != 0 || (chara_ && chara_->isActionBusy()); }
+
+void BtlActionOrderCharaData::refreshBusy() { busy_ = chara_ && chara_->isActionBusy() ? 1 : 0; }
+
 void BtlActionOrderCharaData::countDownTurn() {
     if (current_.turnsLeft > 0) --current_.turnsLeft;
 }
@@ -386,6 +389,7 @@ void BtlActionOrderMgr::checkOrder(BtlChara* actor, std::int32_t actionKind, std
         if (!c->getFlag(btl::STATE_ON_FIELD) || !c->isMatchStateMask(kOrderMemberMask)) continue;
         if (!m->checkCond(actor, actionKind, actionValue)) continue;
         pushOrderCommand(c, actor, m->getCurrent().orderData->skillNo);
+        m->refreshBusy();
         lastFulfilled_ = actor;
         m->complete();
         BtlCharaServices::get().playSE(kCompleteSound);
@@ -463,7 +467,7 @@ void BtlActionOrderMgr::turnEndUpdate(std::int32_t actionKind, BtlChara* chara, 
         }
     }
     for (BtlActionOrderCharaData* m : members_)
-        if (m->getChara()->isActionBusy()) links().refreshBusy(m->getChara());
+        if (m->isBusyMarked()) m->refreshBusy();
     if (pendingTiming_ >= 0) {
         if (pendingTiming_ <= 5)
             issueAll(control, false, pendingTiming_, nullptr);

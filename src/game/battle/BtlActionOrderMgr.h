@@ -31,8 +31,6 @@ public:
         (void)member;
         (void)receiver;
     }
-    // A busy member's busy state follows its action manager again.
-    virtual void refreshBusy(BtlChara* member) { (void)member; }
 };
 
 // The order a member has issued at present.
@@ -99,6 +97,12 @@ public:
         completedTextId_ = -1;
     }
     bool isStrongGiven() const { return strongGiven_ != 0; }
+    // A member is busy while it has actions queued or running, and stays
+    // marked busy after answering an order until a turn end finds its
+    // actions done (refreshBusy); a busy member issues no order.
+    bool isBusy() const;
+    bool isBusyMarked() const { return busy_ != 0; }
+    void refreshBusy();
 
 private:
     bool isCondFulfilled(const PartyActionOrderCondData& cond, std::int32_t part, BtlChara* receiver,
@@ -108,6 +112,7 @@ private:
 
     BtlActionOrderMgr* mgr_;
     BtlChara* chara_;
+    std::uint8_t busy_ = 0;
     std::uint8_t enabled_ = 1;
     std::uint8_t strongGiven_ = 0;
     std::uint8_t completed_ = 0;

@@ -160,6 +160,23 @@ public:
         (void)voice;
         (void)value;
     }
+    // Lines of the battle voices spoken at battle moments rather than by an
+    // action: the boss and final-boss battle starts, the party change call
+    // and the line of an ordering member to the member it addresses. True
+    // when a line played.
+    enum BattleVoice : std::int32_t {
+        BATTLE_VOICE_BOSS_START = 0,
+        BATTLE_VOICE_FINAL_BOSS_START = 1,
+        BATTLE_VOICE_PARTY_CHANGE = 2,
+        BATTLE_VOICE_ACTION_ORDER = 3,
+        BATTLE_VOICE_ITEM_RUSH_ENTER = 4,
+    };
+    virtual bool playBattleVoice(BtlChara* speaker, std::int32_t voice, BtlChara* addressed) {
+        (void)speaker;
+        (void)voice;
+        (void)addressed;
+        return false;
+    }
     virtual void playSound(std::int32_t id) { (void)id; }
     // An item's time card enters the order (use count and card count of the
     // item's record; the item named).

@@ -50,6 +50,10 @@ bool BtlCommandInput::isDirection(int direction, int kind) {
     return InputStrID::isDirection(direction, kind, kNoLabel, 0, -1);
 }
 
+bool BtlCommandInput::getLeftStick(float* x, float* y, float deadZone) {
+    return InputStrID::getLeftStick(x, y, kNoLabel, deadZone);
+}
+
 void BtlCommandInput::setKeyAssignMode(std::uint32_t mode) { brisal::QVInputManager::setKeyAssignMode(mode); }
 
 bool BtlCommandInput::hasKeyboardMouseAssign(int tag) {

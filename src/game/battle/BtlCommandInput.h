@@ -21,6 +21,8 @@ public:
     // The keyboard or mouse key assigned to `tag`.
     virtual bool isKeyAssign(int tag, int kind);
     virtual bool isDirection(int direction, int kind);
+    // The left stick outside the dead zone; false when it rests.
+    virtual bool getLeftStick(float* x, float* y, float deadZone);
     virtual void setKeyAssignMode(std::uint32_t mode);
     // The key-assign tag has a keyboard key or a mouse button assigned.
     virtual bool hasKeyboardMouseAssign(int tag);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlAreaFigure.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
@@ -47,7 +48,8 @@ BtlCommandMgr::BtlCommandMgr(BtlCharaMgr* charaMgr, BtlTurnMgr* turnMgr, BtlHudC
       input_(input),
       direction_(direction),
       links_(links),
-      guard_(std::make_unique<BtlCommandGuardMgr>(input)) {
+      guard_(std::make_unique<BtlCommandGuardMgr>(input)),
+      figure_(std::make_unique<BtlAreaFigure>()) {
     mode_.immediateRerun = true;
     mode_.changeHook = &BtlCommandMgr::onModeSwitched;
     using M = BtlCommandMgr;
@@ -120,6 +122,7 @@ void BtlCommandMgr::init() {
     showTarget(getCommandChara());
     if (turnMgr_) turnMgr_->setControlDisp(controlChara_);
     links().checkFatalDriveChara(controlChara_);
+    links().startPlayTime();
     guard_->setupChangeControlCharaTiming(nullptr, controlChara_);
     links().hud("escape close");
     // Fighters start walking between field points from here on.
@@ -131,6 +134,44 @@ void BtlCommandMgr::init() {
     requestMode(MODE_WAIT);
     links().hud("message show");
     links().onCommandStart();
+    playBattleStartVoice();
+}
+
+void BtlCommandMgr::playBattleStartVoice() {
+    if (!charaMgr_) return;
+    const std::int32_t boss = links().getBossBattleKind();
+    if (boss == 1) {
+        if (BtlChara* speaker = charaMgr_->getRandomChara(kGroupParty, btl::MASK_ALIVE))
+            links().playBossBattleStartVoice(speaker);
+        return;
+    }
+    if (boss != 2) return;
+    // The final boss's line is tried by up to ten members drawn in turn.
+    for (std::int32_t tries = 0; tries < 10; ++tries) {
+        BtlChara* speaker = charaMgr_->getRandomChara(kGroupParty, btl::MASK_ALIVE);
+        if (speaker && links().playFinalBossBattleStartVoice(speaker)) return;
+    }
+}
+
+void BtlCommandMgr::resetTutorial() { links().resetTutorial(); }
+
+void BtlCommandMgr::setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c) {
+    if (!links().isTutorialRestriction(9)) {
+        commandAssert("BtlCommandMgr::setTutorialGuardWaitEnd");
+        return;
+    }
+    links().setTutorialGuardWaitEnd(chara, a, b, c);
+}
+
+void BtlCommandMgr::setSkillCommandHud(bool on) {
+    skillCommandShown_ = on;
+    if (on) {
+        if (hudCommand_) hudCommand_->close();
+        links().hud("skillcommand open");
+    } else {
+        if (hudCommand_) hudCommand_->open();
+        links().hud("skillcommand close");
+    }
 }
 
 void BtlCommandMgr::changeControlBCStep(std::int32_t step) {
@@ -160,18 +201,34 @@ void BtlCommandMgr::changeControlBC(BtlChara* chara, bool playSound, bool orderF
     if (charaMgr_) charaMgr_->setControlBC(chara);
     links().hud("waittime refresh");
     if (previous == chara) return;
+    const BtlCharaActionMgr* previousActions = previous ? previous->getActionMgr() : nullptr;
     if (previous) {
+        if (previousActions && previousActions->getControlMode() == 0) links().turnToTarget(previous);
         if (turnMgr_) turnMgr_->setActiveControl(previous, false);
         links().onControlChange(chara, previous, orderFlag);
     }
     guard_->setupChangeControlCharaTiming(previous, chara);
     controlChanged_ = 1;
+    // The party panel shows the other two front-line members: two slots on,
+    // then one slot on (slots 0..2, wrapping).
+    if (charaMgr_) {
+        const std::int32_t slot = chara->getPartySlot();
+        if (slot >= 0 && slot < 3)
+            links().setPartyPanelCharas(charaMgr_->getPartyAtPosition((slot + 2) % 3),
+                                        charaMgr_->getPartyAtPosition((slot + 1) % 3));
+    }
+    links().hud("monstersub chara");
     if (turnMgr_) turnMgr_->setControlDisp(chara);
     refreshCommandHud();
+    // The chain display starts over unless the previous member changes out.
+    if (!(previousActions && previousActions->hasChangeCommand()) && !links().resetChainHud())
+        commandAssert("BtlCommandMgr::changeControlBC");
     if (BtlChara* target = chara->getCurrentTarget(); target && target != getCommandChara())
         targetSelect_.setTargetSelect(target, false);
+    links().hud("camera follow clear");
     if (playSound) {
         links().playControlChange(chara);
+        links().hud("camera follow chara");
         links().playSE(991);
     }
 }
@@ -183,13 +240,15 @@ void BtlCommandMgr::setInputActive(bool active) {
     inputStopped_ = 0;
     if (!active) {
         if (hudCommand_) hudCommand_->close();
+        links().hud("monstersub close");
         links().hud("skillcommand close");
-        links().hud("help close");
+        links().closeHelp();
         links().setFatalDriveHud(false);
         guard_->resetGuard();
     } else {
         refreshCommandHud();
         if (hudCommand_) hudCommand_->open();
+        links().hud("monstersub open");
         links().setFatalDriveHud(true);
     }
 }
@@ -199,11 +258,15 @@ void BtlCommandMgr::setInputActiveKeepMode(bool active) {
     inputStopped_ = active ? 0 : 1;
     if (!active) {
         if (hudCommand_) hudCommand_->close();
+        links().hud("monstersub close");
+        links().hud("skillcommand close");
+        links().closeHelp();
         links().setFatalDriveHud(false);
         links().hud("escape close");
     } else {
         refreshCommandHud();
         if (hudCommand_) hudCommand_->open();
+        links().hud("monstersub open");
         links().setFatalDriveHud(true);
         if (getMode() == MODE_ESCAPE) links().hud("escape open");
     }
@@ -223,6 +286,11 @@ void BtlCommandMgr::setPartyAnimate(BtlChara* except, bool flag) {
     charaMgr_->collectCharaList(all, kGroupTakingPart, 0);
     for (BtlChara* c : all)
         if (c != except) c->setFlag(kStateUpdated, flag);
+}
+
+void BtlCommandMgr::setPartyFreeze(bool on) {
+    links().setTimeEffects(!on);
+    setCharacterFreezeFlag(on);
 }
 
 void BtlCommandMgr::resetState() {
@@ -264,8 +332,10 @@ std::int32_t BtlCommandMgr::animate(float dt) {
         return 1;
     }
     if (!inputActive_) {
-        if (suspended_)
+        if (suspended_) {
+            animateQuickHelp();
             mode_.update(dt);
+        }
         else if (!(inputStopped_ && (getMode() == MODE_ESCAPE || getMode() == MODE_INPUT_GUARD)))
             resetState();
         return 1;
@@ -275,14 +345,17 @@ std::int32_t BtlCommandMgr::animate(float dt) {
     if (BtlChara* managed = charaMgr_ ? charaMgr_->getControlBC() : nullptr;
         managed && managed != controlChara_ && managed->isParty() && !paused_)
         changeControlBC(managed, false, false);
+    if (links().isTutorialRunning() && links().updateTutorial(dt) == 0) return 1;
     animatePause();
     const bool consumed = animateShortcut();
     if (controlChara_ && !links().isTutorialRunning()) {
         inputDirection();
         animateTargetFollow();
         inputChainAttack();
+        animateQuickHelp();
     }
     animateWaitTurn(dt);
+    if (!paused_ && !isInputBlocked()) links().updatePlayTime(dt);
     if (!isInputBlocked()) {
         links().updateActionOrders();
         // The gauges regenerate while the command phase runs.
@@ -295,12 +368,14 @@ std::int32_t BtlCommandMgr::animate(float dt) {
     } else if (!consumed) {
         mode_.update(dt);
     }
+    if (!isInputBlocked()) figure_->update();
     return 1;
 }
 
 void BtlCommandMgr::endCommand() {
     ended_ = 1;
     links().hud("monstersub close");
+    links().stopPlayTime();
     links().clearFatalDriveEffects();
     setAppPauseFlag(false);
     setCharacterFreezeFlag(false);
@@ -334,6 +409,7 @@ bool BtlCommandMgr::animatePause() {
         selectChara_ = controlChara_;
         links().hud("pause open");
         links().hud("charalist open");
+        links().stopActionSounds();
         requestMode(MODE_INFO_PARTY);
         if (input_) input_->setKeyAssignMode(kKeyAssignMenu);
     } else {
@@ -382,7 +458,7 @@ bool BtlCommandMgr::checkControlBCDisabled() {
         m == MODE_INFO_MONSTER)
         return false;
     resetState();
-    links().hud("camera front");
+    links().cameraFrontReturn(controlChara_);
     return true;
 }
 
@@ -460,6 +536,57 @@ void BtlCommandMgr::inputDirection() {
         direction_->setDirection(0);
 }
 
+// ---- quick help
+
+void BtlCommandMgr::animateQuickHelp() {
+    if (links().isTutorialRestriction(6) || !quickHelpEnabled_ || links().isHelpBusy()) return;
+    if (inputQuickHelp()) {
+        if (!links().isHelpVisible()) {
+            links().openHelp();
+            links().playSE(999);
+        }
+    } else if (links().isHelpVisible()) {
+        links().closeHelp();
+    }
+}
+
+std::int32_t BtlCommandMgr::getQuickHelpQuadrant() const {
+    if (!input_) return -1;
+    float x = 0.0f, y = 0.0f;
+    input_->getLeftStick(&x, &y, 0.4f);
+    if (x < 0.0f && y > 0.0f) return 1;
+    if (x < 0.0f && y < 0.0f) return 0;
+    if (x > 0.0f && y > 0.0f) return 2;
+    if (x > 0.0f && y < 0.0f) return 3;
+    if (x != 0.0f || y != 0.0f) return -1;
+    // The stick rests: the four help keys.
+    static constexpr std::int32_t kTags[4] = {78, 79, 80, 81};
+    static constexpr std::int32_t kQuadrants[4] = {1, 2, 0, 3};
+    for (std::int32_t i = 0; i < 4; ++i)
+        if (input_->isKeyAssign(kTags[i], BtlCommandInput::HELD)) return kQuadrants[i];
+    return -1;
+}
+
+bool BtlCommandMgr::inputQuickHelp() {
+    const std::int32_t q = getQuickHelpQuadrant();
+    if (q < 0) return false;
+    refreshCommandHud();
+    if (skillCommandShown_) {
+        links().setSkillList(q);
+        const std::int32_t skill = links().getSelectedSkillIndex();
+        if (controlChara_ && skill >= 0 && controlChara_->getSkill(skill) != -1) {
+            links().showSkillHelp(skill, q);
+            return true;
+        }
+    }
+    const std::int32_t command = BtlHudCommand::getCommandIndex(q);
+    if (hudCommand_ && command >= 0 && hudCommand_->isVisibleCommand(command)) {
+        links().showCommandHelp(command, q);
+        return true;
+    }
+    return false;
+}
+
 // ---- turns and automatic commands
 
 std::int32_t BtlCommandMgr::ownTurnSerial(BtlChara* chara) const {
@@ -475,6 +602,7 @@ void BtlCommandMgr::animateWaitTurn(float dt) {
     if (isInputBlocked() || !turnMgr_) return;
     std::vector<BtlTurnMgr::Ready> ready;
     turnMgr_->update(dt, ready);
+    std::int32_t lastParty = -1;
     for (const BtlTurnMgr::Ready& r : ready) {
         BtlChara* chara = turnMgr_->findChara(r.charaId);
         if (!chara) {
@@ -482,15 +610,19 @@ void BtlCommandMgr::animateWaitTurn(float dt) {
             continue;
         }
         if (chara->getActionMgr() && chara->getActionMgr()->onChargeTurn(r.serial)) continue;
-        if (chara->isMonster())
+        if (chara->isMonster()) {
             thinkMonsterCommand(chara, r.serial);
-        else if (chara != controlChara_)
+            lastParty = 0;
+        } else if (chara != controlChara_) {
             thinkPartyCommand(chara, r.serial);
-        else if (getMode() == MODE_WAIT) {
+            lastParty = 1;
+        } else if (getMode() == MODE_WAIT) {
             requestMode(MODE_TURN_START);
             links().playSE(980);
+            lastParty = 1;
         }
     }
+    if (lastParty >= 0) links().setTurnHudLastParty(lastParty != 0);
 }
 
 void BtlCommandMgr::thinkMonsterCommand(BtlChara* chara, std::int32_t turnCard) {
@@ -613,6 +745,7 @@ void BtlCommandMgr::setupWait() {
     itemRush_ = 0;
     itemRushFromWait_ = 0;
     skillFromWait_ = 0;
+    links().setTimeEffects(true);
     setCharacterFreezeFlag(paused_ != 0);
     if (!controlChara_ || !turnMgr_) return;
     if (!turnMgr_->isTurnReady(controlChara_))
@@ -633,7 +766,7 @@ std::int32_t BtlCommandMgr::animateWait(float dt) {
         return 0;
     }
     const bool on = isInputSkillSelect();
-    if (!skillCommandShown_ && on) {
+    if (!skillCommandShown_ && on && !links().isTutorialRestriction(3)) {
         skillCommandShown_ = true;
         if (hudCommand_) hudCommand_->close();
         links().hud("skillcommand open");
@@ -654,7 +787,8 @@ bool BtlCommandMgr::isInputSkillSelect() {
     if (!input_) return false;
     if (skillSelectStyle_ == 0) return input_->isButton(7, BtlCommandInput::HELD, 65);
     if (skillSelectStyle_ == 1) {
-        if (input_->isButton(7, BtlCommandInput::PRESSED, 66)) skillSelectOn_ = skillSelectOn_ ? 0 : 1;
+        if (input_->isButton(7, BtlCommandInput::PRESSED, 66) && !links().isTutorialRestriction(10))
+            skillSelectOn_ = skillSelectOn_ ? 0 : 1;
         return skillSelectOn_ != 0;
     }
     commandAssert("BtlCommandMgr::isInputSkillSelect");
@@ -665,7 +799,7 @@ bool BtlCommandMgr::isInputSkillSelect() {
 void BtlCommandMgr::enterTurnStart() { requestMode(MODE_SELECT_COMMAND); }
 
 std::int32_t BtlCommandMgr::animateTurnStart(float) {
-    if (!links().isCameraBusy(1)) requestMode(MODE_SELECT_COMMAND);
+    if (!links().isCameraBusy(1) && links().isEventQueueEmpty(controlChara_)) requestMode(MODE_SELECT_COMMAND);
     return 0;
 }
 
@@ -697,7 +831,7 @@ std::int32_t BtlCommandMgr::animateSelectCommand(float) {
     refreshCommandHud();
     if (!hudCommand_->hasActiveCommand()) return 0;
     inputKind_ = -1;
-    if (hudCommand_->isActiveCommand(0) &&
+    if (hudCommand_->isActiveCommand(0) && !links().isTutorialRestriction(2) &&
         (input_->isButton(2, BtlCommandInput::PRESSED, 68) || input_->isKeyAssign(88, BtlCommandInput::PRESSED))) {
         inputKind_ = 0;
         BtlChara* target = getCommandChara();
@@ -745,6 +879,13 @@ void BtlCommandMgr::enterInfoMonster() {
 std::int32_t BtlCommandMgr::animateInfo(float) {
     if (!input_) return 0;
     const std::int32_t m = getMode();
+    // A click on the character list walks by the distance to the clicked row.
+    if (const std::int32_t clicked = links().takeCharaListClick(); clicked >= 0 && selectChara_) {
+        std::vector<BtlChara*> list;
+        const std::int32_t shown = collectInfoCharas(list);
+        if (shown >= 0 && clicked != shown) moveInfoChara(clicked - shown);
+        return 0;
+    }
     if (m == MODE_INFO_MONSTER) {
         if (!selectChara_ || input_->isButton(5, BtlCommandInput::PRESSED, 91)) {
             requestMode(MODE_INFO_PARTY);
@@ -773,11 +914,10 @@ std::int32_t BtlCommandMgr::animateInfo(float) {
     return 0;
 }
 
-void BtlCommandMgr::moveInfoChara(std::int32_t step) {
-    if (!charaMgr_ || !selectChara_) return;
+std::int32_t BtlCommandMgr::collectInfoCharas(std::vector<BtlChara*>& list) const {
+    if (!charaMgr_) return -1;
     // Party pages walk battle slots 0..3; the monster page walks the
     // controlled character's living targets. Both wrap.
-    std::vector<BtlChara*> list;
     if (getMode() == MODE_INFO_MONSTER) {
         charaMgr_->collectCharaList(list, kGroupMonsters, btl::MASK_ALIVE);
     } else {
@@ -785,9 +925,16 @@ void BtlCommandMgr::moveInfoChara(std::int32_t step) {
             if (BtlChara* c = charaMgr_->getPartyAtPosition(slot)) list.push_back(c);
     }
     const auto it = std::find(list.begin(), list.end(), selectChara_);
-    if (list.empty() || it == list.end()) return;
+    return it == list.end() ? -1 : std::int32_t(it - list.begin());
+}
+
+void BtlCommandMgr::moveInfoChara(std::int32_t step) {
+    if (!charaMgr_ || !selectChara_) return;
+    std::vector<BtlChara*> list;
+    const std::int32_t shown = collectInfoCharas(list);
+    if (list.empty() || shown < 0) return;
     const std::int32_t n = std::int32_t(list.size());
-    const std::int32_t next = ((std::int32_t(it - list.begin()) + step) % n + n) % n;
+    const std::int32_t next = ((shown + step) % n + n) % n;
     if (list[std::size_t(next)] == selectChara_) return;
     selectChara_ = list[std::size_t(next)];
     links().hud("info change");

@@ -13,6 +13,7 @@
 #include "game/app/mode/UtilMode.h"
 #include "game/battle/BtlCommandPartyGrid.h"
 
+class BtlAreaFigure;
 class BtlChara;
 class BtlCharaMgr;
 class BtlCommandGuardMgr;
@@ -34,6 +35,12 @@ public:
     virtual void onCommandStart() {}
     // The battle camera comes to the front of the character at once.
     virtual void cameraFront(BtlChara* chara) { (void)chara; }
+    // The camera returns to the front of the character (a control that can
+    // no longer act leaves the menu).
+    virtual void cameraFrontReturn(BtlChara* chara) { (void)chara; }
+    // The time effects of the battle: off (1, 3, 4 at 0) or back on (1..4
+    // at 100); the battle field hides while they are off.
+    virtual void setTimeEffects(bool on) { (void)on; }
     // The performance of a control change by the player.
     virtual void playControlChange(BtlChara* chara) { (void)chara; }
     virtual bool isTimeStopExecuting() { return false; }
@@ -191,6 +198,78 @@ public:
         (void)chara;
         return true;
     }
+
+    // ---- the battle's elapsed time: started with command input, advanced
+    // while battle time flows, stopped when the battle ends.
+    virtual void startPlayTime() {}
+    virtual void updatePlayTime(float dt) { (void)dt; }
+    virtual void stopPlayTime() {}
+
+    // ---- tutorial: restriction flags 0..10 (false while no tutorial runs),
+    // one update of the tutorial per frame answering its command state (-1
+    // runs the command input normally, 0 leaves it to the tutorial), the
+    // reset while the battle is built and the guard-wait end.
+    virtual bool isTutorialRestriction(std::int32_t restriction) {
+        (void)restriction;
+        return false;
+    }
+    virtual std::int32_t updateTutorial(float dt) {
+        (void)dt;
+        return -1;
+    }
+    virtual void resetTutorial() {}
+    virtual void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c) {
+        (void)chara;
+        (void)a;
+        (void)b;
+        (void)c;
+    }
+
+    // ---- battle-start voices: 0 no boss, 1 a boss, 2 the final boss.
+    virtual std::int32_t getBossBattleKind() { return 0; }
+    virtual void playBossBattleStartVoice(BtlChara* chara) { (void)chara; }
+    // True when the line played.
+    virtual bool playFinalBossBattleStartVoice(BtlChara* chara) {
+        (void)chara;
+        return false;
+    }
+    // The controlled member's line as it enters an item rush.
+    virtual void playItemRushEnterVoice(BtlChara* chara) { (void)chara; }
+
+    // The index clicked on the pause's character list this frame (-1 none);
+    // reading it resets it.
+    virtual std::int32_t takeCharaListClick() { return -1; }
+
+    // ---- pause: the two looping sounds of running actions stop.
+    virtual void stopActionSounds() {}
+
+    // ---- control change
+    // The previous character's model turns toward its present target.
+    virtual void turnToTarget(BtlChara* chara) { (void)chara; }
+    // The party parameter part shows the two other front-line members.
+    virtual void setPartyPanelCharas(BtlChara* first, BtlChara* second) {
+        (void)first;
+        (void)second;
+    }
+    // The chain part shows nothing; false when the HUD has no chain part.
+    virtual bool resetChainHud() { return true; }
+    // The turn part learns whether the last automatic or controlled command
+    // handed out went to a party member.
+    virtual void setTurnHudLastParty(bool party) { (void)party; }
+
+    // ---- quick help: the help part and the skill command part
+    virtual bool isHelpBusy() { return false; }
+    virtual bool isHelpVisible() { return false; }
+    virtual void openHelp() {}
+    virtual void closeHelp() {}
+    virtual void showCommandHelp(std::int32_t command, std::int32_t quadrant) {
+        (void)command;
+        (void)quadrant;
+    }
+    virtual void showSkillHelp(std::int32_t skill, std::int32_t quadrant) {
+        (void)skill;
+        (void)quadrant;
+    }
 };
 
 // One chosen entry of an item rush.
@@ -262,6 +341,13 @@ public:
 
     void initControlBC(std::int32_t memberIndex);
     void init();
+    // The tutorial's hooks: its reset while the battle is built, the guard
+    // wait it ends (only under restriction 9), the skill command part shown
+    // in place of the command part, and the toggled skill list.
+    void resetTutorial();
+    void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c);
+    void setSkillCommandHud(bool on);
+    void setSkillSelectOn(bool on) { skillSelectOn_ = on ? 1 : 0; }
     std::int32_t animate(float dt);
     void changeControlBC(BtlChara* chara, bool playSound, bool orderFlag);
     void changeControlBCStep(std::int32_t step);
@@ -270,6 +356,9 @@ public:
     void setInputActiveKeepMode(bool active);
     void setSuspend(bool flag);
     void setPartyAnimate(BtlChara* except, bool flag);
+    // Everything but the item rush stands still: time effects off, the field
+    // hidden, characters frozen; off brings them back.
+    void setPartyFreeze(bool on);
     void cancelEscape();
     void resetState();
 
@@ -293,6 +382,8 @@ public:
     void setSkillSelectStyle(std::uint32_t style) { skillSelectStyle_ = style; }
     bool isSkillCommandShown() const { return skillCommandShown_; }
     BtlCommandGuardMgr& getGuard() { return *guard_; }
+    // The battle-area display, updated with the command input.
+    BtlAreaFigure& getAreaFigure() { return *figure_; }
     std::int32_t getInputKind() const { return inputKind_; }
 
     void pushCommand(BtlChara* chara, BtlChara* target, std::uint32_t kind, std::uint32_t id, std::uint32_t area,
@@ -366,6 +457,9 @@ private:
     std::int32_t animateInfo(float dt);
     void leaveInfo();
     void moveInfoChara(std::int32_t step);
+    // The characters the present page walks (party slots 0..3, or living
+    // monsters) and the shown one's place among them (-1 none).
+    std::int32_t collectInfoCharas(std::vector<BtlChara*>& list) const;
     void setupEscape();
     std::int32_t animateEscape(float dt);
     void leaveEscape();
@@ -426,6 +520,12 @@ private:
     void animateWaitTurn(float dt);
     bool isInputSkillSelect();
     void endCommand();
+    void playBattleStartVoice();
+    // The stick help: the quadrant 0..3 asked for (-1 none), and whether it
+    // found a skill or command to show there.
+    void animateQuickHelp();
+    std::int32_t getQuickHelpQuadrant() const;
+    bool inputQuickHelp();
     BtlChara* randomOpponent(const BtlChara* chara) const;
     std::int32_t ownTurnSerial(BtlChara* chara) const;
     BtlCommandLinks& links();
@@ -442,6 +542,7 @@ private:
     BtlCommandPartyGrid grid_;
     UtilMode<BtlCommandMgr> mode_{this};
     std::unique_ptr<BtlCommandGuardMgr> guard_;
+    std::unique_ptr<BtlAreaFigure> figure_;
     BtlChara* controlChara_ = nullptr;
     BtlChara* selectChara_ = nullptr;
     std::uint8_t initialized_ = 0;

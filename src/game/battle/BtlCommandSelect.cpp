@@ -437,7 +437,7 @@ void BtlCommandMgr::setupItemRushStart() {
     setPartyAnimate(c, false);
     links().hud("stop action sounds");
     links().playSE(980);
-    links().hud("voice itemrush enter");
+    links().playItemRushEnterVoice(c);
     if (itemRushFromWait_) {
         BtlActionServices::get().spendActionPoints(kItemRushPoints);
         links().hud("front itemrush");
@@ -449,8 +449,7 @@ void BtlCommandMgr::setupItemRushStart() {
 
 std::int32_t BtlCommandMgr::animateItemRushStart(float) {
     if (links().isCameraBusy(1) || !links().isEventQueueEmpty(controlChara_)) return 0;
-    links().hud("party freeze on");
-    setCharacterFreezeFlag(true);
+    setPartyFreeze(true);
     links().hud("monstersub visible");
     links().hud("message reset");
     requestMode(MODE_SELECT_ITEM_RUSH_ITEM);
@@ -466,8 +465,7 @@ void BtlCommandMgr::setupItemRushEnd() {
     if (c && c->getActionMgr() && c->getActionMgr()->getControlMode() == 0 && links().isEventQueueEmpty(c))
         links().hud("idle motion");
     links().hud("refresh fighters");
-    links().hud("party freeze off");
-    setCharacterFreezeFlag(false);
+    setPartyFreeze(false);
     if (c && !(c->getActionMgr() && c->getActionMgr()->hasRush())) links().itemRushSelectMacro(c, false);
     if (input_) input_->setKeyAssignMode(kKeyAssignBattle);
 }
@@ -511,7 +509,7 @@ void BtlCommandMgr::setupSelectItemRushItem() {
     updateCoreItemSelectCursor();
     links().showCoreDriveHud(true);
     quickHelpEnabled_ = 0;
-    links().hud("help close");
+    links().closeHelp();
     if (input_) input_->setKeyAssignMode(kKeyAssignMenu);
 }
 
@@ -601,7 +599,7 @@ void BtlCommandMgr::setupSelectItemRushTgtParty() {
     setPartySelectPadCon();
     setSelectPartyHudCursor(grid_.getCursorChara(), inputKind_);
     quickHelpEnabled_ = 0;
-    links().hud("help close");
+    links().closeHelp();
     links().hud("partyparam bind");
 }
 

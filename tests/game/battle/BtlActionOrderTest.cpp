@@ -284,3 +284,29 @@ TEST_F(ActionOrderTest, UnusableOrderSkillsAreNotGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member that answered an order stays busy, and gives no new order, until
+// a turn end finds its order skill done.
+TEST_F(ActionOrderTest, AMemberThatAnsweredStaysBusyUntilATurnEndFindsItsActionsDone) {
+    passHold();
+    mgr.onAction(&alchemist, 1, false);
+    ASSERT_TRUE(knight.order().hasCurrent());
+    mgr.addActed(&alchemist);
+    mgr.checkOrder(&alchemist, 1, 0);
+    ASSERT_EQ(knight.getActionMgr()->getOrderList().size(), 1u);
+    EXPECT_TRUE(knight.order().isBusyMarked());
+
+    knight.getActionMgr()->changeChargeEffect();  // the order skill has run
+    ASSERT_TRUE(knight.getActionMgr()->getOrderList().empty());
+    mgr.onAction(&alchemist, 2, false);  // timing 2 ignores the hold
+    EXPECT_FALSE(knight.order().hasCurrent());
+
+    mgr.turnEndUpdate(2, &slime, false, false);
+    EXPECT_FALSE(knight.order().isBusyMarked());
+    mgr.onAction(&alchemist, 2, false);
+    EXPECT_TRUE(knight.order().hasCurrent());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "BtlTestChara.h"
 #include "engine/core/Random.h"
+#include "framework/prim/QVFigure.h"
 #include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlAreaFigure.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -36,8 +39,14 @@ public:
     bool isButton(int button, int kind, int) override {
         return kind == PRESSED ? pressed.count(button) != 0 : (held.count(button) != 0 || pressed.count(button) != 0);
     }
-    bool isKeyAssign(int, int) override { return false; }
+    bool isKeyAssign(int tag, int kind) override { return kind == HELD && heldKeys.count(tag) != 0; }
     bool isDirection(int, int) override { return false; }
+    bool getLeftStick(float* x, float* y, float deadZone) override {
+        const bool out = std::abs(stickX) > deadZone || std::abs(stickY) > deadZone;
+        *x = out ? stickX : 0.0f;
+        *y = out ? stickY : 0.0f;
+        return out;
+    }
     void setKeyAssignMode(std::uint32_t mode) override { modes.push_back(mode); }
     bool hasKeyboardMouseAssign(int tag) override { return tag == 66 && keyboardSkillToggle; }
     void onInputCleared() override { pressed.clear(); }
@@ -59,6 +68,9 @@ public:
     std::set<int> held;
     std::vector<std::uint32_t> modes;
     bool keyboardSkillToggle = false;
+    std::set<int> heldKeys;
+    float stickX = 0.0f;
+    float stickY = 0.0f;
 };
 
 class RecordingLinks : public BtlCommandLinks {
@@ -98,6 +110,68 @@ public:
     }
     void resetFatalDriveCharge() override { fatalCharge = 0.0f; }
     std::int32_t getFatalDriveSkill(const BtlChara*) override { return 9; }
+    void startPlayTime() override { log.push_back("time start"); }
+    void updatePlayTime(float dt) override { timeRun += dt; }
+    void stopPlayTime() override { log.push_back("time stop"); }
+    bool isTutorialRunning() override { return tutorialState != -2; }
+    std::int32_t updateTutorial(float) override {
+        ++tutorialUpdates;
+        return tutorialState;
+    }
+    bool isTutorialRestriction(std::int32_t n) override { return restrictions.count(n) != 0; }
+    void setTutorialGuardWaitEnd(BtlChara* c, std::int32_t, std::int32_t, std::int32_t) override {
+        guardWaitEnds.push_back(c);
+    }
+    std::int32_t getBossBattleKind() override { return bossKind; }
+    void playBossBattleStartVoice(BtlChara* c) override { startVoices.push_back(c); }
+    bool playFinalBossBattleStartVoice(BtlChara* c) override {
+        startVoices.push_back(c);
+        return std::int32_t(startVoices.size()) > finalVoiceFailures;
+    }
+    void stopActionSounds() override { log.push_back("action sounds stop"); }
+    void playItemRushEnterVoice(BtlChara* c) override { startVoices.push_back(c); }
+    std::int32_t takeCharaListClick() override {
+        const std::int32_t c = clicked;
+        clicked = -1;
+        return c;
+    }
+    void setTimeEffects(bool on) override { log.push_back(on ? "time effects on" : "time effects off"); }
+    void turnToTarget(BtlChara* c) override { turned.push_back(c); }
+    void setPartyPanelCharas(BtlChara* a, BtlChara* b) override { panel = {a, b}; }
+    bool resetChainHud() override {
+        ++chainResets;
+        return true;
+    }
+    void setTurnHudLastParty(bool p) override { lastParty.push_back(p); }
+    bool isHelpVisible() override { return helpVisible; }
+    void openHelp() override {
+        helpVisible = true;
+        log.push_back("help open");
+    }
+    void closeHelp() override {
+        helpVisible = false;
+        log.push_back("help close");
+    }
+    void showCommandHelp(std::int32_t command, std::int32_t q) override { helps.push_back({0, command, q}); }
+    void showSkillHelp(std::int32_t skill, std::int32_t q) override { helps.push_back({1, skill, q}); }
+
+    // -2: no tutorial runs; otherwise the command state it answers.
+    std::int32_t tutorialState = -2;
+    int tutorialUpdates = 0;
+    std::set<std::int32_t> restrictions;
+    std::vector<BtlChara*> guardWaitEnds;
+    std::int32_t bossKind = 0;
+    std::int32_t finalVoiceFailures = 0;
+    std::vector<BtlChara*> startVoices;
+    float timeRun = 0.0f;
+    std::vector<BtlChara*> turned;
+    std::pair<BtlChara*, BtlChara*> panel{nullptr, nullptr};
+    int chainResets = 0;
+    std::vector<bool> lastParty;
+    std::int32_t clicked = -1;
+    bool helpVisible = false;
+    // {skill help?, command or skill, quadrant}
+    std::vector<std::vector<std::int32_t>> helps;
 
     std::int32_t skillLists[4] = {1, -1, -1, -1};
     std::int32_t chosenList = 0;
@@ -737,6 +811,8 @@ TEST_F(BtlCommandSelectTest, ItemRushQueuesInTheChosenOrderAndRefundsWhatIsTaken
     ASSERT_TRUE(cmd->isItemRush());
     ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
     EXPECT_EQ(points.changes, std::vector<std::int32_t>{-10});
+    EXPECT_EQ(rec.startVoices, std::vector<BtlChara*>{party[0]});  // the entry line
+    EXPECT_EQ(rec.count("time effects off"), 1u);
     EXPECT_TRUE(BtlCommandMgr::getCharacterFreezeFlag());
     EXPECT_TRUE(cmd->isInputBlocked());
     EXPECT_EQ(cmd->getRushPoints(), 100);
@@ -936,6 +1012,250 @@ TEST_F(BtlCommandMgrTest, DirectTargetChangeStepsTheCursorAndAimsTheControlledMe
     cmd->inputTargetChangeDirect();
     EXPECT_EQ(cmd->getCommandChara(), monsters[0]);
     EXPECT_EQ(party[0]->getCurrentTarget(), monsters[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The stick help: each quadrant of the stick (or its held key while the
+// stick rests) shows the help of the command in that slot of the command
+// part, or of the skill of that list while the skill command part is up.
+TEST_F(BtlCommandMgrTest, QuickHelpShowsTheCommandOrSkillOfTheQuadrantAndClosesWithTheStick) {
+    start();
+    struct Case {
+        float x, y;
+        int key;
+        std::int32_t quadrant;
+    };
+    for (const Case k : {Case{-0.8f, 0.8f, -1, 1}, Case{-0.8f, -0.8f, -1, 0}, Case{0.8f, 0.8f, -1, 2},
+                         Case{0.8f, -0.8f, -1, 3}, Case{0.0f, 0.0f, 78, 1}, Case{0.0f, 0.0f, 79, 2},
+                         Case{0.0f, 0.0f, 80, 0}, Case{0.0f, 0.0f, 81, 3}}) {
+        SCOPED_TRACE(k.quadrant);
+        rec.helps.clear();
+        input.stickX = k.x;
+        input.stickY = k.y;
+        input.heldKeys.clear();
+        if (k.key >= 0) input.heldKeys.insert(k.key);
+        frame();
+        const std::int32_t command = BtlHudCommand::getCommandIndex(k.quadrant);
+        if (!hud.isVisibleCommand(command)) continue;
+        ASSERT_EQ(rec.helps.size(), 1u);
+        EXPECT_EQ(rec.helps[0], (std::vector<std::int32_t>{0, command, k.quadrant}));
+        EXPECT_TRUE(rec.helpVisible);
+    }
+    // Opened once, with its sound.
+    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 999), 1);
+    // A stick inside the dead zone closes it.
+    input.heldKeys.clear();
+    input.stickX = 0.3f;
+    input.stickY = -0.3f;
+    frame();
+    EXPECT_FALSE(rec.helpVisible);
+
+    // The skill command part up: the help of the list's skill.
+    input.held.insert(7);
+    frame();
+    ASSERT_TRUE(cmd->isSkillCommandShown());
+    rec.skillLists[2] = 0;
+    rec.helps.clear();
+    input.stickX = 0.8f;
+    input.stickY = 0.8f;
+    frame();
+    ASSERT_FALSE(rec.helps.empty());
+    EXPECT_EQ(rec.helps.back(), (std::vector<std::int32_t>{1, 0, 2}));
+    EXPECT_EQ(rec.chosenList, 2);
+
+    // Tutorial restriction 6 keeps it off.
+    rec.helpVisible = false;
+    rec.helps.clear();
+    rec.restrictions.insert(6);
+    frame();
+    EXPECT_TRUE(rec.helps.empty());
+}
+
+TEST_F(BtlCommandMgrTest, ElapsedTimeRunsOnlyWhileBattleTimeFlowsAndStopsAtTheEnd) {
+    start();
+    EXPECT_EQ(rec.count("time start"), 1u);
+    const float before = rec.timeRun;
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(rec.timeRun - before, 0.5f);
+    press(10);  // paused
+    const float paused = rec.timeRun;
+    frame(1.0f);
+    EXPECT_FLOAT_EQ(rec.timeRun, paused);
+    press(10);
+    cmd->setInputActive(false);  // a performance runs
+    const float blocked = rec.timeRun;
+    frame(1.0f);
+    EXPECT_FLOAT_EQ(rec.timeRun, blocked);
+    cmd->setInputActive(true);
+    rec.decided = true;
+    frame();
+    EXPECT_EQ(rec.count("time stop"), 1u);
+}
+
+TEST_F(BtlCommandMgrTest, TutorialHooksHoldTheFrameAndGateTheirInputs) {
+    start();
+    // A tutorial that takes the command input over: nothing else runs.
+    rec.tutorialState = 0;
+    ready(party[0]);
+    frame();
+    EXPECT_EQ(rec.tutorialUpdates, 1);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+    rec.tutorialState = -1;
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    // Restriction 2: the attack button is ignored.
+    rec.restrictions.insert(2);
+    press(2);
+    EXPECT_TRUE(queue(party[0]).empty());
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+
+    // The guard-wait end passes only under restriction 9.
+    DiagCapture diag;
+    cmd->setTutorialGuardWaitEnd(party[0], 0, 0, 0);
+    EXPECT_TRUE(rec.guardWaitEnds.empty());
+    EXPECT_TRUE(diag.contains("BtlCommandMgr::setTutorialGuardWaitEnd"));
+    rec.restrictions.insert(9);
+    cmd->setTutorialGuardWaitEnd(party[0], 0, 0, 0);
+    EXPECT_EQ(rec.guardWaitEnds, std::vector<BtlChara*>{party[0]});
+
+    cmd->setSkillCommandHud(true);
+    EXPECT_TRUE(cmd->isSkillCommandShown());
+    EXPECT_FALSE(hud.isVisible());
+    cmd->setSkillCommandHud(false);
+    EXPECT_TRUE(hud.isVisible());
+}
+
+TEST_F(BtlCommandMgrTest, RestrictionsThreeAndTenKeepTheSkillListShut) {
+    start(1);
+    rec.restrictions.insert(10);
+    press(7);
+    frame();
+    EXPECT_FALSE(cmd->isSkillCommandShown());  // the toggle is not inverted
+    rec.restrictions = {3};
+    press(7);
+    EXPECT_FALSE(cmd->isSkillCommandShown());  // toggled on, but no swap
+    rec.restrictions.clear();
+    frame();
+    EXPECT_TRUE(cmd->isSkillCommandShown());
+}
+
+TEST_F(BtlCommandMgrTest, BattleStartVoicesFollowTheBossKind) {
+    struct Case {
+        std::int32_t kind;
+        std::int32_t failures;
+        std::size_t tries;
+    };
+    // No boss: none; a boss: one line; the final boss: drawn again until a
+    // line plays, at most ten tries.
+    for (const Case k : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 2, 3}, Case{2, 20, 10}}) {
+        SCOPED_TRACE(k.kind * 100 + k.failures);
+        rec.startVoices.clear();
+        rec.bossKind = k.kind;
+        rec.finalVoiceFailures = k.failures;
+        start();
+        EXPECT_EQ(rec.startVoices.size(), k.tries);
+        for (BtlChara* c : rec.startVoices)
+            EXPECT_NE(std::find(party.begin(), party.end(), c), party.end());
+        cmd.reset();
+    }
+}
+
+TEST_F(BtlCommandMgrTest, PausingStopsTheLoopingActionSounds) {
+    start();
+    press(10);
+    EXPECT_EQ(rec.count("action sounds stop"), 1u);
+    press(10);
+    EXPECT_EQ(rec.count("action sounds stop"), 1u);
+}
+
+TEST_F(BtlCommandMgrTest, ControlChangeTurnsTheLeaverBindsThePanelAndResetsTheChain) {
+    start();
+    const int resets = rec.chainResets;
+    cmd->changeControlBC(party[1], false, false);
+    // The previous member (resting in its action manager) turns to its target.
+    EXPECT_EQ(rec.turned, std::vector<BtlChara*>{party[0]});
+    // Two slots on, then one slot on from slot 1.
+    EXPECT_EQ(rec.panel.first, party[0]);
+    EXPECT_EQ(rec.panel.second, party[2]);
+    EXPECT_EQ(rec.chainResets, resets + 1);
+
+    // A leaver that changes out keeps the chain display.
+    BtlCommandData change;
+    change.set(monsters[0], btl::kNone, btl::CMD_CHANGE, 1, 1, 0, party[0], btl::kNone, false, false);
+    party[1]->getActionMgr()->pushCommand(change);
+    cmd->changeControlBC(party[2], false, false);
+    EXPECT_EQ(rec.chainResets, resets + 1);
+    EXPECT_EQ(rec.panel.first, party[1]);
+    EXPECT_EQ(rec.panel.second, party[0]);
+}
+
+TEST_F(BtlCommandMgrTest, TheTurnPartLearnsWhetherTheLastTurnHandedOutWasAPartyMembers) {
+    start();
+    ready(party[1]);
+    frame();
+    ASSERT_FALSE(rec.lastParty.empty());
+    EXPECT_TRUE(rec.lastParty.back());
+    ready(monsters[0]);
+    frame();
+    EXPECT_FALSE(rec.lastParty.back());
+    const std::size_t told = rec.lastParty.size();
+    frame();  // nobody ready: nothing told
+    EXPECT_EQ(rec.lastParty.size(), told);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, TheAreaDisplayDrawsItsBordersAndRingsOnlyWhileShownAndInputFlows) {
+    start();
+    BtlAreaFigure& figure = cmd->getAreaFigure();
+    frame();
+    EXPECT_EQ(figure.getDrawCount(), 0u);  // the show flag starts cleared
+    figure.setShow(true);
+    frame();
+    EXPECT_EQ(figure.getDrawCount(), 1u);
+    cmd->setInputActive(false);
+    frame();
+    EXPECT_EQ(figure.getDrawCount(), 1u);
+    // Lines of 1000 along the sector borders at -37.5 and +37.5 degrees;
+    // rings at the inner and middle ring distances.
+    float end[3];
+    figure.getLineEnd(0, end);
+    EXPECT_NEAR(end[0], -608.76f, 0.5f);
+    EXPECT_NEAR(end[2], 793.35f, 0.5f);
+    figure.getLineEnd(3, end);
+    EXPECT_NEAR(end[0], 608.76f, 0.5f);
+    EXPECT_EQ(figure.getLine(2).color, BtlAreaFigure::kLineColor);
+    EXPECT_FLOAT_EQ(figure.getRing(0).radius, 500.0f);
+    EXPECT_FLOAT_EQ(figure.getRing(1).radius, 700.0f);
+    EXPECT_EQ(figure.getRing(1).slices, 32u);
+    EXPECT_EQ(figure.getRing(1).color, BtlAreaFigure::kRingColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BtlCommandMgrTest, AClickOnThePausesCharacterListShowsThatRow) {
+    PartyChara* reserve = add(0, 3);
+    start();
+    press(10);
+    ASSERT_EQ(cmd->getSelectChara(), party[0]);
+    const std::size_t turns = std::size_t(std::count(rec.sounds.begin(), rec.sounds.end(), 991));
+    rec.clicked = 3;
+    frame();
+    EXPECT_EQ(cmd->getSelectChara(), reserve);
+    rec.clicked = 1;
+    frame();
+    EXPECT_EQ(cmd->getSelectChara(), party[1]);
+    EXPECT_EQ(std::size_t(std::count(rec.sounds.begin(), rec.sounds.end(), 991)), turns + 2);
+    rec.clicked = 1;  // the shown row: nothing moves
+    frame();
+    EXPECT_EQ(std::size_t(std::count(rec.sounds.begin(), rec.sounds.end(), 991)), turns + 2);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlPlayTime.h"
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTurn.h"
@@ -475,6 +476,24 @@ TEST_F(GameModeBattleDriveTest, AnOrderGivenAfterTheControlledTurnIsFulfilledByI
     ASSERT_EQ(battle->getTacticsMgr()->getLevel(), levelBefore);
     EXPECT_EQ(battle->getTacticsMgr()->getPoints(), tacticsBefore + 5);
     EXPECT_EQ(hero->actions().getSkillChain().orderChainCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameModeBattleDriveTest, TheBattlesElapsedTimeRunsWithItsFramesButNotWhileInputIsBlocked) {
+    startBattle();
+    const BtlPlayTime* time = battle->getPlayTime();
+    ASSERT_NE(time, nullptr);
+    EXPECT_FALSE(time->isStopped());
+    const std::int32_t before = time->getTotalSeconds();
+    pad->step(130);
+    EXPECT_GE(time->getTotalSeconds() - before, 2);
+    cmd->setInputActive(false);  // as while a performance runs
+    const std::int32_t blocked = time->getTotalSeconds();
+    pad->step(130);
+    EXPECT_EQ(time->getTotalSeconds(), blocked);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlPlayTime.h"
 #include "game/battle/BtlScoreData.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlSkillChain.h"
@@ -42,6 +43,7 @@
 #include "game/battle/hud/BtlHudCoreDrive.h"
 #include "game/battle/hud/BtlHudFatalDrive.h"
 #include "game/battle/hud/BtlHudItem.h"
+#include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
 
 namespace {
@@ -93,6 +95,9 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     hudCoreDrive_ = std::make_unique<BtlHudCoreDrive>();
     hudFatalDrive_ = std::make_unique<BtlHudFatalDrive>();
     hudActionOrder_ = std::make_unique<BtlHudActionOrder>();
+    hudChain_ = std::make_unique<BtlHudChain>();
+    hudParamPartyS_ = std::make_unique<BtlHudParamPartyS>();
+    playTime_ = std::make_unique<BtlPlayTime>(this);
     actionOrderMgr_ = std::make_unique<BtlActionOrderMgr>(this);
     areaMgr_ = std::make_unique<BtlAreaMgr>(this);
     charaMgr_ = std::make_unique<BtlCharaMgr>(this);
@@ -237,6 +242,9 @@ void GameModeBattle::destroyManagers() {
     charaMgr_.reset();
     areaMgr_.reset();
     actionOrderMgr_.reset();
+    playTime_.reset();
+    hudParamPartyS_.reset();
+    hudChain_.reset();
     hudActionOrder_.reset();
     hudFatalDrive_.reset();
     hudCoreDrive_.reset();

@@ -37,6 +37,9 @@ class BtlHudTurn;
 class BtlHudItem;
 class BtlHudCoreDrive;
 class BtlHudFatalDrive;
+class BtlHudChain;
+class BtlHudParamPartyS;
+class BtlPlayTime;
 class BtlHudActionOrder;
 class BtlActionOrderMgr;
 class BtlCoreDriveMgr;
@@ -149,6 +152,11 @@ public:
     BtlHudCoreDrive* getHudCoreDrive() const { return hudCoreDrive_.get(); }
     BtlHudFatalDrive* getHudFatalDrive() const { return hudFatalDrive_.get(); }
     BtlHudActionOrder* getHudActionOrder() const { return hudActionOrder_.get(); }
+    BtlHudChain* getHudChain() const { return hudChain_.get(); }
+    BtlHudTurn* getHudTurn() const { return hudTurn_.get(); }
+    BtlHudParamPartyS* getHudParamPartyS() const { return hudParamPartyS_.get(); }
+    // The time the battle has run (started with command input).
+    BtlPlayTime* getPlayTime() const { return playTime_.get(); }
     // The battle index of the party character that used its core drive last;
     // -1 before any.
     std::int32_t getLastCoreDriveUser() const { return lastCoreDriveUser_; }
@@ -242,6 +250,9 @@ private:
     std::unique_ptr<BtlHudCoreDrive> hudCoreDrive_;
     std::unique_ptr<BtlHudFatalDrive> hudFatalDrive_;
     std::unique_ptr<BtlHudActionOrder> hudActionOrder_;
+    std::unique_ptr<BtlHudChain> hudChain_;
+    std::unique_ptr<BtlHudParamPartyS> hudParamPartyS_;
+    std::unique_ptr<BtlPlayTime> playTime_;
     std::unique_ptr<BtlActionOrderMgr> actionOrderMgr_;
     std::unique_ptr<BtlAreaMgr> areaMgr_;
     std::unique_ptr<BtlCharaMgr> charaMgr_;

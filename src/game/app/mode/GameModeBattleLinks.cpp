@@ -14,6 +14,7 @@
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlFatalDriveMgr.h"
+#include "game/battle/BtlPlayTime.h"
 #include "game/battle/BtlResourceServices.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlSkillChain.h"
@@ -23,6 +24,9 @@
 #include "game/battle/hud/BtlHudCommand.h"
 #include "game/battle/hud/BtlHudFatalDrive.h"
 #include "game/battle/hud/BtlHudItem.h"
+#include "game/battle/hud/BtlHudParamPartyS.h"
+#include "game/battle/hud/BtlHudTurn.h"
+#include "game/chara/Chara.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/save/SystemDataOption.h"
 
@@ -233,6 +237,7 @@ public:
         const BtlCommandMgr* commands = battle.getCommandMgr();
         return commands ? commands->getCommandChara() : nullptr;
     }
+    BtlHudChain* getHudChain() override { return battle.getHudChain(); }
 
 private:
     GameModeBattle& battle;
@@ -276,18 +281,91 @@ public:
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
     void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
+    void cameraFrontReturn(BtlChara* chara) override { BtlExecMacro::cameraFrontMacro(chara, true); }
+    // The battle field's display follows once the field exists.
+    void setTimeEffects(bool on) override {
+        if (on)
+            BtlExecMacro::timeEffectOnMacro();
+        else
+            BtlExecMacro::timeEffectOffMacro();
+    }
     void playControlChange(BtlChara* chara) override {
         (void)chara;
         BtlExecMacro::controlChangeMacro();
     }
     // A special battle (special kinds 1..9) starts a tactics level higher.
+    // A tutorial under restriction 0 starts one higher without the effect.
     void onCommandStart() override {
         const std::int32_t special = battle.getGlobal().specialKind;
         BtlTacticsMgr* tactics = battle.getTacticsMgr();
-        if (special < 1 || special > 9 || !tactics) return;
-        tactics->addTacticsLevel(1, true);
+        if (!tactics) return;
+        if (special >= 1 && special <= 9)
+            tactics->addTacticsLevel(1, true);
+        else if (isTutorialRestriction(0))
+            tactics->addTacticsLevel(1, false);
+        else
+            return;
         if (BtlActionPointMgr* points = battle.getActionPointMgr())
             points->setMaxByLevel(tactics->getLevel());
+    }
+
+    // ---- elapsed time
+    void startPlayTime() override {
+        if (BtlPlayTime* time = battle.getPlayTime()) time->start();
+    }
+    void updatePlayTime(float dt) override {
+        if (BtlPlayTime* time = battle.getPlayTime()) time->update(dt);
+    }
+    void stopPlayTime() override {
+        if (BtlPlayTime* time = battle.getPlayTime()) time->stop();
+    }
+
+    // ---- voices and sounds
+    std::int32_t getBossBattleKind() override {
+        const BtlBoss* boss = battle.getBoss();
+        if (!boss || !boss->isBoss()) return 0;
+        return boss->isFinalBoss() ? 2 : 1;
+    }
+    void playBossBattleStartVoice(BtlChara* chara) override {
+        BtlActionServices::get().playBattleVoice(chara, BtlActionServices::BATTLE_VOICE_BOSS_START, nullptr);
+    }
+    bool playFinalBossBattleStartVoice(BtlChara* chara) override {
+        return BtlActionServices::get().playBattleVoice(chara, BtlActionServices::BATTLE_VOICE_FINAL_BOSS_START,
+                                                        nullptr);
+    }
+    void playItemRushEnterVoice(BtlChara* chara) override {
+        BtlActionServices::get().playBattleVoice(chara, BtlActionServices::BATTLE_VOICE_ITEM_RUSH_ENTER, nullptr);
+    }
+    void playChangeVoice(BtlChara* partner) override {
+        BtlActionServices::get().playBattleVoice(partner, BtlActionServices::BATTLE_VOICE_PARTY_CHANGE, nullptr);
+    }
+    void stopActionSounds() override { BtlActionServices::get().stopActionSounds(); }
+
+    // ---- control change
+    // The model turns to face its target over 0.2 s (the rotation curve of
+    // a skill user turning to its first target).
+    void turnToTarget(BtlChara* chara) override {
+        const BtlChara* target = chara ? chara->getCurrentTarget() : nullptr;
+        Chara* model = chara ? chara->getChara() : nullptr;
+        const Chara* targetModel = target ? target->getChara() : nullptr;
+        if (!model || !targetModel) return;
+        const Vector3& p = targetModel->getWorldPosition();
+        model->setRotCurve(model->getRotToPos(Vector4{p.x, p.y, p.z, 0.0f}), 0.2f, 13);
+    }
+    void setPartyPanelCharas(BtlChara* first, BtlChara* second) override {
+        if (BtlHudParamPartyS* panel = battle.getHudParamPartyS()) {
+            panel->setHudChara(0, first);
+            panel->setHudChara(1, second);
+        }
+    }
+    bool resetChainHud() override {
+        BtlHudChain* chain = battle.getHudChain();
+        if (!chain) return false;
+        chain->reset();
+        return true;
+    }
+    void setTurnHudLastParty(bool party) override {
+        if (BtlHudTurn* hud = battle.getHudTurn()) hud->setLastCommandParty(party);
     }
 
     // ---- action orders
@@ -426,6 +504,10 @@ public:
         return commands ? commands->getCommandChara() : nullptr;
     }
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
+    // The ordering member speaks to the controlled member.
+    void playOrderVoice(BtlChara* member, BtlChara* receiver) override {
+        BtlActionServices::get().playBattleVoice(member, BtlActionServices::BATTLE_VOICE_ACTION_ORDER, receiver);
+    }
 
 private:
     GameModeBattle& battle;

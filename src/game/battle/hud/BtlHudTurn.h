@@ -88,4 +88,8 @@ public:
         (void)ratio;
         (void)complement;
     }
+    // Whether the last turn handed out by the command input went to a party
+    // member (its row is the one the part brings forward).
+    virtual void setLastCommandParty(bool party) { lastCommandParty = party; }
+    bool lastCommandParty = false;
 };
