@@ -1,0 +1,18 @@
+#include "game/app/mode/SmallGameModes.h"
+
+#include "game/app/mode/GameModeEventWindows.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/app/mode/GameModeGameOver.h"
+#include "game/app/mode/GameModeMovie.h"
+
+namespace SmallGameModes {
+
+void registerModes() {
+    GameModeFactory::registerCreator(MoneyGpGameMode::kModeType, &MoneyGpGameMode::create);
+    GameModeFactory::registerCreator(Movie::kModeType, &Movie::create);
+    GameModeFactory::registerCreator(MessageItemGpGameMode::kModeType, &MessageItemGpGameMode::create);
+    GameModeFactory::registerCreator(GameModeGameOver::kModeType, &GameModeGameOver::create);
+    GameModeFactory::registerCreator(GameModeEventMessageLogViewer::kModeType, &GameModeEventMessageLogViewer::create);
+}
+
+}  // namespace SmallGameModes
