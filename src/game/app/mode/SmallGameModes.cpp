@@ -1,5 +1,6 @@
 #include "game/app/mode/SmallGameModes.h"
 
+#include "game/app/CalendarModes.h"
 #include "game/app/mode/GameModeEventWindows.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeGameOver.h"
@@ -10,6 +11,7 @@ namespace SmallGameModes {
 void registerModes() {
     GameModeFactory::registerCreator(MoneyGpGameMode::kModeType, &MoneyGpGameMode::create);
     GameModeFactory::registerCreator(Movie::kModeType, &Movie::create);
+    GameModeFactory::registerCreator(CalendarEvent::kModeType, &CalendarEvent::create);
     GameModeFactory::registerCreator(MessageItemGpGameMode::kModeType, &MessageItemGpGameMode::create);
     GameModeFactory::registerCreator(GameModeGameOver::kModeType, &GameModeGameOver::create);
     GameModeFactory::registerCreator(GameModeEventMessageLogViewer::kModeType, &GameModeEventMessageLogViewer::create);

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the small display modes of this folder (money and item windows,
-// movie, game over, message-log viewer) with the game-mode factory.
+// movie, calendar screens, game over, message-log viewer) with the game-mode factory.
 namespace SmallGameModes {
 void registerModes();
 }

@@ -1,0 +1,168 @@
+// The calendar widget's runs between dates (day by day, forward and back,
+// the speed cap, following the clock) and the calendar event mode moving the
+// game clock while the shared calendar shows it.
+#include <gtest/gtest.h>
+
+#include "game/app/Calendar.h"
+#include "game/app/CalendarModes.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/app/mode/GameModeManager.h"
+#include "game/save/UserDataDate.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UIDataBaseMgr.h"
+#include "platform/DebugOutput.h"
+
+namespace {
+
+using Time = UserDataDate::Time;
+
+TEST(CalendarTest, HoursFallIntoTheirPeriods) {
+    const std::pair<float, std::int32_t> cases[] = {{0.0f, 4},  {4.99f, 4},  {5.0f, 0},  {9.99f, 0}, {10.0f, 1},
+                                                    {16.99f, 1}, {17.0f, 2}, {19.99f, 2}, {20.0f, 3}, {23.99f, 3}};
+    for (const auto& [hour, period] : cases) EXPECT_EQ(Calendar::getTimePeriod(hour), period) << hour;
+}
+
+struct CalendarRun {
+    int updates = 0;
+    int dateChanges = 0;
+};
+
+CalendarRun runUntilStill(Calendar& c, float dt) {
+    CalendarRun r;
+    DataDate last = c.getDate();
+    while (c.isMoving() && r.updates < 10000) {
+        c.update(dt);
+        ++r.updates;
+        if (!(c.getDate() == last)) ++r.dateChanges, last = c.getDate();
+    }
+    return r;
+}
+
+TEST(CalendarTest, RunsStepOneDayPerUpdateAndEndOnTheTarget) {
+    platform::DebugCapture quiet;
+    struct Case {
+        const char* name;
+        std::int32_t fromDay;
+        Time from;
+        std::int32_t toDay;
+        Time to;
+        float speed, dt;
+        int dateChanges;
+        int updates;  // -1: not checked
+    };
+    const Case cases[] = {
+        {"over midnight", 10, {23, 0}, 11, {1, 0}, 2.0f, 0.25f, 1, 4},
+        {"two days back", 10, {12, 0}, 8, {6, 30}, 4800.0f, 1.0f, 2, 2},
+        {"300 days at the cap", 0, {10, 0}, 300, {10, 0}, 100000.0f, 1.0f, 300, 300},
+        {"same day later", 5, {1, 0}, 5, {3, 0}, 1.0f, 0.5f, 0, 4},
+        {"a negative speed counts by its size", 5, {1, 0}, 5, {3, 0}, -1.0f, 0.5f, 0, 4},
+    };
+    for (const Case& c : cases) {
+        Calendar cal(1, nullptr);
+        cal.setDateTime(DataDate(c.fromDay), c.from);
+        cal.setMoveDate(DataDate(c.toDay), c.to, c.speed);
+        ASSERT_TRUE(cal.isMoving()) << c.name;
+        const CalendarRun r = runUntilStill(cal, c.dt);
+        EXPECT_EQ(r.dateChanges, c.dateChanges) << c.name;
+        if (c.updates >= 0) EXPECT_EQ(r.updates, c.updates) << c.name;
+        EXPECT_EQ(cal.getDate().getCount(), c.toDay) << c.name;
+        EXPECT_FLOAT_EQ(cal.getHour(), float(c.to.hour) + float(c.to.minute) / 60.0f) << c.name;
+    }
+}
+
+TEST(CalendarTest, NoMoveForTheSameMomentAndASpeedOfZeroArrivesAtOnce) {
+    platform::DebugCapture quiet;
+    Calendar cal(1, nullptr);
+    cal.setDateTime(DataDate(3), {8, 0});
+    cal.setMoveDate(DataDate(3), {8, 0}, 5.0f);
+    EXPECT_FALSE(cal.isMoving());
+    cal.setMoveDate(DataDate(9), {2, 15}, 0.0f);
+    EXPECT_FALSE(cal.isMoving());
+    EXPECT_EQ(cal.getDate().getCount(), 9);
+    EXPECT_FLOAT_EQ(cal.getHour(), 2.25f);
+}
+
+TEST(CalendarTest, FollowingTheClockCatchesUpInHalfASecond) {
+    UserDataDate::initialize();
+    Calendar cal(0, nullptr);
+    cal.setFromClock();
+    cal.update(0.0f);
+    EXPECT_FALSE(cal.isMoving());
+    const Time t = UserDataDate::getTime();
+    UserDataDate::setTime(t.hour + 3, t.minute);
+    cal.update(0.0f);
+    ASSERT_TRUE(cal.isMoving());
+    EXPECT_FLOAT_EQ(cal.getSpeed(), 6.0f);
+    cal.update(0.25f);
+    cal.update(0.25f);
+    EXPECT_FALSE(cal.isMoving());
+    EXPECT_FLOAT_EQ(cal.getHour(), float(t.hour + 3) + float(t.minute) / 60.0f);
+    UserDataDate::initialize();
+}
+
+TEST(CalendarTest, WeatherChangesAlternateTheFrontIcon) {
+    static std::int32_t s_weather = -1;
+    Calendar::setWeatherSource([] { return s_weather; });
+    UIDataBaseMgr ui;
+    UIDataBase layout;
+    layout.initialize(true);
+    Calendar cal(1, layout.getRoot());
+    cal.update(0.0f);
+    EXPECT_EQ(cal.getShownWeather(), -1);
+    EXPECT_EQ(cal.getFrontWeatherIcon(), 0);
+    s_weather = 2;
+    cal.update(0.0f);
+    EXPECT_EQ(cal.getShownWeather(), 2);
+    EXPECT_EQ(cal.getFrontWeatherIcon(), 1);
+    s_weather = 5;
+    cal.update(0.0f);
+    EXPECT_EQ(cal.getFrontWeatherIcon(), 0);
+    cal.update(0.0f);  // unchanged weather: no cross-fade
+    EXPECT_EQ(cal.getFrontWeatherIcon(), 0);
+    Calendar::setWeatherSource(nullptr);
+}
+
+TEST(CalendarEventTest, TheClockMovesWhileTheCalendarRunsThenTheModePops) {
+    platform::DebugCapture quiet;
+    UIDataBaseMgr ui;
+    UserDataDate::initialize();
+    UserDataDate::setTime(20, 0);
+    const std::int32_t day = UserDataDate::getDay();
+    GameModeFactory::registerCreator(CalendarEvent::kModeType, &CalendarEvent::create);
+    {
+        GameModeManager manager;
+        GAMEMODE_CREATE_DATA data(CalendarEvent::kModeType);
+        data.setCalendarEvent(1, 6, 0);
+        manager.requestPush(0, data);
+        const float dt = 0.05f;
+        manager.animate(dt);
+        ASSERT_NE(manager.findGameMode(CalendarEvent::kModeType, 0), nullptr);
+        CalendarGp* cal = CalendarGp::getInstance();
+        int frames = 1;
+        int dateSteps = 0;
+        DataDate last = cal->getDate();
+        bool sawRun = false;
+        while (manager.findGameMode(CalendarEvent::kModeType, 0) && frames < 400) {
+            manager.animate(dt);
+            manager.render();
+            ++frames;
+            if (cal->isMoving()) sawRun = true;
+            if (!(cal->getDate() == last)) ++dateSteps, last = cal->getDate();
+        }
+        EXPECT_EQ(manager.findGameMode(CalendarEvent::kModeType, 0), nullptr);
+        EXPECT_TRUE(sawRun);
+        EXPECT_EQ(dateSteps, 2);
+        // 0.5 s fade and hold, 2.4 s run and 0.5 s hold, then the fade back.
+        EXPECT_GE(frames * dt, 3.9f);
+        EXPECT_LE(frames * dt, 5.0f);
+        EXPECT_EQ(UserDataDate::getDay(), day + 2);
+        EXPECT_EQ(UserDataDate::getTime().hour, 2u);
+        EXPECT_EQ(cal->getDate().getCount(), day + 2);
+        EXPECT_EQ(cal->getClockLink(), 0u);
+    }
+    GameModeFactory::unregisterCreator(CalendarEvent::kModeType);
+    CalendarGp::releaseInstance();
+    UserDataDate::initialize();
+}
+
+}  // namespace
