@@ -90,3 +90,75 @@ private:
     std::unique_ptr<IpuManager> pictures_;
     bool popRequested_ = false;
 };
+
+// The wait menu (15): the player chooses 0..10 days and 0..23 hours, the
+// calendar runs forward to that moment, the clock moves and the joined party
+// recovers for the hours waited. With a preset duration the choice is
+// skipped.
+class CalendarMenu : public GameModeBase {
+public:
+    static constexpr std::uint32_t kModeType = 15;
+    static constexpr const char* kLayoutPath = "Saves/ui_CMN/calendar/uil_calendar_menu.xml";
+    static constexpr std::uint32_t kMaxDays = 10;
+    static constexpr std::int32_t kClockReason = 6;
+    static constexpr std::int32_t kGreetingMessage = 136, kCancelMessage = 137;
+    static constexpr std::int32_t kCalendarTrigger = 15;
+    enum Mode : std::uint32_t { kChoice = 1, kGreetMessage = 2, kAdvance = 3, kClose = 5, kCancelled = 6 };
+
+    CalendarMenu(GameModeManager* manager, bool greeting, std::uint32_t days, std::uint32_t hours,
+                 std::uint32_t minutes);
+    ~CalendarMenu() override;
+    static IGameMode* create(GameModeManager* manager, const GAMEMODE_CREATE_DATA& data);
+
+    bool handleInputs(float dt) override;
+    bool update(float dt) override;
+    bool render() override;
+
+    std::int32_t getMode() const { return modes_->getCurrentMode(); }
+    PadConStrID* getCursor() const { return cursor_.get(); }
+    std::uint32_t getWaitedHours() const { return waitedHours_; }
+    float getHpPercent() const { return hpPercent_; }
+    float getMpPercent() const { return mpPercent_; }
+    bool isAdvanced() const { return advanced_ != 0; }
+    // Runs the cursor's result as the choice's update would (0 decided,
+    // 1 cancelled, 2 moved).
+    void onCursorResult(int result);
+
+private:
+    void showMessage(std::int32_t number, bool input);
+    void recompute();
+    void enterChoice();
+    std::int32_t updateChoice(float dt);
+    void enterMessage();
+    std::int32_t updateGreetMessage(float dt);
+    std::int32_t updateCancelMessage(float dt);
+    std::int32_t waitMessage();
+    void enterAdvance();
+    std::int32_t updateAdvance(float dt);
+    void enterClose();
+    std::int32_t updateClose(float dt);
+    void onEmpty();
+    void onChanged();
+    void setPreview(std::uint32_t days, std::uint32_t hours);
+
+    std::unique_ptr<UIDataBase> layout_;
+    UINode* top_ = nullptr;
+    UIText* dayCount_ = nullptr;
+    UIText* timeCount_ = nullptr;
+    UIAnimCtrl* fadeAnim_ = nullptr;
+    std::unique_ptr<UtilMode<CalendarMenu>> modes_;
+    std::unique_ptr<IpuManager> pictures_;
+    std::unique_ptr<Contrast> fader_;
+    CalendarGp* calendar_;
+    std::unique_ptr<Balloon> balloon_;
+    std::unique_ptr<PadConStrID> cursor_;
+    std::uint8_t advanced_ = 0;
+    float timer_ = 0.0f;
+    std::uint32_t days_, hours_, minutes_;
+    std::uint32_t waitedHours_ = 0;
+    float hpPercent_ = 0.0f, mpPercent_ = 0.0f;
+    std::deque<std::int32_t> messages_;
+    std::uint8_t greeting_;
+    std::uint8_t preset_;
+    bool popRequested_ = false;
+};

@@ -7,6 +7,10 @@
 #include "game/app/CalendarModes.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
+#include "game/chara/Party.h"
+#include "game/data/PadConStrID.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataParty.h"
 #include "game/save/UserDataDate.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
@@ -163,6 +167,94 @@ TEST(CalendarEventTest, TheClockMovesWhileTheCalendarRunsThenTheModePops) {
     GameModeFactory::unregisterCreator(CalendarEvent::kModeType);
     CalendarGp::releaseInstance();
     UserDataDate::initialize();
+}
+
+class CalendarMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDataDate::initialize();
+        UserDataEvent::initialize();
+        UserDataEvent::setExecFlag(23, 1);  // the wait menu moves the clock only after event 23
+        UserDataParty::reset();
+        GameModeFactory::registerCreator(CalendarMenu::kModeType, &CalendarMenu::create);
+    }
+    void TearDown() override {
+        GameModeFactory::unregisterCreator(CalendarMenu::kModeType);
+        CalendarGp::releaseInstance();
+        UserDataDate::initialize();
+        UserDataEvent::initialize();
+        UserDataParty::reset();
+    }
+    CalendarMenu* open(std::uint32_t kind, std::uint32_t d = 0, std::uint32_t h = 0, std::uint32_t m = 0) {
+        GAMEMODE_CREATE_DATA data(CalendarMenu::kModeType);
+        data.setCalendar(kind, d, h, m);
+        manager.requestPush(0, data);
+        manager.animate(kDt);
+        return dynamic_cast<CalendarMenu*>(manager.findGameMode(CalendarMenu::kModeType, 0));
+    }
+    int runUntilGone() {
+        int frames = 0;
+        while (manager.findGameMode(CalendarMenu::kModeType, 0) && frames < 400) manager.animate(kDt), ++frames;
+        return frames;
+    }
+    static constexpr float kDt = 0.05f;
+    platform::DebugCapture quiet;
+    UIDataBaseMgr ui;
+    GameModeManager manager;
+};
+
+TEST_F(CalendarMenuTest, APresetOfHalfAnHourRunsTheCalendarMovesTheClockAndHealsNothing) {
+    UserDataParty::setJoined(0, true);
+    Party* member = UserDataParty::getParty(0);
+    ASSERT_NE(member, nullptr);
+    member->param[Party::kParamMaxHp] = 100;
+    member->param[Party::kParamHp] = 10;
+    UserDataDate::setTime(23, 50);
+    const std::int32_t day = UserDataDate::getDay();
+    CalendarMenu* menu = open(2, 0, 0, 30);
+    ASSERT_NE(menu, nullptr);
+    const int frames = runUntilGone();
+    EXPECT_EQ(manager.findGameMode(CalendarMenu::kModeType, 0), nullptr);
+    // 0.3 s fade, 1.8 s run, 0.5 s close.
+    EXPECT_GE(frames * kDt, 1.8f);
+    EXPECT_LE(frames * kDt, 3.5f);
+    EXPECT_EQ(UserDataDate::getDay(), day + 1);
+    EXPECT_EQ(UserDataDate::getTime().hour, 0u);
+    EXPECT_EQ(UserDataDate::getTime().minute, 20u);
+    EXPECT_EQ(member->param[Party::kParamHp], 10);
+}
+
+TEST_F(CalendarMenuTest, TheChoiceGridAndAChosenWaitHealTheJoinedMembers) {
+    UserDataParty::setJoined(0, true);
+    Party* member = UserDataParty::getParty(0);
+    member->param[Party::kParamMaxHp] = 1000;
+    member->param[Party::kParamHp] = 1;
+    member->param[Party::kParamMaxMp] = 50;
+    member->param[Party::kParamMp] = 0;
+    UserDataDate::setTime(10, 0);
+    const std::int32_t day = UserDataDate::getDay();
+    CalendarMenu* menu = open(1);
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 10; ++i) manager.animate(kDt);  // the fade-in
+    ASSERT_EQ(menu->getMode(), CalendarMenu::kChoice);
+    PadConStrID* cursor = menu->getCursor();
+    EXPECT_FALSE(cursor->isEnabled(0, 0));
+    EXPECT_TRUE(cursor->isEnabled(0, 10));
+    for (int h = 1; h < 24; ++h) EXPECT_FALSE(cursor->isEnabled(h, 10)) << h;
+    EXPECT_TRUE(cursor->isEnabled(23, 9));
+
+    cursor->setCursor(2, 1);  // 1 day and 2 hours
+    menu->onCursorResult(2);
+    manager.animate(kDt);
+    EXPECT_EQ(menu->getWaitedHours(), 26u);
+    EXPECT_FLOAT_EQ(menu->getHpPercent(), 390.0f);
+    menu->onCursorResult(0);
+    EXPECT_TRUE(menu->isAdvanced());
+    runUntilGone();
+    EXPECT_EQ(UserDataDate::getDay(), day + 1);
+    EXPECT_EQ(UserDataDate::getTime().hour, 12u);
+    EXPECT_EQ(member->param[Party::kParamHp], 1000);  // 3900 points, clamped
+    EXPECT_EQ(member->param[Party::kParamMp], 50);
 }
 
 }  // namespace

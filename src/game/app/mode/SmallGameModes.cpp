@@ -11,6 +11,7 @@ namespace SmallGameModes {
 void registerModes() {
     GameModeFactory::registerCreator(MoneyGpGameMode::kModeType, &MoneyGpGameMode::create);
     GameModeFactory::registerCreator(Movie::kModeType, &Movie::create);
+    GameModeFactory::registerCreator(CalendarMenu::kModeType, &CalendarMenu::create);
     GameModeFactory::registerCreator(CalendarEvent::kModeType, &CalendarEvent::create);
     GameModeFactory::registerCreator(MessageItemGpGameMode::kModeType, &MessageItemGpGameMode::create);
     GameModeFactory::registerCreator(GameModeGameOver::kModeType, &GameModeGameOver::create);
