@@ -1,9 +1,15 @@
 #pragma once
-// The movie player the UI's movie image drives. The video decoder is not
-// part of this build yet: a player opens files and keeps its settings but
-// yields no frame, so a movie image shows its own picture meanwhile.
+// The movie player the UI's movie image and the movie mode drive. The video
+// decoder is not part of this build: the platform player keeps time (all the
+// movie mode reads) but yields no frame, so a movie image shows its own
+// picture meanwhile.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace platform {
+class MoviePlayer;
+}
 
 namespace vexa {
 class CTexture;
@@ -19,9 +25,16 @@ public:
     virtual void update();
     // The frame to show; null while none is available.
     virtual vexa::CTexture* getCurrentTexture() const { return nullptr; }
+    // A path with a mount point ("DISC:...") is opened at its real folder;
+    // false when no file is there.
     virtual bool open(const char* path, bool loop);
     virtual void setVolume(float left, float right);
     virtual void stop();
+    // Whether a movie plays (a frozen picture counts as playing).
+    bool isPlaying() const;
+    // Position in microseconds and playback state (4: frozen).
+    void getStatus(std::int64_t* positionUs, std::int32_t* state) const;
+    platform::MoviePlayer& getDevice() const { return *device_; }
 
     bool isOpen() const { return open_; }
     bool isLooping() const { return loop_; }
@@ -30,6 +43,7 @@ public:
     float getVolumeRight() const { return right_; }
 
 private:
+    std::unique_ptr<platform::MoviePlayer> device_;
     std::string path_;
     bool open_ = false;
     bool loop_ = false;

@@ -15,6 +15,7 @@
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
 #include "game/app/ScreenCapture.h"
+#include "game/app/mode/SmallGameModes.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/event/EventExecGameModeBase.h"
 #include "game/event/BalloonBucMode.h"
@@ -122,6 +123,7 @@ int HorlApp::appInitialize() {
     BalloonBucMode::registerMode();
     EventPresentationLinks::install();
     TitleCardModes::registerModes();
+    SmallGameModes::registerModes();
     autoSaveManager_ = new AutoSaveManager;
     autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;

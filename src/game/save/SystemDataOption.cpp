@@ -10,7 +10,7 @@ SystemDataOption::Record defaults() {
     r.effectVolume = 8;
     r.musicChannel1 = 8;
     r.voiceVolume = 8;
-    r.kept8 = 100;
+    r.movieVolume = 100;
     r.kept10 = 100;
     r.difficulty = SystemDataOption::kDefaultDifficulty;
     r.interfaceVolume = 8;
@@ -80,7 +80,7 @@ void SystemDataOption::initialize() {
 void SystemDataOption::setDefault() {
     const Record kept = g_optionRecord;
     g_optionRecord = defaults();
-    g_optionRecord.kept8 = kept.kept8;
+    g_optionRecord.movieVolume = kept.movieVolume;
     g_optionRecord.kept10 = kept.kept10;
     g_optionRecord.reserved23 = kept.reserved23;
     g_optionRecord.reserved26 = kept.reserved26;

@@ -18,7 +18,7 @@ public:
         std::uint16_t effectVolume;        // 2
         std::uint16_t musicChannel1;       // 4
         std::uint16_t voiceVolume;         // 6
-        std::uint16_t kept8;               // 8
+        std::uint16_t movieVolume;         // 8, level 0..10
         std::uint16_t kept10;              // 10
         std::uint32_t difficulty;          // 12
         std::uint16_t interfaceVolume;     // 16

@@ -376,7 +376,12 @@ void UIMenu::resizeFrame(float base, bool stripes) {
     }
     if (!stripes) return;
     UINode* stripeList = findNode("__uimenu_item_base_list");
-    UINode* stripe = findNode("__uimenu_def_add_base_item");
+    // The stripes made by an earlier call carry the source's name: the
+    // source is the one outside the stripe list (a copy found instead would
+    // be deleted below and then cloned).
+    UINode* stripe = nullptr;
+    for (UINode* c = getFirstChild(); c && !stripe; c = c->getNextBrother())
+        if (c != stripeList) stripe = c->getName() == "__uimenu_def_add_base_item" ? c : c->findNode("__uimenu_def_add_base_item");
     if (!stripeList || !stripe) return;
     std::vector<UINode*> old;
     for (UINode* c = stripeList->getFirstChild(); c; c = c->getNextBrother()) old.push_back(c);

@@ -135,7 +135,10 @@ void GameModeManager::flushRequests() {
                     stackCondAdd(layer, createGameMode(request.data));
                     break;
                 case kErase: {
-                    IGameMode* target = nullptr;
+                    // The request's own layer first: a mode of the same type
+                    // on a lower layer would otherwise be found, missed on
+                    // this layer, and leave this layer's mode in place.
+                    IGameMode* target = findGameMode(request.data.modeType, layer);
                     for (uint32_t l = 0; l < kLayerCount && !target; ++l)
                         target = findGameMode(request.data.modeType, l);
                     if (target) stackCondErase(layer, target);

@@ -6,6 +6,7 @@
 #include "game/data/ConvertTagName.h"
 #include "game/data/TextData.h"
 #include "game/data/XmlLoader.h"
+#include "game/event/BalloonData.h"
 
 namespace {
 
@@ -72,4 +73,25 @@ const SysMessData* SystemMessageData::getSysMessData(std::int32_t n) {
     const SystemMessageXml* t = SystemMessageXml::createInstance();
     if (n < 0 || std::size_t(n) >= t->records.size()) return nullptr;
     return &t->records[std::size_t(n)];
+}
+
+bool SystemMessageData::getBalloonData(std::int32_t n, BalloonData* out) {
+    const SysMessData* row = getSysMessData(n);
+    if (!row || !out) return false;
+    const bool speaker = row->chara != -1;
+    BalloonData r;
+    r.mode = speaker ? 8 : 3;
+    r.charaId = row->chara;
+    r.extra = 0;
+    r.anchorId = -1;
+    r.nameId = row->name;
+    r.motionId = -1;
+    r.faceId = -1;
+    r.voiceId = row->voiceNo;
+    r.frameKind = speaker ? 4 : 3;
+    r.textId = row->textId;
+    r.text.clear();
+    r.flag = 0;
+    *out = r;
+    return true;
 }

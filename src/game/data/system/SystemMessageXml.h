@@ -7,6 +7,8 @@
 
 #include "game/data/FileXmlLoader.h"
 
+struct BalloonData;
+
 struct SysMessData {
     std::int32_t chara;
     std::int32_t name;
@@ -37,4 +39,8 @@ namespace SystemMessageData {
 // Row n of the system messages (creating the table object when absent), or
 // null outside the rows read.
 const SysMessData* getSysMessData(std::int32_t n);
+// The speech-balloon record that shows row n: mode 8 and frame 4 when the
+// row names a character, else mode 3 and frame 3; false (record untouched)
+// outside the rows read.
+bool getBalloonData(std::int32_t n, BalloonData* out);
 }  // namespace SystemMessageData

@@ -1,0 +1,121 @@
+// The language screen's list, confirmation and return to the title, with
+// and without a language switch.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "../../data/field/FieldTableFixture.h"
+#include "framework/multilang/MLSetting.h"
+#include "game/app/mode/GameModeChoices.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/app/mode/GameModeManager.h"
+#include "game/app/mode/RecordingMode.h"
+#include "game/save/UserDataEvent.h"
+#include "game/ui/JText.h"
+#include "game/ui/UICommonStyleMgr.h"
+#include "game/ui/UIDataBaseMgr.h"
+#include "game/ui/UIStyle.h"
+#include "game/ui/UIMenu.h"
+#include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
+#include "support/SampleData.h"
+
+namespace {
+
+class GameModeChoicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousAccess_ = brisal::setXmlFileAccess(&access_);
+        previousReader_ = FileIO::setReader(&files_);
+        for (const char* path : {GameModeMLSetting::kLayoutPath, "Saves/ui_CMN/uia_common.xml",
+                                 "Saves/ui_CMN/simple_menu/uil_simple_menu_anim_ctrl.xml",
+                                 "Saves/ui_CMN/simple_menu/uil_simple_menu_balloon.xml"}) {
+            std::ifstream in(testsupport::sampleDataRoot() / path, std::ios::binary);
+            files_.put(path, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        }
+        GameModeFactory::registerCreator(GameModeGameStateSelector::kModeType, &GameModeGameStateSelector::create);
+        GameModeFactory::registerCreator(GameModeMLSetting::kModeType, &GameModeMLSetting::create);
+        switches().clear();
+        GameModeMLSetting::setLanguageSwitch([](GameModeManager*, std::int32_t l) { switches().push_back(l); });
+        UserDataEvent::initialize();
+        std::string styles = "<root>";
+        for (const char* name : {"default_menu", "common_menu_balloon_select", "common_menu_balloon_select_translucency",
+                                 "common_menu_balloon_select_translucency_no_blur"})
+            styles += std::string("<menu name=\"") + name +
+                      "\" template_xml=\"Saves/ui_CMN/simple_menu/uil_simple_menu_balloon.xml\" item_height=\"36\" "
+                      "size_w=\"240\" min_size_w=\"160\" disp_lines=\"3\" template_disp_lines=\"1\"/>";
+        styles += "</root>";
+        ASSERT_TRUE(common_.getStyleMgr()->loadText(styles.data(), styles.size(), "uis_test.xml"));
+    }
+    void TearDown() override {
+        GameModeFactory::unregisterCreator(GameModeGameStateSelector::kModeType);
+        GameModeFactory::unregisterCreator(GameModeMLSetting::kModeType);
+        GameModeMLSetting::setLanguageSwitch(nullptr);
+        brisal::setXmlFileAccess(previousAccess_);
+        FileIO::setReader(previousReader_);
+        UserDataEvent::initialize();
+    }
+    static std::vector<std::int32_t>& switches() {
+        static std::vector<std::int32_t> s;
+        return s;
+    }
+    template <class T>
+    T* open(std::uint32_t type) {
+        manager.requestPush(0, GAMEMODE_CREATE_DATA(type));
+        manager.animate(0.1f);
+        return dynamic_cast<T*>(manager.findGameMode(type, 0));
+    }
+
+    platform::DebugCapture quiet;
+    RecordingFactoryScope title{{0}};
+    fieldtest::MemoryFiles files_;
+    fieldtest::MemoryXmlAccess access_{files_};
+    brisal::IXmlFileAccess* previousAccess_ = nullptr;
+    FileIO::IReader* previousReader_ = nullptr;
+    UIDataBaseMgr ui;
+    UICommonStyleMgr common_;
+    GameModeManager manager;
+};
+
+TEST_F(GameModeChoicesTest, TheLanguageScreenListsConfirmsAndReturnsToTheTitle) {
+    const int language = MLSetting::getLangType();
+    struct Case {
+        int row;
+        bool switches;
+    };
+    // Row 0 is Japanese (3), row 1 English (2), row 2 traditional Chinese (1).
+    for (const Case& c : {Case{1, language != 2}, Case{0, language != 3}}) {
+        switches().clear();
+        auto* mode = open<GameModeMLSetting>(GameModeMLSetting::kModeType);
+        ASSERT_NE(mode, nullptr);
+        UIMenu* menu = mode->getMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->getItemCount(), 3);
+        UIText* first = UI_findText(menu->getItemNode(0), "name");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getJText()->getText(), "LANG_JP");
+
+        menu->setCursorIndex(c.row);
+        mode->onListResult(0);
+        manager.animate(0.1f);
+        ASSERT_EQ(mode->getMode(), 1);
+        mode->onConfirmResult(0, 1);  // "Cancel": back to the list, cursor kept
+        EXPECT_EQ(mode->getMode(), 0);
+        EXPECT_EQ(menu->getCursorIndex(), c.row);
+        mode->onListResult(0);
+        manager.animate(0.1f);
+        mode->onConfirmResult(0, 0);  // "OK"
+        manager.animate(0.1f);
+        EXPECT_EQ(manager.findGameMode(GameModeMLSetting::kModeType, 0), nullptr);
+        EXPECT_EQ(switches().size(), c.switches ? 1u : 0u);
+        if (c.switches) EXPECT_EQ(switches()[0], GameModeMLSetting::kLanguages[c.row]);
+        auto* next = dynamic_cast<RecordingMode*>(manager.getTopGameMode(0));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getGameModeType(), 0u);
+        manager.requestAllPop(0);
+        manager.animate(0.1f);
+    }
+}
+
+}  // namespace
