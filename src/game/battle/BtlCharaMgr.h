@@ -14,7 +14,6 @@
 #include "framework/core/Job.h"
 
 class BtlChara;
-class BtlHelpMgr;
 class ItemUnit;
 class GameModeBattle;
 struct EventMacroResult;
@@ -185,8 +184,8 @@ public:
     bool triggerReaction(std::uint32_t timing, BtlChara* actor, BtlChara* target,
                          const std::vector<BtlChara*>* list);
     // Help reactions (timings 2, 3 and 4): every character's rules may
-    // raise a request.
-    void triggerReactionHelp(BtlHelpMgr* help, std::uint32_t timing, BtlChara* actor, BtlChara* target,
+    // raise a request with the battle's help manager (none without a battle).
+    void triggerReactionHelp(std::uint32_t timing, BtlChara* actor, BtlChara* target,
                              const std::vector<BtlChara*>* list);
     // A character's turn ended: the battle-wide reaction values are cleared
     // and every character's rules may fire again.

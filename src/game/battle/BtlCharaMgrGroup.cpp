@@ -356,8 +356,10 @@ bool BtlCharaMgr::triggerReaction(std::uint32_t timing, BtlChara* actor, BtlChar
     return false;
 }
 
-void BtlCharaMgr::triggerReactionHelp(BtlHelpMgr* help, std::uint32_t timing, BtlChara* actor, BtlChara* target,
+void BtlCharaMgr::triggerReactionHelp(std::uint32_t timing, BtlChara* actor, BtlChara* target,
                                       const std::vector<BtlChara*>* list) {
+    BtlHelpMgr* help = owner_ ? owner_->getHelpMgr() : nullptr;
+    if (!help) return;
     for (BtlChara* c : registry_) c->getReactions().triggerHelp(help, timing, actor, target, list);
 }
 

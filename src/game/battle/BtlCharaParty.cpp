@@ -223,6 +223,51 @@ std::int32_t BtlCharaParty::findSkillSlot(std::int32_t skill) const {
     return -1;
 }
 
+bool BtlCharaParty::addStatus(std::int32_t id, std::int32_t power, std::int32_t value, std::int32_t turns) {
+    const bool result = BtlChara::addStatus(id, power, value, turns);
+    BtlCharaServices::get().refreshPartyPanel(partySlot);
+    return result;
+}
+
+bool BtlCharaParty::removeStatusA(std::int32_t id) {
+    const bool result = BtlChara::removeStatusA(id);
+    BtlCharaServices::get().refreshPartyPanel(partySlot);
+    return result;
+}
+
+bool BtlCharaParty::removeStatusB(std::int32_t id) {
+    const bool result = BtlChara::removeStatusB(id);
+    BtlCharaServices::get().refreshPartyPanel(partySlot);
+    return result;
+}
+
+bool BtlCharaParty::updateStatusA(std::int32_t cureId, std::int32_t count) {
+    const bool result = BtlChara::updateStatusA(cureId, count);
+    BtlCharaServices::get().refreshPartyPanel(partySlot);
+    return result;
+}
+
+bool BtlCharaParty::advanceStatus(float dt) {
+    const bool result = BtlChara::advanceStatus(dt);
+    BtlCharaServices::get().refreshPartyPanel(partySlot);
+    return result;
+}
+
+bool BtlCharaParty::stepStatusA() {
+    const bool result = BtlChara::stepStatusA();
+    BtlCharaServices::get().refreshPartyPanel(partySlot);
+    return result;
+}
+
+const ItemUnit* BtlCharaParty::findUsableItem(std::int32_t itemTag) const {
+    if (!member_ || itemTag < 0) return nullptr;
+    for (std::int32_t i = 0; i < BtlCharaCoreItemMgr::kSlotCount; ++i) {
+        const ItemUnit& item = member_->equip[BtlCharaCoreItemMgr::kFirstEquipSlot + i];
+        if (item.getItemTag() == itemTag) return &item;
+    }
+    return nullptr;
+}
+
 bool BtlCharaParty::hasLinkStatus() const {
     for (std::int32_t id = 57; id <= 63; ++id)
         if (statusA.has(id)) return true;

@@ -52,6 +52,9 @@ public:
     std::int32_t thinkPartyCoreItem(BtlChara* target) override;
     // Reports the item's use on the targets to the achievements.
     void useItemOnTargets(const ItemUnit& item, const std::vector<BtlChara*>& targets) const;
+    // The member's battle items are its core items (equipment slots 4..7):
+    // the first with the item tag; null without a member or such an item.
+    const ItemUnit* findUsableItem(std::int32_t itemTag) const;
     // The member's equipment's defence attributes, then its statuses'.
     void collectAttList(AttDataManager::ResistList& out) const override;
     // The core effect: made once on the model's root node, sized by the
@@ -100,6 +103,14 @@ public:
     bool hasActionOrderData(std::int32_t skill) const override;
     // Party marker statuses 57..63.
     bool hasLinkStatus() const override;
+    // Status changes: the character's own, then the party panel of its
+    // front-line slot shows them.
+    bool addStatus(std::int32_t id, std::int32_t power, std::int32_t value, std::int32_t turns) override;
+    bool removeStatusA(std::int32_t id) override;
+    bool removeStatusB(std::int32_t id) override;
+    bool updateStatusA(std::int32_t cureId, std::int32_t count) override;
+    bool advanceStatus(float dt) override;
+    bool stepStatusA() override;
     // Off the front line a living member gains 1 HP every 20 and 1 MP
     // every 100 time units.
     void regenReserve(float dt) override;

@@ -2,6 +2,9 @@
 // table.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlActionPointMgr.h"
 #include "game/battle/BtlActionServices.h"
@@ -26,6 +29,7 @@
 #include "support/ItemTableWriter.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlTacticsMgr.h"
+#include "BtlTestChara.h"
 
 namespace {
 
@@ -609,6 +613,38 @@ TEST_F(BtlCharaPartyTest, TheFatalDriveTakesTheActionPointsAndTheTacticsLevel) {
     EXPECT_EQ(battle.getActionPointMgr()->getPoint(), 0);
     EXPECT_EQ(battle.getTacticsMgr()->getLevel(), 1);
     EXPECT_TRUE(knight.isFatalDriveUsed());
+}
+
+TEST_F(BtlCharaPartyTest, EveryStatusChangeRefreshesThePanelOfItsFrontLineSlot) {
+    GameModeBattle battle;
+    RecordingServices services;
+    BtlCharaParty knight(&battle, 1);
+    knight.setPartySlot(2);
+    const std::vector<std::function<void()>> changes = {
+        [&] { knight.addStatus(27, 1, 0, 3); },  [&] { knight.removeStatusA(27); },
+        [&] { knight.removeStatusB(27); },       [&] { knight.updateStatusA(27, 1); },
+        [&] { knight.advanceStatus(0.5f); },     [&] { knight.stepStatusA(); }};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        services.panelRefreshes.clear();
+        changes[i]();
+        EXPECT_EQ(services.panelRefreshes, std::vector<std::int32_t>{2}) << "change " << i;
+    }
+}
+
+TEST_F(BtlCharaPartyTest, UsableItemsAreTheMembersCoreItems) {
+    GameModeBattle battle;
+    BtlCharaParty knight(&battle, 1);
+    Party& member = *knight.getMember();
+    member.equip[0].changeItemTag(7);  // a weapon of the same tag is no battle item
+    EXPECT_EQ(knight.findUsableItem(7), nullptr);
+    member.equip[6].changeItemTag(7);
+    member.equip[7].changeItemTag(9);
+    EXPECT_EQ(knight.findUsableItem(7), &member.equip[6]);
+    EXPECT_EQ(knight.findUsableItem(9), &member.equip[7]);
+    EXPECT_EQ(knight.findUsableItem(8), nullptr);
+    EXPECT_EQ(knight.findUsableItem(-1), nullptr);  // empty slots carry tag -1
+    BtlCharaParty outside(&battle, 12);
+    EXPECT_EQ(outside.findUsableItem(7), nullptr);
 }
 
 }  // namespace

@@ -267,4 +267,35 @@ TEST(BtlCharaMgrReactions, TheFirstCharacterThatAnswersEndsTheOfferAndTurnEndsRe
     EXPECT_EQ(a->getActionList().size(), 2u);
 }
 
+TEST(BtlCharaMgrReactions, HelpRulesRaiseRequestsWithTheBattlesOwnHelpManager) {
+    BtlCharaReactionMgr::shared() = {};
+    GameModeBattle battle;
+    ASSERT_NE(battle.getHelpMgr(), nullptr);
+    BtlCharaMgr& m = *battle.getCharaMgr();
+    auto* hero = new ReactingChara(0, 0, -1);
+    auto* foe = new ReactingChara(1, 50, -1);
+    m.registChara(hero);
+    m.registChara(foe);
+    hero->setPartySlot(2);
+    // Timing 2, condition 12: a monster acts while the list holds tag 0.
+    const std::uint32_t record[4] = {23, 0, 0, 0};
+    hero->getReactions().addSkillReactionUnlimited(record);
+    std::vector<BtlChara*> list{hero};
+    m.triggerReactionHelp(2, foe, nullptr, &list);
+    const BtlHelpMgr::Request* request = battle.getHelpMgr()->getRequest(2);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->chara, hero);
+    EXPECT_EQ(request->found, foe);
+    EXPECT_EQ(battle.getHelpMgr()->getRequest(0), nullptr);
+    // A manager without a battle has no help manager to ask: nothing fires.
+    BtlCharaMgr lone{nullptr};
+    ReactingChara* other = new ReactingChara(0, 0, -1);
+    lone.registChara(other);
+    other->setPartySlot(0);
+    other->getReactions().addSkillReactionUnlimited(record);
+    lone.triggerReactionHelp(2, foe, nullptr, &list);
+    EXPECT_EQ(other->getReactions().at(0).used, 0);
+    EXPECT_EQ(hero->getReactions().at(0).used, 1);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/battle/BtlEventExec.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlFieldPointMgr.h"
+#include "game/battle/BtlHelpMgr.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlPlayTime.h"
 #include "game/battle/BtlScoreData.h"
@@ -110,6 +111,7 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
                                                   commandInput_.get(), directionMgr_.get(), links_->commandLinks());
     damageMgr_ = std::make_unique<BtlDamageMgr>(this);
     targetMgr_ = std::make_unique<BtlTargetMgr>(this);
+    helpMgr_ = std::make_unique<BtlHelpMgr>(this);
     actionPointMgr_ = std::make_unique<BtlActionPointMgr>(this);
     tacticsMgr_ = std::make_unique<BtlTacticsMgr>(this);
     coreDriveMgr_ = std::make_unique<BtlCoreDriveMgr>(this);
@@ -231,6 +233,7 @@ void GameModeBattle::destroyManagers() {
     coreDriveMgr_.reset();
     tacticsMgr_.reset();
     actionPointMgr_.reset();
+    helpMgr_.reset();
     targetMgr_.reset();
     damageMgr_.reset();
     commandMgr_.reset();

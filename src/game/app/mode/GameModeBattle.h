@@ -45,6 +45,7 @@ class BtlActionOrderMgr;
 class BtlCoreDriveMgr;
 class BtlCoreItemMgr;
 class BtlFatalDriveMgr;
+class BtlHelpMgr;
 class BtlScoreData;
 class GameModeBattleLinks;
 
@@ -145,6 +146,7 @@ public:
     BtlCoreDriveMgr* getCoreDriveMgr() const { return coreDriveMgr_.get(); }
     BtlCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
     BtlFatalDriveMgr* getFatalDriveMgr() const { return fatalDriveMgr_.get(); }
+    BtlHelpMgr* getHelpMgr() const { return helpMgr_.get(); }
     // The HUD parts the command input, the core drive, the fatal drive and
     // the action orders report to (state holders until the battle HUD draws
     // them).
@@ -262,6 +264,7 @@ private:
     std::unique_ptr<BtlCommandMgr> commandMgr_;
     std::unique_ptr<BtlDamageMgr> damageMgr_;
     std::unique_ptr<BtlTargetMgr> targetMgr_;
+    std::unique_ptr<BtlHelpMgr> helpMgr_;
     std::unique_ptr<BtlActionPointMgr> actionPointMgr_;
     std::unique_ptr<BtlTacticsMgr> tacticsMgr_;
     std::unique_ptr<BtlCoreDriveMgr> coreDriveMgr_;
