@@ -13,6 +13,7 @@
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/screenlayout/CLayoutSystem.h"
 #include "engine/shader/CShaderParameterSet.h"
+#include "support/HeapResource.h"
 #include "support/CommandStreamDecoder.h"
 #include "support/TestAllocator.h"
 
@@ -55,7 +56,7 @@ protected:
         ASSERT_TRUE(list->Create(config, StateConfig{}));
         context = std::make_unique<CShaderContext>();
         context->displayList = list.get();
-        shader = std::make_unique<CLayoutShader>(context.get());
+        shader = testsupport::makeHeapResource<CLayoutShader>(context.get());
         shader->parameterSet = CShaderParameterSet::Create(&heap, CLayoutShader::OwnParameters(), 0);
         ASSERT_NE(shader->parameterSet, nullptr);
         ASSERT_TRUE(shader->InitializeLayout());
@@ -105,7 +106,7 @@ protected:
     TestAllocator heap;
     std::unique_ptr<CDisplayList> list;
     std::unique_ptr<CShaderContext> context;
-    std::unique_ptr<CLayoutShader> shader;
+    testsupport::HeapResource<CLayoutShader> shader;
     CTexture* screen = nullptr;
     CTexture* a = nullptr;
     CTexture* b = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/shader/CShaderParameterSet.h"
 #include "engine/shader/CShaderStageLayout.h"
 #include "engine/shader/ShaderLights.h"
+#include "support/HeapResource.h"
 #include "support/CommandStreamDecoder.h"
 #include "support/TestAllocator.h"
 
@@ -286,7 +287,7 @@ protected:
         pixel = device_->CreatePixelShader(bytes.data(), std::uint32_t(bytes.size()));
         ASSERT_NE(pixel, nullptr);
         ASSERT_TRUE(ctx.InitializeSystemSets(nullptr, &heap));
-        shader = std::make_unique<CShader>(&ctx);
+        shader = testsupport::makeHeapResource<CShader>(&ctx);
         shader->systemMask = std::uint64_t(1) << ctxparam::jitter;
         ctx.SetEnvironment(nullptr);
         ctx.BindShader(shader.get());
@@ -320,7 +321,7 @@ protected:
 
     testsupport::TestAllocator heap;
     CShaderContext ctx;
-    std::unique_ptr<CShader> shader;
+    testsupport::HeapResource<CShader> shader;
     CPixelShader* pixel = nullptr;
     S_STAGE_BINDING_TABLE* table = nullptr;
     std::unique_ptr<CDisplayList> list;

@@ -73,9 +73,17 @@ public:
     int noMatch = 0;
 };
 
-constexpr bool (CShader::*kSetters[7])(std::uint32_t) = {
-    &CShader::SetSelector0, &CShader::SetSelector1, &CShader::SetSelector2, &CShader::SetSelector3,
-    &CShader::SetSelector4, &CShader::SetSelector5, &CShader::SetSelector6};
+// Plain functions rather than member-function pointers: GCC 12's vptr check
+// misreads calls through member-function pointers in the sanitizer build.
+using SelectorSetter = bool (*)(CShader&, std::uint32_t);
+constexpr SelectorSetter kSetters[7] = {
+    [](CShader& s, std::uint32_t i) { return s.SetSelector0(i); },
+    [](CShader& s, std::uint32_t i) { return s.SetSelector1(i); },
+    [](CShader& s, std::uint32_t i) { return s.SetSelector2(i); },
+    [](CShader& s, std::uint32_t i) { return s.SetSelector3(i); },
+    [](CShader& s, std::uint32_t i) { return s.SetSelector4(i); },
+    [](CShader& s, std::uint32_t i) { return s.SetSelector5(i); },
+    [](CShader& s, std::uint32_t i) { return s.SetSelector6(i); }};
 
 struct SelectionFixture : ::testing::Test {
     void SetUp() override {
@@ -87,7 +95,7 @@ struct SelectionFixture : ::testing::Test {
         shader.program = program;  // the shader takes the load's reference
         shader.currentKey = keys;
         shader.requestedKey = keys + 4;
-        for (std::uint32_t k = 0; k < 7; ++k) (shader.*kSetters[k])(0);
+        for (std::uint32_t k = 0; k < 7; ++k) kSetters[k](shader, 0);
     }
     std::vector<std::uint8_t> file;
     TestAllocator heap;

@@ -110,16 +110,21 @@ TEST_F(LightMapTest, ApplyDarkensTheLightMapTermsWithoutALightMap) {
 }
 
 TEST_F(LightMapTest, ChannelPresetsAndTheOtherValues) {
+    // Plain functions rather than member-function pointers: GCC 12's vptr
+    // check reads an unset stack slot on a call through a pointer to a
+    // non-virtual member, which stops the sanitizer build here.
     const struct {
-        void (LmParam::*preset)();
+        void (*preset)(LmParam*);
         const char* expected;
     } presets[] = {
-        {&LmParam::SetChannelsDefault, "1001000100"}, {&LmParam::SetChannelsA, "1000000100"},
-        {&LmParam::SetChannelsB, "0100000010"},       {&LmParam::SetChannelsC, "0101000010"},
-        {&LmParam::SetChannelsD, "0100111010"},
+        {[](LmParam* q) { q->SetChannelsDefault(); }, "1001000100"},
+        {[](LmParam* q) { q->SetChannelsA(); }, "1000000100"},
+        {[](LmParam* q) { q->SetChannelsB(); }, "0100000010"},
+        {[](LmParam* q) { q->SetChannelsC(); }, "0101000010"},
+        {[](LmParam* q) { q->SetChannelsD(); }, "0100111010"},
     };
     for (const auto& c : presets) {
-        (p->*c.preset)();
+        c.preset(p);
         LmParam::Apply(p, true, true);
         EXPECT_EQ(scalers().substr(0, 10), c.expected);
     }
