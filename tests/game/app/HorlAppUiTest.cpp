@@ -13,8 +13,9 @@
 #include "framework/effect/QVSharedRenderTargets.h"
 #include "framework/file/QVFileManager.h"
 #include "engine/screenlayout/CLayoutShader.h"
-#include "engine/shaders/COutlineShader.h"
 #include "engine/shaders/CWriteDepthShader.h"
+#include "framework/shader/CVantrelToonShaderFU_2Pass.h"
+#include "framework/shader/QVOutlineShader.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/app/HorlApp.h"
@@ -126,11 +127,11 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_GT(brisal::QVShaderCoordinator::getEntryCount(), 0u);
     EXPECT_NE(dynamic_cast<vexa::CWriteDepthShader*>(brisal::QVShaderCoordinator::getShader("WriteDepth")), nullptr);
     EXPECT_NE(dynamic_cast<vexa::scl::CLayoutShader*>(brisal::QVShaderCoordinator::getShader("Layout")), nullptr);
-    EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineShader()), nullptr);
-    EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineCShader()), nullptr);
-    // A row whose type has no class yet stays without a shader, logged.
-    EXPECT_EQ(brisal::QVShaderCoordinator::getShader("CharaToon"), nullptr);
-    EXPECT_NE(capture_.text().find("no shader class for type 0 (\"CharaToon\")"), std::string::npos);
+    // The framework's own classes: the outline shaders and the toon shader.
+    EXPECT_NE(dynamic_cast<brisal::QVOutlineShader*>(brisal::QVShaderCoordinator::getOutlineShader()), nullptr);
+    EXPECT_NE(dynamic_cast<brisal::QVOutlineShader*>(brisal::QVShaderCoordinator::getOutlineCShader()), nullptr);
+    EXPECT_NE(dynamic_cast<CVantrelToonShaderFU_2Pass*>(brisal::QVShaderCoordinator::getShader("CharaToon")),
+              nullptr);
     for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i)
         EXPECT_NE(brisal::QVSharedRenderTargets::blurShader(i), nullptr) << i;
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
