@@ -221,6 +221,36 @@ void DataManager::resetAfterListChange() {
     }
 }
 
+bool DataManager::CopyMarkItem(std::int32_t tag, bool partial) {
+    ItemBox* target = (tag == 0 || tag == 2 || tag == 11) ? GetItemBoxByTag(tag) : nullptr;
+    if (!target) {
+        VEXA_SUPER_ASSERT(false, "!! ERROR: Convert ItemBox from ITEM_BOX_TAG is failed !!\n");
+        return false;
+    }
+    for (ItemBoxUnit& e : items_) {
+        if (!e.marked || !e.unit) continue;
+        const std::int32_t n = partial ? e.selectedCount : e.unit->getNum();
+        const ItemBoxUnit added = target->add(*e.unit, n, false);
+        if (added.index < 0) {
+            vexa::ReportWarning(__FILE__, __LINE__, "ItemSelector::DataManager::copyMarkItem");
+            e.setCheck(false);
+        }
+    }
+    return true;
+}
+
+void DataManager::MoveMarkedBetweenBoxes() {
+    if (boxTag_ == 2)
+        CopyMarkItem(0, true);
+    else
+        CopyMarkItem(2, false);
+    std::vector<std::int32_t> marked;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].marked) marked.push_back(std::int32_t(i));
+    RemoveByRawIndices(std::move(marked));
+    ClearAllMarks();
+}
+
 void DataManager::RemoveMarkedItems(bool partial) {
     std::vector<std::int32_t> collected;
     for (std::size_t i = 0; i < items_.size(); ++i) {

@@ -87,6 +87,15 @@ public:
     bool CheckChangeConfirm();
     bool ChangeConfirmMode(bool confirm, bool unmarkCursor);
 
+    // Adds every marked entry's item to the box of `tag` (0 basket, 2
+    // container, 11 temporary container) with its selected count (partial)
+    // or its whole stack. Entries the box refuses are unmarked with a
+    // warning; false (nothing copied) for another tag.
+    bool CopyMarkItem(std::int32_t tag, bool partial);
+    // Moves the marked entries from the listed box to the other one (basket
+    // and container): what the target refuses stays where it was.
+    void MoveMarkedBetweenBoxes();
+
     // Marked entries lose their selected count (partial, when the stack is
     // larger) or leave their boxes and the list.
     void RemoveMarkedItems(bool partial);

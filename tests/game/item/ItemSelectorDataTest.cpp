@@ -190,4 +190,39 @@ TEST_F(ItemSelectorDataTest, RemovingMarkedItems) {
     EXPECT_EQ(box.getNum(), 1);
 }
 
+TEST_F(ItemSelectorDataTest, MovingToAFullBoxKeepsTheRefusedEntries) {
+    ASSERT_TRUE(load());
+    settings.style = 2;
+    ItemBasket& basket = itembox::basket();
+    ItemContainer& container = itembox::container();
+    container.important().setLimitSize(0);
+    basket.add(ItemUnit(kSelMaterial), 1, false);
+    basket.add(ItemUnit(kSelKey), 1, false);
+    basket.add(ItemUnit(kSelWeapon), 1, false);
+    data.SetItemBoxTag(0);
+    ASSERT_TRUE(data.ReloadItemListFromItemBox());
+    ASSERT_EQ(data.GetItemList().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        if (data.GetItemByDispIndex(i)->unit->getItemTag() != kSelWeapon) ASSERT_TRUE(data.ChangeMark(i, true));
+    }
+    capture.clear();
+    data.MoveMarkedBetweenBoxes();
+    EXPECT_EQ(count("ItemSelector::DataManager::copyMarkItem"), 1) << capture.text();
+    // The material moved; the refused key item and the unmarked weapon stay.
+    EXPECT_EQ(container.getItemNum(kSelMaterial), 1);
+    EXPECT_EQ(basket.getItemNum(kSelMaterial), 0);
+    EXPECT_EQ(basket.getItemNum(kSelKey), 1);
+    EXPECT_EQ(basket.getItemNum(kSelWeapon), 1);
+    ASSERT_EQ(data.GetItemList().size(), 2u);
+    for (const ItemBoxUnit& e : data.GetItemList()) {
+        EXPECT_FALSE(e.marked);
+        EXPECT_NE(e.unit->getItemTag(), kSelMaterial);
+    }
+    // Only the basket, the container and the temporary container take copies.
+    capture.clear();
+    EXPECT_FALSE(data.CopyMarkItem(5, false));
+    EXPECT_EQ(count("!! ERROR: Convert ItemBox from ITEM_BOX_TAG is failed !!"), 1);
+    container.important().setLimitSize(itembox::kContainerImportantSize);
+}
+
 }  // namespace
