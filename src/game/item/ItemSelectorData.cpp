@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Assert.h"
+#include "engine/core/DebugPrint.h"
 #include "game/item/ItemBox.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemTab.h"
@@ -142,6 +143,35 @@ std::int32_t DataManager::GetSelectedStackTotal(bool includeKinds78) const {
     for (const ItemBoxUnit& e : items_)
         if (e.marked && (includeKinds78 || !selectorIsKind78(e))) n += e.selectedCount;
     return n;
+}
+
+std::int32_t DataManager::GetDiscardableCount() const {
+    std::int32_t n = 0;
+    for (std::int32_t raw : disp_)
+        if (items_[std::size_t(raw)].isDiscardable()) ++n;
+    return n;
+}
+
+bool DataManager::HasInvalidData() const {
+    bool found = false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const ItemBoxUnit& e = items_[i];
+        if (e.unit && e.unit->getItemTag() == -1) {
+            vexa::DebugPrint("\tItemSelector::DataManager::GetItemList().at(%d), ItemBoxUnit::getIdx() = %d\n",
+                             int(i), int(e.index));
+            found = true;
+        }
+    }
+    return found;
+}
+
+void DataManager::ReturnGhostItemsToBasket() {
+    ItemBox& basket = itembox::basket();
+    for (const ItemBoxUnit& e : items_) {
+        if (e.boxKind != 8 || !e.unit) continue;
+        const std::int32_t n = e.marked ? e.unit->getNum() - e.selectedCount : e.unit->getNum();
+        if (n > 0) basket.add(*e.unit, n, false);
+    }
 }
 
 bool DataManager::IsSatisfyRequest() const {

@@ -80,6 +80,14 @@ public:
     std::int32_t GetMarkedCount(bool includeKinds78) const;
     std::int32_t GetSelectedStackTotal(bool includeKinds78) const;
 
+    // Displayed entries that may be discarded.
+    std::int32_t GetDiscardableCount() const;
+    // Prints each entry whose unit has no item and answers whether one did.
+    bool HasInvalidData() const;
+    // Ghost-box entries go back to the basket: unmarked ones whole, marked
+    // ones with what is left over their selected count.
+    void ReturnGhostItemsToBasket();
+
     bool IsSatisfyRequest() const;
     std::int32_t GetAptRequestNum() const;
     std::int32_t GetAptSelectNum() const;

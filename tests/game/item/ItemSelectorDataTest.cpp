@@ -225,4 +225,37 @@ TEST_F(ItemSelectorDataTest, MovingToAFullBoxKeepsTheRefusedEntries) {
     container.important().setLimitSize(itembox::kContainerImportantSize);
 }
 
+TEST_F(ItemSelectorDataTest, GhostItemsGoBackAndBadEntriesAreReported) {
+    ASSERT_TRUE(load());
+    settings.style = 2;
+    ItemBoxGhost& ghost = itembox::ghost();
+    ghost.reset();
+    ItemUnit three(kSelMaterial);
+    three.setNum(3);
+    ghost.add(three, 1, false);
+    ItemUnit five(kSelWeapon);
+    five.setNum(5);
+    ghost.add(five, 1, false);
+    data.SetItemBoxTag(8);
+    ASSERT_TRUE(data.ReloadItemListFromItemBox());
+    ASSERT_EQ(data.GetItemList().size(), 2u);
+    for (int i = 0; i < 2; ++i) data.GetItemByDispIndex(i)->unit->setNum(i == 0 ? 3 : 5);
+    ItemBoxUnit* weapon = data.GetItemByDispIndex(0)->unit->getItemTag() == kSelWeapon ? data.GetItemByDispIndex(0)
+                                                                                        : data.GetItemByDispIndex(1);
+    ASSERT_TRUE(data.ChangeMark(weapon == data.GetItemByDispIndex(0) ? 0 : 1, true));
+    weapon->selectedCount = 2;
+    const int materialNum = data.GetItemByDispIndex(weapon == data.GetItemByDispIndex(0) ? 1 : 0)->unit->getNum();
+    data.ReturnGhostItemsToBasket();
+    EXPECT_EQ(itembox::basket().getItemNum(kSelMaterial), materialNum);
+    EXPECT_EQ(itembox::basket().getItemNum(kSelWeapon), weapon->unit->getNum() - 2);
+    EXPECT_EQ(data.GetDiscardableCount(), 0);  // ghost entries are never discarded
+
+    capture.clear();
+    EXPECT_FALSE(data.HasInvalidData());
+    data.GetItemByRawIndex(1)->unit->setItemTag(-1);
+    EXPECT_TRUE(data.HasInvalidData());
+    EXPECT_EQ(count("ItemSelector::DataManager::GetItemList().at(1), ItemBoxUnit::getIdx() = "), 1) << capture.text();
+    ghost.reset();
+}
+
 }  // namespace
