@@ -1,0 +1,39 @@
+// Sort orders of the item lists: the numbered sort modes of the selection
+// lists and the two-key sort of (item tag, count) pairs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class ItemBoxUnit;
+class ItemUnit;
+
+namespace ItemSelector {
+
+using SortMode = std::int32_t;
+constexpr SortMode kSortModeCount = 29;  // modes 0..28; -1 is "no key"
+
+struct SortInputs {
+    // Item tag whose forge weights drive modes 20..23, -1 = none.
+    std::int32_t referenceItem = -1;
+    // Feeding gains 0..2 of a unit (modes 24..26); unset leaves the sort values.
+    std::function<std::array<std::int32_t, 3>(const ItemUnit&)> feedingGains;
+};
+
+// Sorts `list` stably by `mode`. With `group` (forced on for modes 20..26)
+// entries of the greater sort value come first.
+void SortItemList(std::vector<ItemBoxUnit>& list, SortMode mode, bool group, const SortInputs& inputs = {});
+
+// Text id naming a sort mode in the sort menu, -1 for modes without one.
+std::int32_t GetSortModeTextId(SortMode mode);
+
+}  // namespace ItemSelector
+
+namespace ContainerSort {
+// Kind 0: first ascending. Kind 1: second descending, then first ascending.
+// Other kinds assert and leave the pairs as they are.
+void Sort(std::int32_t kind, std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
+}  // namespace ContainerSort
