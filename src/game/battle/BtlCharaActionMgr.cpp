@@ -82,13 +82,13 @@ float distanceFromHome(const BtlChara* c) {
     return distance(pos, c->getHomePos());
 }
 
-// The skill (by its table index) that brings in another character and one
-// special skill.
-bool inTimeStopSkill(std::int32_t skill) { return skill == 270 || skill == 298; }
-
 // The skills (by table index) after which another character takes the
 // actor's place.
 bool flowIsChangeCharaSkill(std::int32_t skill) { return skill == 270 || skill == 432; }
+
+// The skill (by its table index) that brings in another character and one
+// special skill.
+bool inTimeStopSkill(std::int32_t skill) { return skill == 270 || skill == 298; }
 
 }  // namespace
 
