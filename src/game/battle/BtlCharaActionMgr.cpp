@@ -779,8 +779,7 @@ BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFi
         change->partner = execCommand.partner;
         action = chara->getActionList().insertFront(change, 0);
     } else {
-        action = chara->getActionList().add(std::int32_t(execCommand.kind), argument, 0, nullptr,
-                                            chara->getActionSerial());
+        action = chara->pushAction(std::int32_t(execCommand.kind), argument, 0, nullptr);
     }
     if (!action) return nullptr;
     action->targetId = execCommand.target ? execCommand.target->getBtlId() : -1;
