@@ -568,6 +568,9 @@ public:
     // back when a skill starts.
     void clearHitCounters();
     std::int32_t getChangeTargetId() const { return changeTargetId; }
+    // Set by a failed escape of the character.
+    bool isEscapeFailed() const { return escapeFailed != 0; }
+    void setEscapeFailed(bool on) { escapeFailed = on ? 1 : 0; }
     void setChangeTargetId(std::int32_t id) { changeTargetId = id; }
     // Event commands: the present executor first, then the game character's
     // command host; true when either takes it.
@@ -979,6 +982,7 @@ protected:
     // The battle id an action of range 6 (a change of places) was aimed at;
     // -1 after any other action.
     std::int32_t changeTargetId = -1;
+    std::uint8_t escapeFailed = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.
     std::uint32_t residentEffects[18];

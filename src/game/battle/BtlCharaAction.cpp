@@ -680,6 +680,7 @@ void BtlCharaActionEscape::exec() {
         // escape-failed message.
         BtlExecMacro::escapeWaitMacro();
         charaServices().showNotice(chara, kEscapeFailedNotice);
+        if (chara) chara->setEscapeFailed(true);
     }
     actionServices().onEscape(chara, escapeMode == 1);
 }

@@ -91,6 +91,7 @@ TEST_F(ActionTest, AnEscapeShowsOnlyItsParticipantsAndAFailedOneItsMessage) {
     mgr.setRefChara(10000, hero);
     mgr.setRefChara(10001, slime);
     BtlCharaActionEscape(hero, 1, nullptr, 1).exec();
+    EXPECT_FALSE(hero->isEscapeFailed());
     EXPECT_TRUE(hero->model.visible);
     EXPECT_TRUE(slime->model.visible);
     EXPECT_FALSE(bystander->model.visible);
@@ -99,6 +100,7 @@ TEST_F(ActionTest, AnEscapeShowsOnlyItsParticipantsAndAFailedOneItsMessage) {
     RecordingServices notices;
     BtlCharaActionEscape(hero, 0, nullptr, 2).exec();
     EXPECT_EQ(notices.notices, std::vector<std::int32_t>{52});
+    EXPECT_TRUE(hero->isEscapeFailed());
     EXPECT_TRUE(bystander->model.visible);
     // The actor's one-second stand is queued as an event.
     modes->animate(kFrame);
