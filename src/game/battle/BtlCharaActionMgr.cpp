@@ -439,7 +439,10 @@ void BtlCharaActionMgr::enterChargeStart() {
     flowServices().unlockTurn(chargeCommand.turnSerial);
     flowServices().setChargeWait(chargeCommand.turnSerial, chargeRemain);
     // The charge keeps the character where it stands: its field-point
-    // movement stops (cancelling its actions here would drop the charge).
+    // movement stops (cancelling its actions here would drop the charge),
+    // and its charge effect plays.
+    chara->stopFieldPointMove();
+    chara->playResidentEffect(chargeEffectIndex());
     flowServices().clearCameraQueue();
     BtlExecMacro::resetCameraMacro(true);
     // The model turns to face the charge target.
@@ -798,7 +801,11 @@ void BtlCharaActionMgr::endTurnEntry(std::int32_t skill, bool add, bool hideChar
 }
 
 void BtlCharaActionMgr::chargeEffectOff() {
-    if (!chara) flowAssert("BtlCharaActionMgr::changeChargeEffect");
+    if (!chara) {
+        flowAssert("BtlCharaActionMgr::changeChargeEffect");
+        return;
+    }
+    chara->rebindResidentEffect(chargeEffectIndex());
 }
 
 void BtlCharaActionMgr::startWaiting(bool withActionRunning) {
@@ -1258,6 +1265,8 @@ void BtlCharaActionMgr::enterMoveBack() {
         BtlExecMacro::idleMotionMacro(chara);
     }
 }
+
+std::int32_t BtlCharaActionMgr::chargeEffectIndex() const { return chara && chara->isBoss() ? 5 : 4; }
 
 bool BtlCharaActionMgr::isChangeCharaSkillCommand() const {
     return execCommand.kind == btl::CMD_SKILL && execCommand.id != btl::kNone &&

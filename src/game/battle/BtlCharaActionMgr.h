@@ -195,6 +195,8 @@ private:
     // the skills that bring in another character hand over the actor's
     // place, wounds and statuses.
     bool isChangeCharaSkillCommand() const;
+    // The resident effect of a charge: 5 for a boss, 4 otherwise.
+    std::int32_t chargeEffectIndex() const;
     void clearChargeGuardCopy();
     bool isTimeStopKept() const;
     void restoreAfterTimeStop(BtlChara* c);
