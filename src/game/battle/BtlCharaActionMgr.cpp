@@ -1260,10 +1260,27 @@ void BtlCharaActionMgr::enterMoveBack() {
             BtlExecMacro::numbered(chara, BtlExecMacro::NUM_MOVE_BACK);
             queueActionEnd();
         }
-    } else {
+    } else if (isRushEndIdle(rushItem)) {
         chara->playIdleFace();
         BtlExecMacro::idleMotionMacro(chara);
     }
+}
+
+bool BtlCharaActionMgr::isRushEndIdle(bool rushItem) const {
+    BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+    if (!rushItem || !chara->isParty() || !mgr) return true;
+    std::int32_t monsters = 0;
+    mgr->countAlive(nullptr, &monsters);
+    if (monsters > 0) return true;
+    // The rush ended the battle: the finishing pose keeps its hands free.
+    Chara* model = chara->getChara();
+    const std::int32_t motion = model ? model->playingMotion : -1;
+    const std::int32_t member = chara->getCharaIndex();
+    const bool finishing = motion == 1430 || motion == 1431;
+    const bool hide = (member == 0 && finishing) ||
+                      (member >= 2 && member <= 5 && (finishing || motion == 1410 || motion == 1411));
+    if (hide) model->setWeaponVisible(false, false);
+    return false;
 }
 
 std::int32_t BtlCharaActionMgr::chargeEffectIndex() const { return chara && chara->isBoss() ? 5 : 4; }

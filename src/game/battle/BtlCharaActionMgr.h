@@ -195,6 +195,9 @@ private:
     // the skills that bring in another character hand over the actor's
     // place, wounds and statuses.
     bool isChangeCharaSkillCommand() const;
+    // After a rush item the idle step runs only while a monster is left;
+    // without one the finishing motions hide the weapons.
+    bool isRushEndIdle(bool rushItem) const;
     // The resident effect of a charge: 5 for a boss, 4 otherwise.
     std::int32_t chargeEffectIndex() const;
     void clearChargeGuardCopy();
