@@ -552,6 +552,14 @@ public:
     std::int32_t getNextActionId() const;
     std::int32_t getNextActionIndex() const;
     void popAction();
+    // A new action of the kind with its creation argument (skill or item
+    // slot, ...) goes into the action list with its delay in turns and the
+    // command data; null for an unknown kind.
+    BtlCharaAction* pushAction(std::int32_t kind, std::int32_t argument, std::int32_t delay, void* command);
+    // Runs the command runners of the character's executors for the frame
+    // (while state 19 is set), with the manager's present actor and target
+    // set to this character's action (or its parent's) and restored after.
+    void updateEventMacro(float dt);
     // Stops the field-point walk, when the character has a controller.
     void stopFieldPointMove();
     // Entry operations on the children: clear entry 0..21; clear the entry
@@ -562,6 +570,16 @@ public:
     std::int32_t forgetChild(const BtlChara* child);
     std::int32_t indexOfChild(const BtlChara* child) const;
     void removeChild(std::int32_t index);
+    // removeChild for every entry.
+    void removeAllChildren();
+    // The two per-action hit counters (turn record positions 6 and 10), set
+    // back when a skill starts.
+    void clearHitCounters();
+    std::int32_t getChangeTargetId() const { return changeTargetId; }
+    // Set by a failed escape of the character.
+    bool isEscapeFailed() const { return escapeFailed != 0; }
+    void setEscapeFailed(bool on) { escapeFailed = on ? 1 : 0; }
+    void setChangeTargetId(std::int32_t id) { changeTargetId = id; }
     // Event commands: the present executor first, then the game character's
     // command host; true when either takes it.
     bool checkEventMacro(const std::vector<std::uint32_t>& command, bool& done);
@@ -978,6 +996,10 @@ protected:
     std::unique_ptr<BtlCharaActionList> actionList;
     std::unique_ptr<BtlCharaReactionMgr> reactions;
     std::uint32_t actionSerial = 0;
+    // The battle id an action of range 6 (a change of places) was aimed at;
+    // -1 after any other action.
+    std::int32_t changeTargetId = -1;
+    std::uint8_t escapeFailed = 0;
     BtlChara* currentTarget = nullptr;
     // Status displays: 18 effect handles (-1 none), shown bytes, enabled byte.
     std::uint32_t residentEffects[18];

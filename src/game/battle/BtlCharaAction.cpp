@@ -62,6 +62,8 @@ constexpr std::int32_t kItemTimeCardPotential = 37;
 constexpr std::int32_t kRushSound = 985;
 constexpr std::int32_t kChainBreakSound = 984;
 constexpr std::int32_t kEscapeFailedNotice = 52;
+// The range of an action that changes places: its target is recorded.
+constexpr std::int32_t kActionChangeRange = 6;
 // A common skill's user turns to its target before the use performance.
 constexpr float kCommonUseTurnTime = 0.2f;
 constexpr std::int32_t kCommonUseTurnCurve = 13;
@@ -167,6 +169,7 @@ bool BtlCharaAction::resolveTargets(bool selfOnly) {
     // With nobody in reach the action executes nobody.
     targetId = first ? first->getBtlId() : -1;
     charaServices().setRefChara(kActionRefTarget, first);
+    if (chara) chara->setChangeTargetId(getRange() == kActionChangeRange ? targetId : -1);
     return first != nullptr;
 }
 
@@ -360,6 +363,7 @@ void BtlCharaActionSkill::execCommonUse() {
     if (!chara) return;
     BtlTargetMgr* mgr = targetMgr();
     if (chara->isParty() && mgr) mgr->lastPartyActor = chara->getBtlId();
+    chara->clearHitCounters();
     if (!setMessageChainSkill()) setMessageSkill();
     playUseVoice();
     AchievementManager::getInstance()->reportSkillUsed(std::uint32_t(activeSkillId), 0xFFFFFFFFu, chara->isParty());
@@ -391,6 +395,7 @@ void BtlCharaActionSkill::exec() {
     if (chara->isMonster() && mgr && !targets_.empty() && targets_.front()->isParty() && targets_.front()->isAlive())
         mgr->lastMonsterSkillTarget = targets_.front()->getBtlId();
     if (!SkillUtil::isCommon(activeSkillId)) {
+        chara->clearHitCounters();
         if (!setMessageChainSkill()) setMessageSkill();
         setEnemyAlert();
     }
@@ -420,6 +425,9 @@ void BtlCharaActionSkill::exec() {
             actionServices().playSound(kChainBreakSound);
         addFollowUps();
         execMacro();
+    } else {
+        // A charged skill: the character keeps it queued for its turns.
+        chara->pushAction(kind, skillSlot, delay, command);
     }
     if (analyzer) record.totalHits = analyzer->getCount();
     AchievementManager::getInstance()->reportSkillUsed(std::uint32_t(activeSkillId), 0xFFFFFFFFu, chara->isParty());
@@ -675,6 +683,7 @@ void BtlCharaActionEscape::exec() {
         // escape-failed message.
         BtlExecMacro::escapeWaitMacro();
         charaServices().showNotice(chara, kEscapeFailedNotice);
+        if (chara) chara->setEscapeFailed(true);
     }
     actionServices().onEscape(chara, escapeMode == 1);
 }

@@ -10,6 +10,7 @@
 #include "game/app/mode/UtilMode.h"
 #include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlActionServices.h"
+#include "game/battle/BtlBoss.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionChange.h"
@@ -17,11 +18,14 @@
 #include "game/battle/BtlCharaActionCoreDrive.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
+#include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTargetMgr.h"
+#include "game/battle/BtlFieldPointMgr.h"
+#include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
@@ -79,6 +83,10 @@ float distanceFromHome(const BtlChara* c) {
     modelPos(c, pos);
     return distance(pos, c->getHomePos());
 }
+
+// The skills (by table index) after which another character takes the
+// actor's place.
+bool flowIsChangeCharaSkill(std::int32_t skill) { return skill == 270 || skill == 432; }
 
 // The skill (by its table index) that brings in another character and one
 // special skill.
@@ -458,7 +466,10 @@ void BtlCharaActionMgr::enterChargeStart() {
     flowServices().unlockTurn(chargeCommand.turnSerial);
     flowServices().setChargeWait(chargeCommand.turnSerial, chargeRemain);
     // The charge keeps the character where it stands: its field-point
-    // movement stops (cancelling its actions here would drop the charge).
+    // movement stops (cancelling its actions here would drop the charge),
+    // and its charge effect plays.
+    chara->stopFieldPointMove();
+    chara->playResidentEffect(chargeEffectIndex());
     flowServices().clearCameraQueue();
     BtlExecMacro::resetCameraMacro(true);
     // The model turns to face the charge target.
@@ -808,8 +819,7 @@ BtlCharaAction* BtlCharaActionMgr::createAction(bool timeCard, const char* fixFi
         change->partner = execCommand.partner;
         action = chara->getActionList().insertFront(change, 0);
     } else {
-        action = chara->getActionList().add(std::int32_t(execCommand.kind), argument, 0, nullptr,
-                                            chara->getActionSerial());
+        action = chara->pushAction(std::int32_t(execCommand.kind), argument, 0, nullptr);
     }
     if (!action) return nullptr;
     action->targetId = execCommand.target ? execCommand.target->getBtlId() : -1;
@@ -828,7 +838,11 @@ void BtlCharaActionMgr::endTurnEntry(std::int32_t skill, bool add, bool hideChar
 }
 
 void BtlCharaActionMgr::chargeEffectOff() {
-    if (!chara) flowAssert("BtlCharaActionMgr::changeChargeEffect");
+    if (!chara) {
+        flowAssert("BtlCharaActionMgr::changeChargeEffect");
+        return;
+    }
+    chara->rebindResidentEffect(chargeEffectIndex());
 }
 
 void BtlCharaActionMgr::startWaiting(bool withActionRunning) {
@@ -845,6 +859,17 @@ void BtlCharaActionMgr::enterExecCommand() {
         return;
     }
     if (execCommand.kind == btl::CMD_ITEM) flowAssert("BtlCharaActionMgr::setupExecCommand");
+    if (isChangeCharaSkillCommand()) {
+        // The character held back for this moment comes forward.
+        BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+        BtlChara* incoming = mgr ? mgr->findReserveChara() : nullptr;
+        if (incoming) {
+            mgr->setNextFormChara(incoming);
+            incoming->setFlag(btl::STATE_HELD_BACK, false);
+        } else {
+            flowAssert("BtlCharaActionMgr::setupExecCommand");
+        }
+    }
     BtlCharaAction* action = createAction(true, getFixMacroFile());
     if (isTimeStopPlacement(execCommand)) {
         flowServices().showDirectionAndMap(false);
@@ -1145,6 +1170,12 @@ void BtlCharaActionMgr::prepareTimeStop() {
     if (BtlTargetMgr* targets = battle ? battle->getTargetMgr() : nullptr) targets->eraseCursor();
     flowServices().clearCameraQueue();
     flowServices().stopActionSounds();
+    if (mgr) {
+        // Resident effects stay out of the time stop.
+        std::vector<BtlChara*> fighters;
+        mgr->collectCharaList(fighters, GROUP_FIGHTERS, 0);
+        for (BtlChara* c : fighters) c->enableStatusDisplays(false);
+    }
     setStateFlagOthers(btl::STATE_ACTION_MGR, false);
     if (mgr) mgr->setTimeStopDisplay(false);
     if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->clearIssueFlags();
@@ -1213,12 +1244,14 @@ void BtlCharaActionMgr::enterMoveBack() {
     if (execCommand.kind == btl::CMD_CHANGE && execCommand.id == 1) {
         flowServices().setInputActive(true);
         flowServices().setPartyAnimate(chara, true);
+        moveBackAfterChange();
+    } else if (isTimeStop(execCommand) && isTimeStopKept()) {
+        // Another time-stop action follows at once: the battle runs one more
+        // update pass in this frame.
+        clearChargeGuardCopy();
+        if (battle) battle->setRepeatRequest(true);
     } else if (isTimeStop(execCommand)) {
-        if (isChargeSkill(execCommand.id) && mgr) {
-            std::vector<BtlChara*> party;
-            mgr->collectCharaList(party, GROUP_PARTY_FIELD, 0);
-            for (BtlChara* c : party) c->setFlag(btl::STATE_GUARD_COPY, false);
-        }
+        clearChargeGuardCopy();
         flowServices().setInputActive(true);
         flowServices().setSuspend(false);
         if (mgr) {
@@ -1227,10 +1260,10 @@ void BtlCharaActionMgr::enterMoveBack() {
             mgr->collectCharaList(fighters, GROUP_FIGHTERS, 0);
             for (BtlChara* c : fighters) {
                 if (c->isMonster() && !c->getFlag(btl::STATE_ALIVE) && !c->getFlag(btl::STATE_6)) continue;
-                c->setPos(0, c->getHomePos(), false);
-                c->applyDefaultRot();
-                c->setDisp(true);
+                restoreAfterTimeStop(c);
             }
+            for (BtlChara* c : fighters)
+                if (c->getFlag(btl::STATE_ON_FIELD)) c->enableStatusDisplays(true);
         }
         BtlExecMacro::cameraFrontJustMacro(control);
         // After a fatal drive it is offered anew (or no more).
@@ -1258,6 +1291,8 @@ void BtlCharaActionMgr::enterMoveBack() {
     actionRunning = 0;
     const bool reissue = skillChain->followUp;
     skillChain->resetChain();
+    // A character that brings in another one hands over its place.
+    execChangeCharaSkill();
     const bool rushItem = execCommand.kind == btl::CMD_ITEM && execCommand.isRush;
     if (rushItem && !rushList.empty() && mgr) {
         std::int32_t monsters = 0;
@@ -1284,10 +1319,131 @@ void BtlCharaActionMgr::enterMoveBack() {
             BtlExecMacro::numbered(chara, BtlExecMacro::NUM_MOVE_BACK);
             queueActionEnd();
         }
-    } else {
+    } else if (isRushEndIdle(rushItem)) {
         chara->playIdleFace();
         BtlExecMacro::idleMotionMacro(chara);
     }
+}
+
+bool BtlCharaActionMgr::isRushEndIdle(bool rushItem) const {
+    BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+    if (!rushItem || !chara->isParty() || !mgr) return true;
+    std::int32_t monsters = 0;
+    mgr->countAlive(nullptr, &monsters);
+    if (monsters > 0) return true;
+    // The rush ended the battle: the finishing pose keeps its hands free.
+    Chara* model = chara->getChara();
+    const std::int32_t motion = model ? model->playingMotion : -1;
+    const std::int32_t member = chara->getCharaIndex();
+    const bool finishing = motion == 1430 || motion == 1431;
+    const bool hide = (member == 0 && finishing) ||
+                      (member >= 2 && member <= 5 && (finishing || motion == 1410 || motion == 1411));
+    if (hide) model->setWeaponVisible(false, false);
+    return false;
+}
+
+std::int32_t BtlCharaActionMgr::chargeEffectIndex() const { return chara && chara->isBoss() ? 5 : 4; }
+
+bool BtlCharaActionMgr::isChangeCharaSkillCommand() const {
+    return execCommand.kind == btl::CMD_SKILL && execCommand.id != btl::kNone &&
+           flowIsChangeCharaSkill(chara->getSkill(std::int32_t(execCommand.id)));
+}
+
+void BtlCharaActionMgr::clearChargeGuardCopy() {
+    BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+    if (!mgr || !isChargeSkill(execCommand.id)) return;
+    std::vector<BtlChara*> party;
+    mgr->collectCharaList(party, GROUP_PARTY_FIELD, 0);
+    for (BtlChara* c : party) c->setFlag(btl::STATE_GUARD_COPY, false);
+}
+
+bool BtlCharaActionMgr::isTimeStopKept() const {
+    if (flowServices().isBattleFinished() || skillChain->executing) return false;
+    if (flowServices().hasOrderSkillQueued()) return true;
+    BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+    if (!mgr) return false;
+    std::vector<BtlChara*> party;
+    mgr->collectCharaList(party, GROUP_PARTY_FIELD, 0);
+    for (const BtlChara* c : party)
+        if (const BtlCharaActionMgr* other = c->getActionMgr(); other && other->hasRush()) return true;
+    return false;
+}
+
+void BtlCharaActionMgr::restoreAfterTimeStop(BtlChara* c) {
+    if (BtlCharaFieldPointMove* move = c->getFieldPointMove()) move->stopMove();
+    c->setPos(0, c->getHomePos(), false);
+    c->applyDefaultRot();
+    if (Chara* model = c->getChara()) {
+        model->setScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+        model->setColor(1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+    }
+    c->setDisp(true);
+}
+
+void BtlCharaActionMgr::moveBackAfterChange() {
+    BtlChara* partner = execCommand.partner;
+    // The leaving member's resident effects go with it; the partner's come.
+    chara->enableStatusDisplays(false);
+    if (partner) partner->enableStatusDisplays(true);
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) mgr->setDispGroup(false, GROUP_ALL);
+    // The partner stays hidden until its entry skill shows it.
+    const BtlCharaActionMgr* partnerActions = partner ? partner->getActionMgr() : nullptr;
+    if (partnerActions && partnerActions->getFirstQueuedSkill() != btl::kNone)
+        partner->setDisp(false);
+    else
+        flowAssert("BtlCharaActionMgr::setupMoveBack");
+}
+
+void BtlCharaActionMgr::execChangeCharaSkill() {
+    if (!isChangeCharaSkillCommand()) return;
+    BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr;
+    BtlChara* incoming = mgr ? mgr->getNextFormChara() : nullptr;
+    if (!incoming) {
+        flowAssert("BtlCharaActionMgr::execChangeCharaSkill");
+        return;
+    }
+    mgr->setNextFormChara(nullptr);
+    // The boss record follows the incoming character.
+    if (BtlBoss* boss = battle->getBoss()) boss->setup(incoming->getMonsterIndex());
+    incoming->setFlag(btl::STATE_6, true);
+    if (BtlTurnMgr* turns = battle->getTurnMgr())
+        turns->addChara(incoming, flowServices().getTurnWait(chara));
+    if (!mgr->getBCByRefId(BtlCharaMgr::kRefActor + 1))
+        mgr->setRefChara(BtlCharaMgr::kRefActor + 1, incoming);
+    if (BtlCharaActionMgr* actions = incoming->getActionMgr()) actions->setEnabled(true);
+    incoming->setFlag(btl::STATE_UPDATED, true);
+    incoming->setFlag(btl::STATE_ACTION_MGR, true);
+    incoming->setDisp(true);
+    float pos[3];
+    modelPos(chara, pos);
+    incoming->setHomePos(pos);
+    incoming->setPos(0, pos, false);
+    // The incoming character carries the wounds of the one it replaces but
+    // survives them.
+    const std::int32_t hpLost = chara->getParam(btl::PARAM_MAX_HP) - chara->getParam(btl::PARAM_HP);
+    const std::int32_t hpTaken = std::min(hpLost, incoming->getParam(btl::PARAM_MAX_HP) - 1);
+    if (hpTaken > 0) incoming->setHpParam(incoming->getParam(btl::PARAM_HP) - hpTaken);
+    const std::int32_t breakLost = chara->getParam(btl::PARAM_BREAK_MAX) - chara->getParam(btl::PARAM_BREAK);
+    const std::int32_t breakTaken = std::min(breakLost, incoming->getParam(btl::PARAM_BREAK_MAX) - 1);
+    if (breakTaken > 0)
+        incoming->setRawParam(btl::PARAM_BREAK,
+                              std::max(incoming->getRawParam(btl::PARAM_BREAK) - breakTaken, 1));
+    incoming->getStatusA().merge(chara->getStatusA());
+    incoming->getStatusB().merge(chara->getStatusB());
+    incoming->setTurnCount(chara->getTurnCount());
+    // The replaced character leaves the field.
+    chara->setDisp(false);
+    chara->setRawParam(btl::PARAM_HP, 0);
+    chara->clearEffectSlots();
+    chara->destroyResidentEffects();
+    chara->setFlag(btl::STATE_HELD_BACK, true);
+    if (BtlFieldPointMgr* points = battle->getFieldPointMgr()) {
+        const std::int32_t own = points->findSquadPoint(incoming);
+        const std::int32_t point = points->findSquadPoint(chara);
+        if (own >= 0) points->setSquad(own, nullptr);
+        if (point >= 0) points->setSquad(point, incoming);
+    }
+    if (BtlCommandMgr* commands = battle->getCommandMgr()) commands->getTargetSelect().refresh(true);
 }
 
 void BtlCharaActionMgr::clearExecCommand() {

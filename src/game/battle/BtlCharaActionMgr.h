@@ -196,6 +196,21 @@ private:
     void setTimeStopCamera();
     void endTimeStop();
     void setPosTimeStopAction(BtlCharaAction* action);
+    // The end of an action: the change hands the field to the partner, a
+    // time stop goes on while order skills or item rushes are pending, and
+    // the skills that bring in another character hand over the actor's
+    // place, wounds and statuses.
+    bool isChangeCharaSkillCommand() const;
+    // After a rush item the idle step runs only while a monster is left;
+    // without one the finishing motions hide the weapons.
+    bool isRushEndIdle(bool rushItem) const;
+    // The resident effect of a charge: 5 for a boss, 4 otherwise.
+    std::int32_t chargeEffectIndex() const;
+    void clearChargeGuardCopy();
+    bool isTimeStopKept() const;
+    void restoreAfterTimeStop(BtlChara* c);
+    void moveBackAfterChange();
+    void execChangeCharaSkill();
     void setStateFlagOthers(std::int32_t flag, bool on);
     void clearExecCommand();
     const char* getFixMacroFile() const;

@@ -27,6 +27,8 @@ constexpr std::int32_t kRefTargetSlot = 10001;
 // Effects read after an action: action points gained, order-skill advance.
 constexpr std::int32_t kActionPointEffect = 329;
 constexpr std::int32_t kOrderAdvanceEffect = 385;
+// The turn record positions of the two per-action hit counters.
+constexpr std::int32_t kHitCounterRecords[2] = {6, 10};
 
 }  // namespace
 
@@ -159,7 +161,42 @@ void BtlChara::clearActions() {
 
 void BtlChara::clearEventQueues() {
     stopEventCommands();
-    removeChildren();
+    removeAllChildren();
+}
+
+void BtlChara::clearHitCounters() {
+    for (std::int32_t record : kHitCounterRecords) setTurnRecord(record, 0);
+}
+
+void BtlChara::removeAllChildren() {
+    for (std::int32_t i = 0; i < btl::kChildCount; ++i) removeChild(i);
+}
+
+BtlCharaAction* BtlChara::pushAction(std::int32_t kind, std::int32_t argument, std::int32_t delay, void* command) {
+    return getActionList().add(kind, argument, delay, command, getActionSerial());
+}
+
+void BtlChara::updateEventMacro(float dt) {
+    if (!getFlag(btl::STATE_UPDATED)) return;
+    BtlCharaServices& refs = services();
+    BtlChara* savedActor = refs.getBCByRefId(kRefActorSlot);
+    BtlChara* savedTarget = refs.getBCByRefId(kRefTargetSlot);
+    // The commands of this character's performance name it and its target.
+    const BtlCharaActionMgr* actions = actionMgr;
+    BtlChara* source = this;
+    if (!(actions && actions->isWaitingPerformance()) && parent) {
+        source = parent;
+        actions = parent->getActionMgr();
+    }
+    if (source != this || (actions && actions->isWaitingPerformance())) {
+        refs.setRefChara(kRefActorSlot, source);
+        if (BtlChara* target = actions ? actions->getExecCommand().target : nullptr)
+            refs.setRefChara(kRefTargetSlot, target);
+    }
+    if (EventExecBtlChara* exec = getEventExec()) exec->updateEventMacro(dt);
+    if (chara) chara->getEventExec().updateEventMacro(dt);
+    if (savedActor) refs.setRefChara(kRefActorSlot, savedActor);
+    if (savedTarget) refs.setRefChara(kRefTargetSlot, savedTarget);
 }
 
 void BtlChara::execAttackChain() {

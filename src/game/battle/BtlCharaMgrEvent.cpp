@@ -93,8 +93,7 @@ bool BtlCharaMgr::routeEventCommand(std::vector<std::uint32_t>& command, bool& d
 
 void BtlCharaMgr::updateEventMacro(float dt) {
     const std::vector<BtlChara*> list = registry_;
-    for (BtlChara* c : list)
-        if (EventExecBtlChara* exec = c->getEventExec()) exec->updateEventMacro(dt);
+    for (BtlChara* c : list) c->updateEventMacro(dt);
 }
 
 bool BtlCharaMgr::eventMacroGet(const std::vector<std::uint32_t>& command, EventMacroResult& result) {

@@ -97,6 +97,28 @@ TEST_F(ChangeTest, TheMenuChangeSendsThePartnerInWithItsEntrySkillAndTheChainCou
     EXPECT_EQ(turns.inputs.front(), false);  // command input off for the change
 }
 
+TEST_F(ChangeTest, AtTheEndOfTheChangeTheLeavingMembersEffectsGoAndThePartnerWaitsHiddenForItsEntry) {
+    partner->enableStatusDisplays(false);
+    hero->actions().pushCommand(changeCommand());
+    runUntilIdle(hero);
+    EXPECT_FALSE(hero->areStatusDisplaysEnabled());
+    EXPECT_TRUE(partner->areStatusDisplaysEnabled());
+    EXPECT_FALSE(partner->model.visible);
+    EXPECT_FALSE(monster->model.visible);
+    EXPECT_TRUE(turns.inputs.back());
+}
+
+TEST_F(ChangeTest, APartnerWithoutItsEntrySkillQueuedIsReportedAtTheEnd) {
+    DiagCapture diag;
+    BtlCommandData c = changeCommand();
+    hero->actions().pushCommand(c);
+    // The partner's queue loses its entry skill before the change ends.
+    for (int i = 0; i < 120 && partner->actions().getQueue().empty(); ++i) frame();
+    partner->actions().reset();
+    runUntilIdle(hero);
+    EXPECT_TRUE(diag.contains("BtlCharaActionMgr::setupMoveBack"));
+}
+
 TEST_F(ChangeTest, ALeavingMemberThatIsDownPlaysTheSecondPerformanceAndWaitsNothing) {
     struct Case {
         bool alive;

@@ -91,6 +91,7 @@ TEST_F(ActionTest, AnEscapeShowsOnlyItsParticipantsAndAFailedOneItsMessage) {
     mgr.setRefChara(10000, hero);
     mgr.setRefChara(10001, slime);
     BtlCharaActionEscape(hero, 1, nullptr, 1).exec();
+    EXPECT_FALSE(hero->isEscapeFailed());
     EXPECT_TRUE(hero->model.visible);
     EXPECT_TRUE(slime->model.visible);
     EXPECT_FALSE(bystander->model.visible);
@@ -99,6 +100,7 @@ TEST_F(ActionTest, AnEscapeShowsOnlyItsParticipantsAndAFailedOneItsMessage) {
     RecordingServices notices;
     BtlCharaActionEscape(hero, 0, nullptr, 2).exec();
     EXPECT_EQ(notices.notices, std::vector<std::int32_t>{52});
+    EXPECT_TRUE(hero->isEscapeFailed());
     EXPECT_TRUE(bystander->model.visible);
     // The actor's one-second stand is queued as an event.
     modes->animate(kFrame);
@@ -131,6 +133,109 @@ TEST_F(ActionTest, TheListKeepsTheNewestFirst) {
     hero->clearActions();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(hero->getActionsLeft(), 0);
+}
+
+TEST_F(ActionTest, PushedActionsTakeTheirKindArgumentDelayCommandAndAnIdOfTheirOwn) {
+    int data = 0;
+    BtlCharaAction* skill = hero->pushAction(2, 3, 0, nullptr);
+    BtlCharaAction* guard = hero->pushAction(5, 0, 2, &data);
+    ASSERT_NE(skill, nullptr);
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(skill->getActionType(), 2);
+    EXPECT_EQ(skill->getId(), 3);
+    EXPECT_EQ(guard->delay, 2);
+    EXPECT_EQ(guard->command, &data);
+    EXPECT_NE(skill->actionId, guard->actionId);
+    EXPECT_EQ(hero->getNextAction(), guard);  // newest first
+    EXPECT_EQ(hero->pushAction(10, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(hero->getActionList().size(), 2u);
+}
+
+TEST_F(ActionTest, AChargedSkillStaysQueuedForItsTurnsInsteadOfPerforming) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    putPerformance(partyFile(1), {kMark, 77, kEnd});
+    for (const std::int32_t delay : {0, 2}) {
+        SCOPED_TRACE(delay);
+        log.clear();
+        hero->getActionList().clear();
+        hero->setTurnRecord(6, 3);
+        hero->setTurnRecord(10, 1);
+        BtlCharaActionSkill action(hero, 2, 1, nullptr, 1);
+        action.delay = delay;
+        action.targetId = slime->getBtlId();
+        action.exec();
+        frame();
+        // The two hit counters start again with every skill.
+        EXPECT_EQ(hero->getTurnRecord(6), 0);
+        EXPECT_EQ(hero->getTurnRecord(10), 0);
+        const bool performed = std::find(log.begin(), log.end(), "mark 77") != log.end();
+        EXPECT_EQ(performed, delay == 0);
+        EXPECT_EQ(turns.messages.back().kind, delay == 0 ? 1 : 9);
+        if (delay == 0) {
+            EXPECT_TRUE(hero->getActionList().empty());
+        } else {
+            ASSERT_EQ(hero->getActionList().size(), 1u);
+            const BtlCharaAction* charged = hero->getNextAction();
+            EXPECT_EQ(charged->getId(), 1);
+            EXPECT_EQ(charged->delay, 2);
+            EXPECT_EQ(hero->getActionList().findReady(2), nullptr);
+        }
+    }
+}
+
+// A skill whose reach is given by the test.
+class RangedSkill : public BtlCharaActionSkill {
+public:
+    RangedSkill(BtlChara* c, std::int32_t range) : BtlCharaActionSkill(c, 2, 1, nullptr, 1), range(range) {}
+    std::int32_t getRange() const override { return range; }
+    std::int32_t range;
+};
+
+TEST_F(ActionTest, OnlyAnActionOfRangeSixRecordsItsTargetAsTheChangeTarget) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    for (const std::int32_t range : {6, 0, 6, 4}) {
+        SCOPED_TRACE(range);
+        RangedSkill action(hero, range);
+        action.targetId = slime->getBtlId();
+        action.exec();
+        EXPECT_EQ(hero->getChangeTargetId(), range == 6 ? slime->getBtlId() : -1);
+        frame();
+    }
+}
+
+TEST_F(ActionTest, TheCommandRunnersRunOnlyWithStateNineteenAndGiveThePresentActorBack) {
+    Fighter* slime = add(1, 0.0f, 500.0f);
+    Fighter* other = add(0, 100.0f, 0.0f);
+    BtlCharaMgr& mgr = *battle.getCharaMgr();
+    EventQueue& queue = hero->getEventExec()->ownQueue();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        hero->setFlag(btl::STATE_UPDATED, on);
+        queue.clear();
+        queue.push({kMark, 1});
+        mgr.setRefChara(10000, other);
+        mgr.setRefChara(10001, slime);
+        mgr.updateEventMacro(kFrame);
+        EXPECT_EQ(queue.isEmpty(), on);
+        EXPECT_EQ(mgr.getBCByRefId(10000), other);
+        EXPECT_EQ(mgr.getBCByRefId(10001), slime);
+    }
+}
+
+TEST_F(ActionTest, ClearingTheQueuesEmptiesAndRemovesEveryChild) {
+    Fighter* a = add(1, 0.0f, 0.0f);
+    Fighter* b = add(1, 0.0f, 0.0f);
+    ASSERT_EQ(hero->addChildAt(a, 0), 0);
+    ASSERT_EQ(hero->addChildAt(b, 21), 21);
+    for (Fighter* child : {a, b}) child->getEventExec()->ownQueue().push({kMark, 1});
+    hero->clearEventQueues();
+    for (Fighter* child : {a, b}) {
+        EXPECT_TRUE(child->getEventExec()->ownQueue().isEmpty());
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_TRUE(battle.getCharaMgr()->isRemoveRequested(child));
+    }
+    EXPECT_EQ(hero->getChild(0), nullptr);
+    EXPECT_EQ(hero->getChild(21), nullptr);
 }
 
 TEST_F(ActionTest, TheFirstActionAnswersForTheCharacterAndChildEntriesAreKeptByIndex) {

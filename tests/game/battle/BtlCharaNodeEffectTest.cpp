@@ -298,6 +298,37 @@ TEST_F(NodeEffectTest, ResidentEffectsComeFromTheAttachTablesScaledAgainstTheMod
     EXPECT_FALSE(hero->isResidentEffectPlayed(0));
 }
 
+TEST_F(NodeEffectTest, AChargingMonsterShowsItsChargeEffectUntilItsSkillRuns) {
+    const std::int32_t knight = convertTagName::convertChara("CHARA_KNIGHT");
+    ASSERT_GE(knight, 0);
+    std::vector<btlwriter::Row> effRows(18, btlwriter::attachEff("root", -1));
+    effRows[4] = btlwriter::attachEff("root", 400);
+    effRows[5] = btlwriter::attachEff("root", 500);
+    files.put(BtlXml::getFilePath(BtlXml::kAttachEff) + ".e", enemytest::encoded(itemwriter::xmlTable(effRows)));
+    files.put(BtlXml::getFilePath(BtlXml::kAttachChara) + ".e",
+              enemytest::encoded(itemwriter::xmlTable({btlwriter::attachChara("CHARA_KNIGHT", {{4, "1"}, {5, "1"}})})));
+    ASSERT_TRUE(BtlXml::getInstance()->loadAttachEff());
+    ASSERT_TRUE(BtlXml::getInstance()->loadAttachChara());
+    for (const bool boss : {false, true}) {
+        SCOPED_TRACE(boss);
+        turns.played.clear();
+        Fighter* monster = add(1, 0.0f, 900.0f);
+        monster->boss = boss;
+        monster->model.setCharaId(knight);
+        monster->setupResidentEffects();
+        const std::int32_t index = boss ? 5 : 4;
+        monster->actions().pushCommand(command(btl::CMD_SKILL, 2, hero, 40));
+        frame();
+        EXPECT_EQ(turns.played, std::vector<std::int32_t>{boss ? 500 : 400});
+        EXPECT_TRUE(monster->isResidentEffectPlayed(index));
+        runUntilIdle(monster);
+        monster->actions().onChargeTurn(40);
+        runUntilIdle(monster);
+        EXPECT_FALSE(monster->isResidentEffectPlayed(index));
+        battle.getCharaMgr()->removeChara(monster);
+    }
+}
+
 TEST_F(NodeEffectTest, APartyMemberReactsToDamageWithTheFrontLine) {
     AchievementManager::getInstance()->clearBattleReports();
     hero->setPartySlot(1);

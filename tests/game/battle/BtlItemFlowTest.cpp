@@ -115,4 +115,21 @@ TEST_F(ItemFlowTest, OnlyTheFirstRushItemWaitsForAUsePerformance) {
     EXPECT_EQ(hero->actions().getSavedMotion(), 0xFFFFFFFFu);
 }
 
+TEST_F(ItemFlowTest, ARushThatLeavesNoMonsterSkipsTheIdleStepAndPutsTheWeaponAwayInTheFinish) {
+    struct Case {
+        bool monsterLeft;
+        std::int32_t motion;
+        bool weaponShown;
+    };
+    for (const Case c : {Case{true, 1430, true}, Case{false, 1430, false}, Case{false, 1000, true}}) {
+        SCOPED_TRACE(c.motion);
+        slime->setFlag(btl::STATE_ALIVE, c.monsterLeft);
+        hero->model.setWeaponVisible(true, false);
+        hero->model.playingMotion = c.motion;
+        hero->actions().pushCommand(item(true, true, 5));
+        runUntilIdle(hero);
+        EXPECT_EQ(hero->model.weaponVisible, c.weaponShown);
+    }
+}
+
 }  // namespace

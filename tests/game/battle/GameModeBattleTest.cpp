@@ -217,7 +217,9 @@ TEST_F(GameModeBattleTest, AnEscapeEndsTheBattleOnlyWhileItsFlagStaysAndUsesAreC
     EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_NONE);
     BtlActionServices::get().onEscape(hero, false);  // a failed escape
     EXPECT_FALSE(battle.isBattleFinished());
+    EXPECT_EQ(battle.global().escapeCount, 1);
     BtlActionServices::get().onEscape(hero, true);
+    EXPECT_EQ(battle.global().escapeCount, 2);
     EXPECT_EQ(battle.getBattleResult(), GameModeBattle::RESULT_ESCAPE);
     EXPECT_TRUE(BtlActionServices::get().isBattleFinished());
     // Not kept: with the flag cleared the battle goes on.

@@ -68,6 +68,8 @@ public:
         bool playerFlag = false;
         // The party escaped: the battle ends as an escape while it is set.
         bool escaped = false;
+        // Escapes tried, failed ones included.
+        std::int32_t escapeCount = 0;
     };
     static constexpr std::int32_t kFieldPointCount = 19;
     static constexpr std::int32_t kAreaCount = 6;

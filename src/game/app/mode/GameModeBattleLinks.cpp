@@ -165,6 +165,7 @@ public:
     // A successful escape ends the battle as an escape.
     void onEscape(BtlChara* chara, bool success) override {
         (void)chara;
+        ++battle.global().escapeCount;
         if (success) battle.global().escaped = true;
     }
     bool isBattleFinished() override { return battle.isBattleFinished(); }
