@@ -15,6 +15,7 @@
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/shaders/COutlineShader.h"
 #include "engine/shaders/CWriteDepthShader.h"
+#include "framework/shader/CVantrelToonShaderFU_2Pass.h"
 #include "framework/shader/QVShaderCoordinator.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/app/HorlApp.h"
@@ -128,9 +129,12 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_NE(dynamic_cast<vexa::scl::CLayoutShader*>(brisal::QVShaderCoordinator::getShader("Layout")), nullptr);
     EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineShader()), nullptr);
     EXPECT_NE(dynamic_cast<vexa::COutlineShader*>(brisal::QVShaderCoordinator::getOutlineCShader()), nullptr);
-    // A row whose type has no class yet stays without a shader, logged.
-    EXPECT_EQ(brisal::QVShaderCoordinator::getShader("CharaToon"), nullptr);
-    EXPECT_NE(capture_.text().find("no shader class for type 0 (\"CharaToon\")"), std::string::npos);
+    // The framework's own classes: the toon row, the physically based rows
+    // as shadow receivers, and the under-water list (types 8 and 14).
+    EXPECT_NE(dynamic_cast<CVantrelToonShaderFU_2Pass*>(brisal::QVShaderCoordinator::getShader("CharaToon")), nullptr);
+    ASSERT_NE(brisal::QVShadowMapManager::instance(), nullptr);
+    EXPECT_EQ(brisal::QVShadowMapManager::instance()->receivers.size(), 2u);
+    EXPECT_EQ(brisal::QVShaderCoordinator::getUnderWaterReceivers().size(), 3u);
     for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i)
         EXPECT_NE(brisal::QVSharedRenderTargets::blurShader(i), nullptr) << i;
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
