@@ -169,6 +169,20 @@ void CTerrainTextureList::Destroy() {
 
 // ---- blend-map terrain shader ----
 
+namespace {
+
+// Variant dimension d of the terrain's stage layouts is selector table d + 1.
+void terrainSetDimension(CShader* shader, std::uint32_t d, std::uint32_t index) {
+    switch (d) {
+    case 0: shader->SetSelector1(index); break;
+    case 1: shader->SetSelector2(index); break;
+    case 2: shader->SetSelector3(index); break;
+    default: shader->SetSelector4(index); break;
+    }
+}
+
+}  // namespace
+
 CBlendMapTerrainShader::CBlendMapTerrainShader(CShaderContext* context) : CShader(context) {}
 
 CBlendMapTerrainShader::~CBlendMapTerrainShader() {
@@ -199,18 +213,39 @@ bool CBlendMapTerrainShader::BuildVariantTables(CShaderStageLayout** table, std:
         const bool detailClass = (w & 0x7000u) == 0x1000u;
         if (w < 0x10000u && detailClass != (mode == 1)) continue;
         SetSelector6(i);
-        if (!PreparePassVariants() || !passTable) {
-            built = false;
-            break;
-        }
-        for (std::uint32_t p = 0, passes = PeekPassCount(); p < passes; ++p)
-            for (std::uint32_t stage = 0; stage < CShaderProgram::kStageCount; ++stage) {
-                const std::int16_t v = terrainStageIndex(passTable[p], stage);
-                if (v < 0 || !stageVariants[stage]) continue;
-                if (const S_STAGE_BINDING_TABLE* t = stageVariants[stage][v])
-                    CShaderStageLayout::Merge(layout, &builder, stage, t);
+        // Every combination of the four variant dimensions (selector
+        // tables 1 to 4), the first outermost; a dimension is set only
+        // where its counter moved.
+        std::uint32_t counts[4];
+        for (std::uint32_t d = 0; d < 4; ++d) counts[d] = std::max(1u, program->SelectorCount(d + 1));
+        std::uint32_t at[4] = {};
+        for (bool more = true; more && built;) {
+            for (std::uint32_t d = 0; d < 4; ++d)
+                if (selectorIndex[d + 1] != at[d]) terrainSetDimension(this, d, at[d]);
+            if (!PreparePassVariants() || !passTable) {
+                built = false;
+                break;
             }
+            for (std::uint32_t p = 0, passes = PeekPassCount(); p < passes; ++p)
+                for (std::uint32_t stage = 0; stage < CShaderProgram::kStageCount; ++stage) {
+                    const std::int16_t v = terrainStageIndex(passTable[p], stage);
+                    if (v < 0 || !stageVariants[stage]) continue;
+                    if (const S_STAGE_BINDING_TABLE* t = stageVariants[stage][v])
+                        CShaderStageLayout::Merge(layout, &builder, stage, t);
+                }
+            // Next combination: the fourth dimension turns fastest.
+            more = false;
+            for (std::uint32_t d = 4; d-- > 0;) {
+                if (++at[d] < counts[d]) {
+                    more = true;
+                    break;
+                }
+                at[d] = 0;
+            }
+        }
     }
+    for (std::uint32_t d = 0; d < 4; ++d)
+        if (selectorIndex[d + 1] != 0) terrainSetDimension(this, d, 0);
     SetSelector6(0);
     if (!built) {
         layout->Release();
@@ -295,8 +330,16 @@ void CBlendMapTerrainShader::BeginPass(CShaderContext* ctx, std::uint32_t kind) 
 void CBlendMapTerrainShader::SetVertexFormat(const S_TERRAIN_PATCH_FORMAT* format) {
     if (!format) return;
     formatFlags = format->words[7];
+    // The record's feature word with the record as its material block
+    // (the feature-flag key), an empty layout, then the feature level
+    // (the skinning key) back to zeros.
+    float block[4][4];
+    static_assert(sizeof(block) <= sizeof(format->words), "the block lies inside the record");
+    std::memcpy(block, format->words, sizeof(block));
+    SetMaterialColours(formatFlags, block);
     S_VERTEX_LAYOUT empty;
     SetVertexLayout(&empty, 0, 0);
+    SetSkinning(0, 0, 0, 0);
 }
 
 void CBlendMapTerrainShader::SetTerrainData(CTerrainTextureList* colours, const S_TERRAIN_LAYER* layers,

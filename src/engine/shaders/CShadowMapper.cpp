@@ -223,8 +223,11 @@ bool CShadowMapper::SetRenderTargets(CTexture* const* targets, CTexture* const* 
         if (cls != kShadowNoFormatClass && c != cls) return false;
         cls = c;
     }
-    for (uint32_t i = 0; i < count; ++i)
+    targetsSet = false;
+    for (uint32_t i = 0; i < count; ++i) {
         SetTargetEntry(i, targets ? targets[i] : nullptr, seconds ? seconds[i] : nullptr);
+        if (targets && targets[i]) targetsSet = true;
+    }
     facesToRender = 0;
     facesToClear = (1u << faceCount) - 1u;
     if (count && targets && targets[0]) {

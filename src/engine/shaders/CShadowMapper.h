@@ -198,6 +198,10 @@ public:
     int32_t extraSlice = -1;
     uint32_t facesToClear = 0;
     uint32_t facesToRender = 0;
+    // Set while SetRenderTargets holds at least one target; the owner's
+    // flag that targets still have to be handed over.
+    bool targetsSet = false;
+    bool targetsNeeded = false;
 
     // Camera and light, written by the owner each frame; the projection
     // kind is scene.lightKind.

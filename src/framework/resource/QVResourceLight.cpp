@@ -13,12 +13,11 @@ QVResourceLight* QVResourceLight::CreateLight(vexa::IInputStream* stream, vexa::
                                               std::uint64_t size) {
     QVSectionReader reader(stream, size, "brisal::QVResourceLight::CreateLight");
     if (!allocator) allocator = resourceHeap(1);
-    QVResourceLight* light = vexa::NewObject<QVResourceLight>(allocator, kResourceAllocTag);
+    QVResourceLight* light = vexa::NewObject<QVResourceLight>(allocator, kResourceAllocTag, allocator);
     if (!light) {
         reader.finish();
         return nullptr;
     }
-    light->allocator = allocator;
     std::int32_t count = 0;
     bool ok = reader.readI32(count, "light count");
     if (ok && count > 0) {

@@ -48,6 +48,10 @@ class QVResourceLight : public vexa::CResource {
 public:
     static constexpr std::uint32_t kRecordSize = 40;
 
+    // An empty light list; `owner` is the allocator the object and its
+    // list come from.
+    explicit QVResourceLight(vexa::IMemoryAllocator* owner) : allocator(owner) {}
+
     // Section of `size` bytes: i32 count, then count records. Null allocator:
     // heap 1. Null when the object cannot be allocated or the count does not
     // fit the section (reported); the stream is left at the section's end.

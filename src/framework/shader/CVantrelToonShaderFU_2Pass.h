@@ -7,6 +7,7 @@
 
 #include "engine/shader/CGeneralShader.h"
 #include "engine/shader/CShaderAccessory.h"
+#include "engine/shader/CShaderParameterSet.h"
 
 class CVantrelToonShaderFU_2Pass : public vexa::CGeneralShader {
 public:
@@ -35,6 +36,14 @@ class CVantrelTextureAccessory : public vexa::CShaderAccessory {
 public:
     explicit CVantrelTextureAccessory(std::uint32_t id) : textureId(id) {}
     ~CVantrelTextureAccessory() override;
+    // The accessory adds no parameters of its own: it keeps the table it is
+    // stacked on and that table's entry count (the entries below it plus its
+    // own; 0 without a table), and passes the table on.
+    const vexa::S_SHADER_PARAMETER_BLOCK* LinkParameterTable(const vexa::S_SHADER_PARAMETER_BLOCK* previous) override {
+        attachedTable = previous;
+        attachedCount = previous ? previous->baseIndex + previous->count : 0;
+        return previous;
+    }
     void SetTextureByKind(std::uint32_t kind, std::uint64_t value, vexa::CResource* holder,
                           vexa::CShader* shader) override;
     void CommitChanges(vexa::CShader* shader) override;
@@ -42,6 +51,8 @@ public:
     const std::uint32_t textureId;
     vexa::CResource* holder = nullptr;
     std::uint64_t view = 0;
+    const vexa::S_SHADER_PARAMETER_BLOCK* attachedTable = nullptr;
+    std::uint32_t attachedCount = 0;
 };
 
 class CVantrelDoubleMaskAccessory : public CVantrelTextureAccessory {

@@ -1,12 +1,14 @@
 #pragma once
-// The framework's eye shader: the engine eye translucence shader as it is.
+// The framework's eye shader: the engine eye translucence shader with the
+// material values it shares with the grass shaders.
 #include "engine/shaders/CSmallShaders.h"
+#include "framework/shader/QVShaderMaterialSettings.h"
 
 namespace brisal {
 
-class QVEyeTShader : public vexa::CTwinkleEyeTranslucenceShader {
+class QVEyeTShader : public QVShaderMaterialSettings<vexa::CTwinkleEyeTranslucenceShader> {
 public:
-    explicit QVEyeTShader(vexa::CShaderContext* context) : vexa::CTwinkleEyeTranslucenceShader(context) {}
+    explicit QVEyeTShader(vexa::CShaderContext* context) : QVShaderMaterialSettings(context) {}
     bool BeginPass(std::uint32_t pass) override { return vexa::CTwinkleEyeTranslucenceShader::BeginPass(pass); }
 };
 

@@ -4,6 +4,7 @@
 #include "framework/resource/QVResourceCreatorShader.h"
 #include "framework/shader/CVantrelToonShaderFU_2Pass.h"
 #include "framework/shader/CWriteIndirectPassShader.h"
+#include "framework/shader/IUnderWaterOptionShader.h"
 #include "framework/shader/QVEffectShader.h"
 #include "framework/shader/QVEyeTShader.h"
 #include "framework/shader/QVOutlineShader.h"
@@ -31,9 +32,15 @@ void frameworkTypesAdd(std::uint32_t type, bool takesMapper) {
         QVShaderCoordinator::registerShaderType(type, &frameworkTypesEnqueue<T>, takesMapper);
 }
 
+// The framework's under-water classes answer as themselves.
+IUnderWaterOptionShader* frameworkTypesUnderWater(vexa::CShader* shader) {
+    return dynamic_cast<IUnderWaterOptionShader*>(shader);
+}
+
 }  // namespace
 
 void registerFrameworkShaderTypes() {
+    if (!QVShaderCoordinator::getUnderWaterQuery()) QVShaderCoordinator::setUnderWaterQuery(&frameworkTypesUnderWater);
     frameworkTypesAdd<CVantrelToonShaderFU_2Pass>(0, false);
     frameworkTypesAdd<QVEffectShader>(1, false);
     frameworkTypesAdd<QVShaderBase>(7, false);

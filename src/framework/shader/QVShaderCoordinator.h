@@ -162,6 +162,7 @@ public:
     // into its under-water interface (null: not one).
     using UnderWaterQuery = IUnderWaterOptionShader* (*)(vexa::CShader* shader);
     static void setUnderWaterQuery(UnderWaterQuery query);
+    static UnderWaterQuery getUnderWaterQuery();
     static const std::vector<IUnderWaterOptionShader*>& getUnderWaterReceivers();
 
     // The named shaders of the frame passes (the first row of each name).

@@ -513,6 +513,8 @@ void QVShaderCoordinator::setRefractionTextures(vexa::CTexture* scene, vexa::CTe
 
 void QVShaderCoordinator::setUnderWaterQuery(UnderWaterQuery query) { g_tableUnderWaterQuery = query; }
 
+QVShaderCoordinator::UnderWaterQuery QVShaderCoordinator::getUnderWaterQuery() { return g_tableUnderWaterQuery; }
+
 const std::vector<IUnderWaterOptionShader*>& QVShaderCoordinator::getUnderWaterReceivers() {
     return g_tableUnderWater;
 }

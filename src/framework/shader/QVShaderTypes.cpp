@@ -33,6 +33,9 @@ void shaderTypesAdd(std::uint32_t type, QVShaderCoordinator::ShaderEnqueue enque
 }  // namespace
 
 void QVShaderCoordinator::registerBuiltInShaderTypes() {
+    // The framework's own classes first: its outline class takes the
+    // outline files before the engine's.
+    registerFrameworkShaderTypes();
     shaderTypesAdd(2, &shaderTypesEnqueue<vexa::CStreamWaterShader>, false);
     shaderTypesAdd(3, &shaderTypesEnqueue<vexa::CCalmWaterShader>, false);
     shaderTypesAdd(4, &shaderTypesEnqueue<vexa::CCalmWaterShader2>, false);
@@ -42,10 +45,8 @@ void QVShaderCoordinator::registerBuiltInShaderTypes() {
     shaderTypesAdd(27, &shaderTypesEnqueue<vexa::scl::CLayoutShader>, false);
     shaderTypesAdd(29, &shaderTypesEnqueue<vexa::CPhysicallyBasedDeferredDecalShader>, false);
     shaderTypesAdd(30, &shaderTypesEnqueue<vexa::CPhysicallyBasedGBufferEditShader>, false);
-    // The framework's classes, its outline shader among them; the engine's
-    // outline class serves the two outline shaders only where the
+    // The two outline shaders: the engine's outline class where the
     // framework's is not registered.
-    registerFrameworkShaderTypes();
     shaderTypesAdd(QVShaderCoordinator::kOutlineShaderClass, &shaderTypesEnqueue<vexa::COutlineShader>, false);
 }
 

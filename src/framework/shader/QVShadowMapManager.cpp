@@ -81,7 +81,14 @@ int QVShadowMapManager::readShadowSetting() {
     return shadowSetting;
 }
 
-void QVShadowMapManager::setUpTargets() { readShadowSetting(); }
+// The game thread's start-up: the mappers, the semi-static pair and the
+// cascade targets at the "Graphics"/"Shadow" sizes.
+void QVShadowMapManager::setUpTargets() {
+    readShadowSetting();
+    Initialize();
+    if (!CreateDefaultShadowMapRTT())
+        vexa::ReportAssertion("QVShadowMapManager", __LINE__, "brisal::QVShadowMapManager::CreateDefaultShadowMapRTT");
+}
 
 void QVShadowMapManager::Initialize() {
     if (!projection) {
@@ -105,6 +112,7 @@ bool QVShadowMapManager::CreateShadowMapper() {
             mapper->SetBias(bias);
             mapper->perTarget = true;
             mapper->SetComparisonSampling(true);
+            mapper->targetsNeeded = !mapper->targetsSet;
         }
         cascadeMapper = mapper;
     }

@@ -21,6 +21,9 @@
 #include "framework/resource/QVResourceCacheManager.h"
 #include "framework/resource/QVResourceInputStream.h"
 #include "framework/resource/QVResourceManager.h"
+#include "framework/shader/QVShaderCoordinator.h"
+#include "engine/graphics/CTexture.h"
+#include "engine/shaders/CShadowMapper.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 
@@ -104,6 +107,56 @@ TEST_F(FrameLoopTest, GameThreadStartsAndEndsTheFileAndResourceManagers) {
     EXPECT_FALSE(brisal::QVResourceManager::isInitialized());
     EXPECT_NE(brisal::getResourceDecompressor(), &brisal::QVCompressedResourceReader::instance());
     EXPECT_EQ(brisal::getFileStreamSource(), nullptr);
+}
+
+// The start-up makes the shadow maps at the "Graphics"/"Shadow" sizes and
+// hands the cascade targets to the mapper; the shut-down returns every byte.
+TEST_F(FrameLoopTest, StartUpMakesTheShadowMapsAtTheSettingsSizes) {
+    struct Case {
+        int setting;
+        std::uint32_t width0, height0, width2, semiStatic;
+    };
+    for (const Case c : {Case{1, 2000, 2400, 1600, 2048}, Case{3, 1, 1, 1, 1}}) {
+        SCOPED_TRACE(c.setting);
+        fw_.setProfileInt("Graphics", "Shadow", c.setting);
+        start();
+        brisal::QVShadowMapManager* shadow = brisal::QVShadowMapManager::instance();
+        ASSERT_NE(shadow, nullptr);
+        ASSERT_NE(shadow->cascadeMapper, nullptr);
+        ASSERT_NE(shadow->semiStaticMapper, nullptr);
+        ASSERT_NE(shadow->projection, nullptr);
+        std::uint64_t bytes = 0;
+        for (std::uint32_t i = 0; i < brisal::QVShadowMapManager::kCascades; ++i) {
+            ASSERT_NE(shadow->shadowTextures[i], nullptr);
+            ASSERT_NE(shadow->depthTextures[i], nullptr);
+            EXPECT_EQ(shadow->cascadeMapper->renderTargets[i], shadow->shadowTextures[i]);
+            EXPECT_EQ(shadow->cascadeMapper->secondTargets[i], shadow->depthTextures[i]);
+            bytes += shadow->shadowTextures[i]->GetByteSize() + shadow->depthTextures[i]->GetByteSize();
+        }
+        EXPECT_EQ(shadow->shadowTextures[0]->GetWidth(), c.width0);
+        EXPECT_EQ(shadow->shadowTextures[0]->GetHeight(), c.height0);
+        EXPECT_EQ(shadow->depthTextures[2]->GetWidth(), c.width2);
+        ASSERT_NE(shadow->semiStaticTexture, nullptr);
+        EXPECT_EQ(shadow->semiStaticTexture->GetWidth(), c.semiStatic);
+        EXPECT_EQ(shadow->shadowsOff, c.setting == 3);
+        // Targets were handed over before anything asked for them.
+        EXPECT_TRUE(shadow->cascadeMapper->targetsSet);
+        EXPECT_TRUE(shadow->cascadeMapper->targetsNeeded);
+        // Four bytes a texel, depth surfaces twice (their sampling copy).
+        const std::uint64_t texels = 2ull * c.width0 * c.height0 + std::uint64_t(c.width2) * c.width2;
+        EXPECT_EQ(bytes, texels * 12);
+        const std::uint64_t before = fw_.device->GetUsage(vexa::DeviceUsage::DynamicTexture);
+        EXPECT_GE(before, bytes);
+        fw_.terminateGameThread();
+        started_ = false;
+        EXPECT_EQ(brisal::QVShadowMapManager::instance(), nullptr);
+        if (fw_.device)
+            EXPECT_EQ(fw_.device->GetUsage(vexa::DeviceUsage::DynamicTexture),
+                      before - bytes - 12ull * c.semiStatic * c.semiStatic);
+        fw_.terminate();
+        fw_.system = nullptr;
+        fwtest::resetPlatform();
+    }
 }
 
 std::vector<int> draws() {

@@ -46,6 +46,7 @@ TEST(QVResourceLight, CountOfZeroOrLessGivesAnEmptyResourceThatClearsTheList) {
         Ref<QVResourceLight> light(QVResourceLight::CreateLight(&in.stream, &alloc, in.size()));
         ASSERT_NE(light.get(), nullptr);
         EXPECT_TRUE(light->points.empty());
+        EXPECT_EQ(light->allocator, &alloc) << "the owner the object came from";
         QVClusteredShading::lockFieldPointLights();
         QVClusteredShading::setFieldPointLights(Vector4{1, 1, 1, 0}, 5, Vector4{1, 1, 1, 0}, 1, 1);
         QVClusteredShading::unlockFieldPointLights();

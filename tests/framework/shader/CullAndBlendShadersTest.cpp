@@ -122,6 +122,22 @@ TEST_F(CullAndBlendShadersTest, ToonAccessoriesTakeOnlyTheirOwnTextureId) {
     EXPECT_EQ(highlight->GetRefCount(), 1);
 }
 
+// A toon accessory stacked on a table keeps it with the entries up to its
+// top and hands it on unchanged; without a table it counts none.
+TEST(ToonAccessoryTable, KeepsTheTableItIsStackedOnAndItsEntryCount) {
+    static const vexa::S_SHADER_PARAMETER_DESC kDescs[5] = {};
+    vexa::S_SHADER_PARAMETER_BLOCK below, top;
+    below.Link(nullptr, kDescs, 3);
+    top.Link(&below, kDescs + 3, 2);
+    CVantrelHighLightAccessory accessory;
+    EXPECT_EQ(accessory.LinkParameterTable(&top), &top);
+    EXPECT_EQ(accessory.attachedTable, &top);
+    EXPECT_EQ(accessory.attachedCount, 5u);
+    EXPECT_EQ(accessory.LinkParameterTable(nullptr), nullptr);
+    EXPECT_EQ(accessory.attachedTable, nullptr);
+    EXPECT_EQ(accessory.attachedCount, 0u);
+}
+
 class OutlineTest : public CullAndBlendShadersTest {
 protected:
     void TearDown() override {

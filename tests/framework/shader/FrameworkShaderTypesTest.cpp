@@ -15,6 +15,9 @@
 #include "framework/shader/QVEyeTShader.h"
 #include "framework/shader/QVOutlineShader.h"
 #include "framework/shader/QVPhysicallyBasedDeferredShadingShader.h"
+#include "framework/shader/IShaderMaterialSettings.h"
+#include "framework/shader/IShadowMapReferenceShader.h"
+#include "framework/shader/IUnderWaterOptionShader.h"
 #include "framework/shader/QVPhysicallyBasedGrassShader.h"
 #include "framework/shader/QVPhysicallyBasedRiverShader.h"
 #include "framework/shader/QVPhysicallyBasedStandardShader.h"
@@ -48,6 +51,8 @@ protected:
         QVShaderCoordinator::destroy();
         QVShaderCoordinator::unregisterShaderTypes();
         QVShaderCoordinator::setEndQuery(nullptr);
+        QVShaderCoordinator::setUnderWaterQuery(nullptr);
+        brisal::QVShadowMapManager::Destroy();
         if (framework.device) framework.device->Release();
         framework.device = nullptr;
         restest::ResourceFixture::TearDown();
@@ -93,6 +98,82 @@ TEST_F(FrameworkShaderTypesTest, TableRowsBecomeTheirTypesFrameworkClasses) {
     for (const Row& r : rows) EXPECT_TRUE(r.check(r.name)) << r.type << " " << r.name << "\n" << capture.text();
     EXPECT_NE(dynamic_cast<brisal::QVOutlineShader*>(QVShaderCoordinator::getOutlineShader()), nullptr);
     EXPECT_NE(dynamic_cast<brisal::QVOutlineShader*>(QVShaderCoordinator::getOutlineCShader()), nullptr);
+}
+
+// The per-type joins, seen from the coordinator's lists: types 8 and 17
+// register with the shadow map manager (type 20, the same class, does not),
+// types 8, 14 and 16 join the under-water list through the classes' own
+// interface, grass and eye rows get their material values.
+TEST_F(FrameworkShaderTypesTest, RowsJoinTheShadowReceiversUnderWaterListAndMaterialValues) {
+    const char* const names[] = {"PB", "Grass", "Deferred", "Merge", "WriteIndirect", "PBNoShadow", "EyeT", "Toon"};
+    const int types[] = {8, 10, 14, 16, 17, 20, 26, 0};
+    std::string table = "<?xml version=\"1.0\"?>\n<ShaderTable>\n";
+    for (int i = 0; i < 8; ++i) {
+        const std::string file = std::string(names[i]) + ".g1s";
+        writeRes("Shader/" + file, program);
+        table += "<Shader Type=\"" + std::to_string(types[i]) + "\" Id=\"-1\" String=\"" + names[i] +
+                 "\" File=\"" + file + "\"/>\n";
+    }
+    sys.tmp.write("Saves/shader/shader.xml", table + "</ShaderTable>\n");
+    brisal::QVShadowMapManager* manager = brisal::QVShadowMapManager::Create();
+    manager->SetShadowValue(0.25f);
+    platform::DebugCapture capture;
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath)) << capture.text();
+
+    const auto receiverOf = [](const char* name) {
+        return dynamic_cast<brisal::IShadowMapReferenceShader*>(QVShaderCoordinator::getShader(name));
+    };
+    ASSERT_NE(receiverOf("PB"), nullptr);
+    ASSERT_NE(receiverOf("PBNoShadow"), nullptr);
+    EXPECT_EQ(manager->receivers,
+              (std::vector<brisal::IShadowMapReferenceShader*>{receiverOf("PB"), receiverOf("WriteIndirect")}));
+
+    std::vector<vexa::CShader*> underWater;
+    for (brisal::IUnderWaterOptionShader* u : QVShaderCoordinator::getUnderWaterReceivers())
+        underWater.push_back(dynamic_cast<vexa::CShader*>(u));
+    EXPECT_EQ(underWater, (std::vector<vexa::CShader*>{QVShaderCoordinator::getShader("PB"),
+                                                       QVShaderCoordinator::getShader("Deferred"),
+                                                       QVShaderCoordinator::getShader("Merge")}));
+
+    auto* grass = dynamic_cast<vexa::QVPhysicallyBasedGrassShader*>(QVShaderCoordinator::getShader("Grass"));
+    auto* eye = dynamic_cast<brisal::QVEyeTShader*>(QVShaderCoordinator::getShader("EyeT"));
+    ASSERT_NE(grass, nullptr);
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(std::vector<float>(grass->materialFloat, grass->materialFloat + 3),
+              (std::vector<float>{2500.0f, 5000.0f, 10.0f}));
+    EXPECT_EQ(grass->materialOption, 1);
+    EXPECT_EQ(std::vector<float>(eye->materialFloat, eye->materialFloat + 3), (std::vector<float>{5.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(eye->materialOption, 0);
+}
+
+// A material value marks the material block changed only when it differs;
+// an index past the three values is refused.
+TEST_F(FrameworkShaderTypesTest, MaterialValuesMarkTheBlockOnlyOnAChange) {
+    writeRes("Shader/Grass.g1s", program);
+    sys.tmp.write("Saves/shader/shader.xml",
+                  "<?xml version=\"1.0\"?>\n<ShaderTable>\n<Shader Type=\"10\" Id=\"-1\" String=\"Grass\" "
+                  "File=\"Grass.g1s\"/>\n</ShaderTable>\n");
+    platform::DebugCapture capture;
+    ASSERT_TRUE(QVShaderCoordinator::createShaders(QVShaderCoordinator::kTablePath)) << capture.text();
+    auto* grass = dynamic_cast<vexa::QVPhysicallyBasedGrassShader*>(QVShaderCoordinator::getShader("Grass"));
+    ASSERT_NE(grass, nullptr);
+    brisal::IShaderMaterialSettings* settings = grass;
+    const auto marked = [&] { return (grass->flags & vexa::CShader::kFlagMaterialChanged) != 0; };
+    const auto unmark = [&] { grass->flags &= ~vexa::CShader::kFlagMaterialChanged; };
+    unmark();
+    settings->SetMaterialFloat(0, 2500.0f);
+    settings->SetMaterialOption(1);
+    EXPECT_FALSE(marked());
+    settings->SetMaterialFloat(2, 11.0f);
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(grass->materialFloat[2], 11.0f);
+    unmark();
+    settings->SetMaterialOption(2);
+    EXPECT_TRUE(marked());
+    unmark();
+    settings->SetMaterialFloat(3, 1.0f);
+    EXPECT_FALSE(marked());
+    EXPECT_NE(capture.text().find("SetMaterialFloat"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // terrain interface: pass, data, per-patch format, transform, colour and
 // material, then the draw; End puts the device back.
 #include "engine/graphics/CTexture.h"
+#include "engine/shader/CShaderDecorator.h"
+#include "engine/shader/CShaderProgram.h"
 #include "engine/shader/CShaderStageLayout.h"
 #include "engine/shaders/ShaderClassRig.h"
 #include "engine/shaders/ShaderClassUtil.h"
@@ -150,6 +152,85 @@ TEST_F(TerrainShadersTest, EachPassKindInstallsItsCheckedStageLayout) {
     EXPECT_EQ(ctx->stageLayout, s->variantTables[1]);
     s->End();
     EXPECT_EQ(ctx->stageLayout, nullptr);
+}
+
+// Notes each move of the second variant dimension (selector table 2).
+class TerrainWalkShader : public brisal::QVTerrainShader {
+public:
+    explicit TerrainWalkShader(vexa::CShaderContext* context) : brisal::QVTerrainShader(context) {}
+    bool SetSelector2(std::uint32_t i) override {
+        walk.push_back(i);
+        return brisal::QVTerrainShader::SetSelector2(i);
+    }
+    std::vector<std::uint32_t> walk;
+};
+
+// The stage layouts are built over every combination of the variant
+// dimensions: the passes reached only through the second entry of selector
+// table 2 are walked, and the dimensions and the variant are back at 0
+// afterwards.
+TEST_F(TerrainShadersTest, StageLayoutsWalkEveryVariantDimension) {
+    testsupport::ProgramDesc d = describe(terrainProgram());
+    d.selectorCounts[2] = 2;
+    d.selectorTables[2].assign(32, 0);
+    // Techniques s2 * 3 + s6: the three of s2 = 1 use a pixel shader of
+    // their own.
+    d.stages[1].push_back(d.stages[1][0]);
+    d.passes.clear();
+    for (int t = 0; t < 6; ++t) d.passes.push_back({0, std::int16_t(t < 3 ? 0 : 1), -1, -1, -1, -1, 0});
+    file = testsupport::writeShaderProgram(d);
+    stream.Open(file.data(), 0, file.size());
+    vexa::S_SHADER_CREATION args;
+    args.program = vexa::CShaderProgram::Load(&stream, &heap, &heap);
+    ASSERT_NE(args.program, nullptr);
+    args.allocator = &heap;
+    args.context = ctx.get();
+    args.device = device_;
+    shader = vexa::CShaderDecorator<TerrainWalkShader>::CreateFromProgram(args);
+    auto* s = static_cast<TerrainWalkShader*>(shader);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->variantTables[0], nullptr);
+    ASSERT_NE(s->variantTables[1], nullptr);
+    // Two variants a table, the dimension set only where it moves.
+    EXPECT_EQ(s->walk, (std::vector<std::uint32_t>{1, 0, 1, 0, 1, 0, 1, 0}));
+    for (std::uint32_t k = 1; k <= 6; ++k) EXPECT_EQ(s->selectorIndex[k], 0u) << k;
+    // The second pixel shader's stage table was built by the walk.
+    ASSERT_NE(s->stageVariants[1], nullptr);
+    EXPECT_NE(s->stageVariants[1][1], nullptr);
+}
+
+// A patch's format record: its feature word with the record as material
+// block, and the feature level back at zeros.
+TEST_F(TerrainShadersTest, TheFormatRecordsFeatureWordReachesTheShader) {
+    testsupport::ProgramDesc d = describe(terrainProgram());
+    // Material colour and skinning keys (selector tables 3 and 2).
+    d.selectorCounts[3] = 2;
+    for (std::uint32_t v : {0u, 0u, 0u, 0x1111u})
+        for (int b = 0; b < 4; ++b) d.selectorTables[3].push_back(std::uint8_t(v >> (8 * b)));
+    d.selectorCounts[2] = 2;
+    d.selectorTables[2].assign(32, 0);
+    d.selectorTables[2][20] = 3;  // entry 1: three weights a vertex
+    d.passes.assign(12, {0, 0, -1, -1, -1, -1, 0});
+    file = testsupport::writeShaderProgram(d);
+    stream.Open(file.data(), 0, file.size());
+    vexa::S_SHADER_CREATION args;
+    args.program = vexa::CShaderProgram::Load(&stream, &heap, &heap);
+    ASSERT_NE(args.program, nullptr);
+    args.allocator = &heap;
+    args.context = ctx.get();
+    args.device = device_;
+    shader = vexa::CShaderDecorator<brisal::QVTerrainShader>::CreateFromProgram(args);
+    auto* s = static_cast<brisal::QVTerrainShader*>(shader);
+    ASSERT_NE(s, nullptr);
+    s->SetSelector2(1);
+    vexa::S_TERRAIN_PATCH_FORMAT format{};
+    format.words[7] = 0x1111;
+    static_cast<vexa::ITerrainRenderer*>(s)->SetVertexFormat(&format);
+    EXPECT_EQ(s->formatFlags, 0x1111u);
+    EXPECT_EQ(s->selector3[1], 0x1111u) << "the feature key selected its entry";
+    EXPECT_EQ(s->selectorIndex[3], 1u);
+    EXPECT_EQ(s->selectorIndex[2], 0u) << "the feature level is back at zeros";
+    drop();
 }
 
 // The context's shared view-projection.

@@ -127,11 +127,15 @@ TEST_F(HorlAppUiTest, BootLoadsTheCommonStylesAndPreloadsTheFieldLayout) {
     EXPECT_GT(brisal::QVShaderCoordinator::getEntryCount(), 0u);
     EXPECT_NE(dynamic_cast<vexa::CWriteDepthShader*>(brisal::QVShaderCoordinator::getShader("WriteDepth")), nullptr);
     EXPECT_NE(dynamic_cast<vexa::scl::CLayoutShader*>(brisal::QVShaderCoordinator::getShader("Layout")), nullptr);
-    // The framework's own classes: the outline shaders and the toon shader.
+    // The framework's own classes: the outline shaders, the toon row, the
+    // physically based rows as shadow receivers, and the under-water list
+    // (types 8 and 14).
     EXPECT_NE(dynamic_cast<brisal::QVOutlineShader*>(brisal::QVShaderCoordinator::getOutlineShader()), nullptr);
     EXPECT_NE(dynamic_cast<brisal::QVOutlineShader*>(brisal::QVShaderCoordinator::getOutlineCShader()), nullptr);
-    EXPECT_NE(dynamic_cast<CVantrelToonShaderFU_2Pass*>(brisal::QVShaderCoordinator::getShader("CharaToon")),
-              nullptr);
+    EXPECT_NE(dynamic_cast<CVantrelToonShaderFU_2Pass*>(brisal::QVShaderCoordinator::getShader("CharaToon")), nullptr);
+    ASSERT_NE(brisal::QVShadowMapManager::instance(), nullptr);
+    EXPECT_EQ(brisal::QVShadowMapManager::instance()->receivers.size(), 2u);
+    EXPECT_EQ(brisal::QVShaderCoordinator::getUnderWaterReceivers().size(), 3u);
     for (int i = 0; i < brisal::QVSharedRenderTargets::kBlurCount; ++i)
         EXPECT_NE(brisal::QVSharedRenderTargets::blurShader(i), nullptr) << i;
     EXPECT_EQ(capture_.text().find("UI WARNING"), std::string::npos) << capture_.text();
