@@ -75,9 +75,12 @@ TEST_F(MovieModeTest, StartSkipsOnlyWhenAllowedAndTheFadeRunsBeforeThePop) {
     struct Case {
         bool skippable, fade;
         bool stops;
-        int framesToPop;  // after the press (the stop pops in its own frame)
+        // After the press (the stop pops in its own frame). The fade waits
+        // one frame before it moves and answers busy once more after it
+        // ended, so a 0.3 s fade holds the mode five frames.
+        int framesToPop;
     };
-    for (const Case& c : {Case{true, false, true, 0}, Case{true, true, true, 3}, Case{false, false, false, 0},
+    for (const Case& c : {Case{true, false, true, 0}, Case{true, true, true, 5}, Case{false, false, false, 0},
                           Case{false, true, false, 0}}) {
         SCOPED_TRACE(testing::Message() << "skippable " << c.skippable << " fade " << c.fade);
         Movie* movie = play(0, c.skippable, c.fade);
