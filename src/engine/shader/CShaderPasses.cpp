@@ -22,17 +22,6 @@ namespace {
 
 constexpr std::uint32_t kStages = CShaderProgram::kStageCount;
 
-std::int16_t stageIndex(const S_SHADER_PASS_ENTRY& e, std::uint32_t stage) {
-    switch (stage) {
-        case kStageVertex: return e.vertex;
-        case kStagePixel: return e.pixel;
-        case kStageHull: return e.hull;
-        case kStageDomain: return e.domain;
-        case kStageGeometry: return e.geometry;
-        default: return e.compute;
-    }
-}
-
 // The table of variant v of stage s, or null when the pass names none or
 // the variant lies beyond the program's.
 S_STAGE_BINDING_TABLE* tableOf(const CShader* s, std::uint32_t stage, std::int32_t v) {
@@ -71,6 +60,17 @@ const char* nameText(const void* record) {
 }
 
 }  // namespace
+
+std::int16_t S_SHADER_PASS_ENTRY::StageIndex(std::uint32_t stage) const {
+    switch (stage) {
+        case kStageVertex: return vertex;
+        case kStagePixel: return pixel;
+        case kStageHull: return hull;
+        case kStageDomain: return domain;
+        case kStageGeometry: return geometry;
+        default: return compute;
+    }
+}
 
 bool CShader::Initialize(CGraphicsDevice* dev, IMemoryAllocator* from, CShaderProgram* prog, void* ownSetMemory,
                          const S_SHADER_PARAMETER_BLOCK* ownChain, std::uint32_t accessoryCount,
@@ -166,7 +166,7 @@ bool CShader::PreparePassVariants() {
     const std::uint32_t passes = PeekPassCount();
     for (std::uint32_t p = 0; p < passes; ++p) {
         for (std::uint32_t s = 0; s < kStages; ++s) {
-            const std::int16_t v = stageIndex(passTable[p], s);
+            const std::int16_t v = passTable[p].StageIndex(s);
             if (v < 0) continue;
             if (!stageVariants[s] || std::uint32_t(v) >= program->StageCount(CShaderProgram::Stage(s))) return false;
             if (!buildTable(this, s, std::uint32_t(v))) return false;
@@ -221,7 +221,7 @@ bool CShader::ApplyPass(std::uint32_t pass) {
     if (!context) return true;
     CDisplayList* list = context->List();
     for (std::uint32_t s : {kStageVertex, kStageHull, kStageDomain, kStageGeometry, kStageCompute, kStagePixel})
-        context->ApplyTable(s, tableOf(this, s, stageIndex(e, s)), list);
+        context->ApplyTable(s, tableOf(this, s, e.StageIndex(s)), list);
     return true;
 }
 

@@ -86,6 +86,8 @@ struct S_SHADER_PASS_ENTRY {
     std::int16_t domain;
     std::int16_t geometry;
     std::int16_t compute;
+    // The program index of a stage (kStageVertex..kStageCompute).
+    std::int16_t StageIndex(std::uint32_t stage) const;
 };
 static_assert(sizeof(S_SHADER_PASS_ENTRY) == 16, "pass entries are 16 bytes");
 

@@ -52,17 +52,6 @@ std::uint32_t terrainProgramVersion(const CShader* shader) {
     return shader->program ? shader->program->Word(ShaderProgramHeader::kContentVersion) : 0;
 }
 
-std::int16_t terrainStageIndex(const S_SHADER_PASS_ENTRY& e, std::uint32_t stage) {
-    switch (stage) {
-        case kStageVertex: return e.vertex;
-        case kStagePixel: return e.pixel;
-        case kStageHull: return e.hull;
-        case kStageDomain: return e.domain;
-        case kStageGeometry: return e.geometry;
-        default: return e.compute;
-    }
-}
-
 CDisplayList* terrainListOf(const CShader* shader) { return shader->context ? shader->context->List() : nullptr; }
 
 void terrainSetParam4(CShader* shader, std::uint32_t i, float x, float y, float z, float w) {
@@ -228,7 +217,7 @@ bool CBlendMapTerrainShader::BuildVariantTables(CShaderStageLayout** table, std:
             }
             for (std::uint32_t p = 0, passes = PeekPassCount(); p < passes; ++p)
                 for (std::uint32_t stage = 0; stage < CShaderProgram::kStageCount; ++stage) {
-                    const std::int16_t v = terrainStageIndex(passTable[p], stage);
+                    const std::int16_t v = passTable[p].StageIndex(stage);
                     if (v < 0 || !stageVariants[stage]) continue;
                     if (const S_STAGE_BINDING_TABLE* t = stageVariants[stage][v])
                         CShaderStageLayout::Merge(layout, &builder, stage, t);
