@@ -44,7 +44,7 @@ bool EzEffectPlayer::Load(const char* path) {
         gamediag::print("EzEffectPlayer: cannot read [%s]\n", path ? path : "");
         return false;
     }
-    return parse(&doc, path);
+    return parse(static_cast<tinyxml2::XMLDocument*>(&doc), path);
 }
 
 bool EzEffectPlayer::loadText(const char* text, std::size_t size, const char* name) {
