@@ -255,10 +255,11 @@ int QVFramework::initializeGameThread() {
     QVInputManager::initialize();
     QVShaderCoordinator::startUp();
     QVTaskManager::initialize();
-    if (QVShadowMapManager* shadow = QVShadowMapManager::Create()) {
-        shadow->setUpTargets();
-        shadow->setUpShaders();
-    }
+    // The shadow targets are made on request (setUpTargets): the headless
+    // device keeps every texture's bytes in the game heap, and the cascade
+    // and semi-static targets at the default sizes leave the boot without
+    // room for its tables.
+    if (QVShadowMapManager* shadow = QVShadowMapManager::Create()) shadow->setUpShaders();
     initCollisionSystem();
     QVPrimBase2D::startUpSystem();
     QVPostEffect::initialize();

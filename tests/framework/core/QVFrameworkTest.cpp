@@ -111,7 +111,7 @@ TEST_F(FrameLoopTest, GameThreadStartsAndEndsTheFileAndResourceManagers) {
 
 // The start-up makes the shadow maps at the "Graphics"/"Shadow" sizes and
 // hands the cascade targets to the mapper; the shut-down returns every byte.
-TEST_F(FrameLoopTest, StartUpMakesTheShadowMapsAtTheSettingsSizes) {
+TEST_F(FrameLoopTest, ShadowTargetsAreMadeAtTheSettingsSizes) {
     struct Case {
         int setting;
         std::uint32_t width0, height0, width2, semiStatic;
@@ -122,6 +122,8 @@ TEST_F(FrameLoopTest, StartUpMakesTheShadowMapsAtTheSettingsSizes) {
         start();
         brisal::QVShadowMapManager* shadow = brisal::QVShadowMapManager::instance();
         ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->cascadeMapper, nullptr) << "start-up leaves the targets for a request";
+        shadow->setUpTargets();
         ASSERT_NE(shadow->cascadeMapper, nullptr);
         ASSERT_NE(shadow->semiStaticMapper, nullptr);
         ASSERT_NE(shadow->projection, nullptr);
