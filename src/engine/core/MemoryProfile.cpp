@@ -40,7 +40,7 @@ const MemoryProfile kSmallProfile{
         4 * MiB,
         12 * MiB,  // stage data and the first collision object page (7 MB)
         1 * MiB,
-        16 * MiB,
+        64 * MiB,  // global new: the boot's tables, UI layouts and screen-size targets
         4 * MiB,
         1 * MiB,
         128 * KiB,
