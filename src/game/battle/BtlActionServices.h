@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/battle/BtlCameraBusy.h"
+
 class BtlChara;
 class ItemUnit;
 
@@ -94,6 +96,9 @@ public:
     virtual bool isCutinEnded() { return true; }
     virtual void showDirectionAndMap(bool show) { (void)show; }
     virtual void cameraOwnerOnly(bool on) { (void)on; }
+    // The battle camera's active controller: its type and its sub-objects'
+    // busy flags (no controller while the battle has no camera).
+    virtual BtlCameraBusyState getCameraBusyState() { return {}; }
 
     // ---- action orders and action points
     virtual bool hasOrderSkillQueued() { return false; }

@@ -18,6 +18,10 @@
 #include "game/battle/hud/BtlHudCommand.h"
 #include "game/data/GameDiag.h"
 
+bool BtlCommandLinks::isCameraBusy(std::int32_t type) {
+    return isBtlCameraBusy(BtlActionServices::get().getCameraBusyState(), type);
+}
+
 namespace {
 
 constexpr const char* kCommandSource = "BtlCommandMgr";
@@ -877,7 +881,7 @@ void BtlCommandMgr::enterInfoMonster() {
 }
 
 std::int32_t BtlCommandMgr::animateInfo(float) {
-    if (!input_) return 0;
+    if (!input_ || links().isInfoPageChanging()) return 0;
     const std::int32_t m = getMode();
     // A click on the character list walks by the distance to the clicked row.
     if (const std::int32_t clicked = links().takeCharaListClick(); clicked >= 0 && selectChara_) {

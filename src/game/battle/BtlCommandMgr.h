@@ -56,11 +56,9 @@ public:
     // "pause close", "message command end", ...).
     virtual void hud(const std::string& what) { (void)what; }
     virtual void setEscapeGauge(float ratio) { (void)ratio; }
-    // The camera of TurnStart (type 1) or CommandEnd (type 7) is busy.
-    virtual bool isCameraBusy(std::int32_t type) {
-        (void)type;
-        return false;
-    }
+    // The camera of TurnStart (type 1) or CommandEnd (type 7) is busy: the
+    // battle camera's active controller is of that type and performing.
+    virtual bool isCameraBusy(std::int32_t type);
     virtual bool isFieldMoving(const BtlChara* chara) {
         (void)chara;
         return false;
@@ -239,6 +237,9 @@ public:
     // The index clicked on the pause's character list this frame (-1 none);
     // reading it resets it.
     virtual std::int32_t takeCharaListClick() { return -1; }
+    // The shown information page still plays its change animation (its
+    // state 2); it takes no input until it has settled.
+    virtual bool isInfoPageChanging() { return false; }
 
     // ---- pause: the two looping sounds of running actions stop.
     virtual void stopActionSounds() {}

@@ -15,6 +15,7 @@
 #include "framework/prim/QVFigure.h"
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlAreaFigure.h"
+#include "game/battle/BtlCameraBusy.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -130,6 +131,7 @@ public:
     }
     void stopActionSounds() override { log.push_back("action sounds stop"); }
     void playItemRushEnterVoice(BtlChara* c) override { startVoices.push_back(c); }
+    bool isInfoPageChanging() override { return pageChanging; }
     std::int32_t takeCharaListClick() override {
         const std::int32_t c = clicked;
         clicked = -1;
@@ -169,6 +171,7 @@ public:
     int chainResets = 0;
     std::vector<bool> lastParty;
     std::int32_t clicked = -1;
+    bool pageChanging = false;
     bool helpVisible = false;
     // {skill help?, command or skill, quadrant}
     std::vector<std::vector<std::int32_t>> helps;
@@ -644,7 +647,9 @@ public:
     ~RecordingPoints() override { BtlActionServices::install(previous); }
     void spendActionPoints(std::int32_t points) override { changes.push_back(-points); }
     void addActionPoints(std::int32_t points) override { changes.push_back(points); }
+    BtlCameraBusyState getCameraBusyState() override { return camera; }
     BtlActionServices* previous;
+    BtlCameraBusyState camera;
     std::vector<std::int32_t> changes;
 };
 
@@ -885,6 +890,80 @@ TEST_F(BtlCommandSelectTest, CancellingAnEmptyRushGivesThePointsBackOnlyWhenStar
     rec.itemAnswer = 1;
     frame();
     EXPECT_TRUE(points.changes.empty());
+}
+
+TEST(BtlCameraBusyTest, OnlyABusySubObjectOfTheWaitedControllerTypeHolds) {
+    using S = BtlCameraBusyState;
+    struct Case {
+        std::int32_t type;
+        S::Sub first;
+        S::Sub second;
+        std::int32_t waitType;
+        bool busy;
+    };
+    const Case cases[] = {
+        {1, S::SUB_BUSY, S::SUB_IDLE, 1, true},
+        {1, S::SUB_IDLE, S::SUB_BUSY, 1, true},
+        {1, S::SUB_IDLE, S::SUB_IDLE, 1, false},
+        {7, S::SUB_ABSENT, S::SUB_BUSY, 7, true},
+        {7, S::SUB_BUSY, S::SUB_ABSENT, 7, true},
+        {7, S::SUB_ABSENT, S::SUB_ABSENT, 7, false},  // absent counts as idle
+        {7, S::SUB_BUSY, S::SUB_BUSY, 1, false},      // another type never holds
+        {1, S::SUB_BUSY, S::SUB_BUSY, 7, false},
+        {4, S::SUB_BUSY, S::SUB_BUSY, 4, false},      // only types 1 and 7 are waited on
+        {-1, S::SUB_BUSY, S::SUB_BUSY, 1, false},     // no active controller
+    };
+    for (const Case& c : cases) {
+        S state;
+        state.type = c.type;
+        state.sub[0] = c.first;
+        state.sub[1] = c.second;
+        EXPECT_EQ(isBtlCameraBusy(state, c.waitType), c.busy)
+            << "type " << c.type << " subs " << int(c.first) << "," << int(c.second) << " wait " << c.waitType;
+    }
+}
+
+TEST_F(BtlCommandSelectTest, ItemRushAndCommandEndWaitForTheirCameraControllers) {
+    RecordingPoints points;
+    party[0]->coreCosts = {{0, 30}};
+    party[0]->coreCharge = 100;
+    start();
+    // The rush start waits while the manual camera performs.
+    points.camera.type = 1;
+    points.camera.sub[1] = BtlCameraBusyState::SUB_BUSY;
+    press(0);
+    frame();
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_ITEM_RUSH_START);
+    points.camera.sub[1] = BtlCameraBusyState::SUB_IDLE;
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_ITEM_RUSH_ITEM);
+
+    // The rush end waits while the battle follow camera performs; a busy
+    // manual camera does not hold it.
+    points.camera = BtlCameraBusyState{};
+    points.camera.type = 7;
+    points.camera.sub[0] = BtlCameraBusyState::SUB_BUSY;
+    rec.itemAnswer = 1;
+    frame();
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_ITEM_RUSH_END);
+    EXPECT_EQ(rec.count("message command end"), 0u);
+    points.camera.type = 1;
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+    EXPECT_EQ(rec.count("message command end"), 1u);
+
+    // The command end runs its work only once the follow camera is idle.
+    points.camera.type = 7;
+    cmd->getTargetSelect().setTargetSelect(monsters[1], true);
+    ready(party[0]);
+    frame();
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    press(2);
+    EXPECT_EQ(queue(party[0]).size(), 1u);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_WAIT);
+    EXPECT_EQ(rec.count("message command end"), 1u);
 }
 
 TEST_F(BtlCommandSelectTest, ACoreDriveChosenTwiceIsTakenBackAndQueuesAfterTheItems) {
@@ -1239,6 +1318,27 @@ TEST_F(BtlCommandMgrTest, TheAreaDisplayDrawsItsBordersAndRingsOnlyWhileShownAnd
 }  // namespace
 
 namespace {
+
+TEST_F(BtlCommandMgrTest, APauseStillChangingItsPageTakesNoPageInput) {
+    start();
+    press(10);
+    ASSERT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_PARTY);
+    rec.pageChanging = true;
+    press(7);
+    press(0);
+    press(8);
+    rec.clicked = 1;
+    frame();
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_PARTY);
+    EXPECT_EQ(cmd->getSelectChara(), party[0]);
+    EXPECT_EQ(rec.count("info change"), 0u);
+    // Settled, the page answers again (the click left waiting is taken first).
+    rec.pageChanging = false;
+    frame();
+    EXPECT_EQ(cmd->getSelectChara(), party[1]);
+    press(0);
+    EXPECT_EQ(cmd->getMode(), BtlCommandMgr::MODE_INFO_SKILL);
+}
 
 TEST_F(BtlCommandMgrTest, AClickOnThePausesCharacterListShowsThatRow) {
     PartyChara* reserve = add(0, 3);
