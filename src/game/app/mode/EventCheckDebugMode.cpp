@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/TextConversion.h"
+#include "framework/input/QVInputManager.h"
 #include "game/app/DataDate.h"
 #include "game/event/BalloonSelect.h"
 #include "game/event/Event.h"
@@ -24,7 +25,15 @@ constexpr std::size_t kEventCheckWorkWords = 4000 / 4;
 
 std::string eventCheckText(const char* sjis) { return sjis ? sjisToUtf8(sjis) : std::string(); }
 std::string eventCheckTag(std::int32_t eventNo) { return eventCheckText(EventNames::getEventTag(eventNo)); }
-std::uint32_t eventCheckButtons() { return g_eventCheckButtons ? g_eventCheckButtons() : 0; }
+// Logical pad buttons newly pressed this frame (3 raise all, 10 clear all,
+// 11 start), from the input manager unless a source was set.
+std::uint32_t eventCheckButtons() {
+    if (g_eventCheckButtons) return g_eventCheckButtons();
+    std::uint32_t mask = 0;
+    for (int button : {3, 10, 11})
+        if (brisal::QVInputManager::isButton(button, 1, nullptr, false, true, false, -1)) mask |= 1u << button;
+    return mask;
+}
 }  // namespace
 
 void EventConditionTextWindow::show(std::int32_t) {

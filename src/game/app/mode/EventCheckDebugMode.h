@@ -35,7 +35,8 @@ public:
     static constexpr std::int32_t kVisibleLines = 15;
     // Logical pad buttons read by the lists.
     enum Button : std::uint32_t { kButtonRaiseAll = 1u << 3, kButtonClearAll = 1u << 10, kButtonStart = 1u << 11 };
-    // Which logical buttons were pressed this frame; none by default.
+    // Which logical buttons were pressed this frame (as a mask of the
+    // enum); null: the input manager's pad.
     using ButtonSource = std::uint32_t (*)();
     static void setButtonSource(ButtonSource source);
 
