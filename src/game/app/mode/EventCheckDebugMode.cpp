@@ -12,6 +12,10 @@
 #include "game/event/EventProcessData.h"
 #include "game/field/state/StringUtf8.h"
 #include "game/save/UserDataEvent.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UINode.h"
+#include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
 
 namespace {
 std::int32_t g_eventCheckRangeDisplay = 0;
@@ -36,12 +40,38 @@ std::uint32_t eventCheckButtons() {
 }
 }  // namespace
 
+EventConditionTextWindow::EventConditionTextWindow() : layout_(std::make_unique<UIDataBase>()) {
+    layout_->initialize(true);
+    node_ = UI_createText(layout_->getRoot(), "debug_text", true);
+    if (node_) {
+        node_->setPosition(UIVec4{800.0f, 100.0f, 0.0f, 0.0f});
+        node_->setFontSize(18.0f);
+        node_->setText(kNoData);
+        node_->setVisible(false);
+    }
+}
+
+EventConditionTextWindow::~EventConditionTextWindow() = default;
+
 void EventConditionTextWindow::show(std::int32_t) {
     // No trigger-condition texts are kept for the events: every event shows
     // the placeholder.
     visible_ = true;
     text_ = kNoData;
+    if (node_) {
+        node_->setText(text_.c_str());
+        node_->setVisible(true);
+    }
 }
+
+void EventConditionTextWindow::hide() {
+    visible_ = false;
+    if (node_) node_->setVisible(false);
+}
+
+void EventConditionTextWindow::animate(float dt) { layout_->animate(dt); }
+
+void EventConditionTextWindow::render() { layout_->render(false, false); }
 
 void EventCheckDebugMode::setButtonSource(ButtonSource source) { g_eventCheckButtons = source; }
 std::int32_t EventCheckDebugMode::getConditionRangeDisplay() { return g_eventCheckRangeDisplay; }

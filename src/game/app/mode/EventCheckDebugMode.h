@@ -12,19 +12,27 @@
 #include "game/app/mode/UtilMode.h"
 
 class BalloonSelect;
+class UIDataBase;
+class UIText;
 
-// The trigger-condition text beside the event list; hidden at creation.
+// The trigger-condition text beside the event list: one text node
+// "debug_text" in a layout of its own, hidden at creation.
 class EventConditionTextWindow {
 public:
     static constexpr const char* kNoData = "nodata";
+    EventConditionTextWindow();
+    ~EventConditionTextWindow();
     void show(std::int32_t eventNo);
-    void hide() { visible_ = false; }
-    void animate(float) {}
-    void render() {}
+    void hide();
+    void animate(float dt);
+    void render();
     bool isVisible() const { return visible_; }
     const std::string& getText() const { return text_; }
+    UIText* getTextNode() const { return node_; }
 
 private:
+    std::unique_ptr<UIDataBase> layout_;
+    UIText* node_ = nullptr;
     bool visible_ = false;
     std::string text_ = kNoData;
 };

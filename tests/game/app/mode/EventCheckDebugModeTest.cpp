@@ -16,6 +16,7 @@
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/UIText.h"
 #include "platform/DebugOutput.h"
 #include "support/SampleData.h"
 
@@ -112,12 +113,15 @@ TEST_F(EventCheckDebugModeTest, DetailTogglesTheFlagAndCancelsBackToTheSameEvent
     EXPECT_TRUE(endsWith(mode->getEventList()->getBalloonSelectLineData(1), "\xE3\x80\x80未"));
     EXPECT_TRUE(mode->getTextWindow()->isVisible());
     EXPECT_EQ(mode->getTextWindow()->getText(), "nodata");
+    ASSERT_NE(mode->getTextWindow()->getTextNode(), nullptr);
+    EXPECT_TRUE(mode->getTextWindow()->getTextNode()->isVisible());
 
     mode->onEventResult(0, 1, 0);
     mode->update(0.0f);
     ASSERT_EQ(mode->getState(), 2);
     EXPECT_EQ(mode->getChosenEvent(), events[1]);
     EXPECT_FALSE(mode->getTextWindow()->isVisible());
+    EXPECT_FALSE(mode->getTextWindow()->getTextNode()->isVisible());
     // Each decision flips the flag and rebuilds the detail line.
     for (const char* column : {"1", "0"}) {
         mode->onDetailResult(0);
@@ -129,6 +133,7 @@ TEST_F(EventCheckDebugModeTest, DetailTogglesTheFlagAndCancelsBackToTheSameEvent
     }
     EXPECT_EQ(UserDataEvent::getExecFlag(events[1]), 0);
 
+    EXPECT_TRUE(mode->render());  // the detail list and the hidden text window
     mode->onDetailResult(1);
     mode->update(0.0f);
     ASSERT_EQ(mode->getState(), 1);
