@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
+#include "game/battle/BtlTreasure.h"
 #include "game/chara/Chara.h"
 #include "game/battle/AttDataManager.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -356,6 +357,9 @@ void BtlCharaMonster::onDead(bool immediate) {
         for (BtlChara* c : others)
             if (c != this) c->setFlag(btl::STATE_MONSTER_DEAD, true);
     }
+    // What the defeat yields (nothing for a monster that left the fight).
+    if (battle && battle->getTreasure() && !getFlag(btl::STATE_LEFT))
+        battle->getTreasure()->addMonsterTreasure(this);
     if (monsterIndex_ < 0 || monsterIndex_ > 139 ||
         MonsterKnowledge::getMonsterKnowledge(monsterIndex_) < kKnowledgeDefeated)
         MonsterKnowledge::setMonsterKnowledge(monsterIndex_, kKnowledgeDefeated);

@@ -485,6 +485,9 @@ bool BtlCharaParty::hasOpenPotentialTag(std::int32_t tag) const {
 
 void BtlCharaParty::onDead(bool immediate) {
     BtlCharaServices& svc = BtlCharaServices::get();
+    // The defeat performance after an annihilation starts on the one who
+    // fell last.
+    if (battle) battle->global().lastFallenParty = getBtlId();
     svc.playDefeatVoice(this);
     BtlChara::onDead(immediate);
     svc.refreshPartyPanel(partySlot);

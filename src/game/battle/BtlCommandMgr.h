@@ -377,6 +377,8 @@ public:
     // The character shown on the pause's information pages.
     BtlChara* getSelectChara() const { return selectChara_; }
     bool isPaused() const { return paused_ != 0; }
+    // The command phase has ended with the decided outcome.
+    bool isBattleEnd() const { return ended_ != 0; }
     float getEscapeTime() const { return escapeTime_; }
     std::uint32_t getSkillSelectStyle() const { return skillSelectStyle_; }
     void setSkillSelectInputStyle();

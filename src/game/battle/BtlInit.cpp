@@ -129,6 +129,7 @@ void BtlReturn::reset() {
     result = 0;
     afterValue = 0;
     for (std::uint8_t& f : memberFlags) f = 1;
+    score.reset();
 }
 
 void BtlInit::createBtlChara(BtlCharaMgr& mgr) {

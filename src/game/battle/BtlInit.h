@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/battle/BtlScoreData.h"
+
 class BtlBoss;
 class BtlCharaMgr;
 
@@ -64,7 +66,11 @@ public:
     void release();
 };
 
-// What the battle hands back to the field.
+// What the battle hands back to the field, and the battle's outcome record:
+// the result (the outcome: 0 victory, 2 annihilation, 3 escape), a flag per
+// party index (alive after a victory), the battle rank the after-battle
+// state writes, and the best results (damage total, hit count, the party
+// indices of positions 0..2).
 class BtlReturn {
 public:
     static constexpr std::int32_t kMemberCount = 10;
@@ -78,4 +84,5 @@ public:
     std::int32_t result = 0;
     std::uint8_t memberFlags[kMemberCount];
     std::int32_t afterValue = 0;
+    BtlScoreData score;
 };

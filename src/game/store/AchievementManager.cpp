@@ -63,4 +63,17 @@ void AchievementManager::clearBattleReports() {
     m_damageReports = 0;
     m_lastItem = {};
     m_itemReports = 0;
+    m_lastBattleEnd = {};
+    m_battleEndReports = 0;
+}
+
+void AchievementManager::reportBattleEnd(std::int32_t outcome, bool leaderPinch, std::int32_t encountId,
+                                         const std::int32_t party[4], std::int32_t tactics, bool pinch) {
+    m_lastBattleEnd.outcome = outcome;
+    m_lastBattleEnd.leaderPinch = leaderPinch;
+    m_lastBattleEnd.encountId = encountId;
+    for (int i = 0; i < 4; ++i) m_lastBattleEnd.party[i] = party ? party[i] : -1;
+    m_lastBattleEnd.tactics = tactics;
+    m_lastBattleEnd.pinch = pinch;
+    ++m_battleEndReports;
 }

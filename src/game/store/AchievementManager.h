@@ -70,6 +70,21 @@ public:
     const std::int32_t* getLastDamagedFront() const { return m_lastFront; }
     std::int32_t getDamageReportCount() const { return m_damageReports; }
     void clearBattleReports();
+    // The end of a battle: its outcome, whether the leader (character id 0)
+    // ended in a pinch, the encounter id, the party indices of battle slots
+    // 0..3, the tactics value and whether any field member ended in a pinch.
+    struct BattleEndReport {
+        std::int32_t outcome = -1;
+        bool leaderPinch = false;
+        std::int32_t encountId = -1;
+        std::int32_t party[4] = {-1, -1, -1, -1};
+        std::int32_t tactics = 0;
+        bool pinch = false;
+    };
+    void reportBattleEnd(std::int32_t outcome, bool leaderPinch, std::int32_t encountId,
+                         const std::int32_t party[4], std::int32_t tactics, bool pinch);
+    const BattleEndReport& getLastBattleEndReport() const { return m_lastBattleEnd; }
+    std::int32_t getBattleEndReportCount() const { return m_battleEndReports; }
 
 private:
     AchievementManager();
@@ -81,4 +96,6 @@ private:
     std::int32_t m_damageReports = 0;
     ItemReport m_lastItem;
     std::int32_t m_itemReports = 0;
+    BattleEndReport m_lastBattleEnd;
+    std::int32_t m_battleEndReports = 0;
 };

@@ -32,6 +32,9 @@
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlPlayTime.h"
 #include "game/battle/BtlScoreData.h"
+#include "game/battle/BtlSecretBaseEffMgr.h"
+#include "game/battle/BtlState.h"
+#include "game/battle/BtlTreasure.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
@@ -45,7 +48,10 @@
 #include "game/battle/hud/BtlHudFatalDrive.h"
 #include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudParamPartyS.h"
+#include "game/battle/hud/BtlHudResult.h"
 #include "game/battle/hud/BtlHudTurn.h"
+#include "game/effect/EffectManager.h"
+#include "game/sound/EventSoundService.h"
 
 namespace {
 
@@ -123,6 +129,11 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     score_ = std::make_unique<BtlScoreData>();
     hudTurn_ = std::make_unique<BtlHudTurn>();
     eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
+    treasure_ = std::make_unique<BtlTreasure>(this);
+    secretBaseEff_ = std::make_unique<BtlSecretBaseEffMgr>(this);
+    effectMgr_ = std::make_unique<EffectManager>();
+    hudResult_ = std::make_unique<BtlHudResult>();
+    stateMgr_ = std::make_unique<BtlStateMgr>(this);
 
     hudCommand_->setLinks(links_->hudCommandLinks());
     turnMgr_->setLinks(links_->turnLinks());
@@ -204,12 +215,15 @@ IGameMode* GameModeBattle::create(GameModeManager* manager, const GAMEMODE_CREAT
     mode->setBtlInit(reinterpret_cast<BtlInit*>(data.battleParams[0]));
     mode->callerValue_ = data.battleParams[1];
     for (int i = 0; i < 3; ++i) mode->modeFlags_[i] = data.battleFlags[i];
+    mode->return_ = static_cast<BtlReturn*>(data.battleReturn);
     return mode;
 }
 
 void GameModeBattle::registerMode() { GameModeFactory::registerCreator(kModeType, &GameModeBattle::create); }
 
 GameModeBattle::~GameModeBattle() {
+    // The states leave from the top down before anything they use goes.
+    if (stateMgr_) stateMgr_->clear();
     shuttingDown_ = true;
     charaMgr_->deleteAllChara();
     removeServices();
@@ -222,6 +236,11 @@ GameModeBattle::~GameModeBattle() {
 
 void GameModeBattle::destroyManagers() {
     // Reverse order of creation.
+    stateMgr_.reset();
+    hudResult_.reset();
+    effectMgr_.reset();
+    secretBaseEff_.reset();
+    treasure_.reset();
     eventExec_.reset();
     hudTurn_.reset();
     score_.reset();
@@ -296,7 +315,7 @@ void GameModeBattle::startBattle() {
     fieldValue_ = btlInit_->fieldValue;
 }
 
-bool GameModeBattle::initData2() {
+bool GameModeBattle::initData2(bool startCommands) {
     if (!btlInit_) return false;
     leaderIndex_ = btlInit_->leaderIndex;
     treasureIndex_ = btlInit_->treasureIndex;
@@ -309,7 +328,7 @@ bool GameModeBattle::initData2() {
     if (const auto* leader = dynamic_cast<const BtlCharaParty*>(charaMgr_->getLeader()))
         controlled = leader->getPartyIndex();
     commandMgr_->initControlBC(controlled);
-    commandMgr_->init();
+    if (startCommands) commandMgr_->init();
     turnMgr_->init(charaMgr_.get(), btlInit_);
     charaMgr_->finishSetup();
     // The party as it stands now: the gauges that regenerate and the members
@@ -321,6 +340,9 @@ bool GameModeBattle::initData2() {
     actionOrderMgr_->init(orderParty);
     tacticsMgr_->init(links_->hudTactics());
     sharePassiveMgr_->initPassive();
+    // The hideout's effects, then the encounter's treasure roll.
+    secretBaseEff_->initSecretBaseEffValue();
+    treasure_->encountDrop(treasureIndex_, treasureRate_);
     btlInit_->release();
     delete btlInit_;
     btlInit_ = nullptr;
@@ -329,14 +351,93 @@ bool GameModeBattle::initData2() {
 }
 
 bool GameModeBattle::update(float dt) {
-    if (isMovieRunning()) return false;
+    if (ended_ || isMovieRunning()) return false;
+    if (!statesStarted_ && btlInit_) startStates();
     const TimeScaleControl* scales = getGameModeManager() ? getTimeScale() : nullptr;
     const float charaScale = scales ? scales->scale(1) : 1.0f;
     charaMgr_->animate(dt * charaScale);
-    turnMgr_->updateCards(dt);
-    commandMgr_->animate(dt);
+    if (isCommandPhase()) {
+        turnMgr_->updateCards(dt);
+        commandMgr_->animate(dt);
+    }
     sharePassiveMgr_->updatePassive();
+    effectMgr_->update(dt);
+    if (!statesStarted_) return true;
+    stateMgr_->stateChange();
+    // An empty stack keeps the battle running.
+    BtlState* top = stateMgr_->top();
+    if (top && !top->update(dt)) endBattle();
     return true;
+}
+
+bool GameModeBattle::animate(float dt) {
+    if (BtlState* top = stateMgr_ ? stateMgr_->top() : nullptr) top->animate(dt);
+    return true;
+}
+
+bool GameModeBattle::render() {
+    if (BtlState* top = stateMgr_ ? stateMgr_->top() : nullptr) top->draw();
+    return true;
+}
+
+void GameModeBattle::startStates() {
+    if (statesStarted_) return;
+    statesStarted_ = true;
+    stateMgr_->push(BTL_STATE_ENTER);
+}
+
+bool GameModeBattle::isCommandPhase() const {
+    return !statesStarted_ || stateMgr_->topId() == BTL_STATE_WAIT_TURN;
+}
+
+bool GameModeBattle::isLoaded() const {
+    // The field and the HUD load with the mode; the characters' models may
+    // still be on their way.
+    return charaMgr_->isAllReady();
+}
+
+void GameModeBattle::startBattleBgm() {
+    IEventSoundService* sound = EventSound::getService();
+    if (!sound) return;
+    BGMRequest request;
+    request.id = getBgm(global_.encountKind >= 0 && global_.encountKind < 3 ? global_.encountKind : 0);
+    request.channel = kBattleBgmChannel;
+    request.volume = 1.0f;
+    sound->playBGM(request);
+}
+
+void GameModeBattle::resumeFieldBgm() {
+    IEventSoundService* sound = EventSound::getService();
+    if (!sound) return;
+    sound->stopBGM(kBattleBgmChannel, 0.0f);
+    if (fieldBgm_.id < 0) return;
+    BGMRequest request;
+    request.id = fieldBgm_.id;
+    request.start = fieldBgm_.position;
+    request.channel = fieldBgm_.channel;
+    request.volume = 0.0f;
+    sound->playBGM(request);
+    sound->fadeBGM(fieldBgm_.channel, 1.0f, 3.0f);
+}
+
+void GameModeBattle::onStart() {
+    charaMgr_->showFieldChara();
+    const float normal[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    BtlEventLinks::get().startFieldColorFade(normal, 0.25f, 0);
+}
+
+void GameModeBattle::finishChara() {
+    charaMgr_->storeHpMpAll();
+    levelUpChara_ = nullptr;
+}
+
+void GameModeBattle::endBattle() {
+    if (ended_) return;
+    ended_ = true;
+    charaMgr_->deleteAllChara();
+    treasure_->clearItems();
+    treasure_->clearTotals();
+    if (getGameModeManager()) requestPop(getLayer());
 }
 
 bool GameModeBattle::isMovieRunning() const {

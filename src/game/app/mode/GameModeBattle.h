@@ -48,6 +48,12 @@ class BtlFatalDriveMgr;
 class BtlHelpMgr;
 class BtlScoreData;
 class GameModeBattleLinks;
+class BtlStateMgr;
+class BtlTreasure;
+class BtlSecretBaseEffMgr;
+class BtlReturn;
+class BtlHudResult;
+class EffectManager;
 
 class GameModeBattle : public GameModeBase {
 public:
@@ -70,7 +76,20 @@ public:
         bool escaped = false;
         // Escapes tried, failed ones included.
         std::int32_t escapeCount = 0;
+        // Manager ids of the party character that acted last and of the one
+        // that fell last (-1: none).
+        std::int32_t lastActedParty = -1;
+        std::int32_t lastFallenParty = -1;
     };
+    // The field's music, saved when the battle music starts and played again
+    // when a battle that was not lost returns to the field.
+    struct FieldBgm {
+        std::int32_t id = -1;
+        float position = 0.0f;
+        std::int32_t channel = 0;
+    };
+    // The battle music's sound channel.
+    static constexpr std::int32_t kBattleBgmChannel = 3;
     static constexpr std::int32_t kFieldPointCount = 19;
     static constexpr std::int32_t kAreaCount = 6;
     // The battle number that difficulty scaling leaves alone.
@@ -98,13 +117,68 @@ public:
     // Copies the encounter values into the global record.
     void startBattle();
     // Second data step: the record is released and forgotten.
-    bool initData2();
+    // The command phase starts here unless `startCommands` is false (the
+    // wait-turn state starts it then).
+    bool initData2(bool startCommands = true);
     bool initData1() { return initData2(); }
 
     // ---- frame
     // One battle frame: the characters, turn cards, commands, in that
-    // order; nothing while a movie mode runs.
+    // order (turn cards and commands only in the command phase), then the
+    // battle states; nothing while a movie mode runs. The battle ends once
+    // its last state answers false.
     bool update(float dt) override;
+    // The top state's early hook and its draw hook.
+    bool animate(float dt) override;
+    bool render() override;
+
+    // ---- the battle states
+    // Pushes the entry state (once). A battle whose set-up record is still
+    // unread at its first frame starts them itself.
+    void startStates();
+    bool isStatesStarted() const { return statesStarted_; }
+    // The command phase runs: the wait-turn state is on top, or the caller
+    // drives the battle without states.
+    bool isCommandPhase() const;
+    // Field, characters and HUD are ready.
+    bool isLoaded() const;
+    bool isLoadingDone() const { return loadingDone_; }
+    void setLoadingDone(bool done) { loadingDone_ = done; }
+    bool isEntered() const { return entered_; }
+    void setEntered(bool entered) { entered_ = entered; }
+    // The battle music starts on its channel (the field's music is saved).
+    void startBattleBgm();
+    void setFieldBgm(const FieldBgm& bgm) { fieldBgm_ = bgm; }
+    const FieldBgm& getFieldBgm() const { return fieldBgm_; }
+    // The field music again from its saved position, after the battle music
+    // stops.
+    void resumeFieldBgm();
+    // The start hook: the field characters shown, the field's colour back to
+    // normal over 0.25 s.
+    void onStart();
+    // The battle's characters are done with (after the results).
+    void finishChara();
+    // The battle mode ends: characters released, battle data cleared, and
+    // the mode asks to be removed.
+    void endBattle();
+    bool isEnded() const { return ended_; }
+    // The caller's outcome record, handed in with the battle request (may be
+    // null).
+    BtlReturn* getReturn() const { return return_; }
+    void setReturn(BtlReturn* record) { return_ = record; }
+    // The battle's global time factor.
+    float getTimeFactor() const { return timeFactor_; }
+    void setTimeFactor(float factor) { timeFactor_ = factor; }
+    // The character the level-up results presented last (cleaned up after
+    // the battle).
+    BtlChara* getLevelUpChara() const { return levelUpChara_; }
+    void setLevelUpChara(BtlChara* chara) { levelUpChara_ = chara; }
+    BtlStateMgr* getStateMgr() const { return stateMgr_.get(); }
+    BtlTreasure* getTreasure() const { return treasure_.get(); }
+    BtlSecretBaseEffMgr* getSecretBaseEffMgr() const { return secretBaseEff_.get(); }
+    EffectManager* getEffectMgr() const { return effectMgr_.get(); }
+    // The result pages and windows and the HUD-wide page requests.
+    BtlHudResult* getHudResult() const { return hudResult_.get(); }
 
     // ---- event commands, all handed to the battle's event executor
     bool pushEventMacro(const EventCommand& command) override;
@@ -304,4 +378,17 @@ private:
     std::int32_t btlFieldIndex_ = -1;
     std::uint64_t callerValue_ = 0;
     bool modeFlags_[3] = {false, false, false};
+    std::unique_ptr<BtlTreasure> treasure_;
+    std::unique_ptr<BtlSecretBaseEffMgr> secretBaseEff_;
+    std::unique_ptr<EffectManager> effectMgr_;
+    std::unique_ptr<BtlHudResult> hudResult_;
+    std::unique_ptr<BtlStateMgr> stateMgr_;
+    BtlReturn* return_ = nullptr;
+    BtlChara* levelUpChara_ = nullptr;
+    FieldBgm fieldBgm_;
+    float timeFactor_ = 1.0f;
+    bool statesStarted_ = false;
+    bool loadingDone_ = false;
+    bool entered_ = false;
+    bool ended_ = false;
 };

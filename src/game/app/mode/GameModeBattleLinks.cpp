@@ -18,6 +18,7 @@
 #include "game/battle/BtlResourceServices.h"
 #include "game/battle/BtlSharePassiveMgr.h"
 #include "game/battle/BtlSkillChain.h"
+#include "game/battle/BtlState.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/EventExecBtlChara.h"
@@ -27,6 +28,7 @@
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
 #include "game/chara/Chara.h"
+#include "game/event/EventManager.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/save/SystemDataOption.h"
 
@@ -224,6 +226,14 @@ public:
     BtlChara* getControlChara() override {
         const BtlCommandMgr* commands = battle.getCommandMgr();
         return commands ? commands->getControlChara() : nullptr;
+    }
+    // The release command of a performance: the present state stops holding.
+    void clearRenderSkip() override {
+        if (BtlState* top = battle.getStateMgr() ? battle.getStateMgr()->top() : nullptr) top->setWait(false);
+    }
+    bool isEventBusy() override {
+        const EventManager* events = battle.getEventManager();
+        return events && events->eventCount() > 0;
     }
 
 private:

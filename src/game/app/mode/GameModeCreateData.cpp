@@ -50,6 +50,7 @@ void GAMEMODE_CREATE_DATA::reset() {
     ownerParam = nullptr;
     battleFlags[0] = battleFlags[1] = battleFlags[2] = false;
     battleParams[0] = battleParams[1] = 0;
+    battleReturn = nullptr;
     balloons.clear();
     balloonValue = -1;
     movieNo = -1;

@@ -81,6 +81,8 @@ public:
     void* ownerParam;
     bool battleFlags[3];
     uint64_t battleParams[2];
+    // The caller's outcome record of a battle request (null: none).
+    void* battleReturn = nullptr;
     std::vector<BalloonData> balloons;
     int32_t balloonValue;
     int32_t movieNo;

@@ -137,6 +137,11 @@ public:
     static std::int32_t getDifficultyAddAtkNum(std::uint32_t difficulty);
     static std::int32_t getDifficultyDropRateAdd(std::uint32_t difficulty);
     static std::int32_t getDifficultyResultBonusRate(std::uint32_t difficulty);
+    // The encounter treasure's rate bonus: the drop-rate addition of the
+    // difficulty (0 above 4).
+    static std::int32_t getDifficultyTreasureRate(std::uint32_t difficulty) {
+        return getDifficultyDropRateAdd(difficulty);
+    }
 
     // Range tests.
     static bool isValidDropSlot(std::uint32_t slot) { return slot < 3; }
