@@ -416,6 +416,7 @@ void BtlStateResultStart::startWinPose() {
     lead->reset(false);
     const float pos[3] = {0.0f, 0.0f, 700.0f};
     lead->setPos(0, pos, true);
+    if (Chara* model = lead->getChara()) model->clearMotionQueue();
     stateDim(0.3f);
     charas->setDispGroup(false, kStateGroupAll);
     charas->setDispGroup(true, kStateGroupRef);
