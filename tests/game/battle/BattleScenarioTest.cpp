@@ -163,7 +163,8 @@ protected:
 
     // Fresh saved data and a new battle requested from the field: member 0
     // fights, member 1 waits in reserve.
-    void start(std::uint32_t seed = 77) {
+    // With `bothFight` member 1 takes battle slot 1 instead of waiting.
+    void start(std::uint32_t seed = 77, bool bothFight = false) {
         pad.reset();
         modes.reset();
         scenarioPrints().clear();
@@ -182,6 +183,7 @@ protected:
         UserDataParty::setJoined(0, true);
         UserDataParty::setJoined(1, true);
         UserDataParty::setBattleMember(0, 0);
+        if (bothFight) UserDataParty::setBattleMember(1, 1);
         for (std::int32_t m : {0, 1}) {
             Party* p = UserDataParty::getParty(m);
             p->level = 1;
@@ -383,6 +385,32 @@ TEST_F(BattleScenarioStatesTest, AnAnnihilationWaitsForItsReleaseAndResumesNoFie
     EXPECT_EQ(returned.result, 2);
     EXPECT_FALSE(sound.has("bgm " + std::to_string(kScenarioFieldBgm) + " ch0"));
     EXPECT_EQ(UserDataParty::getParty(0)->exp, 0);
+}
+
+TEST_F(BattleScenarioStatesTest, EachMemberWhoRoseIsPresentedInTurnOnTheLevelUpScreen) {
+    start(77, true);
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    battle->getCharaMgr()->killGroup(7);
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
+    pad->step(31);
+    confirm();
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_COUNT_EXP, 10));
+    ASSERT_EQ(battle->getHudResult()->resultPage().lines.size(), 2u);
+    confirm();
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_LEVEL_UP, 10));
+    const BtlHudLevelUpPage& levels = battle->getHudResult()->levelUpPage();
+    ASSERT_EQ(levels.entries.size(), 2u);
+    ASSERT_NE(levels.getCurrent(), nullptr);
+    const std::int32_t first = levels.getCurrent()->partyIndex;
+    // Confirm moves to the second member; the screen stays.
+    confirm();
+    EXPECT_EQ(state(), BTL_STATE_RESULT_LEVEL_UP);
+    ASSERT_NE(levels.getCurrent(), nullptr);
+    EXPECT_NE(levels.getCurrent()->partyIndex, first);
+    // Once the last member has been shown long enough the drops follow.
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_DROP_ITEM, 90));
+    EXPECT_EQ(UserDataParty::getParty(0)->level, 3);
+    EXPECT_EQ(UserDataParty::getParty(1)->level, 3);
 }
 
 }  // namespace
