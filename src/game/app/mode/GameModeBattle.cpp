@@ -46,6 +46,7 @@
 #include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
+#include "game/effect/EffectManager.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     score_ = std::make_unique<BtlScoreData>();
     hudTurn_ = std::make_unique<BtlHudTurn>();
     eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
+    for (auto& effects : effectMgr_) effects = std::make_unique<EffectManager>();
 
     hudCommand_->setLinks(links_->hudCommandLinks());
     turnMgr_->setLinks(links_->turnLinks());
@@ -372,6 +374,10 @@ bool GameModeBattle::eventMacroExecWait(const EventCommand& command, bool* finis
 bool GameModeBattle::eventMacroQuery(const EventCommand& command, EventMacroResult* result) {
     if (!result) return false;
     return eventExec_->eventMacroQuery(command, *result);
+}
+
+EffectManager* GameModeBattle::getEffectManager(std::int32_t index) const {
+    return index == 0 || index == 1 ? effectMgr_[index].get() : nullptr;
 }
 
 std::int32_t GameModeBattle::getTacticsLevel() const { return tacticsMgr_ ? tacticsMgr_->getLevel() : 1; }

@@ -48,6 +48,7 @@ class BtlFatalDriveMgr;
 class BtlHelpMgr;
 class BtlScoreData;
 class GameModeBattleLinks;
+class EffectManager;
 
 class GameModeBattle : public GameModeBase {
 public:
@@ -149,6 +150,9 @@ public:
     BtlCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
     BtlFatalDriveMgr* getFatalDriveMgr() const { return fatalDriveMgr_.get(); }
     BtlHelpMgr* getHelpMgr() const { return helpMgr_.get(); }
+    // The battle's two effect managers (0 the first, 1 the second); null
+    // for any other index.
+    EffectManager* getEffectManager(std::int32_t index) const;
     // The HUD parts the command input, the core drive, the fatal drive and
     // the action orders report to (state holders until the battle HUD draws
     // them).
@@ -194,6 +198,9 @@ public:
     // Where the battle camera looks from and along (the camera keeps it
     // current); depth fades measure along it.
     void setCameraView(const float eye[3], const float forward[3]);
+    // The battle camera's field of view in radians (the camera keeps it).
+    void setCameraFov(float radians) { cameraFov_ = radians; }
+    float getCameraFov() const { return cameraFov_; }
     float getViewDepth(const float position[3]) const;
     // The light group new battle objects are lit by.
     std::int32_t getLightGroup() const { return lightGroup_; }
@@ -279,6 +286,7 @@ private:
     std::unique_ptr<BtlScoreData> score_;
     std::unique_ptr<BtlHudTurn> hudTurn_;
     std::unique_ptr<BtlEventExec> eventExec_;
+    std::unique_ptr<EffectManager> effectMgr_[2];
     std::unique_ptr<GameModeBattleLinks> links_;
     std::unique_ptr<Installed> installed_;
     bool shuttingDown_ = false;
@@ -300,6 +308,7 @@ private:
     std::int32_t lightGroup_ = 0;
     float cameraEye_[3] = {0.0f, 0.0f, 0.0f};
     float cameraForward_[3] = {0.0f, 0.0f, 1.0f};
+    float cameraFov_ = 0.7853982f;
     std::int32_t result_ = RESULT_NONE;
     std::int32_t btlFieldIndex_ = -1;
     std::uint64_t callerValue_ = 0;

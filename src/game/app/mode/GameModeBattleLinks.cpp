@@ -27,6 +27,7 @@
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
 #include "game/chara/Chara.h"
+#include "game/effect/EffectManager.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/save/SystemDataOption.h"
 
@@ -181,6 +182,10 @@ public:
         if (BtlActionOrderMgr* orders = battle.getActionOrderMgr())
             orders->checkOrder(chara, std::int32_t(kind), std::int32_t(id));
     }
+    void killAllEffects() override {
+        if (EffectManager* effects = battle.getEffectManager(0)) effects->killAll();
+    }
+    void setCameraFov(float radians) override { battle.setCameraFov(radians); }
 
 protected:
     // The performer of the running action, and its target.
