@@ -509,6 +509,7 @@ std::int32_t BtlCharaActionMgr::updateChargeStart(float dt) {
 // ============================================================ before-set-ups
 
 void BtlCharaActionMgr::enterBeforeSkill() {
+    chara->stopFieldPointMove();
     actionTacticsLevel = BtlCharaServices::get().getTacticsLevel();
     const bool finished = flowServices().isBattleFinished();
     if (!queue.empty() && queue.front().kind == btl::CMD_FATAL_DRIVE &&
@@ -705,7 +706,9 @@ bool BtlCharaActionMgr::approachTest() const {
     if (!chara->isSkillNear(std::int32_t(execCommand.id))) return false;
     if (chara->isMonster()) return false;
     if (getChainCount() > 0) return false;
-    return true;
+    // A skill chained right after the plain attack is used from where the
+    // attack left the character.
+    return !(execCommand.id != 0 && skillChain->lastSkill == 0);
 }
 
 bool BtlCharaActionMgr::distanceTest() const {
@@ -805,7 +808,13 @@ bool BtlCharaActionMgr::isAutoHealExec() const {
         if (orderList.empty()) flowAssert("BtlCharaActionMgr::isAutoHealExec");
         return true;
     }
-    // A chained step is not a turn start.
+    // A chained step is not a turn start, nor is a skill that follows the
+    // plain attack in a chain.
+    if (!queue.empty()) {
+        const BtlCommandData& front = queue.front();
+        if (front.kind == btl::CMD_SKILL && front.id != btl::kNone && front.id >= 1 && skillChain->lastSkill == 0)
+            return false;
+    }
     return getChainCount() <= 0;
 }
 
