@@ -96,6 +96,8 @@ public:
     virtual bool isCutinEnded() { return true; }
     virtual void showDirectionAndMap(bool show) { (void)show; }
     virtual void cameraOwnerOnly(bool on) { (void)on; }
+    // The battle camera's field of view in radians.
+    virtual void setCameraFov(float radians) { (void)radians; }
     // The battle camera's active controller: its type and its sub-objects'
     // busy flags (no controller while the battle has no camera).
     virtual BtlCameraBusyState getCameraBusyState() { return {}; }
@@ -203,6 +205,8 @@ public:
         return 0xFFFFFFFFu;
     }
     virtual void stopEffect(std::uint32_t handle) { (void)handle; }
+    // Every effect of the manager is gone at once.
+    virtual void killAllEffects() {}
     // The effect of the handle still plays (its play position is not
     // negative); false once it has ended.
     virtual bool isEffectAlive(std::uint32_t handle) {

@@ -556,6 +556,12 @@ public:
     // slot, ...) goes into the action list with its delay in turns and the
     // command data; null for an unknown kind.
     BtlCharaAction* pushAction(std::int32_t kind, std::int32_t argument, std::int32_t delay, void* command);
+    // An item action hands its use over: at once (delay below 1) the item's
+    // effect performance starts; with a delay the use waits in the action
+    // list as an item action of the slot for that many turns, carrying the
+    // item, its item id and the rush flag.
+    BtlCharaAction* registerItemUse(const ItemUnit* item, std::int32_t delay, std::uint32_t itemId, void* command,
+                                    bool itemRush, std::int32_t slot);
     // Runs the command runners of the character's executors for the frame
     // (while state 19 is set), with the manager's present actor and target
     // set to this character's action (or its parent's) and restored after.

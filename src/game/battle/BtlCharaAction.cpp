@@ -626,7 +626,7 @@ void BtlCharaActionItem::exec() {
     BtlEventAnalyzer* analyzer = registerAnalyzer();
     // The item use: its effect performance is queued (the analyzer counts
     // its hits), then the request is filled with the count.
-    if (delay < 1) chara->startItemEffectPerformance(&chara->getUseItem(), nullptr, false, itemRush != 0);
+    chara->registerItemUse(&chara->getUseItem(), delay, itemId, command, itemRush != 0, std::int32_t(itemSlot));
     BtlDamageData& record = chara->getDamageData();
     record.set(1, -1, chara->getBtlId(), targetId, targetArea, analyzer ? analyzer->getCount() : 0, tacticsLevel);
     record.addTarget(targets_);

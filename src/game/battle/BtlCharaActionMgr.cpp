@@ -19,6 +19,7 @@
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlSkillChain.h"
@@ -508,6 +509,7 @@ std::int32_t BtlCharaActionMgr::updateChargeStart(float dt) {
 // ============================================================ before-set-ups
 
 void BtlCharaActionMgr::enterBeforeSkill() {
+    chara->stopFieldPointMove();
     actionTacticsLevel = BtlCharaServices::get().getTacticsLevel();
     const bool finished = flowServices().isBattleFinished();
     if (!queue.empty() && queue.front().kind == btl::CMD_FATAL_DRIVE &&
@@ -704,7 +706,9 @@ bool BtlCharaActionMgr::approachTest() const {
     if (!chara->isSkillNear(std::int32_t(execCommand.id))) return false;
     if (chara->isMonster()) return false;
     if (getChainCount() > 0) return false;
-    return true;
+    // A skill chained right after the plain attack is used from where the
+    // attack left the character.
+    return !(execCommand.id != 0 && skillChain->lastSkill == 0);
 }
 
 bool BtlCharaActionMgr::distanceTest() const {
@@ -804,7 +808,13 @@ bool BtlCharaActionMgr::isAutoHealExec() const {
         if (orderList.empty()) flowAssert("BtlCharaActionMgr::isAutoHealExec");
         return true;
     }
-    // A chained step is not a turn start.
+    // A chained step is not a turn start, nor is a skill that follows the
+    // plain attack in a chain.
+    if (!queue.empty()) {
+        const BtlCommandData& front = queue.front();
+        if (front.kind == btl::CMD_SKILL && front.id != btl::kNone && front.id >= 1 && skillChain->lastSkill == 0)
+            return false;
+    }
     return getChainCount() <= 0;
 }
 
@@ -882,7 +892,7 @@ void BtlCharaActionMgr::enterExecCommand() {
     presentAction = nullptr;
     queueActionEnd();
     flowServices().cameraOwnerOnly(false);
-    skillChain->resetChain();
+    setupExecChain();
 }
 
 std::int32_t BtlCharaActionMgr::updateExecCommand(float dt) {
@@ -1176,6 +1186,7 @@ void BtlCharaActionMgr::prepareTimeStop() {
         mgr->collectCharaList(fighters, GROUP_FIGHTERS, 0);
         for (BtlChara* c : fighters) c->enableStatusDisplays(false);
     }
+    flowServices().killAllEffects();
     setStateFlagOthers(btl::STATE_ACTION_MGR, false);
     if (mgr) mgr->setTimeStopDisplay(false);
     if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->clearIssueFlags();
@@ -1189,6 +1200,7 @@ void BtlCharaActionMgr::showOnlyActor(BtlChara* target) {
 
 void BtlCharaActionMgr::setTimeStopCamera() {
     flowServices().clearCameraQueue();
+    flowServices().setCameraFov(kTimeStopFov);
     BtlExecMacro::resetCameraMacro(true);
 }
 
@@ -1256,6 +1268,7 @@ void BtlCharaActionMgr::enterMoveBack() {
         flowServices().setSuspend(false);
         if (mgr) {
             mgr->setDispGroup(false, GROUP_ALL);
+            mgr->refreshCharaSets();
             std::vector<BtlChara*> fighters;
             mgr->collectCharaList(fighters, GROUP_FIGHTERS, 0);
             for (BtlChara* c : fighters) {
@@ -1288,11 +1301,11 @@ void BtlCharaActionMgr::enterMoveBack() {
     } else {
         flowServices().onActionOrder(chara, execCommand.kind, execCommand.id);
     }
-    actionRunning = 0;
-    const bool reissue = skillChain->followUp;
-    skillChain->resetChain();
     // A character that brings in another one hands over its place.
     execChangeCharaSkill();
+    actionRunning = 0;
+    const bool reissue = skillChain->followUp;
+    if (continueOrEndChain()) return;
     const bool rushItem = execCommand.kind == btl::CMD_ITEM && execCommand.isRush;
     if (rushItem && !rushList.empty() && mgr) {
         std::int32_t monsters = 0;
@@ -1385,7 +1398,10 @@ void BtlCharaActionMgr::moveBackAfterChange() {
     // The leaving member's resident effects go with it; the partner's come.
     chara->enableStatusDisplays(false);
     if (partner) partner->enableStatusDisplays(true);
-    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) mgr->setDispGroup(false, GROUP_ALL);
+    if (BtlCharaMgr* mgr = battle ? battle->getCharaMgr() : nullptr) {
+        mgr->setDispGroup(false, GROUP_ALL);
+        mgr->refreshCharaSets();
+    }
     // The partner stays hidden until its entry skill shows it.
     const BtlCharaActionMgr* partnerActions = partner ? partner->getActionMgr() : nullptr;
     if (partnerActions && partnerActions->getFirstQueuedSkill() != btl::kNone)
@@ -1443,6 +1459,7 @@ void BtlCharaActionMgr::execChangeCharaSkill() {
         if (own >= 0) points->setSquad(own, nullptr);
         if (point >= 0) points->setSquad(point, incoming);
     }
+    mgr->refreshCharaSets();
     if (BtlCommandMgr* commands = battle->getCommandMgr()) commands->getTargetSelect().refresh(true);
 }
 
@@ -1472,6 +1489,9 @@ void BtlCharaActionMgr::addChainNumOrderSkill() { skillChain->addSkillChainNum()
 void BtlCharaActionMgr::execAttackChain() {
     if (!execCommand.target) flowAssert("BtlCharaActionMgr::execAttackChain");
     queue.push_front(execCommand);
+    skillChain->execChain();
+    // A chained attack costs nothing to give back.
+    skillChain->chainCost = 0;
     flowServices().lockTurn(execCommand.turnSerial, getLockKind(execCommand.kind));
     noteChainActed();
 }
@@ -1483,11 +1503,92 @@ void BtlCharaActionMgr::execSkillChain(std::uint32_t kind, std::uint32_t skill, 
     c.kind = kind;
     c.id = skill;
     c.partner = partner;
-    if (target) c.target = target;
-    (void)cost;  // given back by the skill chain when the chain breaks
+    // The chain keeps to its first target while the new one is of the same
+    // side.
+    BtlChara* chainTarget = skillChain->chainTarget;
+    if (!target)
+        c.target = chainTarget;
+    else if (chainTarget && chainTarget->getBtlCharaType() == target->getBtlCharaType())
+        c.target = chainTarget;
+    else
+        c.target = target;
     queue.push_front(c);
+    skillChain->execChain();
+    skillChain->chainCost = cost;
     flowServices().lockTurn(c.turnSerial, getLockKind(c.kind));
     noteChainActed();
+}
+
+void BtlCharaActionMgr::setupExecChain() {
+    const std::int32_t kind = std::int32_t(execCommand.kind);
+    const std::int32_t id = std::int32_t(execCommand.id);
+    BtlChara* target = execCommand.target;
+    const bool controlled = chara == flowControlChara(battle);
+    if (skillChain->isOkNormalAttackChain(kind, id)) {
+        if (controlled) {
+            // The player decides whether the next attack follows.
+            skillChain->entryChain(target, id, false);
+        } else {
+            skillChain->setChainOther(target);
+            execAttackChain();
+        }
+        return;
+    }
+    if (!skillChain->isOkSkillChain(kind, id)) {
+        skillChain->resetChain();
+        return;
+    }
+    skillChain->entryChain(target, id, true);
+    if (controlled) return;
+    const std::int32_t pick = chara->thinkPartyAuto(target);
+    if (pick < 1) return;
+    chara->setupSkillAction(pick);
+    if (BtlDirectionMgr* direction = battle ? battle->getDirectionMgr() : nullptr)
+        direction->setSkillMemory(chara->getPartySlot(), pick);
+    execSkillChain(btl::CMD_SKILL, std::uint32_t(pick), target, chara->getSkillCost(pick, true), nullptr);
+}
+
+bool BtlCharaActionMgr::isNextChainStepPossible() const {
+    if (queue.empty()) return false;
+    const BtlCommandData& front = queue.front();
+    if (front.kind != btl::CMD_SKILL) return true;
+    const BtlTargetMgr* targets = battle ? battle->getTargetMgr() : nullptr;
+    if (!targets || !front.target || front.id == btl::kNone) return false;
+    const std::int32_t skill = std::int32_t(front.id);
+    const std::int32_t type = BtlTargetMgr::getTgtTypeSkill(SkillUtil::getTargetType(chara->getSkill(skill)));
+    const std::int32_t level = front.tacticsLv == btl::kNone ? 1 : std::int32_t(front.tacticsLv);
+    std::vector<BtlChara*> reach;
+    targets->getTargetCharaList(reach, chara, type, targets->getTgtLifeBC(chara, skill, level));
+    return std::find(reach.begin(), reach.end(), front.target) != reach.end();
+}
+
+bool BtlCharaActionMgr::continueOrEndChain() {
+    if (skillChain->executing && isNextChainStepPossible()) {
+        skillChain->clearWaitChain();
+        const BtlCommandData& front = queue.front();
+        const bool afterAttack = execCommand.kind == btl::CMD_SKILL && execCommand.id == 0;
+        // A chain skill after the plain attack starts the count over. The
+        // plain attack itself is counted by the attack chain's limit, so it
+        // never starts it over.
+        const bool chainSkill = front.kind == btl::CMD_SKILL && front.id != 0 && front.id != btl::kNone &&
+                                (chara->isSkillWithoutTactics(std::int32_t(front.id)) ||
+                                 chara->isShiftSkill(std::int32_t(front.id)));
+        if (afterAttack && chainSkill)
+            skillChain->chainCount = 0;
+        else
+            skillChain->addNormalAttackChainNum();
+        changeMode(MODE_BEFORE_EXEC);
+        return true;
+    }
+    if (skillChain->executing && !queue.empty() && queue.front().kind == btl::CMD_SKILL) {
+        // The chained skill can no longer reach its target: its points come
+        // back and it leaves the queue.
+        if (skillChain->chainCost > 0) flowServices().addActionPoints(skillChain->chainCost);
+        queue.pop_front();
+        skillChain->cancelChain();
+    }
+    skillChain->resetChain();
+    return false;
 }
 
 void BtlCharaActionMgr::reset() {

@@ -53,6 +53,8 @@ public:
     static constexpr float kHomeDistance = 10.0f;
     static constexpr float kApproachMargin = 250.0f;
     static constexpr std::uint32_t kCanActMask = 0x289;
+    // The battle camera's field of view during a time stop (radians).
+    static constexpr float kTimeStopFov = 0.7853982f;
 
     BtlCharaActionMgr(GameModeBattle* battle, BtlChara* chara);
     ~BtlCharaActionMgr();
@@ -135,6 +137,17 @@ private:
     // A chained step of the controlled character counts as its action for
     // the action orders.
     void noteChainActed();
+    // After the performance started: a party character's plain attack or
+    // chain skill opens the next chain step (the controlled character waits
+    // for the player; the others queue their next attack or a skill their
+    // automatic thinking picks), anything else ends the chain.
+    void setupExecChain();
+    // The chained command at the front of the queue can run: it is no
+    // skill, or its target is still within its skill's reach.
+    bool isNextChainStepPossible() const;
+    // Move-back: a possible chained step counts and runs next (true), or
+    // the chain ends and a skill queued for it gives its points back.
+    bool continueOrEndChain();
     // ---- mode handlers
     std::int32_t updateWait(float dt);
     void enterChargeStart();

@@ -176,6 +176,20 @@ BtlCharaAction* BtlChara::pushAction(std::int32_t kind, std::int32_t argument, s
     return getActionList().add(kind, argument, delay, command, getActionSerial());
 }
 
+BtlCharaAction* BtlChara::registerItemUse(const ItemUnit* item, std::int32_t delay, std::uint32_t itemId,
+                                          void* command, bool itemRush, std::int32_t slot) {
+    if (delay < 1) {
+        startItemEffectPerformance(item, nullptr, false, itemRush);
+        return nullptr;
+    }
+    auto* action = static_cast<BtlCharaActionItem*>(pushAction(1, slot, delay, command));
+    if (!action) return nullptr;
+    if (item) action->setItem(*item);
+    action->itemId = itemId;
+    action->itemRush = itemRush ? 1 : 0;
+    return action;
+}
+
 void BtlChara::updateEventMacro(float dt) {
     if (!getFlag(btl::STATE_UPDATED)) return;
     BtlCharaServices& refs = services();

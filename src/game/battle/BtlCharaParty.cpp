@@ -309,6 +309,12 @@ bool BtlCharaParty::isExtraSkill(std::int32_t i) const { return PartyDataManager
 
 bool BtlCharaParty::isShiftSkill(std::int32_t i) const { return PartyDataManager::isShiftSkill(partyIndex_, i); }
 
+bool BtlCharaParty::isSkillWithoutTactics(std::int32_t i) const {
+    // A start level not given (-1) counts as none.
+    const PartySkillData* row = PartyDataManager::getSkillData(partyIndex_, i);
+    return !row || row->tacticsStart <= 0;
+}
+
 bool BtlCharaParty::hasActionOrderData(std::int32_t skill) const {
     if (skill < 0 || partyIndex_ < 0 || partyIndex_ > 9) return false;
     const PartyXml* xml = PartyXml::peekInstance();

@@ -100,6 +100,9 @@ public:
     std::int32_t getMaxLevelSkillIndex(std::int32_t skill) const override;
     bool isExtraSkill(std::int32_t i) const override;
     bool isShiftSkill(std::int32_t i) const override;
+    // The member's skill of the index needs no tactics level (its table row
+    // starts at none); true for a skill outside the member's table.
+    bool isSkillWithoutTactics(std::int32_t i) const override;
     bool hasActionOrderData(std::int32_t skill) const override;
     // Party marker statuses 57..63.
     bool hasLinkStatus() const override;

@@ -116,7 +116,7 @@ bool BtlSkillChain::checkKeepChain() const {
 void BtlSkillChain::resetChain() {
     chainTarget = nullptr;
     waiting = active = executing = followUp = false;
-    chainValue = chainedSkill = 0;
+    chainValue = chainedSkill = chainCost = 0;
     lastSkill = -1;
     usedSkills.clear();
     if (checkKeepChain()) {

@@ -80,6 +80,9 @@ public:
     std::int32_t orderChainCount = 0;
     std::int32_t lastSkill = -1;
     std::vector<std::uint32_t> usedSkills;
+    // The action points the chained skill queued last cost; given back when
+    // the chain breaks before it runs.
+    std::int32_t chainCost = 0;
 
 private:
     bool isCommandOwner() const;

@@ -91,6 +91,8 @@ TEST_F(BattleScenarioTest, APlainAttackFromTheTurnOrderToHpLossAndTheNextWait) {
     ASSERT_TRUE(heroReady());
     EXPECT_TRUE(turnMgr.isTurnReady(hero));
 
+    // The player's own character: its attack chain waits for input.
+    battle.getCharaMgr()->setControlBC(hero);
     hero->actions().pushCommand(command(btl::CMD_SKILL, 0, slime, serial));
     runUntilIdle(hero);
 

@@ -173,4 +173,31 @@ TEST_F(ItemActionTest, MessagesAndTheCoreSlot) {
     EXPECT_EQ(count("BtlCharaActionItem::setCoreItemSlot"), 1);
 }
 
+TEST_F(ItemActionTest, ADelayedUseWaitsInTheActionListWithItsItemIdAndRushFlag) {
+    actor.setUseItemSlot(2);
+    BtlCharaActionItem action(&actor, 2, nullptr, 1);
+    action.setItem(bomb({kRangeTwo}));
+    actor.getUseItem() = bomb({kRangeTwo});  // the item in use is what waits
+    action.itemId = 77;
+    action.itemRush = 1;
+    action.delay = 2;
+    action.exec();
+    ASSERT_EQ(actor.getActionList().size(), 1u);
+    auto* queued = dynamic_cast<BtlCharaActionItem*>(actor.getActionList().front());
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->delay, 2);
+    EXPECT_EQ(queued->itemSlot, 2u);
+    EXPECT_EQ(queued->itemId, 77u);
+    EXPECT_EQ(queued->itemRush, 1);
+    EXPECT_EQ(queued->getItemCopy().getItemTag(), kActionItemBomb);
+    // Not ready before its turns have passed.
+    EXPECT_EQ(actor.getActionList().findReady(1), nullptr);
+
+    // Used at once, nothing waits.
+    actor.getActionList().clear();
+    action.delay = 0;
+    action.exec();
+    EXPECT_TRUE(actor.getActionList().empty());
+}
+
 }  // namespace

@@ -34,6 +34,8 @@ protected:
 TEST_F(RandomSkillTest, TheDrawnSkillPlaysAfterTheRandomSkillsOwnPerformance) {
     Fighter* hero = add(0, 0.0f, 0.0f);
     Fighter* slime = add(1, 0.0f, 100.0f);
+    // The player's own character: its attack chain waits for input.
+    battle.getCharaMgr()->setControlBC(hero);
     hero->actions().pushCommand(command(btl::CMD_SKILL, 0, slime, 5));
     runUntilIdle(hero);
 

@@ -15,6 +15,7 @@
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTurnMgr.h"
+#include "game/effect/EffectManager.h"
 
 namespace {
 
@@ -239,6 +240,29 @@ TEST_F(GameModeBattleTest, AnEscapeEndsTheBattleOnlyWhileItsFlagStaysAndUsesAreC
     EXPECT_EQ(battle.getUseCount(5), 2);
     EXPECT_EQ(battle.getUseCount(-3), 1);
     EXPECT_EQ(battle.getUseCount(6), 0);
+}
+
+TEST_F(GameModeBattleTest, ATimeStopEmptiesTheFirstEffectManagerAndSetsTheCameraFieldOfView) {
+    GameModeBattle battle;
+    actiontest::Fighter* hero = add(&battle, 0, 0.0f, 0.0f);
+    actiontest::Fighter* slime = add(&battle, 1, 0.0f, 100.0f);
+    EffectManager* first = battle.getEffectManager(0);
+    EffectManager* second = battle.getEffectManager(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(battle.getEffectManager(2), nullptr);
+    first->spawn(0, 0.0f, -1.0f, 0.0f);
+    first->spawn(1, 0.0f, 5.0f, 0.5f);
+    second->spawn(0, 0.0f, -1.0f, 0.0f);
+    battle.setCameraFov(0.3f);
+    // A fatal drive stops time.
+    BtlCommandData drive;
+    drive.set(slime, btl::kNone, btl::CMD_FATAL_DRIVE, 0, 1, 3, nullptr, btl::kNone, false, false);
+    hero->actions().pushCommand(drive);
+    battle.update(actiontest::kFrame);
+    ASSERT_TRUE(hero->actions().isExecTimeStop());
+    EXPECT_EQ(first->count(), 0u);
+    EXPECT_EQ(second->count(), 1u);
+    EXPECT_FLOAT_EQ(battle.getCameraFov(), BtlCharaActionMgr::kTimeStopFov);
 }
 
 }  // namespace

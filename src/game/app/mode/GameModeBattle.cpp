@@ -131,9 +131,9 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
     treasure_ = std::make_unique<BtlTreasure>(this);
     secretBaseEff_ = std::make_unique<BtlSecretBaseEffMgr>(this);
-    effectMgr_ = std::make_unique<EffectManager>();
     hudResult_ = std::make_unique<BtlHudResult>();
     stateMgr_ = std::make_unique<BtlStateMgr>(this);
+    for (auto& effects : effectMgr_) effects = std::make_unique<EffectManager>();
 
     hudCommand_->setLinks(links_->hudCommandLinks());
     turnMgr_->setLinks(links_->turnLinks());
@@ -238,7 +238,7 @@ void GameModeBattle::destroyManagers() {
     // Reverse order of creation.
     stateMgr_.reset();
     hudResult_.reset();
-    effectMgr_.reset();
+    for (auto& effects : effectMgr_) effects.reset();
     secretBaseEff_.reset();
     treasure_.reset();
     eventExec_.reset();
@@ -361,7 +361,7 @@ bool GameModeBattle::update(float dt) {
         commandMgr_->animate(dt);
     }
     sharePassiveMgr_->updatePassive();
-    effectMgr_->update(dt);
+    for (auto& effects : effectMgr_) effects->update(dt);
     if (!statesStarted_) return true;
     stateMgr_->stateChange();
     // An empty stack keeps the battle running.
@@ -473,6 +473,10 @@ bool GameModeBattle::eventMacroExecWait(const EventCommand& command, bool* finis
 bool GameModeBattle::eventMacroQuery(const EventCommand& command, EventMacroResult* result) {
     if (!result) return false;
     return eventExec_->eventMacroQuery(command, *result);
+}
+
+EffectManager* GameModeBattle::getEffectManager(std::int32_t index) const {
+    return index == 0 || index == 1 ? effectMgr_[index].get() : nullptr;
 }
 
 std::int32_t GameModeBattle::getTacticsLevel() const { return tacticsMgr_ ? tacticsMgr_->getLevel() : 1; }

@@ -176,7 +176,7 @@ public:
     BtlStateMgr* getStateMgr() const { return stateMgr_.get(); }
     BtlTreasure* getTreasure() const { return treasure_.get(); }
     BtlSecretBaseEffMgr* getSecretBaseEffMgr() const { return secretBaseEff_.get(); }
-    EffectManager* getEffectMgr() const { return effectMgr_.get(); }
+    EffectManager* getEffectMgr() const { return effectMgr_[0].get(); }
     // The result pages and windows and the HUD-wide page requests.
     BtlHudResult* getHudResult() const { return hudResult_.get(); }
 
@@ -223,6 +223,9 @@ public:
     BtlCoreItemMgr* getCoreItemMgr() const { return coreItemMgr_.get(); }
     BtlFatalDriveMgr* getFatalDriveMgr() const { return fatalDriveMgr_.get(); }
     BtlHelpMgr* getHelpMgr() const { return helpMgr_.get(); }
+    // The battle's two effect managers (0 the first, 1 the second); null
+    // for any other index.
+    EffectManager* getEffectManager(std::int32_t index) const;
     // The HUD parts the command input, the core drive, the fatal drive and
     // the action orders report to (state holders until the battle HUD draws
     // them).
@@ -268,6 +271,9 @@ public:
     // Where the battle camera looks from and along (the camera keeps it
     // current); depth fades measure along it.
     void setCameraView(const float eye[3], const float forward[3]);
+    // The battle camera's field of view in radians (the camera keeps it).
+    void setCameraFov(float radians) { cameraFov_ = radians; }
+    float getCameraFov() const { return cameraFov_; }
     float getViewDepth(const float position[3]) const;
     // The light group new battle objects are lit by.
     std::int32_t getLightGroup() const { return lightGroup_; }
@@ -353,6 +359,7 @@ private:
     std::unique_ptr<BtlScoreData> score_;
     std::unique_ptr<BtlHudTurn> hudTurn_;
     std::unique_ptr<BtlEventExec> eventExec_;
+    std::unique_ptr<EffectManager> effectMgr_[2];
     std::unique_ptr<GameModeBattleLinks> links_;
     std::unique_ptr<Installed> installed_;
     bool shuttingDown_ = false;
@@ -374,13 +381,13 @@ private:
     std::int32_t lightGroup_ = 0;
     float cameraEye_[3] = {0.0f, 0.0f, 0.0f};
     float cameraForward_[3] = {0.0f, 0.0f, 1.0f};
+    float cameraFov_ = 0.7853982f;
     std::int32_t result_ = RESULT_NONE;
     std::int32_t btlFieldIndex_ = -1;
     std::uint64_t callerValue_ = 0;
     bool modeFlags_[3] = {false, false, false};
     std::unique_ptr<BtlTreasure> treasure_;
     std::unique_ptr<BtlSecretBaseEffMgr> secretBaseEff_;
-    std::unique_ptr<EffectManager> effectMgr_;
     std::unique_ptr<BtlHudResult> hudResult_;
     std::unique_ptr<BtlStateMgr> stateMgr_;
     BtlReturn* return_ = nullptr;

@@ -29,6 +29,7 @@
 #include "game/battle/hud/BtlHudTurn.h"
 #include "game/chara/Chara.h"
 #include "game/event/EventManager.h"
+#include "game/effect/EffectManager.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/save/SystemDataOption.h"
 
@@ -183,6 +184,10 @@ public:
         if (BtlActionOrderMgr* orders = battle.getActionOrderMgr())
             orders->checkOrder(chara, std::int32_t(kind), std::int32_t(id));
     }
+    void killAllEffects() override {
+        if (EffectManager* effects = battle.getEffectManager(0)) effects->killAll();
+    }
+    void setCameraFov(float radians) override { battle.setCameraFov(radians); }
 
 protected:
     // The performer of the running action, and its target.
