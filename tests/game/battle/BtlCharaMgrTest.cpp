@@ -14,6 +14,9 @@
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/battle/BtlBoss.h"
+#include "game/battle/BtlCamera.h"
+#include "game/battle/BtlField.h"
+#include "game/camera/CameraCBattle.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -231,6 +234,14 @@ TEST_F(BtlCharaMgrTest, BossBattleTakesTheBossFieldFormationMusicAndPerformances
     float at[3] = {9, 9, 9};
     ASSERT_TRUE(boss.getTargetFix(eye, at));
     EXPECT_FLOAT_EQ(eye[2], 6.0f);
+    // The boss's field is the battle's; the follow camera takes the boss and
+    // the row's fixed view.
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    EXPECT_EQ(battle->getBtlField()->getFieldIndex(), 1);
+    auto* follow = static_cast<CameraCBtlFollow*>(battle->getBtlCamera()->changeCameraC(CameraCMgr::kBtlFollow));
+    EXPECT_EQ(follow->bossChara, bossChara);
+    EXPECT_TRUE(follow->fixed);
+    EXPECT_FLOAT_EQ(follow->eye[2], 6.0f);
 
     BtlCharaMgr& m = mgr();
     BtlChara* leader = m.getLeader();
@@ -266,6 +277,8 @@ TEST_F(BtlCharaMgrTest, BossRowWithoutFieldOrEntryLeavesTheEncounterValues) {
     EXPECT_EQ(battle->getBoss()->getBossType(), 6);
     EXPECT_EQ(battle->getBtlFieldIndex(), 7);
     EXPECT_NE(capturedLog().find("GameModeBattle::initData field"), std::string::npos);
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    EXPECT_EQ(battle->getBtlField()->getFieldIndex(), 7);
     EXPECT_EQ(battle->getInitPointIndex(), 0);
     EXPECT_EQ(battle->getBgm(1), GameModeBattle::kDefaultBgm[1]);
     float eye[3] = {9, 9, 9};

@@ -26,6 +26,7 @@
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlEventExec.h"
+#include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlHelpMgr.h"
@@ -46,6 +47,16 @@
 #include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
+#include "framework/env/QVEnvDataManager.h"
+#include "framework/scene/QVSceneManager.h"
+#include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCameraMgr.h"
+#include "game/battle/BtlField.h"
+#include "game/battle/BtlFieldActMgr.h"
+#include "game/data/GameDiag.h"
+#include "game/effect/EffectManager.h"
+#include "game/field/world/FMSkyMgr.h"
+#include "game/save/UserDataDate.h"
 
 namespace {
 
@@ -123,6 +134,16 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     score_ = std::make_unique<BtlScoreData>();
     hudTurn_ = std::make_unique<BtlHudTurn>();
     eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
+    // The stage: scene and environment, effects, field acts and the camera.
+    envDataMgr_ = std::make_unique<brisal::QVEnvDataManager>();
+    sceneMgr_ = std::make_unique<brisal::QVSceneManager>();
+    sceneMgr_->envDataManager = envDataMgr_.get();
+    effectMgr_ = std::make_unique<EffectManager>();
+    fieldActMgr_ = std::make_unique<BtlFieldActMgr>(this, damageMgr_.get());
+    camera_ = std::make_unique<BtlCamera>(this);
+    cameraMgr_ = std::make_unique<BtlCameraMgr>(this);
+    skyIndex_ = FMSkyMgr::combineTimeWeatherIndex(std::int32_t(UserDataDate::getTimePeriod()),
+                                                  std::int32_t(UserDataDate::getWeather()));
 
     hudCommand_->setLinks(links_->hudCommandLinks());
     turnMgr_->setLinks(links_->turnLinks());
@@ -222,6 +243,13 @@ GameModeBattle::~GameModeBattle() {
 
 void GameModeBattle::destroyManagers() {
     // Reverse order of creation.
+    field_.reset();
+    cameraMgr_.reset();
+    camera_.reset();
+    fieldActMgr_.reset();
+    effectMgr_.reset();
+    sceneMgr_.reset();
+    envDataMgr_.reset();
     eventExec_.reset();
     hudTurn_.reset();
     score_.reset();
@@ -267,8 +295,16 @@ bool GameModeBattle::initData() {
     btlInit_->setBossData(*boss_);
     // The boss battle's own field, else the encounter's.
     btlFieldIndex_ = btlInit_->btlFieldIndex;
-    if (!boss_->createBtlField([this](std::int32_t field) { btlFieldIndex_ = field; }))
+    BtlField* field = nullptr;
+    if (boss_->createBtlField(&field, sceneMgr_.get(), skyIndex_, 0, true)) {
+        btlFieldIndex_ = boss_->getBtlField();
+    } else {
         vexa::DebugPrint("GameModeBattle::initData field\n");
+        // An encounter that names no field is fought without a stage.
+        if (btlFieldIndex_ != -1)
+            field = BtlFieldCreator::createBtlField(this, sceneMgr_.get(), btlFieldIndex_, skyIndex_, 0, true);
+    }
+    field_.reset(field);
     monsterLevelBonus_ = btlInit_->levelBonus;
     // The boss's start formation replaces the encounter's.
     const std::int32_t bossPoint = boss_->getInitPoint();
@@ -332,8 +368,14 @@ bool GameModeBattle::update(float dt) {
     if (isMovieRunning()) return false;
     const TimeScaleControl* scales = getGameModeManager() ? getTimeScale() : nullptr;
     const float charaScale = scales ? scales->scale(1) : 1.0f;
+    if (field_) {
+        isFieldLoadDone();
+        field_->update(dt);
+    }
     charaMgr_->animate(dt * charaScale);
     turnMgr_->updateCards(dt);
+    effectMgr_->update(dt);
+    camera_->update(dt);
     commandMgr_->animate(dt);
     sharePassiveMgr_->updatePassive();
     return true;
@@ -494,4 +536,37 @@ float GameModeBattle::getViewDepth(const float position[3]) const {
     float depth = 0.0f;
     for (int i = 0; i < 3; ++i) depth += (position[i] - cameraEye_[i]) * cameraForward_[i];
     return depth;
+}
+
+bool GameModeBattle::isFieldLoadDone() {
+    if (!field_) return true;
+    if (field_->isLoaded()) return true;
+    if (!field_->isLoadDone()) return false;
+    sceneMgr_->setField(field_->getField());
+    return true;
+}
+
+void GameModeBattle::changeField(std::int32_t fieldIndex, std::int32_t flag) {
+    (void)flag;
+    if (fieldIndex < 0 || fieldIndex >= BtlField::kFieldCount) {
+        gamediag::assertion("Src\\GameModeBattle", __LINE__, "GameModeBattle::changeField");
+        return;
+    }
+    if (field_) {
+        field_->killSkyEffects();
+        field_.reset();
+    }
+    field_.reset(BtlFieldCreator::createBtlField(this, sceneMgr_.get(), fieldIndex, skyIndex_, 0, false));
+    if (field_) sceneMgr_->setField(field_->getField());
+    btlFieldIndex_ = fieldIndex;
+    vexa::DebugPrint("BtlField is Changed btlFieldTag : %d\n", fieldIndex);
+    fieldChanged_ = true;
+}
+
+void GameModeBattle::setTimeStopCamera() {
+    if (camera_) {
+        camera_->clearCommandQueue();
+        camera_->setFov(0.7853982f);
+    }
+    BtlExecMacro::resetCameraMacro(true);
 }
