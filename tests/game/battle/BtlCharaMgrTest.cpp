@@ -15,6 +15,8 @@
 #include "game/app/mode/GameModeFactory.h"
 #include "game/battle/BtlBoss.h"
 #include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCameraMgr.h"
+#include "framework/env/QVField.h"
 #include "game/battle/BtlField.h"
 #include "game/camera/CameraCBattle.h"
 #include "game/battle/BtlCharaEffect.h"
@@ -1161,3 +1163,46 @@ TEST_F(BtlCharaMgrTest, AMonstersFirstReadyAnswerPutsItOnItsHomePointInItsIdleMo
     EXPECT_TRUE(slime->asyncAttach());
     EXPECT_FLOAT_EQ(model.getWorldPosition().x, 5.0f);
 }
+
+namespace {
+
+TEST_F(BtlCharaMgrTest, ControlChangesAndPartyFreezeDriveTheCameraAndTheStage) {
+    setUpBattle({0}, 0);
+    BtlCharaMgr& m = mgr();
+    BtlCamera& camera = *battle->getBtlCamera();
+    auto* follow = static_cast<CameraCBtlFollow*>(camera.changeCameraC(CameraCMgr::kBtlFollow));
+    follow->followFlag[0] = true;
+    follow->followFlag[1] = true;
+    camera.pushCommand();
+
+    // A control change with its sound clears the follow flag and turns the
+    // follow camera to the new character.
+    BtlChara* next = m.getPartyAtPosition(1);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, m.getControlBC());
+    battle->getCommandMgr()->changeControlBC(next, true, false);
+    EXPECT_FALSE(follow->followFlag[0]);
+    EXPECT_FALSE(follow->followFlag[1]);
+    EXPECT_EQ(follow->followed, m.getControlBC());
+    EXPECT_EQ(camera.getQueuedCommands(), 0);
+
+    // The time-stop camera resets the view angle and empties the queue.
+    camera.setFov(1.0f);
+    camera.pushCommand();
+    battle->getCameraMgr()->startTimeStopCamera();
+    EXPECT_FLOAT_EQ(camera.getFov(), 0.7853982f);
+    EXPECT_EQ(camera.getQueuedCommands(), 0);
+
+    // The party freeze hides the stage; its end shows it again.
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    ASSERT_TRUE(battle->isFieldLoadDone());
+    BtlField& field = *battle->getBtlField();
+    battle->getCommandMgr()->setPartyFreeze(true);
+    EXPECT_TRUE(field.getHideFlag());
+    EXPECT_FALSE(field.getField()->display);
+    battle->getCommandMgr()->setPartyFreeze(false);
+    EXPECT_FALSE(field.getHideFlag());
+    EXPECT_TRUE(field.getField()->display);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "game/battle/BtlActionPointMgr.h"
 #include "game/battle/BtlBoss.h"
 #include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCameraMgr.h"
+#include "framework/env/QVField.h"
 #include "game/battle/BtlField.h"
 #include "game/battle/BtlFieldActMgr.h"
 #include "game/battle/BtlChara.h"
@@ -263,7 +265,8 @@ public:
         }
     }
     void startFieldColorFade(const float rgba[4], float time, std::int32_t easing) override {
-        if (BtlField* field = battle.getBtlField()) field->startColorFade({rgba[0], rgba[1], rgba[2], rgba[3]}, time, easing);
+        if (BtlField* field = battle.getBtlField())
+            field->startColorFade({rgba[0], rgba[1], rgba[2], rgba[3]}, time, easing);
     }
     bool isFieldColorFadeOver() override {
         const BtlField* field = battle.getBtlField();
@@ -330,12 +333,22 @@ public:
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
     void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
     void cameraFrontReturn(BtlChara* chara) override { BtlExecMacro::cameraFrontMacro(chara, true); }
-    // The battle field's display follows once the field exists.
+    // The stage is hidden while the party is frozen and shown again after.
     void setTimeEffects(bool on) override {
         if (on)
             BtlExecMacro::timeEffectOnMacro();
         else
             BtlExecMacro::timeEffectOffMacro();
+        if (BtlField* field = battle.getBtlField()) {
+            field->setHideFlag(!on);
+            if (on && field->getField()) field->getField()->display = true;
+        }
+    }
+    // The control change's camera steps.
+    void hud(const std::string& what) override {
+        BtlCameraMgr* cameras = battle.getCameraMgr();
+        if (what == "camera follow clear") cameras->setFollowFlag(false);
+        else if (what == "camera follow chara") cameras->followControlledChara();
     }
     void playControlChange(BtlChara* chara) override {
         (void)chara;
