@@ -17,6 +17,8 @@
 #include "game/battle/BtlCamera.h"
 #include "game/battle/BtlCameraMgr.h"
 #include "framework/env/QVField.h"
+#include "framework/scene/QVFieldPackLoader.h"
+#include "framework/scene/QVSceneManager.h"
 #include "game/battle/BtlField.h"
 #include "game/camera/CameraCBattle.h"
 #include "game/battle/BtlCharaEffect.h"
@@ -1203,6 +1205,28 @@ TEST_F(BtlCharaMgrTest, ControlChangesAndPartyFreezeDriveTheCameraAndTheStage) {
     battle->getCommandMgr()->setPartyFreeze(false);
     EXPECT_FALSE(field.getHideFlag());
     EXPECT_TRUE(field.getField()->display);
+}
+
+TEST_F(BtlCharaMgrTest, TheBattleWaitsForItsFieldPacksBeforeTheStageRuns) {
+    brisal::QVFieldPackLoader packs;
+    packs.hold = true;
+    brisal::QVFieldPackLoader* previous = brisal::QVFieldPackLoader::install(&packs);
+    setUpBattle({0}, 2);
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    EXPECT_EQ(packs.requests.size(), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        battle->update(1.0f / 60.0f);
+        EXPECT_FALSE(battle->isFieldLoadDone());
+    }
+    EXPECT_EQ(battle->getSceneMgr()->field, nullptr);
+    packs.hold = false;
+    battle->update(1.0f / 60.0f);
+    EXPECT_TRUE(battle->isFieldLoadDone());
+    ASSERT_NE(battle->getBtlField()->getField(), nullptr);
+    EXPECT_EQ(battle->getSceneMgr()->field, battle->getBtlField()->getField());
+    battle.reset();
+    EXPECT_TRUE(packs.requests[0].released);
+    brisal::QVFieldPackLoader::install(previous);
 }
 
 }  // namespace

@@ -253,6 +253,37 @@ TEST_F(BtlFieldTest, ShelteredFieldsKeepSkySixButReportTheWeatherAskedFor) {
     EXPECT_EQ(scene->envDataManager->getTimeKind(), 1);  // the sheltered pair (0, 1)
 }
 
+TEST_F(BtlFieldTest, LightPointsOfTheTimeOfDayAreLitWhereTheStageStands) {
+    putPlacement("bf_forest", "1,0,0", "");
+    struct Case {
+        std::int32_t time;
+        std::vector<float> litX;  // x of the lights, after the 100 cm offset
+    };
+    const Case cases[] = {
+        {0, {100.0f, 101.0f}},  // morning: always-lit and day lights
+        {1, {100.0f, 101.0f}},
+        {3, {100.0f, 102.0f}},  // evening: always-lit and night lights
+        {5, {7.0f}},            // no such time: the lights stay as they were
+    };
+    for (const Case& c : cases) {
+        auto field = make(0, FMSkyMgr::combineTimeWeatherIndex(c.time, 0));
+        brisal::QVField* object = field->getField();
+        object->hasLightPoints = true;
+        for (std::int32_t kind = 0; kind < 3; ++kind)
+            object->lightPoints.push_back({kind, {float(kind), 0.0f, 0.0f}});
+        scene->pointLights = {{{7.0f, 0.0f, 0.0f}}};
+        field->syncField();
+        std::vector<float> lit;
+        for (const brisal::QVSceneManager::PointLight& l : scene->pointLights) lit.push_back(l.pos[0]);
+        EXPECT_EQ(lit, c.litX) << c.time;
+    }
+    // A map without light points leaves the scene unlit.
+    auto field = make(0, 0);
+    scene->pointLights = {{{7.0f, 0.0f, 0.0f}}};
+    field->syncField();
+    EXPECT_TRUE(scene->pointLights.empty());
+}
+
 TEST_F(BtlFieldTest, SetWeatherKeepsTheTimeAndRenewsTheGridAndAmbientSound) {
     auto field = make(0, FMSkyMgr::combineTimeWeatherIndex(3, 0));
     EXPECT_EQ(effects->count(), 0u);
