@@ -110,4 +110,14 @@ inline itemwriter::Bytes encodedTable(const std::vector<Row>& rows) {
     return itemwriter::encode(itemwriter::xmlTable(rows));
 }
 
+// A battle field's placement file ("Saves/FieldMap/cameraParam/<name>.xml"):
+// the "terrain" element with its offset (metres) and rotation (degrees);
+// an empty text leaves the attribute out.
+inline std::string placement(const std::string& offset, const std::string& rotateY) {
+    std::string terrain = "<terrain";
+    if (!offset.empty()) terrain += " offset=\"" + offset + "\"";
+    if (!rotateY.empty()) terrain += " rotateY=\"" + rotateY + "\"";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n\t" + terrain + "/>\n</root>\n";
+}
+
 }  // namespace btlwriter

@@ -1,6 +1,7 @@
 #include "framework/scene/QVSceneManager.h"
 
 #include "framework/effect/RenderDebugFlag.h"
+#include "framework/env/QVEnvDataManager.h"
 
 namespace brisal {
 
@@ -13,6 +14,10 @@ void QVSSAOShader::drawHBAO(const void* viewObject) {
     lastScope = kHBAOScope;
     lastView = viewObject;
     ++drawCount;
+}
+
+QVEnvData* QVSceneManager::getCurEnvData() const {
+    return envDataManager ? envDataManager->getCurEnvData() : nullptr;
 }
 
 void QVSceneManager::renderHBAO() {

@@ -4,6 +4,7 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaShared.h"
+#include "game/battle/BtlField.h"
 #include "game/data/battle/MonsterDataManager.h"
 
 using btlshared::services;
@@ -58,10 +59,14 @@ std::int32_t BtlBoss::getBtlField() const {
     return row ? row->field : -1;
 }
 
-bool BtlBoss::createBtlField(const std::function<void(std::int32_t)>& create) const {
-    const std::int32_t field = getBtlField();
-    if (field == -1) return false;
-    if (create) create(field);
+bool BtlBoss::createBtlField(BtlField** out, brisal::QVSceneManager* scene, std::int32_t skyIndex,
+                             std::int32_t flag, bool deferred) const {
+    const std::int32_t fieldIndex = getBtlField();
+    if (fieldIndex == -1) return false;
+    BtlField* field = BtlFieldCreator::createBtlField(battle_, scene, fieldIndex, skyIndex, flag, deferred);
+    if (!field) return false;
+    if (out) *out = field;
+    else delete field;
     return true;
 }
 

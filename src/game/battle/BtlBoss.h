@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "game/battle/BtlXml.h"
 
 class BtlChara;
+class BtlField;
 class GameModeBattle;
+namespace brisal {
+class QVSceneManager;
+}
 struct BtlBossData;
 
 class BtlBoss {
@@ -24,9 +27,11 @@ public:
     // boss monsters set the kind; the final-boss mark follows the last call.
     void setup(std::int32_t monsterIndex);
 
-    // The boss kind's field: `create` gets the field index. False without a
-    // boss, a row or a field, and nothing is created.
-    bool createBtlField(const std::function<void(std::int32_t fieldIndex)>& create) const;
+    // The boss kind's field, made with the battle's creation arguments and
+    // stored through `out`. False without a boss, a row or a valid field,
+    // and nothing is created.
+    bool createBtlField(BtlField** out, brisal::QVSceneManager* scene = nullptr, std::int32_t skyIndex = -1,
+                        std::int32_t flag = 0, bool deferred = false) const;
     std::int32_t getBtlField() const;
     std::int32_t getBgm() const;
     std::int32_t getDeadMacro() const;

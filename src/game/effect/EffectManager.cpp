@@ -9,6 +9,24 @@ std::uint32_t EffectManager::spawn(std::int32_t group, float delay, float life, 
     return handle;
 }
 
+std::int32_t EffectManager::add(std::int32_t effectNo, const float pos[3]) {
+    const std::uint32_t handle = spawn(0, 0.0f, -1.0f, 0.0f);
+    Effect& e = effects_.back();
+    e.effectNo = effectNo;
+    for (int i = 0; i < 3; ++i) e.pos[i] = pos ? pos[i] : 0.0f;
+    return std::int32_t(handle);
+}
+
+std::int32_t EffectManager::getEffectNo(std::uint32_t handle) const {
+    const Effect* e = find(handle);
+    return e ? e->effectNo : -1;
+}
+
+void EffectManager::getEffectPos(std::uint32_t handle, float out[3]) const {
+    const Effect* e = find(handle);
+    for (int i = 0; i < 3; ++i) out[i] = e ? e->pos[i] : 0.0f;
+}
+
 EffectManager::Effect* EffectManager::find(std::uint32_t handle) {
     for (Effect& e : effects_)
         if (e.handle == handle) return &e;

@@ -10,6 +10,14 @@ class EffectManager {
 public:
     // Life below 0: the effect runs until it is stopped or killed.
     std::uint32_t spawn(std::int32_t group, float delay, float life, float fade);
+    // An effect by its number at a position with the default request: it
+    // runs until stopped or killed. The handle as an effect id.
+    std::int32_t add(std::int32_t effectNo, const float pos[3]);
+    // The number the effect was added with; -1 for spawned effects and
+    // handles not registered.
+    std::int32_t getEffectNo(std::uint32_t handle) const;
+    // The zero vector for handles not registered.
+    void getEffectPos(std::uint32_t handle, float out[3]) const;
     bool exists(std::uint32_t handle) const;
     bool isStopping(std::uint32_t handle) const;
     void stop(std::uint32_t handle);
@@ -30,6 +38,8 @@ private:
         float fade;
         bool stopping;
         bool ended;
+        std::int32_t effectNo = -1;
+        float pos[3] = {0.0f, 0.0f, 0.0f};
     };
     Effect* find(std::uint32_t handle);
     const Effect* find(std::uint32_t handle) const;

@@ -10,6 +10,8 @@ struct SERequest {
     float param = 64.0f;
     float delay = 0.0f;
     float pitch = 0.0f;
+    // Fade-in time of the request.
+    float fade = 0.0f;
 };
 
 struct BGMRequest {
@@ -44,6 +46,11 @@ public:
     virtual int32_t playSEWithParams(const SEParamRequest& request) { return -1; }
     // True pauses the game's sound, false resumes it.
     virtual void pause(bool on) {}
+    // A music channel's volume becomes factor x its base volume over `time`.
+    virtual void setBgmChannelVolume(int32_t channel, float factor, float time) {}
+    // Releases the present field sound scene and builds the one of a field
+    // map.
+    virtual void createSoundScene(int32_t fieldMap) {}
 };
 
 namespace EventSound {

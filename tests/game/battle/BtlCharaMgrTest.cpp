@@ -14,6 +14,13 @@
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/battle/BtlBoss.h"
+#include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCameraMgr.h"
+#include "framework/env/QVField.h"
+#include "framework/scene/QVFieldPackLoader.h"
+#include "framework/scene/QVSceneManager.h"
+#include "game/battle/BtlField.h"
+#include "game/camera/CameraCBattle.h"
 #include "game/battle/BtlCharaEffect.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaMgr.h"
@@ -231,6 +238,14 @@ TEST_F(BtlCharaMgrTest, BossBattleTakesTheBossFieldFormationMusicAndPerformances
     float at[3] = {9, 9, 9};
     ASSERT_TRUE(boss.getTargetFix(eye, at));
     EXPECT_FLOAT_EQ(eye[2], 6.0f);
+    // The boss's field is the battle's; the follow camera takes the boss and
+    // the row's fixed view.
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    EXPECT_EQ(battle->getBtlField()->getFieldIndex(), 1);
+    auto* follow = static_cast<CameraCBtlFollow*>(battle->getBtlCamera()->changeCameraC(CameraCMgr::kBtlFollow));
+    EXPECT_EQ(follow->bossChara, bossChara);
+    EXPECT_TRUE(follow->fixed);
+    EXPECT_FLOAT_EQ(follow->eye[2], 6.0f);
 
     BtlCharaMgr& m = mgr();
     BtlChara* leader = m.getLeader();
@@ -266,6 +281,8 @@ TEST_F(BtlCharaMgrTest, BossRowWithoutFieldOrEntryLeavesTheEncounterValues) {
     EXPECT_EQ(battle->getBoss()->getBossType(), 6);
     EXPECT_EQ(battle->getBtlFieldIndex(), 7);
     EXPECT_NE(capturedLog().find("GameModeBattle::initData field"), std::string::npos);
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    EXPECT_EQ(battle->getBtlField()->getFieldIndex(), 7);
     EXPECT_EQ(battle->getInitPointIndex(), 0);
     EXPECT_EQ(battle->getBgm(1), GameModeBattle::kDefaultBgm[1]);
     float eye[3] = {9, 9, 9};
@@ -1148,3 +1165,68 @@ TEST_F(BtlCharaMgrTest, AMonstersFirstReadyAnswerPutsItOnItsHomePointInItsIdleMo
     EXPECT_TRUE(slime->asyncAttach());
     EXPECT_FLOAT_EQ(model.getWorldPosition().x, 5.0f);
 }
+
+namespace {
+
+TEST_F(BtlCharaMgrTest, ControlChangesAndPartyFreezeDriveTheCameraAndTheStage) {
+    setUpBattle({0}, 0);
+    BtlCharaMgr& m = mgr();
+    BtlCamera& camera = *battle->getBtlCamera();
+    auto* follow = static_cast<CameraCBtlFollow*>(camera.changeCameraC(CameraCMgr::kBtlFollow));
+    follow->followFlag[0] = true;
+    follow->followFlag[1] = true;
+    camera.pushCommand();
+
+    // A control change with its sound clears the follow flag and turns the
+    // follow camera to the new character.
+    BtlChara* next = m.getPartyAtPosition(1);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, m.getControlBC());
+    battle->getCommandMgr()->changeControlBC(next, true, false);
+    EXPECT_FALSE(follow->followFlag[0]);
+    EXPECT_FALSE(follow->followFlag[1]);
+    EXPECT_EQ(follow->followed, m.getControlBC());
+    EXPECT_EQ(camera.getQueuedCommands(), 0);
+
+    // The time-stop camera resets the view angle and empties the queue.
+    camera.setFov(1.0f);
+    camera.pushCommand();
+    battle->getCameraMgr()->startTimeStopCamera();
+    EXPECT_FLOAT_EQ(camera.getFov(), 0.7853982f);
+    EXPECT_EQ(camera.getQueuedCommands(), 0);
+
+    // The party freeze hides the stage; its end shows it again.
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    ASSERT_TRUE(battle->isFieldLoadDone());
+    BtlField& field = *battle->getBtlField();
+    battle->getCommandMgr()->setPartyFreeze(true);
+    EXPECT_TRUE(field.getHideFlag());
+    EXPECT_FALSE(field.getField()->display);
+    battle->getCommandMgr()->setPartyFreeze(false);
+    EXPECT_FALSE(field.getHideFlag());
+    EXPECT_TRUE(field.getField()->display);
+}
+
+TEST_F(BtlCharaMgrTest, TheBattleWaitsForItsFieldPacksBeforeTheStageRuns) {
+    brisal::QVFieldPackLoader packs;
+    packs.hold = true;
+    brisal::QVFieldPackLoader* previous = brisal::QVFieldPackLoader::install(&packs);
+    setUpBattle({0}, 2);
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    EXPECT_EQ(packs.requests.size(), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        battle->update(1.0f / 60.0f);
+        EXPECT_FALSE(battle->isFieldLoadDone());
+    }
+    EXPECT_EQ(battle->getSceneMgr()->field, nullptr);
+    packs.hold = false;
+    battle->update(1.0f / 60.0f);
+    EXPECT_TRUE(battle->isFieldLoadDone());
+    ASSERT_NE(battle->getBtlField()->getField(), nullptr);
+    EXPECT_EQ(battle->getSceneMgr()->field, battle->getBtlField()->getField());
+    battle.reset();
+    EXPECT_TRUE(packs.requests[0].released);
+    brisal::QVFieldPackLoader::install(previous);
+}
+
+}  // namespace

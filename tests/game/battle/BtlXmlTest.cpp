@@ -207,6 +207,27 @@ TEST_F(BtlXmlTest, FixedCountTablesReportOtherCountsAndKeepTheirRows) {
     EXPECT_EQ(x->getTutorialFocusData(0), nullptr);
 }
 
+TEST_F(BtlXmlTest, LongFixedCountTablesAnswerForEveryRowLoadedAndNoFurther) {
+    putAll();
+    put(BtlXml::kItemRushCameraMacro,
+        std::vector<btlwriter::Row>(5, btlwriter::rushCamera({"", "", "SKILL_COMMON_GEN_023"})));
+    put(BtlXml::kTutorialFocus,
+        std::vector<btlwriter::Row>(16, btlwriter::tutorialFocus("BTL_TUTORIAL_MASK_CIRCLE_L")));
+    std::vector<btlwriter::Row> tutorials(33, btlwriter::tutorial({"STR_UI_0000"}, ""));
+    tutorials[32] = btlwriter::tutorial({"STR_UI_0000", "STR_UI_0001"}, "");
+    put(BtlXml::kTutorial, tutorials);
+    BtlXml* x = BtlXml::getInstance();
+    ASSERT_TRUE(x->loadAll());
+    for (const char* name : {"BtlXml::loadItemRushCameraMacro", "BtlXml::loadTutorial", "BtlXml::loadTutorialFocus"})
+        EXPECT_NE(capture.text().find(name), std::string::npos) << name;
+    EXPECT_EQ(x->pickItemRushCameraMacro(4, [](std::int32_t) { return 0; }), 23);
+    EXPECT_EQ(x->getItemRushCameraMacroData(5), nullptr);
+    EXPECT_NE(x->getTutorialFocusData(15), nullptr);
+    EXPECT_EQ(x->getTutorialFocusData(16), nullptr);
+    EXPECT_EQ(x->getTutorialPageCount(32), 2);
+    EXPECT_EQ(x->getTutorialData(33), nullptr);
+}
+
 TEST_F(BtlXmlTest, ShortStartPointTableLoadsWithAnAssertionAndReloadReplaces) {
     putAll();
     std::vector<btlwriter::Row> points;

@@ -26,6 +26,7 @@
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlEventExec.h"
+#include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlHelpMgr.h"
@@ -50,8 +51,17 @@
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudResult.h"
 #include "game/battle/hud/BtlHudTurn.h"
-#include "game/effect/EffectManager.h"
 #include "game/sound/EventSoundService.h"
+#include "framework/env/QVEnvDataManager.h"
+#include "framework/scene/QVSceneManager.h"
+#include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCameraMgr.h"
+#include "game/battle/BtlField.h"
+#include "game/battle/BtlFieldActMgr.h"
+#include "game/data/GameDiag.h"
+#include "game/effect/EffectManager.h"
+#include "game/field/world/FMSkyMgr.h"
+#include "game/save/UserDataDate.h"
 
 namespace {
 
@@ -134,6 +144,15 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     hudResult_ = std::make_unique<BtlHudResult>();
     stateMgr_ = std::make_unique<BtlStateMgr>(this);
     for (auto& effects : effectMgr_) effects = std::make_unique<EffectManager>();
+    // The stage: scene and environment, effects, field acts and the camera.
+    envDataMgr_ = std::make_unique<brisal::QVEnvDataManager>();
+    sceneMgr_ = std::make_unique<brisal::QVSceneManager>();
+    sceneMgr_->envDataManager = envDataMgr_.get();
+    fieldActMgr_ = std::make_unique<BtlFieldActMgr>(this, damageMgr_.get());
+    camera_ = std::make_unique<BtlCamera>(this);
+    cameraMgr_ = std::make_unique<BtlCameraMgr>(this);
+    skyIndex_ = FMSkyMgr::combineTimeWeatherIndex(std::int32_t(UserDataDate::getTimePeriod()),
+                                                  std::int32_t(UserDataDate::getWeather()));
 
     hudCommand_->setLinks(links_->hudCommandLinks());
     turnMgr_->setLinks(links_->turnLinks());
@@ -238,7 +257,13 @@ void GameModeBattle::destroyManagers() {
     // Reverse order of creation.
     stateMgr_.reset();
     hudResult_.reset();
+    field_.reset();
+    cameraMgr_.reset();
+    camera_.reset();
+    fieldActMgr_.reset();
     for (auto& effects : effectMgr_) effects.reset();
+    sceneMgr_.reset();
+    envDataMgr_.reset();
     secretBaseEff_.reset();
     treasure_.reset();
     eventExec_.reset();
@@ -286,8 +311,16 @@ bool GameModeBattle::initData() {
     btlInit_->setBossData(*boss_);
     // The boss battle's own field, else the encounter's.
     btlFieldIndex_ = btlInit_->btlFieldIndex;
-    if (!boss_->createBtlField([this](std::int32_t field) { btlFieldIndex_ = field; }))
+    BtlField* field = nullptr;
+    if (boss_->createBtlField(&field, sceneMgr_.get(), skyIndex_, 0, true)) {
+        btlFieldIndex_ = boss_->getBtlField();
+    } else {
         vexa::DebugPrint("GameModeBattle::initData field\n");
+        // An encounter that names no field is fought without a stage.
+        if (btlFieldIndex_ != -1)
+            field = BtlFieldCreator::createBtlField(this, sceneMgr_.get(), btlFieldIndex_, skyIndex_, 0, true);
+    }
+    field_.reset(field);
     monsterLevelBonus_ = btlInit_->levelBonus;
     // The boss's start formation replaces the encounter's.
     const std::int32_t bossPoint = boss_->getInitPoint();
@@ -355,11 +388,16 @@ bool GameModeBattle::update(float dt) {
     if (!statesStarted_ && btlInit_) startStates();
     const TimeScaleControl* scales = getGameModeManager() ? getTimeScale() : nullptr;
     const float charaScale = scales ? scales->scale(1) : 1.0f;
+    if (field_) {
+        isFieldLoadDone();
+        field_->update(dt);
+    }
     charaMgr_->animate(dt * charaScale);
     if (isCommandPhase()) {
         turnMgr_->updateCards(dt);
         commandMgr_->animate(dt);
     }
+    camera_->update(dt);
     sharePassiveMgr_->updatePassive();
     for (auto& effects : effectMgr_) effects->update(dt);
     if (!statesStarted_) return true;
@@ -599,4 +637,37 @@ float GameModeBattle::getViewDepth(const float position[3]) const {
     float depth = 0.0f;
     for (int i = 0; i < 3; ++i) depth += (position[i] - cameraEye_[i]) * cameraForward_[i];
     return depth;
+}
+
+bool GameModeBattle::isFieldLoadDone() {
+    if (!field_) return true;
+    if (field_->isLoaded()) return true;
+    if (!field_->isLoadDone()) return false;
+    sceneMgr_->setField(field_->getField());
+    return true;
+}
+
+void GameModeBattle::changeField(std::int32_t fieldIndex, std::int32_t flag) {
+    (void)flag;
+    if (fieldIndex < 0 || fieldIndex >= BtlField::kFieldCount) {
+        gamediag::assertion("Src\\GameModeBattle", __LINE__, "GameModeBattle::changeField");
+        return;
+    }
+    if (field_) {
+        field_->killSkyEffects();
+        field_.reset();
+    }
+    field_.reset(BtlFieldCreator::createBtlField(this, sceneMgr_.get(), fieldIndex, skyIndex_, 0, false));
+    if (field_) sceneMgr_->setField(field_->getField());
+    btlFieldIndex_ = fieldIndex;
+    vexa::DebugPrint("BtlField is Changed btlFieldTag : %d\n", fieldIndex);
+    fieldChanged_ = true;
+}
+
+void GameModeBattle::setTimeStopCamera() {
+    if (camera_) {
+        camera_->clearCommandQueue();
+        camera_->setFov(0.7853982f);
+    }
+    BtlExecMacro::resetCameraMacro(true);
 }

@@ -53,7 +53,15 @@ class BtlTreasure;
 class BtlSecretBaseEffMgr;
 class BtlReturn;
 class BtlHudResult;
+class BtlField;
+class BtlFieldActMgr;
+class BtlCamera;
+class BtlCameraMgr;
 class EffectManager;
+namespace brisal {
+class QVEnvDataManager;
+class QVSceneManager;
+}  // namespace brisal
 
 class GameModeBattle : public GameModeBase {
 public:
@@ -320,6 +328,29 @@ public:
     // Forgets a removed character wherever the mode keeps it.
     void onCharaRemoved(const BtlChara* chara);
 
+    // ---- the stage: scene, effects, battle field, field acts and camera
+    brisal::QVSceneManager* getSceneMgr() const { return sceneMgr_.get(); }
+    // Null while the battle has no field.
+    BtlField* getBtlField() const { return field_.get(); }
+    BtlFieldActMgr* getFieldActMgr() const { return fieldActMgr_.get(); }
+    BtlCamera* getBtlCamera() const { return camera_.get(); }
+    BtlCameraMgr* getCameraMgr() const { return cameraMgr_.get(); }
+    // The sky (time x 6 + weather) fields are made with; from the game's
+    // time of day and weather unless set.
+    std::int32_t getSkyIndex() const { return skyIndex_; }
+    void setSkyIndex(std::int32_t sky) { skyIndex_ = sky; }
+    // Polled while the field's packs load (deferred creation); true once the
+    // field is complete or when the battle has none.
+    bool isFieldLoadDone();
+    // Switches the running battle to another field at once.
+    void changeField(std::int32_t fieldIndex, std::int32_t flag);
+    // Set by a field change; reaction rules read it, turn ends clear it.
+    bool isFieldChanged() const { return fieldChanged_; }
+    void setFieldChanged(bool on) { fieldChanged_ = on; }
+    // The camera set-up of a time stop: its command queue emptied, the
+    // field of view reset and the camera reset list run at once.
+    void setTimeStopCamera();
+
     // The global services this battle installed and the ones they replaced
     // (defined in the source).
     struct Installed;
@@ -398,4 +429,12 @@ private:
     bool loadingDone_ = false;
     bool entered_ = false;
     bool ended_ = false;
+    std::unique_ptr<brisal::QVEnvDataManager> envDataMgr_;
+    std::unique_ptr<brisal::QVSceneManager> sceneMgr_;
+    std::unique_ptr<BtlFieldActMgr> fieldActMgr_;
+    std::unique_ptr<BtlCamera> camera_;
+    std::unique_ptr<BtlCameraMgr> cameraMgr_;
+    std::unique_ptr<BtlField> field_;
+    std::int32_t skyIndex_ = -1;
+    bool fieldChanged_ = false;
 };

@@ -4,6 +4,11 @@
 #include "game/battle/BtlActionOrderMgr.h"
 #include "game/battle/BtlActionPointMgr.h"
 #include "game/battle/BtlBoss.h"
+#include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCameraMgr.h"
+#include "framework/env/QVField.h"
+#include "game/battle/BtlField.h"
+#include "game/battle/BtlFieldActMgr.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaCoreItemMgr.h"
@@ -48,6 +53,13 @@ public:
     explicit BattleCharaServices(GameModeBattle& b) : battle(b) {}
 
     std::int32_t getTacticsLevel() override { return battle.getTacticsLevel(); }
+    // Statuses given while a field act runs belong to the act.
+    bool isFieldActRunning() override { return battle.getFieldActMgr()->isRunning(); }
+    void addFieldActStatus(BtlChara* chara, std::int32_t statusId) override {
+        (void)chara;
+        battle.getFieldActMgr()->addActStatus(std::uint32_t(statusId));
+    }
+
     void collectCharaList(std::int32_t kind, std::uint32_t mask, std::vector<BtlChara*>& out) override {
         mgr().collectCharaList(out, kind, mask);
     }
@@ -165,11 +177,22 @@ public:
     void setPartyAnimate(BtlChara* except, bool on) override { commands().setPartyAnimate(except, on); }
     void setSuspend(bool on) override { commands().setSuspend(on); }
 
-    // A successful escape ends the battle as an escape.
+    // A successful escape ends the battle as an escape, the stage fading
+    // to a dim shade meanwhile.
     void onEscape(BtlChara* chara, bool success) override {
         (void)chara;
         ++battle.global().escapeCount;
-        if (success) battle.global().escaped = true;
+        if (!success) return;
+        battle.global().escaped = true;
+        if (BtlField* field = battle.getBtlField()) field->startColorFade({0.3f, 0.3f, 0.3f, 1.0f}, 0.25f, 0);
+    }
+    // The battle camera's active controller as command input waits on it.
+    BtlCameraBusyState getCameraBusyState() override {
+        const BtlCamera* camera = battle.getBtlCamera();
+        return camera ? camera->getBusyState() : BtlCameraBusyState{};
+    }
+    void clearCameraQueue() override {
+        if (BtlCamera* camera = battle.getBtlCamera()) camera->clearCommandQueue();
     }
     bool isBattleFinished() override { return battle.isBattleFinished(); }
     bool hasBossEntry() override { return battle.getBoss() && battle.getBoss()->isBoss(); }
@@ -240,6 +263,33 @@ public:
         const EventManager* events = battle.getEventManager();
         return events && events->eventCount() > 0;
     }
+    // The field act runs its record in place of the characters' hits.
+    bool isFieldActRunning() override { return battle.getFieldActMgr()->isRunning(); }
+    void runFieldAct(std::int32_t a, std::int32_t b, float rate) override {
+        (void)a;
+        (void)b;
+        (void)rate;
+        battle.getFieldActMgr()->runFieldAct();
+    }
+    // The stage's own commands.
+    void changeField(std::int32_t fieldTag) override { battle.changeField(fieldTag, 0); }
+    void setFieldColor(const float rgba[4]) override {
+        if (BtlField* field = battle.getBtlField()) {
+            field->setColor({rgba[0], rgba[1], rgba[2], rgba[3]});
+            field->stopColorFade();
+        }
+    }
+    void startFieldColorFade(const float rgba[4], float time, std::int32_t easing) override {
+        if (BtlField* field = battle.getBtlField())
+            field->startColorFade({rgba[0], rgba[1], rgba[2], rgba[3]}, time, easing);
+    }
+    bool isFieldColorFadeOver() override {
+        const BtlField* field = battle.getBtlField();
+        return !field || !field->waitColorFade();
+    }
+    void setFieldSkySkip(bool skip) override {
+        if (BtlField* field = battle.getBtlField()) field->setSkySkip(skip);
+    }
 
 private:
     GameModeBattle& battle;
@@ -298,12 +348,22 @@ public:
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
     void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
     void cameraFrontReturn(BtlChara* chara) override { BtlExecMacro::cameraFrontMacro(chara, true); }
-    // The battle field's display follows once the field exists.
+    // The stage is hidden while the party is frozen and shown again after.
     void setTimeEffects(bool on) override {
         if (on)
             BtlExecMacro::timeEffectOnMacro();
         else
             BtlExecMacro::timeEffectOffMacro();
+        if (BtlField* field = battle.getBtlField()) {
+            field->setHideFlag(!on);
+            if (on && field->getField()) field->getField()->display = true;
+        }
+    }
+    // The control change's camera steps.
+    void hud(const std::string& what) override {
+        BtlCameraMgr* cameras = battle.getCameraMgr();
+        if (what == "camera follow clear") cameras->setFollowFlag(false);
+        else if (what == "camera follow chara") cameras->followControlledChara();
     }
     void playControlChange(BtlChara* chara) override {
         (void)chara;

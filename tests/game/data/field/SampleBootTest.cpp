@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/model/QVCurveData.h"
+#include "game/battle/BtlField.h"
 #include "game/data/SampleBootFixture.h"
 #include "game/data/TextData.h"
 #include "game/data/TextDataXml.h"
@@ -46,7 +47,7 @@ TEST_F(SampleBootTest, BootListLoadsTheFieldTablesInBothParseModes) {
 
         FMDataFieldMapXml* maps = FMDataFieldMapXml::peekInstance();
         ASSERT_NE(maps, nullptr);
-        ASSERT_EQ(maps->fieldMapInfos.size(), 3u);
+        ASSERT_EQ(maps->fieldMapInfos.size(), 67u);  // up to the sample battle field's map
         EXPECT_EQ(maps->getFieldMapInfo(1)->dataFileName, "s01_forest");
         // The name labels resolve to texts of the sample text table.
         EXPECT_STREQ(TextData::getStr(std::uint32_t(maps->getFieldMapInfo(0)->fieldMapNameStrID)), "Town");
@@ -60,6 +61,14 @@ TEST_F(SampleBootTest, BootListLoadsTheFieldTablesInBothParseModes) {
         EXPECT_EQ(FMDataEnlivenNpcXml::getInstance()->records.size(), 15u);
         ASSERT_NE(brisal::QVCurveData::getCurve(2), nullptr);
         EXPECT_EQ(brisal::QVCurveData::getCurve(2)->num, 4);
+
+        // The sample battle field finds its map and its placement file.
+        capture.clear();
+        std::unique_ptr<BtlField> field(BtlFieldCreator::createBtlField(nullptr, nullptr, 0, 0, 0, false));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->getName(), "bf_point00_forest");
+        EXPECT_EQ(capture.text().find("load failed"), std::string::npos) << capture.text();
+        field.reset();
 
         XmlLoader::releaseAll();
         EXPECT_EQ(brisal::QVCurveData::getCurve(2), nullptr);
@@ -109,7 +118,7 @@ TEST_F(SampleBootTest, FieldTablesTakeTheirStepsAndReleaseSlots) {
     const std::int32_t range[2] = {XmlLoader::kStepFieldMapInfo, XmlLoader::kStepFieldMapInfo + 1};
     EXPECT_TRUE(XmlLoader::reloadXmlRange(nullptr, range));
     ASSERT_NE(FMDataFieldMapXml::peekInstance(), nullptr);
-    EXPECT_EQ(FMDataFieldMapXml::peekInstance()->fieldMapInfos.size(), 3u);
+    EXPECT_EQ(FMDataFieldMapXml::peekInstance()->fieldMapInfos.size(), 67u);
 
     // A missing table stops the boot at its step.
     std::filesystem::remove(root / "Saves/FieldMap/contentNotice/fm_notice.xml");

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(SampleFieldTables, LoadWithoutComplaint) {
     EXPECT_TRUE(FMDataFieldMapXml::getInstance()->load());
-    EXPECT_EQ(FMDataFieldMapXml::getInstance()->fieldMapInfos.size(), 3u);
+    EXPECT_EQ(FMDataFieldMapXml::getInstance()->fieldMapInfos.size(), 67u);  // up to the sample battle field's map
     EXPECT_EQ(FMDataFieldMapXml::getInstance()->getFieldMapInfo(0)->dataFileName, "s00_town");
     EXPECT_NE(FMDataFieldMapXml::getInstance()->getFieldMapInfo2(0)->mainBGM, -1);
     EXPECT_TRUE(FMDataEnlivenNpcXml::getInstance()->load());
