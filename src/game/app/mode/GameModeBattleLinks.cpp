@@ -20,6 +20,7 @@
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTurnMgr.h"
+#include "game/battle/BtlVoice.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/battle/hud/BtlHudCommand.h"
 #include "game/battle/hud/BtlHudFatalDrive.h"
@@ -105,6 +106,9 @@ public:
         BtlExecMacro::autoReviveMacro(chara);
     }
     void startRevive(BtlChara* chara) override { BtlExecMacro::reviveMotionMacro(chara); }
+    void playDamageVoice(BtlChara* chara, float share) override { BtlVoice::playDamage(chara, share); }
+    void playDefeatVoice(BtlChara* chara) override { BtlVoice::playDead(chara); }
+    void playReviveVoice(BtlChara* chara) override { BtlVoice::playRevive(chara); }
     void startDefeat(BtlChara* chara, bool immediate) override {
         if (!chara) return;
         if (chara->getFlag(btl::STATE_LEFT)) {
@@ -120,7 +124,7 @@ public:
             mgr().killGroup(7);
             if (boss->startDeadMacro()) return;
         }
-        setFace(chara, kBattleLinksDownFace);
+        chara->presentFace(kBattleLinksDownFace);
         BtlExecMacro::deadMacro(chara);
     }
 
@@ -182,6 +186,49 @@ public:
             orders->checkOrder(chara, std::int32_t(kind), std::int32_t(id));
     }
 
+    // The party's voice lines of actions and battle moments.
+    void playActionVoice(BtlChara* actor, std::int32_t voice, std::int32_t value) override {
+        switch (voice) {
+            case VOICE_SKILL:
+                // A member's skill lines stand in the order of its skills.
+                if (actor) BtlVoice::playSkillParty(actor, actor->findSkillSlot(value));
+                break;
+            case VOICE_ATTACK:
+                BtlVoice::playNormalAttackParty(actor, value);
+                break;
+            case VOICE_ITEM_USE:
+                BtlVoice::playItemUse(actor);
+                break;
+            case VOICE_ITEM_RUSH_START:
+                BtlVoice::playItemRushActStart(actor);
+                break;
+            case VOICE_CORE_DRIVE:
+                BtlVoice::playCoreDriveUse(actor);
+                break;
+            default:
+                break;
+        }
+    }
+    bool playBattleVoice(BtlChara* speaker, std::int32_t voice, BtlChara* addressed) override {
+        switch (voice) {
+            case BATTLE_VOICE_BOSS_START:
+                return BtlVoice::playBossBattleStart(speaker);
+            case BATTLE_VOICE_FINAL_BOSS_START:
+                return BtlVoice::playFinalBossBattleStart(speaker);
+            case BATTLE_VOICE_PARTY_CHANGE:
+                BtlVoice::playPartyChange(speaker);
+                return true;
+            case BATTLE_VOICE_ACTION_ORDER:
+                BtlVoice::playActionOrder(speaker, addressed);
+                return true;
+            case BATTLE_VOICE_ITEM_RUSH_ENTER:
+                BtlVoice::playItemRushEnter(speaker);
+                return true;
+            default:
+                return false;
+        }
+    }
+
 protected:
     // The performer of the running action, and its target.
     const BtlChara* getTimeStopCentre(std::int32_t side) override {
@@ -210,6 +257,15 @@ public:
     std::int32_t getFatalDriveStage() override {
         const BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
         return fatal ? fatal->getActionPoint() : -1;
+    }
+    // Effect kinds that give or take the party's action points.
+    void changeActionPoints(std::int32_t delta) override {
+        BtlActionPointMgr* points = battle.getActionPointMgr();
+        if (!points) return;
+        if (delta >= 0)
+            points->addPoint(delta);
+        else
+            points->subPoint(-delta);
     }
 
 private:
