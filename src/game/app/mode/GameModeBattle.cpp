@@ -309,6 +309,7 @@ bool GameModeBattle::initData2() {
     if (const auto* leader = dynamic_cast<const BtlCharaParty*>(charaMgr_->getLeader()))
         controlled = leader->getPartyIndex();
     commandMgr_->initControlBC(controlled);
+    commandMgr_->resetTutorial();
     commandMgr_->init();
     turnMgr_->init(charaMgr_.get(), btlInit_);
     charaMgr_->finishSetup();

@@ -20,6 +20,7 @@
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTurnMgr.h"
+#include "game/battle/BtlTutorialMgr.h"
 #include "game/battle/BtlVoice.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/battle/hud/BtlHudCommand.h"
@@ -27,6 +28,7 @@
 #include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
+#include "game/battle/hud/BtlHudTutorial.h"
 #include "game/chara/Chara.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/save/SystemDataOption.h"
@@ -325,6 +327,35 @@ public:
         const BtlCharaActionMgr* actions = chara ? chara->getActionMgr() : nullptr;
         return actions && (!actions->getQueue().empty() || actions->isActionRunning());
     }
+    // The tutorial battles give their fighters fixed first waits.
+    bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
+    float getTutorialFixWait(BtlChara* chara) override {
+        return static_cast<float>(BtlTutorialMgr::getTutorialFixWait(battle.getGlobal().enemyKey, chara));
+    }
+
+private:
+    GameModeBattle& battle;
+};
+
+// The tutorial's window, rows, action points and party.
+class BattleTutorialLinks final : public BtlTutorialLinks {
+public:
+    explicit BattleTutorialLinks(GameModeBattle& b) : battle(b) {}
+    std::int32_t getEnemyKey() override { return battle.getGlobal().enemyKey; }
+    BtlHudTutorial* getTutorialWindow() override { return &window; }
+    void onTutorialNo(std::int32_t n) override { battle.setTutorialNo(n); }
+    void addActionPoints(std::int32_t n) override {
+        if (BtlActionPointMgr* points = battle.getActionPointMgr()) points->addPoint(n);
+    }
+    void clearTurnWait(BtlChara* chara) override {
+        if (chara && battle.getTurnMgr()) battle.getTurnMgr()->clearTurnWait(chara);
+    }
+    void collectPartyOnField(std::vector<BtlChara*>& out) override {
+        battle.getCharaMgr()->collectCharaList(out, 6, 0);
+    }
+    void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
+
+    BtlHudTutorial window;
 
 private:
     GameModeBattle& battle;
@@ -332,7 +363,24 @@ private:
 
 class BattleCommandLinks final : public BtlCommandLinks {
 public:
-    explicit BattleCommandLinks(GameModeBattle& b) : battle(b) {}
+    explicit BattleCommandLinks(GameModeBattle& b) : battle(b), tutorial(b) {}
+    // The tutorial of the command manager, with the battle's restrictions.
+    bool isTutorialRestriction(std::int32_t n) override { return BtlTutorialMgr::isRestriction(n); }
+    std::int32_t updateTutorial(float dt) override {
+        BtlCommandMgr* commands = battle.getCommandMgr();
+        if (!commands) return -1;
+        commands->getTutorial().update(dt);
+        return commands->getTutorial().getCommandState();
+    }
+    void resetTutorial() override {
+        BtlCommandMgr* commands = battle.getCommandMgr();
+        if (!commands) return;
+        commands->getTutorial().setLinks(&tutorial);
+        commands->getTutorial().resetTutorial();
+    }
+    void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c) override {
+        if (BtlCommandMgr* commands = battle.getCommandMgr()) commands->getTutorial().setGuardWaitEnd(chara, a, b, c);
+    }
     bool isResultDecided() override { return battle.isBattleFinished(); }
     std::uint32_t getTacticsLevel() override { return std::uint32_t(battle.getTacticsLevel()); }
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
@@ -542,6 +590,7 @@ public:
 private:
     BtlHudItem& item() { return *battle.getHudItem(); }
     GameModeBattle& battle;
+    BattleTutorialLinks tutorial;
 };
 
 // The action orders ask the command input, the tutorial and the voices.
@@ -599,6 +648,7 @@ public:
     }
     std::int32_t getActionPoints() override { return BtlCharaServices::get().getActionPoints(); }
     BtlChara* getReserveChara() override { return battle.getCharaMgr()->findReserveChara(); }
+    bool isTutorialRestriction(std::int32_t n) override { return BtlTutorialMgr::isRestriction(n); }
 
 private:
     GameModeBattle& battle;
