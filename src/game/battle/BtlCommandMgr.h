@@ -384,6 +384,8 @@ public:
     // The character shown on the pause's information pages.
     BtlChara* getSelectChara() const { return selectChara_; }
     bool isPaused() const { return paused_ != 0; }
+    // init has run: the manager works every frame.
+    bool isInitialized() const { return initialized_ != 0; }
     float getEscapeTime() const { return escapeTime_; }
     std::uint32_t getSkillSelectStyle() const { return skillSelectStyle_; }
     void setSkillSelectInputStyle();

@@ -119,7 +119,12 @@ BtlTutorialMgr::BtlTutorialMgr(BtlCommandMgr* commandMgr, BtlTutorialLinks* link
     mode_->pushMode(kStepIdle);
 }
 
-BtlTutorialMgr::~BtlTutorialMgr() = default;
+BtlTutorialMgr::~BtlTutorialMgr() {
+    // The battle is over: no tutorial state outlives it.
+    g_tutorialNo = -1;
+    g_tutorialKey = -1;
+    tutorialClearRestrictions();
+}
 
 void BtlTutorialMgr::setLinks(BtlTutorialLinks* links) { links_ = links ? links : &tutorialNeutralLinks(); }
 

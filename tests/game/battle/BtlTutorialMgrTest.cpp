@@ -16,6 +16,7 @@
 #include "game/battle/BtlCommandInput.h"
 #include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
+#include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlTurn.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/BtlTutorialMgr.h"
@@ -259,6 +260,27 @@ TEST_F(BtlTutorialMgrTest, TheTutorialBattlesSetTheirRestrictionsAndFirstTarget)
     EXPECT_EQ(BtlTutorialMgr::getTutorialFixStartTgtBC(1, {}), nullptr);
     EXPECT_EQ(BtlTutorialMgr::getTutorialFixStartTgtBC(1, {&other}), nullptr);
     EXPECT_TRUE(diag.contains("BtlTutorialMgr::getTutorialFixStartTgtBC"));
+}
+
+TEST_F(BtlTutorialMgrTest, TheNearestMonsterIsTheFixedOneBeforeCommandInputStarts) {
+    // Two monsters one step from the member; in battle 346 the one of kind
+    // index 0 and same-kind index 0 is always taken, in another battle
+    // either.
+    BtlFieldPointMgr points;
+    KindChara member(0, 0), fixed(1, 0, 0), other(1, 7, 0);
+    for (KindChara* c : {&member, &fixed, &other}) c->setFlag(btl::STATE_ALIVE, true);
+    points.setSquad(9, &member);
+    points.setSquad(4, &other);
+    points.setSquad(14, &fixed);
+    auto drawn = [&]() {
+        std::set<BtlChara*> seen;
+        for (int i = 0; i < 32; ++i) seen.insert(points.getNearestSquad(&member, 1, true));
+        return seen;
+    };
+    start(346);
+    EXPECT_EQ(drawn(), (std::set<BtlChara*>{&fixed}));
+    start(12);
+    EXPECT_EQ(drawn(), (std::set<BtlChara*>{&fixed, &other}));
 }
 
 TEST_F(BtlTutorialMgrTest, PageInputAdvancesClosableRowsAndLeavesTheLastPageOfOthers) {
