@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCommandGuardMgr.h"
 #include "game/battle/BtlCommandInput.h"
 #include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
@@ -281,6 +282,20 @@ TEST_F(BtlTutorialMgrTest, TheNearestMonsterIsTheFixedOneBeforeCommandInputStart
     EXPECT_EQ(drawn(), (std::set<BtlChara*>{&fixed}));
     start(12);
     EXPECT_EQ(drawn(), (std::set<BtlChara*>{&fixed, &other}));
+}
+
+TEST_F(BtlTutorialMgrTest, UnderItsRestrictionAHeldGuardEndsAtTheNextUpdate) {
+    start(346);
+    BtlCommandGuardMgr guard(&input);
+    guard.setupChangeControlCharaTiming(nullptr, party[0]);
+    guard.startGuard();
+    input.held.insert(3);
+    EXPECT_TRUE(guard.checkHold());
+    EXPECT_TRUE(guard.isGuarding());
+    BtlTutorialMgr::setRestriction(5, true);
+    guard.checkHold();
+    EXPECT_FALSE(guard.isGuarding());
+    EXPECT_TRUE(guard.isCoolDown());
 }
 
 TEST_F(BtlTutorialMgrTest, PageInputAdvancesClosableRowsAndLeavesTheLastPageOfOthers) {

@@ -283,6 +283,12 @@ public:
         const BtlCommandMgr* commands = battle.getCommandMgr();
         return commands ? commands->getControlChara() : nullptr;
     }
+    // Under the tutorial's guard-wait restriction a hit ends the wait.
+    bool isGuardWaitTutorial() override { return BtlTutorialMgr::isRestriction(9); }
+    void setTutorialGuardWaitEnd() override {
+        if (BtlCommandMgr* commands = battle.getCommandMgr())
+            commands->setTutorialGuardWaitEnd(commands->getControlChara(), 0, 0, 0);
+    }
 
 private:
     GameModeBattle& battle;
