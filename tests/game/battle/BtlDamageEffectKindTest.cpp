@@ -181,6 +181,26 @@ TEST_F(BtlDamageEffectKindTest, ResistRankRowsGiveOneBuffPerElement) {
     }
 }
 
+TEST_F(BtlDamageEffectKindTest, BuffValuesFollowTheAttackersActionPower) {
+    // r = 0.5 x 1 x 0.8 = 0.4: raises give trunc(r x A), falls trunc(r x -A).
+    attacker.values().actionPower[0] = 50;
+    attacker.values().actionPower[2] = 80;
+    struct Case {
+        const char* kind;
+        std::int32_t a;
+        std::int32_t value;
+    };
+    for (const Case& c : {Case{"ACT_PLUS_ATK", 25, 10}, Case{"ACT_MINUS_DEF", 25, -10},
+                          Case{"ACT_ADD_HITRATE", 12, 4}, Case{"ACT_DOWN_MAXHP", 30, -12}}) {
+        SCOPED_TRACE(c.kind);
+        const std::uint32_t status = btl::getStatusKindOfAct(kindOf(c.kind), c.value);
+        ASSERT_LT(status, 69u);
+        BtlStatus::setRecord(std::int32_t(status), BtlStatusRecord{});
+        run(c.kind, c.a, 3);
+        EXPECT_EQ(target.getStatusValue(std::int32_t(status)), c.value);
+    }
+}
+
 TEST_F(BtlDamageEffectKindTest, TacticsRowsChangeTheLevelWithinOneToFive) {
     struct Case {
         const char* kind;
