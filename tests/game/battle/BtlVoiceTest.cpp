@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/BtlVoice.h"
 #include "game/battle/BtlVoiceXml.h"
+#include "game/data/SampleBootFixture.h"
 #include "game/data/TableFixture.h"
 #include "game/data/XmlLoader.h"
 #include "game/sound/SoundVoice.h"
@@ -142,6 +143,29 @@ TEST_F(BtlVoiceTableTest, LoadAllStopsAtTheFirstMissingFileAndTheBootStepRelease
     XmlLoader::registerGameSteps();
     EXPECT_STREQ(XmlLoader::getStepName(XmlLoader::kStepBattleVoice), "BtlVoiceXml");
     ASSERT_TRUE(XmlLoader::hasStep(XmlLoader::kStepBattleVoice));
+    XmlLoader::releaseAll();
+    EXPECT_EQ(BtlVoiceXml::peekInstance(), nullptr);
+}
+
+// The boot list loads the sample voice tables through the file layer.
+class BtlVoiceSampleTest : public SampleBootFixture {
+protected:
+    BtlVoiceSampleTest() : SampleBootFixture("Saves/BtlVoice/party_systeml_voice.xml.e") {}
+};
+
+TEST_F(BtlVoiceSampleTest, TheSampleTablesGiveEveryMemberItsLines) {
+    XmlLoader::setParseMode(XmlLoader::ParseMode::kInline);
+    ASSERT_TRUE(XmlLoader::smartLoadXml(0)) << capture.text();
+    const BtlVoiceXml* x = BtlVoiceXml::peekInstance();
+    ASSERT_NE(x, nullptr);
+    for (std::int32_t m = 0; m < BtlVoiceXml::kMemberCount; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(x->systemList(m).size(), 36u);
+        EXPECT_EQ(x->skillList(m).size(), 2u);
+        ASSERT_NE(x->getSystemVoice(m, 35), nullptr);
+        EXPECT_EQ(x->getSystemVoice(m, 35)->no, 5000 + 100 * m + 35);
+    }
+    EXPECT_EQ(x->monsterSkillList(130).size(), 2u);
     XmlLoader::releaseAll();
     EXPECT_EQ(BtlVoiceXml::peekInstance(), nullptr);
 }
