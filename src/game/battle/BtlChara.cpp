@@ -8,6 +8,7 @@
 #include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFacialMgr.h"
 #include "game/battle/BtlCharaFieldPointMove.h"
 #include "game/battle/BtlCharaPositionCoordinator.h"
 #include "game/battle/BtlCharaReaction.h"
@@ -54,6 +55,7 @@ BtlChara::BtlChara(GameModeBattle* battle) : battle(battle), statusA(this), stat
     damageData->init(this);
     createEventExec();
     actionMgr = new BtlCharaActionMgr(battle, this);
+    facial = new BtlCharaFacialMgr(battle, this);
     reactions = std::make_unique<BtlCharaReactionMgr>();
     reactions->initialize(this);
 }
@@ -77,6 +79,8 @@ BtlChara::~BtlChara() {
     damageData->release();
     delete actionMgr;
     actionMgr = nullptr;
+    delete facial;
+    facial = nullptr;
     delete fieldPointMove;
     fieldPointMove = nullptr;
     actionList.reset();
@@ -174,6 +178,7 @@ bool BtlChara::update(float dt) {
     // Queued event commands keep the present motion.
     EventExecBtlChara* exec = getEventExec();
     if ((!exec || exec->getQueue().isEmpty()) && isIdleDue()) playIdleMotion(true);
+    if (facial) facial->update(dt);
     s.updateCharaFace(this, dt);
     isDispTimerRunning(dt);
     updateBreak(dt);

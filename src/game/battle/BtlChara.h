@@ -539,6 +539,7 @@ public:
     // The field-point movement controller (owned; null until the character's
     // class creates one).
     BtlCharaFieldPointMove* getFieldPointMove() const { return fieldPointMove; }
+    BtlCharaFacialMgr* getFacialMgr() const { return facial; }
     void setFieldPointMove(BtlCharaFieldPointMove* move);
     std::uint32_t getActionSerial() { return ++actionSerial; }
     // Executes an action: references, turn record, the action itself, the
@@ -811,6 +812,7 @@ public:
     // the idle motion number for the idle face).
     enum Face : std::int32_t { FACE_GUARD = 2, FACE_DAMAGE = 3, FACE_HIT = 4 };
     void playIdleMotion(bool blend);
+    void presentFace(std::int32_t face);
     void playIdleFace();
     void playHitFace();
     void playDamageFace();

@@ -8,6 +8,7 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
 #include "game/battle/BtlCharaActionMgr.h"
+#include "game/battle/BtlCharaFacialMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCharaShared.h"
 #include "game/battle/BtlDamageData.h"
@@ -81,7 +82,19 @@ void BtlChara::playIdleMotion(bool blend) {
     chara->setMotionBlend(getIdleMotion(), -1, blend ? 0.3f : 0.0f);
 }
 
-void BtlChara::playIdleFace() { services().setFace(this, getIdleMotion()); }
+// A face state (0..4) or an idle motion number (1000 and above) goes to
+// the facial controller; the battle hears of it too.
+void BtlChara::presentFace(std::int32_t face) {
+    if (facial) {
+        if (face >= 1000)
+            facial->setFacialByMotion(face);
+        else
+            facial->setFacial(face);
+    }
+    services().setFace(this, face);
+}
+
+void BtlChara::playIdleFace() { presentFace(getIdleMotion()); }
 
 void BtlChara::updateAfterHit() {
     if (getBtlCharaType() == 0)
@@ -102,19 +115,19 @@ void BtlChara::onPinchEnd() {
 }
 
 void BtlChara::playHitFace() {
-    services().setFace(this, FACE_HIT);
+    presentFace(FACE_HIT);
     if (state[btl::STATE_GUARD] && !state[btl::STATE_GUARD_WINDOW]) services().playSE(79);
 }
 
-void BtlChara::playDamageFace() { services().setFace(this, FACE_DAMAGE); }
+void BtlChara::playDamageFace() { presentFace(FACE_DAMAGE); }
 
 void BtlChara::playGuardFace() {
     if (getBtlCharaType() != 0) return;
-    services().setFace(this, FACE_GUARD);
+    presentFace(FACE_GUARD);
     services().playSE(78);
 }
 
-void BtlChara::playDownFace() { services().setFace(this, FACE_GUARD); }
+void BtlChara::playDownFace() { presentFace(FACE_GUARD); }
 
 void BtlChara::playRecoverFace() {
     if (getBtlCharaType() == 0 && isAlive()) playIdleFace();

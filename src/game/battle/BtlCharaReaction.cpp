@@ -9,6 +9,7 @@
 #include "game/battle/BtlHelpMgr.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
+#include "game/data/TextData.h"
 #include "game/item/ItemUnit.h"
 
 namespace {
@@ -397,7 +398,8 @@ bool BtlCharaReactionMgr::trigger(std::uint32_t timing, BtlChara* actor, BtlChar
         BtlCharaReaction& rule = *rules_[i];
         if (rule.timing != timing || !rule.checkCondition(owner_, actor, target, list)) continue;
         const bool added = answer(rule, actor, target);
-        gamediag::print("AddAction BtlCharaReactionMgr::trigger %d timing=%d bAdd=%d\n", owner_->getNameStrId(),
+        const char* name = TextData::getStr(std::uint32_t(owner_->getNameStrId()));
+        gamediag::print("AddAction BtlCharaReactionMgr::trigger %s timing=%d bAdd=%d\n", name ? name : "",
                         int(timing), added ? 1 : 0);
         if (rule.count == 0) rules_.erase(rules_.begin() + std::ptrdiff_t(i));
         if (added) return true;

@@ -2,6 +2,7 @@
 
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCommandInput.h"
+#include "game/battle/BtlTutorialMgr.h"
 #include "game/data/GameDiag.h"
 
 namespace {
@@ -66,8 +67,10 @@ void BtlCommandGuardMgr::updateCoolDown(float dt) {
 bool BtlCommandGuardMgr::checkHold() {
     if (!canGuard_) return false;
     if (!guarding_) return true;
-    if (input_ && (input_->isButton(kGuardButton, BtlCommandInput::HELD, kGuardTag) ||
-                   input_->isKeyAssign(kGuardKeyTag, BtlCommandInput::HELD)))
+    // A tutorial ends the hold at once.
+    if (input_ && !BtlTutorialMgr::isRestriction(5) &&
+        (input_->isButton(kGuardButton, BtlCommandInput::HELD, kGuardTag) ||
+         input_->isKeyAssign(kGuardKeyTag, BtlCommandInput::HELD)))
         return true;
     resetGuard();
     coolDown_ = 1;

@@ -1,4 +1,5 @@
 #include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlTutorialMgr.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ BtlCommandMgr::BtlCommandMgr(BtlCharaMgr* charaMgr, BtlTurnMgr* turnMgr, BtlHudC
       figure_(std::make_unique<BtlAreaFigure>()) {
     mode_.immediateRerun = true;
     mode_.changeHook = &BtlCommandMgr::onModeSwitched;
+    tutorial_ = std::make_unique<BtlTutorialMgr>(this);
     using M = BtlCommandMgr;
     mode_.addMode(&M::setupWait, &M::animateWait, &M::leaveWait);
     mode_.addMode(&M::enterTurnStart, &M::animateTurnStart, nullptr);

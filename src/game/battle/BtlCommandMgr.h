@@ -23,6 +23,7 @@ class BtlHudCommand;
 class BtlHudItem;
 class BtlTargetMgr;
 class BtlTurnMgr;
+class BtlTutorialMgr;
 
 // What the command manager asks of the battle's other managers and HUD
 // parts. The neutral answers let it run alone; tests derive and record.
@@ -284,6 +285,10 @@ struct BtlRushEntry {
 };
 
 class BtlCommandMgr {
+    // The tutorial drives the mode machine, the pause and the chain and
+    // guard inputs frame by frame.
+    friend class BtlTutorialMgr;
+
 public:
     enum Mode : std::int32_t {
         MODE_WAIT = 0,
@@ -349,6 +354,8 @@ public:
     void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c);
     void setSkillCommandHud(bool on);
     void setSkillSelectOn(bool on) { skillSelectOn_ = on ? 1 : 0; }
+    // The battle tutorial, made with the manager.
+    BtlTutorialMgr& getTutorial() { return *tutorial_; }
     std::int32_t animate(float dt);
     void changeControlBC(BtlChara* chara, bool playSound, bool orderFlag);
     void changeControlBCStep(std::int32_t step);
@@ -379,6 +386,8 @@ public:
     bool isPaused() const { return paused_ != 0; }
     // The command phase has ended with the decided outcome.
     bool isBattleEnd() const { return ended_ != 0; }
+    // init has run: the manager works every frame.
+    bool isInitialized() const { return initialized_ != 0; }
     float getEscapeTime() const { return escapeTime_; }
     std::uint32_t getSkillSelectStyle() const { return skillSelectStyle_; }
     void setSkillSelectInputStyle();
@@ -544,6 +553,7 @@ private:
     BtlCommandTargetSelect targetSelect_{this};
     BtlCommandPartyGrid grid_;
     UtilMode<BtlCommandMgr> mode_{this};
+    std::unique_ptr<BtlTutorialMgr> tutorial_;
     std::unique_ptr<BtlCommandGuardMgr> guard_;
     std::unique_ptr<BtlAreaFigure> figure_;
     BtlChara* controlChara_ = nullptr;

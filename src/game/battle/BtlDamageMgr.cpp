@@ -18,6 +18,7 @@
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTargetMgr.h"
 #include "game/battle/BtlTurnMgr.h"
+#include "game/battle/BtlVoice.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/SkillXml.h"
@@ -472,6 +473,7 @@ void BtlDamageMgr::addDamage(BtlChara* attacker, BtlChara* target, BtlDamageData
         if (isHpDamageKind(e.kind)) {
             hpDamage(attacker, target, r, e, v0, v1, m, sound, dealt);
         } else {
+            applyEffectKind(attacker, target, r, e, v0, v1, m, dealt);
             links().applyEffect(attacker, target, r, e, v0, v1, m, dealt);
         }
     }
@@ -801,6 +803,7 @@ void BtlDamageMgr::breakFollowUps(BtlChara* attacker, BtlChara* target, BtlDamag
     }
     if (secondWasFull && target->getRawParam(btl::PARAM_BREAK_DOWN) < 1) {
         if (target->isParty()) {
+            BtlVoice::playBreak(target);
             if (tactics_) tactics_->addTacticsLevel(-1, false);
             links().breakPenalty(target);
             if (turn_) turn_->delayBreak(target);

@@ -156,8 +156,70 @@ public:
         (void)chara;
         return 0;
     }
-    // The effect kinds outside the HP damage group (none handled yet:
-    // nothing happens).
+    // ---- what the effect kind handlers ask of the battle outside the
+    // characters: action points, modes and gifts of monsters, drop and
+    // avoid values, second actions, field effects, weather, bonus
+    // experience, the field change, the clock, item levels and the spirit
+    // bonus of the tactics level.
+    virtual void changeActionPoints(std::int32_t delta) { (void)delta; }
+    virtual void modeShift(BtlChara* chara, std::int32_t mode, std::int32_t kind) {
+        (void)chara;
+        (void)mode;
+        (void)kind;
+    }
+    virtual std::int32_t getMode(BtlChara* chara) {
+        (void)chara;
+        return 0;
+    }
+    virtual void presentGift(BtlChara* chara, std::int32_t a, std::int32_t b) {
+        (void)chara;
+        (void)a;
+        (void)b;
+    }
+    virtual void setDropRate(BtlChara* chara, std::int32_t rate) {
+        (void)chara;
+        (void)rate;
+    }
+    virtual void setInstantAvoid(BtlChara* chara, std::int32_t value) {
+        (void)chara;
+        (void)value;
+    }
+    virtual std::int32_t getDoubleActionBonus(BtlChara* chara) {
+        (void)chara;
+        return 0;
+    }
+    // The character acts once more; its double-action bonus falls by `loss`.
+    virtual void grantSecondAction(BtlChara* chara, std::int32_t loss) {
+        (void)chara;
+        (void)loss;
+    }
+    virtual void startFieldEffect(BtlChara* attacker, std::int32_t effect) {
+        (void)attacker;
+        (void)effect;
+    }
+    virtual void cancelFieldEffects(BtlChara* attacker, std::int32_t value) {
+        (void)attacker;
+        (void)value;
+    }
+    virtual void setWeather(std::int32_t weather) { (void)weather; }
+    virtual void setBonusExp(std::int32_t value) { (void)value; }
+    virtual void changeField(std::int32_t field, bool byItem) {
+        (void)field;
+        (void)byItem;
+    }
+    // The hour of the game clock, 0..23.
+    virtual std::int32_t getClockHour() { return 12; }
+    virtual std::int32_t getItemLevel(BtlChara* attacker) {
+        (void)attacker;
+        return 0;
+    }
+    virtual std::int32_t getSpiritBonus(BtlChara* chara, std::int32_t tacticsLevel) {
+        (void)chara;
+        (void)tacticsLevel;
+        return 0;
+    }
+    // Told of every effect entry outside the HP damage group after its
+    // handler ran.
     virtual void applyEffect(BtlChara* attacker, BtlChara* target, BtlDamageData& request,
                              BtlDamageEffect& entry, std::int32_t value0, std::int32_t value1, float multiplier,
                              bool& dealt) {
@@ -263,6 +325,15 @@ public:
     void execAct(BtlChara* attacker, BtlChara* target, BtlDamageData& request);
     void setTargetList(BtlChara* attacker, BtlChara* mainTarget, BtlDamageData& request);
     void addDamage(BtlChara* attacker, BtlChara* target, BtlDamageData& request);
+    // The handler of an effect kind outside the HP damage group; kinds
+    // without one do nothing.
+    void applyEffectKind(BtlChara* attacker, BtlChara* target, BtlDamageData& request, BtlDamageEffect& entry,
+                         std::int32_t value0, std::int32_t value1, float multiplier, bool& dealt);
+    static bool isEffectKindHandled(std::int32_t kind);
+    // The add rate of an ailment or death entry: the target's rate for
+    // element 6 when the entry's kind takes elements and names it, else 1.
+    float calcAddRate(BtlChara* attacker, BtlChara* target, const BtlDamageData& request,
+                      const BtlDamageEffect& entry) const;
     void addBreak(BtlChara* attacker, BtlChara* target, BtlDamageData* request, float rate);
     void addBreakDirect(BtlChara* attacker, BtlChara* target, std::int32_t value, BtlDamageData* request);
     void updateTgtAlive(BtlChara* attacker, BtlChara* target, BtlDamageData& request, std::int32_t damageTotal);

@@ -6,7 +6,10 @@
 
 #include "engine/core/Random.h"
 #include "engine/math/MathUtil.h"
+#include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlTutorialMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlXml.h"
 #include "game/data/GameDiag.h"
@@ -199,6 +202,10 @@ BtlChara* BtlFieldPointMgr::getNearestSquad(const BtlChara* chara, std::int32_t 
         }
     }
     if (candidates.empty()) return nullptr;
+    // Before command input starts, a tutorial battle fixes the first target.
+    const BtlCommandMgr* commands = battle ? battle->getCommandMgr() : nullptr;
+    if (!commands || !commands->isInitialized())
+        if (BtlChara* fixed = BtlTutorialMgr::getTutorialFixStartTgtBC(type, candidates)) return fixed;
     return candidates[std::size_t(randMod(std::int32_t(candidates.size())))];
 }
 

@@ -9,6 +9,7 @@
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlDamageEffect.h"
+#include "game/battle/BtlTutorialMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/data/GameDiag.h"
 #include "game/item/ItemUnit.h"
@@ -241,6 +242,13 @@ BtlChara* BtlTargetMgr::chooseTgtBC(BtlChara* chooser, std::int32_t skillIndex, 
 BtlChara* BtlTargetMgr::getForceTgtBC(BtlChara* chooser, std::int32_t skillIndex,
                                       const std::vector<BtlChara*>& candidates) const {
     if (!chooser || !chooser->isMonster() || chooser->getSkillTargetType(skillIndex) != 0) return nullptr;
+    // A tutorial aims the monsters at the member whose command is chosen.
+    if (BtlTutorialMgr::isRestriction(8)) {
+        BtlCharaMgr* mgr = charaMgr();
+        BtlChara* chosen = mgr ? mgr->getControlBC() : nullptr;
+        if (chosen && chosen->isAlive() && listHas(candidates, chosen)) return chosen;
+        gamediag::assertion(kTargetSource, 0, "BtlTargetMgr::getForceTgtBC");
+    }
     if (chooser->hasStatus(51) && randPercent(chooser->getStatusValue(51))) {
         BtlCharaMgr* mgr = charaMgr();
         BtlChara* provoker = mgr ? mgr->getBC(chooser->getStatusCount(51)) : nullptr;

@@ -151,6 +151,9 @@ public:
         std::int32_t restarts = 0;
     };
     void setPartsMotion(std::int32_t layer, std::int32_t motion, bool restart, float blend);
+    void setPartsMotionLoop(std::int32_t layer, bool loop) {
+        if (layer >= 0 && layer <= 3) facial[layer].loop = loop;
+    }
 
     // ---- the current move: to a destination over a time
     struct MoveData {

@@ -2,6 +2,7 @@
 // registers its boot step, reload step and release; steps of owners not
 // listed here are skipped by the boot with a log line.
 #include "framework/model/QVCurveData.h"
+#include "game/battle/BtlVoiceXml.h"
 #include "game/battle/BtlXml.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
@@ -55,5 +56,6 @@ void XmlLoader::registerGameSteps() {
     MixXml::registerLoadStep();
     SummaryTable::registerLoadStep();
     BonusManager::registerLoadStep();
+    BtlVoiceXml::registerLoadStep();
     XmlLoader::registerStep(XmlLoader::kStepShaderParam, [] { return XmlLoader::loadShaderParam(); });
 }

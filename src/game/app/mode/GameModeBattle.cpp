@@ -361,6 +361,7 @@ bool GameModeBattle::initData2(bool startCommands) {
     if (const auto* leader = dynamic_cast<const BtlCharaParty*>(charaMgr_->getLeader()))
         controlled = leader->getPartyIndex();
     commandMgr_->initControlBC(controlled);
+    commandMgr_->resetTutorial();
     if (startCommands) commandMgr_->init();
     turnMgr_->init(charaMgr_.get(), btlInit_);
     charaMgr_->finishSetup();

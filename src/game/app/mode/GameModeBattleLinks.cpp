@@ -26,12 +26,15 @@
 #include "game/battle/BtlState.h"
 #include "game/battle/BtlTacticsMgr.h"
 #include "game/battle/BtlTurnMgr.h"
+#include "game/battle/BtlTutorialMgr.h"
+#include "game/battle/BtlVoice.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/battle/hud/BtlHudCommand.h"
 #include "game/battle/hud/BtlHudFatalDrive.h"
 #include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudTurn.h"
+#include "game/battle/hud/BtlHudTutorial.h"
 #include "game/chara/Chara.h"
 #include "game/event/EventManager.h"
 #include "game/effect/EffectManager.h"
@@ -120,6 +123,9 @@ public:
         BtlExecMacro::autoReviveMacro(chara);
     }
     void startRevive(BtlChara* chara) override { BtlExecMacro::reviveMotionMacro(chara); }
+    void playDamageVoice(BtlChara* chara, float share) override { BtlVoice::playDamage(chara, share); }
+    void playDefeatVoice(BtlChara* chara) override { BtlVoice::playDead(chara); }
+    void playReviveVoice(BtlChara* chara) override { BtlVoice::playRevive(chara); }
     void startDefeat(BtlChara* chara, bool immediate) override {
         if (!chara) return;
         if (chara->getFlag(btl::STATE_LEFT)) {
@@ -135,7 +141,7 @@ public:
             mgr().killGroup(7);
             if (boss->startDeadMacro()) return;
         }
-        setFace(chara, kBattleLinksDownFace);
+        chara->presentFace(kBattleLinksDownFace);
         BtlExecMacro::deadMacro(chara);
     }
 
@@ -212,6 +218,49 @@ public:
     }
     void setCameraFov(float radians) override { battle.setCameraFov(radians); }
 
+    // The party's voice lines of actions and battle moments.
+    void playActionVoice(BtlChara* actor, std::int32_t voice, std::int32_t value) override {
+        switch (voice) {
+            case VOICE_SKILL:
+                // A member's skill lines stand in the order of its skills.
+                if (actor) BtlVoice::playSkillParty(actor, actor->findSkillSlot(value));
+                break;
+            case VOICE_ATTACK:
+                BtlVoice::playNormalAttackParty(actor, value);
+                break;
+            case VOICE_ITEM_USE:
+                BtlVoice::playItemUse(actor);
+                break;
+            case VOICE_ITEM_RUSH_START:
+                BtlVoice::playItemRushActStart(actor);
+                break;
+            case VOICE_CORE_DRIVE:
+                BtlVoice::playCoreDriveUse(actor);
+                break;
+            default:
+                break;
+        }
+    }
+    bool playBattleVoice(BtlChara* speaker, std::int32_t voice, BtlChara* addressed) override {
+        switch (voice) {
+            case BATTLE_VOICE_BOSS_START:
+                return BtlVoice::playBossBattleStart(speaker);
+            case BATTLE_VOICE_FINAL_BOSS_START:
+                return BtlVoice::playFinalBossBattleStart(speaker);
+            case BATTLE_VOICE_PARTY_CHANGE:
+                BtlVoice::playPartyChange(speaker);
+                return true;
+            case BATTLE_VOICE_ACTION_ORDER:
+                BtlVoice::playActionOrder(speaker, addressed);
+                return true;
+            case BATTLE_VOICE_ITEM_RUSH_ENTER:
+                BtlVoice::playItemRushEnter(speaker);
+                return true;
+            default:
+                return false;
+        }
+    }
+
 protected:
     // The performer of the running action, and its target.
     const BtlChara* getTimeStopCentre(std::int32_t side) override {
@@ -240,6 +289,15 @@ public:
     std::int32_t getFatalDriveStage() override {
         const BtlFatalDriveMgr* fatal = battle.getFatalDriveMgr();
         return fatal ? fatal->getActionPoint() : -1;
+    }
+    // Effect kinds that give or take the party's action points.
+    void changeActionPoints(std::int32_t delta) override {
+        BtlActionPointMgr* points = battle.getActionPointMgr();
+        if (!points) return;
+        if (delta >= 0)
+            points->addPoint(delta);
+        else
+            points->subPoint(-delta);
     }
 
 private:
@@ -290,6 +348,12 @@ public:
     void setFieldSkySkip(bool skip) override {
         if (BtlField* field = battle.getBtlField()) field->setSkySkip(skip);
     }
+    // Under the tutorial's guard-wait restriction a hit ends the wait.
+    bool isGuardWaitTutorial() override { return BtlTutorialMgr::isRestriction(9); }
+    void setTutorialGuardWaitEnd() override {
+        if (BtlCommandMgr* commands = battle.getCommandMgr())
+            commands->setTutorialGuardWaitEnd(commands->getControlChara(), 0, 0, 0);
+    }
 
 private:
     GameModeBattle& battle;
@@ -334,6 +398,35 @@ public:
         const BtlCharaActionMgr* actions = chara ? chara->getActionMgr() : nullptr;
         return actions && (!actions->getQueue().empty() || actions->isActionRunning());
     }
+    // The tutorial battles give their fighters fixed first waits.
+    bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
+    float getTutorialFixWait(BtlChara* chara) override {
+        return static_cast<float>(BtlTutorialMgr::getTutorialFixWait(battle.getGlobal().enemyKey, chara));
+    }
+
+private:
+    GameModeBattle& battle;
+};
+
+// The tutorial's window, rows, action points and party.
+class BattleTutorialLinks final : public BtlTutorialLinks {
+public:
+    explicit BattleTutorialLinks(GameModeBattle& b) : battle(b) {}
+    std::int32_t getEnemyKey() override { return battle.getGlobal().enemyKey; }
+    BtlHudTutorial* getTutorialWindow() override { return &window; }
+    void onTutorialNo(std::int32_t n) override { battle.setTutorialNo(n); }
+    void addActionPoints(std::int32_t n) override {
+        if (BtlActionPointMgr* points = battle.getActionPointMgr()) points->addPoint(n);
+    }
+    void clearTurnWait(BtlChara* chara) override {
+        if (chara && battle.getTurnMgr()) battle.getTurnMgr()->clearTurnWait(chara);
+    }
+    void collectPartyOnField(std::vector<BtlChara*>& out) override {
+        battle.getCharaMgr()->collectCharaList(out, 6, 0);
+    }
+    void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
+
+    BtlHudTutorial window;
 
 private:
     GameModeBattle& battle;
@@ -341,7 +434,24 @@ private:
 
 class BattleCommandLinks final : public BtlCommandLinks {
 public:
-    explicit BattleCommandLinks(GameModeBattle& b) : battle(b) {}
+    explicit BattleCommandLinks(GameModeBattle& b) : battle(b), tutorial(b) {}
+    // The tutorial of the command manager, with the battle's restrictions.
+    bool isTutorialRestriction(std::int32_t n) override { return BtlTutorialMgr::isRestriction(n); }
+    std::int32_t updateTutorial(float dt) override {
+        BtlCommandMgr* commands = battle.getCommandMgr();
+        if (!commands) return -1;
+        commands->getTutorial().update(dt);
+        return commands->getTutorial().getCommandState();
+    }
+    void resetTutorial() override {
+        BtlCommandMgr* commands = battle.getCommandMgr();
+        if (!commands) return;
+        commands->getTutorial().setLinks(&tutorial);
+        commands->getTutorial().resetTutorial();
+    }
+    void setTutorialGuardWaitEnd(BtlChara* chara, std::int32_t a, std::int32_t b, std::int32_t c) override {
+        if (BtlCommandMgr* commands = battle.getCommandMgr()) commands->getTutorial().setGuardWaitEnd(chara, a, b, c);
+    }
     bool isResultDecided() override { return battle.isBattleFinished(); }
     std::uint32_t getTacticsLevel() override { return std::uint32_t(battle.getTacticsLevel()); }
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
@@ -561,6 +671,7 @@ public:
 private:
     BtlHudItem& item() { return *battle.getHudItem(); }
     GameModeBattle& battle;
+    BattleTutorialLinks tutorial;
 };
 
 // The action orders ask the command input, the tutorial and the voices.
@@ -618,6 +729,7 @@ public:
     }
     std::int32_t getActionPoints() override { return BtlCharaServices::get().getActionPoints(); }
     BtlChara* getReserveChara() override { return battle.getCharaMgr()->findReserveChara(); }
+    bool isTutorialRestriction(std::int32_t n) override { return BtlTutorialMgr::isRestriction(n); }
 
 private:
     GameModeBattle& battle;

@@ -1,0 +1,98 @@
+// A tutorial battle made by the factory: building it starts the tutorial of
+// its enemy key with its restrictions and gives the fighters their fixed
+// first waits; an ordinary battle starts none.
+#include <memory>
+
+#include "game/app/mode/GameModeCreateData.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BtlActionFixture.h"
+#include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlInit.h"
+#include "game/battle/BtlTurnMgr.h"
+#include "game/battle/BtlTutorialMgr.h"
+
+namespace {
+
+class BtlTutorialBattleTest : public enemytest::EnemyTableTest {
+protected:
+    void SetUp() override {
+        EnemyTableTest::SetUp();
+        SkillXml::destroyInstance();
+        auto put = [this](const char* path, const std::string& text) {
+            files.put(std::string(path) + ".e", enemytest::encoded(text));
+        };
+        put(SkillXml::kSkillPath,
+            fieldtest::table({R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE" distance="SKILL_DISTANCE_NEAR" )"
+                              R"(wt="100" act_tag_0="ACT_DAMAGE_HP" param_min_0_0="100" param_max_0_0="100")"}));
+        for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
+                                 SkillXml::kStatusTimePath})
+            put(path, fieldtest::table({}));
+        ASSERT_TRUE(SkillXml::getInstance()->loadAll());
+        modes = std::make_unique<GameModeManager>();
+        GameModeBattle::registerMode();
+        BtlCharaActionMgr::clearPerformanceStarted();
+    }
+    void TearDown() override {
+        modes.reset();
+        GameModeFactory::unregisterCreator(GameModeBattle::kModeType);
+        SkillXml::destroyInstance();
+        EnemyTableTest::TearDown();
+    }
+    // A battle of the enemy key with a party member of index 0 and a
+    // monster of kind index 48, built up to its command input.
+    GameModeBattle* buildBattle(std::int32_t key) {
+        GAMEMODE_CREATE_DATA request;
+        auto* init = new BtlInit();
+        init->enemyKey = key;
+        request.setBattle(init, 0, true, true, true);
+        auto* battle = dynamic_cast<GameModeBattle*>(GameModeFactory::create(modes.get(), request));
+        if (!battle) return nullptr;
+        modes->stackCondPush(0, battle);
+        if (!battle->initData()) return nullptr;
+        hero = new actiontest::Fighter(battle, 0);
+        hero->setCharaIndex(0);
+        hero->setPartySlot(0);
+        monster = new actiontest::Fighter(battle, 1);
+        monster->setCharaIndex(48);
+        monster->place(0.0f, 100.0f);
+        battle->getCharaMgr()->registChara(hero);
+        battle->getCharaMgr()->registChara(monster);
+        battle->startBattle();
+        if (!battle->initData2()) return nullptr;
+        return battle;
+    }
+
+    ObjectRegistry registry;
+    RecordingFactoryScope factory{{16, 24}};
+    std::unique_ptr<GameModeManager> modes;
+    actiontest::Fighter* hero = nullptr;
+    actiontest::Fighter* monster = nullptr;
+};
+
+TEST_F(BtlTutorialBattleTest, BuildingTheSecondTutorialBattleStartsItsTutorialWithFixedWaits) {
+    GameModeBattle* battle = buildBattle(347);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->getGlobal().enemyKey, 347);
+    EXPECT_EQ(BtlTutorialMgr::getTutorialNo(), 21);
+    EXPECT_EQ(battle->getTutorialNo(), 21);
+    EXPECT_TRUE(BtlTutorialMgr::isRestriction(2));
+    EXPECT_FALSE(BtlTutorialMgr::isRestriction(0));
+    EXPECT_FLOAT_EQ(battle->getTurnMgr()->getTurnWait(hero, false), 100.0f);
+    EXPECT_FLOAT_EQ(battle->getTurnMgr()->getTurnWait(monster, false), 200.0f);
+    // No page rows are loaded here: the pages show nothing, so the opening
+    // steps pass at once and the tutorial waits for the break turn.
+    for (int i = 0; i < 3; ++i) modes->animate(actiontest::kFrame);
+    EXPECT_EQ(battle->getCommandMgr()->getTutorial().getStep(), 46);
+}
+
+TEST_F(BtlTutorialBattleTest, AnOrdinaryBattleRunsNoTutorial) {
+    GameModeBattle* battle = buildBattle(12);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(BtlTutorialMgr::getTutorialNo(), -1);
+    EXPECT_EQ(battle->getTutorialNo(), -1);
+    for (std::int32_t n = 0; n < 11; ++n) EXPECT_FALSE(BtlTutorialMgr::isRestriction(n));
+    for (int i = 0; i < 3; ++i) modes->animate(actiontest::kFrame);
+    EXPECT_EQ(battle->getCommandMgr()->getTutorial().getStep(), 0);
+}
+
+}  // namespace
