@@ -201,7 +201,9 @@ TEST_F(AlchemyTreeScreenTest, HoldingDecideFillsTheGaugeAndConfirmsOnlyPastOneSe
     EXPECT_EQ(win().getSkillPointView()->getValue(), before - 10);
     EXPECT_EQ(win().getSkillPointView()->getSpent(), 10);
     EXPECT_TRUE(AlchemyTreeDataManager::isAcquired(baku));
-    frames(20);
+    // The children open, the revealed neighbours show after their pause and
+    // the cursor returns.
+    for (int i = 0; i < 40 && !topIs<AlchemyTreeStateFreeCtrl>(); ++i) frame();
     EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
     EXPECT_FALSE(win().isConfirmRequested());
 }
@@ -703,6 +705,81 @@ TEST_F(AlchemyTreeScreenTest, TheMouseMovesTheCursorDragsTheMapAndAStillHoldSnap
     frames(2);
     EXPECT_FLOAT_EQ(cursor.GetMapPosition().x, -500.0f);  // the node is centred
     screen_.reset();
+}
+
+// A chain of waiting nodes opens one wave per link, each wave after all of
+// its lines have grown; a newly revealed neighbour shows only after the last
+// wave and a half-second pause. The view centres on the released node and
+// the waiting nodes.
+TEST_F(AlchemyTreeScreenTest, WaitingNodesOpenWaveByWaveThenTheHintsShow) {
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    const std::int32_t referun = node("ALCHEMY_TREE_NODE_ITEM_MIX_REFERUN");
+    const std::int32_t plajig = node("ALCHEMY_TREE_NODE_ITEM_MIX_PLAJIG");
+    // The node below the first child either waits too (a second wave) or is
+    // only revealed by the first child's opening (a hint).
+    for (const bool chain : {true, false}) {
+        SCOPED_TRACE(chain ? "chain" : "hint");
+        resetGame();
+        newSampleGame();
+        AlchemyTreeDataManager::initialize();
+        open(0);
+        screen_->start();
+        frames(2);
+        focus(baku);
+        input_.hold(kScreenDecide);
+        for (int i = 0; i < 8 && !win().isConfirmRequested(); ++i) frame();
+        input_.release(kScreenDecide);
+        AlchemyTreeStateOpenChildNode* opening = nullptr;
+        for (int i = 0; i < 10 && !opening; ++i) {
+            frame();
+            opening = dynamic_cast<AlchemyTreeStateOpenChildNode*>(states().top());
+        }
+        ASSERT_NE(opening, nullptr);
+        // The first wave: the released node's two waiting children.
+        ASSERT_EQ(opening->getNextWave().size(), 2u);
+        for (const auto& r : opening->getNextWave()) EXPECT_EQ(r.fromNode, std::uint32_t(baku));
+        std::uint32_t row = 0, column = 0;
+        ASSERT_TRUE(win().getCellOfNode(std::uint32_t(baku), &row, &column));
+        const UIVec4 origin = win().getCursor()->GetCellPosition(row, column);
+        UIVec4 sum = origin;
+        for (const auto& r : opening->getNextWave()) {
+            const UIVec4 p = win().getCursor()->GetCellPosition(r.row, r.column);
+            sum.x += p.x;
+            sum.y += p.y;
+        }
+        EXPECT_NEAR(opening->getCentringOffset().x, origin.x - sum.x / 3.0f, 1e-3f);
+        EXPECT_NEAR(opening->getCentringOffset().y, origin.y - sum.y / 3.0f, 1e-3f);
+        if (chain) AlchemyTreeNodeState::setOpen(*UserDataAlchemyTree::getSkillState(plajig), 3);
+
+        int referunOpened = -1, plajigChanged = -1;
+        bool paused = false;
+        std::vector<AlchemyTreeStateOpenChildNode::WaveRecord> hints;
+        for (int i = 0; i < 80 && states().top() == opening; ++i) {
+            frame();
+            if (states().top() != opening) break;
+            paused = paused || opening->getMode() == AlchemyTreeStateOpenChildNode::kHintPause;
+            hints = opening->getHints();
+            if (referunOpened < 0 && AlchemyTreeDataManager::getOpenState(referun) == 4) {
+                referunOpened = i;
+                EXPECT_EQ(AlchemyTreeDataManager::getOpenState(plajig), chain ? 3 : 1);
+            }
+            if (plajigChanged < 0 && AlchemyTreeDataManager::getOpenState(plajig) == (chain ? 4 : 2))
+                plajigChanged = i;
+        }
+        ASSERT_GE(referunOpened, 0);
+        EXPECT_GT(plajigChanged, referunOpened);
+        EXPECT_EQ(paused, !chain);
+        if (!chain) {
+            EXPECT_GE(plajigChanged, referunOpened + 2);  // 0.5 s at 0.25 s a frame
+            ASSERT_EQ(hints.size(), 1u);
+            EXPECT_EQ(hints[0].node, std::uint32_t(plajig));
+            EXPECT_EQ(hints[0].fromNode, std::uint32_t(referun));
+        }
+        for (int i = 0; i < 20 && !topIs<AlchemyTreeStateFreeCtrl>(); ++i) frame();
+        EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+        EXPECT_EQ(win().getFocusNode(), baku);
+        screen_.reset();
+    }
 }
 
 }  // namespace
