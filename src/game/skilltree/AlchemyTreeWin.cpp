@@ -194,9 +194,15 @@ void AlchemyTreeWin::playLockFade() { map_->ClearFocusLock(); }
 
 bool AlchemyTreeWin::isLockFadeDone() const { return map_->IsFocusLockFadeDone(); }
 
-void AlchemyTreeWin::refreshCell(std::uint32_t row, std::uint32_t column) { map_->RefreshNode(row, column); }
+void AlchemyTreeWin::refreshCell(std::uint32_t row, std::uint32_t column) {
+    map_->RefreshNode(row, column);
+    map_->RefreshLinksAround(row, column);
+}
 
-void AlchemyTreeWin::refreshFocus() { map_->RefreshFocusInfo(); }
+void AlchemyTreeWin::refreshFocus() {
+    map_->RefreshFocusLinks();
+    map_->RefreshFocusInfo();
+}
 
 bool AlchemyTreeWin::areReleasesDone(bool wait) { return map_->AreReleasesDone(wait); }
 

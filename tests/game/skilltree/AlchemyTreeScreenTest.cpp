@@ -22,7 +22,11 @@
 #include "game/skilltree/AlchemyTreeView.h"
 #include "game/skilltree/AlchemyTreeWin.h"
 #include "game/skilltree/AlchemyTreeWinMap.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemXml.h"
 #include "game/skilltree/AlchemyTreeWinMapCursor.h"
+#include "game/skilltree/AlchemyTreeXml.h"
+#include "game/ui/UIImage.h"
 #include "game/sound/SoundSE.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
@@ -780,6 +784,102 @@ TEST_F(AlchemyTreeScreenTest, WaitingNodesOpenWaveByWaveThenTheHintsShow) {
         EXPECT_EQ(win().getFocusNode(), baku);
         screen_.reset();
     }
+}
+
+// A node's frames follow the category of its first item, a recipe shows
+// that item's icon (and "plus" for more items), a skill its kind's icon; a
+// node not yet acquired is greyed; links show by the node's state.
+TEST_F(AlchemyTreeScreenTest, NodeViewsShowFramesIconsAndLinksByTheirData) {
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    const std::int32_t recipe = 1;  // the second recipe
+    const std::int32_t skill = node("ALCHEMY_TREE_NODE_ITEM_MIX_REFERUN");
+    const AlchemyTreeNodeData* bakuData = AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(baku));
+    const AlchemyTreeNodeData* recipeData = AlchemyTreeXml::getInstance()->getNodeData(recipe);
+    const AlchemyTreeNodeData* skillData = AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(skill));
+    ASSERT_TRUE(bakuData && recipeData && skillData);
+    ASSERT_EQ(recipeData->nodeType, 0);
+    ASSERT_NE(skillData->nodeType, 0);
+    auto& items = ItemXml::getInstance()->itemData;
+    items.assign(itemdata::kItemCount, ITEM_DATA{});
+    items[std::size_t(bakuData->releaseItem[0])].cat[0] = 5;  // frame set 3
+    items[std::size_t(bakuData->releaseItem[0])].imgNo = 77;
+    items[std::size_t(recipeData->releaseItem[0])].cat[0] = 7;  // no frame set
+    // The first recipe releases a second item.
+    const_cast<AlchemyTreeNodeData*>(bakuData)->releaseItem[1] = recipeData->releaseItem[0];
+    clearLog();
+    open(0);
+    AlchemyTreeWinMap* map = win().getMap();
+    auto view = [&](std::int32_t tag) {
+        std::uint32_t row = 0, column = 0;
+        EXPECT_TRUE(win().getCellOfNode(std::uint32_t(tag), &row, &column)) << tag;
+        return map->GetNodeView(column, row);
+    };
+    auto image = [](_AlchemyTree::View::SkillNode* v, const char* name) {
+        UINode* n = v->getBody()->findNode(name);
+        return n ? n->asImage() : nullptr;
+    };
+    struct Case {
+        std::int32_t tag;
+        std::int32_t frameSet;
+        bool itemShown, plusShown;
+        std::int32_t icon;
+    };
+    const Case cases[] = {
+        {baku, 3, true, true, 77},
+        {recipe, -1, true, false, 0},
+        {skill, 0, false, false, AlchemyTreeDataManager::getSkillIconNo(skillData->nodeType)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        _AlchemyTree::View::SkillNode* v = view(c.tag);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(image(v, "bg_unlocked"), nullptr);
+        EXPECT_EQ(image(v, "bg_unlocked")->getProperty().imageNo, c.frameSet);
+        EXPECT_EQ(image(v, "frame_locked")->getProperty().imageNo, c.frameSet < 0 ? -1 : c.frameSet * 2);
+        EXPECT_EQ(image(v, "frame_unlocked")->getProperty().imageNo, c.frameSet < 0 ? -1 : c.frameSet * 2 + 1);
+        EXPECT_EQ(image(v, "item_image")->isVisible(), c.itemShown);
+        EXPECT_EQ(image(v, "skill_image")->isVisible(), !c.itemShown);
+        EXPECT_EQ(v->getBody()->findNode("plus")->isVisible(), c.plusShown);
+        UIImage* icon = image(v, c.itemShown ? "item_image" : "skill_image");
+        EXPECT_EQ(icon->getProperty().imageNo, c.icon);
+        // Nothing is acquired yet: the icons are greyed.
+        EXPECT_TRUE(v->isGreyed());
+        EXPECT_EQ(icon->getColor(), _AlchemyTree::View::SkillNode::kGreyedColor);
+        EXPECT_FLOAT_EQ(icon->getProperty().greyScaleRatio, 1.0f);
+    }
+    EXPECT_EQ(countOf(capturedLog(), "getNodeImageIndex"), 1);  // the second recipe, reported once
+
+    // The first node sits next to the root: its arrows and solid links show.
+    _AlchemyTree::View::SkillNode* first = view(baku);
+    UINode* arrows = first->getBody()->findNode("arrows");
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_TRUE(arrows->isVisible());
+    // The child below shows its link to the first node as a faint line only,
+    // and as a line that can grow once it waits to open.
+    _AlchemyTree::View::SkillNode* child = view(skill);
+    UINode* up = child->getLink(SKILL_NODE_DIR_UP);
+    ASSERT_NE(up, nullptr);
+    auto shown = [up](const char* part) { return up->findNode(part)->isVisible(); };
+    EXPECT_TRUE(up->isVisible());
+    EXPECT_TRUE(child->getEdge()->isVisible());
+    EXPECT_TRUE(shown("no_progress"));
+    EXPECT_FALSE(shown("progress"));
+    EXPECT_FALSE(shown("connected"));
+
+    // Acquiring the node takes the grey away; its child then waits to open.
+    AlchemyTreeDataManager::openSkill(baku, true);
+    ASSERT_TRUE(AlchemyTreeDataManager::prepareReleaseChildNode(baku));
+    ASSERT_EQ(AlchemyTreeDataManager::getOpenState(skill), 3);
+    std::uint32_t row = 0, column = 0;
+    ASSERT_TRUE(win().getCellOfNode(std::uint32_t(baku), &row, &column));
+    win().refreshCell(row, column);
+    EXPECT_FALSE(first->isGreyed());
+    EXPECT_FLOAT_EQ(image(first, "item_image")->getProperty().greyScaleRatio, 0.0f);
+    ASSERT_TRUE(win().getCellOfNode(std::uint32_t(skill), &row, &column));
+    win().refreshCell(row, column);
+    EXPECT_TRUE(shown("no_progress"));
+    EXPECT_TRUE(shown("progress"));
+    EXPECT_FALSE(shown("connected"));
 }
 
 }  // namespace
