@@ -570,6 +570,12 @@ SkillContentsInfo::SkillContentsInfo(UINode* root) : root_(root) {
     anim_ = alchemyViewAnim(root_, "anim_show");
     playAnim(anim_, false, true);
     UINode* center = alchemyViewNode(root_, "center");
+    UINode* list = alchemyViewNode(center, "list");
+    int i = 0;
+    for (UINode* c = list ? list->getFirstChild() : nullptr; c && i < kEntryCount; c = c->getNextBrother(), ++i) {
+        UINode* icon = c->findNode("item_icon");
+        entries_[i] = Entry{c, icon ? icon->asImage() : nullptr, alchemyViewText(c, "item_name")};
+    }
     UINode* frame = alchemyViewNode(center, "frame");
     UINode* range = alchemyViewNode(root_, "move_range");
     if (root_) root_->updateWorldMatrix(true);
@@ -617,10 +623,20 @@ void SkillContentsInfo::placeAt(const UIVec4& point, float scale) {
 }
 
 void SkillContentsInfo::set(std::uint32_t node) {
-    if (isRecipeNode(node))
-        show(false, false);
-    else
+    if (!isRecipeNode(node)) {
         hide(false, false);
+        return;
+    }
+    show(false, false);
+    const AlchemyTreeNodeData* data = AlchemyTreeXml::getInstance()->getNodeData(node);
+    for (int i = 0; i < kEntryCount; ++i) {
+        const Entry& e = entries_[i];
+        const ITEM_DATA* item = ItemXml::getItemData(data->releaseItem[i]);
+        if (e.node) e.node->setVisible(item != nullptr);
+        if (!item) continue;
+        if (e.icon) e.icon->setImageNo(item->imgNo, false);
+        if (e.name) e.name->setStringId(item->nameID);
+    }
 }
 
 }  // namespace _AlchemyTree::View

@@ -11,6 +11,7 @@
 
 class AlchemyTreeMapNode;
 class UIAnimCtrl;
+class UIImage;
 class UIText;
 
 namespace _AlchemyTree::View {
@@ -185,6 +186,14 @@ public:
     void placeAt(const UIVec4& point, float scale);
     static bool isRecipeNode(std::uint32_t node);
     bool isShownState() const { return shown_; }
+    // One line per release item: its node, icon and name.
+    struct Entry {
+        UINode* node = nullptr;
+        UIImage* icon = nullptr;
+        UIText* name = nullptr;
+    };
+    static constexpr int kEntryCount = 4;
+    const Entry& getEntry(int i) const { return entries_[i]; }
     const UIVec4& getPlacedAt() const { return placed_; }
     void setBoxes(const Box& box, const Box& range) {
         box_ = box;
@@ -197,6 +206,7 @@ private:
     Box range_;
     UIVec4 placed_{};
     UIAnimCtrl* anim_ = nullptr;
+    Entry entries_[kEntryCount];
     bool shown_ = false;
 };
 

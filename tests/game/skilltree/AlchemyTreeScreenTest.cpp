@@ -854,6 +854,25 @@ TEST_F(AlchemyTreeScreenTest, NodeViewsShowFramesIconsAndLinksByTheirData) {
     UINode* arrows = first->getBody()->findNode("arrows");
     ASSERT_NE(arrows, nullptr);
     EXPECT_TRUE(arrows->isVisible());
+    // The contents panel lists the first recipe's two items and hides the
+    // other entries; a skill has no contents.
+    items[std::size_t(bakuData->releaseItem[0])].nameID = 0x510001;
+    items[std::size_t(recipeData->releaseItem[0])].nameID = 0x510002;
+    items[std::size_t(recipeData->releaseItem[0])].imgNo = 12;
+    _AlchemyTree::View::SkillContentsInfo* contents = win().getContentsView();
+    ASSERT_NE(contents, nullptr);
+    contents->set(std::uint32_t(baku));
+    EXPECT_TRUE(contents->isShownState());
+    const std::int32_t icons[2] = {77, 12};
+    for (int i = 0; i < _AlchemyTree::View::SkillContentsInfo::kEntryCount; ++i) {
+        const auto& e = contents->getEntry(i);
+        ASSERT_NE(e.node, nullptr) << i;
+        EXPECT_EQ(e.node->isVisible(), i < 2) << i;
+        if (i < 2) EXPECT_EQ(e.icon->getProperty().imageNo, icons[i]) << i;
+    }
+    contents->set(std::uint32_t(skill));
+    EXPECT_FALSE(contents->isShownState());
+
     // The child below shows its link to the first node as a faint line only,
     // and as a line that can grow once it waits to open.
     _AlchemyTree::View::SkillNode* child = view(skill);
