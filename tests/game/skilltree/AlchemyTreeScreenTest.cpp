@@ -901,4 +901,36 @@ TEST_F(AlchemyTreeScreenTest, NodeViewsShowFramesIconsAndLinksByTheirData) {
     EXPECT_FALSE(shown("connected"));
 }
 
+// The window's pad controller spans the map grid and carries the screen's
+// button table through the wide view and the input switches.
+TEST_F(AlchemyTreeScreenTest, TheButtonTableFollowsTheWideViewAndTheInputSwitches) {
+    open(0);
+    const PadConStrID& pad = win().getPadController();
+    EXPECT_EQ(pad.getColumns(), 21);
+    EXPECT_EQ(pad.getRows(), 21);
+    EXPECT_TRUE(pad.isEnabled(20, 20));
+    auto label = [&](int button) { return pad.getLabelStrID(brisal::QVPadController::getLabelSlot(button)); };
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonCancel));
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonWide));
+    EXPECT_EQ(label(AlchemyTreeWin::kButtonWide), AlchemyTreeWin::kLabelWide);
+    for (int off : {33, 35, 19, 18, 23, 22}) EXPECT_FALSE(pad.isFlag(off)) << off;
+
+    win().enterWideView();
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonCancel));
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonWide));
+    win().leaveWideView();
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonCancel));
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonWide));
+    EXPECT_EQ(label(AlchemyTreeWin::kButtonWide), AlchemyTreeWin::kLabelWide);
+
+    win().setTabButtons(false);
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonTabV));
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonTabH));
+    win().setInputEnabled(false);
+    EXPECT_FALSE(win().isInputEnabled());
+    EXPECT_FALSE(win().isCursorInputEnabled());
+    win().endConfirm();
+    EXPECT_TRUE(win().isInputEnabled());
+}
+
 }  // namespace
