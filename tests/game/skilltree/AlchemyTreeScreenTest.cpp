@@ -24,6 +24,7 @@
 #include "game/skilltree/AlchemyTreeWinMap.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemXml.h"
+#include "game/effect/Contrast.h"
 #include "game/skilltree/AlchemyTreeWinMapCursor.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 #include "game/ui/UIImage.h"
@@ -442,13 +443,16 @@ TEST_F(AlchemyTreeScreenTest, ThePresentationVariantFadesHalfSecondsAndPausesTwo
     // Modes: 0 fade out, 1 fade in, 7 head pause, 12 fade away, 13 fade back.
     ASSERT_FALSE(spans.empty());
     EXPECT_EQ(spans.front().first, 0);
-    // A fade of 0.5 s runs two frames; the fade is stepped after the states,
-    // so the state sees it end one frame later.
-    EXPECT_EQ(framesIn(0), 3);
-    EXPECT_EQ(framesIn(1), 3);
+    // A fade of 0.5 s runs two frames; the fade is stepped after the states
+    // and answers busy once more after it ended, so the state sees it end
+    // two frames later.
+    EXPECT_EQ(framesIn(0), 4);
+    EXPECT_EQ(framesIn(1), 4);
     EXPECT_EQ(framesIn(7), 8);  // 2.0 s
-    EXPECT_EQ(framesIn(12), 3);
-    EXPECT_EQ(framesIn(13), 3);
+    EXPECT_EQ(framesIn(12), 4);
+    EXPECT_EQ(framesIn(13), 4);
+    // The last fade came back from black: the screen is clear.
+    EXPECT_EQ(screen_ ? screen_->getFader()->getType() : 1, 1);
     EXPECT_EQ(AlchemyTreeDataManager::getConditionState(4), 2);
     EXPECT_FALSE(win().isMapShowing());
 }
