@@ -28,6 +28,7 @@
 #include "game/skilltree/AlchemyTreeWinMapCursor.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 #include "game/ui/UIImage.h"
+#include "game/ui/UIMouseCursor.h"
 #include "game/sound/SoundSE.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
@@ -935,6 +936,29 @@ TEST_F(AlchemyTreeScreenTest, TheButtonTableFollowsTheWideViewAndTheInputSwitche
     EXPECT_FALSE(win().isCursorInputEnabled());
     win().endConfirm();
     EXPECT_TRUE(win().isInputEnabled());
+}
+
+// While the map cursor is active the mouse pointer is hidden and captured;
+// handing control elsewhere gives the pointer back to its automatic modes,
+// and closing the screen shows and releases it.
+TEST_F(AlchemyTreeScreenTest, TheMapCursorHidesAndCapturesTheMousePointerWhileActive) {
+    auto pointer = std::make_unique<UIMouseCursor>();
+    struct Modes {
+        std::uint32_t draw, capture;
+    };
+    auto modes = [&] { return Modes{pointer->drawMode, pointer->hideMode}; };
+    open(0);
+    EXPECT_EQ(modes().draw, 1u);
+    EXPECT_EQ(modes().capture, 2u);
+    win().getCursor()->SetActive(false);
+    EXPECT_EQ(modes().draw, 0u);
+    EXPECT_EQ(modes().capture, 0u);
+    win().getCursor()->SetActive(true);
+    EXPECT_EQ(modes().draw, 1u);
+    EXPECT_EQ(modes().capture, 2u);
+    screen_.reset();
+    EXPECT_EQ(modes().draw, 2u);
+    EXPECT_EQ(modes().capture, 1u);
 }
 
 }  // namespace
