@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 
 #include "engine/core/IMemoryAllocator.h"
 
@@ -54,6 +55,15 @@ void* operatorNewAllocateAligned(std::size_t size, std::size_t alignment) {
     void* p = nullptr;
     if (posix_memalign(&p, alignment, size ? size : 1) != 0) return nullptr;
     return p;
+}
+
+void* operatorNewTagged(std::size_t size, std::uint16_t tag) {
+    if (vexa::IMemoryAllocator* heap = getOperatorNewHeap()) {
+        const vexa::AllocInfo info{tag, 0, nullptr};
+        if (void* p = heap->Alloc(size ? size : 1, &info)) return p;
+        throw std::bad_alloc();
+    }
+    return ::operator new(size);
 }
 
 void operatorNewFree(void* block) {

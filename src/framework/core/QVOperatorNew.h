@@ -9,6 +9,8 @@
 // (and its operator test); they call these functions.
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace vexa {
 class IMemoryAllocator;
@@ -31,5 +33,27 @@ void operatorNewFree(void* block);
 
 // The address lies in the registered heap's block.
 bool isOperatorNewHeapBlock(const void* block);
+
+// Memory for one object filed under an allocation tag of its own (49 for
+// game objects): from the registered heap, or from global new before one is
+// registered. The program's delete routes it back by address, so objects
+// made with newTagged are deleted as usual. Throws std::bad_alloc when the
+// heap cannot serve it (the heap has reported it).
+void* operatorNewTagged(std::size_t size, std::uint16_t tag);
+
+template <class T, class... Args>
+T* newTagged(std::uint16_t tag, Args&&... args) {
+    static_assert(alignof(T) <= 16, "heaps align to 16 bytes");
+    void* block = operatorNewTagged(sizeof(T), tag);
+    try {
+        return ::new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        if (isOperatorNewHeapBlock(block))
+            operatorNewFree(block);
+        else
+            ::operator delete(block);
+        throw;
+    }
+}
 
 }  // namespace brisal

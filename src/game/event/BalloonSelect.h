@@ -104,6 +104,10 @@ public:
     void setCancelValue(std::uint32_t value) { cancelValue_ = value; }
     std::int32_t getLineCount() const { return std::int32_t(lines_.size()); }
     std::int32_t getVisibleLines() const { return visibleLines_; }
+    // How many lines the menu shows at most (5 unless set; at least 1); it
+    // applies from the next set of lines.
+    void setMaxVisibleLines(std::int32_t lines) { maxVisibleLines_ = lines < 1 ? 1 : lines; }
+    std::int32_t getMaxVisibleLines() const { return maxVisibleLines_; }
     std::int32_t getPresetId() const { return presetId_; }
     bool isPointerPending() const { return pointerPending_ != 0; }
     std::uint32_t getStyle() const { return style_; }

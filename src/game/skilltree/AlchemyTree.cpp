@@ -1,6 +1,7 @@
 #include "game/skilltree/AlchemyTree.h"
 
 #include "game/data/GameDiag.h"
+#include "game/effect/Contrast.h"
 #include "game/mix/view/MixWinBalloon.h"
 #include "game/skilltree/AlchemyTreeDataManager.h"
 #include "game/skilltree/AlchemyTreeEffectManager.h"
@@ -21,6 +22,8 @@ AlchemyTree::AlchemyTree(EffectManager* hostEffectManager, EffectManager* hostEf
     window_ = std::make_unique<AlchemyTreeWin>(effects_.get());
     balloon_ = std::make_unique<Mix::WinBalloon>();
     tutorial_ = std::make_unique<AlchemyTreeTutorial>(balloon_.get());
+    // The screen's own fade, addressed by no event.
+    fader_ = std::make_unique<Contrast>(0xFFFFFFFFu);
     window_->refreshGrid();
     window_->refreshSkillPoints();
     window_->restoreFocus();
@@ -50,7 +53,7 @@ void AlchemyTree::update(float dt) {
     effects_->update(dt);
     tutorial_->update(dt);
     if (!lecture) balloon_->update(dt);
-    updateFade(dt);
+    fader_->update(dt);
 }
 
 void AlchemyTree::handleInputs(float dt) {
@@ -68,6 +71,7 @@ void AlchemyTree::render() {
     states_->applyChanges();
     tutorial_->render();
     balloon_->render();
+    fader_->render();
 }
 
 void AlchemyTree::start() { states_->start(); }
@@ -80,16 +84,8 @@ void AlchemyTree::leave() {
 }
 
 void AlchemyTree::startFade(std::int32_t type, float seconds) {
-    fadeType_ = type;
-    fadeSpan_ = seconds;
-    fadeTime_ = seconds;
-    if (seconds <= 0.0f) fadeLevel_ = type == 0 ? 1.0f : 0.0f;
+    if (type < 0) return;
+    fader_->start(std::uint32_t(type), seconds);
 }
 
-void AlchemyTree::updateFade(float dt) {
-    if (fadeTime_ <= 0.0f) return;
-    fadeTime_ -= dt;
-    if (fadeTime_ < 0.0f) fadeTime_ = 0.0f;
-    const float done = fadeSpan_ > 0.0f ? 1.0f - fadeTime_ / fadeSpan_ : 1.0f;
-    fadeLevel_ = fadeType_ == 0 ? done : 1.0f - done;
-}
+bool AlchemyTree::isFadeBusy() { return fader_->isBusy(); }

@@ -8,6 +8,7 @@
 
 class AlchemyTreeEffectManager;
 class AlchemyTreeStateManager;
+class Contrast;
 class AlchemyTreeTutorial;
 class AlchemyTreeWin;
 class EffectManager;
@@ -32,8 +33,9 @@ public:
 
     // The screen fade: colour type 0 fades to black, 1 back from it.
     void startFade(std::int32_t type, float seconds);
-    bool isFadeBusy() const { return fadeTime_ > 0.0f; }
-    float getFadeLevel() const { return fadeLevel_; }
+    // Busy while the fade runs and for one answer after it ended.
+    bool isFadeBusy();
+    Contrast* getFader() const { return fader_.get(); }
 
     std::int32_t getMode() const { return mode_; }
     AlchemyTreeStateManager* getStateManager() const { return states_.get(); }
@@ -43,16 +45,11 @@ public:
     AlchemyTreeTutorial* getTutorial() const { return tutorial_.get(); }
 
 private:
-    void updateFade(float dt);
-
     std::unique_ptr<AlchemyTreeEffectManager> effects_;
     std::unique_ptr<AlchemyTreeWin> window_;
     std::unique_ptr<Mix::WinBalloon> balloon_;
     std::unique_ptr<AlchemyTreeTutorial> tutorial_;
     std::unique_ptr<AlchemyTreeStateManager> states_;
+    std::unique_ptr<Contrast> fader_;
     std::int32_t mode_ = 0;
-    std::int32_t fadeType_ = 1;
-    float fadeTime_ = 0.0f;
-    float fadeSpan_ = 0.0f;
-    float fadeLevel_ = 0.0f;
 };

@@ -11,6 +11,7 @@
 #include "game/skilltree/AlchemyTreeMapNode.h"
 #include "game/skilltree/AlchemyTreeTutorial.h"
 #include "game/skilltree/AlchemyTreeWin.h"
+#include "game/skilltree/AlchemyTreeWinMapCursor.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 #include "game/sound/SoundSE.h"
 
@@ -486,16 +487,27 @@ AlchemyTreeStateOpenChildNode::AlchemyTreeStateOpenChildNode(AlchemyTreeStateMan
     : AlchemyTreeStateBase(manager) {
     using S = AlchemyTreeStateOpenChildNode;
     alchemyStateMode<S>(modes_, &S::enterScroll, &S::updateScroll);
-    alchemyStateMode<S>(modes_, &S::enterOpen, &S::updateOpen);
+    alchemyStateMode<S>(modes_, &S::enterLines, &S::updateLines);
+    alchemyStateMode<S>(modes_, &S::enterHintPause, &S::updateHintPause);
+    alchemyStateMode<S>(modes_, &S::enterHints, &S::updateHints);
+    alchemyStateMode<S>(modes_, &S::enterRefresh, &S::updateRefresh);
+    alchemyStateMode<S>(modes_, &S::enterUnlock, &S::updateUnlock);
+    alchemyStateMode<S>(modes_, &S::enterReturn, &S::updateReturn);
     alchemyStateMode<S>(modes_, &S::enterEnd, nullptr);
     modes_.keepInput = true;
 }
 
 void AlchemyTreeStateOpenChildNode::initialize() {
     window_ = manager_->getWindow();
-    originNode_ = window_ ? std::uint32_t(window_->getFocusNode()) : kAlchemyStateNone;
-    if (originNode_ <= 133 && window_) {
-        window_->getCellOfNode(originNode_, &originRow_, &originColumn_);
+    origin_ = WaveRecord{kAlchemyStateNone, kAlchemyStateNone, kAlchemyStateNone,
+                         kAlchemyStateNone, kAlchemyStateNone, kAlchemyStateNone};
+    if (window_) origin_.node = std::uint32_t(window_->getFocusNode());
+    if (origin_.node <= 133 && !window_->getCellOfNode(origin_.node, &origin_.row, &origin_.column))
+        origin_.row = origin_.column = kAlchemyStateNone;
+    if (window_) computeCentringOffset();
+    next_.assign(1, origin_);
+    expand();
+    if (origin_.node <= 133 && window_) {
         window_->showInfo(false);
         modes_.changeMode(kScroll);
     } else {
@@ -514,52 +526,156 @@ void AlchemyTreeStateOpenChildNode::update(float dt) {
     if (window_) window_->animate(dt);
 }
 
-void AlchemyTreeStateOpenChildNode::enterScroll() { window_->moveCursorToCell(originRow_, originColumn_, offset_); }
-
-std::int32_t AlchemyTreeStateOpenChildNode::updateScroll(float) {
-    if (!window_->isCursorBusy()) modes_.changeMode(kOpen);
-    return 0;
-}
-
-void AlchemyTreeStateOpenChildNode::enterOpen() {
-    // Lines grow from the released node to each waiting child; the children
-    // open together once every line has grown.
-    window_->clearLinkAnims();
-    opened_ = false;
+// The mean place of the released node and every waiting node on the map,
+// as an offset from the released node's cell.
+void AlchemyTreeStateOpenChildNode::computeCentringOffset() {
+    offset_ = UIVec4{};
+    AlchemyTreeWinMapCursor* cursor = window_->getCursor();
+    if (!cursor || origin_.row == kAlchemyStateNone) return;
     std::vector<std::int32_t> pending;
     AlchemyTreeDataManager::getReleasePendingList(pending);
+    std::vector<AlchemyTreeMapCellInfo> cells;
+    window_->collectCells(cells);
+    const UIVec4 origin = cursor->GetCellPosition(origin_.row, origin_.column);
+    UIVec4 sum = origin;
+    float count = 1.0f;
     for (std::int32_t node : pending) {
         std::uint32_t row = 0;
         std::uint32_t column = 0;
-        if (window_->getCellOfNode(std::uint32_t(node), &row, &column))
-            window_->extendLine(originRow_, originColumn_, row, column);
+        if (!window_->getCellOfNode(std::uint32_t(node), &row, &column)) continue;
+        for (const AlchemyTreeMapCellInfo& cell : cells) {
+            if (cell.row != row || cell.column != column) continue;
+            const UIVec4 p = cursor->GetRecordPosition(cell);
+            sum.x += p.x;
+            sum.y += p.y;
+            sum.z += p.z;
+            break;
+        }
+        count += 1.0f;
+    }
+    offset_ = UIVec4{origin.x - sum.x / count, origin.y - sum.y / count, origin.z - sum.z / count, 0.0f};
+}
+
+// The next wave becomes the sources; their waiting neighbours make the new
+// next wave and their newly revealed ones join the hints.
+void AlchemyTreeStateOpenChildNode::expand() {
+    static constexpr std::int32_t kSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                                  {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+    wave_ = next_;
+    next_.clear();
+    for (const WaveRecord& source : wave_) {
+        if (source.node > 133 || source.row == kAlchemyStateNone) continue;
+        for (const auto& step : kSteps) {
+            const std::int32_t row = std::int32_t(source.row), column = std::int32_t(source.column);
+            const WaveRecord record{0,           std::uint32_t(row + step[0]), std::uint32_t(column + step[1]),
+                                    source.node, source.row,                  source.column};
+            const std::int32_t released = AlchemyTreeDataManager::getReleasedNeighbourTag(row, column, step[0], step[1]);
+            if (released >= 0) {
+                next_.push_back(record);
+                next_.back().node = std::uint32_t(released);
+            }
+            const std::int32_t revealed = AlchemyTreeDataManager::getRevealedNeighbourTag(row, column, step[0], step[1]);
+            if (revealed >= 0) {
+                // Expanding the last wave again must not list a hint twice.
+                bool known = false;
+                for (const WaveRecord& hint : hints_) known = known || hint.node == std::uint32_t(revealed);
+                if (!known) {
+                    hints_.push_back(record);
+                    hints_.back().node = std::uint32_t(revealed);
+                }
+            }
+        }
     }
 }
 
-std::int32_t AlchemyTreeStateOpenChildNode::updateOpen(float) {
-    if (!opened_) {
-        if (!window_->areLinesDone()) return 0;
-        std::vector<std::int32_t> pending;
-        AlchemyTreeDataManager::getReleasePendingList(pending);
-        for (std::int32_t node : pending) {
-            std::uint32_t row = 0;
-            std::uint32_t column = 0;
-            if (!window_->getCellOfNode(std::uint32_t(node), &row, &column)) continue;
-            AlchemyTreeDataManager::setReleasedShown(node);
-            window_->refreshCell(row, column);
-            window_->playRelease(row, column);
-        }
-        opened_ = true;
-        return 0;
-    }
-    if (!window_->areReleasesDone(true)) return 0;
-    if (AlchemyTreeDataManager::isPendingUnlock()) manager_->requestState(AlchemyTreeStateManager::kUnlockNode);
-    window_->moveCursorToCell(originRow_, originColumn_, UIVec4{});
-    modes_.changeMode(kEnd);
+void AlchemyTreeStateOpenChildNode::startLines() {
+    for (const WaveRecord& r : next_) window_->extendLine(r.fromRow, r.fromColumn, r.row, r.column);
+}
+
+void AlchemyTreeStateOpenChildNode::enterScroll() {
+    window_->moveCursorToCell(origin_.row, origin_.column, offset_);
+}
+
+std::int32_t AlchemyTreeStateOpenChildNode::updateScroll(float) {
+    if (!window_->isCursorBusy()) modes_.changeMode(kLines);
     return 0;
 }
 
-void AlchemyTreeStateOpenChildNode::enterEnd() { end_ = true; }
+std::int32_t AlchemyTreeStateOpenChildNode::updateLines(float) {
+    if (!window_->areLinesDone()) return 0;
+    for (const WaveRecord& r : next_) {
+        AlchemyTreeDataManager::setReleasedShown(std::int32_t(r.node));
+        window_->playRelease(r.row, r.column);
+    }
+    window_->clearLinkAnims();
+    for (const WaveRecord& r : wave_) window_->refreshCell(r.row, r.column);
+    for (const WaveRecord& r : next_) window_->refreshCell(r.row, r.column);
+    expand();
+    if (!next_.empty()) {
+        startLines();
+        return 0;
+    }
+    next_ = wave_;
+    expand();
+    modes_.changeMode(hints_.empty() ? kRefresh : kHintPause);
+    return 0;
+}
+
+std::int32_t AlchemyTreeStateOpenChildNode::updateHintPause(float dt) {
+    if (timer_ < 0.0f) modes_.changeMode(kHints);
+    timer_ -= dt;
+    return 0;
+}
+
+// The newly revealed neighbours show as waiting hints.
+void AlchemyTreeStateOpenChildNode::enterHints() {
+    for (const WaveRecord& r : hints_) {
+        AlchemyTreeDataManager::setRevealedShown(std::int32_t(r.node));
+        window_->playRelease(r.row, r.column);
+    }
+    window_->clearLinkAnims();
+    for (const WaveRecord& r : wave_) window_->refreshCell(r.row, r.column);
+    for (const WaveRecord& r : hints_) window_->refreshCell(r.row, r.column);
+}
+
+std::int32_t AlchemyTreeStateOpenChildNode::updateHints(float) {
+    modes_.changeMode(kRefresh);
+    return 0;
+}
+
+void AlchemyTreeStateOpenChildNode::enterRefresh() {
+    AlchemyTreeDataManager::updateNodeStates(false, false, false);
+    if (AlchemyTreeWinMapCursor* cursor = window_->getCursor()) cursor->RefreshCells();
+}
+
+std::int32_t AlchemyTreeStateOpenChildNode::updateRefresh(float) {
+    if (!AlchemyTreeDataManager::isPendingUnlock() || window_->areReleasesDone(true)) modes_.changeMode(kUnlock);
+    return 0;
+}
+
+void AlchemyTreeStateOpenChildNode::enterUnlock() {
+    if (AlchemyTreeDataManager::isPendingUnlock()) manager_->requestState(AlchemyTreeStateManager::kUnlockNode);
+}
+
+std::int32_t AlchemyTreeStateOpenChildNode::updateUnlock(float) {
+    // A request still queued is below 7; the unlock state runs above this
+    // one and this update waits for it.
+    if (manager_->getLastRequestedState() < 7) return 0;
+    modes_.changeMode(kReturn);
+    return 0;
+}
+
+void AlchemyTreeStateOpenChildNode::enterReturn() { window_->focusNode(origin_.node, 0.1f); }
+
+std::int32_t AlchemyTreeStateOpenChildNode::updateReturn(float) {
+    if (window_->areReleasesDone(false) && !window_->isCursorBusy()) modes_.changeMode(kEnd);
+    return 0;
+}
+
+void AlchemyTreeStateOpenChildNode::enterEnd() {
+    if (window_) window_->showInfo(true);
+    end_ = true;
+}
 
 // ---- wide view
 

@@ -175,27 +175,54 @@ private:
 // Opens the children a release left waiting, wave by wave.
 class AlchemyTreeStateOpenChildNode : public AlchemyTreeStateBase {
 public:
+    // A node to open and the node it is reached from, with their cells;
+    // kAlchemyStateNone where there is none.
+    struct WaveRecord {
+        std::uint32_t node, row, column, fromNode, fromRow, fromColumn;
+    };
+    enum Mode : std::int32_t { kScroll, kLines, kHintPause, kHints, kRefresh, kUnlock, kReturn, kEnd };
+    static constexpr float kHintPauseSeconds = 0.5f;
+
     explicit AlchemyTreeStateOpenChildNode(AlchemyTreeStateManager* manager);
     void initialize() override;
     void handleInputs(float dt) override;
     void update(float dt) override;
     bool isEnd() const override { return end_; }
 
+    std::int32_t getMode() const { return modes_.getCurrentMode(); }
+    const UIVec4& getCentringOffset() const { return offset_; }
+    const std::vector<WaveRecord>& getWave() const { return wave_; }
+    const std::vector<WaveRecord>& getNextWave() const { return next_; }
+    const std::vector<WaveRecord>& getHints() const { return hints_; }
+
 private:
-    enum Mode { kScroll, kOpen, kEnd };
+    void computeCentringOffset();
+    void expand();
+    void startLines();
     void enterScroll();
     std::int32_t updateScroll(float dt);
-    void enterOpen();
-    std::int32_t updateOpen(float dt);
+    void enterLines() { startLines(); }
+    std::int32_t updateLines(float dt);
+    void enterHintPause() { timer_ = kHintPauseSeconds; }
+    std::int32_t updateHintPause(float dt);
+    void enterHints();
+    std::int32_t updateHints(float dt);
+    void enterRefresh();
+    std::int32_t updateRefresh(float dt);
+    void enterUnlock();
+    std::int32_t updateUnlock(float dt);
+    void enterReturn();
+    std::int32_t updateReturn(float dt);
     void enterEnd();
 
     UtilMode<AlchemyTreeStateOpenChildNode> modes_{this};
     AlchemyTreeWin* window_ = nullptr;
-    std::uint32_t originNode_ = 0xFFFFFFFFu;
-    std::uint32_t originRow_ = 0xFFFFFFFFu;
-    std::uint32_t originColumn_ = 0xFFFFFFFFu;
+    WaveRecord origin_{};
+    std::vector<WaveRecord> wave_;
+    std::vector<WaveRecord> next_;
+    std::vector<WaveRecord> hints_;
     UIVec4 offset_{};
-    bool opened_ = false;
+    float timer_ = 0.0f;
     bool end_ = false;
 };
 

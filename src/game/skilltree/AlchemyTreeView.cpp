@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/data/GameDiag.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemXml.h"
 #include "game/mix/view/MixEffectObject.h"
 #include "game/save/UserDataAchievement.h"
 #include "game/save/UserDataAlchemyTree.h"
@@ -11,6 +13,7 @@
 #include "game/skilltree/AlchemyTreeMapNode.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 #include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UIText.h"
 
 namespace _AlchemyTree::View {
@@ -57,7 +60,14 @@ SkillNode::SkillNode(UINode* body, UINode* focus, UINode* edge, AlchemyTreeEffec
     lockFade_ = alchemyViewAnim(body_, "fade_out_lock_icon");
     particles_ = alchemyViewAnim(body_, "anim_frame_particles");
     openEffect_ = alchemyViewAnim(body_, "circle_flame_open_eff");
-    if (UINode* arrows = alchemyViewNode(body_, "arrows")) arrows->setVisible(false);
+    arrows_ = alchemyViewNode(body_, "arrows");
+    if (arrows_) arrows_->setVisible(false);
+    UINode* arrowList = alchemyViewNode(arrows_, "list");
+    int a = 0;
+    for (UINode* c = arrowList ? arrowList->getFirstChild() : nullptr; c && a < 8; c = c->getNextBrother(), ++a) {
+        arrowList_[a] = c;
+        c->setVisible(false);
+    }
     if (lockFade_) lockFade_->rewind();
     UINode* list = alchemyViewNode(edge_, "list");
     int i = 0;
@@ -102,16 +112,35 @@ void SkillNode::setup(const AlchemyTreeMapNode* cell, bool isRoot, const UIVec4&
         if (n) n->setPosition(position);
     if (UINode* n = alchemyViewNode(body_, "frame_root")) n->setVisible(isRoot);
     if (UINode* n = alchemyViewNode(body_, "frame_node")) n->setVisible(!isRoot);
+    for (int d = 0; d < 8; ++d) {
+        if (arrowList_[d]) arrowList_[d]->setVisible(cell && cell->isChildDir(d));
+        if (links_[d]) links_[d]->setVisible(cell && cell->isParentDir(d));
+    }
     const std::int32_t tag = getTag();
     const AlchemyTreeNodeData* data =
         tag >= 0 ? AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(tag)) : nullptr;
     if (!data) {
-        if (isRoot) lockShown_ = false;
+        if (isRoot) {
+            for (const char* name : {"item_image", "skill_image", "plus"})
+                if (UINode* n = alchemyViewNode(body_, name)) n->setVisible(false);
+            setLockShown(true, false);
+            refreshLinks();
+        }
         return;
     }
+    const std::int32_t index = getNodeImageIndex(tag);
+    const std::pair<const char*, std::int32_t> frames[3] = {
+        {"bg_unlocked", index}, {"frame_locked", index < 0 ? -1 : index * 2}, {"frame_unlocked", index < 0 ? -1 : index * 2 + 1}};
+    for (const auto& [name, number] : frames)
+        if (UINode* n = alchemyViewNode(body_, name))
+            if (UIImage* image = n->asImage()) image->setImageNo(number, false);
+    applyIcons();
     if (UIText* value = alchemyViewText(body_, "value")) value->setNumber(data->costSP, false);
     const std::uint16_t w = stateWord();
     lockShown_ = AlchemyTreeNodeState::condition(w) < 2;
+    if (frameUnlocked_)
+        frameUnlocked_->setColor(AlchemyTreeNodeState::isReleasedOrForced(w) ? kAlchemyWhite
+                                                                              : UIColor{128, 128, 128, 128});
     unlocked_ = (w & AlchemyTreeNodeState::kAcquired) != 0;
     if (body_) body_->setVisible((w & AlchemyTreeNodeState::kGatePassed) != 0);
     applyState();
@@ -136,12 +165,135 @@ void SkillNode::applyColor() {
     if (focus_) focus_->setColor(c);
 }
 
+// The greyed look tints the two icons and greys their picture through the
+// image property block.
 void SkillNode::setGreyed(bool on) {
     greyed_ = on;
     greyPending_ = false;
-    const UIColor grey{139, 113, 88, 255};
-    for (const char* name : {"item_image", "skill_image"})
-        if (UINode* n = alchemyViewNode(body_, name)) n->setColor(on ? grey : kAlchemyWhite);
+    for (const char* name : {"item_image", "skill_image"}) {
+        UINode* n = alchemyViewNode(body_, name);
+        if (!n) continue;
+        n->setColor(on ? kGreyedColor : kAlchemyWhite);
+        if (UIImage* image = n->asImage()) {
+            UIImageProp prop = image->getProperty();
+            prop.greyScaleRatio = on ? 1.0f : 0.0f;
+            image->setProperty(prop);
+        }
+    }
+}
+
+std::int32_t SkillNode::getNodeImageIndex(std::int32_t tag) {
+    const AlchemyTreeNodeData* data =
+        tag >= 0 ? AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(tag)) : nullptr;
+    if (data && data->nodeType != 0) return 0;
+    const ITEM_DATA* item = data ? ItemXml::getItemData(data->releaseItem[0]) : nullptr;
+    switch (item ? std::int32_t(item->cat[0]) : -1) {
+        case 1: return 1;
+        case 2:
+        case 4: return 4;
+        case 3:
+        case 5: return 3;
+        case 6:
+        case 9:
+        case 10:
+        case 11:
+        case 13: return 2;
+        default:
+            gamediag::print("ASSERTION: getNodeImageIndex\n");
+            return -1;
+    }
+}
+
+// A recipe shows its first item's icon (and "plus" for more than one item);
+// a skill shows the icon of its kind.
+void SkillNode::applyIcons() {
+    const std::int32_t tag = getTag();
+    const AlchemyTreeNodeData* data =
+        tag >= 0 ? AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(tag)) : nullptr;
+    if (!data) return;
+    UINode* itemImage = alchemyViewNode(body_, "item_image");
+    UINode* skillImage = alchemyViewNode(body_, "skill_image");
+    UINode* plus = alchemyViewNode(body_, "plus");
+    const bool recipe = data->nodeType == 0;
+    if (itemImage) itemImage->setVisible(recipe);
+    if (skillImage) skillImage->setVisible(!recipe);
+    if (plus) plus->setVisible(recipe && data->getReleaseCount() >= 2);
+    if (recipe) {
+        const ITEM_DATA* item = ItemXml::getItemData(data->releaseItem[0]);
+        if (UIImage* image = itemImage ? itemImage->asImage() : nullptr)
+            image->setImageNo(item ? item->imgNo : 0, false);
+    } else if (UIImage* image = skillImage ? skillImage->asImage() : nullptr) {
+        image->setImageNo(AlchemyTreeDataManager::getSkillIconNo(data->nodeType), false);
+    }
+}
+
+bool SkillNode::getParentState(std::uint16_t* word) const {
+    if (!cell_) return false;
+    bool found = false;
+    for (int d = 0; d < 8; ++d) {
+        const AlchemyTreeMapNode* parent = cell_->GetParentNode(d);
+        if (!parent || parent->tag < 0 || parent->tag >= UserDataAlchemyTree::kNodeCount) continue;
+        if (found) gamediag::print("ASSERTION: _AlchemyTree::View::SkillNode::getParentState\n");
+        const std::uint16_t* w = UserDataAlchemyTree::getSkillState(parent->tag);
+        *word = w ? *w : 0;
+        found = true;
+    }
+    return found;
+}
+
+void SkillNode::refreshLinks() {
+    for (UINode* link : links_)
+        if (link) link->setColor(kAlchemyWhite);
+    auto showParts = [this](bool arrows, bool progress, bool connected) {
+        if (arrows_) arrows_->setVisible(arrows);
+        for (UINode* link : links_) {
+            if (!link) continue;
+            if (UINode* n = link->findNode("no_progress")) n->setVisible(progress);
+            if (UINode* n = link->findNode("progress")) n->setVisible(progress && !connected);
+            if (UINode* n = link->findNode("connected")) n->setVisible(connected);
+        }
+    };
+    if (isRoot_) {
+        showParts(true, false, true);
+        return;
+    }
+    const std::uint16_t w = stateWord();
+    const bool gate = (w & AlchemyTreeNodeState::kGatePassed) != 0;
+    if (edge_) edge_->setVisible(gate);
+    if (!gate) return;
+    if (unlocked_ || nextToRoot_) {
+        showParts(true, false, true);
+    } else {
+        bool waitsForMemories = false;
+        const AlchemyTreeSkillOpenCond* cond = cell_ ? cell_->getOpenCond() : nullptr;
+        if (cond && cond->hasRuinMemoryCond()) {
+            waitsForMemories = true;
+            for (int d = 0; d < 8 && cell_; ++d) {
+                const AlchemyTreeMapNode* parent = cell_->GetParentNode(d);
+                if (!parent || parent->tag < 0 || parent->tag >= UserDataAlchemyTree::kNodeCount) continue;
+                const std::uint16_t* pw = UserDataAlchemyTree::getSkillState(parent->tag);
+                if (pw && AlchemyTreeNodeState::open(*pw) != 0) waitsForMemories = false;
+            }
+        }
+        if (AlchemyTreeNodeState::open(w) > 2 && !waitsForMemories) {
+            showParts(true, true, false);
+        } else {
+            // Only the faint line: no arrows, no growth.
+            if (arrows_) arrows_->setVisible(false);
+            for (UINode* link : links_) {
+                if (!link) continue;
+                if (UINode* n = link->findNode("no_progress")) n->setVisible(true);
+                if (UINode* n = link->findNode("progress")) n->setVisible(false);
+                if (UINode* n = link->findNode("connected")) n->setVisible(false);
+            }
+        }
+    }
+    std::uint16_t parent = 0;
+    const bool visible = !getParentState(&parent) ||
+                         ((parent & AlchemyTreeNodeState::kGatePassed) &&
+                          (AlchemyTreeNodeState::open(parent) >= 1 || AlchemyTreeNodeState::force(parent) >= 2));
+    for (UINode* link : links_)
+        if (link) link->setColor(visible ? kAlchemyWhite : UIColor{0, 0, 0, 0});
 }
 
 void SkillNode::setUnlocked(bool on, bool animated) {
@@ -157,6 +309,7 @@ void SkillNode::setUnlocked(bool on, bool animated) {
     if (on && animated) effectIds_.create(kEffectUnlock, 0.0f, Vector4{world_.x, world_.y, world_.z, 0},
                                           Vector4{1, 1, 1, 0}, Vector4{0, 0, 0, 0});
     setGreyed(false);
+    refreshLinks();
 }
 
 void SkillNode::setLockShown(bool hide, bool animated) {
@@ -178,11 +331,13 @@ void SkillNode::playRelease() {
     if (frameUnlocked_) frameUnlocked_->setColor(kAlchemyWhite);
     greyPending_ = true;
     greyDelay_ = 2.2f;
+    refreshLinks();
     const std::uint16_t w = stateWord();
     const AlchemyTreeSkillOpenCond* cond = cell_ ? cell_->getOpenCond() : nullptr;
     const bool keepLock = AlchemyTreeNodeState::condition(w) == 0 &&
                           (!cond || !cond->hasRuinMemoryCond() || !cond->isRuinMemoryReached());
     setLockShown(!keepLock, true);
+    applyIcons();
     applyColor();
 }
 
@@ -415,6 +570,12 @@ SkillContentsInfo::SkillContentsInfo(UINode* root) : root_(root) {
     anim_ = alchemyViewAnim(root_, "anim_show");
     playAnim(anim_, false, true);
     UINode* center = alchemyViewNode(root_, "center");
+    UINode* list = alchemyViewNode(center, "list");
+    int i = 0;
+    for (UINode* c = list ? list->getFirstChild() : nullptr; c && i < kEntryCount; c = c->getNextBrother(), ++i) {
+        UINode* icon = c->findNode("item_icon");
+        entries_[i] = Entry{c, icon ? icon->asImage() : nullptr, alchemyViewText(c, "item_name")};
+    }
     UINode* frame = alchemyViewNode(center, "frame");
     UINode* range = alchemyViewNode(root_, "move_range");
     if (root_) root_->updateWorldMatrix(true);
@@ -462,10 +623,20 @@ void SkillContentsInfo::placeAt(const UIVec4& point, float scale) {
 }
 
 void SkillContentsInfo::set(std::uint32_t node) {
-    if (isRecipeNode(node))
-        show(false, false);
-    else
+    if (!isRecipeNode(node)) {
         hide(false, false);
+        return;
+    }
+    show(false, false);
+    const AlchemyTreeNodeData* data = AlchemyTreeXml::getInstance()->getNodeData(node);
+    for (int i = 0; i < kEntryCount; ++i) {
+        const Entry& e = entries_[i];
+        const ITEM_DATA* item = ItemXml::getItemData(data->releaseItem[i]);
+        if (e.node) e.node->setVisible(item != nullptr);
+        if (!item) continue;
+        if (e.icon) e.icon->setImageNo(item->imgNo, false);
+        if (e.name) e.name->setStringId(item->nameID);
+    }
 }
 
 }  // namespace _AlchemyTree::View

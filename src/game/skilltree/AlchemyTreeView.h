@@ -11,6 +11,7 @@
 
 class AlchemyTreeMapNode;
 class UIAnimCtrl;
+class UIImage;
 class UIText;
 
 namespace _AlchemyTree::View {
@@ -28,7 +29,13 @@ public:
     static constexpr std::int32_t kEffectRelease = 4;
     static constexpr std::int32_t kEffectHold = 5;
 
+    static constexpr UIColor kGreyedColor{139, 113, 88, 255};
+
     SkillNode(UINode* body, UINode* focus, UINode* edge, AlchemyTreeEffectManager* effects);
+
+    // The frame picture set of a node: 0 for skills; recipes by the category
+    // of their first release item; -1 (reported) for any other category.
+    static std::int32_t getNodeImageIndex(std::int32_t tag);
 
     void setup(const AlchemyTreeMapNode* cell, bool isRoot, const UIVec4& position);
     void applyState();
@@ -45,6 +52,8 @@ public:
     void pulse();
     void setFocusVisible(bool on);
     void recordWorldPosition();
+    // Which arrows and link parts the node shows and the links' colour.
+    void refreshLinks();
 
     bool isUnlockDone(bool wait) const;
     bool isLockFadeDone() const;
@@ -52,6 +61,7 @@ public:
     bool isReleasePending() const;
     bool isShown() const;
     bool isSelectable() const { return isShown(); }
+    bool isGreyed() const { return greyed_; }
 
     std::int32_t getTag() const;
     const AlchemyTreeMapNode* getCell() const { return cell_; }
@@ -60,6 +70,8 @@ public:
     bool isUnlocked() const { return unlocked_; }
     UINode* getBody() const { return body_; }
     UINode* getFocus() const { return focus_; }
+    UINode* getEdge() const { return edge_; }
+    UINode* getLink(int direction) const { return direction >= 0 && direction < 8 ? links_[direction] : nullptr; }
     const UIVec4& getWorldPosition() const { return world_; }
     const Effect::EffectIdList& effects() const { return effectIds_; }
 
@@ -67,6 +79,9 @@ private:
     std::uint16_t stateWord() const;
     void setGreyed(bool on);
     void applyColor();
+    void applyIcons();
+    // The state word of the cell's parent node; false without a parent.
+    bool getParentState(std::uint16_t* word) const;
 
     UINode* body_;
     UINode* focus_;
@@ -77,6 +92,8 @@ private:
     UIAnimCtrl* particles_ = nullptr;
     UIAnimCtrl* openEffect_ = nullptr;
     UINode* links_[8] = {};
+    UINode* arrows_ = nullptr;
+    UINode* arrowList_[8] = {};
     Effect::EffectIdList effectIds_;
     const AlchemyTreeMapNode* cell_ = nullptr;
     UIVec4 position_{};
@@ -169,6 +186,14 @@ public:
     void placeAt(const UIVec4& point, float scale);
     static bool isRecipeNode(std::uint32_t node);
     bool isShownState() const { return shown_; }
+    // One line per release item: its node, icon and name.
+    struct Entry {
+        UINode* node = nullptr;
+        UIImage* icon = nullptr;
+        UIText* name = nullptr;
+    };
+    static constexpr int kEntryCount = 4;
+    const Entry& getEntry(int i) const { return entries_[i]; }
     const UIVec4& getPlacedAt() const { return placed_; }
     void setBoxes(const Box& box, const Box& range) {
         box_ = box;
@@ -181,6 +206,7 @@ private:
     Box range_;
     UIVec4 placed_{};
     UIAnimCtrl* anim_ = nullptr;
+    Entry entries_[kEntryCount];
     bool shown_ = false;
 };
 

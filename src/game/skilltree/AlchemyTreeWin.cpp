@@ -49,6 +49,13 @@ AlchemyTreeWin::AlchemyTreeWin(AlchemyTreeEffectManager* effects) : effects_(eff
     cursor_ = std::make_unique<AlchemyTreeWinMapCursor>(this);
     cursor_->Initialize(mapRoot_);
     cursor_->SetActive(true);
+    // The button table: the tab pair moves over a 21 x 21 grid; cancel on,
+    // wide view on with its label; the other keys of the screen off.
+    pad_.setButtonPairStrID(AlchemyTreeWinMap::kGrid, AlchemyTreeWinMap::kGrid, kLabelMove);
+    pad_.setEnableStrID(kButtonCancel, 1, PadConStrID::kNoStrID);
+    pad_.setEnableStrID(kButtonWide, 1, kLabelWide);
+    for (int button : {33, 35, 19, 18, 23, 22}) pad_.setEnableStrID(button, 0, PadConStrID::kNoStrID);
+    pad_.setEnableStrID(kButtonDecide, 1, PadConStrID::kNoStrID);
     refreshGrid();
     map_->Show(false);
 }
@@ -131,18 +138,20 @@ void AlchemyTreeWin::clearConfirm() { cursor_->MoveToCell(selRow_, selColumn_); 
 
 void AlchemyTreeWin::refreshGrid() {
     cursor_->ResetView(false, false);
+    for (std::int32_t row = 0; row < AlchemyTreeWinMap::kGrid; ++row)
+        for (std::int32_t column = 0; column < AlchemyTreeWinMap::kGrid; ++column) pad_.enableCell(column, row);
     cursor_->RefreshCellsAndRange();
     cursor_->MoveToCell(selRow_, selColumn_);
 }
 
 void AlchemyTreeWin::setInputEnabled(bool on) {
-    inputEnabled_ = on;
+    pad_.setEnableStrID(kButtonDecide, on ? 1 : 0, PadConStrID::kNoStrID);
     cursorInput_ = on;
 }
 
 void AlchemyTreeWin::endConfirm() {
     confirmRequested_ = false;
-    inputEnabled_ = true;
+    pad_.setEnableStrID(kButtonDecide, 1, PadConStrID::kNoStrID);
 }
 
 void AlchemyTreeWin::requestClose() {
@@ -155,7 +164,8 @@ bool AlchemyTreeWin::isClosed() const { return closeRequested_ && map_->IsFadeDo
 
 void AlchemyTreeWin::enterWideView() {
     wideView_ = true;
-    wideButton_ = false;
+    pad_.setEnableStrID(kButtonCancel, 0, PadConStrID::kNoStrID);
+    pad_.setEnableStrID(kButtonWide, 0, PadConStrID::kNoStrID);
     std::uint32_t row = 0;
     std::uint32_t column = 0;
     map_->FindRootCell(&row, &column);
@@ -167,7 +177,8 @@ void AlchemyTreeWin::enterWideView() {
 void AlchemyTreeWin::leaveWideView() {
     wideView_ = false;
     cursorInput_ = true;
-    wideButton_ = true;
+    pad_.setEnableStrID(kButtonCancel, 1, PadConStrID::kNoStrID);
+    pad_.setEnableStrID(kButtonWide, 1, kLabelWide);
     cursor_->EnterNormalView();
     cursor_->StartMoveToCell(selRow_, selColumn_, nullptr, 0.1f);
 }
@@ -194,9 +205,15 @@ void AlchemyTreeWin::playLockFade() { map_->ClearFocusLock(); }
 
 bool AlchemyTreeWin::isLockFadeDone() const { return map_->IsFocusLockFadeDone(); }
 
-void AlchemyTreeWin::refreshCell(std::uint32_t row, std::uint32_t column) { map_->RefreshNode(row, column); }
+void AlchemyTreeWin::refreshCell(std::uint32_t row, std::uint32_t column) {
+    map_->RefreshNode(row, column);
+    map_->RefreshLinksAround(row, column);
+}
 
-void AlchemyTreeWin::refreshFocus() { map_->RefreshFocusInfo(); }
+void AlchemyTreeWin::refreshFocus() {
+    map_->RefreshFocusLinks();
+    map_->RefreshFocusInfo();
+}
 
 bool AlchemyTreeWin::areReleasesDone(bool wait) { return map_->AreReleasesDone(wait); }
 
@@ -255,7 +272,7 @@ void AlchemyTreeWin::update(float dt) {
 }
 
 std::int32_t AlchemyTreeWin::readPad() {
-    if (!inputEnabled_) return kPadNone;
+    if (!isInputEnabled()) return kPadNone;
     if (InputStrID::isButton(18, 1, 0, 1)) return kPadCancel;
     static const int kDirs[4][3] = {{12, -1, 0}, {13, 1, 0}, {14, 0, -1}, {15, 0, 1}};
     for (const auto& d : kDirs)
@@ -331,6 +348,11 @@ void AlchemyTreeWin::freeControlUpdate(float dt) {
     } else {
         const AlchemyTreeMapCellInfo cell = map_->GetCellInfo(selRow_, selColumn_);
         const std::int32_t node = map_->GetFocusNodeTag();
+        // The query shows the hold prompt; its answer is read below.
+        if (!cell.isRoot && !cell.unlockedShown && AlchemyTreeDataManager::canUnlock(node) &&
+            AlchemyTreeDataManager::hasEnoughSkillPoint(node))
+            InputStrID::isButton(kButtonHeldDecide, 0, kLabelHold, 1);
+        pad_.setEnableStrID(kButtonPointer, 1, PadConStrID::kNoStrID);
         padResult_ = readPad();
         bool keepRefusal = false;
         switch (padResult_) {

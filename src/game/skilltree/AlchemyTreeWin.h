@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/data/PadConStrID.h"
 #include "game/skilltree/AlchemyTreeWinMap.h"
 #include "game/ui/UINode.h"
 
@@ -23,8 +24,15 @@ class SkillContentsInfo;
 class SkillPoint;
 }  // namespace _AlchemyTree::View
 
+// The window keeps the screen's pad controller: its 21 x 21 cell grid
+// mirrors the map and its button table carries the prompts the screen shows.
 class AlchemyTreeWin {
 public:
+    // Buttons of the table: 0 decide, 1 cancel, 2 wide view, 10/11 the tab
+    // pair, 17 held decide, 37 pointer decide.
+    enum Button : int { kButtonDecide = 0, kButtonCancel = 1, kButtonWide = 2, kButtonTabV = 10, kButtonTabH = 11,
+                        kButtonHeldDecide = 17, kButtonPointer = 37 };
+    static constexpr std::uint32_t kLabelMove = 0x40003E, kLabelWide = 0x400040, kLabelHold = 0x230001;
     static constexpr const char* kBackgroundLayout =
         "Saves/ui_CMN/q47_alchemy_tree/uil_q47_alchemy_tree_background.xml";
     static constexpr const char* kMapLayout = "Saves/ui_CMN/q47_alchemy_tree/uil_q47_alchemy_tree_map.xml";
@@ -56,8 +64,13 @@ public:
     void refreshGrid();
     void setInputEnabled(bool on);
     void setCursorInput(bool on) { cursorInput_ = on; }
-    void setWideButton(bool on) { wideButton_ = on; }
-    void setTabButtons(bool on) { tabButtons_ = on; }
+    void setWideButton(bool on) { pad_.setEnableStrID(kButtonWide, on ? 1 : 0, kLabelWide); }
+    void setTabButtons(bool on) {
+        pad_.setEnableStrID(kButtonTabV, on ? 1 : 0, PadConStrID::kNoStrID);
+        pad_.setEnableStrID(kButtonTabH, on ? 1 : 0, PadConStrID::kNoStrID);
+    }
+    PadConStrID& getPadController() { return pad_; }
+    const PadConStrID& getPadController() const { return pad_; }
     void endConfirm();
     void requestClose();
     bool isClosed() const;
@@ -102,7 +115,7 @@ public:
     bool isCloseRequested() const { return closeRequested_; }
     bool isWideView() const { return wideView_; }
     bool isCursorInputEnabled() const { return cursorInput_; }
-    bool isInputEnabled() const { return inputEnabled_; }
+    bool isInputEnabled() const { return pad_.isFlag(kButtonDecide); }
     bool isDecideArmed() const { return decideArmed_; }
     void getSelection(std::uint32_t* row, std::uint32_t* column) const {
         *row = selRow_;
@@ -125,6 +138,7 @@ private:
     std::int32_t readPad();
     void focusSelection(bool glide);
 
+    PadConStrID pad_;
     std::int32_t padResult_ = kPadNone;
     std::unique_ptr<_AlchemyTree::View::Background> background_;
     std::unique_ptr<_AlchemyTree::View::SkillInfo> info_;
@@ -145,7 +159,4 @@ private:
     bool decideArmed_ = false;
     bool closeRequested_ = false;
     bool refusalPlayed_ = false;
-    bool inputEnabled_ = true;
-    bool wideButton_ = true;
-    bool tabButtons_ = true;
 };

@@ -269,6 +269,16 @@ void AlchemyTreeWinMap::RefreshNode(std::uint32_t row, std::uint32_t column) {
     v->applyState();
 }
 
+void AlchemyTreeWinMap::RefreshLinksAround(std::uint32_t row, std::uint32_t column) {
+    if (row >= std::uint32_t(kGrid) || column >= std::uint32_t(kGrid)) return;
+    static constexpr std::int32_t kAlchemyMapLinkSteps[4][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}};
+    for (const auto& step : kAlchemyMapLinkSteps) {
+        if (!AlchemyTreeDataManager::isLinked(std::int32_t(row), std::int32_t(column), step[0], step[1])) continue;
+        if (SkillNode* v = GetNodeView(column + std::uint32_t(step[1]), row + std::uint32_t(step[0]))) v->refreshLinks();
+    }
+    if (SkillNode* v = GetNodeView(column, row)) v->refreshLinks();
+}
+
 void AlchemyTreeWinMap::PlayRelease(std::uint32_t row, std::uint32_t column) {
     if (SkillNode* v = GetNodeView(column, row)) {
         v->playRelease();

@@ -71,6 +71,10 @@ public:
     void MarkFocusUnlocked();
     void ClearFocusLock();
     void RefreshNode(std::uint32_t row, std::uint32_t column);
+    // A link is drawn by one of its two cells: refreshes the cell's links
+    // and those of its upper and left neighbours it is linked with.
+    void RefreshLinksAround(std::uint32_t row, std::uint32_t column);
+    void RefreshFocusLinks() { RefreshLinksAround(focusRow_, focusColumn_); }
     void PlayRelease(std::uint32_t row, std::uint32_t column);
     bool IsReleaseDone(std::uint32_t row, std::uint32_t column, bool waitEffect) const;
     bool AreReleasesDone(bool waitEffect);

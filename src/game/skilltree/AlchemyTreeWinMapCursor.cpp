@@ -14,6 +14,7 @@
 #include "game/skilltree/AlchemyTreeWin.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIMouseCursor.h"
 
 namespace {
 
@@ -24,13 +25,25 @@ float cursorClamp(float v, float lo, float hi) { return std::max(lo, std::min(hi
 
 }  // namespace
 
+namespace {
+// The mouse pointer's draw mode (0 automatic, 1 hidden, 2 shown) and capture
+// mode (0 automatic, 1 released, 2 captured: hidden with its place kept).
+void alchemyCursorPointerModes(std::uint32_t draw, std::uint32_t capture) {
+    if (UIMouseCursor* pointer = UIMouseCursor::getInstance()) {
+        pointer->drawMode = draw;
+        pointer->hideMode = capture;
+    }
+}
+}  // namespace
+
 AlchemyTreeWinMapCursor::AlchemyTreeWinMapCursor(AlchemyTreeWin* owner) : owner_(owner) {
     if (!owner) gamediag::print("ASSERTION: AlchemyTreeWinMapCursor::AlchemyTreeWinMapCursor\n");
     map_.z = kDefault - kDistance;
     speedFactor_ = SystemDataOption::getMapCursorSpeedRate();
+    alchemyCursorPointerModes(1, 2);
 }
 
-AlchemyTreeWinMapCursor::~AlchemyTreeWinMapCursor() = default;
+AlchemyTreeWinMapCursor::~AlchemyTreeWinMapCursor() { alchemyCursorPointerModes(2, 1); }
 
 void AlchemyTreeWinMapCursor::Initialize(UINode* mapRoot) {
     mapRoot_ = mapRoot;
@@ -58,7 +71,13 @@ void AlchemyTreeWinMapCursor::SetActive(bool active) {
     if (active == active_) return;
     if (fieldCursor_) fieldCursor_->setColorChannel(3, active ? 255 : 192);
     active_ = active;
-    if (!active) mapFollows_ = true;
+    if (active) {
+        alchemyCursorPointerModes(1, 2);
+    } else {
+        alchemyCursorPointerModes(0, 0);
+        mouseMode_ = false;
+        mapFollows_ = true;
+    }
 }
 
 void AlchemyTreeWinMapCursor::RefreshCells() {

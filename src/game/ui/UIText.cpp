@@ -235,3 +235,4 @@ void UIText::getColor(std::uint8_t rgba[4]) const {
 }
 
 void UIText::setFontSize(float pixels) { text_->setFontSize(pixels); }
+void UIText::setMaxWidth(float width) { text_->setMaxWidth(width); }

@@ -52,6 +52,8 @@ public:
     void setColor(const std::uint8_t rgba[4]);
     void getColor(std::uint8_t rgba[4]) const;
     void setFontSize(float pixels);
+    // The width lines wrap at (the layout's "limit_width"); 0 for none.
+    void setMaxWidth(float width);
 
     JText* getJText() const { return text_.get(); }
     const Property& getProperty() const { return prop_; }

@@ -138,4 +138,39 @@ TEST(OperatorNewRouting, AfterTeardownNewUsesTheRuntimeAndOldBlocksAreDropped) {
     brisal::operatorNewFree(q);
 }
 
+// Objects filed under their own tag come from the default heap once it is
+// registered and from global new before; a throwing constructor gives the
+// block back.
+struct TaggedProbe {
+    explicit TaggedProbe(bool fail) : value(7) {
+        if (fail) throw 1;
+    }
+    int value;
+};
+
+TEST(OperatorNewRouting, TaggedObjectsCarryTheirTagInTheDefaultHeap) {
+    TaggedProbe* early = brisal::newTagged<TaggedProbe>(vexa::kAllocTagObject, false);
+    EXPECT_EQ(early->value, 7);
+    EXPECT_FALSE(brisal::isOperatorNewHeapBlock(early));
+    early->~TaggedProbe();
+    ::operator delete(early);
+
+    FrameworkMemory mem;
+    vexa::IMemoryAllocator* user = mem.manager->getAllocator(3);
+    TaggedProbe* p = brisal::newTagged<TaggedProbe>(vexa::kAllocTagObject, false);
+    ASSERT_EQ(mem.heapOf(p), 3);
+    EXPECT_EQ(user->GetAllocInfo(p)->tag, vexa::kAllocTagObject);
+    void* buffer = brisal::operatorNewTagged(4000, vexa::kAllocTagNew);
+    EXPECT_EQ(user->GetAllocInfo(buffer)->tag, vexa::kAllocTagNew);
+    brisal::operatorNewFree(buffer);
+    brisal::operatorNewFree(p);
+    EXPECT_EQ(user->GetUsedSize(), 0u);
+
+    EXPECT_THROW(brisal::newTagged<TaggedProbe>(vexa::kAllocTagObject, true), int);
+    EXPECT_EQ(user->GetUsedSize(), 0u);
+    platform::DebugCapture cap;
+    EXPECT_THROW(brisal::operatorNewTagged(64 * 1024 * 1024, vexa::kAllocTagObject), std::bad_alloc);
+    EXPECT_EQ(cap.text(), "\nOnOnFailInAlloc\n(null)(0): tag = 49, size = 67108864\n");
+}
+
 }  // namespace

@@ -3,18 +3,25 @@
 // game clock while the shared calendar shows it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../data/field/FieldTableFixture.h"
 #include "game/app/Calendar.h"
 #include "game/app/CalendarModes.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/chara/Party.h"
 #include "game/data/PadConStrID.h"
+#include "game/event/Balloon.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataParty.h"
 #include "game/save/UserDataDate.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "platform/DebugOutput.h"
+#include "support/SampleData.h"
 
 namespace {
 
@@ -255,6 +262,72 @@ TEST_F(CalendarMenuTest, TheChoiceGridAndAChosenWaitHealTheJoinedMembers) {
     EXPECT_EQ(UserDataDate::getTime().hour, 12u);
     EXPECT_EQ(member->param[Party::kParamHp], 1000);  // 3900 points, clamped
     EXPECT_EQ(member->param[Party::kParamMp], 50);
+}
+
+TEST_F(CalendarMenuTest, CancellingTheChoiceLeavesTheClockAndThePartyAsTheyWere) {
+    UserDataParty::setJoined(0, true);
+    Party* member = UserDataParty::getParty(0);
+    member->param[Party::kParamMaxHp] = 1000;
+    member->param[Party::kParamHp] = 1;
+    UserDataDate::setTime(10, 0);
+    const std::int32_t day = UserDataDate::getDay();
+    // The farewell balloon needs its frame layouts to take the button.
+    fieldtest::MemoryFiles files;
+    fieldtest::MemoryXmlAccess access{files};
+    brisal::IXmlFileAccess* previousAccess = brisal::setXmlFileAccess(&access);
+    FileIO::IReader* previousReader = FileIO::setReader(&files);
+    const std::filesystem::path ui = testsupport::sampleDataRoot() / "Saves/ui_CMN";
+    std::vector<std::filesystem::path> paths{ui / "uia_common.xml"};
+    for (const char* folder : {"q47_balloon_frame", "q47_event"})
+        for (const auto& entry : std::filesystem::directory_iterator(ui / folder)) paths.push_back(entry.path());
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        files.put("Saves/ui_CMN/" + std::filesystem::relative(path, ui).generic_string(),
+                  std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    struct Restore {
+        brisal::IXmlFileAccess* access;
+        FileIO::IReader* reader;
+        ~Restore() {
+            Balloon::setServices(nullptr);
+            brisal::setXmlFileAccess(access);
+            FileIO::setReader(reader);
+        }
+    } restore{previousAccess, previousReader};
+
+    CalendarMenu* menu = open(1);
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 10; ++i) manager.animate(kDt);
+    ASSERT_EQ(menu->getMode(), CalendarMenu::kChoice);
+    menu->getCursor()->setCursor(5, 3);  // a preview of three days and five hours, then cancel
+    menu->onCursorResult(2);
+    menu->onCursorResult(1);
+    EXPECT_EQ(menu->getMode(), CalendarMenu::kCancelled);
+    EXPECT_FALSE(menu->isAdvanced());
+    EXPECT_FALSE(menu->getCursor()->isFlag(0));
+    CalendarGp* calendar = CalendarGp::getInstance();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->getClockLink(), 0u);
+    EXPECT_EQ(calendar->getDate().getCount(), DataDate(day).getCount());  // back from the preview
+
+    // The farewell waits for the player's button.
+    auto frame = [&] {
+        manager.handleInputs(kDt);
+        manager.animate(kDt);
+    };
+    for (int i = 0; i < 40; ++i) frame();
+    ASSERT_EQ(manager.findGameMode(CalendarMenu::kModeType, 0), menu);
+    Balloon::Services services;
+    services.isMenuKeyPressed = [](std::int32_t key) { return key == 4; };
+    Balloon::setServices(&services);
+    int frames = 0;
+    while (manager.findGameMode(CalendarMenu::kModeType, 0) && frames < 400) frame(), ++frames;
+    EXPECT_LT(frames, 400);
+    EXPECT_EQ(manager.findGameMode(CalendarMenu::kModeType, 0), nullptr);
+    EXPECT_EQ(UserDataDate::getDay(), day);
+    EXPECT_EQ(UserDataDate::getTime().hour, 10u);
+    EXPECT_EQ(UserDataDate::getTime().minute, 0u);
+    EXPECT_EQ(member->param[Party::kParamHp], 1);
 }
 
 }  // namespace

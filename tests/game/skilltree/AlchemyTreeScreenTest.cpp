@@ -22,7 +22,13 @@
 #include "game/skilltree/AlchemyTreeView.h"
 #include "game/skilltree/AlchemyTreeWin.h"
 #include "game/skilltree/AlchemyTreeWinMap.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemXml.h"
+#include "game/effect/Contrast.h"
 #include "game/skilltree/AlchemyTreeWinMapCursor.h"
+#include "game/skilltree/AlchemyTreeXml.h"
+#include "game/ui/UIImage.h"
+#include "game/ui/UIMouseCursor.h"
 #include "game/sound/SoundSE.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
@@ -201,7 +207,9 @@ TEST_F(AlchemyTreeScreenTest, HoldingDecideFillsTheGaugeAndConfirmsOnlyPastOneSe
     EXPECT_EQ(win().getSkillPointView()->getValue(), before - 10);
     EXPECT_EQ(win().getSkillPointView()->getSpent(), 10);
     EXPECT_TRUE(AlchemyTreeDataManager::isAcquired(baku));
-    frames(20);
+    // The children open, the revealed neighbours show after their pause and
+    // the cursor returns.
+    for (int i = 0; i < 40 && !topIs<AlchemyTreeStateFreeCtrl>(); ++i) frame();
     EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
     EXPECT_FALSE(win().isConfirmRequested());
 }
@@ -436,13 +444,16 @@ TEST_F(AlchemyTreeScreenTest, ThePresentationVariantFadesHalfSecondsAndPausesTwo
     // Modes: 0 fade out, 1 fade in, 7 head pause, 12 fade away, 13 fade back.
     ASSERT_FALSE(spans.empty());
     EXPECT_EQ(spans.front().first, 0);
-    // A fade of 0.5 s runs two frames; the fade is stepped after the states,
-    // so the state sees it end one frame later.
-    EXPECT_EQ(framesIn(0), 3);
-    EXPECT_EQ(framesIn(1), 3);
+    // A fade of 0.5 s runs two frames; the fade is stepped after the states
+    // and answers busy once more after it ended, so the state sees it end
+    // two frames later.
+    EXPECT_EQ(framesIn(0), 4);
+    EXPECT_EQ(framesIn(1), 4);
     EXPECT_EQ(framesIn(7), 8);  // 2.0 s
-    EXPECT_EQ(framesIn(12), 3);
-    EXPECT_EQ(framesIn(13), 3);
+    EXPECT_EQ(framesIn(12), 4);
+    EXPECT_EQ(framesIn(13), 4);
+    // The last fade came back from black: the screen is clear.
+    EXPECT_EQ(screen_ ? screen_->getFader()->getType() : 1, 1);
     EXPECT_EQ(AlchemyTreeDataManager::getConditionState(4), 2);
     EXPECT_FALSE(win().isMapShowing());
 }
@@ -703,6 +714,251 @@ TEST_F(AlchemyTreeScreenTest, TheMouseMovesTheCursorDragsTheMapAndAStillHoldSnap
     frames(2);
     EXPECT_FLOAT_EQ(cursor.GetMapPosition().x, -500.0f);  // the node is centred
     screen_.reset();
+}
+
+// A chain of waiting nodes opens one wave per link, each wave after all of
+// its lines have grown; a newly revealed neighbour shows only after the last
+// wave and a half-second pause. The view centres on the released node and
+// the waiting nodes.
+TEST_F(AlchemyTreeScreenTest, WaitingNodesOpenWaveByWaveThenTheHintsShow) {
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    const std::int32_t referun = node("ALCHEMY_TREE_NODE_ITEM_MIX_REFERUN");
+    const std::int32_t plajig = node("ALCHEMY_TREE_NODE_ITEM_MIX_PLAJIG");
+    // The node below the first child either waits too (a second wave) or is
+    // only revealed by the first child's opening (a hint).
+    for (const bool chain : {true, false}) {
+        SCOPED_TRACE(chain ? "chain" : "hint");
+        resetGame();
+        newSampleGame();
+        AlchemyTreeDataManager::initialize();
+        open(0);
+        screen_->start();
+        frames(2);
+        focus(baku);
+        input_.hold(kScreenDecide);
+        for (int i = 0; i < 8 && !win().isConfirmRequested(); ++i) frame();
+        input_.release(kScreenDecide);
+        AlchemyTreeStateOpenChildNode* opening = nullptr;
+        for (int i = 0; i < 10 && !opening; ++i) {
+            frame();
+            opening = dynamic_cast<AlchemyTreeStateOpenChildNode*>(states().top());
+        }
+        ASSERT_NE(opening, nullptr);
+        // The first wave: the released node's two waiting children.
+        ASSERT_EQ(opening->getNextWave().size(), 2u);
+        for (const auto& r : opening->getNextWave()) EXPECT_EQ(r.fromNode, std::uint32_t(baku));
+        std::uint32_t row = 0, column = 0;
+        ASSERT_TRUE(win().getCellOfNode(std::uint32_t(baku), &row, &column));
+        const UIVec4 origin = win().getCursor()->GetCellPosition(row, column);
+        UIVec4 sum = origin;
+        for (const auto& r : opening->getNextWave()) {
+            const UIVec4 p = win().getCursor()->GetCellPosition(r.row, r.column);
+            sum.x += p.x;
+            sum.y += p.y;
+        }
+        EXPECT_NEAR(opening->getCentringOffset().x, origin.x - sum.x / 3.0f, 1e-3f);
+        EXPECT_NEAR(opening->getCentringOffset().y, origin.y - sum.y / 3.0f, 1e-3f);
+        if (chain) AlchemyTreeNodeState::setOpen(*UserDataAlchemyTree::getSkillState(plajig), 3);
+
+        int referunOpened = -1, plajigChanged = -1;
+        bool paused = false;
+        std::vector<AlchemyTreeStateOpenChildNode::WaveRecord> hints;
+        for (int i = 0; i < 80 && states().top() == opening; ++i) {
+            frame();
+            if (states().top() != opening) break;
+            paused = paused || opening->getMode() == AlchemyTreeStateOpenChildNode::kHintPause;
+            hints = opening->getHints();
+            if (referunOpened < 0 && AlchemyTreeDataManager::getOpenState(referun) == 4) {
+                referunOpened = i;
+                EXPECT_EQ(AlchemyTreeDataManager::getOpenState(plajig), chain ? 3 : 1);
+            }
+            if (plajigChanged < 0 && AlchemyTreeDataManager::getOpenState(plajig) == (chain ? 4 : 2))
+                plajigChanged = i;
+        }
+        ASSERT_GE(referunOpened, 0);
+        EXPECT_GT(plajigChanged, referunOpened);
+        EXPECT_EQ(paused, !chain);
+        if (!chain) {
+            EXPECT_GE(plajigChanged, referunOpened + 2);  // 0.5 s at 0.25 s a frame
+            ASSERT_EQ(hints.size(), 1u);
+            EXPECT_EQ(hints[0].node, std::uint32_t(plajig));
+            EXPECT_EQ(hints[0].fromNode, std::uint32_t(referun));
+        }
+        for (int i = 0; i < 20 && !topIs<AlchemyTreeStateFreeCtrl>(); ++i) frame();
+        EXPECT_TRUE(topIs<AlchemyTreeStateFreeCtrl>());
+        EXPECT_EQ(win().getFocusNode(), baku);
+        screen_.reset();
+    }
+}
+
+// A node's frames follow the category of its first item, a recipe shows
+// that item's icon (and "plus" for more items), a skill its kind's icon; a
+// node not yet acquired is greyed; links show by the node's state.
+TEST_F(AlchemyTreeScreenTest, NodeViewsShowFramesIconsAndLinksByTheirData) {
+    const std::int32_t baku = node("ALCHEMY_TREE_NODE_ITEM_MIX_BAKU_UNI");
+    const std::int32_t recipe = 1;  // the second recipe
+    const std::int32_t skill = node("ALCHEMY_TREE_NODE_ITEM_MIX_REFERUN");
+    const AlchemyTreeNodeData* bakuData = AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(baku));
+    const AlchemyTreeNodeData* recipeData = AlchemyTreeXml::getInstance()->getNodeData(recipe);
+    const AlchemyTreeNodeData* skillData = AlchemyTreeXml::getInstance()->getNodeData(std::uint32_t(skill));
+    ASSERT_TRUE(bakuData && recipeData && skillData);
+    ASSERT_EQ(recipeData->nodeType, 0);
+    ASSERT_NE(skillData->nodeType, 0);
+    auto& items = ItemXml::getInstance()->itemData;
+    items.assign(itemdata::kItemCount, ITEM_DATA{});
+    items[std::size_t(bakuData->releaseItem[0])].cat[0] = 5;  // frame set 3
+    items[std::size_t(bakuData->releaseItem[0])].imgNo = 77;
+    items[std::size_t(recipeData->releaseItem[0])].cat[0] = 7;  // no frame set
+    // The first recipe releases a second item.
+    const_cast<AlchemyTreeNodeData*>(bakuData)->releaseItem[1] = recipeData->releaseItem[0];
+    clearLog();
+    open(0);
+    AlchemyTreeWinMap* map = win().getMap();
+    auto view = [&](std::int32_t tag) {
+        std::uint32_t row = 0, column = 0;
+        EXPECT_TRUE(win().getCellOfNode(std::uint32_t(tag), &row, &column)) << tag;
+        return map->GetNodeView(column, row);
+    };
+    auto image = [](_AlchemyTree::View::SkillNode* v, const char* name) {
+        UINode* n = v->getBody()->findNode(name);
+        return n ? n->asImage() : nullptr;
+    };
+    struct Case {
+        std::int32_t tag;
+        std::int32_t frameSet;
+        bool itemShown, plusShown;
+        std::int32_t icon;
+    };
+    const Case cases[] = {
+        {baku, 3, true, true, 77},
+        {recipe, -1, true, false, 0},
+        {skill, 0, false, false, AlchemyTreeDataManager::getSkillIconNo(skillData->nodeType)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        _AlchemyTree::View::SkillNode* v = view(c.tag);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(image(v, "bg_unlocked"), nullptr);
+        EXPECT_EQ(image(v, "bg_unlocked")->getProperty().imageNo, c.frameSet);
+        EXPECT_EQ(image(v, "frame_locked")->getProperty().imageNo, c.frameSet < 0 ? -1 : c.frameSet * 2);
+        EXPECT_EQ(image(v, "frame_unlocked")->getProperty().imageNo, c.frameSet < 0 ? -1 : c.frameSet * 2 + 1);
+        EXPECT_EQ(image(v, "item_image")->isVisible(), c.itemShown);
+        EXPECT_EQ(image(v, "skill_image")->isVisible(), !c.itemShown);
+        EXPECT_EQ(v->getBody()->findNode("plus")->isVisible(), c.plusShown);
+        UIImage* icon = image(v, c.itemShown ? "item_image" : "skill_image");
+        EXPECT_EQ(icon->getProperty().imageNo, c.icon);
+        // Nothing is acquired yet: the icons are greyed.
+        EXPECT_TRUE(v->isGreyed());
+        EXPECT_EQ(icon->getColor(), _AlchemyTree::View::SkillNode::kGreyedColor);
+        EXPECT_FLOAT_EQ(icon->getProperty().greyScaleRatio, 1.0f);
+    }
+    EXPECT_EQ(countOf(capturedLog(), "getNodeImageIndex"), 1);  // the second recipe, reported once
+
+    // The first node sits next to the root: its arrows and solid links show.
+    _AlchemyTree::View::SkillNode* first = view(baku);
+    UINode* arrows = first->getBody()->findNode("arrows");
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_TRUE(arrows->isVisible());
+    // The contents panel lists the first recipe's two items and hides the
+    // other entries; a skill has no contents.
+    items[std::size_t(bakuData->releaseItem[0])].nameID = 0x510001;
+    items[std::size_t(recipeData->releaseItem[0])].nameID = 0x510002;
+    items[std::size_t(recipeData->releaseItem[0])].imgNo = 12;
+    _AlchemyTree::View::SkillContentsInfo* contents = win().getContentsView();
+    ASSERT_NE(contents, nullptr);
+    contents->set(std::uint32_t(baku));
+    EXPECT_TRUE(contents->isShownState());
+    const std::int32_t icons[2] = {77, 12};
+    for (int i = 0; i < _AlchemyTree::View::SkillContentsInfo::kEntryCount; ++i) {
+        const auto& e = contents->getEntry(i);
+        ASSERT_NE(e.node, nullptr) << i;
+        EXPECT_EQ(e.node->isVisible(), i < 2) << i;
+        if (i < 2) EXPECT_EQ(e.icon->getProperty().imageNo, icons[i]) << i;
+    }
+    contents->set(std::uint32_t(skill));
+    EXPECT_FALSE(contents->isShownState());
+
+    // The child below shows its link to the first node as a faint line only,
+    // and as a line that can grow once it waits to open.
+    _AlchemyTree::View::SkillNode* child = view(skill);
+    UINode* up = child->getLink(SKILL_NODE_DIR_UP);
+    ASSERT_NE(up, nullptr);
+    auto shown = [up](const char* part) { return up->findNode(part)->isVisible(); };
+    EXPECT_TRUE(up->isVisible());
+    EXPECT_TRUE(child->getEdge()->isVisible());
+    EXPECT_TRUE(shown("no_progress"));
+    EXPECT_FALSE(shown("progress"));
+    EXPECT_FALSE(shown("connected"));
+
+    // Acquiring the node takes the grey away; its child then waits to open.
+    AlchemyTreeDataManager::openSkill(baku, true);
+    ASSERT_TRUE(AlchemyTreeDataManager::prepareReleaseChildNode(baku));
+    ASSERT_EQ(AlchemyTreeDataManager::getOpenState(skill), 3);
+    std::uint32_t row = 0, column = 0;
+    ASSERT_TRUE(win().getCellOfNode(std::uint32_t(baku), &row, &column));
+    win().refreshCell(row, column);
+    EXPECT_FALSE(first->isGreyed());
+    EXPECT_FLOAT_EQ(image(first, "item_image")->getProperty().greyScaleRatio, 0.0f);
+    ASSERT_TRUE(win().getCellOfNode(std::uint32_t(skill), &row, &column));
+    win().refreshCell(row, column);
+    EXPECT_TRUE(shown("no_progress"));
+    EXPECT_TRUE(shown("progress"));
+    EXPECT_FALSE(shown("connected"));
+}
+
+// The window's pad controller spans the map grid and carries the screen's
+// button table through the wide view and the input switches.
+TEST_F(AlchemyTreeScreenTest, TheButtonTableFollowsTheWideViewAndTheInputSwitches) {
+    open(0);
+    const PadConStrID& pad = win().getPadController();
+    EXPECT_EQ(pad.getColumns(), 21);
+    EXPECT_EQ(pad.getRows(), 21);
+    EXPECT_TRUE(pad.isEnabled(20, 20));
+    auto label = [&](int button) { return pad.getLabelStrID(brisal::QVPadController::getLabelSlot(button)); };
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonCancel));
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonWide));
+    EXPECT_EQ(label(AlchemyTreeWin::kButtonWide), AlchemyTreeWin::kLabelWide);
+    for (int off : {33, 35, 19, 18, 23, 22}) EXPECT_FALSE(pad.isFlag(off)) << off;
+
+    win().enterWideView();
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonCancel));
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonWide));
+    win().leaveWideView();
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonCancel));
+    EXPECT_TRUE(pad.isFlag(AlchemyTreeWin::kButtonWide));
+    EXPECT_EQ(label(AlchemyTreeWin::kButtonWide), AlchemyTreeWin::kLabelWide);
+
+    win().setTabButtons(false);
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonTabV));
+    EXPECT_FALSE(pad.isFlag(AlchemyTreeWin::kButtonTabH));
+    win().setInputEnabled(false);
+    EXPECT_FALSE(win().isInputEnabled());
+    EXPECT_FALSE(win().isCursorInputEnabled());
+    win().endConfirm();
+    EXPECT_TRUE(win().isInputEnabled());
+}
+
+// While the map cursor is active the mouse pointer is hidden and captured;
+// handing control elsewhere gives the pointer back to its automatic modes,
+// and closing the screen shows and releases it.
+TEST_F(AlchemyTreeScreenTest, TheMapCursorHidesAndCapturesTheMousePointerWhileActive) {
+    auto pointer = std::make_unique<UIMouseCursor>();
+    struct Modes {
+        std::uint32_t draw, capture;
+    };
+    auto modes = [&] { return Modes{pointer->drawMode, pointer->hideMode}; };
+    open(0);
+    EXPECT_EQ(modes().draw, 1u);
+    EXPECT_EQ(modes().capture, 2u);
+    win().getCursor()->SetActive(false);
+    EXPECT_EQ(modes().draw, 0u);
+    EXPECT_EQ(modes().capture, 0u);
+    win().getCursor()->SetActive(true);
+    EXPECT_EQ(modes().draw, 1u);
+    EXPECT_EQ(modes().capture, 2u);
+    screen_.reset();
+    EXPECT_EQ(modes().draw, 2u);
+    EXPECT_EQ(modes().capture, 1u);
 }
 
 }  // namespace

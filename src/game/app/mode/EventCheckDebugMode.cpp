@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "engine/core/IMemoryAllocator.h"
 #include "engine/core/TextConversion.h"
+#include "framework/core/QVOperatorNew.h"
 #include "framework/input/QVInputManager.h"
 #include "game/app/DataDate.h"
+#include "game/data/PadConStrID.h"
 #include "game/event/BalloonSelect.h"
 #include "game/event/Event.h"
 #include "game/event/EventManager.h"
@@ -12,8 +15,10 @@
 #include "game/event/EventProcessData.h"
 #include "game/field/state/StringUtf8.h"
 #include "game/save/UserDataEvent.h"
+#include "game/ui/Ipu.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIScreenPointer.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 
@@ -25,7 +30,12 @@ constexpr const char* kEventCheckSeparator = "\xE3\x80\x80";  // full-width spac
 constexpr const char* kEventCheckRangeTexts[4] = {
     "条件範囲表示デバッグ : 無効", "条件範囲表示デバッグ : 全表示",
     "条件範囲表示デバッグ : 発生するものを強調表示", "条件範囲表示デバッグ : 発生するイベントのみ表示"};
-constexpr std::size_t kEventCheckWorkWords = 4000 / 4;
+constexpr std::size_t kEventCheckWorkWords = EventCheckDebugMode::kWorkBufferBytes / 4;
+
+template <class T, class... Args>
+std::unique_ptr<T> eventCheckMake(Args&&... args) {
+    return std::unique_ptr<T>(brisal::newTagged<T>(EventCheckDebugMode::kObjectTag, std::forward<Args>(args)...));
+}
 
 std::string eventCheckText(const char* sjis) { return sjis ? sjisToUtf8(sjis) : std::string(); }
 std::string eventCheckTag(std::int32_t eventNo) { return eventCheckText(EventNames::getEventTag(eventNo)); }
@@ -40,12 +50,13 @@ std::uint32_t eventCheckButtons() {
 }
 }  // namespace
 
-EventConditionTextWindow::EventConditionTextWindow() : layout_(std::make_unique<UIDataBase>()) {
+EventConditionTextWindow::EventConditionTextWindow() : layout_(eventCheckMake<UIDataBase>()) {
     layout_->initialize(true);
     node_ = UI_createText(layout_->getRoot(), "debug_text", true);
     if (node_) {
-        node_->setPosition(UIVec4{800.0f, 100.0f, 0.0f, 0.0f});
-        node_->setFontSize(18.0f);
+        node_->setPosition(UIVec4{kTextX, kTextY, 0.0f, 0.0f});
+        node_->setMaxWidth(kTextWidth);
+        node_->setFontSize(kFontSize);
         node_->setText(kNoData);
         node_->setVisible(false);
     }
@@ -54,8 +65,6 @@ EventConditionTextWindow::EventConditionTextWindow() : layout_(std::make_unique<
 EventConditionTextWindow::~EventConditionTextWindow() = default;
 
 void EventConditionTextWindow::show(std::int32_t) {
-    // No trigger-condition texts are kept for the events: every event shows
-    // the placeholder.
     visible_ = true;
     text_ = kNoData;
     if (node_) {
@@ -79,10 +88,11 @@ void EventCheckDebugMode::resetConditionRangeDisplay() { g_eventCheckRangeDispla
 
 EventCheckDebugMode::EventCheckDebugMode(GameModeManager* manager)
     : GameModeBase(manager, kModeType),
-      eventList_(std::make_unique<BalloonSelect>(0)),
-      detail_(std::make_unique<BalloonSelect>(0)),
-      textWindow_(std::make_unique<EventConditionTextWindow>()),
-      modes_(std::make_unique<UtilMode<EventCheckDebugMode>>(this)) {
+      eventList_(eventCheckMake<BalloonSelect>(0)),
+      detail_(eventCheckMake<BalloonSelect>(0)),
+      pictures_(eventCheckMake<IpuManager>()),
+      textWindow_(eventCheckMake<EventConditionTextWindow>()),
+      modes_(eventCheckMake<UtilMode<EventCheckDebugMode>>(this)) {
     modes_->addMode(&EventCheckDebugMode::enterMissions, &EventCheckDebugMode::updateMissions, nullptr);
     modes_->addMode(&EventCheckDebugMode::enterEvents, &EventCheckDebugMode::updateEvents, nullptr);
     modes_->addMode(&EventCheckDebugMode::enterDetail, &EventCheckDebugMode::updateDetail, nullptr);
@@ -91,9 +101,11 @@ EventCheckDebugMode::EventCheckDebugMode(GameModeManager* manager)
 
 EventCheckDebugMode::~EventCheckDebugMode() {
     modes_.reset();
+    pictures_.reset();
     missionList_.reset();
     eventList_.reset();
     detail_.reset();
+    savedCursor_.reset();
     textWindow_.reset();
 }
 
@@ -102,10 +114,12 @@ void EventCheckDebugMode::initialize() { modes_->changeMode(0); }
 bool EventCheckDebugMode::update(float dt) {
     modes_->update(dt);
     textWindow_->animate(dt);
+    if (pictures_) pictures_->update(dt);
     return true;
 }
 
 bool EventCheckDebugMode::render() {
+    if (pictures_) pictures_->render();
     switch (modes_->lastResultMode) {
         case 0:
             if (missionList_) missionList_->render();
@@ -115,6 +129,7 @@ bool EventCheckDebugMode::render() {
         default: break;
     }
     textWindow_->render();
+    if (UIScreenPointer* pointer = UIScreenPointer::getInstance()) pointer->render();
     return true;
 }
 
@@ -124,7 +139,8 @@ void EventCheckDebugMode::buildMissionList() {
     lines.emplace_back(kEventCheckRangeTexts[g_eventCheckRangeDisplay & 3]);
     for (std::int32_t m = 0; m < EventNames::kMissionCount; ++m)
         lines.push_back(EventNames::getMissionTag(m) + kEventCheckSeparator + eventCheckText(EventNames::getMissionArea(m)));
-    missionList_ = std::make_unique<BalloonSelect>(0);
+    missionList_ = eventCheckMake<BalloonSelect>(0);
+    missionList_->setMaxVisibleLines(kVisibleLines);
     missionList_->setBalloonSelect(lines, kEventCheckTitle, true);
 }
 
@@ -188,10 +204,13 @@ void EventCheckDebugMode::enterEvents() {
         events_.push_back(e);
     }
     eventList_->initialize();
+    eventList_->setMaxVisibleLines(kVisibleLines);
     eventList_->setBalloonSelect(lines, kEventCheckTitle, true);
-    if (savedCursor_ >= 0) {
-        eventList_->setCursor(savedCursor_);
-        savedCursor_ = -1;
+    if (savedCursor_) {
+        // The list opens where it was left: cursor, scroll and the rest of
+        // the controller's settings.
+        if (PadConStrID* pad = eventList_->getMenu()) *pad = *savedCursor_;
+        savedCursor_.reset();
     }
     // An empty list has no event under the cursor: the window keeps its
     // placeholder.
@@ -211,12 +230,13 @@ void EventCheckDebugMode::onEventResult(std::int32_t result, std::int32_t line, 
     if (result == 0) {
         // Nothing to open on an empty list.
         if (e < 0) return;
-        if (savedCursor_ < 0) savedCursor_ = line;
+        if (!savedCursor_)
+            if (const PadConStrID* pad = eventList_->getMenu()) savedCursor_ = eventCheckMake<PadConStrID>(*pad);
         event_ = e;
         modes_->changeMode(2);
         textWindow_->hide();
     } else if (result == 1) {
-        savedCursor_ = -1;
+        savedCursor_.reset();
         modes_->changeMode(0);
         textWindow_->hide();
     } else if (result == 2) {
@@ -231,7 +251,9 @@ void EventCheckDebugMode::onEventResult(std::int32_t result, std::int32_t line, 
 
 void EventCheckDebugMode::startEvent(std::int32_t eventNo) {
     UserDataEvent::riseEvent(eventNo, 1, -1);
-    auto* event = new Event(EventStartOption{});
+    auto* event = brisal::newTagged<Event>(kObjectTag, EventStartOption{});
+    // Global new serves the buffer from the default heap under its own tag.
+    static_assert(kWorkBufferTag == vexa::kAllocTagNew);
     std::vector<std::uint32_t> work(kEventCheckWorkWords);
     for (std::int32_t part = 0; part < 2; ++part) {
         EventProcessData::getProcessSequence(eventNo, part, work.data(), work.size());
@@ -250,6 +272,7 @@ void EventCheckDebugMode::enterDetail() {
                              (UserDataEvent::getExecFlag(event_) ? "1" : "0") + kEventCheckSeparator +
                              std::string(date.toString());
     detail_->initialize();
+    detail_->setMaxVisibleLines(kVisibleLines);
     detail_->setBalloonSelect(std::vector<std::string>{line}, kEventCheckTitle, true);
 }
 

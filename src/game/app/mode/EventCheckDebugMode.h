@@ -3,6 +3,7 @@
 // events of one mission with their executed state, and one event's detail.
 // Events of a mission can be raised or cleared together, one event's flag
 // flipped, and an event started at once. Nothing in the game creates it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,14 +13,18 @@
 #include "game/app/mode/UtilMode.h"
 
 class BalloonSelect;
+class IpuManager;
+class PadConStrID;
 class UIDataBase;
 class UIText;
 
 // The trigger-condition text beside the event list: one text node
-// "debug_text" in a layout of its own, hidden at creation.
+// "debug_text" in a layout of its own, hidden at creation. The event tables
+// keep no condition texts, so every event shows the placeholder.
 class EventConditionTextWindow {
 public:
     static constexpr const char* kNoData = "nodata";
+    static constexpr float kTextX = 800.0f, kTextY = 100.0f, kTextWidth = 460.0f, kFontSize = 18.0f;
     EventConditionTextWindow();
     ~EventConditionTextWindow();
     void show(std::int32_t eventNo);
@@ -41,6 +46,10 @@ class EventCheckDebugMode : public GameModeBase {
 public:
     static constexpr std::uint32_t kModeType = 53;
     static constexpr std::int32_t kVisibleLines = 15;
+    // The mode's objects are filed under the game-object tag, the work
+    // buffer of a started event under global new's.
+    static constexpr std::uint16_t kObjectTag = 49, kWorkBufferTag = 48;
+    static constexpr std::size_t kWorkBufferBytes = 4000;
     // Logical pad buttons read by the lists.
     enum Button : std::uint32_t { kButtonRaiseAll = 1u << 3, kButtonClearAll = 1u << 10, kButtonStart = 1u << 11 };
     // Which logical buttons were pressed this frame (as a mask of the
@@ -66,7 +75,11 @@ public:
     BalloonSelect* getEventList() const { return eventList_.get(); }
     BalloonSelect* getDetail() const { return detail_.get(); }
     EventConditionTextWindow* getTextWindow() const { return textWindow_.get(); }
-    bool hasSavedCursor() const { return savedCursor_ >= 0; }
+    bool hasSavedCursor() const { return savedCursor_ != nullptr; }
+    // The copy of the event list's cursor controller kept while a detail is
+    // open; null otherwise.
+    const PadConStrID* getSavedCursor() const { return savedCursor_.get(); }
+    IpuManager* getPictures() const { return pictures_.get(); }
     // The list result each update acts on (0 decided, 1 cancelled, 2 moved);
     // the updates pass the list's own result here.
     void onMissionResult(std::int32_t result, std::int32_t line, std::uint32_t buttons);
@@ -92,9 +105,10 @@ private:
     std::int32_t event_ = -1;
     std::vector<std::int32_t> events_;
     std::unique_ptr<BalloonSelect> missionList_;
-    std::int32_t savedCursor_ = -1;
+    std::unique_ptr<PadConStrID> savedCursor_;
     std::unique_ptr<BalloonSelect> eventList_;
     std::unique_ptr<BalloonSelect> detail_;
+    std::unique_ptr<IpuManager> pictures_;
     std::unique_ptr<EventConditionTextWindow> textWindow_;
     std::unique_ptr<UtilMode<EventCheckDebugMode>> modes_;
 };

@@ -3,12 +3,14 @@
 // wide raise and clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "../../data/field/FieldTableFixture.h"
 #include "game/app/mode/EventCheckDebugMode.h"
+#include "game/data/PadConStrID.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/event/BalloonSelect.h"
 #include "game/event/EventNames.h"
@@ -16,6 +18,7 @@
 #include "game/ui/UICommonStyleMgr.h"
 #include "game/ui/UIDataBaseMgr.h"
 #include "game/ui/UIStyle.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIText.h"
 #include "platform/DebugOutput.h"
 #include "support/SampleData.h"
@@ -115,7 +118,9 @@ TEST_F(EventCheckDebugModeTest, DetailTogglesTheFlagAndCancelsBackToTheSameEvent
     EXPECT_EQ(mode->getTextWindow()->getText(), "nodata");
     ASSERT_NE(mode->getTextWindow()->getTextNode(), nullptr);
     EXPECT_TRUE(mode->getTextWindow()->getTextNode()->isVisible());
+    EXPECT_FLOAT_EQ(mode->getTextWindow()->getTextNode()->getJText()->getMaxWidth(), 460.0f);
 
+    mode->getEventList()->setCursor(1);
     mode->onEventResult(0, 1, 0);
     mode->update(0.0f);
     ASSERT_EQ(mode->getState(), 2);
@@ -142,6 +147,45 @@ TEST_F(EventCheckDebugModeTest, DetailTogglesTheFlagAndCancelsBackToTheSameEvent
     mode->onEventResult(1, 1, 0);
     mode->update(0.0f);
     EXPECT_EQ(mode->getState(), 0);
+}
+
+// The lists show up to 15 lines; leaving a detail reopens the event list
+// with its controller as it was, not only the cursor line.
+TEST_F(EventCheckDebugModeTest, TheEventListReopensWithItsWholeCursorState) {
+    EXPECT_EQ(mode->getMissionList()->getVisibleLines(), EventCheckDebugMode::kVisibleLines);
+    std::int32_t m = 0;
+    for (std::int32_t k = 1; k < EventNames::kMissionCount; ++k)
+        if (eventsOfMission(k).size() > eventsOfMission(m).size()) m = k;
+    const auto events = eventsOfMission(m);
+    ASSERT_GE(events.size(), 4u);
+    const std::int32_t last = std::int32_t(events.size()) - 1;
+    openMission(m);
+    BalloonSelect* list = mode->getEventList();
+    EXPECT_EQ(list->getVisibleLines(), std::min<std::int32_t>(last + 1, EventCheckDebugMode::kVisibleLines));
+    ASSERT_NE(list->getMenu(), nullptr);
+    list->setCursor(last);
+    list->getMenu()->setEnableText(11, 1, "start");
+    mode->onEventResult(0, last, 0);
+    mode->update(0.0f);
+    ASSERT_EQ(mode->getState(), 2);
+    ASSERT_NE(mode->getSavedCursor(), nullptr);
+    EXPECT_EQ(mode->getSavedCursor()->getCursorY(), last);
+    EXPECT_EQ(mode->getChosenEvent(), events[std::size_t(last)]);
+
+    mode->onDetailResult(1);
+    mode->update(0.0f);
+    ASSERT_EQ(mode->getState(), 1);
+    EXPECT_FALSE(mode->hasSavedCursor());
+    EXPECT_EQ(list->getCursor(), last);
+    EXPECT_TRUE(list->getMenu()->isFlag(11));
+    EXPECT_STREQ(list->getMenu()->getFlagLabel(11), "start");
+
+    // Leaving for the mission list forgets it: the next list starts afresh.
+    mode->onEventResult(1, last, 0);
+    mode->update(0.0f);
+    openMission(m);
+    EXPECT_EQ(mode->getEventList()->getCursor(), 0);
+    EXPECT_FALSE(mode->getEventList()->getMenu()->isFlag(11));
 }
 
 TEST_F(EventCheckDebugModeTest, MissionButtonsRaiseAndClearEveryEventOfTheMission) {

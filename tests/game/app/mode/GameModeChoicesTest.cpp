@@ -1,5 +1,6 @@
-// The language screen's list, confirmation and return to the title, with
-// and without a language switch.
+// The game-state selector's question and scene change; the language
+// screen's list, confirmation and return to the title, with and without a
+// language switch.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,10 @@
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/RecordingMode.h"
+#include "game/data/TableFixture.h"
+#include "game/data/TextDataXml.h"
+#include "game/data/XmlLoader.h"
+#include "game/event/BalloonSelect.h"
 #include "game/save/UserDataEvent.h"
 #include "game/ui/JText.h"
 #include "game/ui/UICommonStyleMgr.h"
@@ -113,6 +118,78 @@ TEST_F(GameModeChoicesTest, TheLanguageScreenListsConfirmsAndReturnsToTheTitle) 
         auto* next = dynamic_cast<RecordingMode*>(manager.getTopGameMode(0));
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->getGameModeType(), 0u);
+        manager.requestAllPop(0);
+        manager.animate(0.1f);
+    }
+}
+
+// The selector fades its choice in, asks, fades out, sets story flag 1 by
+// the answer and hands over to the scene that flag leads to.
+TEST_F(GameModeChoicesTest, TheGameStateSelectorAsksThenSetsTheStoryFlagAndChangesScene) {
+    struct Case {
+        std::int32_t line;
+        std::int32_t flagAfter;  // the scene change moves 5 on to 2, 4 on to 1
+    };
+    // The question and its two lines come from the text table.
+    const int language = MLSetting::getLangType();
+    MLSetting::setLangType(2);
+    XmlLoader::clearRegistry();
+    TextDataXml::registerLoadStep();
+    XmlLoader::setParseMode(XmlLoader::ParseMode::kInline);
+    const tablefixture::Bytes table = tablefixture::encode(tablefixture::textTable(
+        {{GameModeGameStateSelector::kTitleText, "State?"},
+         {GameModeGameStateSelector::kLineTexts[0], "Before"},
+         {GameModeGameStateSelector::kLineTexts[1], "After"},
+         {GameModeGameStateSelector::kMessageText, "Choose the state."}}));
+    files_.files["ROOT:Saves/Text_EN/strCombineAll.xml.e"] = std::string(table.begin(), table.end());
+    ASSERT_TRUE(XmlLoader::smartLoadXml(0));
+    ASSERT_TRUE(XmlLoader::endParseQueue());
+    struct TextScope {
+        int language;
+        ~TextScope() {
+            XmlLoader::releaseAll();
+            XmlLoader::clearRegistry();
+            XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
+            MLSetting::setLangType(language);
+        }
+    } textScope{language};
+
+    for (const Case& c : {Case{0, 2}, Case{1, 1}}) {
+        UserDataEvent::initialize();
+        UserDataEvent::setEventFlag(GameModeGameStateSelector::kStoryFlag, 3);
+        UserDataEvent::setExecFlag(218, 1);
+        auto* mode = open<GameModeGameStateSelector>(GameModeGameStateSelector::kModeType);
+        ASSERT_NE(mode, nullptr);
+        BalloonSelect* choice = mode->getChoice();
+        EXPECT_TRUE(choice->isVisible());
+        EXPECT_FALSE(choice->isEnabled());  // no input while it fades in
+        EXPECT_EQ(choice->getLineCount(), 2);
+        int frames = 0;
+        while (mode->getMode() == 0 && frames < 200) manager.animate(0.1f), ++frames;
+        ASSERT_EQ(mode->getMode(), 1) << "the fade never ended";
+        manager.animate(0.1f);
+        EXPECT_TRUE(choice->isEnabled());
+        EXPECT_EQ(UserDataEvent::getEventFlag(GameModeGameStateSelector::kStoryFlag), 3);
+
+        // Nothing decided (a move, a cancel) keeps asking.
+        mode->onChoiceResult(2, 0);
+        mode->onChoiceResult(1, 0);
+        manager.animate(0.1f);
+        EXPECT_EQ(mode->getMode(), 1);
+
+        choice->setCursor(c.line);
+        mode->onChoiceResult(0, choice->getCursorValue());
+        EXPECT_EQ(mode->getAnswer(), c.line);
+        EXPECT_FALSE(choice->isEnabled());
+        frames = 0;
+        while (manager.findGameMode(GameModeGameStateSelector::kModeType, 0) && frames < 200)
+            manager.animate(0.1f), ++frames;
+        EXPECT_EQ(manager.findGameMode(GameModeGameStateSelector::kModeType, 0), nullptr);
+        EXPECT_EQ(UserDataEvent::getEventFlag(GameModeGameStateSelector::kStoryFlag), c.flagAfter) << c.line;
+        EXPECT_EQ(UserDataEvent::getExecFlag(218), 0) << c.line;
+        auto* next = dynamic_cast<RecordingMode*>(manager.getTopGameMode(0));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getGameModeType(), 0u);  // the field
         manager.requestAllPop(0);
         manager.animate(0.1f);
     }
