@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <vector>
 
+class ItemUnit;
+
+// What an item list asks of the information panel that follows its cursor.
+class ItemInfoI {
+public:
+    virtual ~ItemInfoI() = default;
+    // Shows the unit (with its item tag) and opens; atOnce skips the animation.
+    virtual void Open(const ItemUnit* unit, bool atOnce) = 0;
+    virtual void Close(bool atOnce) = 0;
+    virtual void HandleInputs() {}
+    virtual void Animate(float /*dt*/) {}
+    virtual void SetInputFlag(bool /*on*/) {}
+};
+
 class ItemInfo {
 public:
     static constexpr std::int32_t kFrameCount = 6;
