@@ -8,6 +8,8 @@
 #include "game/item/ItemList.h"
 #include "game/item/ItemTab.h"
 #include "game/item/ItemUnit.h"
+#include "game/chara/Party.h"
+#include "game/save/UserDataParty.h"
 
 namespace {
 
@@ -50,8 +52,24 @@ bool DataManager::ReloadItemListFromItemBox() {
     ItemBox* box = (boxTag_ == 0 || boxTag_ == 2 || boxTag_ == 5 || boxTag_ == 6 || boxTag_ == 8 || boxTag_ == 10)
                        ? GetItemBoxByTag(boxTag_)
                        : nullptr;
-    const bool ok = VEXA_WARNING(box != nullptr);
+    const bool ok = boxTag_ == 9 || VEXA_WARNING(box != nullptr);
     if (box) box->listup(items_);
+    if (boxTag_ == 9) {
+        // The joined members' equipped items (slots 4..7), then the basket.
+        for (std::int32_t slot = 0; slot < UserDataParty::kMemberCount; ++slot) {
+            Party* member = UserDataParty::getParty(slot);
+            if (!member || !UserDataParty::isJoined(slot)) continue;
+            for (std::int32_t s = 4; s < Party::kEquipCount; ++s) {
+                ItemUnit& item = member->equip[s];
+                if (item.getItemTag() < 0 || item.getItemTag() >= 908) continue;
+                ItemBoxUnit e(12, -1, &item);
+                e.partyMember = std::uint8_t(slot);
+                e.equipSlot = std::uint8_t(s - 4);
+                items_.push_back(e);
+            }
+        }
+        if (owner_.type != 2) itembox::basket().listup(items_);
+    }
     changed_.clear();
     Sort(owner_.sortMode);
     resetAfterListChange();
