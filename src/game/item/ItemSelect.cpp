@@ -115,7 +115,7 @@ void ItemSelect::HandleInputs() {
     sortMenu_->clearResult();
     sortMenu_->handleInputs(kStep);
     twoLineMenu_->handleInputs(kStep);
-    if (info_) info_->HandleInputs();
+    if (info_) info_->HandleInputs(kStep);
 }
 
 void ItemSelect::Animate(float dt) {
@@ -154,7 +154,7 @@ void ItemSelect::Open(bool animate) {
 
 void ItemSelect::Close(bool animate) {
     window_->Close(animate);
-    if (info_) info_->Close(!animate);
+    if (info_) info_->Close(!animate, false);
 }
 
 bool ItemSelect::IsWindowOpen() const { return window_->IsOpen(); }
@@ -447,10 +447,12 @@ void ItemSelect::SetItemInfo(ItemInfoI* panel) {
 void ItemSelect::ShowCursorItemInInfo(bool animate) {
     if (!info_) return;
     const ItemBoxUnit* cur = GetCursorItem();
-    if (cur && cur->unit)
-        info_->Open(cur->unit, !animate);
-    else
-        info_->Close(!animate);
+    if (cur && cur->unit) {
+        info_->SetItem(cur->unit);
+        info_->Open(!animate, false);
+    } else {
+        info_->Close(!animate, false);
+    }
 }
 
 void ItemSelect::SetItemList(const std::vector<ItemBoxUnit>& units) {

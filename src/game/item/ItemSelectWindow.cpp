@@ -284,10 +284,12 @@ void ViewSheet::Update() {
     ItemSelect& owner = window_.GetOwner();
     if (ItemInfoI* panel = owner.GetItemInfo(); panel && window_.IsOpen()) {
         const ItemBoxUnit* cur = owner.GetCursorItem();
-        if (cur && cur->unit)
-            panel->Open(cur->unit, false);
-        else
-            panel->Close(false);
+        if (cur && cur->unit) {
+            panel->SetItem(cur->unit);
+            panel->Open(false, false);
+        } else {
+            panel->Close(false, false);
+        }
     }
     if (root_) root_->setVisible(enabled_);
 }

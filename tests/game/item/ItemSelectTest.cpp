@@ -289,9 +289,18 @@ TEST_F(ItemSelectTest, AnAppliedRefineWindowIsReportedTheFrameAfter) {
 
 class RecordingInfoPanel : public ItemInfoI {
 public:
-    void Open(const ItemUnit* unit, bool) override { shown = unit; }
-    void Close(bool) override { shown = nullptr; }
+    void HandleInputs(float) override {}
+    void Animate(float) override {}
+    void Open(bool, bool) override { open = true; }
+    void Close(bool, bool) override { open = false; }
+    bool IsVisible() const override { return true; }
+    void SetVisible(bool) override {}
+    bool GetInputFlag() const override { return false; }
+    void SetInputFlag(bool) override {}
+    void SetItem(std::uint32_t) override {}
+    void SetItem(const ItemUnit* unit) override { shown = unit; }
     const ItemUnit* shown = nullptr;
+    bool open = false;
 };
 
 TEST_F(ItemSelectTest, TheInfoPanelFollowsTheCursor) {
@@ -302,9 +311,10 @@ TEST_F(ItemSelectTest, TheInfoPanelFollowsTheCursor) {
     frame({kSelRight});
     frame();
     EXPECT_EQ(panel.shown, s.GetDispItem(1)->unit);
+    EXPECT_TRUE(panel.open);
     s.SetItemList({});
     frame();
-    EXPECT_EQ(panel.shown, nullptr);
+    EXPECT_FALSE(panel.open);
 }
 
 TEST_F(ItemSelectTest, BothListsInASetupAssertAndTheUnitListWins) {
