@@ -54,8 +54,10 @@ protected:
         for (std::int32_t mode = 0; mode < 28; ++mode)
             texts.push_back({ItemSelector::GetSortModeTextId(mode), "sort " + std::to_string(mode)});
         for (std::uint32_t id : {0x66000bu, 0x66000au, 0x66000fu, 0x660020u, 0x660021u, 0x40003eu, 0x400040u,
-                                 0x40003fu, 0x66001bu, 0x660019u})
+                                 0x40003fu, 0x66001bu, 0x660019u, 0x400046u, 0x400047u, 0x400048u, 0x40004au,
+                                 0x40004cu, 0x40004du, 0x40004eu, 0x40004fu})
             texts.push_back({id, "line " + std::to_string(id)});
+        texts.push_back({0x40004b, "discard %d"});
         reader.put("ROOT:Saves/Text_EN/strCombineAll.xml.e", tablefixture::encode(tablefixture::textTable(texts)));
         XmlLoader::setParseMode(XmlLoader::ParseMode::kInline);
         ASSERT_TRUE(XmlLoader::smartLoadXml(0));
