@@ -38,7 +38,7 @@ using brisal::QVInputManager;
 constexpr int kSelLeft = 12, kSelRight = 13, kSelUp = 14, kSelDown = 15;
 constexpr int kSelDecide = 2, kSelCancel = 1, kSelSort = 3, kSelLock = 0, kSelConfirm = 11;
 // Item tags of the fixture.
-constexpr int kSelMaterial = 1, kSelWeapon = 2, kSelKey = 3, kSelBook = 4;
+constexpr int kSelMaterial = 1, kSelWeapon = 2, kSelKey = 3, kSelBook = 4, kSelPowder = 5;
 
 class ItemSelectTest : public balloontest::BalloonTest {
 protected:
@@ -71,7 +71,9 @@ protected:
         auto& items = tables.table[ItemXml::kSlotItemData];
         items[kSelMaterial] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"price", "10"}};
         items[kSelWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"}, {"price", "10"}};
-        items[kSelKey] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"cat_0", "ITEM_CATEGORY_KEY"}};
+        items[kSelKey] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"cat_0", "ITEM_CATEGORY_KEY"},
+                          {"cat_1", "ITEM_CATEGORY_POWDER"}};
+        items[kSelPowder] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"cat_0", "ITEM_CATEGORY_POWDER"}, {"price", "5"}};
         items[kSelBook] = {{"kindTag", "ITEM_KIND_BOOK"}};
         for (int s = 0; s < itemwriter::ItemTables::kSlots; ++s)
             reader.put(std::string("ROOT:") + ItemXml::kFiles[s] + ".e", itemwriter::encode(tables.xml(s)));
