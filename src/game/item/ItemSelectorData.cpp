@@ -8,6 +8,8 @@
 #include "game/item/ItemList.h"
 #include "game/item/ItemTab.h"
 #include "game/item/ItemUnit.h"
+#include "game/chara/Party.h"
+#include "game/save/UserDataParty.h"
 
 namespace {
 
@@ -50,8 +52,24 @@ bool DataManager::ReloadItemListFromItemBox() {
     ItemBox* box = (boxTag_ == 0 || boxTag_ == 2 || boxTag_ == 5 || boxTag_ == 6 || boxTag_ == 8 || boxTag_ == 10)
                        ? GetItemBoxByTag(boxTag_)
                        : nullptr;
-    const bool ok = VEXA_WARNING(box != nullptr);
+    const bool ok = boxTag_ == 9 || VEXA_WARNING(box != nullptr);
     if (box) box->listup(items_);
+    if (boxTag_ == 9) {
+        // The joined members' equipped items (slots 4..7), then the basket.
+        for (std::int32_t slot = 0; slot < UserDataParty::kMemberCount; ++slot) {
+            Party* member = UserDataParty::getParty(slot);
+            if (!member || !UserDataParty::isJoined(slot)) continue;
+            for (std::int32_t s = 4; s < Party::kEquipCount; ++s) {
+                ItemUnit& item = member->equip[s];
+                if (item.getItemTag() < 0 || item.getItemTag() >= 908) continue;
+                ItemBoxUnit e(12, -1, &item);
+                e.partyMember = std::uint8_t(slot);
+                e.equipSlot = std::uint8_t(s - 4);
+                items_.push_back(e);
+            }
+        }
+        if (owner_.type != 2) itembox::basket().listup(items_);
+    }
     changed_.clear();
     Sort(owner_.sortMode);
     resetAfterListChange();
@@ -69,6 +87,7 @@ void DataManager::RebuildDispList(bool discardableOnly) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const ItemBoxUnit& e = items_[i];
         if (discardableOnly && !e.isDiscardable()) continue;
+        if (!owner_.flag(28) && e.unit && e.unit->getIsProtect()) continue;
         if (owner_.type == 1 && (e.boxKind == 5 || e.boxKind == 6)) {
             const std::int32_t use = e.unit ? ItemList::getUseTag(e.unit->getItemTag()) : -1;
             if (use != 1 && use != 3 && use != 4) continue;
@@ -89,11 +108,16 @@ ItemBoxUnit* DataManager::GetItemByDispIndex(std::int32_t i) {
     return GetItemByRawIndex(disp_[std::size_t(i)]);
 }
 
-bool DataManager::ChangeMark(std::int32_t dispIndex, bool mark) {
+bool DataManager::ChangeMark(std::int32_t dispIndex, bool mark, bool playSE) {
     ItemBoxUnit* e = GetItemByDispIndex(dispIndex);
     if (!VEXA_ASSERT(e && e->unit)) return false;
-    if (owner_.style == 0) return false;
-    if (owner_.keyItemsLocked && ItemList::hasCategory(e->unit->getItemTag(), kSelectorKeyCategory)) {
+    if (owner_.style == 0) {
+        if (playSE && e->checkable && owner_.flag(24) && owner_.playSE) owner_.playSE(4);
+        return false;
+    }
+    const std::int32_t state = owner_.currentState ? owner_.currentState() : -1;
+    const bool keyLocked = owner_.keyItemsLocked || state == 1 || state == 3;
+    if (keyLocked && ItemList::hasCategory(e->unit->getItemTag(), kSelectorKeyCategory)) {
         VEXA_WARNING(false);
         return false;
     }
@@ -101,10 +125,38 @@ bool DataManager::ChangeMark(std::int32_t dispIndex, bool mark) {
         if (owner_.requestStackNum > 0 && GetSelectedStackTotal(true) >= owner_.requestStackNum) return false;
         if (owner_.requestMarkNum > 0 && GetMarkedCount(true) >= owner_.requestMarkNum) return false;
     }
+    // The protect mark is the player's lock on an item.
+    if (!owner_.flag(27) && e->unit->getIsProtect()) mark = false;
     const std::uint8_t before = e->marked;
     e->setCheck(mark);
-    if (e->marked != before) changed_.push_back(e);
+    if (e->marked != before) {
+        changed_.push_back(e);
+        if (playSE && owner_.playSE) owner_.playSE(e->marked ? 0 : 1);
+    }
+    if (owner_.refresh) owner_.refresh(5);
     return true;
+}
+
+bool DataManager::IsFree(const ItemBoxUnit& e) const {
+    return !e.marked && e.checkable && (owner_.flag(27) || !e.unit || !e.unit->getIsProtect());
+}
+
+std::int32_t DataManager::FindNext(std::int32_t kind, std::int32_t from) const {
+    const std::int32_t n = std::int32_t(disp_.size());
+    auto matches = [&](std::int32_t d) {
+        const ItemBoxUnit& e = items_[std::size_t(disp_[std::size_t(d)])];
+        switch (kind) {
+        case 0: return IsFree(e);
+        case 1: return !e.marked;
+        default: return e.checkable != 0;
+        }
+    };
+    if (from < 0) from = 0;
+    for (std::int32_t d = from; d < n; ++d)
+        if (matches(d)) return d;
+    for (std::int32_t d = 0; d < std::min(from, n); ++d)
+        if (matches(d)) return d;
+    return -1;
 }
 
 void DataManager::ClearAllMarks() {
@@ -244,11 +296,65 @@ bool DataManager::ChangeConfirmMode(bool confirm, bool unmarkCursor) {
 
 void DataManager::resetAfterListChange() {
     cursor_ = disp_.empty() ? -1 : 0;
-    if (confirm_ && owner_.style != 0 && !owner_.flag(25)) {
-        unmarkCursorEntry();
-        confirm_ = false;
-        confirmView_ = false;
+    if (confirm_ && owner_.style != 0 && !owner_.flag(25)) LeaveConfirm();
+    if (owner_.refresh) owner_.refresh(1);
+}
+
+void DataManager::LeaveConfirm() {
+    if (!confirm_ || owner_.style == 0 || owner_.flag(25)) return;
+    unmarkCursorEntry();
+    confirm_ = false;
+    confirmView_ = false;
+    if (owner_.refresh) owner_.refresh(5);
+}
+
+bool DataManager::CheckReceivedOverflow() {
+    if (boxTag_ != 10) return false;
+    const std::int32_t over = GetSelectedStackTotal(false) - itembox::basket().getFreeSpace();
+    if (over <= 0) {
+        CopyMarkItem(0, false);
+        return false;
     }
+    std::vector<ItemUnit> kept;
+    std::vector<std::int32_t> counts;
+    for (const ItemBoxUnit& e : items_)
+        if (e.marked && e.unit) {
+            kept.push_back(*e.unit);
+            counts.push_back(e.unit->getNum());
+        }
+    ItemBox& ghost = itembox::ghost();
+    ghost.reset();
+    for (std::size_t i = 0; i < kept.size(); ++i) ghost.add(kept[i], counts[i], false);
+    boxTag_ = 0;
+    owner_.style = 1;
+    owner_.requestMarkNum = over;
+    owner_.requestStackNum = 0;
+    std::vector<ItemBoxUnit> list;
+    itembox::basket().listup(list);
+    std::vector<ItemBoxUnit> received;
+    ghost.listup(received);
+    list.insert(list.end(), received.begin(), received.end());
+    owner_.sortMode = 28;
+    SetItemList(list);
+    return true;
+}
+
+void DataManager::SettleOverflow() {
+    std::vector<std::int32_t> discarded;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].marked && items_[i].boxKind == 0) discarded.push_back(std::int32_t(i));
+    RemoveByRawIndices(std::move(discarded));
+    ItemBox& basket = itembox::basket();
+    for (const ItemBoxUnit& e : items_) {
+        if (e.boxKind != 8 || !e.unit) continue;
+        const std::int32_t n = e.marked ? e.unit->getNum() - e.selectedCount : e.unit->getNum();
+        if (n > 0) basket.add(*e.unit, n, false);
+    }
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const ItemBoxUnit& e) { return e.boxKind == 0; }),
+                 items_.end());
+    changed_.clear();
+    RebuildDispList(false);
+    resetAfterListChange();
 }
 
 bool DataManager::CopyMarkItem(std::int32_t tag, bool partial) {

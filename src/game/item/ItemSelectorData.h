@@ -33,6 +33,12 @@ struct Settings {
     std::int32_t tabArgument = 0;
     // True while the discard or the overflow step runs: key items stay unmarked.
     bool keyItemsLocked = false;
+    // What the owning selector supplies, each may be unset: its present
+    // state number (key items stay unmarked in states 1 and 3), its sound
+    // player (sound kinds 0..6) and its window refresh (parts 0..5).
+    std::function<std::int32_t()> currentState;
+    std::function<void(std::int32_t)> playSE;
+    std::function<void(std::int32_t)> refresh;
 
     bool flag(int n) const { return (flags >> n) & 1u; }
 };
@@ -71,7 +77,15 @@ public:
     ItemBoxUnit* GetItemByRawIndex(std::int32_t i);
     ItemBoxUnit* GetItemByDispIndex(std::int32_t i);
 
-    bool ChangeMark(std::int32_t dispIndex, bool mark);
+    // Owner flag 27 lets protected (locked) items be marked; without it a
+    // mark on one is turned into an unmark.
+    bool ChangeMark(std::int32_t dispIndex, bool mark, bool playSE = false);
+    // Unmarked, checkable and unlocked (or flag 27): where the cursor may
+    // jump after marking.
+    bool IsFree(const ItemBoxUnit& e) const;
+    // The first display index from `from` to the end, then from 0, whose
+    // entry is free (kind 0), unmarked (1) or checkable (2); -1 for none.
+    std::int32_t FindNext(std::int32_t kind, std::int32_t from) const;
     void ClearAllMarks();
     // Selects the entry's whole stack; a raw index outside the list warns.
     void SelectStackAllByRawIndex(std::int32_t rawIndex);
@@ -103,6 +117,22 @@ public:
     // Moves the marked entries from the listed box to the other one (basket
     // and container): what the target refuses stays where it was.
     void MoveMarkedBetweenBoxes();
+    // The received-items list after a confirmation: when the marked items
+    // (kinds 7 and 8 aside) do not fit into the basket, the list becomes the
+    // basket plus the kept received items, with a mark request of the
+    // excess, and the answer is true; otherwise everything marked goes into
+    // the basket. Only for box tag 10.
+    bool CheckReceivedOverflow();
+    // After the overflow list is confirmed: the marked basket entries are
+    // discarded, the received items not given up go into the basket, and the
+    // list keeps the received-items entries only.
+    void SettleOverflow();
+    // Unmarks the cursor entry when the request is met (leaving confirmation).
+    void UnmarkCursorEntry() { unmarkCursorEntry(); }
+    void LeaveConfirm();
+    void SetConfirm(bool on) { confirm_ = on; }
+    // Cursor to the first entry; a confirmation in progress is left.
+    void ResetAfterListChange() { resetAfterListChange(); }
 
     // Marked entries lose their selected count (partial, when the stack is
     // larger) or leave their boxes and the list.

@@ -7,6 +7,8 @@ namespace ItemSelector {
 
 StateManager::StateManager(Factory factory) : factory_(std::move(factory)) { Push(kStateNormal); }
 
+StateManager::StateManager(ItemSelect& owner) : factory_(CreateSelectState), owner_(&owner) { Push(kStateNormal); }
+
 StateManager::~StateManager() { stack_.clear(); }
 
 std::unique_ptr<StateBase> StateManager::create(std::int32_t number) {

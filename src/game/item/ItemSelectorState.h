@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class ItemSelect;
+
 namespace ItemSelector {
 
 class StateManager;
@@ -57,6 +59,9 @@ public:
     // Starts with the browsing state pushed. Without a factory the states
     // are plain ones.
     explicit StateManager(Factory factory = {});
+    // The selector's own stack: its eight states act on `owner`.
+    explicit StateManager(ItemSelect& owner);
+    ItemSelect* GetOwner() const { return owner_; }
     ~StateManager();
 
     // Numbers outside 0..7 assert and leave the stack as it is.
@@ -84,6 +89,10 @@ private:
     std::int32_t current_ = -1;
     std::int32_t previous_ = -1;
     Factory factory_;
+    ItemSelect* owner_ = nullptr;
 };
+
+// The states of a selector (ItemSelectorStates.cpp).
+std::unique_ptr<StateBase> CreateSelectState(StateManager& manager, std::int32_t number);
 
 }  // namespace ItemSelector

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Assert.h"
+#include "game/event/BalloonSelect.h"
 #include "game/item/ItemBoxUnit.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemInc.h"
@@ -179,9 +180,11 @@ std::int32_t GetSortModeTextId(SortMode mode) {
 
 }  // namespace ItemSelector
 
-namespace ContainerSort {
+namespace {
+std::int32_t g_containerSortRemembered = 0;
+}
 
-void Sort(std::int32_t kind, std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
+void ContainerSort::Sort(std::int32_t kind, std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
     using P = std::pair<std::int32_t, std::int32_t>;
     if (kind == 0) {
         std::stable_sort(pairs.begin(), pairs.end(), [](const P& a, const P& b) { return a.first < b.first; });
@@ -195,4 +198,32 @@ void Sort(std::int32_t kind, std::vector<std::pair<std::int32_t, std::int32_t>>&
     }
 }
 
-}  // namespace ContainerSort
+std::int32_t ContainerSort::getRemembered() { return g_containerSortRemembered; }
+void ContainerSort::setRemembered(std::int32_t value) { g_containerSortRemembered = value; }
+
+ContainerSort::ContainerSort() : balloon_(std::make_unique<BalloonSelect>(0)) {
+    balloon_->initialize();
+    balloon_->setBalloonSelect(std::vector<std::uint32_t>{kLineTexts[0], kLineTexts[1]}, kTitleText);
+    balloon_->setBalloonSelectLineValueData(std::vector<std::uint32_t>{0, 1});
+    balloon_->setVisible(false);
+    balloon_->setEnable(false);
+    decided_ = g_containerSortRemembered;
+    balloon_->setCursorByValue(std::uint32_t(decided_));
+}
+
+ContainerSort::~ContainerSort() { g_containerSortRemembered = decided_; }
+
+bool ContainerSort::handleInputs(float dt) {
+    if (!balloon_->isVisible() || !balloon_->isEnabled()) {
+        result_ = -1;
+        return false;
+    }
+    balloon_->handleInputs(dt);
+    result_ = balloon_->getResult();
+    if (result_ == 0) {
+        decided_ = balloon_->getCursorValue();
+        balloon_->setEnable(true);
+        balloon_->clearResult();
+    }
+    return true;
+}

@@ -6,6 +6,8 @@
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeGameOver.h"
 #include "game/app/mode/GameModeMovie.h"
+#include "game/item/GameModeDelivery.h"
+#include "game/item/ThrowContainer.h"
 
 namespace SmallGameModes {
 
@@ -19,6 +21,8 @@ void registerModes() {
     GameModeFactory::registerCreator(GameModeMLSetting::kModeType, &GameModeMLSetting::create);
     GameModeFactory::registerCreator(GameModeGameOver::kModeType, &GameModeGameOver::create);
     GameModeFactory::registerCreator(GameModeEventMessageLogViewer::kModeType, &GameModeEventMessageLogViewer::create);
+    GameModeFactory::registerCreator(ThrowContainer::kModeType, &ThrowContainer::create);
+    GameModeFactory::registerCreator(GameModeDelivery::kModeType, &GameModeDelivery::create);
 }
 
 }  // namespace SmallGameModes
