@@ -125,7 +125,7 @@ int HorlApp::appInitialize() {
     TitleCardModes::registerModes();
     SmallGameModes::registerModes();
     autoSaveManager_ = new AutoSaveManager;
-    autoSaveManager_->Initialize();
+    autoSaveManager_->Initialize(AutoSaveManager::createLayoutIcon());
     saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
     // The UI's alpha masks and blurs draw into these; without them those
@@ -388,7 +388,12 @@ void HorlApp::changeLanguage(int32_t) {
         uiCommonStyleMgr_->getStyleMgr()->clear();
         loadCommonStyles();
     }
-    noteMissing("changeLanguage", "AutoSaveManager");
+    // The saving icon is loaded again for the new language's layout.
+    if (autoSaveManager_ && !autoSaveManager_->IsActive()) {
+        delete autoSaveManager_;
+        autoSaveManager_ = new AutoSaveManager;
+        autoSaveManager_->Initialize(AutoSaveManager::createLayoutIcon());
+    }
     // The pointer is made again for the new language's layout.
     delete screenPointer_;
     screenPointer_ = new UIScreenPointer;

@@ -1,15 +1,65 @@
 #include "game/save/AutoSaveManager.h"
 
 #include "engine/core/Assert.h"
+#include "game/save/SaveLoadDialog.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SystemData.h"
 #include "game/save/SystemDataOption.h"
 #include "game/save/UserDataBinder.h"
+#include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UINode.h"
 
 namespace {
 constexpr const char* kFile = "AutoSaveManager";
 constexpr std::uint32_t kAutoSaveKind = 2;
 }  // namespace
+
+namespace {
+
+class AutoSaveLayoutIcon : public AutoSaveManager::Icon {
+public:
+    explicit AutoSaveLayoutIcon(const char* path) : m_layout(std::make_unique<UIDataBase>()) {
+        m_layout->initialize(true);
+        if (!m_layout->load(path)) {
+            m_layout.reset();
+            return;
+        }
+        if (UINode* root = m_layout->getRoot()) {
+            m_top = root->findNode("top");
+            m_anim = m_layout->findAnimCtrl("anim_loading_FIFO");
+        }
+    }
+    void show(bool visible) override {
+        if (m_top) m_top->setVisible(visible);
+    }
+    void play(bool forwards) override {
+        if (!m_anim) return;
+        m_anim->setReverse(!forwards);
+        m_anim->rewind();
+        m_anim->play(false);
+    }
+    bool isPlaying() const override { return m_anim && m_anim->isPlaying(); }
+    void animate(float dt) override {
+        if (m_layout) m_layout->animate(dt);
+    }
+    void render() override {
+        if (!m_layout) return;
+        m_layout->updateTransforms(false);
+        m_layout->render(false, false);
+    }
+
+private:
+    std::unique_ptr<UIDataBase> m_layout;
+    UINode* m_top = nullptr;
+    UIAnimCtrl* m_anim = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<AutoSaveManager::Icon> AutoSaveManager::createLayoutIcon(const char* path) {
+    return std::make_unique<AutoSaveLayoutIcon>(path);
+}
 
 AutoSaveManager::AutoSaveManager() = default;
 AutoSaveManager::~AutoSaveManager() = default;
@@ -63,6 +113,9 @@ void AutoSaveManager::Animate(float dt) {
             return;
         case kStarting:
             if (m_icon && m_icon->isPlaying()) return;
+            // The manager keeps one status for everybody: a write starts only
+            // while no request and no dialog run could read it.
+            if ((m && m->isRunning()) || SaveLoadDialog::IsAnyRunActive()) return;
             if (m_withSystem) {
                 m_state = kWritingSystem;
                 if (m) m->Save("SystemData", &m_binder->systemImage(), &m_systemInfo);

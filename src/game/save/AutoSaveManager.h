@@ -38,6 +38,11 @@ public:
         void (*storeGimmicks)() = nullptr;
     };
 
+    static constexpr const char* kIconLayoutPath = "Saves/ui_CMN/q47_saveload/uil_q47_autosave.xml";
+    // The icon of the layout file: node "top" with the animation controller
+    // "anim_loading_FIFO"; a missing file gives an icon that shows nothing.
+    static std::unique_ptr<Icon> createLayoutIcon(const char* path = kIconLayoutPath);
+
     AutoSaveManager();
     ~AutoSaveManager() override;
 
@@ -53,6 +58,9 @@ public:
     void Render();
     bool IsActive() const { return m_active; }
     bool IsSettled() const { return m_settled; }
+    // A write of this request has been handed to the save/load manager and
+    // has not reported its result yet.
+    bool IsWriting() const { return m_state == kWritingSystem || m_state == kWritingUser; }
     State getState() const { return m_state; }
 
 private:

@@ -195,6 +195,9 @@ protected:
     Sound::HeadlessVoiceOutput voices;
     RecordingSound sound;
 
+    // The temporary "ROOT:" folder, for tests that add files of their own.
+    const std::filesystem::path& rootFolder() const { return fs_->tmp.root; }
+
 private:
     std::unique_ptr<fstest::SystemFs> fs_;
     Balloon::Services services_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/save/SaveDataBackend.h"
+#include "game/save/SaveLoadDialog.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SystemData.h"
 #include "game/save/SystemDataOption.h"
@@ -125,6 +126,31 @@ TEST_F(AutoSaveTest, ChangedSystemDataIsWrittenFirst) {
     EXPECT_FALSE(written("AutoSave"));
     manager.Animate(0.1f);
     EXPECT_TRUE(written("AutoSave"));
+}
+
+// The manager keeps one status for everybody: the auto-save's write waits
+// until no dialog run and no request could read that status.
+TEST_F(AutoSaveTest, TheWriteWaitsForDialogRunsAndRunningRequests) {
+    SaveLoadDialog::SetManager(&saveLoad);
+    {
+        SaveLoadDialog dialog;
+        SystemData::updateExtraUserData();
+        ASSERT_TRUE(dialog.Boot(SaveLoadDialog::kUserExist, nullptr, nullptr));
+        manager.RequestSave();
+        for (int frame = 0; frame < 3; ++frame) manager.Animate(0.1f);
+        EXPECT_EQ(manager.getState(), AutoSaveManager::kStarting);
+        EXPECT_FALSE(manager.IsWriting()) << "the dialog's states do not wait for it";
+        for (int frame = 0; frame < 10 && !dialog.isIdle(); ++frame) {
+            dialog.handleInputs(0.1f);
+            dialog.animate(0.1f);
+        }
+        ASSERT_TRUE(dialog.isIdle());
+        EXPECT_EQ(saveLoad.getStatus(), SaveLoadManager::kNothing) << "the check's own answer";
+        EXPECT_FALSE(written("AutoSave"));
+        manager.Animate(0.1f);
+        EXPECT_TRUE(written("AutoSave"));
+    }
+    SaveLoadDialog::SetManager(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "framework/input/QVInputManager.h"
 #include "game/app/HorlApp.h"
 #include "game/app/ObjectRegistry.h"
+#include "game/save/AutoSaveManager.h"
 #include "game/app/ScreenCapture.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/IGameMode.h"
@@ -394,6 +395,8 @@ bool GameModeManager::animate(float dt) {
     timeScale_->update(0, dt);
     dt *= timeScale_->scale(0);
     for (int channel = 1; channel <= 4; ++channel) timeScale_->update(channel, dt);
+    // The auto-save runs beside whatever mode is on screen.
+    if (AutoSaveManager* autoSave = AutoSaveManager::getInstance()) autoSave->Animate(dt);
 
     for (int requestPass = 0;; ++requestPass) {
         if (isEndRequested()) return false;
@@ -459,6 +462,7 @@ bool GameModeManager::render() {
                   [](IGameMode* a, IGameMode* b) { return a->getRenderPriority() < b->getRenderPriority(); });
         for (IGameMode* m : visible) m->render();
     }
+    if (AutoSaveManager* autoSave = AutoSaveManager::getInstance()) autoSave->Render();
     skipWindow_->render();
     if (ScreenCapture* capture = ScreenCapture::getInstance()) capture->captureScreen(0);
     if (post) postEffect_->finishChain();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/data/FileXmlLoader.h"
@@ -35,12 +36,51 @@ public:
     FileXmlLoader loader;
 };
 
-namespace SystemMessageData {
-// Row n of the system messages (creating the table object when absent), or
-// null outside the rows read.
-const SysMessData* getSysMessData(std::int32_t n);
-// The speech-balloon record that shows row n: mode 8 and frame 4 when the
-// row names a character, else mode 3 and frame 3; false (record untouched)
-// outside the rows read.
-bool getBalloonData(std::int32_t n, BalloonData* out);
-}  // namespace SystemMessageData
+class Balloon;
+
+// A numbered system message shown in a speech balloon outside the event
+// player. The row look-ups are static; an instance owns the balloon and runs
+// the message to its end: 0 showing, 1 ended, 2 waiting for the portrait, 3
+// finished.
+class SystemMessageData {
+public:
+    enum State : std::uint32_t { kShowing = 0, kEnded = 1, kWaitPortrait = 2, kFinished = 3 };
+
+    // Row n of the system messages (creating the table object when absent),
+    // or null outside the rows read.
+    static const SysMessData* getSysMessData(std::int32_t n);
+    // The speech-balloon record that shows row n: mode 8 and frame 4 when
+    // the row names a character, else mode 3 and frame 3; false (record
+    // untouched) outside the rows read.
+    static bool getBalloonData(std::int32_t n, BalloonData* out);
+
+    SystemMessageData();
+    ~SystemMessageData();
+    SystemMessageData(const SystemMessageData&) = delete;
+    SystemMessageData& operator=(const SystemMessageData&) = delete;
+
+    void release();
+    void open(const BalloonData& record);
+    // Row n; a missing row shows an empty record.
+    void openMessage(std::int32_t n);
+    void openWithoutBust(const BalloonData& record);
+    // True once the message has finished.
+    bool update(float dt);
+    bool handleInputs(float dt);
+    bool render();
+    void close();
+    void initializeBalloon(bool suppressFrame);
+
+    Balloon* getBalloon() const { return balloon_.get(); }
+    std::uint32_t getState() const { return state_; }
+    void setState(std::uint32_t state) { state_ = state; }
+    bool isBustShown() const { return bustShown_; }
+    void setKeepBust(bool on) { keepBust_ = on; }
+
+private:
+    std::unique_ptr<Balloon> balloon_;
+    std::uint32_t bustSlot_ = 0;
+    bool bustShown_ = true;
+    bool keepBust_ = false;
+    std::uint32_t state_ = kShowing;
+};

@@ -1,0 +1,116 @@
+// The save/load windows on their layouts: the progress window's minimum
+// time and loading icon, the caption's queue of changes, the confirmation
+// menu's refusal line, and the window set's look-ups.
+#include "game/save/SaveLoadDialogFixture.h"
+
+namespace {
+
+using namespace saveloadtest;
+using SaveData::WindowProgress;
+
+class SaveLoadWindowsTest : public SaveLoadDialogTest {
+protected:
+    void animateSet(SaveLoadDialog& d, float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kDt) d.GetWindowSet()->Animate(kDt);
+    }
+};
+
+TEST_F(SaveLoadWindowsTest, ProgressStaysBusyForItsMinimumTime) {
+    SaveLoadDialog dialog;
+    auto* progress = dialog.GetWindowSet()->Get<WindowProgress>(SaveData::kWindowProgress);
+    ASSERT_NE(progress, nullptr);
+    progress->SetMessage(WindowProgress::kSaving);
+    progress->SetMessage(5);
+    EXPECT_EQ(progress->GetShownMessage(), WindowProgress::kSaving) << "kind 5 changes nothing";
+
+    progress->Enter();
+    progress->Exit();  // the operation ended at once
+    progress->Enter();
+    EXPECT_TRUE(progress->IsPlay());
+    animateSet(dialog, 1.4375f);
+    EXPECT_TRUE(progress->IsPlay()) << "a 0.5 s fade-in holds the window for 1.5 s";
+    animateSet(dialog, 0.125f);
+    EXPECT_FALSE(progress->IsPlay());
+    EXPECT_TRUE(progress->IsExist());
+    progress->Exit();
+    EXPECT_TRUE(progress->IsExist()) << "fading out";
+    animateSet(dialog, 0.5f);
+    EXPECT_FALSE(progress->IsExist());
+    EXPECT_FALSE(dialog.GetWindowSet()->IsExist());
+}
+
+TEST_F(SaveLoadWindowsTest, TheLoadingIconStepsOnlyWhileShown) {
+    SaveLoadDialog dialog;
+    auto* progress = dialog.GetWindowSet()->Get<WindowProgress>(SaveData::kWindowProgress);
+    progress->SetMessage(WindowProgress::kCreating);
+    animateSet(dialog, 1.0f);
+    EXPECT_EQ(progress->GetLoadingImage(), 0) << "hidden with the saving icon";
+
+    progress->SetMessage(WindowProgress::kLoading);
+    std::vector<int> seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        animateSet(dialog, kDt);
+        if (seen.empty() || seen.back() != progress->GetLoadingImage()) seen.push_back(progress->GetLoadingImage());
+    }
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ((std::vector<int>(seen.begin(), seen.begin() + 6)), (std::vector<int>{0, 1, 2, 3, 4, 1}));
+    EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 0), 0) << "never back to image 0";
+}
+
+TEST_F(SaveLoadWindowsTest, CaptionChangesPlayOncePerDistinctKind) {
+    SaveLoadDialog dialog;
+    auto* caption = dialog.GetWindowSet()->Get<SaveData::WindowCaption>(SaveData::kWindowCaption);
+    ASSERT_NE(caption, nullptr);
+    dialog.GetWindowSet()->GetDialogGroup()->Open();  // the caption changes while the dialog shows
+    caption->SetCaption(0, false);
+    caption->SetCaption(1, false);
+    caption->SetCaption(0, false);
+    EXPECT_EQ(caption->GetQueueSize(), 2u);
+    caption->SetCaption(3, false);
+    EXPECT_EQ(caption->GetQueueSize(), 2u) << "no such caption";
+    animateSet(dialog, 2.0f);
+    EXPECT_EQ(caption->GetCurrent(), 1);
+    EXPECT_EQ(caption->GetQueueSize(), 0u);
+
+    caption->SetCaption(1, false);  // already shown
+    EXPECT_EQ(caption->GetQueueSize(), 0u);
+    caption->SetCaption(2, true);
+    EXPECT_EQ(caption->GetCurrent(), 2);
+}
+
+TEST_F(SaveLoadWindowsTest, TheWindowSetFindsWindowsByNumber) {
+    SaveLoadDialog dialog;
+    SaveData::WindowSet* set = dialog.GetWindowSet();
+    for (int number = 1; number <= 9; ++number) {
+        ASSERT_NE(set->GetWindow(number), nullptr) << number;
+        EXPECT_EQ(set->GetWindow(number)->GetID(), number);
+    }
+    EXPECT_EQ(set->GetWindow(10), nullptr);
+    EXPECT_EQ(set->GetGroup(3), nullptr);
+    // A closed dialog group reports nothing, even with a visible caption.
+    EXPECT_TRUE(set->GetWindow(SaveData::kWindowCaption)->GetVisibleFlag());
+    EXPECT_FALSE(set->GetGroup(0)->IsExist());
+    set->GetDialogGroup()->Open();
+    EXPECT_TRUE(set->GetGroup(0)->IsExist()) << "the caption keeps the default: existing";
+}
+
+TEST_F(SaveLoadWindowsTest, ConfirmationMenuStartsOnNoAndItsSecondLineRefuses) {
+    SaveLoadDialog dialog;
+    auto* menu = confirm(dialog);
+    menu->Initialize();
+    EXPECT_EQ(menu->GetCursorValue(), 1);
+    EXPECT_EQ(menu->GetBalloon()->getLineCount(), 2);
+    menu->SetEnable(true);
+    menu->Enter();
+    ASSERT_TRUE(runUntil(dialog, [&] { return !menu->IsPlay(); }));
+    menu->GetBalloon()->getMenu()->requestMouseDecide();
+    dialog.handleInputs(kDt);
+    EXPECT_EQ(menu->result, 1) << "deciding on no counts as a refusal";
+
+    auto* sub = dialog.GetWindowSet()->Get<SaveData::WindowSubMenu>(SaveData::kWindowSubMenu);
+    sub->SetItems({SaveData::WindowSubMenu::kItemDelete});
+    ASSERT_EQ(sub->GetBalloon()->getLineCount(), 1);
+    EXPECT_EQ(sub->GetBalloon()->getBalloonSelectLineValueData(0), 1);
+}
+
+}  // namespace
