@@ -55,6 +55,7 @@ void registerTypedResourceReaders() {
     setResourceReader(ResourceReaderKind::Swing, readSwing);
     setResourceReader(ResourceReaderKind::Placement, readPlacement);
     registerTextureReader();
+    setResourceReader(ResourceReaderKind::Model, readModelFile);
 }
 
 }  // namespace brisal
