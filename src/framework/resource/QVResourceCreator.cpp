@@ -13,6 +13,7 @@
 #include "engine/fs/IInputStream.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/model/CModelData.h"
+#include "engine/model/CMotionData.h"
 #include "engine/model/ModelNameRegistry.h"
 #include "framework/core/QVFramework.h"
 #include "framework/core/QVHeapMgr.h"
@@ -211,6 +212,10 @@ vexa::CResource* readModelFile(vexa::IInputStream* stream, const ResourceReadArg
     auto* callback = const_cast<QVCreateModelDataCallBack*>(
         static_cast<const QVCreateModelDataCallBack*>(args.modelCallback));
     return vexa::CModelData::CreateModelData(stream, device, args.allocator, callback);
+}
+
+vexa::CResource* readMotionFile(vexa::IInputStream* stream, const ResourceReadArgs& args) {
+    return vexa::CMotionData::Create(stream, args.allocator);
 }
 
 void QVResourceCreator::setCollisionWorld(void* world) { gCreatorCollisionWorld.store(world); }

@@ -174,6 +174,8 @@ public:
 // The model reader: the whole entry through the engine's model data creation
 // with the request's allocator, device and name callback.
 vexa::CResource* readModelFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
+// The motion reader: an "_A1G" animation with the request's allocator.
+vexa::CResource* readMotionFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
 
 class QVResourceCreator {
 public:

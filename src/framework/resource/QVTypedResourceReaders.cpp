@@ -56,6 +56,7 @@ void registerTypedResourceReaders() {
     setResourceReader(ResourceReaderKind::Placement, readPlacement);
     registerTextureReader();
     setResourceReader(ResourceReaderKind::Model, readModelFile);
+    setResourceReader(ResourceReaderKind::Motion, readMotionFile);
 }
 
 }  // namespace brisal

@@ -7,6 +7,8 @@
 #include "framework/resource/QVResourceCreator.h"
 #include "framework/resource/QVTypedResourceReaders.h"
 #include "platform/DebugOutput.h"
+#include "engine/model/CMotionData.h"
+#include "support/A1gWriter.h"
 #include "support/G1mWriter.h"
 #include "support/TestAllocator.h"
 
@@ -49,6 +51,29 @@ TEST(QVModelFileReaderTest, ModelEntriesLoadThroughTheFrameworkNameCallback) {
     EXPECT_EQ(heap.live, 0);
     device->Release();
     brisal::setResourceReader(brisal::ResourceReaderKind::Model, previous);
+}
+
+TEST(QVModelFileReaderTest, MotionEntriesLoadAsTypedTrackAnimations) {
+    brisal::ResourceReader previous = brisal::getResourceReader(brisal::ResourceReaderKind::Motion);
+    brisal::registerTypedResourceReaders();
+    brisal::ResourceReader reader = brisal::getResourceReader(brisal::ResourceReaderKind::Motion);
+    ASSERT_EQ(reader, &brisal::readMotionFile);
+    testsupport::A1gFile file;
+    file.entries = {{testsupport::A1gTrack{3, 401, {testsupport::a1gLinear(0, 8)}}}};
+    const auto bytes = testsupport::writeA1g(file);
+    testsupport::TestAllocator heap;
+    brisal::ResourceReadArgs args;
+    args.allocator = &heap;
+    vexa::CMemoryInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    auto* motion = static_cast<vexa::CMotionData*>(reader(&stream, args));
+    ASSERT_NE(motion, nullptr);
+    float v = 0;
+    motion->SampleFloat(&v, 0, 0.5f);
+    EXPECT_FLOAT_EQ(v, 4.0f);
+    motion->Release();
+    EXPECT_EQ(heap.live, 0);
+    brisal::setResourceReader(brisal::ResourceReaderKind::Motion, previous);
 }
 
 }  // namespace
