@@ -89,6 +89,25 @@ Vector3 Matrix4::getEulerXYZ(const Matrix4& m) {
     return r;
 }
 
+Vector4* Matrix4::getRotateXYZ(Vector4* out, const Matrix4& m) {
+    const Vector3 e = getEulerXYZ(m);
+    out->x = e.x;
+    out->y = e.y;
+    out->z = e.z;
+    return out;
+}
+
+Matrix4* Matrix4::mulAffine(Matrix4* out, const Matrix4& a, const Matrix4& b) {
+    Matrix4 r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    r.m[0][3] = r.m[1][3] = r.m[2][3] = 0.0f;
+    r.m[3][3] = 1.0f;
+    *out = r;
+    return out;
+}
+
 Matrix4& Matrix4::setRotateQuaternion(const Quaternion& q) {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     *this = Matrix4{{

@@ -25,6 +25,11 @@ struct Matrix4 {
     // The angles (x, y, z) that setRotationXYZ turns into the rotation part
     // of m; at gimbal lock (y = +-pi/2) z is 0.
     static Vector3 getEulerXYZ(const Matrix4& m);
+    // The same angles written to out.x, .y, .z (out.w untouched).
+    static Vector4* getRotateXYZ(Vector4* out, const Matrix4& m);
+    // out = a * b with out's fourth column forced to (0, 0, 0, 1); out may
+    // be a or b.
+    static Matrix4* mulAffine(Matrix4* out, const Matrix4& a, const Matrix4& b);
     // Rotation of a unit quaternion; translation zero.
     Matrix4& setRotateQuaternion(const Quaternion& q);
     // *this = m * T(t); m may be *this.

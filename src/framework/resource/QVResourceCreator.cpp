@@ -11,6 +11,10 @@
 #include "engine/core/DebugPrint.h"
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/fs/IInputStream.h"
+#include "engine/graphics/CGraphicsDevice.h"
+#include "engine/model/CModelData.h"
+#include "engine/model/CMotionData.h"
+#include "engine/model/ModelNameRegistry.h"
 #include "framework/core/QVFramework.h"
 #include "framework/core/QVHeapMgr.h"
 #include "framework/resource/QVResourceData.h"
@@ -198,20 +202,20 @@ void makePackNamePrefix(const char* packName, char* out, std::uint32_t outSize) 
 QVCreateModelDataCallBack::~QVCreateModelDataCallBack() = default;
 
 std::uint32_t QVCreateModelDataCallBack::getNameId(const char* name, std::uint32_t length) const {
-    if (!name) return 0;
-    if (length > 0 && name[0] == '@') return static_cast<std::uint32_t>(std::strtoul(name + 1, nullptr, 16));
-    std::uint32_t h =
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(name[0])));
-    if (length == 0) return h;
-    std::uint32_t m = 1;
-    for (std::uint32_t i = 0;; ++i) {
-        const auto c =
-            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(name[i])));
-        m *= 31;
-        h += c * m;
-        if (name[i] == '\0' || i + 1 >= length) break;
-    }
-    return h;
+    return vexa::HashNameOrHexId(name, length);
+}
+
+vexa::CResource* readModelFile(vexa::IInputStream* stream, const ResourceReadArgs& args) {
+    auto* device = args.graphicsDevice ? static_cast<vexa::CGraphicsDevice*>(args.graphicsDevice)
+                                       : vexa::CGraphicsDevice::Get();
+    // The request's callback object is only read through.
+    auto* callback = const_cast<QVCreateModelDataCallBack*>(
+        static_cast<const QVCreateModelDataCallBack*>(args.modelCallback));
+    return vexa::CModelData::CreateModelData(stream, device, args.allocator, callback);
+}
+
+vexa::CResource* readMotionFile(vexa::IInputStream* stream, const ResourceReadArgs& args) {
+    return vexa::CMotionData::Create(stream, args.allocator);
 }
 
 void QVResourceCreator::setCollisionWorld(void* world) { gCreatorCollisionWorld.store(world); }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/model/ICreateModelDataCallBack.h"
+
 namespace vexa {
 class CResource;
 class IInputStream;
@@ -161,11 +163,19 @@ void makePackNamePrefix(const char* packName, char* out, std::uint32_t outSize);
 
 // The model reader's name-to-id hook: "@hex" names map to their number,
 // others to the engine's default name hash.
-class QVCreateModelDataCallBack {
+class QVCreateModelDataCallBack : public vexa::ICreateModelDataCallBack {
 public:
-    virtual ~QVCreateModelDataCallBack();
+    ~QVCreateModelDataCallBack() override;
     virtual std::uint32_t getNameId(const char* name, std::uint32_t length) const;
+    // The model reader's name hash is this one.
+    std::uint32_t CalcNameHash(const char* name, std::uint32_t limit) override { return getNameId(name, limit); }
 };
+
+// The model reader: the whole entry through the engine's model data creation
+// with the request's allocator, device and name callback.
+vexa::CResource* readModelFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
+// The motion reader: an "_A1G" animation with the request's allocator.
+vexa::CResource* readMotionFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
 
 class QVResourceCreator {
 public:

@@ -55,6 +55,8 @@ void registerTypedResourceReaders() {
     setResourceReader(ResourceReaderKind::Swing, readSwing);
     setResourceReader(ResourceReaderKind::Placement, readPlacement);
     registerTextureReader();
+    setResourceReader(ResourceReaderKind::Model, readModelFile);
+    setResourceReader(ResourceReaderKind::Motion, readMotionFile);
 }
 
 }  // namespace brisal
