@@ -244,6 +244,8 @@ public:
         return commands ? commands->getCommandChara() : nullptr;
     }
     BtlHudChain* getHudChain() override { return battle.getHudChain(); }
+    bool isAnyReservedAction() override { return battle.getCharaMgr()->isAnyReservedAction(); }
+    bool isAnyChainSkillAction() override { return battle.getCharaMgr()->isAnyChainSkillAction(nullptr); }
 
 private:
     GameModeBattle& battle;
