@@ -9,6 +9,7 @@
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlTacticsMgr.h"
+#include "game/battle/hud/BtlHudCommand.h"
 
 namespace {
 
@@ -147,6 +148,10 @@ TEST_F(ChainFlowTest, TheControlledMembersChainWaitsForThePlayer) {
     EXPECT_TRUE(chain.waiting);
     EXPECT_TRUE(chain.active);
     EXPECT_TRUE(hero->actions().getQueue().empty());
+    // The command part shows the chain attack (HUD mode 2).
+    BtlHudCommand* hud = battle.getHudCommand();
+    hud->updateMode(hero);
+    EXPECT_EQ(hud->getHudMode(), 2u);
     runUntilIdle(hero);
     EXPECT_EQ(performed(0), 1);
     EXPECT_FALSE(chain.waiting);
@@ -159,6 +164,9 @@ TEST_F(ChainFlowTest, TheControlledMembersChainWaitsForThePlayer) {
     hero->execAttackChain();
     EXPECT_TRUE(chain.executing);
     EXPECT_FALSE(chain.waiting);
+    // The attack slot shows the running chain.
+    hud->refresh(hero);
+    EXPECT_TRUE(hud->isSlotChainDisplay(2));
     runUntilIdle(hero);
     EXPECT_EQ(performed(0), 2);
     EXPECT_EQ(hero->thoughts, 0);
