@@ -164,8 +164,7 @@ TEST_F(ChainFlowTest, TheControlledMembersChainWaitsForThePlayer) {
     hero->execAttackChain();
     EXPECT_TRUE(chain.executing);
     EXPECT_FALSE(chain.waiting);
-    // The attack slot shows the running chain.
-    hud->refresh(hero);
+    // The attack slot shows the running chain at once.
     EXPECT_TRUE(hud->isSlotChainDisplay(2));
     runUntilIdle(hero);
     EXPECT_EQ(performed(0), 2);
