@@ -251,10 +251,9 @@ class BattleChainLinks final : public BtlSkillChainLinks {
 public:
     explicit BattleChainLinks(GameModeBattle& b) : battle(b) {}
     std::int32_t getTacticsLevel() override { return battle.getTacticsLevel(); }
-    BtlChara* getCommandChara() override {
-        const BtlCommandMgr* commands = battle.getCommandMgr();
-        return commands ? commands->getCommandChara() : nullptr;
-    }
+    // The character the player commands (not the one under the target
+    // cursor): its chain is the one the HUD shows and order skills join.
+    BtlChara* getCommandChara() override { return battle.getCharaMgr()->getControlBC(); }
     BtlHudChain* getHudChain() override { return battle.getHudChain(); }
     bool isAnyReservedAction() override { return battle.getCharaMgr()->isAnyReservedAction(); }
     bool isAnyChainSkillAction() override { return battle.getCharaMgr()->isAnyChainSkillAction(nullptr); }
