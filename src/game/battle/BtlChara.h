@@ -748,6 +748,8 @@ public:
     std::int32_t getActionsLeft() const { return actionsLeft; }
     void setActionsLeft(std::int32_t n) { actionsLeft = n; }
     bool isLastActionOfTurn() const { return actionsLeft + 1 >= actionsPerTurn; }
+    // Alive and between the actions of its turn.
+    bool hasActionLeft() const { return isAlive() && actionsLeft >= 1 && actionsLeft < actionsPerTurn; }
     bool hasMoreActions() const;
     std::int32_t endTurnActions();
     void setLastAction() { actionsLeft = actionsPerTurn - 1; }

@@ -28,6 +28,7 @@
 #include "game/battle/BtlFieldPointMgr.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
+#include "game/battle/hud/BtlHudCommand.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
 #include "game/data/party/PartyDataManager.h"
@@ -1481,6 +1482,8 @@ std::int32_t BtlCharaActionMgr::updateMoveBack(float dt) {
 
 void BtlCharaActionMgr::noteChainActed() {
     if (chara != flowControlChara(battle)) return;
+    // The command part takes in the chained step at once.
+    if (BtlHudCommand* hud = battle ? battle->getHudCommand() : nullptr) hud->refresh(chara);
     if (BtlActionOrderMgr* orders = flowOrders(battle)) orders->addActed(chara);
 }
 

@@ -190,6 +190,10 @@ public:
     // A character's turn ended: the battle-wide reaction values are cleared
     // and every character's rules may fire again.
     void resetReactionsAll();
+    // Some character has an order skill waiting in its action manager.
+    bool isAnyReservedAction() const;
+    // Some character but `skip` is between the actions of its turn.
+    bool isAnyChainSkillAction(const BtlChara* skip) const;
     // The item copies of the party characters whose first queued action is
     // an item with a valid item tag.
     void collectReservedItems(std::vector<const ItemUnit*>& out) const;

@@ -6,6 +6,7 @@
 #include "game/app/mode/GameModeBattle.h"
 #include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaAction.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaMgr.h"
 #include "game/battle/BtlCharaReaction.h"
 #include "game/battle/BtlSharePassiveMgr.h"
@@ -366,6 +367,18 @@ void BtlCharaMgr::triggerReactionHelp(std::uint32_t timing, BtlChara* actor, Btl
 void BtlCharaMgr::resetReactionsAll() {
     BtlCharaReactionMgr::clearTurnValues();
     for (BtlChara* c : registry_) c->getReactions().reset();
+}
+
+bool BtlCharaMgr::isAnyReservedAction() const {
+    for (const BtlChara* c : registry_)
+        if (const BtlCharaActionMgr* actions = c->getActionMgr(); actions && actions->hasOrderSkill()) return true;
+    return false;
+}
+
+bool BtlCharaMgr::isAnyChainSkillAction(const BtlChara* skip) const {
+    for (const BtlChara* c : registry_)
+        if (c != skip && c->hasActionLeft()) return true;
+    return false;
 }
 
 void BtlCharaMgr::attachWeaponAll() {

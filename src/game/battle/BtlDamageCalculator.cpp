@@ -5,9 +5,11 @@
 #include "game/battle/AttDataManager.h"
 #include "game/battle/BtlActAttr.h"
 #include "game/battle/BtlChara.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlDamageData.h"
 #include "game/battle/BtlDamageMgr.h"
+#include "game/battle/BtlSkillChain.h"
 #include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
@@ -87,6 +89,18 @@ bool hasAilment(const BtlChara* c) {
     for (std::int32_t s = 0; s < btl::kAilmentCount; ++s)
         if (c->hasStatus(s)) return true;
     return false;
+}
+
+// The chain count whose power-up an attacker's skill takes: an order skill
+// joining a chain takes the order chain of the character whose command is
+// being chosen, any other skill its own chain count.
+std::int32_t damageCalcChainCount(BtlChara* attacker, std::int32_t own) {
+    const BtlCharaActionMgr* actions = attacker ? attacker->getActionMgr() : nullptr;
+    if (!actions || !actions->isExecOrderSkill()) return own;
+    const BtlChara* commander = BtlSkillChainLinks::get().getCommandChara();
+    const BtlCharaActionMgr* commands = commander ? commander->getActionMgr() : nullptr;
+    const std::int32_t orders = commands ? commands->getSkillChain().orderChainCount : 0;
+    return orders >= 1 ? orders : own;
 }
 
 }  // namespace
@@ -172,7 +186,8 @@ std::int32_t BtlDamageCalculator::calcForcePercent(const BtlDamageEffect& e) con
     if (!flag(e.kind, btl::ACTATTR_DAMAGE)) return 0;
     std::int32_t p = calcValue(attacker, "ACT_PASSIVE_POWER_UP");
     if (attacker && request->kind == BtlDamageData::KIND_SKILL && request->id >= 0)
-        p += attacker->getSkillChainPowerUpPercent(owner ? owner->links().getChainCount(attacker) : 0);
+        p += attacker->getSkillChainPowerUpPercent(
+            damageCalcChainCount(attacker, owner ? owner->links().getChainCount(attacker) : 0));
     p -= calcValue(target, "ACT_EQUIP_REDUCE_SUFFERDMG");
     if (flag(e.kind, btl::ACTATTR_ITEM_POTENTIAL))
         p += calcItemEffect(calcItemInUse(attacker, request), "ACT_ITEM_FORCE_RATE_CHANGE");

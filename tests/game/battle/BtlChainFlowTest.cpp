@@ -6,9 +6,12 @@
 #include <algorithm>
 
 #include "game/battle/BtlActionFixture.h"
+#include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlSkillChain.h"
+#include "game/battle/BtlStatusEffect.h"
 #include "game/battle/BtlTacticsMgr.h"
+#include "game/battle/hud/BtlHudCommand.h"
 
 namespace {
 
@@ -147,6 +150,10 @@ TEST_F(ChainFlowTest, TheControlledMembersChainWaitsForThePlayer) {
     EXPECT_TRUE(chain.waiting);
     EXPECT_TRUE(chain.active);
     EXPECT_TRUE(hero->actions().getQueue().empty());
+    // The command part shows the chain attack (HUD mode 2).
+    BtlHudCommand* hud = battle.getHudCommand();
+    hud->updateMode(hero);
+    EXPECT_EQ(hud->getHudMode(), 2u);
     runUntilIdle(hero);
     EXPECT_EQ(performed(0), 1);
     EXPECT_FALSE(chain.waiting);
@@ -159,10 +166,49 @@ TEST_F(ChainFlowTest, TheControlledMembersChainWaitsForThePlayer) {
     hero->execAttackChain();
     EXPECT_TRUE(chain.executing);
     EXPECT_FALSE(chain.waiting);
+    // The attack slot shows the running chain at once.
+    EXPECT_TRUE(hud->isSlotChainDisplay(2));
     runUntilIdle(hero);
     EXPECT_EQ(performed(0), 2);
     EXPECT_EQ(hero->thoughts, 0);
     EXPECT_EQ(hero->actions().getChainCount(), 0);
+}
+
+TEST_F(ChainFlowTest, AnOrderSkillTakesThePowerUpOfTheControlledMembersOrderChain) {
+    // A member whose skill 1 answers an order.
+    class Orderer : public Fighter {
+    public:
+        explicit Orderer(GameModeBattle* b) : Fighter(b, 0) {}
+        bool hasActionOrderData(std::int32_t skill) const override { return skill == 1; }
+    };
+    battle.getCharaMgr()->setControlBC(hero);
+    ASSERT_EQ(BtlSkillChainLinks::get().getCommandChara(), hero);
+    auto* member = new Orderer(&battle);
+    member->place(300.0f, 0.0f);
+    battle.getCharaMgr()->registChara(member);
+    hero->actions().getSkillChain().orderChainCount = 2;
+    // Two orders: while the second still waits, the time stop of the first
+    // keeps the controlled member's order chain.
+    member->actions().pushCommand(command(btl::CMD_SKILL, 1, slime, 8));
+    member->actions().pushCommand(command(btl::CMD_SKILL, 1, slime, 8));
+    ASSERT_TRUE(member->actions().hasOrderSkill());
+    for (int i = 0; i < 60 && member->actions().getMode() != M::MODE_EXEC_COMMAND; ++i) frame();
+    ASSERT_TRUE(member->actions().isExecOrderSkill());
+    // Joining raised the order chain to 3: 15 percent, where the member's
+    // own chain (0) would give none.
+    EXPECT_EQ(hero->actions().getSkillChain().orderChainCount, 3);
+    EXPECT_EQ(member->actions().getChainCount(), 0);
+    BtlDamageEffect hit;
+    hit.kind = btl::actKind("ACT_DAMAGE_HP");
+    hit.paramMin0 = hit.paramMax0 = 100;
+    BtlDamageCalculator& calc = battle.getDamageMgr()->calculator();
+    calc.setData(member, slime, &member->getDamageData(), 1.0f);
+    EXPECT_EQ(calc.calcForcePercent(hit), 15);
+    // The controlled member's own skill takes its own chain count.
+    hero->actions().getSkillChain().chainCount = 1;
+    hero->setActionRecord(BtlDamageData::KIND_SKILL, 0, slime->getBtlId(), -1, 1, 1);
+    calc.setData(hero, slime, &hero->getDamageData(), 1.0f);
+    EXPECT_EQ(calc.calcForcePercent(hit), 5);
 }
 
 }  // namespace

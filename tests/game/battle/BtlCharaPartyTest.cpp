@@ -45,8 +45,9 @@ protected:
         std::vector<std::vector<itemwriter::Row>> files(PartyXml::kFileCount);
         files[0] = parties;
         files[3] = {{{"charaTag", "CHARA_KNIGHT"}, {"skillTag", "SKILL_GEN_010"}, {"lv", "1"}, {"endLv", "255"}},
-                    {{"skillTag", "SKILL_GEN_011"}, {"lv", "20"}, {"endLv", "255"}, {"original", "0"}},
-                    {{"skillTag", "SKILL_GEN_012"}, {"lv", "1"}, {"endLv", "5"}}};
+                    {{"skillTag", "SKILL_GEN_011"}, {"lv", "20"}, {"endLv", "255"}, {"original", "0"},
+                     {"tactics_s", "3"}},
+                    {{"skillTag", "SKILL_GEN_012"}, {"lv", "1"}, {"endLv", "5"}, {"tactics_s", "0"}}};
         // Extra-skill rows stand at their party slot.
         files[4] = {{}, {{"party", "PARTY_KNIGHT"}, {"extra_skill", "SKILL_GEN_011"}, {"shift_skill", "SKILL_GEN_012"}}};
         files[6] = {{{"party_tag", "PARTY_KNIGHT"}, {"skill_no", "1"}}};
@@ -150,6 +151,12 @@ TEST_F(BtlCharaPartyTest, SkillRecordsOfThePartyTableDecide) {
     EXPECT_TRUE(knight.hasActionOrderData(1));
     EXPECT_FALSE(knight.hasActionOrderData(0));
     EXPECT_FALSE(knight.hasActionOrderData(-1));
+    // Only a skill that starts at a tactics level needs one (not given or 0:
+    // none; no record: none).
+    EXPECT_TRUE(knight.isSkillWithoutTactics(0));
+    EXPECT_FALSE(knight.isSkillWithoutTactics(1));
+    EXPECT_TRUE(knight.isSkillWithoutTactics(2));
+    EXPECT_TRUE(knight.isSkillWithoutTactics(3));
     BtlCharaParty alchemist(&battle, 0);
     EXPECT_FALSE(alchemist.isExtraSkill(1));
     EXPECT_FALSE(alchemist.hasActionOrderData(1));

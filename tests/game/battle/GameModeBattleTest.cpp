@@ -265,4 +265,37 @@ TEST_F(GameModeBattleTest, ATimeStopEmptiesTheFirstEffectManagerAndSetsTheCamera
     EXPECT_FLOAT_EQ(battle.getCameraFov(), BtlCharaActionMgr::kTimeStopFov);
 }
 
+TEST_F(GameModeBattleTest, TheChainLinksSeeWaitingOrderSkillsAndCharactersBetweenTheirActions) {
+    // A member whose skill 1 answers an order.
+    class Orderer : public actiontest::Fighter {
+    public:
+        explicit Orderer(GameModeBattle* b) : Fighter(b, 0) {}
+        bool hasActionOrderData(std::int32_t skill) const override { return skill == 1; }
+    };
+    GameModeBattle battle;
+    auto* member = new Orderer(&battle);
+    battle.getCharaMgr()->registChara(member);
+    actiontest::Fighter* slime = add(&battle, 1, 0.0f, 100.0f);
+    BtlSkillChainLinks& links = BtlSkillChainLinks::get();
+    EXPECT_FALSE(links.isAnyReservedAction());
+    BtlCommandData order;
+    order.set(slime, btl::kNone, btl::CMD_SKILL, 1, 1, 4, nullptr, btl::kNone, false, false);
+    member->actions().pushCommand(order);
+    ASSERT_TRUE(member->actions().hasOrderSkill());
+    EXPECT_TRUE(links.isAnyReservedAction());
+
+    // Actions left of a turn of two: between them only after the first.
+    slime->setActionsPerTurn(2);
+    const struct {
+        std::int32_t left;
+        bool alive, between;
+    } cases[] = {{0, true, false}, {1, true, true}, {2, true, false}, {1, false, false}};
+    for (const auto& c : cases) {
+        slime->setActionsLeft(c.left);
+        slime->setFlag(btl::STATE_ALIVE, c.alive);
+        EXPECT_EQ(links.isAnyChainSkillAction(), c.between) << c.left << " " << c.alive;
+        EXPECT_FALSE(battle.getCharaMgr()->isAnyChainSkillAction(slime));
+    }
+}
+
 }  // namespace

@@ -51,6 +51,18 @@ constexpr std::int32_t kBattleLinksTutorialB = 347;
 constexpr std::int32_t kBattleLinksDownFace = 3;
 
 // What the characters ask of their battle.
+// The chain of a character's action manager; null without one.
+const BtlSkillChain* battleLinksChainOf(const BtlChara* chara) {
+    const BtlCharaActionMgr* actions = chara ? chara->getActionMgr() : nullptr;
+    return actions ? &actions->getSkillChain() : nullptr;
+}
+
+// The chain is entered and its target lives.
+bool battleLinksChainActive(const BtlChara* chara) {
+    const BtlSkillChain* chain = battleLinksChainOf(chara);
+    return chain && chain->active && chain->isTargetAlive();
+}
+
 class BattleCharaServices final : public BtlCharaServices {
 public:
     explicit BattleCharaServices(GameModeBattle& b) : battle(b) {}
@@ -363,11 +375,12 @@ class BattleChainLinks final : public BtlSkillChainLinks {
 public:
     explicit BattleChainLinks(GameModeBattle& b) : battle(b) {}
     std::int32_t getTacticsLevel() override { return battle.getTacticsLevel(); }
-    BtlChara* getCommandChara() override {
-        const BtlCommandMgr* commands = battle.getCommandMgr();
-        return commands ? commands->getCommandChara() : nullptr;
-    }
+    // The character the player commands (not the one under the target
+    // cursor): its chain is the one the HUD shows and order skills join.
+    BtlChara* getCommandChara() override { return battle.getCharaMgr()->getControlBC(); }
     BtlHudChain* getHudChain() override { return battle.getHudChain(); }
+    bool isAnyReservedAction() override { return battle.getCharaMgr()->isAnyReservedAction(); }
+    bool isAnyChainSkillAction() override { return battle.getCharaMgr()->isAnyChainSkillAction(nullptr); }
 
 private:
     GameModeBattle& battle;
@@ -455,6 +468,7 @@ public:
     bool isResultDecided() override { return battle.isBattleFinished(); }
     std::uint32_t getTacticsLevel() override { return std::uint32_t(battle.getTacticsLevel()); }
     bool isTutorialRunning() override { return battle.getTutorialNo() != -1; }
+    bool isSkillChainActive(const BtlChara* chara) override { return battleLinksChainActive(chara); }
     void playSE(std::int32_t id) override { BtlCharaServices::get().playSE(id); }
     void cameraFront(BtlChara* chara) override { BtlExecMacro::cameraFrontJustMacro(chara); }
     void cameraFrontReturn(BtlChara* chara) override { BtlExecMacro::cameraFrontMacro(chara, true); }
@@ -715,6 +729,17 @@ public:
 class BattleHudCommandLinks final : public BtlHudCommandLinks {
 public:
     explicit BattleHudCommandLinks(GameModeBattle& b) : battle(b) {}
+    // The player's chain waits for the next attack; it is entered; a chained
+    // attack of the chain runs.
+    bool isSkillChainWaitingOther(const BtlChara* chara) override {
+        const BtlSkillChain* chain = battleLinksChainOf(chara);
+        return chain && chain->waiting && chain->startedByOther && chain->isTargetAlive();
+    }
+    bool isSkillChainActive(const BtlChara* chara) override { return battleLinksChainActive(chara); }
+    bool isSkillChainExecOther(const BtlChara* chara) override {
+        const BtlSkillChain* chain = battleLinksChainOf(chara);
+        return chain && chain->executing && chain->startedByOther;
+    }
     bool isCommandEscape() override {
         const BtlCommandMgr* commands = battle.getCommandMgr();
         return commands && commands->isEscape();
