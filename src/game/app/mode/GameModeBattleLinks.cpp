@@ -268,6 +268,7 @@ public:
         (void)rate;
         battle.getFieldActMgr()->runFieldAct();
     }
+    void applyRequestedFieldAct() override { battle.getFieldActMgr()->applyRequestedFieldAct(); }
     // The stage's own commands.
     void changeField(std::int32_t fieldTag) override { battle.changeField(fieldTag, 0); }
     void setFieldColor(const float rgba[4]) override {
