@@ -20,6 +20,8 @@
 using btlshared::kCharaMgrSource;
 
 namespace {
+// Characters update on the job workers in parallel: each thread knows its own.
+thread_local BtlChara* t_btlCharaMgrCurrent = nullptr;
 
 constexpr std::int32_t kWorkerCount = 0;  // the framework's seven
 constexpr std::size_t kStackSize = 0x10000;
@@ -292,10 +294,14 @@ bool BtlCharaMgr::animateChara(const brisal::Job::Arg& arg) {
     for (;;) {
         const std::int32_t i = claim_.fetch_add(1);
         if (i < 0 || i >= count) break;
+        t_btlCharaMgrCurrent = registry_[std::size_t(i)];
         registry_[std::size_t(i)]->update(arg.timeStep);
+        t_btlCharaMgrCurrent = nullptr;
     }
     return false;
 }
+
+BtlChara* BtlCharaMgr::getCurrentChara() { return t_btlCharaMgrCurrent; }
 
 bool BtlCharaMgr::isAllReady() {
     bool all = true;

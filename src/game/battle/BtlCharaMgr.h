@@ -113,6 +113,9 @@ public:
     // partner, and the character that takes a changing monster's place.
     void setPerformActor(BtlChara* c) { performActor_ = c; }
     BtlChara* getPerformActor() const { return performActor_; }
+    // The character whose update runs on the calling thread (null outside
+    // the character updates); field acts take it as their source.
+    static BtlChara* getCurrentChara();
     void setPerformPartner(BtlChara* c) { performPartner_ = c; }
     BtlChara* getPerformPartner() const { return performPartner_; }
     void setNextFormChara(BtlChara* c) { nextForm_ = c; }

@@ -44,9 +44,8 @@ void BtlFieldActMgr::addActStatus(std::uint32_t statusId) {
 
 void BtlFieldActMgr::startFieldAct(std::int32_t kind) {
     endFieldAct();
-    // The act's source is the character whose performance is running.
-    BtlCharaMgr* charas = battle_ ? battle_->getCharaMgr() : nullptr;
-    const BtlChara* source = charas ? charas->getPerformActor() : nullptr;
+    // The act's source is the character being updated when it starts.
+    const BtlChara* source = BtlCharaMgr::getCurrentChara();
     damage_.set(BtlDamageData::KIND_SKILL_BY_ID, kind, source ? source->getBtlId() : -1, -1, -1, 1, -1);
     damage_.minusOne[0] = 0;
     damage_.minusOne[1] = 1;

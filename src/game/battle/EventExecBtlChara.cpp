@@ -111,6 +111,7 @@ void EventExecBtlChara::runHit(std::int32_t a, std::int32_t b, float rate, bool 
         }
     }
     record->advanceHit(a, b, rate);
+    if (checked) links.applyRequestedFieldAct();
 }
 
 bool EventExecBtlChara::eventMacroExecSet(const EventCommand& command) {

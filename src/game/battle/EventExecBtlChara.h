@@ -32,6 +32,8 @@ public:
         (void)b;
         (void)rate;
     }
+    // After a character's own hit: a requested field act starts.
+    virtual void applyRequestedFieldAct() {}
     // The guard-wait tutorial takes the hit command instead.
     virtual bool isGuardWaitTutorial() { return false; }
     virtual void setTutorialGuardWaitEnd() {}

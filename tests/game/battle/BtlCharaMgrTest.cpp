@@ -1195,6 +1195,15 @@ TEST_F(BtlCharaMgrTest, ControlChangesAndPartyFreezeDriveTheCameraAndTheStage) {
     EXPECT_FLOAT_EQ(camera.getFov(), 0.7853982f);
     EXPECT_EQ(camera.getQueuedCommands(), 0);
 
+    // Cancelled actions bring the camera back only for the character it shows.
+    camera.setFov(1.0f);
+    camera.pushCommand();
+    m.getPartyAtPosition(2)->cancelActions(1);
+    EXPECT_EQ(camera.getQueuedCommands(), 1);
+    m.getControlBC()->cancelActions(0);
+    EXPECT_EQ(camera.getQueuedCommands(), 0);
+    EXPECT_FLOAT_EQ(camera.getFov(), 0.7853982f);
+
     // The party freeze hides the stage; its end shows it again.
     ASSERT_NE(battle->getBtlField(), nullptr);
     ASSERT_TRUE(battle->isFieldLoadDone());

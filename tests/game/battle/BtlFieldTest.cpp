@@ -15,6 +15,7 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlField.h"
 #include "game/battle/BtlFieldActMgr.h"
+#include "game/battle/EventExecBtlChara.h"
 #include "game/data/TableFixture.h"
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/field/FMSkyDefaultXml.h"
@@ -412,6 +413,20 @@ TEST_F(BtlFieldTest, ASuccessfulEscapeDimsTheStage) {
     EXPECT_NEAR(field->getColor().x, 0.3f, 1e-5f);
     EXPECT_FLOAT_EQ(field->getColor().w, 1.0f);
     EXPECT_EQ(battle->getGlobal().escapeCount, 2);
+}
+
+TEST_F(BtlFieldTest, TheBattleRunsARequestedFieldActAfterACharactersOwnHit) {
+    BtlFieldActMgr& acts = *battle->getFieldActMgr();
+    BtlEventLinks& links = BtlEventLinks::get();
+    links.applyRequestedFieldAct();
+    EXPECT_EQ(acts.getFieldActKind(), -1);
+    acts.requestFieldAct(1);
+    links.applyRequestedFieldAct();
+    EXPECT_EQ(acts.getFieldActKind(), 1);
+    EXPECT_EQ(acts.getRequestedKind(), -1);
+    // Outside the character updates the act has no source.
+    EXPECT_EQ(acts.getDamage().attackerId, -1);
+    EXPECT_FALSE(links.isFieldActRunning());
 }
 
 // ---- field acts

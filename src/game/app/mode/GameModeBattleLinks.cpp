@@ -68,6 +68,18 @@ public:
     explicit BattleCharaServices(GameModeBattle& b) : battle(b) {}
 
     std::int32_t getTacticsLevel() override { return battle.getTacticsLevel(); }
+    // Cancelled actions of the character the camera shows bring the camera
+    // back to it: at once for a time stop, else in front and reset.
+    void cancelActions(BtlChara* chara, std::int32_t flag) override {
+        if (!chara || chara != mgr().getControlBC()) return;
+        BtlCameraMgr* cameras = battle.getCameraMgr();
+        if (flag) {
+            cameras->startTimeStopCamera();
+        } else {
+            cameras->returnCameraFront(true);
+            battle.setTimeStopCamera();
+        }
+    }
     // Statuses given while a field act runs belong to the act.
     bool isFieldActRunning() override { return battle.getFieldActMgr()->isRunning(); }
     void addFieldActStatus(BtlChara* chara, std::int32_t statusId) override {
@@ -341,6 +353,7 @@ public:
         (void)rate;
         battle.getFieldActMgr()->runFieldAct();
     }
+    void applyRequestedFieldAct() override { battle.getFieldActMgr()->applyRequestedFieldAct(); }
     // The stage's own commands.
     void changeField(std::int32_t fieldTag) override { battle.changeField(fieldTag, 0); }
     void setFieldColor(const float rgba[4]) override {
