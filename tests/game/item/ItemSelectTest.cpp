@@ -7,6 +7,9 @@
 #include "game/event/BalloonSelect.h"
 #include "game/data/PadConStrID.h"
 #include "game/item/ItemInfo.h"
+#include "game/ui/JText.h"
+#include "game/ui/UINode.h"
+#include "game/ui/UIText.h"
 
 namespace {
 
@@ -368,6 +371,41 @@ TEST_F(ItemSelectTest, TheContainerSortMenuRemembersTheLineDecidedLast) {
     }
     EXPECT_EQ(ContainerSort::getRemembered(), 0);
     ContainerSort::setRemembered(0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, TheSheetCellsShowMarksLocksAndCountsFromTheCabinetLayout) {
+    ItemSelect& s = open({{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 3}}, 1, 3);
+    ItemSelector::ViewSheet& sheet = s.GetWindow().GetSheet();
+    ASSERT_NE(s.GetWindow().GetVariant(), nullptr) << "the sample cabinet layout is loaded";
+    EXPECT_EQ(s.GetWindow().GetVariant()->getName(), "default");
+    ASSERT_EQ(sheet.GetCellCount(), 25);
+    s.SetFlag(23, false);
+    s.GetDataManager().GetItemList()[1].unit->setIsProtect(true);
+    frame({kSelDecide});
+    frame();
+    auto shown = [&](int cell, const char* node) {
+        UINode* n = sheet.GetCellNode(cell)->findNode(node);
+        return n && n->isVisible();
+    };
+    EXPECT_TRUE(sheet.GetCellNode(0)->isVisible());
+    EXPECT_TRUE(shown(0, "checkmark"));
+    EXPECT_TRUE(shown(0, "highlight")) << "the cursor cell";
+    EXPECT_FALSE(shown(1, "checkmark"));
+    EXPECT_TRUE(shown(1, "bookmark"));
+    EXPECT_FALSE(shown(1, "highlight"));
+    EXPECT_TRUE(shown(2, "stack_value")) << "a stack above 1 shows its count, with an assertion";
+    EXPECT_NE(capture.text().find("ItemSelector::Window::ViewSheet::Cell::setItem"), std::string::npos);
+    EXPECT_FALSE(sheet.GetCellNode(3)->isVisible()) << "cells past the list are hidden";
+    // The count view shows the selected number against the request.
+    UINode* selected = s.GetWindow().GetVariant()->findNode("count/select_num/selected_num");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->asText()->getJText()->getText(), "1");
 }
 
 }  // namespace
