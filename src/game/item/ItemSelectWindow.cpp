@@ -248,12 +248,21 @@ bool ViewSheet::dragMark(std::int32_t from, std::int32_t to) {
     if (!longPress_ && !shortHoldMove_) return false;
     if (from == to) return false;
     DataManager& data = window_.GetOwner().GetDataManager();
-    const ItemBoxUnit* e = data.GetItemByDispIndex(to);
-    if (!e) return false;
-    const bool before = e->marked != 0;
-    if (!data.ChangeMark(to, cursorMarked_, true)) return false;
-    if ((e->marked != 0) != before) markChanged_ = true;
-    return true;
+    // A long hold paints every position walked over (the old one excluded);
+    // a short hold and move only the new one. The walk stops at a refusal.
+    const std::int32_t dir = to > from ? 1 : -1;
+    const std::int32_t start = longPress_ ? from + dir : to;
+    bool changed = false;
+    for (std::int32_t p = start;; p += dir) {
+        const ItemBoxUnit* e = data.GetItemByDispIndex(p);
+        if (!e) break;
+        const bool before = e->marked != 0;
+        if (!data.ChangeMark(p, cursorMarked_, true)) break;
+        if ((e->marked != 0) != before) changed = true;
+        if (p == to) break;
+    }
+    if (changed) markChanged_ = true;
+    return changed;
 }
 
 bool ViewSheet::autoAdvance() {

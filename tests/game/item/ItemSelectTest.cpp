@@ -7,6 +7,7 @@
 #include "game/event/BalloonSelect.h"
 #include "game/data/PadConStrID.h"
 #include "game/item/ItemInfo.h"
+#include "support/ScriptedInput.h"
 #include "game/ui/JText.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
@@ -406,6 +407,45 @@ TEST_F(ItemSelectTest, TheSheetCellsShowMarksLocksAndCountsFromTheCabinetLayout)
     UINode* selected = s.GetWindow().GetVariant()->findNode("count/select_num/selected_num");
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->asText()->getJText()->getText(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+// Holding decide needs real press edges: a scripted pad.
+TEST_F(ItemSelectTest, HoldingDecideAndMovingPaintsTheCellsPassedOver) {
+    ScriptedInput pad{[] { QVInputManager::update(); }};
+    pad.plugXInputPad();
+    pad.step(QVInputManager::kDeviceSearchFrames);
+    QVInputManager::setCircleDecide(false);  // decide is A
+    ItemSelect& s = open({{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}, {kSelWeapon, 1}}, 2, 4);
+    s.SetFlag(23, false);
+    auto padFrame = [&] {
+        pad.step();
+        frame();
+    };
+    padFrame();
+    pad.hold(platform::kXInputA);
+    padFrame();  // the press marks the cursor cell
+    EXPECT_EQ(marks(), (std::vector<int>{1, 0, 0, 0}));
+    for (int i = 0; i < 14; ++i) padFrame();  // about 0.23 s: not yet a long hold
+    EXPECT_FALSE(s.GetWindow().GetSheet().IsLongPress());
+    for (int i = 0; i < 4; ++i) padFrame();
+    EXPECT_TRUE(s.GetWindow().GetSheet().IsLongPress());
+    pad.hold(platform::kXInputA | platform::kXInputDpadRight);
+    padFrame();
+    EXPECT_EQ(marks(), (std::vector<int>{1, 1, 0, 0})) << "the cell moved onto takes the held mark";
+    pad.release(platform::kXInputDpadRight);
+    padFrame();
+    pad.hold(platform::kXInputA | platform::kXInputDpadRight);
+    padFrame();
+    EXPECT_EQ(marks(), (std::vector<int>{1, 1, 1, 0}));
+    pad.release(platform::kXInputA | platform::kXInputDpadRight);
+    padFrame();
+    EXPECT_FALSE(s.GetWindow().GetSheet().IsLongPress()) << "releasing ends the painting";
 }
 
 }  // namespace
