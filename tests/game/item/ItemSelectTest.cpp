@@ -7,6 +7,7 @@
 #include "game/event/BalloonSelect.h"
 #include "game/data/PadConStrID.h"
 #include "game/item/ItemInfo.h"
+#include "game/item/ItemSelectRefine.h"
 #include "support/ScriptedInput.h"
 #include "game/ui/JText.h"
 #include "game/ui/UINode.h"
@@ -446,6 +447,44 @@ TEST_F(ItemSelectTest, HoldingDecideAndMovingPaintsTheCellsPassedOver) {
     pad.release(platform::kXInputA | platform::kXInputDpadRight);
     padFrame();
     EXPECT_FALSE(s.GetWindow().GetSheet().IsLongPress()) << "releasing ends the painting";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, TheRefineFilterStartsEmptyAndItsWindowClonesSubMenuLines) {
+    ItemSelect& s = open({{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}}, 1, 1);
+    ItemSelectRefine& refine = s.GetRefine();
+    EXPECT_TRUE(refine.IsClosed());
+    EXPECT_FALSE(refine.IsEnabled());
+    EXPECT_EQ(refine.GetMenuFlags(), 0xFB);
+    for (std::int32_t v : refine.GetConditions().values) EXPECT_EQ(v, -1);
+
+    s.GetStateManager().Push(ItemSelector::kStateRefineMenu);
+    ASSERT_NE(refine.GetWindow(), nullptr);
+    std::vector<const ItemUnit*> hits;
+    refine.CollectHits(hits);
+    EXPECT_EQ(hits.size(), 3u) << "no condition: every candidate";
+    ItemSelectRefine::Window& w = *refine.GetWindow();
+    ASSERT_NE(w.GetSubMenu(), nullptr);
+    EXPECT_EQ(w.GetSubMenu()->getChildCount(), 0u);
+    UINode* line = w.AddSubMenuNumber(12, 3);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getUserValue(), 3u);
+    EXPECT_EQ(line->findNode("name")->asText()->getJText()->getText(), "12");
+    EXPECT_EQ(w.GetSubMenu()->getChildCount(), 1u);
+
+    // Applying an item condition narrows the display list.
+    refine.EditConditions().values[0] = kSelMaterial;
+    s.SetRefineResult(2);
+    frame();
+    EXPECT_EQ(state(), ItemSelector::kStateNormal);
+    EXPECT_EQ(s.GetDataManager().GetDispList().size(), 2u);
+    s.SetType(2);
+    EXPECT_FALSE(refine.IsEnabled()) << "a reload resets the filter";
 }
 
 }  // namespace
