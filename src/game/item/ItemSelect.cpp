@@ -11,6 +11,7 @@
 #include "game/item/ItemBox.h"
 #include "game/item/ItemBoxUnit.h"
 #include "game/item/ItemInfo.h"
+#include "game/item/ItemSelectRefine.h"
 #include "game/item/ItemSelectWindow.h"
 #include "game/item/ItemSelectorState.h"
 #include "game/item/ItemTab.h"
@@ -61,6 +62,8 @@ ItemSelect::ItemSelect(std::int32_t layoutMode) {
     };
     window_ = std::make_unique<ItemSelector::Window>(*this);
     states_ = std::make_unique<ItemSelector::StateManager>(*this);
+    refine_ = std::make_unique<ItemSelectRefine>();
+    data_->SetDisplayFilter([this](const ItemUnit& u) { return !refine_->IsEnabled() || refine_->Accepts(u); });
 
     message_ = std::make_unique<Balloon>();
     message_->initialize(false);
@@ -99,6 +102,11 @@ ItemSelect::~ItemSelect() {
     window_.reset();
 }
 
+bool ItemSelect::IsRefineOn() const { return refine_->IsEnabled(); }
+void ItemSelect::SetRefineOn(bool on) { refine_->SetEnabled(on); }
+std::int32_t ItemSelect::GetRefineResult() const { return refine_->GetResult(); }
+void ItemSelect::SetRefineResult(std::int32_t r) { refine_->SetResult(r); }
+
 // ---------------------------------------------------------------- frame
 
 void ItemSelect::HandleInputs() {
@@ -120,6 +128,7 @@ void ItemSelect::HandleInputs() {
 
 void ItemSelect::Animate(float dt) {
     if (!GetFlag(2)) return;
+    refine_->Update(dt);
     sortMenu_->animate(dt);
     states_->Animate(dt);
     window_->Animate(dt);
@@ -164,6 +173,8 @@ bool ItemSelect::IsWindowAnimPlaying() const { return window_->IsAnimPlaying(); 
 
 void ItemSelect::SetType(std::int32_t type) {
     settings_.type = type;
+    // A reload starts without refine conditions.
+    if (type >= 0 && type <= 2) refine_->Reset();
     ItemTab& tab = window_->GetTab();
     auto tabs = [&](std::initializer_list<std::int32_t> types) {
         tab.reset();

@@ -15,6 +15,7 @@ class Balloon;
 class BalloonSelect;
 class ItemBoxUnit;
 class ItemInfoI;
+class ItemSelectRefine;
 class ItemUnit;
 
 namespace ItemSelector {
@@ -142,11 +143,12 @@ public:
     BalloonSelect& GetStateMenu() { return *stateMenu_; }
     BalloonSelect& GetSortMenu() { return *sortMenu_; }
     BalloonSelect& GetTwoLineMenu() { return *twoLineMenu_; }
-    // The refine filter's switch and result (2 applied, 3 cancelled).
-    bool IsRefineOn() const { return refineOn_; }
-    void SetRefineOn(bool on) { refineOn_ = on; }
-    std::int32_t GetRefineResult() const { return refineResult_; }
-    void SetRefineResult(std::int32_t r) { refineResult_ = r; }
+    // The refine filter; its result is 2 applied, 3 cancelled.
+    ItemSelectRefine& GetRefine() { return *refine_; }
+    bool IsRefineOn() const;
+    void SetRefineOn(bool on);
+    std::int32_t GetRefineResult() const;
+    void SetRefineResult(std::int32_t r);
 
 private:
     void fillSortMenu(std::initializer_list<std::int32_t> modes);
@@ -165,6 +167,5 @@ private:
     std::array<std::uint32_t, kSoundKinds> soundIds_{};
     std::array<float, kSoundKinds> soundVolumes_{};
     std::vector<std::int32_t> sortModes_;
-    bool refineOn_ = false;
-    std::int32_t refineResult_ = -1;
+    std::unique_ptr<ItemSelectRefine> refine_;
 };

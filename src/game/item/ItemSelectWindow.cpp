@@ -16,7 +16,13 @@
 #include "game/item/ItemTab.h"
 #include "game/item/ItemUnit.h"
 #include "game/ui/UIDataBase.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
+#include "game/item/ItemData.h"
+#include "game/item/ItemList.h"
+#include "game/item/ItemXml.h"
 
 namespace ItemSelector {
 
@@ -62,10 +68,14 @@ ViewSheet::~ViewSheet() = default;
 void ViewSheet::Initialize(UINode* root) {
     root_ = root;
     layoutColumns_ = layoutRows_ = 5;
+    cells_.clear();
+    itemName_ = root ? root->findNode("item_name") : nullptr;
     if (UINode* sheet = root ? root->findNode("sheet") : nullptr) {
         layoutRows_ = std::max<std::int32_t>(1, std::int32_t(sheet->getChildCount()));
         UINode* first = sheet->getChild(0);
         layoutColumns_ = std::max<std::int32_t>(1, first ? std::int32_t(first->getChildCount()) : 1);
+        for (UINode* row = sheet->getFirstChild(); row; row = row->getNextBrother())
+            for (UINode* cell = row->getFirstChild(); cell; cell = cell->getNextBrother()) cells_.push_back(cell);
     }
     pad_->setVisibleRows(layoutRows_);
     ResizeSheet();
@@ -238,12 +248,21 @@ bool ViewSheet::dragMark(std::int32_t from, std::int32_t to) {
     if (!longPress_ && !shortHoldMove_) return false;
     if (from == to) return false;
     DataManager& data = window_.GetOwner().GetDataManager();
-    const ItemBoxUnit* e = data.GetItemByDispIndex(to);
-    if (!e) return false;
-    const bool before = e->marked != 0;
-    if (!data.ChangeMark(to, cursorMarked_, true)) return false;
-    if ((e->marked != 0) != before) markChanged_ = true;
-    return true;
+    // A long hold paints every position walked over (the old one excluded);
+    // a short hold and move only the new one. The walk stops at a refusal.
+    const std::int32_t dir = to > from ? 1 : -1;
+    const std::int32_t start = longPress_ ? from + dir : to;
+    bool changed = false;
+    for (std::int32_t p = start;; p += dir) {
+        const ItemBoxUnit* e = data.GetItemByDispIndex(p);
+        if (!e) break;
+        const bool before = e->marked != 0;
+        if (!data.ChangeMark(p, cursorMarked_, true)) break;
+        if ((e->marked != 0) != before) changed = true;
+        if (p == to) break;
+    }
+    if (changed) markChanged_ = true;
+    return changed;
 }
 
 bool ViewSheet::autoAdvance() {
@@ -292,6 +311,50 @@ void ViewSheet::Update() {
         }
     }
     if (root_) root_->setVisible(enabled_);
+    if (enabled_) refreshCells();
+}
+
+void ViewSheet::refreshCells() {
+    ItemSelect& owner = window_.GetOwner();
+    DataManager& data = owner.GetDataManager();
+    const std::int32_t columns = std::max(1, pad_->getColumns());
+    const std::int32_t first = pad_->getScrollTop() * columns;
+    const std::int32_t cursor = GetCursorIndex();
+    const bool highlight = display_ && owner.GetFlag(16) && window_.GetMode() == 0;
+    auto show = [](UINode* cell, const char* name, bool on) {
+        if (UINode* n = cell->findNode(name)) n->setVisible(on);
+    };
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+        UINode* cell = cells_[k];
+        const std::int32_t p = first + std::int32_t(k);
+        const ItemBoxUnit* e = data.GetItemByDispIndex(p);
+        // Tags of 908 or more are never drawn.
+        const bool drawn = e && e->unit && e->unit->getItemTag() >= 0 && e->unit->getItemTag() < 908;
+        cell->setVisible(drawn);
+        if (!drawn) continue;
+        const ItemUnit& unit = *e->unit;
+        show(cell, "checkmark", e->marked != 0);
+        show(cell, "sp_drop", e->specialDrop != 0);
+        show(cell, "disable", !e->checkable);
+        show(cell, "bookmark", unit.getIsProtect());
+        show(cell, "new_icon", owner.GetFlag(17) && unit.getIsNew());
+        show(cell, "highlight", highlight && p == cursor);
+        show(cell, "highlight_next", false);
+        if (UINode* stack = cell->findNode("stack_value")) {
+            const bool expendable = ItemList::getKindTag(unit.getItemTag()) == 12;
+            if (!expendable && unit.getNum() > 1)
+                vexa::ReportAssertion(__FILE__, __LINE__, "ItemSelector::Window::ViewSheet::Cell::setItem");
+            stack->setVisible(expendable || unit.getNum() > 1);
+            if (UIText* t = stack->asText()) t->setText(std::to_string(unit.getNum()).c_str());
+        }
+        if (UIImage* image = UI_findImage(cell, "item_image"))
+            if (const ITEM_DATA* d = ItemXml::getItemData(unit.getItemTag())) image->setImageNo(d->imgNo, false);
+    }
+    if (UIText* name = itemName_ ? itemName_->asText() : nullptr) {
+        const ItemBoxUnit* cur = data.GetItemByDispIndex(cursor);
+        const ITEM_DATA* d = cur && cur->unit ? ItemXml::getItemData(cur->unit->getItemTag()) : nullptr;
+        name->setText(d ? TextData::getStr(d->nameID) : "");
+    }
 }
 
 // ---------------------------------------------------------------- confirm
@@ -374,6 +437,9 @@ void Window::Initialize(std::int32_t layoutMode) {
     }
     if (layoutMode < 1 || layoutMode > 11) vexa::ReportAssertion(__FILE__, __LINE__, "ItemSelector::Window::Initialize");
     tab_->InitUINode(variant_ ? variant_->findNode("tab_top") : nullptr);
+    count_ = variant_ ? variant_->findNode("count") : nullptr;
+    sortName_ = variant_ ? variant_->findNode("Sort_Mode_View") : nullptr;
+    sortNameTabOff_ = variant_ ? variant_->findNode("Sort_Mode_View_Tab_Off") : nullptr;
     sheet_->Initialize(variant_);
     refresh_.fill(true);
     RefreshViews(true);
@@ -472,7 +538,41 @@ void Window::RefreshViews(bool force) {
         refresh_[kSheet] = false;
         sheet_->Update();
     }
-    refresh_[kCount] = refresh_[kConfirm] = refresh_[kSortName] = false;
+    if (refresh_[kCount]) {
+        refresh_[kCount] = false;
+        updateCount();
+    }
+    refresh_[kConfirm] = false;
+    if (refresh_[kSortName]) {
+        refresh_[kSortName] = false;
+        updateSortName();
+    }
+}
+
+void Window::updateCount() {
+    if (!count_) return;
+    const bool shown = owner_.GetFlag(19) || owner_.GetFlag(20);
+    count_->setVisible(shown);
+    if (!shown) return;
+    DataManager& data = owner_.GetDataManager();
+    UINode* select = count_->findNode("select_num");
+    if (select) select->setVisible(!owner_.GetFlag(20));
+    if (UINode* cc = count_->findNode("cc")) cc->setVisible(owner_.GetFlag(20));
+    if (owner_.GetFlag(20) || !select) return;
+    const std::int32_t request = data.GetAptRequestNum();
+    if (UIText* t = UI_findText(select, "selected_num"))
+        t->setText(request < 0 ? "" : std::to_string(data.GetAptSelectNum()).c_str());
+    if (UIText* t = UI_findText(select, "capacity")) t->setText(request < 0 ? "" : std::to_string(request).c_str());
+}
+
+void Window::updateSortName() {
+    UINode* view = tabsShown_ || !sortNameTabOff_ ? sortName_ : sortNameTabOff_;
+    if (sortName_) sortName_->setVisible(view == sortName_);
+    if (sortNameTabOff_) sortNameTabOff_->setVisible(view == sortNameTabOff_);
+    UIText* text = view ? UI_findText(view, "Sort_mode_name") : nullptr;
+    if (!text) return;
+    const std::int32_t id = owner_.GetSortNameTextId();
+    text->setText(id >= 0 ? TextData::getStr(std::uint32_t(id)) : "-");
 }
 
 void Window::SetMode(std::int32_t mode) {

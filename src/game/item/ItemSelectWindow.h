@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ItemSelect;
 class ItemTab;
@@ -65,7 +66,14 @@ public:
     std::int32_t GetLayoutColumns() const { return layoutColumns_; }
     PadConStrID& GetPad() { return *pad_; }
 
+    // Cells of the layout bound (row by row); 0 without a layout.
+    std::int32_t GetCellCount() const { return std::int32_t(cells_.size()); }
+    UINode* GetCellNode(std::int32_t i) const {
+        return i >= 0 && i < std::int32_t(cells_.size()) ? cells_[std::size_t(i)] : nullptr;
+    }
+
 private:
+    void refreshCells();
     bool holdToMark(float dt);
     bool autoAdvance();
     bool toggleLock();
@@ -74,6 +82,8 @@ private:
     Window& window_;
     std::unique_ptr<PadConStrID> pad_;
     UINode* root_ = nullptr;
+    UINode* itemName_ = nullptr;
+    std::vector<UINode*> cells_;
     std::int32_t result_ = -1;
     std::int32_t secondResult_ = -1;
     std::int32_t layoutColumns_ = 5;
@@ -189,6 +199,12 @@ private:
     bool tabsShown_ = true;
     bool active_ = true;
     std::array<bool, kAllParts> refresh_{};
+    UINode* count_ = nullptr;
+    UINode* sortName_ = nullptr;
+    UINode* sortNameTabOff_ = nullptr;
+
+    void updateCount();
+    void updateSortName();
 };
 
 }  // namespace ItemSelector

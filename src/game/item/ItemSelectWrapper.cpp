@@ -7,6 +7,11 @@
 #include "game/item/ItemBoxUnit.h"
 #include "game/item/ItemSelectWindow.h"
 #include "game/item/ItemSelectorState.h"
+#include "game/item/ItemTab.h"
+#include "game/item/ItemUnit.h"
+#include "game/save/UserDataItem.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UINode.h"
 
 namespace {
 
@@ -147,4 +152,62 @@ void ItemSelectWrapper::getUnmarkedReceivedItems(std::vector<ItemBoxUnit>& out) 
                                  });
                              }),
               out.end());
+}
+
+void ItemSelectWrapper::lockDecide(bool lock) { select_->GetWindow().GetSheet().SetDecideEnable(!lock); }
+
+void ItemSelectWrapper::lockSubButtons(bool lock) { select_->GetWindow().GetSheet().SetSubButtonsEnable(!lock); }
+
+void ItemSelectWrapper::resetAllChecks() {
+    select_->GetDataManager().ClearAllMarks();
+    select_->GetWindow().Refresh(ItemSelector::Window::kAllParts, false);
+}
+
+bool ItemSelectWrapper::changeConfirmMode(bool on) {
+    ItemSelector::DataManager& data = select_->GetDataManager();
+    if (!data.ChangeConfirmMode(on, !on)) return false;
+    ItemSelector::Window& w = select_->GetWindow();
+    w.SetMode(on ? 1 : 0);
+    w.SetConfirmActive(on);
+    w.Refresh(ItemSelector::Window::kAllParts, false);
+    select_->PlaySE(on ? 0 : 5);
+    return true;
+}
+
+bool ItemSelectWrapper::checkChangeConfirm() {
+    if (!select_->GetDataManager().CheckChangeConfirm()) return false;
+    select_->GetWindow().SetMode(1);
+    select_->GetWindow().SetConfirmActive(true);
+    return true;
+}
+
+void ItemSelectWrapper::markNewItems(bool on) {
+    const std::int32_t mark = UserDataItem::newItemMarkID();
+    for (ItemBoxUnit& e : select_->GetDataManager().GetItemList())
+        if (e.unit && e.unit->getID() >= mark) e.setCheck(on);
+    select_->GetWindow().Refresh(ItemSelector::Window::kAllParts, false);
+}
+
+void ItemSelectWrapper::setWindowPosition(float x, float y) {
+    if (UIDataBase* layout = select_->GetWindow().GetLayout())
+        if (UINode* top = layout->getRoot() ? layout->getRoot()->findNode("top") : nullptr)
+            top->setPosition(UIVec4{x, y, 0.0f, top->getPosition().w});
+}
+
+std::int32_t ItemSelectWrapper::getItemNum() const {
+    return std::int32_t(select_->GetDataManager().GetItemList().size());
+}
+
+std::int32_t ItemSelectWrapper::getCursorIndex() const { return select_->GetWindow().GetSheet().GetCursorIndex(); }
+
+bool ItemSelectWrapper::isMarked(std::int32_t dispIndex) {
+    const ItemBoxUnit* e = select_->GetDispItem(dispIndex);
+    return e && e->marked;
+}
+
+void ItemSelectWrapper::setTab(std::int32_t tab) {
+    ItemTab& t = select_->GetWindow().GetTab();
+    t.setCurrentIndex(tab);
+    select_->GetSettings().tabType = t.getCurrentType();
+    select_->SortNow();
 }

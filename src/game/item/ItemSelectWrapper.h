@@ -63,6 +63,22 @@ public:
     // The received-items box's entries that are not marked in the list.
     void getUnmarkedReceivedItems(std::vector<ItemBoxUnit>& out);
 
+    // Decide off (lock) or on with its label; the sub buttons likewise.
+    void lockDecide(bool lock);
+    void lockSubButtons(bool lock);
+    // Every entry unmarked, markable, with no selected count.
+    void resetAllChecks();
+    // Confirmation on or off, with the window following.
+    bool changeConfirmMode(bool on);
+    bool checkChangeConfirm();
+    // Marks (or unmarks) every entry whose unit is at or above the newest-items mark.
+    void markNewItems(bool on);
+    void setWindowPosition(float x, float y);
+    std::int32_t getItemNum() const;
+    std::int32_t getCursorIndex() const;
+    bool isMarked(std::int32_t dispIndex);
+    void setTab(std::int32_t tab);
+
     ItemSelect& getSelect() { return *select_; }
 
 private:

@@ -15,7 +15,9 @@
 #include "game/item/ItemInc.h"
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemSelect.h"
+#include "game/item/ItemSelectRefine.h"
 #include "game/item/ItemSelectWindow.h"
+#include "game/item/ItemTab.h"
 #include "game/item/ItemSelectorState.h"
 #include "game/item/ItemUnit.h"
 #include "game/library/LibraryClip.h"
@@ -540,6 +542,18 @@ public:
     void onBoot() override {
         window().SetActive(false);
         owner().SetRefineResult(-1);
+        // The candidates: the whole list without tabs, else the present tab's entries.
+        std::vector<const ItemUnit*> units;
+        const bool tabs = window().IsTabVisible();
+        for (std::int32_t raw = 0; raw < std::int32_t(data().GetItemList().size()); ++raw) {
+            const ItemBoxUnit* e = data().GetItemByRawIndex(raw);
+            if (!e || !e->unit) continue;
+            if (tabs && !ItemTab::checkFilterPass(owner().GetSettings().tabType, owner().GetSettings().tabArgument, *e))
+                continue;
+            units.push_back(e->unit);
+        }
+        owner().GetRefine().SetCandidates(std::move(units));
+        owner().GetRefine().OpenWindow();
     }
     void animate(float) override {
         const std::int32_t r = owner().GetRefineResult();

@@ -104,7 +104,7 @@ protected:
         std::filesystem::create_directories(to);
         std::filesystem::copy(ui / "uia_common.xml", to / "uia_common.xml");
         for (const char* folder : {"q47_balloon_frame", "q47_event", "simple_menu", "scroll_bar", "buc_frame",
-                                   "q47_message_log", "q47_notice_window", "q47_button_help"})
+                                   "q47_message_log", "q47_notice_window", "q47_button_help", "q47_cabinet", "q47_item_info"})
             std::filesystem::copy(ui / folder, to / folder, std::filesystem::copy_options::recursive);
         addTexture("pic.g1t", 16, 16);
         loadBalloonStyles();

@@ -7,6 +7,11 @@
 #include "game/event/BalloonSelect.h"
 #include "game/data/PadConStrID.h"
 #include "game/item/ItemInfo.h"
+#include "game/item/ItemSelectRefine.h"
+#include "support/ScriptedInput.h"
+#include "game/ui/JText.h"
+#include "game/ui/UINode.h"
+#include "game/ui/UIText.h"
 
 namespace {
 
@@ -368,6 +373,118 @@ TEST_F(ItemSelectTest, TheContainerSortMenuRemembersTheLineDecidedLast) {
     }
     EXPECT_EQ(ContainerSort::getRemembered(), 0);
     ContainerSort::setRemembered(0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, TheSheetCellsShowMarksLocksAndCountsFromTheCabinetLayout) {
+    ItemSelect& s = open({{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 3}}, 1, 3);
+    ItemSelector::ViewSheet& sheet = s.GetWindow().GetSheet();
+    ASSERT_NE(s.GetWindow().GetVariant(), nullptr) << "the sample cabinet layout is loaded";
+    EXPECT_EQ(s.GetWindow().GetVariant()->getName(), "default");
+    ASSERT_EQ(sheet.GetCellCount(), 25);
+    s.SetFlag(23, false);
+    s.GetDataManager().GetItemList()[1].unit->setIsProtect(true);
+    frame({kSelDecide});
+    frame();
+    auto shown = [&](int cell, const char* node) {
+        UINode* n = sheet.GetCellNode(cell)->findNode(node);
+        return n && n->isVisible();
+    };
+    EXPECT_TRUE(sheet.GetCellNode(0)->isVisible());
+    EXPECT_TRUE(shown(0, "checkmark"));
+    EXPECT_TRUE(shown(0, "highlight")) << "the cursor cell";
+    EXPECT_FALSE(shown(1, "checkmark"));
+    EXPECT_TRUE(shown(1, "bookmark"));
+    EXPECT_FALSE(shown(1, "highlight"));
+    EXPECT_TRUE(shown(2, "stack_value")) << "a stack above 1 shows its count, with an assertion";
+    EXPECT_NE(capture.text().find("ItemSelector::Window::ViewSheet::Cell::setItem"), std::string::npos);
+    EXPECT_FALSE(sheet.GetCellNode(3)->isVisible()) << "cells past the list are hidden";
+    // The count view shows the selected number against the request.
+    UINode* selected = s.GetWindow().GetVariant()->findNode("count/select_num/selected_num");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->asText()->getJText()->getText(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+// Holding decide needs real press edges: a scripted pad.
+TEST_F(ItemSelectTest, HoldingDecideAndMovingPaintsTheCellsPassedOver) {
+    ScriptedInput pad{[] { QVInputManager::update(); }};
+    pad.plugXInputPad();
+    pad.step(QVInputManager::kDeviceSearchFrames);
+    QVInputManager::setCircleDecide(false);  // decide is A
+    ItemSelect& s = open({{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}, {kSelWeapon, 1}}, 2, 4);
+    s.SetFlag(23, false);
+    auto padFrame = [&] {
+        pad.step();
+        frame();
+    };
+    padFrame();
+    pad.hold(platform::kXInputA);
+    padFrame();  // the press marks the cursor cell
+    EXPECT_EQ(marks(), (std::vector<int>{1, 0, 0, 0}));
+    for (int i = 0; i < 14; ++i) padFrame();  // about 0.23 s: not yet a long hold
+    EXPECT_FALSE(s.GetWindow().GetSheet().IsLongPress());
+    for (int i = 0; i < 4; ++i) padFrame();
+    EXPECT_TRUE(s.GetWindow().GetSheet().IsLongPress());
+    pad.hold(platform::kXInputA | platform::kXInputDpadRight);
+    padFrame();
+    EXPECT_EQ(marks(), (std::vector<int>{1, 1, 0, 0})) << "the cell moved onto takes the held mark";
+    pad.release(platform::kXInputDpadRight);
+    padFrame();
+    pad.hold(platform::kXInputA | platform::kXInputDpadRight);
+    padFrame();
+    EXPECT_EQ(marks(), (std::vector<int>{1, 1, 1, 0}));
+    pad.release(platform::kXInputA | platform::kXInputDpadRight);
+    padFrame();
+    EXPECT_FALSE(s.GetWindow().GetSheet().IsLongPress()) << "releasing ends the painting";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, TheRefineFilterStartsEmptyAndItsWindowClonesSubMenuLines) {
+    ItemSelect& s = open({{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}}, 1, 1);
+    ItemSelectRefine& refine = s.GetRefine();
+    EXPECT_TRUE(refine.IsClosed());
+    EXPECT_FALSE(refine.IsEnabled());
+    EXPECT_EQ(refine.GetMenuFlags(), 0xFB);
+    for (std::int32_t v : refine.GetConditions().values) EXPECT_EQ(v, -1);
+
+    s.GetStateManager().Push(ItemSelector::kStateRefineMenu);
+    ASSERT_NE(refine.GetWindow(), nullptr);
+    std::vector<const ItemUnit*> hits;
+    refine.CollectHits(hits);
+    EXPECT_EQ(hits.size(), 3u) << "no condition: every candidate";
+    ItemSelectRefine::Window& w = *refine.GetWindow();
+    ASSERT_NE(w.GetSubMenu(), nullptr);
+    EXPECT_EQ(w.GetSubMenu()->getChildCount(), 0u);
+    UINode* line = w.AddSubMenuNumber(12, 3);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getUserValue(), 3u);
+    EXPECT_EQ(line->findNode("name")->asText()->getJText()->getText(), "12");
+    EXPECT_EQ(w.GetSubMenu()->getChildCount(), 1u);
+
+    // Applying an item condition narrows the display list.
+    refine.EditConditions().values[0] = kSelMaterial;
+    s.SetRefineResult(2);
+    frame();
+    EXPECT_EQ(state(), ItemSelector::kStateNormal);
+    EXPECT_EQ(s.GetDataManager().GetDispList().size(), 2u);
+    s.SetType(2);
+    EXPECT_FALSE(refine.IsEnabled()) << "a reload resets the filter";
 }
 
 }  // namespace

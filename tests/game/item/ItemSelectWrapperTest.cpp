@@ -5,6 +5,7 @@
 #include "game/chara/Party.h"
 #include "game/data/PadConStrID.h"
 #include "game/item/ItemSelectWrapper.h"
+#include "game/save/UserDataItem.h"
 
 namespace {
 
@@ -123,6 +124,46 @@ TEST_F(ItemSelectTest, WrapperMarksCountsAndReceivedItems) {
     w.getUnmarkedReceivedItems(kept);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].unit->getItemTag(), w.getSelect().GetDataManager().GetItemList()[1].unit->getItemTag());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, WrapperLocksConfirmsAndPicksTabsAndNewItems) {
+    stock(itembox::basket(), {{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}});
+    ItemSelectWrapper w(true, 0);
+    w.setItemBoxTag(0);
+    w.setType(0);
+    w.setActive(true);
+    EXPECT_EQ(w.getItemNum(), 3);
+    PadConStrID& pad = w.getSelect().GetWindow().GetSheet().GetPad();
+    w.lockDecide(true);
+    EXPECT_FALSE(pad.isFlag(1));
+    w.lockDecide(false);
+    EXPECT_TRUE(pad.isFlag(1));
+    w.lockSubButtons(true);
+    EXPECT_FALSE(pad.isFlag(11));
+
+    // Tab 1 is the materials tab of type 0.
+    w.setTab(1);
+    EXPECT_EQ(w.getSelect().GetDataManager().GetDispList().size(), 2u);
+    w.setTab(0);
+
+    // Units from the newest-items mark on are the new ones.
+    UserDataItem::setNewItemMarkID(itembox::basket().units()[1].getID());
+    w.setSelectStyle(2, 3);
+    w.markNewItems(true);
+    EXPECT_FALSE(w.isMarked(0));
+    EXPECT_TRUE(w.isMarked(1));
+    EXPECT_TRUE(w.changeConfirmMode(true));
+    EXPECT_EQ(w.getSelect().GetWindow().GetMode(), 1);
+    EXPECT_TRUE(w.changeConfirmMode(false));
+    EXPECT_EQ(w.getSelect().GetWindow().GetMode(), 0);
+    w.resetAllChecks();
+    EXPECT_EQ(w.getMarkedCount(), 0);
 }
 
 }  // namespace
