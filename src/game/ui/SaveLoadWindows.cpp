@@ -13,8 +13,8 @@
 #include "game/event/Balloon.h"
 #include "game/event/BalloonFrame.h"
 #include "game/event/BalloonSelect.h"
-#include "game/save/SaveDataInfo.h"
 #include "game/save/SaveDataDataManager.h"
+#include "game/save/SaveDataInfo.h"
 #include "game/save/SaveVersion.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
@@ -64,8 +64,12 @@ void saveLoadWindowMove(UINode* node, const float base[4], float dx, float dy) {
     node->setPosition(UIVec4{base[0] + dx, base[1] + dy, base[2], base[3]});
 }
 
-UIText* saveLoadWindowFindText(UINode* root, const char* path) { return root ? UI_findText(root, path) : nullptr; }
-UIImage* saveLoadWindowFindImage(UINode* root, const char* path) { return root ? UI_findImage(root, path) : nullptr; }
+UIText* saveLoadWindowFindText(UINode* root, const char* path) {
+    return root ? UI_findText(root, path) : nullptr;
+}
+UIImage* saveLoadWindowFindImage(UINode* root, const char* path) {
+    return root ? UI_findImage(root, path) : nullptr;
+}
 UINode* saveLoadWindowFind(UINode* root, const char* path) { return root ? root->findNode(path) : nullptr; }
 
 // A direct child's animation: the dialog layout has several controllers of
@@ -90,7 +94,9 @@ int WindowBase::GetID() const {
     saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::GetID");
     return -1;
 }
-void WindowBase::SetVisibleFlag(bool) { saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::SetVisibleFlag"); }
+void WindowBase::SetVisibleFlag(bool) {
+    saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::SetVisibleFlag");
+}
 bool WindowBase::GetVisibleFlag() const {
     saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::GetVisibleFlag");
     return false;
@@ -622,8 +628,9 @@ WindowProgress::WindowProgress(IWindowGp* group) : WindowBase(group) {
     m_root = saveLoadWindowFind(saveLoadWindowLayoutRoot(group), "progress");
     m_savingIcon = saveLoadWindowFindImage(m_root, "icon_saving");
     m_loadingIcon = saveLoadWindowFindImage(m_root, "icon_loading");
-    static constexpr const char* kLabels[5] = {"text_anime_saving", "text_anime_loading", "text_anime_creating",
-                                               "text_anime_deleting", "text_anime_waiting"};
+    static constexpr const char* kLabels[5] = {"text_anime_saving", "text_anime_loading",
+                                               "text_anime_creating", "text_anime_deleting",
+                                               "text_anime_waiting"};
     for (int i = 0; i < 5; ++i) m_labels[i] = saveLoadWindowFind(m_root, kLabels[i]);
     m_fade = saveLoadWindowChildAnim(m_root, "anim_fade_in");
     Initialize();
@@ -688,8 +695,9 @@ void WindowProgress::Exit() {
 
 void WindowProgress::Animate(float dt) {
     if (m_holdTime > 0.0f) m_holdTime -= dt;
-    const bool loadingShown = m_loadingIcon ? m_loadingIcon->isVisible()
-                                            : (m_message == kLoading || m_message == kDeleting || m_message == kWaiting);
+    const bool loadingShown =
+        m_loadingIcon ? m_loadingIcon->isVisible()
+                      : (m_message == kLoading || m_message == kDeleting || m_message == kWaiting);
     if (!loadingShown) return;
     m_iconTime += dt;
     if (!m_iconCycling) {
@@ -706,7 +714,9 @@ void WindowProgress::Animate(float dt) {
     }
 }
 
-bool WindowProgress::IsExist() const { return m_entered || m_holdTime > 0.0f || saveLoadWindowPlaying(m_fade); }
+bool WindowProgress::IsExist() const {
+    return m_entered || m_holdTime > 0.0f || saveLoadWindowPlaying(m_fade);
+}
 bool WindowProgress::IsPlay() const { return m_holdTime > 0.0f || saveLoadWindowPlaying(m_fade); }
 
 // ---- WindowMessage
@@ -761,7 +771,8 @@ void WindowMessage::Exit() {
 }
 
 bool WindowMessage::IsExist() const {
-    return m_entered || m_player->getState() != SystemMessageData::kFinished || saveLoadMessageAnimating(*m_player);
+    return m_entered || m_player->getState() != SystemMessageData::kFinished ||
+           saveLoadMessageAnimating(*m_player);
 }
 
 bool WindowMessage::IsPlay() const { return saveLoadMessageAnimating(*m_player); }
@@ -811,10 +822,11 @@ void WindowMenuBase::SetEnable(bool enable) {
 
 int WindowMenuBase::GetCursorValue() const { return m_balloon->getCursorValue(); }
 
-void WindowMenuBase::setLines(const std::vector<std::uint32_t>& ids, const std::vector<std::uint32_t>& values) {
+void WindowMenuBase::setLines(const std::vector<std::uint32_t>& ids,
+                              const std::vector<std::uint32_t>& values) {
     m_balloon->initialize();
-    m_balloon->setBalloonSelect(ids, TextData::getStr(kTitleText) ? std::string(TextData::getStr(kTitleText))
-                                                                 : std::string());
+    m_balloon->setBalloonSelect(
+        ids, TextData::getStr(kTitleText) ? std::string(TextData::getStr(kTitleText)) : std::string());
     m_balloon->setBalloonSelectLineValueData(values);
 }
 
@@ -991,7 +1003,9 @@ IWindow* WindowSet::GetWindow(int number) {
     return nullptr;
 }
 
-IWindowGp* WindowSet::GetGroup(int index) { return index >= 0 && index < 3 ? m_groups[index].get() : nullptr; }
+IWindowGp* WindowSet::GetGroup(int index) {
+    return index >= 0 && index < 3 ? m_groups[index].get() : nullptr;
+}
 
 bool WindowSet::IsExist() {
     for (auto& g : m_groups)

@@ -50,7 +50,8 @@ TEST_F(SaveLoadWindowsTest, TheLoadingIconStepsOnlyWhileShown) {
     std::vector<int> seen;
     for (int frame = 0; frame < 40; ++frame) {
         animateSet(dialog, kDt);
-        if (seen.empty() || seen.back() != progress->GetLoadingImage()) seen.push_back(progress->GetLoadingImage());
+        if (seen.empty() || seen.back() != progress->GetLoadingImage())
+            seen.push_back(progress->GetLoadingImage());
     }
     ASSERT_GE(seen.size(), 6u);
     EXPECT_EQ((std::vector<int>(seen.begin(), seen.begin() + 6)), (std::vector<int>{0, 1, 2, 3, 4, 1}));
