@@ -11,12 +11,14 @@
 #include "game/data/system/SystemMessageXml.h"
 #include "game/event/Balloon.h"
 #include "game/event/BalloonSelect.h"
+#include "game/event/EventMessageLogManager.h"
 #include "game/save/SaveLoadDialog.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SaveLoadMisc.h"
 #include "game/save/SystemData.h"
 #include "game/save/UserDataBinder.h"
 #include "game/save/UserDataEvent.h"
+#include "game/sound/EventSoundService.h"
 #include "game/ui/Ipu.h"
 #include "game/ui/NoticeWindow.h"
 
@@ -104,6 +106,9 @@ void GameModeSaveLoad::initialize() {
     modes_->addMode(&M::enterQuit, nullptr, nullptr);
     modes_->addMode(&M::enterDataModified, &M::updateDataModified, nullptr);
     modes_->addMode(&M::enterVersionMismatch, &M::updateVersionMismatch, nullptr);
+    // The system data's first flag follows a story that has begun.
+    if (SystemData::record().eventFlag[0] == 0 && UserDataEvent::getEventFlag(1) != 0)
+        SystemData::record().eventFlag[0] = 1;
     modes_->changeMode(kModeMenu);
 }
 
@@ -293,6 +298,8 @@ void GameModeSaveLoad::enterTransition() {
         pictures_->clearPicture();
         pictures_->crossFadePicture(2, 0.3f);
     }
+    if (stopMusic_)
+        if (IEventSoundService* sound = EventSound::getService()) sound->stopBGM(0, 0.5f);
 }
 
 std::int32_t GameModeSaveLoad::updateTransition(float dt) {
@@ -379,6 +386,7 @@ std::int32_t GameModeSaveLoad::updateSaveLoad(float) {
                 "\xE3\x83\x81\xE3\x82\xA7\xE3\x83\xB3\xE3\x82\xB8\xE3\x82\xB7\xE3\x83\xBC\xE3\x83\xB3!!!!!!"
                 "\n");
             SaveLoadMisc::ChangeScene(getGameModeManager());
+            if (EventMessageLogManager* log = EventMessageLogManager::getInstance()) log->clear();
             end_ = true;
             break;
         }

@@ -5,6 +5,7 @@
 #include "game/data/system/SystemMessageXml.h"
 #include "game/event/BalloonSelect.h"
 #include "game/save/SaveLoadDialogFixture.h"
+#include "game/save/SystemData.h"
 #include "game/save/UserDataBinder.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataManager.h"
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override {
         UserDataManager::initialize(true);
+        SystemData::initialize();
         SaveLoadDialogTest::TearDown();
     }
     void writeGame(std::uint32_t money) {
@@ -77,10 +79,12 @@ TEST_F(GameModeSaveLoadTest, MenuLinesFollowTheStory) {
     }
     UserDataEvent::setEventFlag(1, 2);
     UserDataEvent::setExecFlag(1623, 1);
+    SystemData::record().eventFlag[0] = 0;
     GameModeSaveLoad m(nullptr, nullptr);
     m.initialize();
     step(m);
     EXPECT_EQ(m.getLineValues(), (std::vector<std::uint32_t>{0, 1, 10, 7, 5, 9, 14}));
+    EXPECT_EQ(SystemData::record().eventFlag[0], 1) << "the system data's first flag follows the story";
 }
 
 TEST_F(GameModeSaveLoadTest, CancellingTheMenuOrRefusingToQuitEndsTheMode) {
