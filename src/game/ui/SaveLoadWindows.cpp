@@ -15,6 +15,7 @@
 #include "game/event/BalloonSelect.h"
 #include "game/save/SaveDataDataManager.h"
 #include "game/save/SaveDataInfo.h"
+#include "game/save/SaveLoadMisc.h"
 #include "game/save/SaveVersion.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
@@ -384,11 +385,15 @@ void WindowInfo::SetInfo(const SaveDataInfo& info) {
     UINode* version = saveLoadWindowFind(m_root, "version");
     static constexpr float kVersionShift[4] = {10.0f, 37.0f, 59.0f, 0.0f};
     if (shown >= 7) saveLoadWindowMove(version, m_versionBase, 0, kVersionShift[shown - 7]);
+    // The version the data was saved with, in the text's number format.
+    const auto word = [&info](int at) {
+        std::uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= std::uint32_t(info.params[at + b]) << (8 * b);
+        return std::int32_t(v);
+    };
     std::string versionText;
-    char number[64];
     const char* format = TextData::getStr(0x44002C);
-    std::snprintf(number, sizeof number, "%u.%02u", unsigned(info.params[40]), unsigned(info.params[44]));
-    versionText = (format && *format) ? format : number;
+    SaveLoadMisc::formatVersionText(format && *format ? format : "%d.%02d", word(40), word(44), versionText);
     saveLoadWindowText(m_version, versionText.c_str());
 }
 
