@@ -78,6 +78,9 @@ SaveLoadDialog::SaveLoadDialog()
 }
 
 SaveLoadDialog::~SaveLoadDialog() {
+    // A request of this dialog may still write into its lists and images on
+    // the worker: wait for it before they go.
+    if (SaveLoadManager* manager = GetManager(); manager && manager->isRunning()) manager->join();
     auto& alive = saveLoadDialogsAlive();
     alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
     m_states.reset();
