@@ -15,6 +15,7 @@
 #include "game/app/ObjectRegistry.h"
 #include "game/app/ProgramMacroGameModes.h"
 #include "game/app/ScreenCapture.h"
+#include "game/app/mode/GameModeSaveLoad.h"
 #include "game/app/mode/SmallGameModes.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/event/EventExecGameModeBase.h"
@@ -29,6 +30,7 @@
 #include "game/input/KeyAssignManager.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/AutoSaveManager.h"
+#include "game/save/ClearSaveGameMode.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/UserDataManager.h"
 #include "game/script/ScriptCore.h"
@@ -124,8 +126,10 @@ int HorlApp::appInitialize() {
     EventPresentationLinks::install();
     TitleCardModes::registerModes();
     SmallGameModes::registerModes();
+    GameModeSaveLoad::registerMode();
+    ClearSaveGameMode::registerMode();
     autoSaveManager_ = new AutoSaveManager;
-    autoSaveManager_->Initialize(AutoSaveManager::createLayoutIcon());
+    autoSaveManager_->Initialize();
     saveLoadManager_ = new SaveLoadManager;
     screenCapture_ = new ScreenCapture(kDefaultScreenWidth, kDefaultScreenHeight);
     // The UI's alpha masks and blurs draw into these; without them those
@@ -237,6 +241,7 @@ void HorlApp::loadCommonOverlays() {
     if (mouseCursor_) mouseCursor_->initialize();
     if (mouseMenu_) mouseMenu_->initialize();
     if (buttonHelp_) buttonHelp_->reload();
+    if (autoSaveManager_) autoSaveManager_->setIcon(AutoSaveManager::createLayoutIcon());
 }
 
 void HorlApp::loadCommonStyles() {

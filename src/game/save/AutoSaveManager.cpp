@@ -71,6 +71,11 @@ void AutoSaveManager::Initialize(std::unique_ptr<Icon> icon) {
     m_binder->reserveBuffers();
 }
 
+void AutoSaveManager::setIcon(std::unique_ptr<Icon> icon) {
+    m_icon = std::move(icon);
+    if (m_icon) m_icon->show(m_active && m_state != kIdle);
+}
+
 SaveLoadManager* AutoSaveManager::manager() const {
     return m_manager ? m_manager : static_cast<SaveLoadManager*>(SaveLoadManager::getInstance());
 }

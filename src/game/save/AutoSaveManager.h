@@ -49,6 +49,8 @@ public:
     // Creates the binder with its buffers; the icon (null: none) is owned.
     void Initialize(std::unique_ptr<Icon> icon = nullptr);
     void setFieldHooks(const FieldHooks& hooks) { m_hooks = hooks; }
+    // The icon once its layout can be loaded (it starts hidden).
+    void setIcon(std::unique_ptr<Icon> icon);
     // The manager that runs the writes (default: the program's).
     void setSaveLoadManager(SaveLoadManager* manager) { m_manager = manager; }
 

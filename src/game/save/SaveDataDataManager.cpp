@@ -79,8 +79,9 @@ void DataManager::Sort(int kind) {
         vexa::ReportAssertion(__FILE__, __LINE__, "SaveData::DataManager::Sort");
         return;
     }
-    std::stable_sort(m_display.begin(), m_display.end(),
-                     [kind](const SaveDataInfo* a, const SaveDataInfo* b) { return saveDataGoesBefore(a, b, kind); });
+    std::stable_sort(
+        m_display.begin(), m_display.end(),
+        [kind](const SaveDataInfo* a, const SaveDataInfo* b) { return saveDataGoesBefore(a, b, kind); });
 }
 
 int DataManager::GetSortType() { return gSaveDataSortType; }

@@ -26,15 +26,31 @@ constexpr const char* kSaveLoadDialogBoot = "SaveLoadDialog::Boot";
 
 bool SaveLoadDialog::IsRunningStatus(std::int32_t status) {
     switch (status) {
-        case 1: case 2: case 4: case 6: case 8: case 10: case 12: return true;
-        default: return false;
+        case 1:
+        case 2:
+        case 4:
+        case 6:
+        case 8:
+        case 10:
+        case 12:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool SaveLoadDialog::IsFinalWithoutError(std::int32_t status) {
     switch (status) {
-        case 3: case 5: case 7: case 9: case 11: case 13: case SaveLoadManager::kNothing: return true;
-        default: return false;
+        case 3:
+        case 5:
+        case 7:
+        case 9:
+        case 11:
+        case 13:
+        case SaveLoadManager::kNothing:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -47,7 +63,8 @@ bool SaveLoadDialog::IsAnyRunActive() {
 void SaveLoadDialog::SetManager(SaveLoadManager* manager) { gSaveLoadDialogManager = manager; }
 
 SaveLoadManager* SaveLoadDialog::GetManager() {
-    return gSaveLoadDialogManager ? gSaveLoadDialogManager : static_cast<SaveLoadManager*>(SaveLoadManager::getInstance());
+    return gSaveLoadDialogManager ? gSaveLoadDialogManager
+                                  : static_cast<SaveLoadManager*>(SaveLoadManager::getInstance());
 }
 
 SaveLoadDialog::SaveLoadDialog()
@@ -61,6 +78,9 @@ SaveLoadDialog::SaveLoadDialog()
 }
 
 SaveLoadDialog::~SaveLoadDialog() {
+    // A request of this dialog may still write into its lists and images on
+    // the worker: wait for it before they go.
+    if (SaveLoadManager* manager = GetManager(); manager && manager->isRunning()) manager->join();
     auto& alive = saveLoadDialogsAlive();
     alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
     m_states.reset();
@@ -180,12 +200,14 @@ void SaveLoadDialog::noteUserRequestResult(SaveLoadManager* manager) {
     m_userRequested = false;
     manager->join();
     const std::int32_t status = manager->getStatus();
-    if (status < 0 && status != kStatusSaveCancelled && status != kStatusLoadCancelled) m_userFailure = status;
+    if (status < 0 && status != kStatusSaveCancelled && status != kStatusLoadCancelled)
+        m_userFailure = status;
 }
 
 void SaveLoadDialog::OnRunEnd() {
     SaveLoadManager* manager = GetManager();
-    if (manager && m_userFailure != 0 && !IsRunningStatus(manager->getStatus())) manager->setStatus(m_userFailure);
+    if (manager && m_userFailure != 0 && !IsRunningStatus(manager->getStatus()))
+        manager->setStatus(m_userFailure);
     m_userFailure = 0;
     m_userRequested = false;
 }

@@ -77,7 +77,9 @@ public:
     bool IsEmpty() const { return m_stack.empty(); }
     StateBase* GetTop() const { return m_stack.empty() ? nullptr : m_stack.back(); }
     // The cached state of a type (null before its first push).
-    StateBase* GetState(std::uint32_t type) const { return type < kStateTypeCount ? m_cache[type].get() : nullptr; }
+    StateBase* GetState(std::uint32_t type) const {
+        return type < kStateTypeCount ? m_cache[type].get() : nullptr;
+    }
     SaveLoadDialog* GetDialog() const { return m_dialog; }
 
     // Tests: builds the states in place of the real classes.

@@ -82,21 +82,35 @@ std::unique_ptr<UtilMode<T>> saveLoadStateModes(T* owner, void (T::*exitHook)())
 
 std::unique_ptr<StateBase> createSaveLoadState(StateManager* manager, std::uint32_t type) {
     switch (type) {
-        case kStateCommon: return std::make_unique<StateCommon>(manager);
-        case kStateSaveUserData: return std::make_unique<StateSaveUserData>(manager);
-        case kStateLoadUserData: return std::make_unique<StateLoadUserData>(manager);
-        case kStateExistingUserData: return std::make_unique<StateExistingUserData>(manager);
-        case kStateSaveSystemData: return std::make_unique<StateSaveSystemData>(manager);
-        case kStateLoadSystemData: return std::make_unique<StateLoadSystemData>(manager);
-        case kStateExistingSystemData: return std::make_unique<StateExistingSystemData>(manager);
-        case kStateExistingPastData: return std::make_unique<StateExistingPastData>(manager);
-        case kStateSelectList: return std::make_unique<StateSelectList>(manager);
-        case kStateSubMenu: return std::make_unique<StateSubMenu>(manager);
-        case kStateSortMenu: return std::make_unique<StateSortMenu>(manager);
-        case kStateDelete: return std::make_unique<StateDelete>(manager);
+        case kStateCommon:
+            return std::make_unique<StateCommon>(manager);
+        case kStateSaveUserData:
+            return std::make_unique<StateSaveUserData>(manager);
+        case kStateLoadUserData:
+            return std::make_unique<StateLoadUserData>(manager);
+        case kStateExistingUserData:
+            return std::make_unique<StateExistingUserData>(manager);
+        case kStateSaveSystemData:
+            return std::make_unique<StateSaveSystemData>(manager);
+        case kStateLoadSystemData:
+            return std::make_unique<StateLoadSystemData>(manager);
+        case kStateExistingSystemData:
+            return std::make_unique<StateExistingSystemData>(manager);
+        case kStateExistingPastData:
+            return std::make_unique<StateExistingPastData>(manager);
+        case kStateSelectList:
+            return std::make_unique<StateSelectList>(manager);
+        case kStateSubMenu:
+            return std::make_unique<StateSubMenu>(manager);
+        case kStateSortMenu:
+            return std::make_unique<StateSortMenu>(manager);
+        case kStateDelete:
+            return std::make_unique<StateDelete>(manager);
         case kStateSaveTusUserData:
-        case kStateLoadTusUserData: return std::make_unique<StateSimple>(manager);
-        default: return nullptr;
+        case kStateLoadTusUserData:
+            return std::make_unique<StateSimple>(manager);
+        default:
+            return nullptr;
     }
 }
 
@@ -185,10 +199,17 @@ std::int32_t StateSystemData::updateStartProcess(float) {
     const std::int32_t status = saveLoadStateStatus();
     int message = -1;
     switch (progress) {
-        case SaveLoadManager::kOverwriting: message = WindowProgress::kSaving; break;
-        case SaveLoadManager::kReading: message = WindowProgress::kLoading; break;
-        case SaveLoadManager::kCreating: message = WindowProgress::kCreating; break;
-        default: break;
+        case SaveLoadManager::kOverwriting:
+            message = WindowProgress::kSaving;
+            break;
+        case SaveLoadManager::kReading:
+            message = WindowProgress::kLoading;
+            break;
+        case SaveLoadManager::kCreating:
+            message = WindowProgress::kCreating;
+            break;
+        default:
+            break;
     }
     if (message >= 0 && m_progress) {
         m_progress->SetMessage(message);
@@ -330,7 +351,8 @@ void StateSaveUserData::setupList() {
         if (info.GetSaveKind() != DataManager::kKindAutoSave) display.push_back(&info);
     // Without a complete slot search a free number could name a slot that
     // exists, so new data is offered only after a search that succeeded.
-    const bool searched = m_existStatus == SaveLoadManager::kExists || m_existStatus == SaveLoadManager::kNothing;
+    const bool searched =
+        m_existStatus == SaveLoadManager::kExists || m_existStatus == SaveLoadManager::kNothing;
     if (data->GetFreeSaveDataNo() != -1 && searched) display.push_back(&data->GetNewData());
 }
 
@@ -381,7 +403,8 @@ void StateSelectList::initialize() {
     m_modes = saveLoadStateModes(this, &StateSelectList::exit);
     m_modes->addMode(&StateSelectList::enterOpen, &StateSelectList::updateOpen, nullptr);
     m_modes->addMode(&StateSelectList::enterSelect, &StateSelectList::updateSelect, nullptr);
-    m_modes->addMode(&StateSelectList::enterConfirmOverwrite, &StateSelectList::updateConfirmOverwrite, nullptr);
+    m_modes->addMode(&StateSelectList::enterConfirmOverwrite, &StateSelectList::updateConfirmOverwrite,
+                     nullptr);
     m_modes->addMode(&StateSelectList::enterBack, &StateSelectList::updateBack, nullptr);
 }
 
@@ -495,7 +518,9 @@ std::int32_t StateSelectList::updateConfirmOverwrite(float) {
     }
     const SaveDataInfo* entry = m_list ? m_list->GetCursorEntry() : nullptr;
     DataManager* data = saveLoadStateData(*this);
-    if (!entry) vexa::ReportAssertion("SaveLoadStateSelectList", 290, "SaveData::StateSelectList::updateConfirmOverwrite");
+    if (!entry)
+        vexa::ReportAssertion("SaveLoadStateSelectList", 290,
+                              "SaveData::StateSelectList::updateConfirmOverwrite");
     if (entry && data) data->GetNewData().SetName(entry->name);
     if (m_list) m_list->inactiveFrameFlag = true;
     return 1;
@@ -787,7 +812,8 @@ std::int32_t StateDelete::updateWaitMessage(float) {
     for (SaveDataInfo& info : data->GetUserList())
         if (!saveRun || info.GetSaveKind() != DataManager::kKindAutoSave) display.push_back(&info);
     if (m_manager->IsExist(kStateSaveUserData)) {
-        if (data->GetUserList().size() < std::size_t(SaveDataInfo::kSlotCount)) display.push_back(&data->GetNewData());
+        if (data->GetUserList().size() < std::size_t(SaveDataInfo::kSlotCount))
+            display.push_back(&data->GetNewData());
     } else if (!m_manager->IsExist(kStateLoadUserData)) {
         vexa::ReportAssertion("SaveLoadStateDelete", 309, "SaveData::StateDelete::updateWaitMessage");
     }

@@ -13,8 +13,9 @@
 #include "game/event/Balloon.h"
 #include "game/event/BalloonFrame.h"
 #include "game/event/BalloonSelect.h"
-#include "game/save/SaveDataInfo.h"
 #include "game/save/SaveDataDataManager.h"
+#include "game/save/SaveDataInfo.h"
+#include "game/save/SaveLoadMisc.h"
 #include "game/save/SaveVersion.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
@@ -64,8 +65,12 @@ void saveLoadWindowMove(UINode* node, const float base[4], float dx, float dy) {
     node->setPosition(UIVec4{base[0] + dx, base[1] + dy, base[2], base[3]});
 }
 
-UIText* saveLoadWindowFindText(UINode* root, const char* path) { return root ? UI_findText(root, path) : nullptr; }
-UIImage* saveLoadWindowFindImage(UINode* root, const char* path) { return root ? UI_findImage(root, path) : nullptr; }
+UIText* saveLoadWindowFindText(UINode* root, const char* path) {
+    return root ? UI_findText(root, path) : nullptr;
+}
+UIImage* saveLoadWindowFindImage(UINode* root, const char* path) {
+    return root ? UI_findImage(root, path) : nullptr;
+}
 UINode* saveLoadWindowFind(UINode* root, const char* path) { return root ? root->findNode(path) : nullptr; }
 
 // A direct child's animation: the dialog layout has several controllers of
@@ -90,7 +95,9 @@ int WindowBase::GetID() const {
     saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::GetID");
     return -1;
 }
-void WindowBase::SetVisibleFlag(bool) { saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::SetVisibleFlag"); }
+void WindowBase::SetVisibleFlag(bool) {
+    saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::SetVisibleFlag");
+}
 bool WindowBase::GetVisibleFlag() const {
     saveLoadWindowWarning(__LINE__, "SaveData::WindowBase::GetVisibleFlag");
     return false;
@@ -378,11 +385,15 @@ void WindowInfo::SetInfo(const SaveDataInfo& info) {
     UINode* version = saveLoadWindowFind(m_root, "version");
     static constexpr float kVersionShift[4] = {10.0f, 37.0f, 59.0f, 0.0f};
     if (shown >= 7) saveLoadWindowMove(version, m_versionBase, 0, kVersionShift[shown - 7]);
+    // The version the data was saved with, in the text's number format.
+    const auto word = [&info](int at) {
+        std::uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= std::uint32_t(info.params[at + b]) << (8 * b);
+        return std::int32_t(v);
+    };
     std::string versionText;
-    char number[64];
     const char* format = TextData::getStr(0x44002C);
-    std::snprintf(number, sizeof number, "%u.%02u", unsigned(info.params[40]), unsigned(info.params[44]));
-    versionText = (format && *format) ? format : number;
+    SaveLoadMisc::formatVersionText(format && *format ? format : "%d.%02d", word(40), word(44), versionText);
     saveLoadWindowText(m_version, versionText.c_str());
 }
 
@@ -622,8 +633,9 @@ WindowProgress::WindowProgress(IWindowGp* group) : WindowBase(group) {
     m_root = saveLoadWindowFind(saveLoadWindowLayoutRoot(group), "progress");
     m_savingIcon = saveLoadWindowFindImage(m_root, "icon_saving");
     m_loadingIcon = saveLoadWindowFindImage(m_root, "icon_loading");
-    static constexpr const char* kLabels[5] = {"text_anime_saving", "text_anime_loading", "text_anime_creating",
-                                               "text_anime_deleting", "text_anime_waiting"};
+    static constexpr const char* kLabels[5] = {"text_anime_saving", "text_anime_loading",
+                                               "text_anime_creating", "text_anime_deleting",
+                                               "text_anime_waiting"};
     for (int i = 0; i < 5; ++i) m_labels[i] = saveLoadWindowFind(m_root, kLabels[i]);
     m_fade = saveLoadWindowChildAnim(m_root, "anim_fade_in");
     Initialize();
@@ -688,8 +700,9 @@ void WindowProgress::Exit() {
 
 void WindowProgress::Animate(float dt) {
     if (m_holdTime > 0.0f) m_holdTime -= dt;
-    const bool loadingShown = m_loadingIcon ? m_loadingIcon->isVisible()
-                                            : (m_message == kLoading || m_message == kDeleting || m_message == kWaiting);
+    const bool loadingShown =
+        m_loadingIcon ? m_loadingIcon->isVisible()
+                      : (m_message == kLoading || m_message == kDeleting || m_message == kWaiting);
     if (!loadingShown) return;
     m_iconTime += dt;
     if (!m_iconCycling) {
@@ -706,7 +719,9 @@ void WindowProgress::Animate(float dt) {
     }
 }
 
-bool WindowProgress::IsExist() const { return m_entered || m_holdTime > 0.0f || saveLoadWindowPlaying(m_fade); }
+bool WindowProgress::IsExist() const {
+    return m_entered || m_holdTime > 0.0f || saveLoadWindowPlaying(m_fade);
+}
 bool WindowProgress::IsPlay() const { return m_holdTime > 0.0f || saveLoadWindowPlaying(m_fade); }
 
 // ---- WindowMessage
@@ -761,7 +776,8 @@ void WindowMessage::Exit() {
 }
 
 bool WindowMessage::IsExist() const {
-    return m_entered || m_player->getState() != SystemMessageData::kFinished || saveLoadMessageAnimating(*m_player);
+    return m_entered || m_player->getState() != SystemMessageData::kFinished ||
+           saveLoadMessageAnimating(*m_player);
 }
 
 bool WindowMessage::IsPlay() const { return saveLoadMessageAnimating(*m_player); }
@@ -811,10 +827,11 @@ void WindowMenuBase::SetEnable(bool enable) {
 
 int WindowMenuBase::GetCursorValue() const { return m_balloon->getCursorValue(); }
 
-void WindowMenuBase::setLines(const std::vector<std::uint32_t>& ids, const std::vector<std::uint32_t>& values) {
+void WindowMenuBase::setLines(const std::vector<std::uint32_t>& ids,
+                              const std::vector<std::uint32_t>& values) {
     m_balloon->initialize();
-    m_balloon->setBalloonSelect(ids, TextData::getStr(kTitleText) ? std::string(TextData::getStr(kTitleText))
-                                                                 : std::string());
+    m_balloon->setBalloonSelect(
+        ids, TextData::getStr(kTitleText) ? std::string(TextData::getStr(kTitleText)) : std::string());
     m_balloon->setBalloonSelectLineValueData(values);
 }
 
@@ -991,7 +1008,9 @@ IWindow* WindowSet::GetWindow(int number) {
     return nullptr;
 }
 
-IWindowGp* WindowSet::GetGroup(int index) { return index >= 0 && index < 3 ? m_groups[index].get() : nullptr; }
+IWindowGp* WindowSet::GetGroup(int index) {
+    return index >= 0 && index < 3 ? m_groups[index].get() : nullptr;
+}
 
 bool WindowSet::IsExist() {
     for (auto& g : m_groups)

@@ -1,15 +1,15 @@
 // The auto-save over the save manager in a temporary save folder: the
 // option, one request at a time, the system data first only when it
 // changed, and the icon's minimum time.
-#include "game/save/AutoSaveManager.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "game/save/AutoSaveManager.h"
 #include "game/save/SaveDataBackend.h"
 #include "game/save/SaveLoadDialog.h"
 #include "game/save/SaveLoadManager.h"
@@ -150,6 +150,36 @@ TEST_F(AutoSaveTest, TheWriteWaitsForDialogRunsAndRunningRequests) {
         manager.Animate(0.1f);
         EXPECT_TRUE(written("AutoSave"));
     }
+    SaveLoadDialog::SetManager(nullptr);
+}
+
+// A dialog run on the manager's worker threads: the states poll the status
+// the worker writes, and a dialog deleted during a request waits for it.
+TEST_F(AutoSaveTest, DialogRunsOnWorkerThreads) {
+    SaveLoadDialog::SetManager(&saveLoad);
+    SaveLoadManager::setRunInline(false);
+    manager.RequestSave();
+    for (int frame = 0; frame < 3; ++frame) manager.Animate(0.1f);
+    saveLoad.join();
+    ASSERT_TRUE(written("AutoSave"));
+    for (int frame = 0; frame < 40 && manager.IsActive(); ++frame) manager.Animate(0.1f);
+    {
+        SaveLoadDialog leaving;
+        ASSERT_TRUE(leaving.Boot(SaveLoadDialog::kUserExist, nullptr, nullptr));
+        leaving.animate(0.1f);
+        leaving.animate(0.1f);  // the check starts on the worker
+    }
+    EXPECT_FALSE(saveLoad.isRunning()) << "the deleted dialog waited for its request";
+    SaveLoadDialog dialog;
+    ASSERT_TRUE(dialog.Boot(SaveLoadDialog::kUserExist, nullptr, nullptr));
+    for (int frame = 0; frame < 2000 && !dialog.isIdle(); ++frame) {
+        dialog.handleInputs(0.1f);
+        dialog.animate(0.1f);
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(dialog.isIdle());
+    EXPECT_EQ(saveLoad.getStatus(), SaveLoadManager::kExists);
+    SaveLoadManager::setRunInline(true);
     SaveLoadDialog::SetManager(nullptr);
 }
 

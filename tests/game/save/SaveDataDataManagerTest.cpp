@@ -63,7 +63,8 @@ TEST_F(DataManagerTest, FreeSlotIsTheLowestNumberNoRecordHas) {
 }
 
 TEST_F(DataManagerTest, RemovingAMissingNumberKeepsTheListButEmptiesTheDisplay) {
-    for (const char* name : {"GameData00", "AutoSave", "GameData02"}) data.GetUserList().push_back(slotRecord(name, 1, 1));
+    for (const char* name : {"GameData00", "AutoSave", "GameData02"})
+        data.GetUserList().push_back(slotRecord(name, 1, 1));
     fillDisplay();
     data.RemoveSaveData(5);
     EXPECT_TRUE(data.GetDisplayList().empty());
@@ -90,9 +91,12 @@ TEST_F(DataManagerTest, SortOrdersKeepNewDataAndAutoSaveFirst) {
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {SlotDataManager::kSortDate, {"<new>", "AutoSave", "GameData03", "GameData00", "GameData98", "GameData05"}},
-        {SlotDataManager::kSortNumber, {"<new>", "AutoSave", "GameData98", "GameData05", "GameData03", "GameData00"}},
-        {SlotDataManager::kSortPlayTime, {"<new>", "AutoSave", "GameData05", "GameData03", "GameData00", "GameData98"}},
+        {SlotDataManager::kSortDate,
+         {"<new>", "AutoSave", "GameData03", "GameData00", "GameData98", "GameData05"}},
+        {SlotDataManager::kSortNumber,
+         {"<new>", "AutoSave", "GameData98", "GameData05", "GameData03", "GameData00"}},
+        {SlotDataManager::kSortPlayTime,
+         {"<new>", "AutoSave", "GameData05", "GameData03", "GameData00", "GameData98"}},
     };
     for (const Case& c : cases) {
         fillDisplay();

@@ -16,6 +16,7 @@
 
 #include "framework/core/PushBackArray.h"
 #include "framework/input/QVInputManager.h"
+#include "framework/multilang/MLSetting.h"
 #include "game/data/PadConStrID.h"
 #include "game/data/TableFixture.h"
 #include "game/data/TextDataXml.h"
@@ -29,7 +30,7 @@
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SaveLoadStateManager.h"
 #include "game/ui/SaveLoadWindows.h"
-#include "framework/multilang/MLSetting.h"
+#include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/NativePath.h"
@@ -55,6 +56,9 @@ inline Bytes readSlotFile(const fs::path& p) {
 class SaveLoadDialogTest : public balloontest::BalloonTest {
 protected:
     void SetUp() override {
+        // Play-clock and save times follow the manual clock, so no test
+        // leaves a start time taken from the machine's clock behind.
+        platform::installClock(&clock);
         BalloonTest::SetUp();
         const fs::path ui = testsupport::sampleDataRoot() / "Saves/ui_CMN/q47_saveload";
         fs::copy(ui, rootFolder() / "Saves/ui_CMN/q47_saveload", fs::copy_options::recursive);
@@ -76,7 +80,16 @@ protected:
                                                                  {0x44002B, "No data"},
                                                                  {0x440015, "Save"},
                                                                  {0x440016, "Load"},
-                                                                 {0x440017, "Delete"}})));
+                                                                 {0x440017, "Delete"},
+                                                                 {0x440001, "Save"},
+                                                                 {0x440002, "Load"},
+                                                                 {0x440007, "Music"},
+                                                                 {0x440009, "Return to title"},
+                                                                 {0x44000A, "Change clothes"},
+                                                                 {0x44000C, "Workshop"},
+                                                                 {0x44000D, "Garden"},
+                                                                 {0x44000E, "Save clear data"},
+                                                                 {0x440024, "Quit the game"}})));
         XmlLoader::setParseMode(XmlLoader::ParseMode::kInline);
         ASSERT_TRUE(XmlLoader::smartLoadXml(0));
         ASSERT_TRUE(XmlLoader::endParseQueue());
@@ -84,8 +97,9 @@ protected:
         QVInputManager::initialize();
         QVInputManager::setCircleDecide(true);
 
-        saveRoot = fs::temp_directory_path() / ("saveloaddialog-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        saveRoot =
+            fs::temp_directory_path() / ("saveloaddialog-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(saveRoot);
         fs::create_directories(saveRoot);
         PlatformSteam::SaveData::setSaveFolder(platform::toProgramPath(saveRoot.string()));
@@ -108,6 +122,7 @@ protected:
         XmlLoader::clearRegistry();
         XmlLoader::setParseMode(XmlLoader::ParseMode::kThread);
         BalloonTest::TearDown();
+        platform::installClock(nullptr);
     }
 
     // A slot on disk, written through the manager with its save time.
@@ -200,6 +215,7 @@ protected:
         frame(d);
     }
 
+    platform::ManualClock clock;
     TestHeaps heaps;
     fs::path saveRoot;
     SaveLoadManager manager;

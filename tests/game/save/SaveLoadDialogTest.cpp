@@ -23,7 +23,8 @@ TEST_F(SaveLoadDialogTest, NewDataTakesTheLowestFreeSlot) {
     EXPECT_EQ(progress->GetShownMessage(), WindowProgress::kWaiting) << "the slot search waits visibly";
 
     ASSERT_TRUE(runToList(dialog));
-    EXPECT_EQ(listNames(dialog), (std::vector<std::string>{"<new>", "GameData01", "GameData03", "GameData00"}))
+    EXPECT_EQ(listNames(dialog),
+              (std::vector<std::string>{"<new>", "GameData01", "GameData03", "GameData00"}))
         << "a save list shows no auto-save entry";
     EXPECT_EQ(list(dialog)->GetCursorSlotNumber(), 1) << "the cursor starts on the newest save";
 
@@ -267,8 +268,12 @@ TEST_F(SaveLoadDialogTest, DeletingFromTheSubMenuRefreshesTheList) {
     frame(dialog);
     frame(dialog);
     chooseLine(dialog, confirm(dialog), 0);
-    ASSERT_TRUE(runUntil(dialog, [&] { return !slotOnDisk("GameData01") && dialog.GetWindowSet()->Get<WindowProgress>(SaveData::kWindowProgress)->IsExist() == false; }));
-    ASSERT_TRUE(runUntil(dialog, [&] { return listNames(dialog) == std::vector<std::string>{"GameData00"}; }));
+    ASSERT_TRUE(runUntil(dialog, [&] {
+        return !slotOnDisk("GameData01") &&
+               dialog.GetWindowSet()->Get<WindowProgress>(SaveData::kWindowProgress)->IsExist() == false;
+    }));
+    ASSERT_TRUE(
+        runUntil(dialog, [&] { return listNames(dialog) == std::vector<std::string>{"GameData00"}; }));
     cancelList(dialog);
     ASSERT_TRUE(runToList(dialog));
     EXPECT_EQ(listNames(dialog), (std::vector<std::string>{"<new>", "GameData00"}));

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 std::vector<std::string>& stateCalls() {
     static std::vector<std::string> calls;
     return calls;
@@ -29,7 +28,9 @@ public:
     void resume() override { note("resume"); }
 
 private:
-    void note(const char* what) { stateCalls().push_back(what + std::string(" ") + std::to_string(typeFor())); }
+    void note(const char* what) {
+        stateCalls().push_back(what + std::string(" ") + std::to_string(typeFor()));
+    }
     // The type is set after initialize; the cache index tells it before.
     int typeFor() const { return getType() >= 0 ? getType() : -1; }
 };

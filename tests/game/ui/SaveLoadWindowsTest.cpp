@@ -2,6 +2,8 @@
 // time and loading icon, the caption's queue of changes, the confirmation
 // menu's refusal line, and the window set's look-ups.
 #include "game/save/SaveLoadDialogFixture.h"
+#include "game/ui/UIDataBase.h"
+#include "game/ui/UINode.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ TEST_F(SaveLoadWindowsTest, TheLoadingIconStepsOnlyWhileShown) {
     std::vector<int> seen;
     for (int frame = 0; frame < 40; ++frame) {
         animateSet(dialog, kDt);
-        if (seen.empty() || seen.back() != progress->GetLoadingImage()) seen.push_back(progress->GetLoadingImage());
+        if (seen.empty() || seen.back() != progress->GetLoadingImage())
+            seen.push_back(progress->GetLoadingImage());
     }
     ASSERT_GE(seen.size(), 6u);
     EXPECT_EQ((std::vector<int>(seen.begin(), seen.begin() + 6)), (std::vector<int>{0, 1, 2, 3, 4, 1}));
@@ -111,6 +114,38 @@ TEST_F(SaveLoadWindowsTest, ConfirmationMenuStartsOnNoAndItsSecondLineRefuses) {
     sub->SetItems({SaveData::WindowSubMenu::kItemDelete});
     ASSERT_EQ(sub->GetBalloon()->getLineCount(), 1);
     EXPECT_EQ(sub->GetBalloon()->getBalloonSelectLineValueData(0), 1);
+}
+
+// The slot information: a negative synthesis level hides its line; a party
+// of nine moves the party block by 10 and the version line by 59.
+TEST_F(SaveLoadWindowsTest, SlotInformationPlacesThePartyAndVersion) {
+    SaveLoadDialog dialog;
+    auto* info = dialog.GetWindowSet()->Get<SaveData::WindowInfo>(SaveData::kWindowInfo);
+    UINode* root = dialog.GetWindowSet()->GetGroup(0)->GetLayout()->getRoot();
+    UINode* party = root->findNode("top/info/party");
+    UINode* version = root->findNode("top/info/version");
+    UINode* level = root->findNode("top/info/mix_lv");
+    ASSERT_TRUE(party && version && level);
+    const float partyY = party->getPosition().y, versionY = version->getPosition().y;
+
+    SaveData::SaveDataInfo record;
+    record.params[68] = 0xFF;  // level -1
+    for (int i = 0; i < 10; ++i) {
+        record.params[77 + 2 * i] = i < 9 ? std::uint8_t(i) : 0xFF;
+        record.params[78 + 2 * i] = i < 9 ? 5 : 0xFF;
+    }
+    info->SetInfo(record);
+    EXPECT_FALSE(level->isVisible());
+    EXPECT_FLOAT_EQ(party->getPosition().y, partyY + 10.0f);
+    EXPECT_FLOAT_EQ(version->getPosition().y, versionY + 59.0f);
+
+    record.params[68] = 4;
+    record.params[77 + 18] = 9;
+    record.params[78 + 18] = 5;
+    info->SetInfo(record);
+    EXPECT_TRUE(level->isVisible());
+    EXPECT_FLOAT_EQ(party->getPosition().y, partyY);
+    EXPECT_FLOAT_EQ(version->getPosition().y, versionY) << "a full party keeps the base position";
 }
 
 }  // namespace
