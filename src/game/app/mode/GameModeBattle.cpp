@@ -55,6 +55,7 @@
 #include "framework/env/QVEnvDataManager.h"
 #include "framework/scene/QVSceneManager.h"
 #include "game/battle/BtlCamera.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlCameraMgr.h"
 #include "game/battle/BtlField.h"
 #include "game/battle/BtlFieldActMgr.h"
@@ -665,10 +666,13 @@ void GameModeBattle::changeField(std::int32_t fieldIndex, std::int32_t flag) {
     fieldChanged_ = true;
 }
 
+void GameModeBattle::setCameraFov(float radians) {
+    cameraFov_ = radians;
+    if (camera_) camera_->setFov(radians);
+}
+
 void GameModeBattle::setTimeStopCamera() {
-    if (camera_) {
-        camera_->clearCommandQueue();
-        camera_->setFov(0.7853982f);
-    }
+    if (camera_) camera_->clearCommandQueue();
+    setCameraFov(BtlCharaActionMgr::kTimeStopFov);
     BtlExecMacro::resetCameraMacro(true);
 }

@@ -280,7 +280,8 @@ public:
     // current); depth fades measure along it.
     void setCameraView(const float eye[3], const float forward[3]);
     // The battle camera's field of view in radians (the camera keeps it).
-    void setCameraFov(float radians) { cameraFov_ = radians; }
+    // Kept for the battle camera, which takes it at once.
+    void setCameraFov(float radians);
     float getCameraFov() const { return cameraFov_; }
     float getViewDepth(const float position[3]) const;
     // The light group new battle objects are lit by.
