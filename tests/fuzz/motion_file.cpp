@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fs/CFileStreams.h"
+#include "engine/model/CLightSet.h"
 #include "engine/model/CModelObject.h"
 #include "engine/model/CMotionData.h"
 #include "support/A1gWriter.h"
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     float eye[3], target[3], roll, fov, extra, v;
                     m->SampleCamera(e, eye, target, &roll, &fov, &extra, j, t);
                     m->SampleFloat(&v, j, t);
+                    vexa::S_DIRECTIONAL_LIGHT d;
+                    vexa::S_POINT_LIGHT p;
+                    vexa::S_SPOT_LIGHT s;
+                    m->SampleDirectionalLight(e, &d, j, t);
+                    m->SamplePointLight(e, &p, j, t, true);
+                    m->SampleSpotLight(e, &s, j, t);
                 }
             }
         }
@@ -42,7 +49,10 @@ std::vector<std::vector<uint8_t>> brisalFuzzSeeds() {
     A1gFile bones;
     bones.entries = {{A1gTrack{0, 6, std::vector<std::vector<A1gKey>>(10, a1gLinear(0, 1))},
                       A1gTrack{1, 1, {a1gConstant(1), a1gConstant(2), {A1gKey{1, 2, 3, 4, 0.5f}, A1gKey{0, 0, 1, 0, 1}}}}},
-                     {A1gTrack{9, 102, std::vector<std::vector<A1gKey>>(9, a1gConstant(3))}}};
+                     {A1gTrack{9, 102, std::vector<std::vector<A1gKey>>(9, a1gConstant(3))},
+                      A1gTrack{10, 201, std::vector<std::vector<A1gKey>>(6, a1gConstant(1))},
+                      A1gTrack{11, 202, std::vector<std::vector<A1gKey>>(13, a1gConstant(2))},
+                      A1gTrack{12, 203, std::vector<std::vector<A1gKey>>(18, a1gConstant(0.5f))}}};
     A1gFile floats;
     floats.kind = 4;
     floats.entries = {{A1gTrack{0, 401, {a1gLinear(0, 1)}}, A1gTrack{1, 401, {a1gConstant(0.5f)}}}};

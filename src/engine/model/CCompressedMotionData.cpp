@@ -160,7 +160,8 @@ void CCompressedMotionData::Destroy() {
 std::uint32_t CCompressedMotionData::FrameTime(float seconds) const {
     const double f = double(std::max(seconds, 0.0f)) * framesPerSecond * 65536.0;
     const double cap = double(std::uint32_t(frameCount) << 16);
-    return std::uint32_t(std::min(cap, f));
+    // A negative or not-a-number rate from the file gives frame 0.
+    return f > 0.0 ? std::uint32_t(std::min(cap, f)) : 0u;
 }
 
 const std::uint8_t* CCompressedMotionData::TrackOf(std::uint32_t e, std::uint32_t j) const {

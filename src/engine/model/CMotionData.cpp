@@ -12,6 +12,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/TransformOps.h"
 #include "engine/math/Vector.h"
+#include "engine/model/CLightSet.h"
 #include "engine/model/CModelData.h"
 #include "engine/model/CModelObject.h"
 
@@ -231,6 +232,54 @@ bool CMotionData::SampleCamera(std::uint32_t entry, float eye[3], float target[3
     *roll = EvaluateChannel(track, 6, t);
     *fov = EvaluateChannel(track, 7, t);
     if (type == 102 && extra) *extra = EvaluateChannel(track, 8, t);
+    return true;
+}
+
+namespace {
+
+void motionUnitDirection(float* d) {
+    const float n = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const float k = n > 0.0f ? 1.0f / std::sqrt(n) : 0.0f;
+    d[0] *= k, d[1] *= k, d[2] *= k, d[3] = 0.0f;
+}
+
+}  // namespace
+
+bool CMotionData::SampleDirectionalLight(std::uint32_t entry, S_DIRECTIONAL_LIGHT* out, std::uint32_t trackIndex,
+                                         float t, bool clamp) const {
+    const std::uint8_t* track = Track(entry, trackIndex, nullptr);
+    if (!track || TrackType(track) != 201) return false;
+    if (clamp) t = std::clamp(t, 0.0f, Duration());
+    for (std::uint32_t c = 0; c < 3; ++c) out->direction[c] = EvaluateChannel(track, c, t);
+    motionUnitDirection(out->direction);
+    for (std::uint32_t c = 0; c < 3; ++c) out->group1[c] = EvaluateChannel(track, 3 + c, t);
+    return true;
+}
+
+bool CMotionData::SamplePointLight(std::uint32_t entry, S_POINT_LIGHT* out, std::uint32_t trackIndex, float t,
+                                   bool clamp) const {
+    const std::uint8_t* track = Track(entry, trackIndex, nullptr);
+    if (!track || TrackType(track) != 202) return false;
+    if (clamp) t = std::clamp(t, 0.0f, Duration());
+    float* groups[3] = {out->position, out->group1, out->group2};
+    for (std::uint32_t g = 0; g < 3; ++g)
+        for (std::uint32_t c = 0; c < 3; ++c) groups[g][c] = EvaluateChannel(track, 3 * g + c, t);
+    for (std::uint32_t c = 0; c < 4; ++c) out->attenuation[c] = EvaluateChannel(track, 9 + c, t);
+    return true;
+}
+
+bool CMotionData::SampleSpotLight(std::uint32_t entry, S_SPOT_LIGHT* out, std::uint32_t trackIndex, float t,
+                                  bool clamp) const {
+    const std::uint8_t* track = Track(entry, trackIndex, nullptr);
+    if (!track || TrackType(track) != 203) return false;
+    if (clamp) t = std::clamp(t, 0.0f, Duration());
+    for (std::uint32_t c = 0; c < 3; ++c) out->position[c] = EvaluateChannel(track, c, t);
+    for (std::uint32_t c = 0; c < 3; ++c) out->direction[c] = EvaluateChannel(track, 3 + c, t);
+    motionUnitDirection(out->direction);
+    for (std::uint32_t c = 0; c < 3; ++c) out->group2[c] = EvaluateChannel(track, 6 + c, t);
+    for (std::uint32_t c = 0; c < 3; ++c) out->group3[c] = EvaluateChannel(track, 9 + c, t);
+    for (std::uint32_t c = 0; c < 4; ++c) out->attenuation[c] = EvaluateChannel(track, 12 + c, t);
+    SetSpotLightCone(out, EvaluateChannel(track, 16, t), EvaluateChannel(track, 17, t));
     return true;
 }
 

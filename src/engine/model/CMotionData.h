@@ -16,6 +16,9 @@ struct S_JOINT;
 struct S_LOCAL_POSE;
 struct S_MODEL_OBJECT;
 struct S_MOTION_POSE;
+struct S_DIRECTIONAL_LIGHT;
+struct S_POINT_LIGHT;
+struct S_SPOT_LIGHT;
 
 class CMotionData : public CResource {
 public:
@@ -55,6 +58,14 @@ public:
     // Track `track` of entry `entry` when it is a camera (101, 102).
     bool SampleCamera(std::uint32_t entry, float eye[3], float target[3], float* roll, float* fov, float* extra,
                       std::uint32_t track, float t) const;
+    // Light records from tracks of types 201, 202 and 203; other types
+    // leave the record as it was. `clamp` first limits t to [0, duration].
+    bool SampleDirectionalLight(std::uint32_t entry, S_DIRECTIONAL_LIGHT* out, std::uint32_t track, float t,
+                                bool clamp = false) const;
+    bool SamplePointLight(std::uint32_t entry, S_POINT_LIGHT* out, std::uint32_t track, float t,
+                          bool clamp = false) const;
+    bool SampleSpotLight(std::uint32_t entry, S_SPOT_LIGHT* out, std::uint32_t track, float t,
+                         bool clamp = false) const;
     // Channel 0 of track `track` of entry 0 when its type is 401.
     void SampleFloat(float* out, std::uint32_t track, float t) const;
 

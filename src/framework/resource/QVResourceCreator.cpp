@@ -13,6 +13,7 @@
 #include "engine/fs/IInputStream.h"
 #include "engine/graphics/CGraphicsDevice.h"
 #include "engine/model/CModelData.h"
+#include "engine/model/CMorphData.h"
 #include "engine/model/CMotionData.h"
 #include "engine/model/ModelNameRegistry.h"
 #include "framework/core/QVFramework.h"
@@ -216,6 +217,15 @@ vexa::CResource* readModelFile(vexa::IInputStream* stream, const ResourceReadArg
 
 vexa::CResource* readMotionFile(vexa::IInputStream* stream, const ResourceReadArgs& args) {
     return vexa::CMotionData::Create(stream, args.allocator);
+}
+
+vexa::CResource* readMorphFile(vexa::IInputStream* stream, const ResourceReadArgs& args) {
+    auto* device = args.graphicsDevice ? static_cast<vexa::CGraphicsDevice*>(args.graphicsDevice)
+                                       : vexa::CGraphicsDevice::Get();
+    auto* callback = const_cast<QVCreateModelDataCallBack*>(
+        static_cast<const QVCreateModelDataCallBack*>(args.modelCallback));
+    return vexa::CMorphData::Create(stream, static_cast<const vexa::CModelData*>(args.defaultModel), device,
+                                    args.allocator, callback);
 }
 
 void QVResourceCreator::setCollisionWorld(void* world) { gCreatorCollisionWorld.store(world); }

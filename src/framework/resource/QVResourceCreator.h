@@ -176,6 +176,9 @@ public:
 vexa::CResource* readModelFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
 // The motion reader: an "_A1G" animation with the request's allocator.
 vexa::CResource* readMotionFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
+// The morph reader: a ".g1h" whose set bases come from the pack's default
+// model (a model data read by the model reader).
+vexa::CResource* readMorphFile(vexa::IInputStream* stream, const ResourceReadArgs& args);
 
 class QVResourceCreator {
 public:

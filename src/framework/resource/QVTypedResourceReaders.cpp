@@ -57,6 +57,7 @@ void registerTypedResourceReaders() {
     registerTextureReader();
     setResourceReader(ResourceReaderKind::Model, readModelFile);
     setResourceReader(ResourceReaderKind::Motion, readMotionFile);
+    setResourceReader(ResourceReaderKind::G1H, readMorphFile);
 }
 
 }  // namespace brisal

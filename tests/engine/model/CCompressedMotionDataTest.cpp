@@ -76,6 +76,13 @@ TEST(CompressedMotionTest, VersionsEntryWordsAndChecks) {
     five.firstKeyOverride = 1000;
     EXPECT_EQ(loadA2g(testsupport::writeA2g(five), heap), nullptr);
     five.firstKeyOverride = 0;
+    // A negative rate reads every time as frame 0.
+    five.fps = -30.0f;
+    m = loadA2g(testsupport::writeA2g(five), heap);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->FrameTime(1.0f), 0u);
+    m->Release();
+    five.fps = 30.0f;
     const auto whole = testsupport::writeA2g(five);
     for (std::size_t n = 0; n < whole.size(); n += 5)
         EXPECT_EQ(loadA2g(std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(n)), heap), nullptr);

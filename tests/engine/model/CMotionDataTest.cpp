@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ModelDataFixture.h"
+#include "engine/model/CLightSet.h"
 #include "engine/model/CModelObject.h"
 #include "engine/model/CMotionData.h"
 #include "support/A1gWriter.h"
@@ -156,6 +157,43 @@ TEST(MotionDataTest, BoneTypesCamerasAndFloats) {
     float v = -1;
     m->SampleFloat(&v, 0, 0.5f);  // a bone track, not a float
     EXPECT_EQ(v, -1.0f);
+    m->Release();
+}
+
+TEST(MotionDataTest, LightTracksFillTheirRecords) {
+    testsupport::TestAllocator heap;
+    auto channels = [](int n) {
+        std::vector<std::vector<A1gKey>> c;
+        for (int i = 0; i < n; ++i) c.push_back(a1gConstant(float(i + 1)));
+        return c;
+    };
+    A1gTrack directional{0, 201, channels(6)}, point{1, 202, channels(13)}, spot{2, 203, channels(18)};
+    directional.channels[0] = a1gConstant(3), directional.channels[1] = a1gConstant(0), directional.channels[2] = a1gConstant(4);
+    spot.channels[16] = a1gConstant(0.5f), spot.channels[17] = a1gConstant(1.0f);
+    A1gFile f;
+    f.entries = {{directional, point, spot}};
+    vexa::CMotionData* m = loadMotion(testsupport::writeA1g(f), heap);
+    ASSERT_NE(m, nullptr);
+    vexa::S_DIRECTIONAL_LIGHT d{};
+    ASSERT_TRUE(m->SampleDirectionalLight(0, &d, 0, 0.5f));
+    EXPECT_FLOAT_EQ(d.direction[0], 0.6f);
+    EXPECT_FLOAT_EQ(d.direction[2], 0.8f);
+    EXPECT_EQ(d.direction[3], 0.0f);
+    EXPECT_EQ(d.group1[2], 6.0f);
+    EXPECT_FALSE(m->SampleDirectionalLight(0, &d, 1, 0.5f));  // a point track
+    vexa::S_POINT_LIGHT p{};
+    p.position[3] = 9.0f;
+    ASSERT_TRUE(m->SamplePointLight(0, &p, 1, 0.5f, true));
+    EXPECT_EQ(p.position[3], 9.0f);
+    EXPECT_EQ(p.group2[0], 7.0f);
+    EXPECT_EQ(p.attenuation[3], 13.0f);
+    vexa::S_SPOT_LIGHT s{};
+    ASSERT_TRUE(m->SampleSpotLight(0, &s, 2, 0.5f));
+    EXPECT_EQ(s.position[2], 3.0f);
+    EXPECT_EQ(s.group3[0], 10.0f);
+    EXPECT_EQ(s.attenuation[0], 13.0f);
+    EXPECT_EQ(s.cone[1], 0.5f);
+    EXPECT_EQ(s.cone[2], 1.0f);
     m->Release();
 }
 

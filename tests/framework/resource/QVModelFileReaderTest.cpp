@@ -8,7 +8,9 @@
 #include "framework/resource/QVTypedResourceReaders.h"
 #include "platform/DebugOutput.h"
 #include "engine/model/CMotionData.h"
+#include "engine/model/CMorphData.h"
 #include "support/A1gWriter.h"
+#include "support/G1hWriter.h"
 #include "support/G1mWriter.h"
 #include "support/TestAllocator.h"
 
@@ -41,13 +43,27 @@ TEST(QVModelFileReaderTest, ModelEntriesLoadThroughTheFrameworkNameCallback) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->subUnits.units[0].items[0].nameHash, 0x1Fu);
     EXPECT_EQ(m->subUnits.units[0].items[1].nameHash, vexa::HashName("arm"));
-    m->Release();
+
+    // The pack's morph file takes its bases from that model.
+    brisal::ResourceReader previousMorph = brisal::getResourceReader(brisal::ResourceReaderKind::G1H);
+    ASSERT_EQ(previousMorph, &brisal::readMorphFile);
+    testsupport::G1hFile morphFile;
+    morphFile.sets = {testsupport::G1hSet{0, {testsupport::writeG1m(testsupport::oneTriangleG1m())}, 0, -1}};
+    const auto morphBytes = testsupport::writeG1h(morphFile);
+    brisal::ResourceReadArgs morphArgs = args;
+    morphArgs.defaultModel = m;
+    stream.Open(morphBytes.data(), 0, morphBytes.size());
+    auto* morph = static_cast<vexa::CMorphData*>(previousMorph(&stream, morphArgs));
+    ASSERT_NE(morph, nullptr);
+    EXPECT_TRUE(morph->sets[0].hasBase);
+    morph->Release();
 
     // A broken file gives null and the reader's header line.
     platform::DebugCapture capture;
     stream.Open(bytes.data(), 0, 20);
     EXPECT_EQ(reader(&stream, args), nullptr);
     EXPECT_NE(capture.text().find("CModelData::CreateModelData() NULL ReadG1MHeader"), std::string::npos);
+    m->Release();
     EXPECT_EQ(heap.live, 0);
     device->Release();
     brisal::setResourceReader(brisal::ResourceReaderKind::Model, previous);
