@@ -5,6 +5,8 @@
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/screenlayout/CDrawList.h"
 #include "engine/screenlayout/CDrawListRing.h"
+#include "engine/graphics/CGlyphSet.h"
+#include "engine/screenlayout/CTextDrawer.h"
 #include "engine/screenlayout/LayoutHeap.h"
 
 namespace vexa::scl {
@@ -26,6 +28,8 @@ CLayoutRenderer::CLayoutRenderer(IMemoryAllocator* allocator) : CResource(0), al
 }
 
 CLayoutRenderer::~CLayoutRenderer() {
+    EndTextFrame();
+    AttachTextDrawer(nullptr, nullptr);
     finished_.Release();
     finished_.SetHeap(nullptr);
     if (glyphSet_) glyphSet_->Release();
@@ -52,6 +56,30 @@ bool CLayoutRenderer::SetFonts(const CLayoutFont* font, CResource* glyphSet) {
     if (glyphSet_) glyphSet_->Release();
     glyphSet_ = glyphSet;
     return true;
+}
+
+void CLayoutRenderer::AttachTextDrawer(CTextDrawer* drawer, CGlyphSet* glyphSet) {
+    if (drawer != textDrawer_) EndTextFrame();
+    if (drawer) drawer->AddRef();
+    if (glyphSet) glyphSet->AddRef();
+    if (textDrawer_) textDrawer_->Release();
+    if (frameGlyphSet_) frameGlyphSet_->Release();
+    textDrawer_ = drawer;
+    frameGlyphSet_ = glyphSet;
+}
+
+bool CLayoutRenderer::CacheRecordGlyphs(const STextStyle& style, const STextCommand* commands,
+                                        std::uint32_t count) {
+    if (!glyphSetLocked_) {
+        if (!textDrawer_ || !textDrawer_->BindGlyphSet(frameGlyphSet_)) return false;
+        glyphSetLocked_ = true;
+    }
+    return textDrawer_->CacheTextGlyphs(style, commands, count);
+}
+
+void CLayoutRenderer::EndTextFrame() {
+    if (glyphSetLocked_ && textDrawer_) textDrawer_->UnbindGlyphSet();
+    glyphSetLocked_ = false;
 }
 
 void CLayoutRenderer::SetColourScale(float r, float g, float b) {

@@ -14,6 +14,7 @@
 namespace vexa {
 class IMemoryAllocator;
 class CDisplayList;
+class CGlyphSet;
 class CTexture;
 }  // namespace vexa
 
@@ -23,6 +24,10 @@ class CDrawList;
 class CLayoutFont;
 class CLayoutShader;
 class IDrawCommand;
+class CTextDrawer;
+struct SDrawParameters;
+struct STextCommand;
+struct STextStyle;
 
 class CLayoutRenderer : public CResource, public IDrawJobContext {
 public:
@@ -60,6 +65,25 @@ public:
     static constexpr std::uint32_t kMaxMasks = 33;
     static constexpr std::int32_t kMaxOffscreenDepth = 8;
 
+    // ---- text and per-command state ----
+    // Holds the text drawer and the frame's glyph set (the old ones are
+    // released).
+    void AttachTextDrawer(CTextDrawer* drawer, CGlyphSet* glyphSet);
+    CTextDrawer* textDrawer() const { return textDrawer_; }
+    bool glyphSetLocked() const { return glyphSetLocked_; }
+    // Binds the frame's glyph set to the drawer on first use, then caches
+    // the commands' glyphs; false without a drawer, a binding or cache room.
+    bool CacheRecordGlyphs(const STextStyle& style, const STextCommand* commands, std::uint32_t count);
+    // The frame's end: the glyph set is unbound from the drawer.
+    void EndTextFrame();
+    // Blend, alpha test and alpha function of a command, recorded only where
+    // the device differs.
+    static void ApplyDrawParams(CDisplayList* device, const SDrawParameters& params);
+    // A command with a registered mask is tested against it; any other
+    // command switches the stencil test off, unless masks are being built.
+    void ApplyMaskState(CDisplayList* device, const IDrawCommand* command);
+    void SetMaskBuilding(bool on) { maskBuilding_ = on; }
+
     const CLayoutFont* font() const { return font_; }
     CResource* glyphSet() const { return glyphSet_; }
     const float* colourScale() const { return colourScale_; }
@@ -85,12 +109,18 @@ private:
         std::uint32_t size[2] = {};
         bool pushed = false;
     };
+    bool ExecuteImmediateTexts(CDrawList* list, CDisplayList* device, std::uint32_t* cursor);
+    void ApplyCommandState(CDisplayList* device, const IDrawCommand* command);
     bool ExecuteQuads(CDrawList* list, CDisplayList* device, CLayoutShader* shader, std::uint32_t* cursor);
     bool DrawIndexedInFrame(CDisplayList* device, CLayoutShader* shader, std::uint32_t topology,
                             std::uint32_t first, std::uint32_t count);
     bool BeginOffscreenGroup(CDrawList* list, CDisplayList* device, IDrawCommand* command);
     bool EndOffscreenGroup(CDrawList* list, CDisplayList* device, CLayoutShader* shader,
                            IDrawCommand* command);
+    CTextDrawer* textDrawer_ = nullptr;  // holds a reference
+    CGlyphSet* frameGlyphSet_ = nullptr; // holds a reference
+    bool glyphSetLocked_ = false;
+    bool maskBuilding_ = false;
     std::uint32_t screenWidth_ = 640, screenHeight_ = 480;
     std::uint32_t nextIndex_ = 0;
     std::uint32_t groupCursor_ = 0;

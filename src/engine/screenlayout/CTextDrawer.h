@@ -82,6 +82,18 @@ struct STextCommandList {
     std::uint64_t extra = 0;
 };
 
+// What an immediate text command hands the renderer.
+struct STextDrawDescription {
+    const STextStyle* style = nullptr;
+    STextCommandList commands;
+    std::int32_t size[2] = {};
+    float scale[2] = {1.0f, 1.0f};
+    std::uint32_t blendValue = 0x551100;
+    std::uint8_t alphaFunction = 4;
+    std::uint8_t alphaReference = 0;
+    std::uint32_t colour = 0xFFFFFFFFu;  // alpha in the top byte
+};
+
 enum TextPassKind : std::uint32_t { kTextPassLayout = 0, kTextPassShadow = 1, kTextPassEdge = 2, kTextPassBody = 4 };
 
 struct STextPassRecord {
