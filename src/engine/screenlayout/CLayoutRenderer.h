@@ -83,6 +83,12 @@ public:
     // command switches the stencil test off, unless masks are being built.
     void ApplyMaskState(CDisplayList* device, const IDrawCommand* command);
     void SetMaskBuilding(bool on) { maskBuilding_ = on; }
+    // Mask ids of the next walk start after the masks a canvas already
+    // wrote (0: from the start).
+    void SetInheritedMaskCount(std::uint32_t count) { inheritedMasks_ = count < kMaxMasks ? count : kMaxMasks; }
+    // 1: the layout is seen orthographically; other values in perspective.
+    std::uint64_t projectionMode() const { return projectionMode_; }
+    void SetProjectionMode(std::uint64_t mode) { projectionMode_ = mode; }
 
     const CLayoutFont* font() const { return font_; }
     CResource* glyphSet() const { return glyphSet_; }
@@ -121,6 +127,8 @@ private:
     CGlyphSet* frameGlyphSet_ = nullptr; // holds a reference
     bool glyphSetLocked_ = false;
     bool maskBuilding_ = false;
+    std::uint32_t inheritedMasks_ = 0;
+    std::uint64_t projectionMode_ = 1;
     std::uint32_t screenWidth_ = 640, screenHeight_ = 480;
     std::uint32_t nextIndex_ = 0;
     std::uint32_t groupCursor_ = 0;

@@ -13,6 +13,7 @@
 #include "engine/screenlayout/CLayoutRenderer.h"
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/screenlayout/CScreenQuad.h"
+#include "engine/screenlayout/CRenderCanvas.h"
 #include "engine/screenlayout/CScreenTarget.h"
 #include "engine/screenlayout/CTextSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
@@ -383,6 +384,19 @@ CScreenTarget* CLayoutSystem::CreateScreenTarget(bool sRGB, std::uint32_t format
         return nullptr;
     }
     return target;
+}
+
+CRenderCanvas* CLayoutSystem::CreateCanvas(std::uint32_t width, std::uint32_t height, bool sRGB,
+                                           std::uint32_t format) {
+    CRenderCanvas* canvas = CRenderCanvas::CreateRenderCanvas(allocator_);
+    if (!canvas) return nullptr;
+    canvas->AddRef();  // the caller's
+    const std::uint32_t size[2] = {width, height};
+    if (!canvas->InitRenderCanvas(this, device_, size, sRGB, format)) {
+        canvas->Release();
+        return nullptr;
+    }
+    return canvas;
 }
 
 }  // namespace vexa::scl

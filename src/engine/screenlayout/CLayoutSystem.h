@@ -29,6 +29,7 @@ class CDrawListRing;
 class CLayoutRenderer;
 class CScreenQuad;
 class CScreenTarget;
+class CRenderCanvas;
 struct SDrawListSizes;
 
 // Creation values of the layout system (defaults of the short forms).
@@ -141,6 +142,9 @@ public:
     CScreenQuad* GetScreenQuad();
     // A render target of the device's screen size (caller's reference).
     CScreenTarget* CreateScreenTarget(bool sRGB, std::uint32_t format);
+    // A render canvas of the given size (caller's reference); null when its
+    // textures cannot be made.
+    CRenderCanvas* CreateCanvas(std::uint32_t width, std::uint32_t height, bool sRGB, std::uint32_t format);
 
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }

@@ -202,7 +202,8 @@ bool CLayoutRenderer::ExecuteDrawListCommands(CDrawList* list, CDisplayList* dev
     if (!list || !device || !shader) return false;
     nextIndex_ = 0;
     groupCursor_ = 0;
-    maskCount_ = 0;
+    maskCount_ = inheritedMasks_;
+    for (std::uint32_t i = 0; i < maskCount_; ++i) masks_[i] = nullptr;
     offscreenDepth_ = 0;
     pushedCount_ = 0;
     levels_[0] = SOffscreenLevel{};
