@@ -22,7 +22,7 @@ namespace {
 
 using namespace vexa;
 using namespace vexa::scl;
-using Op = DisplayListOpcode;
+using TextDrawerOp = DisplayListOpcode;
 
 testsupport::GlyphSpec textDrawerGlyph(std::uint16_t c, std::uint8_t w, std::uint8_t h, std::int8_t advance) {
     testsupport::GlyphSpec g;
@@ -145,7 +145,7 @@ protected:
     static std::vector<DrawnQuad> Quads(const std::vector<testsupport::DecodedCommand>& cmds) {
         std::vector<DrawnQuad> out;
         for (const auto& c : cmds) {
-            if (c.opcode != std::uint32_t(Op::ImmediateQuadColours) || c.payload.size() < 20) continue;
+            if (c.opcode != std::uint32_t(TextDrawerOp::ImmediateQuadColours) || c.payload.size() < 20) continue;
             DrawnQuad q;
             q.x = bitsFloat(c.payload[0]);
             q.y = bitsFloat(c.payload[1]);
@@ -154,7 +154,7 @@ protected:
         }
         return out;
     }
-    static std::vector<std::uint32_t> Values(const std::vector<testsupport::DecodedCommand>& cmds, Op op) {
+    static std::vector<std::uint32_t> Values(const std::vector<testsupport::DecodedCommand>& cmds, TextDrawerOp op) {
         std::vector<std::uint32_t> out;
         for (const auto& c : cmds)
             if (c.opcode == std::uint32_t(op)) out.push_back(c.payload.empty() ? c.a : c.payload[0]);
@@ -241,8 +241,8 @@ TEST_F(TextDrawerTest, ShadowEdgeAndBodyPassesDrawTheGlyphsAtTheirOffsetsAndColo
     EXPECT_EQ(quads[19].x, 70.0f);
     EXPECT_EQ(quads[19].colours[1], 0x7F102030u);
     // Pane text keeps the pane's blend: only the glyph pixel mode is recorded.
-    EXPECT_TRUE(Values(cmdsOut, Op::BlendValue).empty());
-    EXPECT_TRUE(Values(cmdsOut, Op::AlphaTestEnable).empty());
+    EXPECT_TRUE(Values(cmdsOut, TextDrawerOp::BlendValue).empty());
+    EXPECT_TRUE(Values(cmdsOut, TextDrawerOp::AlphaTestEnable).empty());
     drawer->UnbindGlyphSet();
     EXPECT_FALSE(drawer->glyphSetLocked());
 }
@@ -286,9 +286,9 @@ TEST_F(TextDrawerTest, OwnStatesAreRecordedForTextDrawnAtAPosition) {
     const std::size_t mark = Mark();
     ASSERT_EQ(drawer->DrawTextAt(4, set, size, 0, 0, 0, 0, style, ListOf(cmds), 0), 1);
     const auto out = Since(mark);
-    EXPECT_EQ(Values(out, Op::BlendValue), (std::vector<std::uint32_t>{CTextDrawer::kNormalBlend}));
-    EXPECT_EQ(Values(out, Op::AlphaTestEnable).size(), 1u);
-    ASSERT_EQ(Values(out, Op::AlphaTestFunction).size(), 1u);
+    EXPECT_EQ(Values(out, TextDrawerOp::BlendValue), (std::vector<std::uint32_t>{CTextDrawer::kNormalBlend}));
+    EXPECT_EQ(Values(out, TextDrawerOp::AlphaTestEnable).size(), 1u);
+    ASSERT_EQ(Values(out, TextDrawerOp::AlphaTestFunction).size(), 1u);
 }
 
 TEST_F(TextDrawerTest, RectanglesAreCutAtTheClipSidesButNotAtItsBottom) {
@@ -310,7 +310,7 @@ TEST_F(TextDrawerTest, RectanglesAreCutAtTheClipSidesButNotAtItsBottom) {
     std::vector<std::array<float, 4>> rects;
     std::vector<std::uint32_t> colours;
     for (const auto& c : out)
-        if (c.opcode == std::uint32_t(Op::ImmediateRectangle)) {
+        if (c.opcode == std::uint32_t(TextDrawerOp::ImmediateRectangle)) {
             rects.push_back({bitsFloat(c.payload[0]), bitsFloat(c.payload[1]), bitsFloat(c.payload[2]),
                              bitsFloat(c.payload[3])});
             colours.push_back(c.payload[8]);
@@ -318,13 +318,13 @@ TEST_F(TextDrawerTest, RectanglesAreCutAtTheClipSidesButNotAtItsBottom) {
     const std::vector<std::array<float, 4>> expected = {{10, 15, 40, 30}, {200, 15, 210, 30}, {30, 100, 50, 160}};
     EXPECT_EQ(rects, expected);
     EXPECT_EQ(colours, (std::vector<std::uint32_t>(3, 0x80FFFFFFu)));
-    const std::vector<std::uint32_t> blends = Values(out, Op::BlendValue);
+    const std::vector<std::uint32_t> blends = Values(out, TextDrawerOp::BlendValue);
     ASSERT_FALSE(blends.empty());
     EXPECT_EQ(blends.back(), CTextDrawer::kRectAdditiveBlend);
     // With a rectangle flag set the body pass draws no rectangles.
     const std::size_t again = Mark();
     ASSERT_EQ(drawer->DrawTextAt(4, set, size, 10, 10, 0, 0, style, ListOf(cmds), 1), 1);
-    for (const auto& c : Since(again)) EXPECT_NE(c.opcode, std::uint32_t(Op::ImmediateRectangle));
+    for (const auto& c : Since(again)) EXPECT_NE(c.opcode, std::uint32_t(TextDrawerOp::ImmediateRectangle));
 }
 
 TEST_F(TextDrawerTest, InlineObjectsAreCollectedByTheBodyPassOnly) {
@@ -406,11 +406,11 @@ TEST_F(TextDrawerTest, TextIntoATargetPushesClearsAndDrawsAdditively) {
     const auto out = Since(mark);
     std::vector<std::uint32_t> ops;
     for (const auto& c : out)
-        if (c.opcode == std::uint32_t(Op::PushRenderTargets) || c.opcode == std::uint32_t(Op::Clear) ||
-            c.opcode == std::uint32_t(Op::PopRenderTargets) || c.opcode == std::uint32_t(Op::ImmediateQuadColours))
+        if (c.opcode == std::uint32_t(TextDrawerOp::PushRenderTargets) || c.opcode == std::uint32_t(TextDrawerOp::Clear) ||
+            c.opcode == std::uint32_t(TextDrawerOp::PopRenderTargets) || c.opcode == std::uint32_t(TextDrawerOp::ImmediateQuadColours))
             ops.push_back(c.opcode);
     EXPECT_EQ(ops, (std::vector<std::uint32_t>{2, 4, 75, 3}));
-    EXPECT_EQ(Values(out, Op::BlendValue), (std::vector<std::uint32_t>{CTextDrawer::kAdditiveBlend}));
+    EXPECT_EQ(Values(out, TextDrawerOp::BlendValue), (std::vector<std::uint32_t>{CTextDrawer::kAdditiveBlend}));
     EXPECT_EQ(drawer->passRecord().clipRect[2], 64);
     EXPECT_EQ(drawer->passRecord().clipRect[3], 32);
     display->Present();
