@@ -161,7 +161,7 @@ TEST_F(ScreenQuadTest, AScreenTargetStaysBoundAfterBeingFilled) {
 // Render canvases: the targets are cleared, masks written only when masking
 // is on and masks exist, then the entries drawn in order.
 TEST_F(ScreenQuadTest, ACanvasWritesItsMasksThenDrawsItsEntries) {
-    CRenderCanvas* canvas = system->CreateCanvas(16, 8, false, 1);
+    CRenderCanvas* canvas = system->CreateRenderCanvas(16, 8, false, 1);
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->colourTexture()->GetWidth(), 16u);
     EXPECT_EQ(canvas->depthTexture()->GetHeight(), 8u);
@@ -237,7 +237,7 @@ TEST_F(ScreenQuadTest, ACanvasWritesItsMasksThenDrawsItsEntries) {
 }
 
 TEST_F(ScreenQuadTest, CanvasListsAreBoundedAndAnIdleRingLeavesTheRendererAsItWas) {
-    CRenderCanvas* canvas = system->CreateCanvas(8, 8, false, 1);
+    CRenderCanvas* canvas = system->CreateRenderCanvas(8, 8, false, 1);
     ASSERT_NE(canvas, nullptr);
     vexa::CTexture* picture = device->CreateTexture2D(2, 2, 1, 0, 0);
     CDrawListRing* ring = system->CreateRing(1, SDrawListSizes{});
