@@ -28,7 +28,7 @@ struct STextDrawDescription;
 
 // How a command is drawn (28 bytes): the blend value, the alpha function
 // and reference, whether it is opaque, and its alpha in byte 7.
-struct SDrawParameters {
+struct SCommandDrawParams {
     std::uint32_t blendValue = 0x551100;
     std::uint8_t alphaFunction = 4;
     std::uint8_t alphaReference = 0;
@@ -36,7 +36,7 @@ struct SDrawParameters {
     std::uint8_t alpha = 255;
     std::uint8_t reserved[20] = {};
 };
-static_assert(sizeof(SDrawParameters) == 28, "draw parameters are 28 bytes");
+static_assert(sizeof(SCommandDrawParams) == 28, "draw parameters are 28 bytes");
 
 // What a draw list reads of a recorded command.
 class IDrawCommand {
@@ -73,7 +73,7 @@ public:
     virtual std::uint64_t TextureIdentity(std::uint32_t) const { return 0; }
     virtual void Floats(float out[2]) const { out[0] = out[1] = 0.0f; }
     virtual std::uint32_t GroupValue() const { return 0; }
-    virtual void DrawParameters(SDrawParameters* out) const { *out = SDrawParameters{}; }
+    virtual void DrawParameters(SCommandDrawParams* out) const { *out = SCommandDrawParams{}; }
     // The mask the command is drawn through; negative: none.
     virtual std::int32_t MaskIndex() const { return -1; }
     // Kind 2: the text the command shows; false when it has none.

@@ -25,7 +25,7 @@ class CLayoutFont;
 class CLayoutShader;
 class IDrawCommand;
 class CTextDrawer;
-struct SDrawParameters;
+struct SCommandDrawParams;
 struct STextCommand;
 struct STextStyle;
 
@@ -44,6 +44,7 @@ public:
     bool RunFrameJobs(CDrawList* list, bool geometryBuilt);
 
     // IDrawJobContext
+    bool QueueText(const STextQueueRequest& request) override;
     bool SetFonts(const CLayoutFont* font, CResource* glyphSet) override;
     void SetColourScale(float r, float g, float b) override;
 
@@ -78,11 +79,20 @@ public:
     void EndTextFrame();
     // Blend, alpha test and alpha function of a command, recorded only where
     // the device differs.
-    static void ApplyDrawParams(CDisplayList* device, const SDrawParameters& params);
+    static void ApplyDrawParams(CDisplayList* device, const SCommandDrawParams& params);
     // A command with a registered mask is tested against it; any other
     // command switches the stencil test off, unless masks are being built.
     void ApplyMaskState(CDisplayList* device, const IDrawCommand* command);
     void SetMaskBuilding(bool on) { maskBuilding_ = on; }
+    // Whether jobs run now may queue text (the job context's flag).
+    void AllowTexts(bool on) { textsAllowed_ = on; }
+    // At most this many queued texts a frame (0 or less: no limit).
+    void SetTextLimit(std::int32_t limit) { textLimit_ = limit; }
+    static constexpr std::uint32_t kTextQueueCapacity = 512;
+    std::uint32_t queuedTextCount() const { return queuedTexts_.GetCount(); }
+    // The commands of queued text i, copied when it was queued.
+    const STextCommand* queuedTextCommands(std::uint32_t i, std::uint32_t* count) const;
+    void ClearTextQueues();
     // Mask ids of the next walk start after the masks a canvas already
     // wrote (0: from the start).
     void SetInheritedMaskCount(std::uint32_t count) { inheritedMasks_ = count < kMaxMasks ? count : kMaxMasks; }
@@ -108,6 +118,15 @@ private:
     CResource* glyphSet_ = nullptr;  // holds a reference
     float colourScale_[3] = {1.0f, 1.0f, 1.0f};
     CQueue<SFinishedDrawJob> finished_;
+    struct SQueuedText {
+        STextQueueRequest request;  // its pointers are not kept
+        STextStyleRecord geometry;
+        std::uint32_t firstCommand = 0;
+    };
+    CQueue<SQueuedText> queuedTexts_;
+    CArray<STextCommand> queuedCommands_;
+    bool textsAllowed_ = false;
+    std::int32_t textLimit_ = 0;
 
     struct SOffscreenLevel {
         CTexture* target = nullptr;

@@ -45,7 +45,7 @@ bool CLayoutRenderer::DrawIndexedInFrame(CDisplayList* device, CLayoutShader* sh
     return true;
 }
 
-void CLayoutRenderer::ApplyDrawParams(CDisplayList* device, const SDrawParameters& params) {
+void CLayoutRenderer::ApplyDrawParams(CDisplayList* device, const SCommandDrawParams& params) {
     if (!device) return;
     if (!params.opaque) {
         device->SetBlendEnable(0, true);
@@ -69,7 +69,7 @@ void CLayoutRenderer::ApplyMaskState(CDisplayList* device, const IDrawCommand* c
 }
 
 void CLayoutRenderer::ApplyCommandState(CDisplayList* device, const IDrawCommand* command) {
-    SDrawParameters params;
+    SCommandDrawParams params;
     command->DrawParameters(&params);
     ApplyDrawParams(device, params);
     ApplyMaskState(device, command);

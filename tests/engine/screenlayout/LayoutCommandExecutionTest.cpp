@@ -42,8 +42,8 @@ struct ExecCommand : IDrawCommand {
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Kind 6: -1 refuses; otherwise the masks the records build.
     std::int32_t records = -1;
-    void DrawParameters(SDrawParameters* out) const override {
-        *out = SDrawParameters{};
+    void DrawParameters(SCommandDrawParams* out) const override {
+        *out = SCommandDrawParams{};
         out->opaque = opaque;
     }
     std::int32_t MaskIndex() const override { return testedMask; }
