@@ -79,6 +79,11 @@ public:
     const S_GLYPH_QUAD& Quad(uint32_t i) const { return quads_[i]; }
     int32_t PenX() const { return penX_; }
     int32_t PenY() const { return penY_; }
+    // Moves the pen the next character is placed at.
+    void SetPen(int32_t x, int32_t y) {
+        penX_ = x;
+        penY_ = y;
+    }
 
     uint32_t quadParam = 0;
     uint32_t colours[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};

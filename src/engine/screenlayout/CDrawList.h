@@ -18,11 +18,25 @@ class IMemoryAllocator;
 class CVertexBuffer;
 class CIndexBuffer;
 class CTexture;
+class CDisplayList;
 }  // namespace vexa
 
 namespace vexa::scl {
 
 class CDrawListRing;
+struct STextDrawDescription;
+
+// How a command is drawn (28 bytes): the blend value, the alpha function
+// and reference, whether it is opaque, and its alpha in byte 7.
+struct SCommandDrawParams {
+    std::uint32_t blendValue = 0x551100;
+    std::uint8_t alphaFunction = 4;
+    std::uint8_t alphaReference = 0;
+    std::uint8_t opaque = 0;
+    std::uint8_t alpha = 255;
+    std::uint8_t reserved[20] = {};
+};
+static_assert(sizeof(SCommandDrawParams) == 28, "draw parameters are 28 bytes");
 
 // What a draw list reads of a recorded command.
 class IDrawCommand {
@@ -59,6 +73,16 @@ public:
     virtual std::uint64_t TextureIdentity(std::uint32_t) const { return 0; }
     virtual void Floats(float out[2]) const { out[0] = out[1] = 0.0f; }
     virtual std::uint32_t GroupValue() const { return 0; }
+    virtual void DrawParameters(SCommandDrawParams* out) const { *out = SCommandDrawParams{}; }
+    // The mask the command is drawn through; negative: none.
+    virtual std::int32_t MaskIndex() const { return -1; }
+    // Kind 2: the text the command shows; false when it has none.
+    virtual bool TextDescription(STextDrawDescription*) const { return false; }
+    // Kind 6: the command's pane draws its records on the device; a record
+    // that builds a mask takes the next id from the counter.
+    virtual bool DrawRecords(CDisplayList*, std::uint8_t /*flags*/, std::uint32_t* /*maskCounter*/) {
+        return false;
+    }
     // Kind 7: the group's render texture (null: none), target size and
     // screen offset.
     virtual bool GroupDescription(CTexture** target, std::uint32_t size[2], float offset[4]) const {

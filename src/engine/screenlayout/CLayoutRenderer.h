@@ -14,6 +14,7 @@
 namespace vexa {
 class IMemoryAllocator;
 class CDisplayList;
+class CGlyphSet;
 class CTexture;
 }  // namespace vexa
 
@@ -23,6 +24,10 @@ class CDrawList;
 class CLayoutFont;
 class CLayoutShader;
 class IDrawCommand;
+class CTextDrawer;
+struct SCommandDrawParams;
+struct STextCommand;
+struct STextStyle;
 
 class CLayoutRenderer : public CResource, public IDrawJobContext {
 public:
@@ -39,6 +44,7 @@ public:
     bool RunFrameJobs(CDrawList* list, bool geometryBuilt);
 
     // IDrawJobContext
+    bool QueueText(const STextQueueRequest& request) override;
     bool SetFonts(const CLayoutFont* font, CResource* glyphSet) override;
     void SetColourScale(float r, float g, float b) override;
 
@@ -60,6 +66,40 @@ public:
     static constexpr std::uint32_t kMaxMasks = 33;
     static constexpr std::int32_t kMaxOffscreenDepth = 8;
 
+    // ---- text and per-command state ----
+    // Holds the text drawer and the frame's glyph set (the old ones are
+    // released).
+    void AttachTextDrawer(CTextDrawer* drawer, CGlyphSet* glyphSet);
+    CTextDrawer* textDrawer() const { return textDrawer_; }
+    bool glyphSetLocked() const { return glyphSetLocked_; }
+    // Binds the frame's glyph set to the drawer on first use, then caches
+    // the commands' glyphs; false without a drawer, a binding or cache room.
+    bool CacheRecordGlyphs(const STextStyle& style, const STextCommand* commands, std::uint32_t count);
+    // The frame's end: the glyph set is unbound from the drawer.
+    void EndTextFrame();
+    // Blend, alpha test and alpha function of a command, recorded only where
+    // the device differs.
+    static void ApplyDrawParams(CDisplayList* device, const SCommandDrawParams& params);
+    // A command with a registered mask is tested against it; any other
+    // command switches the stencil test off, unless masks are being built.
+    void ApplyMaskState(CDisplayList* device, const IDrawCommand* command);
+    void SetMaskBuilding(bool on) { maskBuilding_ = on; }
+    // Whether jobs run now may queue text (the job context's flag).
+    void AllowTexts(bool on) { textsAllowed_ = on; }
+    // At most this many queued texts a frame (0 or less: no limit).
+    void SetTextLimit(std::int32_t limit) { textLimit_ = limit; }
+    static constexpr std::uint32_t kTextQueueCapacity = 512;
+    std::uint32_t queuedTextCount() const { return queuedTexts_.GetCount(); }
+    // The commands of queued text i, copied when it was queued.
+    const STextCommand* queuedTextCommands(std::uint32_t i, std::uint32_t* count) const;
+    void ClearTextQueues();
+    // Mask ids of the next walk start after the masks a canvas already
+    // wrote (0: from the start).
+    void SetInheritedMaskCount(std::uint32_t count) { inheritedMasks_ = count < kMaxMasks ? count : kMaxMasks; }
+    // 1: the layout is seen orthographically; other values in perspective.
+    std::uint64_t projectionMode() const { return projectionMode_; }
+    void SetProjectionMode(std::uint64_t mode) { projectionMode_ = mode; }
+
     const CLayoutFont* font() const { return font_; }
     CResource* glyphSet() const { return glyphSet_; }
     const float* colourScale() const { return colourScale_; }
@@ -78,6 +118,15 @@ private:
     CResource* glyphSet_ = nullptr;  // holds a reference
     float colourScale_[3] = {1.0f, 1.0f, 1.0f};
     CQueue<SFinishedDrawJob> finished_;
+    struct SQueuedText {
+        STextQueueRequest request;  // its pointers are not kept
+        STextStyleRecord geometry;
+        std::uint32_t firstCommand = 0;
+    };
+    CQueue<SQueuedText> queuedTexts_;
+    CArray<STextCommand> queuedCommands_;
+    bool textsAllowed_ = false;
+    std::int32_t textLimit_ = 0;
 
     struct SOffscreenLevel {
         CTexture* target = nullptr;
@@ -85,12 +134,20 @@ private:
         std::uint32_t size[2] = {};
         bool pushed = false;
     };
+    bool ExecuteImmediateTexts(CDrawList* list, CDisplayList* device, std::uint32_t* cursor);
+    void ApplyCommandState(CDisplayList* device, const IDrawCommand* command);
     bool ExecuteQuads(CDrawList* list, CDisplayList* device, CLayoutShader* shader, std::uint32_t* cursor);
     bool DrawIndexedInFrame(CDisplayList* device, CLayoutShader* shader, std::uint32_t topology,
                             std::uint32_t first, std::uint32_t count);
     bool BeginOffscreenGroup(CDrawList* list, CDisplayList* device, IDrawCommand* command);
     bool EndOffscreenGroup(CDrawList* list, CDisplayList* device, CLayoutShader* shader,
                            IDrawCommand* command);
+    CTextDrawer* textDrawer_ = nullptr;  // holds a reference
+    CGlyphSet* frameGlyphSet_ = nullptr; // holds a reference
+    bool glyphSetLocked_ = false;
+    bool maskBuilding_ = false;
+    std::uint32_t inheritedMasks_ = 0;
+    std::uint64_t projectionMode_ = 1;
     std::uint32_t screenWidth_ = 640, screenHeight_ = 480;
     std::uint32_t nextIndex_ = 0;
     std::uint32_t groupCursor_ = 0;

@@ -13,6 +13,8 @@
 #include "engine/screenlayout/CLayoutRenderer.h"
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/screenlayout/CScreenQuad.h"
+#include "engine/screenlayout/CDrawObject.h"
+#include "engine/screenlayout/CRenderCanvas.h"
 #include "engine/screenlayout/CScreenTarget.h"
 #include "engine/screenlayout/CTextSystem.h"
 #include "engine/screenlayout/LayoutHeap.h"
@@ -100,6 +102,10 @@ void CLayoutSystem::Terminate() {
     jobQueue_ = nullptr;
     if (screenQuad_) screenQuad_->Release();
     screenQuad_ = nullptr;
+    for (CResource*& slot : resourceSlots_) {
+        if (slot) slot->Release();
+        slot = nullptr;
+    }
     if (glyphSet_) glyphSet_->Release();
     if (glyphSetOwner_) glyphSetOwner_->Release();
     glyphSet_ = nullptr;
@@ -383,6 +389,61 @@ CScreenTarget* CLayoutSystem::CreateScreenTarget(bool sRGB, std::uint32_t format
         return nullptr;
     }
     return target;
+}
+
+CRenderCanvas* CLayoutSystem::CreateRenderCanvas(std::uint32_t width, std::uint32_t height, bool sRGB,
+                                           std::uint32_t format) {
+    CRenderCanvas* canvas = CRenderCanvas::CreateRenderCanvas(allocator_);
+    if (!canvas) return nullptr;
+    canvas->AddRef();  // the caller's
+    const std::uint32_t size[2] = {width, height};
+    if (!canvas->InitRenderCanvas(this, device_, size, sRGB, format)) {
+        canvas->Release();
+        return nullptr;
+    }
+    return canvas;
+}
+
+CRenderCanvas* CLayoutSystem::CreateRenderCanvasFromTextures(CTexture* colour, CTexture* depth) {
+    CRenderCanvas* canvas = CRenderCanvas::CreateRenderCanvas(allocator_);
+    if (!canvas) return nullptr;
+    canvas->AddRef();  // the caller's
+    if (!canvas->InitRenderCanvasWithTextures(this, device_, colour, depth)) {
+        canvas->Release();
+        return nullptr;
+    }
+    return canvas;
+}
+
+CDrawObject* CLayoutSystem::CreateDrawObject() { return CDrawObject::Create(allocator_); }
+
+bool CLayoutSystem::SetResourceSlot(std::uint32_t slot, CResource* object) {
+    // The pair goes through SetResourceSlotPair only.
+    if (slot >= kResourceSlotCount || slot == 1 || slot == 2) return false;
+    if (object) object->AddRef();
+    if (resourceSlots_[slot]) resourceSlots_[slot]->Release();
+    resourceSlots_[slot] = object;
+    return true;
+}
+
+bool CLayoutSystem::SetResourceSlotPair(CResource* first, CResource* second) {
+    if (!first || !second) return false;
+    first->AddRef();
+    second->AddRef();
+    for (std::uint32_t slot : {1u, 2u})
+        if (resourceSlots_[slot]) resourceSlots_[slot]->Release();
+    resourceSlots_[1] = first;
+    resourceSlots_[2] = second;
+    return true;
+}
+
+CResource* CLayoutSystem::GetResourceSlot(std::uint32_t slot) const {
+    return slot < kResourceSlotCount ? resourceSlots_[slot] : nullptr;
+}
+
+void CLayoutSystem::GetResourceSlotPair(CResource** first, CResource** second) const {
+    if (first) *first = resourceSlots_[1];
+    if (second) *second = resourceSlots_[2];
 }
 
 }  // namespace vexa::scl

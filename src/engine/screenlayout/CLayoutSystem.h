@@ -29,6 +29,8 @@ class CDrawListRing;
 class CLayoutRenderer;
 class CScreenQuad;
 class CScreenTarget;
+class CRenderCanvas;
+class CDrawObject;
 struct SDrawListSizes;
 
 // Creation values of the layout system (defaults of the short forms).
@@ -141,6 +143,21 @@ public:
     CScreenQuad* GetScreenQuad();
     // A render target of the device's screen size (caller's reference).
     CScreenTarget* CreateScreenTarget(bool sRGB, std::uint32_t format);
+    // A render canvas of the given size (caller's reference); null when its
+    // textures cannot be made.
+    CRenderCanvas* CreateRenderCanvas(std::uint32_t width, std::uint32_t height, bool sRGB, std::uint32_t format);
+    // A render canvas drawing into the given textures (caller's reference).
+    CRenderCanvas* CreateRenderCanvasFromTextures(CTexture* colour, CTexture* depth);
+    // A draw object in the system allocator (caller's reference).
+    CDrawObject* CreateDrawObject();
+
+    // Seven resource slots, each holding a reference. Slots 1 and 2 are a
+    // pair, set together only (both objects required) and read together.
+    static constexpr std::uint32_t kResourceSlotCount = 7;
+    bool SetResourceSlot(std::uint32_t slot, CResource* object);
+    bool SetResourceSlotPair(CResource* first, CResource* second);
+    CResource* GetResourceSlot(std::uint32_t slot) const;
+    void GetResourceSlotPair(CResource** first, CResource** second) const;
 
     CGraphicsDevice* device() const { return device_; }
     CLayoutShader* shader() const { return shader_; }
@@ -174,6 +191,7 @@ private:
     CPooledList<CLayoutRenderer*> renderers_;
     std::uint32_t nextRendererId_ = 0;
     CScreenQuad* screenQuad_ = nullptr;  // holds a reference
+    CResource* resourceSlots_[kResourceSlotCount] = {};  // each holds a reference
 };
 
 }  // namespace scl

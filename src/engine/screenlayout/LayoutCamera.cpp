@@ -147,4 +147,26 @@ void SwapHalves(void* record) {
     std::memcpy(bytes + 16, t, 16);
 }
 
+void SetCameraAspect(CCamera& camera, float fovY, float aspect) {
+    camera.SetFov(fovY);
+    camera.SetAspect(aspect);
+    camera.Update(false, true);
+}
+
+void LookFrom(CCamera& camera, const SCameraLookDescription& d) {
+    const Vector4 forward = Quaternion::rotate(d.rotation, Vector4{0, 0, 1, 0});
+    const Vector4 up = Quaternion::rotate(d.rotation, Vector4{0, 1, 0, 0});
+    const Vector4 eye{d.eye.x, d.eye.y, d.eye.z, 1};
+    const Vector4 at{eye.x + forward.x * d.distance, eye.y + forward.y * d.distance, eye.z + forward.z * d.distance, 1};
+    camera.SetFov(d.fovY);
+    camera.SetAspect(d.aspect);
+    camera.SetView(eye, at, Vector4{up.x, up.y, up.z, 0}, camera.roll);
+    camera.Update(true, true);
+}
+
+void ClearRecord40(void* record) { std::memset(static_cast<std::uint8_t*>(record) + 8, 0, 32); }
+void ClearByte(std::uint8_t* byte) {
+    if (byte) *byte = 0;
+}
+
 }  // namespace vexa::scl

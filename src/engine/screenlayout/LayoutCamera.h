@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/graphics/CCamera.h"
+#include "engine/math/Quaternion.h"
 
 namespace vexa::scl {
 
@@ -50,5 +51,22 @@ void SetCameraSize(SLayoutCamera& record, std::uint32_t width, std::uint32_t hei
 void SetCameraKind(SLayoutCamera& record, std::uint32_t kind);
 // Exchanges the two 16-byte halves of a 32-byte record.
 void SwapHalves(void* record);
+
+// Where a camera looks from: the eye, the lens, a rotation and the distance
+// to the point looked at along the rotated forward axis (0, 0, 1).
+struct SCameraLookDescription {
+    Vector4 eye{0, 0, 0, 1};
+    float fovY = 0.0f;
+    float aspect = 0.0f;
+    Quaternion rotation{0, 0, 0, 1};
+    float distance = 1.0f;
+};
+// The lens of the camera: vertical field of view and aspect; recomputed.
+void SetCameraAspect(CCamera& camera, float fovY, float aspect);
+// Eye, lens, target and up from the description; recomputed.
+void LookFrom(CCamera& camera, const SCameraLookDescription& description);
+// Zeroes the 32 bytes after the record's first 8-byte word.
+void ClearRecord40(void* record);
+void ClearByte(std::uint8_t* byte);
 
 }  // namespace vexa::scl

@@ -7,6 +7,7 @@
 #include "engine/screenlayout/CLayoutRenderer.h"
 #include "engine/screenlayout/CLayoutShader.h"
 #include "engine/screenlayout/CLayoutSystem.h"
+#include "engine/screenlayout/CTextDrawer.h"
 #include "engine/screenlayout/LayoutDeviceState.h"
 
 namespace vexa::scl {
@@ -17,6 +18,12 @@ constexpr std::uint32_t kExecuteLineList = 1;
 constexpr std::uint32_t kExecuteTriangleList = 3;
 constexpr std::uint32_t kExecuteQuadIndices = 6;
 constexpr std::uint32_t kExecuteGroupClear = 0xFF000000u;
+// Immediate texts: pixel mode 0 before the drawer picks its own, and every
+// pass of the text (shadow, edge, body).
+constexpr std::uint32_t kExecuteTextPixelMode = 0;
+constexpr std::uint32_t kExecuteTextPasses = 7;
+// Flags handed to panes drawing themselves: text may be drawn.
+constexpr std::uint8_t kExecuteRecordFlags = 1;
 
 std::uint32_t executeVertexStride() {
     const CLayoutSystem* system = CLayoutSystem::GetInstance();
@@ -38,6 +45,63 @@ bool CLayoutRenderer::DrawIndexedInFrame(CDisplayList* device, CLayoutShader* sh
     return true;
 }
 
+void CLayoutRenderer::ApplyDrawParams(CDisplayList* device, const SCommandDrawParams& params) {
+    if (!device) return;
+    if (!params.opaque) {
+        device->SetBlendEnable(0, true);
+        device->SetAlphaTestEnable(true);
+        device->SetBlendAll(params.blendValue);
+    } else {
+        device->SetBlendEnable(0, false);
+    }
+    device->SetAlphaFunc(params.alphaFunction, params.alphaReference);
+}
+
+void CLayoutRenderer::ApplyMaskState(CDisplayList* device, const IDrawCommand* command) {
+    if (!device || !command) return;
+    const std::int32_t mask = command->MaskIndex();
+    if (mask >= 0 && std::uint32_t(mask) < maskCount_) {
+        SetMaskTest(*device, std::uint32_t(mask), true);
+        return;
+    }
+    if (mask < 0 && maskBuilding_) return;
+    device->SetStencilEnable(false);
+}
+
+void CLayoutRenderer::ApplyCommandState(CDisplayList* device, const IDrawCommand* command) {
+    SCommandDrawParams params;
+    command->DrawParameters(&params);
+    ApplyDrawParams(device, params);
+    ApplyMaskState(device, command);
+}
+
+bool CLayoutRenderer::ExecuteImmediateTexts(CDrawList* list, CDisplayList* device, std::uint32_t* cursor) {
+    const std::uint32_t n = list->commands().GetCount();
+    const std::uint32_t first = *cursor;
+    if (!device->BeginImmediate()) return false;
+    while (*cursor < n) {
+        IDrawCommand* c = list->NodeAt(*cursor)->command;
+        if (c->Kind() != 2) break;
+        STextDrawDescription d;
+        if (textDrawer_ && c->TextDescription(&d) && d.style) {
+            const float* m = c->WorldMatrix();
+            const std::int32_t x = m ? std::int32_t(m[12]) : 0, y = m ? std::int32_t(m[13]) : 0;
+            device->SetImmediatePixelMode(kExecuteTextPixelMode, nullptr);
+            device->SetBlendEnable(0, true);
+            device->SetBlendAll(d.blendValue);
+            device->SetAlphaFunc(d.alphaFunction, d.alphaReference);
+            textDrawer_->DrawPaneText(kExecuteTextPasses, frameGlyphSet_, *d.style, d.commands, d.size, x, y,
+                                      d.scale[0], d.scale[1], d.blendValue, float(d.colour >> 24) / 255.0f, 1,
+                                      1.0f);
+            // The drawer's glyph draws close the immediate block they use.
+            if (!device->isImmediate()) device->BeginImmediate();
+        }
+        ++*cursor;
+    }
+    device->EndImmediate();
+    return *cursor > first;
+}
+
 bool CLayoutRenderer::ExecuteQuads(CDrawList* list, CDisplayList* device, CLayoutShader* shader,
                                    std::uint32_t* cursor) {
     const std::uint32_t n = list->commands().GetCount();
@@ -52,6 +116,7 @@ bool CLayoutRenderer::ExecuteQuads(CDrawList* list, CDisplayList* device, CLayou
         }
         if (kind != 0) break;
         const std::uint32_t sub = c->Subkind();
+        if (sub == 0 || sub == 2 || sub == 4) ApplyCommandState(device, c);
         if (list->colourScale()) {
             if (groupCursor_ >= groups.GetCount()) return false;
             const std::uint32_t count = groups[groupCursor_].count;
@@ -137,7 +202,8 @@ bool CLayoutRenderer::ExecuteDrawListCommands(CDrawList* list, CDisplayList* dev
     if (!list || !device || !shader) return false;
     nextIndex_ = 0;
     groupCursor_ = 0;
-    maskCount_ = 0;
+    maskCount_ = inheritedMasks_;
+    for (std::uint32_t i = 0; i < maskCount_; ++i) masks_[i] = nullptr;
     offscreenDepth_ = 0;
     pushedCount_ = 0;
     levels_[0] = SOffscreenLevel{};
@@ -163,8 +229,23 @@ bool CLayoutRenderer::ExecuteDrawListCommands(CDrawList* list, CDisplayList* dev
                     shader->SetNormalPass(0, 0);
                 else
                     shader->SetDefaultPass();
+                ApplyCommandState(device, c);
                 const std::uint32_t topology = c->Kind() == 1 ? kExecuteLineList : kExecuteTriangleList;
                 if (!DrawIndexedInFrame(device, shader, topology, nextIndex_, node->indexCount)) return false;
+                ++cursor;
+                break;
+            }
+            case 2:
+                if (!ExecuteImmediateTexts(list, device, &cursor)) return false;
+                break;
+            case 6: {
+                const std::uint32_t firstId = maskCount_;
+                const bool drawn = c->DrawRecords(device, kExecuteRecordFlags, &maskCount_);
+                // The pane's masks have no command in the table, and ids
+                // beyond the table name no mask at all.
+                if (maskCount_ > kMaxMasks) maskCount_ = kMaxMasks;
+                for (std::uint32_t i = firstId; i < maskCount_; ++i) masks_[i] = nullptr;
+                if (!drawn) return false;
                 ++cursor;
                 break;
             }
@@ -176,8 +257,7 @@ bool CLayoutRenderer::ExecuteDrawListCommands(CDrawList* list, CDisplayList* dev
                 if (!EndOffscreenGroup(list, device, shader, c)) return false;
                 ++cursor;
                 break;
-            // Texts (2), filters (5) and panes drawing themselves (6) are
-            // not drawn by this walk.
+            // Filters (5) are not drawn by this walk.
             default:
                 return false;
         }

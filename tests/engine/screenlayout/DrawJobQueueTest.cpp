@@ -205,6 +205,82 @@ TEST_F(DrawJobQueueTest, ADeletionWaitsThreeRunsAndForTheLastOtherHolder) {
     nothing->Destroy();
 }
 
+// Text draw jobs copy their range of the recorded commands and the extras,
+// queue them on a renderer that allows text, and retry or give up by their
+// retry byte when the renderer refuses.
+TEST_F(DrawJobQueueTest, TextDrawJobsCopyTheirRangeAndQueueItOnTheRenderer) {
+    CQueue<STextCommand> source;
+    source.SetHeap(heap);
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        STextCommand c;
+        c.type = kTcGlyph;
+        c.a = 'a' + i;
+        source.Push(c);
+    }
+    CArray<std::uint8_t> extras;
+    extras.SetHeap(heap);
+    extras.Reserve(4);
+    extras.Add(7);
+    extras.Add(9);
+    STextStyleRecord geometry;
+    geometry.fields[0] = 0x42;
+    CTextDrawJobContext context;
+    context.commandSource = &source;
+    context.extraSource = &extras;
+    context.first = 1;
+    context.count = 3;
+    context.geometry = &geometry;
+    context.target = 11;
+    context.targetRenderer = 4;
+    EXPECT_STREQ(context.GetName(), "S_TEXT_DRAW_JOB_CREATE_CTX");
+
+    // A range past the recorded commands makes no job.
+    CTextDrawJobContext beyond = context;
+    beyond.first = 3;
+    EXPECT_EQ(CreateTextDrawJob(&memory, &beyond), nullptr);
+    beyond.first = 0xFFFFFFFFu;  // no wrap-around either
+    EXPECT_EQ(CreateTextDrawJob(&memory, &beyond), nullptr);
+
+    auto* job = static_cast<CTextDrawJob*>(CreateTextDrawJob(&memory, &context));
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->GetGroup(), std::uint32_t(kJobTextDraw));
+    EXPECT_EQ(job->GetPriority(), 2u);
+    EXPECT_EQ(job->GetTargetRenderer(), 4u);
+    ASSERT_EQ(job->commandCount(), 3u);
+    EXPECT_EQ(job->commandAt(0).a, std::uint32_t('b'));
+    EXPECT_EQ(job->commandAt(2).a, std::uint32_t('d'));
+    EXPECT_EQ(job->extraCount(), 2u);
+    // The source may change after the job was made.
+    source.At(1)->a = 0;
+
+    CLayoutRenderer* renderer = CLayoutRenderer::CreateLayoutRenderer(&memory);
+    renderer->AddRef();
+    renderer->InitLayoutRenderer(4, nullptr, nullptr);
+    // Text not allowed (no geometry built): the job without retry gives up.
+    EXPECT_EQ(job->Run(*renderer), kJobFinishedWithoutEffect);
+    renderer->AllowTexts(true);
+    EXPECT_EQ(job->Run(*renderer), kJobFinished);
+    ASSERT_EQ(renderer->queuedTextCount(), 1u);
+    std::uint32_t n = 0;
+    const STextCommand* queued = renderer->queuedTextCommands(0, &n);
+    ASSERT_EQ(n, 3u);
+    EXPECT_EQ(queued[0].a, std::uint32_t('b'));
+    // A per-frame limit refuses the next one; with the retry byte it asks again.
+    renderer->SetTextLimit(1);
+    EXPECT_EQ(job->Run(*renderer), kJobFinishedWithoutEffect);
+    job->Destroy();
+    context.retryByte = 1;
+    job = static_cast<CTextDrawJob*>(CreateTextDrawJob(&memory, &context));
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->Run(*renderer), kJobRunAgain);
+    renderer->ClearTextQueues();
+    EXPECT_EQ(job->Run(*renderer), kJobFinished);
+    job->Destroy();
+    renderer->Release();
+    source.Release();
+    extras.Release();
+}
+
 struct LayoutJobFont : CLayoutFont {
     bool Glyph(std::uint32_t, std::uint16_t, SLayoutGlyph* out) const override {
         if (out) *out = SLayoutGlyph{10, 10, 0};

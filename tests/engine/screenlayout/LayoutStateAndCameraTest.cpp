@@ -144,6 +144,45 @@ TEST(LayoutCameraTest, SnapshotsFollowRestoreAndOrbitTheCamera) {
     EXPECT_EQ(halves[31], 15);
 }
 
+TEST(LayoutCameraTest, LookFromPlacesTheTargetAlongTheRotatedForwardAxis) {
+    SLayoutCamera record;
+    ResetLayoutCamera(record.camera);
+    ApplyProjectionKind(record.camera, kLayoutPerspective, 1280, 720);
+    // A quarter turn about y sends forward (0, 0, 1) to (1, 0, 0); up stays.
+    const float h = std::sqrt(0.5f);
+    SCameraLookDescription d;
+    d.eye = ::Vector4{10, 20, 30, 1};
+    d.fovY = 0.5f;
+    d.aspect = 2.0f;
+    d.rotation = Quaternion{0, h, 0, h};
+    d.distance = 5.0f;
+    LookFrom(record.camera, d);
+    EXPECT_NEAR(record.camera.at.x, 15.0f, 1e-4f);
+    EXPECT_NEAR(record.camera.at.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(record.camera.at.z, 30.0f, 1e-4f);
+    EXPECT_NEAR(record.camera.up.y, 1.0f, 1e-5f);
+    // The target projects onto the view's centre.
+    ::Vector4 clip{};
+    clip.transform(record.camera.at, record.camera.viewProjection);
+    EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-4f);
+    EXPECT_NEAR(clip.y / clip.w, 0.0f, 1e-4f);
+    // A narrower lens doubles the projection's vertical factor of a small
+    // angle roughly; the aspect divides the horizontal one.
+    const float yBefore = record.camera.projection.m[1][1];
+    SetCameraAspect(record.camera, 0.25f, 4.0f);
+    EXPECT_EQ(record.camera.fovY, 0.25f);
+    EXPECT_GT(record.camera.projection.m[1][1], yBefore);
+    EXPECT_NEAR(record.camera.projection.m[0][0], record.camera.projection.m[1][1] / 4.0f, 1e-4f);
+
+    std::uint8_t forty[40];
+    std::memset(forty, 0xAB, sizeof forty);
+    ClearRecord40(forty);
+    EXPECT_EQ(forty[7], 0xAB);
+    for (int i = 8; i < 40; ++i) EXPECT_EQ(forty[i], 0) << i;
+    ClearByte(&forty[0]);
+    EXPECT_EQ(forty[0], 0);
+}
+
 TEST(LayoutUtilExtraTest, AnchoredQuadsAndHeapsWithRoom) {
     const float size[2] = {100, 40}, at[3] = {200, 100, 5};
     struct Case {

@@ -4,6 +4,7 @@
 
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/screenlayout/CDrawJob.h"
+#include "engine/screenlayout/CDrawObject.h"
 #include "engine/screenlayout/CLayoutSystem.h"
 #include "engine/screenlayout/DrawJobCreators.h"
 #include "engine/screenlayout/LayoutHeap.h"
@@ -160,6 +161,56 @@ TEST(LayoutSystemTest, TheFontSystemFeedsTheTextSystemOnce) {
                                                        STextFormat{}, box, 0, 1.0f));
         system->Release();
     }
+    EXPECT_EQ(heap.live, 0);
+}
+
+// A resource that counts its live references in a shared tally.
+struct SlotResource : vexa::CResource {
+    explicit SlotResource(int* live) : vexa::CResource(1), live_(live) { ++*live_; }
+    void Destroy() override {
+        --*live_;
+        delete this;
+    }
+    int* live_;
+};
+
+TEST(LayoutSystemTest, ResourceSlotsHoldTheirObjectsAndThePairIsSetTogether) {
+    TestAllocator heap;
+    int live = 0;
+    {
+        CLayoutSystem* system = CLayoutSystem::Create(nullptr, nullptr, &heap, 0);
+        ASSERT_NE(system, nullptr);
+        auto* a = new SlotResource(&live);
+        auto* b = new SlotResource(&live);
+        auto* c = new SlotResource(&live);
+        EXPECT_TRUE(system->SetResourceSlot(0, a));
+        EXPECT_EQ(system->GetResourceSlot(0), a);
+        // Slots 1 and 2 only as a pair, and only with both objects.
+        EXPECT_FALSE(system->SetResourceSlot(1, b));
+        EXPECT_FALSE(system->SetResourceSlotPair(b, nullptr));
+        EXPECT_EQ(system->GetResourceSlot(1), nullptr);
+        EXPECT_TRUE(system->SetResourceSlotPair(b, c));
+        vexa::CResource *first = nullptr, *second = nullptr;
+        system->GetResourceSlotPair(&first, &second);
+        EXPECT_EQ(first, b);
+        EXPECT_EQ(second, c);
+        EXPECT_FALSE(system->SetResourceSlot(7, a));
+        // Replacing releases the old object; the system keeps its own references.
+        EXPECT_TRUE(system->SetResourceSlot(0, b));
+        EXPECT_EQ(a->GetRefCount(), 1);
+        for (vexa::CResource* r : {static_cast<vexa::CResource*>(a), static_cast<vexa::CResource*>(b),
+                                   static_cast<vexa::CResource*>(c)})
+            r->Release();
+        EXPECT_EQ(live, 2);
+
+        CDrawObject* object = system->CreateDrawObject();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(object) % 16, 0u);
+        object->Release();
+        system->Release();
+    }
+    // Terminating the system released every slot.
+    EXPECT_EQ(live, 0);
     EXPECT_EQ(heap.live, 0);
 }
 
