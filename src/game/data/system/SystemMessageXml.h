@@ -37,11 +37,13 @@ public:
 };
 
 class Balloon;
+class BucManager;
 
 // A numbered system message shown in a speech balloon outside the event
-// player. The row look-ups are static; an instance owns the balloon and runs
-// the message to its end: 0 showing, 1 ended, 2 waiting for the portrait, 3
-// finished.
+// player, with the bust-up portraits of the event presentation behind it.
+// The row look-ups are static; an instance owns the balloon and the portrait
+// manager and runs the message to its end: 0 showing, 1 ended, 2 waiting
+// for the portrait, 3 finished.
 class SystemMessageData {
 public:
     enum State : std::uint32_t { kShowing = 0, kEnded = 1, kWaitPortrait = 2, kFinished = 3 };
@@ -72,6 +74,7 @@ public:
     void initializeBalloon(bool suppressFrame);
 
     Balloon* getBalloon() const { return balloon_.get(); }
+    BucManager* getBucManager() const { return bucManager_.get(); }
     std::uint32_t getState() const { return state_; }
     void setState(std::uint32_t state) { state_ = state; }
     bool isBustShown() const { return bustShown_; }
@@ -79,6 +82,7 @@ public:
 
 private:
     std::unique_ptr<Balloon> balloon_;
+    std::unique_ptr<BucManager> bucManager_;
     std::uint32_t bustSlot_ = 0;
     bool bustShown_ = true;
     bool keepBust_ = false;
