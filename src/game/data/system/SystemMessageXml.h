@@ -51,9 +51,11 @@ public:
     // Row n of the system messages (creating the table object when absent),
     // or null outside the rows read.
     static const SysMessData* getSysMessData(std::int32_t n);
-    // The speech-balloon record that shows row n: mode 8 and frame 4 when
-    // the row names a character, else mode 3 and frame 3; false (record
-    // untouched) outside the rows read.
+    // The speech-balloon record that shows row n: the row's balloon kind as
+    // mode with its frame style (kinds 0..3 keep their number, 6 and 8 use
+    // style 2; other kinds are reported and leave mode and frame reset), its
+    // character, name, voice and text; false (record untouched) outside the
+    // rows read.
     static bool getBalloonData(std::int32_t n, BalloonData* out);
 
     SystemMessageData();
