@@ -300,6 +300,14 @@ void BucManager::update(float dt) {
     }
 }
 
+void BucManager::render() {
+    for (auto& s : slots_) {
+        if (!s->isVisible()) continue;
+        s->render();
+        if (BucIcon* icon = s->getIcon()) icon->render();
+    }
+}
+
 void BucManager::showPortrait(std::uint32_t slot, std::int32_t portrait) {
     if (!getPortrait(slot)) return;
     getQueue().push(EventCommand{kBucMgrSetPortrait, slot, std::uint32_t(portrait)});

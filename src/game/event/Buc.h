@@ -154,6 +154,8 @@ public:
     // game-mode manager offers commands to the executors of a scene.
     bool push(const EventCommand& command);
     void update(float dt);
+    // Draws the visible portraits in slot order, each with its icon.
+    void render();
     void showPortrait(std::uint32_t slot, std::int32_t portrait);
     // Pushes the command to every portrait, writing the portrait's slot into
     // the operand at `slotOperand` (negative: unchanged).

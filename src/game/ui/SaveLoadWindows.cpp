@@ -378,6 +378,13 @@ void WindowInfo::SetInfo(const SaveDataInfo& info) {
             continue;
         }
         slot.node->setVisible(true);
+        if (slot.name) {
+            const std::int32_t name = TextData::getPartyCharaNameStrID(index);
+            if (name < 0)
+                saveLoadWindowText(slot.name, "");
+            else
+                slot.name->setStringId(std::uint32_t(name));
+        }
         if (slot.level) slot.level->setNumber(info.GetPartyLv(i), false);
         ++shown;
     }

@@ -78,6 +78,8 @@ protected:
                                                                  {0x440019, "Delete"},
                                                                  {0x44002A, "New data"},
                                                                  {0x44002B, "No data"},
+                                                                 {0x50001, "Alchemist"},
+                                                                 {0x50002, "Knight"},
                                                                  {0x440015, "Save"},
                                                                  {0x440016, "Load"},
                                                                  {0x440017, "Delete"},

@@ -2,8 +2,12 @@
 // time and loading icon, the caption's queue of changes, the confirmation
 // menu's refusal line, and the window set's look-ups.
 #include "game/save/SaveLoadDialogFixture.h"
+#include "game/data/TextData.h"
+#include "game/ui/JText.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIText.h"
+#include "game/ui/UIUtil.h"
 
 namespace {
 
@@ -146,6 +150,44 @@ TEST_F(SaveLoadWindowsTest, SlotInformationPlacesThePartyAndVersion) {
     EXPECT_TRUE(level->isVisible());
     EXPECT_FLOAT_EQ(party->getPosition().y, partyY);
     EXPECT_FLOAT_EQ(version->getPosition().y, versionY) << "a full party keeps the base position";
+}
+
+// Each shown party slot names its member through the party and character
+// tables; a member whose character has no name shows an empty name, and a
+// slot that turns empty keeps nothing of its last member.
+TEST_F(SaveLoadWindowsTest, SlotInformationNamesThePartyMembers) {
+    TextData::nameSources().partyChara = [](std::int32_t slot) { return slot == 3 ? 30 : slot == 1 ? 10 : 50; };
+    TextData::nameSources().charaName = [](std::int32_t chara) {
+        return chara == 30 ? 0x50002 : chara == 10 ? 0x50001 : -1;
+    };
+    SaveLoadDialog dialog;
+    auto* info = dialog.GetWindowSet()->Get<SaveData::WindowInfo>(SaveData::kWindowInfo);
+    UINode* party = dialog.GetWindowSet()->GetGroup(0)->GetLayout()->getRoot()->findNode("top/info/party");
+    ASSERT_NE(party, nullptr);
+    const auto name = [&](int slot) -> std::string {
+        UINode* child = party->getChild(slot);
+        UIText* text = child ? UI_findText(child, "name") : nullptr;
+        return text && text->getJText() ? text->getJText()->getText() : "<none>";
+    };
+
+    SaveData::SaveDataInfo record;
+    for (int i = 0; i < 10; ++i) record.params[77 + 2 * i] = 0xFF;
+    const std::uint8_t members[] = {3, 1, 5};
+    for (int i = 0; i < 3; ++i) {
+        record.params[77 + 2 * i] = members[i];
+        record.params[78 + 2 * i] = 7;
+    }
+    info->SetInfo(record);
+    EXPECT_EQ(name(0), "Knight");
+    EXPECT_EQ(name(1), "Alchemist");
+    EXPECT_EQ(name(2), "") << "no name for that character";
+
+    record.params[77] = 1;
+    record.params[79] = 0xFF;
+    info->SetInfo(record);
+    EXPECT_EQ(name(0), "Alchemist");
+    EXPECT_FALSE(party->getChild(1)->isVisible());
+    TextData::nameSources() = {};
 }
 
 }  // namespace

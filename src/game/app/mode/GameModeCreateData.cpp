@@ -203,3 +203,8 @@ void GAMEMODE_CREATE_DATA::setWorldMap(const FieldStartData& start) {
     modeType = 11;
     fieldStart = start;
 }
+
+void GAMEMODE_CREATE_DATA::setCostume(bool flag) {
+    modeType = 26;
+    menuKind = flag ? 0 : 1;
+}

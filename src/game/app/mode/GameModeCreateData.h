@@ -61,6 +61,8 @@ public:
     void setTitleWithOption();
     void setWeaponForge(int32_t value);
     void setWorldMap(const FieldStartData& start);
+    // Type 26: the costume mode's flag, kept as menu kind 0 (set) or 1.
+    void setCostume(bool flag);
 
     // The connection look-up of the map-connection constructor: fills the
     // destination's start record and returns true when a connection exists.

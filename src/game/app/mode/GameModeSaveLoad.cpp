@@ -7,11 +7,15 @@
 #include "framework/core/QVFramework.h"
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
+#include "game/app/mode/GameModeUtil.h"
 #include "game/data/InputStrID.h"
 #include "game/data/system/SystemMessageXml.h"
 #include "game/event/Balloon.h"
 #include "game/event/BalloonSelect.h"
 #include "game/event/EventMessageLogManager.h"
+#include "game/field/chara/FMCharacterCore.h"
+#include "game/field/world/FMEntityAccess.h"
+#include "game/field/world/FMWorld.h"
 #include "game/save/SaveLoadDialog.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SaveLoadMisc.h"
@@ -21,6 +25,7 @@
 #include "game/sound/EventSoundService.h"
 #include "game/ui/Ipu.h"
 #include "game/ui/NoticeWindow.h"
+#include "game/ui/UIScreenPointer.h"
 
 namespace {
 
@@ -64,9 +69,14 @@ GameModeSaveLoad::GameModeSaveLoad(GameModeManager* manager, IGameMode* owner)
     menu_->setEnable(false);
     yesNo_->setVisible(false);
     yesNo_->setEnable(false);
+    if (FMWorld* world = FMEntityAccess::getWorld()) {
+        worldFlagMemo_ = world->getMenuFlag();
+        world->setMenuFlag(false);
+    }
 }
 
 GameModeSaveLoad::~GameModeSaveLoad() {
+    if (FMWorld* world = FMEntityAccess::getWorld()) world->setMenuFlag(worldFlagMemo_);
     dialog_.reset();
     binder_.reset();
     modes_.reset();
@@ -151,6 +161,7 @@ bool GameModeSaveLoad::render() {
     yesNo_->render();
     pictures_->render();
     if (dialog_) dialog_->render();
+    if (UIScreenPointer* pointer = UIScreenPointer::getInstance()) pointer->render();
     return true;
 }
 
@@ -386,6 +397,7 @@ std::int32_t GameModeSaveLoad::updateSaveLoad(float) {
                 "\xE3\x83\x81\xE3\x82\xA7\xE3\x83\xB3\xE3\x82\xB8\xE3\x82\xB7\xE3\x83\xBC\xE3\x83\xB3!!!!!!"
                 "\n");
             SaveLoadMisc::ChangeScene(getGameModeManager());
+            GameModeUtil::resetFieldTransition();
             if (EventMessageLogManager* log = EventMessageLogManager::getInstance()) log->clear();
             end_ = true;
             break;
@@ -424,7 +436,9 @@ void GameModeSaveLoad::enterReturnToTitle() {
 
 void GameModeSaveLoad::enterCostume() {
     GAMEMODE_CREATE_DATA data(kSaveLoadCostumeMode);
+    data.setCostume(true);
     replaceWith(data);
+    if (FMCharacterCore* characters = FMEntityAccess::getCharacterCore()) characters->clearNpcs();
 }
 
 void GameModeSaveLoad::enterHousingFirst() {

@@ -120,6 +120,7 @@ private:
     std::unique_ptr<UtilMode<GameModeSaveLoad>> modes_;
     std::int32_t menuResult_ = -1;
     bool end_ = false;
+    bool worldFlagMemo_ = false;  // the field world's menu flag before the menu opened
     bool busyWithData_ = false;
     bool menuBuilt_ = false;
     bool systemSaveRunning_ = false;

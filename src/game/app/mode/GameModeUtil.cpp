@@ -7,9 +7,14 @@ namespace GameModeUtil {
 
 namespace {
 CharaScreenPosHook g_charaHook = nullptr;
+FieldTransition g_fieldTransition;
 }
 
 void setCharaScreenPosHook(CharaScreenPosHook hook) { g_charaHook = hook; }
+
+void setFieldTransition(const FieldTransition& transition) { g_fieldTransition = transition; }
+const FieldTransition& getFieldTransition() { return g_fieldTransition; }
+void resetFieldTransition() { g_fieldTransition = FieldTransition{}; }
 
 IGameMode* findGameMode(uint32_t type) {
     GameModeManager* m = GameModeManager::getActive();

@@ -39,4 +39,14 @@ ScreenPos getCharaScreenPos(int32_t charaId, const float offset[4], int32_t mode
 using CharaScreenPosHook = bool (*)(int32_t charaId, const float offset[4], int32_t mode, float out[4]);
 void setCharaScreenPosHook(CharaScreenPosHook hook);
 
+// The program-wide record of a field change under way: the map it leads to
+// (-1 none) and its values. A loaded scene starts with none.
+struct FieldTransition {
+    int32_t mapId = -1;
+    int32_t values[3] = {0, 0, 0};
+};
+void setFieldTransition(const FieldTransition& transition);
+const FieldTransition& getFieldTransition();
+void resetFieldTransition();
+
 }  // namespace GameModeUtil

@@ -1,11 +1,11 @@
 // The system message player: one balloon run from its first entry to its
-// end. Portraits are not drawn by this player yet, so the wait for the
-// portrait ends on the frame after the balloon's message has ended.
+// end, then a wait until the bust-up portrait of its slot has settled.
 #include <memory>
 
 #include "game/data/system/SystemMessageXml.h"
 #include "game/event/Balloon.h"
 #include "game/event/BalloonData.h"
+#include "game/event/Buc.h"
 
 namespace {
 constexpr std::int32_t kSystemMessageBustMode = 2;
@@ -14,13 +14,22 @@ bool systemMessageBalloonEnded(const Balloon& balloon) {
     const std::uint32_t state = balloon.getState();
     return state == Balloon::kStateClosing || state == Balloon::kStateIdle;
 }
+
+// A portrait is settled once it is hidden or its fade and moves have run out.
+bool systemMessagePortraitSettled(const Buc* portrait) {
+    return !portrait || !portrait->isVisible() || (!portrait->isBusy() && !portrait->isFading());
+}
 }  // namespace
 
-SystemMessageData::SystemMessageData() : balloon_(std::make_unique<Balloon>()) {}
+SystemMessageData::SystemMessageData()
+    : balloon_(std::make_unique<Balloon>()), bucManager_(std::make_unique<BucManager>()) {}
 
 SystemMessageData::~SystemMessageData() = default;
 
-void SystemMessageData::release() { balloon_.reset(); }
+void SystemMessageData::release() {
+    balloon_.reset();
+    bucManager_.reset();
+}
 
 void SystemMessageData::open(const BalloonData& record) {
     if (balloon_) {
@@ -50,6 +59,7 @@ void SystemMessageData::openWithoutBust(const BalloonData& record) {
 
 bool SystemMessageData::update(float dt) {
     if (balloon_) balloon_->animate(dt);
+    if (bucManager_) bucManager_->update(dt);
     switch (state_) {
         case kShowing:
             if (!balloon_ || systemMessageBalloonEnded(*balloon_)) {
@@ -64,7 +74,8 @@ bool SystemMessageData::update(float dt) {
             state_ = kWaitPortrait;
             return false;
         case kWaitPortrait:
-            state_ = kFinished;  // no portrait is kept busy by this player
+            if (!bucManager_ || systemMessagePortraitSettled(bucManager_->getPortrait(bustSlot_)))
+                state_ = kFinished;
             return false;
         default:
             return true;
@@ -77,6 +88,7 @@ bool SystemMessageData::handleInputs(float dt) {
 }
 
 bool SystemMessageData::render() {
+    if (bustShown_ && bucManager_) bucManager_->render();
     if (balloon_) balloon_->render();
     return true;
 }

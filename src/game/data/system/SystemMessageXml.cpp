@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/core/Assert.h"
+#include "engine/core/DebugPrint.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/TextData.h"
 #include "game/data/XmlLoader.h"
@@ -78,20 +80,26 @@ const SysMessData* SystemMessageData::getSysMessData(std::int32_t n) {
 bool SystemMessageData::getBalloonData(std::int32_t n, BalloonData* out) {
     const SysMessData* row = getSysMessData(n);
     if (!row || !out) return false;
-    const bool speaker = row->chara != -1;
     BalloonData r;
-    r.mode = speaker ? 8 : 3;
+    r.initialize();
+    r.text.clear();
+    // The balloon kind picks its frame style; kinds 4, 5, 7 and above 8 have
+    // none and keep the reset mode and frame.
+    const std::int32_t kind = row->balloonMode;
+    static constexpr std::int32_t kSystemMessageFrames[] = {0, 1, 2, 3, -1, -1, 2, -1, 2};
+    const std::int32_t frame = kind >= 0 && kind <= 8 ? kSystemMessageFrames[kind] : -1;
+    if (frame >= 0) {
+        r.mode = kind;
+        r.frameKind = frame;
+    } else {
+        vexa::DebugPrint("SystemMessageData::getBalloonData Error %d\n", kind);
+        VEXA_ASSERT(frame >= 0);
+    }
     r.charaId = row->chara;
     r.extra = 0;
-    r.anchorId = -1;
     r.nameId = row->name;
-    r.motionId = -1;
-    r.faceId = -1;
     r.voiceId = row->voiceNo;
-    r.frameKind = speaker ? 4 : 3;
     r.textId = row->textId;
-    r.text.clear();
-    r.flag = 0;
     *out = r;
     return true;
 }

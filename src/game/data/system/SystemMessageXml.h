@@ -37,11 +37,13 @@ public:
 };
 
 class Balloon;
+class BucManager;
 
 // A numbered system message shown in a speech balloon outside the event
-// player. The row look-ups are static; an instance owns the balloon and runs
-// the message to its end: 0 showing, 1 ended, 2 waiting for the portrait, 3
-// finished.
+// player, with the bust-up portraits of the event presentation behind it.
+// The row look-ups are static; an instance owns the balloon and the portrait
+// manager and runs the message to its end: 0 showing, 1 ended, 2 waiting
+// for the portrait, 3 finished.
 class SystemMessageData {
 public:
     enum State : std::uint32_t { kShowing = 0, kEnded = 1, kWaitPortrait = 2, kFinished = 3 };
@@ -49,9 +51,11 @@ public:
     // Row n of the system messages (creating the table object when absent),
     // or null outside the rows read.
     static const SysMessData* getSysMessData(std::int32_t n);
-    // The speech-balloon record that shows row n: mode 8 and frame 4 when
-    // the row names a character, else mode 3 and frame 3; false (record
-    // untouched) outside the rows read.
+    // The speech-balloon record that shows row n: the row's balloon kind as
+    // mode with its frame style (kinds 0..3 keep their number, 6 and 8 use
+    // style 2; other kinds are reported and leave mode and frame reset), its
+    // character, name, voice and text; false (record untouched) outside the
+    // rows read.
     static bool getBalloonData(std::int32_t n, BalloonData* out);
 
     SystemMessageData();
@@ -72,6 +76,7 @@ public:
     void initializeBalloon(bool suppressFrame);
 
     Balloon* getBalloon() const { return balloon_.get(); }
+    BucManager* getBucManager() const { return bucManager_.get(); }
     std::uint32_t getState() const { return state_; }
     void setState(std::uint32_t state) { state_ = state; }
     bool isBustShown() const { return bustShown_; }
@@ -79,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<Balloon> balloon_;
+    std::unique_ptr<BucManager> bucManager_;
     std::uint32_t bustSlot_ = 0;
     bool bustShown_ = true;
     bool keepBust_ = false;

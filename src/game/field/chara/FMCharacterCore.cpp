@@ -8,3 +8,11 @@ FMICharacter* FMCharacterCore::findEnemyByCharaId(std::int32_t charaId) const {
         if (e && e->getModel() && e->getModel()->getCharaId() == charaId) return e;
     return nullptr;
 }
+
+void FMCharacterCore::clearNpcs() {
+    std::vector<FMICharacter*> gone;
+    gone.swap(npcs);
+    if (!npcRelease_) return;
+    for (FMICharacter* npc : gone)
+        if (npc) npcRelease_(npc);
+}

@@ -19,7 +19,16 @@ public:
     }
     // The first field enemy whose model has the id, or null.
     FMICharacter* findEnemyByCharaId(std::int32_t charaId) const;
+    // Deletes the NPCs of the field: each goes back to the part of the field
+    // that made it (the release hook), then the list is empty. Without a hook
+    // the list is only emptied, since the core does not own its entries.
+    using NpcRelease = void (*)(FMICharacter* npc);
+    void setNpcRelease(NpcRelease release) { npcRelease_ = release; }
+    void clearNpcs();
 
     std::vector<FMICharacter*> enemies;
     std::vector<FMICharacter*> npcs;
+
+private:
+    NpcRelease npcRelease_ = nullptr;
 };

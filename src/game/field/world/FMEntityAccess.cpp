@@ -9,6 +9,7 @@ FMCharacterCore* gCharacterCore = nullptr;
 FMStateCore* gStateCore = nullptr;
 FMAdvertiseCore* gAdvertiseCore = nullptr;
 FMCharaIDMaster* gCharaIDMaster = nullptr;
+FMWorld* gFieldWorld = nullptr;
 }  // namespace
 
 FMCore* FMEntityAccess::getCore() { return gCore; }
@@ -21,6 +22,7 @@ FMStateCore* FMEntityAccess::getStateCoreRef() {
 FMStateCore* FMEntityAccess::getStateCore() { return gStateCore; }
 FMAdvertiseCore* FMEntityAccess::getAdvertiseCore() { return gAdvertiseCore; }
 FMCharaIDMaster* FMEntityAccess::getCharaIDMaster() { return gCharaIDMaster; }
+FMWorld* FMEntityAccess::getWorld() { return gFieldWorld; }
 
 void FMEntityAccess::setCore(FMCore* core) { gCore = core; }
 void FMEntityAccess::setPlayer(FMICharacter* player) { gPlayer = player; }
@@ -28,6 +30,7 @@ void FMEntityAccess::setCharacterCore(FMCharacterCore* core) { gCharacterCore = 
 void FMEntityAccess::setStateCore(FMStateCore* core) { gStateCore = core; }
 void FMEntityAccess::setAdvertiseCore(FMAdvertiseCore* core) { gAdvertiseCore = core; }
 void FMEntityAccess::setCharaIDMaster(FMCharaIDMaster* master) { gCharaIDMaster = master; }
+void FMEntityAccess::setWorld(FMWorld* world) { gFieldWorld = world; }
 
 void FMEntityAccess::clear() {
     gCore = nullptr;
@@ -36,4 +39,5 @@ void FMEntityAccess::clear() {
     gStateCore = nullptr;
     gAdvertiseCore = nullptr;
     gCharaIDMaster = nullptr;
+    gFieldWorld = nullptr;
 }

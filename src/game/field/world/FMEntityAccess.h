@@ -9,6 +9,7 @@ class FMCharacterCore;
 class FMStateCore;
 class FMAdvertiseCore;
 class FMCharaIDMaster;
+class FMWorld;
 
 class FMEntityAccess {
 public:
@@ -20,6 +21,7 @@ public:
     static FMStateCore* getStateCore();
     static FMAdvertiseCore* getAdvertiseCore();
     static FMCharaIDMaster* getCharaIDMaster();
+    static FMWorld* getWorld();
 
     static void setCore(FMCore* core);
     static void setPlayer(FMICharacter* player);
@@ -27,6 +29,7 @@ public:
     static void setStateCore(FMStateCore* core);
     static void setAdvertiseCore(FMAdvertiseCore* core);
     static void setCharaIDMaster(FMCharaIDMaster* master);
+    static void setWorld(FMWorld* world);
     // Clears every registration (the field game mode's end).
     static void clear();
 };

@@ -2,14 +2,22 @@
 // (saved, backed out, failed, loaded, damaged, vanished) for the mode and the
 // running game.
 #include "game/app/mode/GameModeSaveLoad.h"
+#include "game/app/mode/GameModeCreateData.h"
+#include "game/app/mode/GameModeFactory.h"
+#include "game/app/mode/GameModeManager.h"
+#include "game/app/mode/GameModeUtil.h"
 #include "game/data/system/SystemMessageXml.h"
 #include "game/event/BalloonSelect.h"
+#include "game/field/chara/FMCharacterCore.h"
+#include "game/field/world/FMEntityAccess.h"
+#include "game/field/world/FMWorld.h"
 #include "game/save/SaveLoadDialogFixture.h"
 #include "game/save/SystemData.h"
 #include "game/save/UserDataBinder.h"
 #include "game/save/UserDataEvent.h"
 #include "game/save/UserDataManager.h"
 #include "game/save/UserDataMoney.h"
+#include "platform/DebugOutput.h"
 
 namespace {
 
@@ -145,6 +153,10 @@ TEST_F(GameModeSaveLoadTest, LoadOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeGame(4321);
+        GameModeUtil::FieldTransition pending;
+        pending.mapId = 12;
+        pending.values[0] = 3;
+        GameModeUtil::setFieldTransition(pending);
         if (c.spoil == Spoil::Damage) {
             const fs::path file = saveRoot / "GameData00" / "data.dat";
             Bytes bytes = readSlotFile(file);
@@ -177,10 +189,63 @@ TEST_F(GameModeSaveLoadTest, LoadOutcomes) {
             balloontest::decidePressed() = false;
         }
         EXPECT_EQ(UserDataMoney::getMoney(), c.money);
+        // Only a loaded scene starts without a field change under way.
+        const bool loaded = c.spoil == Spoil::None;
+        EXPECT_EQ(GameModeUtil::getFieldTransition().mapId, loaded ? -1 : 12);
+        EXPECT_EQ(GameModeUtil::getFieldTransition().values[0], loaded ? 0 : 3);
+        GameModeUtil::resetFieldTransition();
         platform::takeShownMessageBoxes();
         platform::clearFileFaults();
         fs::remove_all(saveRoot / "GameData00");
     }
+}
+
+TEST_F(GameModeSaveLoadTest, TheFieldWorldsMenuFlagIsClearWhileTheMenuExists) {
+    FMWorld world;
+    FMEntityAccess::setWorld(&world);
+    for (bool before : {true, false}) {
+        world.setMenuFlag(before);
+        {
+            GameModeSaveLoad m(nullptr, nullptr);
+            EXPECT_FALSE(world.getMenuFlag());
+            m.initialize();
+            step(m);
+            EXPECT_FALSE(world.getMenuFlag());
+        }
+        EXPECT_EQ(world.getMenuFlag(), before);
+    }
+    FMEntityAccess::setWorld(nullptr);
+    GameModeSaveLoad withoutField(nullptr, nullptr);  // no field world: nothing to keep
+}
+
+std::uint32_t gSaveLoadTestCostumeKind = 0xFFFFFFFFu;
+
+TEST_F(GameModeSaveLoadTest, CostumeChangeAsksForTheCostumeModeAndRemovesTheFieldsNpcs) {
+    static int released = 0;
+    released = 0;
+    FMCharacterCore characters;
+    characters.setNpcRelease([](FMICharacter*) { ++released; });
+    characters.npcs = {reinterpret_cast<FMICharacter*>(&characters), nullptr,
+                       reinterpret_cast<FMICharacter*>(&released)};
+    FMEntityAccess::setCharacterCore(&characters);
+    GameModeFactory::registerCreator(26, [](GameModeManager*, const GAMEMODE_CREATE_DATA& data) -> IGameMode* {
+        gSaveLoadTestCostumeKind = data.menuKind;
+        return nullptr;
+    });
+
+    GameModeManager modes;
+    GameModeSaveLoad m(&modes, nullptr);
+    m.initialize();
+    pick(m, GameModeSaveLoad::kLineCostume);
+    ASSERT_TRUE(stepUntil(m, [&] { return modes.queuedRequests(0) > 0; }, 5));
+    EXPECT_EQ(released, 2) << "every NPC goes back to its maker";
+    EXPECT_EQ(characters.getNpcCount(), 0);
+    platform::DebugCapture quiet;
+    modes.flushRequests();
+    EXPECT_EQ(gSaveLoadTestCostumeKind, 0u) << "the costume flag is set (menu kind 0)";
+
+    GameModeFactory::unregisterCreator(26);
+    FMEntityAccess::setCharacterCore(nullptr);
 }
 
 }  // namespace

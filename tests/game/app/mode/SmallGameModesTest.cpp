@@ -26,6 +26,7 @@
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
+#include "platform/DebugOutput.h"
 #include "support/SampleData.h"
 
 namespace {
@@ -213,11 +214,20 @@ TEST_F(SmallGameModesTest, TheLogViewerRemovesOnlyItsOwnLayersViewerOnceClosed) 
 
 TEST(SystemMessageBalloonTest, TheRecordFollowsTheSpeakerAndRowsOutsideAreRefused) {
     SystemMessageXml* table = SystemMessageXml::createInstance();
-    table->records = {SysMessData{5, 7, 1, 2, 33, 0x400100}, SysMessData{-1, -1, -1, 0, -1, 0x400101}};
+    table->records = {SysMessData{5, 7, 1, 2, 33, 0x400100}, SysMessData{-1, -1, -1, 0, -1, 0x400101},
+                      SysMessData{-1, 3, -1, 6, 0, 0x400102}, SysMessData{5, 3, -1, 4, 2, 0x400103},
+                      SysMessData{5, 3, -1, -1, 2, 0x400104}};
     struct Case {
         std::int32_t row, mode, frame, chara, name, voice, text;
     };
-    for (const Case& c : {Case{0, 8, 4, 5, 7, 33, 0x400100}, Case{1, 3, 3, -1, -1, -1, 0x400101}}) {
+    platform::DebugCapture capture;
+    // The row's balloon kind is the mode; kinds without a frame style are
+    // reported and keep the reset mode and frame, the rest is still copied.
+    for (const Case& c : {Case{0, 2, 2, 5, 7, 33, 0x400100}, Case{1, 0, 0, -1, -1, -1, 0x400101},
+                          Case{2, 6, 2, -1, 3, 0, 0x400102}, Case{3, -1, -1, 5, 3, 2, 0x400103},
+                          Case{4, -1, -1, 5, 3, 2, 0x400104}}) {
+        SCOPED_TRACE(c.row);
+        capture.clear();
         BalloonData r;
         ASSERT_TRUE(SystemMessageData::getBalloonData(c.row, &r));
         EXPECT_EQ(r.mode, c.mode);
@@ -228,10 +238,11 @@ TEST(SystemMessageBalloonTest, TheRecordFollowsTheSpeakerAndRowsOutsideAreRefuse
         EXPECT_EQ(r.textId, c.text);
         EXPECT_EQ(r.extra, 0);
         EXPECT_EQ(r.anchorId, -1);
+        EXPECT_EQ(capture.text().find("getBalloonData Error") != std::string::npos, c.mode == -1);
     }
     BalloonData untouched;
     untouched.mode = 42;
-    EXPECT_FALSE(SystemMessageData::getBalloonData(2, &untouched));
+    EXPECT_FALSE(SystemMessageData::getBalloonData(5, &untouched));
     EXPECT_FALSE(SystemMessageData::getBalloonData(-1, &untouched));
     EXPECT_EQ(untouched.mode, 42);
     SystemMessageXml::deleteInstance();
