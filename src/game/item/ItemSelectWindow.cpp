@@ -15,6 +15,7 @@
 #include "game/item/ItemSelectorState.h"
 #include "game/item/ItemTab.h"
 #include "game/item/ItemUnit.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
@@ -441,31 +442,64 @@ void Window::Initialize(std::int32_t layoutMode) {
     sortName_ = variant_ ? variant_->findNode("Sort_Mode_View") : nullptr;
     sortNameTabOff_ = variant_ ? variant_->findNode("Sort_Mode_View_Tab_Off") : nullptr;
     sheet_->Initialize(variant_);
+    fadeIn_ = nullptr;
+    if (variant_)
+        if (UINode* fade = variant_->findNode("fade_in")) fadeIn_ = fade->asAnimCtrl();
+    iconL1_ = iconR1_ = nullptr;
+    const char* frameName = layoutMode >= 1 && layoutMode <= 11 ? kItemSelectWindowLayouts[layoutMode - 1].tabFrame
+                                                                 : nullptr;
+    if (frameName && layout_ && layout_->getRoot())
+        if (UINode* frame = layout_->getRoot()->findNode(frameName)) {
+            iconL1_ = frame->findNode("l1");
+            iconR1_ = frame->findNode("r1");
+        }
+    showTabIcons();
     refresh_.fill(true);
     RefreshViews(true);
+    Animate(0.0f);
 }
 
-bool Window::IsAnimPlaying() const { return false; }
+bool Window::IsAnimPlaying() const { return fadeIn_ && fadeIn_->isPlaying(); }
+
+void Window::showTabIcons() {
+    const bool pad = brisal::QVInputManager::isPadConnected();
+    if (iconL1_) iconL1_->setVisible(pad);
+    if (iconR1_) iconR1_->setVisible(pad);
+}
+
+// Plays the open animation forwards or backwards; without animating it stands at its end at once.
+void Window::playFade(bool reverse, bool animate) {
+    if (!fadeIn_) return;
+    const bool playing = fadeIn_->isPlaying();
+    fadeIn_->setReverse(reverse);
+    if (!playing) fadeIn_->rewind();
+    if (!animate) fadeIn_->setTime(reverse ? -fadeIn_->getDelay() : fadeIn_->getEndTime());
+    fadeIn_->play(false);
+    fadeIn_->applyTime();
+}
 
 void Window::Open(bool animate) {
-    (void)animate;  // the headless layout has no open animation to wait for
     if (open_) return;
     open_ = true;
+    playFade(false, animate);
     sheet_->SetDisplayByte(1);
     refresh_.fill(true);
     RefreshViews(true);
+    Animate(0.0f);
 }
 
 void Window::Close(bool animate) {
-    (void)animate;
     if (!open_) return;
     open_ = false;
+    playFade(true, animate);
     sheet_->SetDisplayByte(0);
     refresh_[kFrame] = true;
     RefreshViews(true);
+    Animate(0.0f);
 }
 
 bool Window::Animate(float dt) {
+    showTabIcons();
     if (!owner_.GetFlag(2) || !draw_) return false;
     tab_->applyRefresh();
     RefreshViews(false);

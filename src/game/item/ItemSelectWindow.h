@@ -13,6 +13,7 @@
 class ItemSelect;
 class ItemTab;
 class PadConStrID;
+class UIAnimCtrl;
 class UIDataBase;
 class UINode;
 
@@ -143,6 +144,9 @@ public:
     void Close(bool animate);
     bool IsOpen() const { return open_; }
     bool IsAnimPlaying() const;
+    UIAnimCtrl* GetOpenAnim() const { return fadeIn_; }
+    // The tab frame's shoulder-button icons (null in layouts without a tab frame).
+    UINode* GetTabIcon(bool right) const { return right ? iconR1_ : iconL1_; }
     bool Animate(float dt);
     bool HandleInputs();
     bool Render();
@@ -202,6 +206,12 @@ private:
     UINode* count_ = nullptr;
     UINode* sortName_ = nullptr;
     UINode* sortNameTabOff_ = nullptr;
+    UIAnimCtrl* fadeIn_ = nullptr;
+    UINode* iconL1_ = nullptr;
+    UINode* iconR1_ = nullptr;
+
+    void playFade(bool reverse, bool animate);
+    void showTabIcons();
 
     void updateCount();
     void updateSortName();

@@ -10,6 +10,7 @@
 #include "game/item/ItemSelectRefine.h"
 #include "support/ScriptedInput.h"
 #include "game/ui/JText.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
 
@@ -485,6 +486,65 @@ TEST_F(ItemSelectTest, TheRefineFilterStartsEmptyAndItsWindowClonesSubMenuLines)
     EXPECT_EQ(s.GetDataManager().GetDispList().size(), 2u);
     s.SetType(2);
     EXPECT_FALSE(refine.IsEnabled()) << "a reload resets the filter";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, TheWindowFadesInOnOpeningAndOutOnClosing) {
+    ItemSelect& s = open({{kSelMaterial, 1}}, 1);  // opened without animating
+    ItemSelector::Window& w = s.GetWindow();
+    UIAnimCtrl* fade = w.GetOpenAnim();
+    ASSERT_NE(fade, nullptr) << "each cabinet variant has its fade_in";
+    ASSERT_GT(fade->getEndTime(), 0.0f);
+    EXPECT_FALSE(fade->isReverse());
+    EXPECT_FALSE(w.IsAnimPlaying()) << "an open without animating stands at its end at once";
+
+    s.Close(true);
+    EXPECT_TRUE(fade->isReverse());
+    EXPECT_TRUE(w.IsAnimPlaying());
+    EXPECT_FLOAT_EQ(fade->getTime(), fade->getEndTime()) << "played backwards from its end";
+    int frames = 0;
+    while (w.IsAnimPlaying() && frames < 120) frame(), ++frames;
+    EXPECT_GT(frames, 1);
+    EXPECT_LT(frames, 120);
+
+    // Reopening while the close still plays turns it round where it stands.
+    s.Open(true);
+    for (int i = 0; i < 5; ++i) frame();
+    s.Close(true);
+    frame();
+    ASSERT_TRUE(w.IsAnimPlaying());
+    const float midway = fade->getTime();
+    s.Open(true);
+    EXPECT_FALSE(fade->isReverse());
+    EXPECT_FLOAT_EQ(fade->getTime(), midway);
+    EXPECT_TRUE(w.IsAnimPlaying());
+}
+
+TEST_F(ItemSelectTest, TheTabFrameShoulderIconsShowOnlyWithAPad) {
+    ScriptedInput pad{[] { QVInputManager::update(); }};
+    ItemSelect& s = open({{kSelMaterial, 1}}, 1);
+    ItemSelector::Window& w = s.GetWindow();
+    ASSERT_NE(w.GetTabIcon(false), nullptr);
+    ASSERT_NE(w.GetTabIcon(true), nullptr);
+    EXPECT_FALSE(w.GetTabIcon(false)->isVisible());
+    EXPECT_FALSE(w.GetTabIcon(true)->isVisible());
+    pad.plugXInputPad();
+    pad.step(QVInputManager::kDeviceSearchFrames);
+    frame();
+    EXPECT_TRUE(w.GetTabIcon(false)->isVisible());
+    EXPECT_TRUE(w.GetTabIcon(true)->isVisible());
+    pad.unplugXInputPad();
+    pad.step();
+    frame();
+    EXPECT_FALSE(w.GetTabIcon(true)->isVisible());
+    // Layouts without a tab frame have no icons.
+    w.Initialize(3);
+    EXPECT_EQ(w.GetTabIcon(false), nullptr);
 }
 
 }  // namespace
