@@ -11,6 +11,7 @@
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemXml.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
@@ -347,11 +348,28 @@ void ItemInfo::construct(const ItemUnit* item, bool open, std::int32_t layoutTyp
 
 void ItemInfo::initialize() {
     const bool visible = IsVisible();
+    // The open animation's state carries over to the new frame's animation.
+    const bool fadePlaying = fade_ && fade_->isPlaying();
+    const bool fadeReverse = fade_ && fade_->isReverse();
+    const float fadeTime = fade_ ? fade_->getTime() : 0.0f;
     itemInfoShow(frame_, false);
     frameIndex_ = getFrameIndex(layoutType_, dispType_);
     frame_ = frames_[std::size_t(frameIndex_)];
     itemInfoShow(frame_, true);
     top_ = itemInfoFind(frame_, "top");
+    fade_ = nullptr;
+    if (UINode* fade = itemInfoFind(top_, "fade_in")) fade_ = fade->asAnimCtrl();
+    if (fade_) {
+        fade_->setReverse(fadeReverse);
+        fade_->rewind();
+        if (fadePlaying) {
+            fade_->play(false);
+            fade_->setTime(fadeTime);
+        } else {
+            fade_->setTime(fadeReverse ? 0.0f : fade_->getEndTime());
+        }
+        fade_->applyTime();
+    }
     if (UINode* image = itemInfoFind(top_, "frame")) itemInfoImage(image, altFrame_ ? 1 : 0);
     if (top_) {
         top_->setVisible(visible);
@@ -430,25 +448,47 @@ void ItemInfo::Animate(float dt) {
     updateView();
     for (auto& v : views_) v->Animate(dt);
     if (layout_) layout_->animate(dt);
+    if (release_ && !(fade_ && fade_->isPlaying())) {
+        release_ = false;
+        if (layout_) layout_->freeRenderMemory();
+    }
 }
 
 void ItemInfo::Open(bool skipAnimation, bool force) {
-    (void)skipAnimation;  // the open animation of the layout is not played headless
     if (open_ && !force) return;
     open_ = true;
+    if (!fade_) return;
+    const bool playing = fade_->isPlaying();
+    fade_->setReverse(false);
+    if (!playing) fade_->rewind();
+    fade_->play(false);
+    if (skipAnimation) fade_->setTime(fade_->getEndTime());
+    fade_->applyTime();
 }
 
 void ItemInfo::Close(bool skipAnimation, bool force) {
-    (void)skipAnimation;
     if (!open_ && !force) return;
     open_ = false;
+    if (!fade_) return;
+    const bool playing = fade_->isPlaying();
+    fade_->setReverse(true);
+    if (!playing) fade_->rewind();
+    fade_->play(false);
+    if (skipAnimation) fade_->setTime(0.0f);
+    fade_->applyTime();
 }
 
 bool ItemInfo::IsVisible() const { return top_ ? top_->isVisible() : true; }
+bool ItemInfo::IsPlayingAnim() const { return fade_ && fade_->isPlaying() && IsVisible(); }
+bool ItemInfo::IsDisp() const { return (open_ || (fade_ && fade_->isPlaying())) && IsVisible(); }
+bool ItemInfo::IsAnimOpening() const { return fade_ && fade_->isPlaying() && !fade_->isReverse(); }
+bool ItemInfo::IsAnimClosing() const { return fade_ && fade_->isPlaying() && fade_->isReverse(); }
 
 void ItemInfo::SetVisible(bool on) {
+    const bool was = IsVisible();
     if (top_) top_->setVisible(on);
     if (on) dirty_ = true;
+    if (!on && was) release_ = true;
 }
 
 void ItemInfo::SetInputFlag(bool) { vexa::DebugPrint("WARNING -> %s(%d) %s\n", __FILE__, __LINE__, "ItemInfo::SetInputFlag"); }

@@ -9,6 +9,7 @@
 #include "ItemTestFixture.h"
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemUnit.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UINode.h"
 #include "game/ui/JText.h"
 #include "game/ui/UIText.h"
@@ -35,7 +36,8 @@ std::string itemInfoFrame(const char* name, float x) {
                  "<node name=\"quality\"><text name=\"quality_value\"/></node><node name=\"elem\">"
                  "<text name=\"elem_value\"/></node><node name=\"weapon_slot\"/><node name=\"cp_and_range\"/>");
     return std::string("<node name=\"") + name + "\"><node name=\"top\" pos=\"" + std::to_string(x) +
-           ",10\"><text name=\"item_name\"/><image name=\"frame\"/>" + views + "</node></node>";
+           ",10\"><text name=\"item_name\"/><image name=\"frame\"/>"
+           "<anim_ctrl name=\"fade_in\" wait_after=\"0.2\"/>" + views + "</node></node>";
 }
 
 std::string itemInfoLayout() {
@@ -177,6 +179,55 @@ TEST_F(ItemInfoPanelTest, QualityCountsUpOverOneSecond) {
     EXPECT_FALSE(panel.IsQualityCountUp());
     EXPECT_EQ(panel.GetQualityCountValue(), 300.0f);
     EXPECT_EQ(text(panel, "common/quality/quality_value"), "300");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInfoPanelTest, OpeningAndClosingPlayTheFadeAndAFrameChangeKeepsItsState) {
+    ItemInfo panel(nullptr, false, 0, itemInfoLayout());
+    panel.SetItem(std::uint32_t(kInfoMaterial));
+    ASSERT_NE(panel.GetOpenAnim(), nullptr);
+    EXPECT_FALSE(panel.IsDisp());
+    panel.Open(false, false);
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_TRUE(panel.IsAnimOpening());
+    EXPECT_TRUE(panel.IsDisp());
+    panel.Animate(0.1f);
+    // A weapon needs another frame: its animation takes over the direction and the time.
+    panel.SetItem(std::uint32_t(kInfoWeapon));
+    UIAnimCtrl* fade = panel.GetOpenAnim();
+    EXPECT_TRUE(fade->isPlaying());
+    EXPECT_FLOAT_EQ(fade->getTime(), 0.1f);
+    panel.Animate(0.15f);
+    EXPECT_FALSE(panel.IsPlayingAnim()) << "0.25 s is past the 0.2 s fade";
+    EXPECT_TRUE(panel.IsDisp());
+
+    panel.Close(false, false);
+    EXPECT_TRUE(panel.IsAnimClosing());
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_TRUE(panel.IsDisp()) << "shown until the fade has run back";
+    panel.Close(false, false);  // closing twice without force changes nothing
+    EXPECT_TRUE(panel.IsAnimClosing());
+    panel.Animate(0.15f);
+    EXPECT_TRUE(panel.IsDisp());
+    panel.Animate(0.15f);
+    EXPECT_FALSE(panel.IsDisp());
+
+    // Skipping the animation stands at the end at once, in either direction.
+    panel.Open(true, false);
+    EXPECT_FLOAT_EQ(fade->getTime(), fade->getEndTime());
+    panel.Close(true, false);
+    EXPECT_FLOAT_EQ(fade->getTime(), 0.0f);
+
+    // A hidden panel frees its render memory once shown and no longer fading.
+    panel.SetVisible(false);
+    EXPECT_TRUE(panel.IsReleasePending());
+    EXPECT_FALSE(panel.IsDisp());
+    panel.SetVisible(true);
+    panel.Animate(0.1f);
+    EXPECT_FALSE(panel.IsReleasePending());
 }
 
 }  // namespace
