@@ -19,6 +19,7 @@
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIScrollBar.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 #include "game/item/ItemData.h"
@@ -71,6 +72,7 @@ void ViewSheet::Initialize(UINode* root) {
     layoutColumns_ = layoutRows_ = 5;
     cells_.clear();
     itemName_ = root ? root->findNode("item_name") : nullptr;
+    scrollBar_ = root ? root->findNode("scroll_bar") : nullptr;
     if (UINode* sheet = root ? root->findNode("sheet") : nullptr) {
         layoutRows_ = std::max<std::int32_t>(1, std::int32_t(sheet->getChildCount()));
         UINode* first = sheet->getChild(0);
@@ -322,6 +324,7 @@ void ViewSheet::refreshCells() {
     const std::int32_t first = pad_->getScrollTop() * columns;
     const std::int32_t cursor = GetCursorIndex();
     const bool highlight = display_ && owner.GetFlag(16) && window_.GetMode() == 0;
+    const bool showCC = owner.GetFlag(20) && window_.GetLayoutMode() == 5;
     auto show = [](UINode* cell, const char* name, bool on) {
         if (UINode* n = cell->findNode(name)) n->setVisible(on);
     };
@@ -350,12 +353,68 @@ void ViewSheet::refreshCells() {
         }
         if (UIImage* image = UI_findImage(cell, "item_image"))
             if (const ITEM_DATA* d = ItemXml::getItemData(unit.getItemTag())) image->setImageNo(d->imgNo, false);
+        if (UINode* cc = cell->findNode("cc_value")) {
+            // The CC cost shows only in the "use" layout while the CC count is.
+            cc->setVisible(showCC);
+            if (UIText* t = cc->asText(); t && showCC) t->setText(std::to_string(unit.getCCCost()).c_str());
+        }
+        refreshElements(cell, unit);
+        if (UINode* essence = cell->findNode("essence")) essence->setVisible(unit.getMixFieldState().hasEssence());
     }
+    refreshScrollBar();
     if (UIText* name = itemName_ ? itemName_->asText() : nullptr) {
         const ItemBoxUnit* cur = data.GetItemByDispIndex(cursor);
         const ITEM_DATA* d = cur && cur->unit ? ItemXml::getItemData(cur->unit->getItemTag()) : nullptr;
         name->setText(d ? TextData::getStr(d->nameID) : "");
     }
+}
+
+void ViewSheet::refreshElements(UINode* cell, const ItemUnit& unit) {
+    UINode* elem = cell->findNode("elem");
+    if (!elem) return;
+    ItemSelect& owner = window_.GetOwner();
+    elem->setVisible(owner.GetFlag(21));
+    const bool level = owner.GetFlag(22);
+    if (UINode* lv = elem->findNode("item_lv")) lv->setVisible(level);
+    if (UIText* value = UI_findText(elem, "elem_value"))
+        value->setText(std::to_string(level ? unit.getLevel() : unit.calcElementValue()).c_str());
+    UINode* list = elem->findNode("list");
+    if (!list) return;
+    std::uint8_t flags[4] = {};
+    unit.getElementFlags(flags);
+    std::int32_t used = 0;
+    for (std::int32_t e = 0; e < 4; ++e) {
+        if (!flags[e]) continue;
+        UINode* slot = list->getChild(used);
+        if (!slot) break;
+        slot->setVisible(true);
+        if (UIImage* on = UI_findImage(slot, "on")) {
+            on->setVisible(true);
+            on->setImageNo(e, false);
+        }
+        ++used;
+    }
+    for (std::int32_t k = used; k < 4; ++k)
+        if (UINode* slot = list->getChild(k)) slot->setVisible(false);
+    UINode* first = list->getChild(0);
+    UINode* last = used > 0 ? list->getChild(used - 1) : nullptr;
+    UINode* home = elem->findNode("list_default_pos");
+    if (!first || !last || !home) return;
+    // k slots used: the row is moved by half the span of the slots past the first.
+    UIVec4 p = list->getPosition();
+    p.x = (first->getPosition().x - last->getPosition().x) * 0.5f + home->getPosition().x;
+    list->setPosition(p);
+}
+
+void ViewSheet::refreshScrollBar() {
+    UIScrollBar* bar = scrollBar_ ? scrollBar_->asScrollBar() : nullptr;
+    if (!bar) return;
+    UIScrollBar::Property p = bar->getScrollParam();
+    p.dispLines = std::uint32_t(layoutRows_);
+    p.totalLines = std::uint32_t(std::max(pad_->getRows(), layoutRows_));
+    p.selectLine = std::uint32_t(std::max(0, pad_->getCursorY()));
+    p.pageHead = std::uint32_t(std::max(0, pad_->getScrollTop()));
+    bar->setScrollParam(p);
 }
 
 // ---------------------------------------------------------------- confirm

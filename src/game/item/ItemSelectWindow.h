@@ -12,6 +12,7 @@
 
 class ItemSelect;
 class ItemTab;
+class ItemUnit;
 class PadConStrID;
 class UIAnimCtrl;
 class UIDataBase;
@@ -67,6 +68,7 @@ public:
     std::int32_t GetLayoutColumns() const { return layoutColumns_; }
     PadConStrID& GetPad() { return *pad_; }
 
+    UINode* GetScrollBar() const { return scrollBar_; }
     // Cells of the layout bound (row by row); 0 without a layout.
     std::int32_t GetCellCount() const { return std::int32_t(cells_.size()); }
     UINode* GetCellNode(std::int32_t i) const {
@@ -75,6 +77,9 @@ public:
 
 private:
     void refreshCells();
+    void refreshScrollBar();
+    // The item's level or element value and its element icons, centred.
+    void refreshElements(UINode* cell, const ItemUnit& unit);
     bool holdToMark(float dt);
     bool autoAdvance();
     bool toggleLock();
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<PadConStrID> pad_;
     UINode* root_ = nullptr;
     UINode* itemName_ = nullptr;
+    UINode* scrollBar_ = nullptr;
     std::vector<UINode*> cells_;
     std::int32_t result_ = -1;
     std::int32_t secondResult_ = -1;

@@ -11,7 +11,10 @@
 #include "support/ScriptedInput.h"
 #include "game/ui/JText.h"
 #include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIScrollBar.h"
+#include "game/ui/UIUtil.h"
 #include "game/ui/UIText.h"
 
 namespace {
@@ -545,6 +548,73 @@ TEST_F(ItemSelectTest, TheTabFrameShoulderIconsShowOnlyWithAPad) {
     // Layouts without a tab frame have no icons.
     w.Initialize(3);
     EXPECT_EQ(w.GetTabIcon(false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, CellsShowElementsLevelsAndTheCCCostAndTheScrollBarFollowsTheCursor) {
+    auto& items = tables.table[ItemXml::kSlotItemData];
+    items[kSelPowder] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"elemFire", "1"}, {"elemAir", "1"}, {"elemValue", "4"}};
+    items[kSelWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"},
+                         {"elemFire", "1"}, {"elemIce", "1"}, {"elemThunder", "1"}, {"elemAir", "1"}};
+    for (int slot = 0; slot < itemwriter::ItemTables::kSlots; ++slot)
+        reader.put(std::string("ROOT:") + ItemXml::kFiles[slot] + ".e", itemwriter::encode(tables.xml(slot)));
+    ASSERT_TRUE(ItemXml::createInstance()->reloadXml());
+    std::vector<std::pair<int, int>> stacks{{kSelPowder, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}};
+    for (int i = 0; i < 27; ++i) stacks.push_back({kSelMaterial, 1});
+    ItemSelect& s = open(stacks, 1);
+    ItemSelector::ViewSheet& sheet = s.GetWindow().GetSheet();
+    ASSERT_EQ(sheet.GetCellCount(), 25);
+    auto node = [&](int cell, const char* path) { return sheet.GetCellNode(cell)->findNode(path); };
+    auto text = [&](int cell, const char* path) { return node(cell, path)->asText()->getJText()->getText(); };
+    auto slotShown = [&](int cell, int k) { return node(cell, "elem/list")->getChild(k)->isVisible(); };
+
+    const ItemUnit& powder = *s.GetDataManager().GetItemList()[0].unit;
+    EXPECT_TRUE(node(0, "elem")->isVisible());
+    EXPECT_FALSE(node(0, "elem/item_lv")->isVisible());
+    EXPECT_EQ(text(0, "elem/elem_value"), std::to_string(powder.calcElementValue()));
+    // Two elements fill the first two slots (fire, then air) and centre the row.
+    EXPECT_TRUE(slotShown(0, 0));
+    EXPECT_TRUE(slotShown(0, 1));
+    EXPECT_FALSE(slotShown(0, 2));
+    EXPECT_EQ(UI_findImage(node(0, "elem/list")->getChild(1), "on")->getProperty().imageNo, 3);
+    EXPECT_FLOAT_EQ(node(0, "elem/list")->getPosition().x, -8.0f);
+    EXPECT_FLOAT_EQ(node(1, "elem/list")->getPosition().x, -24.0f) << "four elements sit leftmost";
+    EXPECT_FALSE(slotShown(2, 0)) << "an item without elements shows no icon";
+    EXPECT_FALSE(node(0, "cc_value")->isVisible()) << "the CC cost needs the use layout";
+
+    // Flag 22 shows levels instead; flag 21 off hides the group.
+    s.SetFlag(22, true);
+    frame();
+    EXPECT_TRUE(node(0, "elem/item_lv")->isVisible());
+    EXPECT_EQ(text(0, "elem/elem_value"), std::to_string(powder.getLevel()));
+    s.SetFlag(21, false);
+    frame();
+    EXPECT_FALSE(node(0, "elem")->isVisible());
+
+    // Six rows of entries under five visible ones: the bar follows cursor and scroll.
+    auto* bar = sheet.GetScrollBar() ? sheet.GetScrollBar()->asScrollBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getScrollParam().dispLines, 5u);
+    EXPECT_EQ(bar->getScrollParam().totalLines, 6u);
+    for (int i = 0; i < 5; ++i) frame({kSelDown});
+    EXPECT_EQ(bar->getScrollParam().selectLine, 5u);
+    EXPECT_EQ(bar->getScrollParam().pageHead, 1u);
+
+    // The use layout with the CC count shows each item's CC cost.
+    s.GetWindow().Initialize(5);
+    s.SetFlag(20, true);
+    frame();
+    UINode* firstCell = s.GetWindow().GetSheet().GetCellNode(0);
+    ASSERT_NE(firstCell, nullptr);
+    const ItemBoxUnit* shown = s.GetDataManager().GetItemByDispIndex(s.GetWindow().GetSheet().GetPad().getScrollTop() * 5);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(firstCell->findNode("cc_value")->isVisible());
+    EXPECT_EQ(firstCell->findNode("cc_value")->asText()->getJText()->getText(), std::to_string(shown->unit->getCCCost()));
 }
 
 }  // namespace
