@@ -642,8 +642,29 @@ void Window::RefreshViews(bool force) {
     }
 }
 
+void Window::SetCountForm(std::int32_t form, std::int32_t first, std::int32_t second) {
+    countForm_ = form >= 0 && form <= 2 ? form : 0;
+    countFirst_ = first;
+    countSecond_ = second;
+    Refresh(kCount, false);
+}
+
 void Window::updateCount() {
     if (!count_) return;
+    if (countForm_ != 0) {
+        count_->setVisible(true);
+        UINode* select = count_->findNode("select_num");
+        if (select) select->setVisible(true);
+        if (UINode* cc = count_->findNode("cc")) cc->setVisible(false);
+        if (!select) return;
+        const bool two = countForm_ == 2;
+        if (UINode* slash = select->findNode("slash")) slash->setVisible(two);
+        if (UIText* t = UI_findText(select, "selected_num"))
+            t->setText(two ? std::to_string(countFirst_).c_str() : TextData::getStr(kCountCaption));
+        if (UIText* t = UI_findText(select, "capacity"))
+            t->setText(std::to_string(two ? countSecond_ : countFirst_).c_str());
+        return;
+    }
     const bool shown = owner_.GetFlag(19) || owner_.GetFlag(20);
     count_->setVisible(shown);
     if (!shown) return;

@@ -175,6 +175,9 @@ public:
     void SetActive(bool on);
     bool IsActive() const { return active_; }
     void SetConfirmActive(bool on);
+    // Count view form: 0 the selected count, 1 caption and a number, 2 two numbers.
+    void SetCountForm(std::int32_t form, std::int32_t first, std::int32_t second);
+    static constexpr std::uint32_t kCountCaption = 0x660027;
 
     void ClearResults();
     std::int32_t GetTabResult() const { return tabResult_; }
@@ -213,6 +216,9 @@ private:
     UINode* sortName_ = nullptr;
     UINode* sortNameTabOff_ = nullptr;
     UIAnimCtrl* fadeIn_ = nullptr;
+    std::int32_t countForm_ = 0;
+    std::int32_t countFirst_ = 0;
+    std::int32_t countSecond_ = 0;
     UINode* iconL1_ = nullptr;
     UINode* iconR1_ = nullptr;
 
