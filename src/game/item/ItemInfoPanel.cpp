@@ -13,6 +13,8 @@
 #include "game/item/ItemXml.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
@@ -121,7 +123,25 @@ public:
         for (UINode* n : {rarity_, quality_, elem_}) itemInfoShow(n, !plain);
         itemInfoText(lv_, std::to_string(unit.getLevel()));
         itemInfoShow(cpRange_, ItemXml::getUseData(unit.getItemTag()) != nullptr);
+        itemInfoText(itemInfoFind(cpRange_, "cp_value"), std::to_string(unit.calcCCCost()));
         itemInfoShow(weaponSlot_, d->kindTag == 9);
+        if (d->kindTag == 9) itemInfoText(itemInfoFind(weaponSlot_, "value"), std::to_string(unit.getWeaponSlotNum()));
+        // Items not yet known well enough show a darkened, masked icon.
+        const std::int32_t tag = unit.getItemTag();
+        const bool masked =
+            owner_.GetKnowledgeMask() && (tag > 907 || UserDataKnowledge::itemLevel(tag) < UserDataKnowledge::kItemLevelMax);
+        if (UIImage* icon = icon_ ? icon_->asImage() : nullptr) {
+            icon->setColor(masked ? UIColor{139, 113, 88, 255} : UIColor{255, 255, 255, 255});
+            UIImageProp prop = icon->getProperty();
+            prop.maskFlag = masked ? 1 : 0;
+            icon->setProperty(prop);
+        }
+        itemInfoShow(rebuild_, UserDataEvent::getExecFlag(983) != 0 && unit.getIsRebuildable());
+        const bool weapon = unit.isWeapon();
+        itemInfoShow(weaponMix_, UserDataEvent::getExecFlag(873) != 0 && weapon);
+        if (weaponMix_ && weapon)
+            weaponMix_->setColor(ItemUnit::checkForgeLevel(unit.getWeaponData()) ? UIColor{255, 255, 255, 255}
+                                                                                 : UIColor{100, 255, 190, 255});
     }
     void Animate(float dt) override {
         if (!counting_) return;

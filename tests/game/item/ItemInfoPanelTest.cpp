@@ -9,7 +9,10 @@
 #include "ItemTestFixture.h"
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemUnit.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/JText.h"
 #include "game/ui/UIText.h"
@@ -34,7 +37,9 @@ std::string itemInfoFrame(const char* name, float x) {
     views.insert(views.find("<node name=\"list\">"),
                  "<image name=\"item_icon\"/><image name=\"rarity_icon\"/><text name=\"lv_value\"/>"
                  "<node name=\"quality\"><text name=\"quality_value\"/></node><node name=\"elem\">"
-                 "<text name=\"elem_value\"/></node><node name=\"weapon_slot\"/><node name=\"cp_and_range\"/>");
+                 "<text name=\"elem_value\"/></node><node name=\"weapon_slot\"><text name=\"value\"/></node>"
+                 "<node name=\"cp_and_range\"><text name=\"cp_value\"/></node><image name=\"rebuild\"/>"
+                 "<image name=\"weapon_mix\"/>");
     return std::string("<node name=\"") + name + "\"><node name=\"top\" pos=\"" + std::to_string(x) +
            ",10\"><text name=\"item_name\"/><image name=\"frame\"/>"
            "<anim_ctrl name=\"fade_in\" wait_after=\"0.2\"/>" + views + "</node></node>";
@@ -228,6 +233,51 @@ TEST_F(ItemInfoPanelTest, OpeningAndClosingPlayTheFadeAndAFrameChangeKeepsItsSta
     panel.SetVisible(true);
     panel.Animate(0.1f);
     EXPECT_FALSE(panel.IsReleasePending());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInfoPanelTest, TheKnowledgeMaskDarkensUnknownItemsAndRebuildAndForgeMarksFollowTheStory) {
+    UserDataKnowledge::clear();
+    UserDataEvent::clear();
+    ItemInfo panel(nullptr, true, 0, itemInfoLayout());
+    ItemUnit weapon(kInfoWeapon);
+    panel.SetKnowledgeMask(true);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    UINode* common = panel.GetTop()->findNode("common");
+    UIImage* icon = common->findNode("item_icon")->asImage();
+    EXPECT_EQ(icon->getColor(), (UIColor{139, 113, 88, 255}));
+    EXPECT_EQ(icon->getProperty().maskFlag, 1);
+    EXPECT_FALSE(common->findNode("rebuild")->isVisible());
+    EXPECT_FALSE(common->findNode("weapon_mix")->isVisible());
+    EXPECT_TRUE(common->findNode("weapon_slot")->isVisible());
+    EXPECT_EQ(common->findNode("weapon_slot/value")->asText()->getJText()->getText(),
+              std::to_string(weapon.getWeaponSlotNum()));
+
+    // Fully known, with the rebuild and forge stories reached.
+    UserDataKnowledge::setItemKnowledge(kInfoWeapon, UserDataKnowledge::kItemLevelMax, true);
+    UserDataEvent::setExecFlag(983, 1);
+    UserDataEvent::setExecFlag(873, 1);
+    weapon.setIsRebuildable(true);
+    weapon.getWeaponData().forgeLevel = 5;
+    panel.SetItem(nullptr);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    EXPECT_EQ(icon->getColor(), (UIColor{255, 255, 255, 255}));
+    EXPECT_EQ(icon->getProperty().maskFlag, 0);
+    EXPECT_TRUE(common->findNode("rebuild")->isVisible());
+    EXPECT_TRUE(common->findNode("weapon_mix")->isVisible());
+    EXPECT_EQ(common->findNode("weapon_mix")->getColor(), (UIColor{100, 255, 190, 255})) << "forged, not yet marked";
+    weapon.getWeaponData().forgeLevel = 0;
+    panel.SetItem(nullptr);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    EXPECT_EQ(common->findNode("weapon_mix")->getColor(), (UIColor{255, 255, 255, 255}));
+    UserDataEvent::clear();
+    UserDataKnowledge::clear();
 }
 
 }  // namespace
