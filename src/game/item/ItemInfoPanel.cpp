@@ -221,29 +221,68 @@ private:
 class ItemInfoViewPotential : public ItemInfo::ViewBase {
 public:
     using ViewBase::ViewBase;
+    static constexpr std::uint32_t kUnknownTrait = 0x660023;
     void Initialize(UINode* node) override {
+        // The old texts get their own colours back before the nodes change.
+        for (Slot& s : slots_) paint(s, s.base);
         node_ = node;
         slots_.clear();
-        for (UINode* e : itemInfoList(node, 3))
-            slots_.push_back({itemInfoFind(e, "pot_top"), itemInfoFind(e, "lock_icon"), itemInfoFind(e, "text")});
+        for (UINode* e : itemInfoList(node, 3)) {
+            Slot s{itemInfoFind(e, "pot_top"), itemInfoFind(e, "lock_icon"), itemInfoFind(e, "text"),
+                   itemInfoFind(e, "lv"), UIColor{}};
+            if (s.text) s.base = s.text->getColor();
+            slots_.push_back(s);
+        }
     }
     void Reflect(std::uint32_t, const ITEM_DATA*) override { itemInfoShow(node_, false); }
     void Reflect(const ItemUnit& unit) override {
         if (!node_) return;
         for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Slot& s = slots_[i];
             std::int32_t tag = -1, level = -1;
             unit.getPotentialData(std::uint32_t(i), tag, level, false);
             const bool present = tag >= 0 && tag <= kItemInfoPotentialNone;
-            itemInfoShow(slots_[i].top, present);
+            itemInfoShow(s.top, present);
             if (!present) continue;
-            itemInfoShow(slots_[i].lock, unit.getIsLockedPotential(std::uint32_t(i)));
+            const bool locked = unit.getIsLockedPotential(std::uint32_t(i));
+            itemInfoShow(s.lock, locked);
+            paint(s, locked ? UIColor{234, 41, 41, 255} : s.base);
+            const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(tag);
+            if (p) itemInfoTextId(s.text, p->nameID);
+            const bool levels = p && p->max_level >= 0;
+            itemInfoShow(s.lv, levels);
+            if (levels) itemInfoText(firstText(s.lv), std::to_string(level));
+            // A trait the inheriting item cannot take is drawn faint.
+            const std::int32_t heir = owner_.GetInheritItem();
+            if (s.top) s.top->setColorChannel(3, heir >= 0 && !ItemData::isInherit(tag, heir) ? 127 : 255);
+            if (UserDataKnowledge::potentialLevel(tag) < 1) {
+                if (!s.text) vexa::ReportAssertion(__FILE__, __LINE__, "ItemInfo::ViewPotential::hideText");
+                itemInfoTextId(s.text, kUnknownTrait);
+                itemInfoShow(s.lv, false);
+            }
         }
     }
 
 private:
     struct Slot {
-        UINode *top, *lock, *text;
+        UINode *top, *lock, *text, *lv;
+        UIColor base;
     };
+    static UINode* firstText(UINode* n) {
+        if (!n || n->asText()) return n;
+        for (UINode* c = n->getFirstChild(); c; c = c->getNextBrother())
+            if (UINode* t = firstText(c)) return t;
+        return nullptr;
+    }
+    static void paintTexts(UINode* n, const UIColor& c) {
+        if (!n) return;
+        if (n->asText()) n->setColor(c);
+        for (UINode* k = n->getFirstChild(); k; k = k->getNextBrother()) paintTexts(k, c);
+    }
+    static void paint(Slot& s, const UIColor& c) {
+        if (s.text) s.text->setColor(c);
+        paintTexts(s.lv, c);
+    }
     std::vector<Slot> slots_;
 };
 

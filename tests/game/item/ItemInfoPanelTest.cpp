@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ItemTestFixture.h"
+#include "game/data/TextData.h"
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemUnit.h"
 #include "game/save/UserDataEvent.h"
@@ -30,7 +31,8 @@ std::string itemInfoFrame(const char* name, float x) {
         std::string list;
         for (int i = 0; i < 4; ++i)
             list += "<node><node name=\"pot_top\"/><image name=\"lock_icon\"/><text name=\"text\"/>"
-                    "<text name=\"value\"/><image name=\"cat_icon\"/></node>";
+                    "<text name=\"value\"/><image name=\"cat_icon\"/><node name=\"lv\"><text name=\"lv_text\"/></node>"
+                    "</node>";
         views += std::string("<node name=\"") + v + "\"><node name=\"list\">" + list + "</node></node>";
     }
     // The common area's own nodes.
@@ -277,6 +279,46 @@ TEST_F(ItemInfoPanelTest, TheKnowledgeMaskDarkensUnknownItemsAndRebuildAndForgeM
     panel.Refresh(true);
     EXPECT_EQ(common->findNode("weapon_mix")->getColor(), (UIColor{255, 255, 255, 255}));
     UserDataEvent::clear();
+    UserDataKnowledge::clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInfoPanelTest, TraitsShowLevelsLockColoursInheritanceAndUnknownNames) {
+    auto& pots = tables.table[ItemXml::kSlotPotential];
+    pots[3] = {{"grade", "1"}, {"max_level", "5"}, {"wep", "1"}};
+    std::vector<std::pair<std::string, std::string>> everyClass{{"grade", "1"}};
+    for (const char* c : {"mix", "atk", "heal", "supEne", "supPar", "wep", "arm", "acc", "mat", "core", "etc"})
+        everyClass.push_back({c, "1"});
+    pots[4] = {everyClass.begin(), everyClass.end()};
+    ASSERT_TRUE(load());
+    UserDataKnowledge::clear();
+    UserDataKnowledge::setPotentialKnowledge(3, 1, true);
+    ItemUnit weapon(kInfoWeapon);
+    weapon.setPotentialDirect(0, 3, 2);
+    weapon.setPotentialDirect(1, 4, 0);
+    weapon.setIsLockedPotential(1, true);
+    ItemInfo panel(nullptr, true, 0, itemInfoLayout());
+    panel.SetInheritItem(kInfoMaterial);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    UINode* list = panel.GetTop()->findNode("potential/list");
+    ASSERT_NE(list, nullptr);
+    UINode* first = list->getChild(0);
+    UINode* second = list->getChild(1);
+    EXPECT_TRUE(first->findNode("lv")->isVisible()) << "a levelled trait shows its level";
+    EXPECT_EQ(first->findNode("lv/lv_text")->asText()->getJText()->getText(), "2");
+    EXPECT_EQ(first->findNode("pot_top")->getColor().a, 127) << "a weapon trait cannot pass to a material";
+    EXPECT_EQ(first->findNode("text")->getColor(), (UIColor{255, 255, 255, 255}));
+    EXPECT_EQ(second->findNode("pot_top")->getColor().a, 255);
+    EXPECT_TRUE(second->findNode("lock_icon")->isVisible());
+    EXPECT_EQ(second->findNode("text")->getColor(), (UIColor{234, 41, 41, 255})) << "locked traits are red";
+    EXPECT_EQ(second->findNode("lv/lv_text")->getColor(), (UIColor{234, 41, 41, 255}));
+    EXPECT_FALSE(second->findNode("lv")->isVisible());
+    EXPECT_EQ(second->findNode("text")->asText()->getJText()->getText(), TextData::getStr(0x660023))
+        << "a trait never learnt is not named";
     UserDataKnowledge::clear();
 }
 
