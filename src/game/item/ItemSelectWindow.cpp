@@ -25,6 +25,9 @@
 #include "game/item/ItemData.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemXml.h"
+#include "game/chara/Party.h"
+#include "game/data/party/PartyDataManager.h"
+#include "game/save/UserDataParty.h"
 
 namespace ItemSelector {
 
@@ -359,6 +362,11 @@ void ViewSheet::refreshCells() {
             if (UIText* t = cc->asText(); t && showCC) t->setText(std::to_string(unit.getCCCost()).c_str());
         }
         refreshElements(cell, unit);
+        if (UINode* equip = cell->findNode("equip_chara")) {
+            const std::int32_t icon = equipIconOf(*e);
+            equip->setVisible(icon >= 0 && icon < 1600);
+            if (UIImage* image = equip->asImage(); image && icon >= 0 && icon < 1600) image->setImageNo(icon, false);
+        }
         if (UINode* essence = cell->findNode("essence")) essence->setVisible(unit.getMixFieldState().hasEssence());
     }
     refreshScrollBar();
@@ -404,6 +412,19 @@ void ViewSheet::refreshElements(UINode* cell, const ItemUnit& unit) {
     UIVec4 p = list->getPosition();
     p.x = (first->getPosition().x - last->getPosition().x) * 0.5f + home->getPosition().x;
     list->setPosition(p);
+}
+
+std::int32_t ViewSheet::equipIconOf(const ItemBoxUnit& entry) const {
+    std::int32_t member = entry.partyMember != 0xFF ? std::int32_t(entry.partyMember) : -1;
+    if (member < 0 && window_.GetOwner().GetFlag(18)) {
+        // The joined member wearing this very unit.
+        for (std::int32_t slot = 0; slot < UserDataParty::kMemberCount && member < 0; ++slot) {
+            Party* p = UserDataParty::isJoined(slot) ? UserDataParty::getParty(slot) : nullptr;
+            for (std::int32_t s = 0; p && s < Party::kEquipCount; ++s)
+                if (&p->equip[s] == entry.unit) member = slot;
+        }
+    }
+    return member >= 0 ? PartyDataManager::getPartyCharaTag(member) : -1;
 }
 
 void ViewSheet::refreshScrollBar() {

@@ -12,6 +12,7 @@
 
 class ItemSelect;
 class ItemTab;
+class ItemBoxUnit;
 class ItemUnit;
 class PadConStrID;
 class UIAnimCtrl;
@@ -78,6 +79,8 @@ public:
 private:
     void refreshCells();
     void refreshScrollBar();
+    // The picture of the party member wearing the entry's item; -1 for none.
+    std::int32_t equipIconOf(const ItemBoxUnit& entry) const;
     // The item's level or element value and its element icons, centred.
     void refreshElements(UINode* cell, const ItemUnit& unit);
     bool holdToMark(float dt);

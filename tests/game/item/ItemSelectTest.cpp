@@ -9,6 +9,8 @@
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemSelectRefine.h"
 #include "support/ScriptedInput.h"
+#include "game/chara/Party.h"
+#include "game/data/party/PartyXml.h"
 #include "game/ui/JText.h"
 #include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIImage.h"
@@ -615,6 +617,55 @@ TEST_F(ItemSelectTest, CellsShowElementsLevelsAndTheCCCostAndTheScrollBarFollows
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(firstCell->findNode("cc_value")->isVisible());
     EXPECT_EQ(firstCell->findNode("cc_value")->asText()->getJText()->getText(), std::to_string(shown->unit->getCCCost()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, EquippedItemsShowTheWearersPicture) {
+    PartyXml::deleteInstance();
+    PartyXml& party = *PartyXml::getInstance();
+    party.partyData.assign(PartyXml::kSlotCount, PartyData{});
+    for (std::int32_t slot = 0; slot < PartyXml::kSlotCount; ++slot) party.partyData[std::size_t(slot)].chara = 100 + slot;
+    party.partyData[3].chara = 1600;  // a picture number past the table
+    UserDataParty::setJoined(2, true);
+    UserDataParty::setJoined(3, true);
+    UserDataParty::getParty(2)->equip[4] = ItemUnit(kSelMaterial);
+    UserDataParty::getParty(3)->equip[5] = ItemUnit(kSelMaterial);
+    stock(itembox::basket(), {{kSelWeapon, 1}});
+    sel = std::make_unique<ItemSelect>(1);
+    std::vector<ItemBoxUnit> none;
+    ItemSelect::SetupRecord r;
+    r.type = 3;
+    r.style = 1;
+    r.boxTag = 9;
+    r.units = &none;
+    sel->Setup(r);
+    sel->GetDataManager().ReloadItemListFromItemBox();
+    sel->GetWindow().GetSheet().ResizeSheet();
+    sel->SetFlag(0, true);
+    sel->SetFlag(2, true);
+    sel->Open(false);
+    frame();
+    ItemSelector::ViewSheet& sheet = sel->GetWindow().GetSheet();
+    int seen = 0;
+    for (int d = 0; d < 3; ++d) {
+        const ItemBoxUnit* e = sel->GetDataManager().GetItemByDispIndex(d);
+        ASSERT_NE(e, nullptr);
+        UINode* equip = sheet.GetCellNode(d)->findNode("equip_chara");
+        if (e->partyMember == 2) {
+            ++seen;
+            EXPECT_TRUE(equip->isVisible());
+            EXPECT_EQ(equip->asImage()->getProperty().imageNo, 102);
+        } else {
+            EXPECT_FALSE(equip->isVisible()) << "the basket's item is worn by nobody; 1600 is past the pictures";
+        }
+    }
+    EXPECT_EQ(seen, 1);
+    PartyXml::deleteInstance();
 }
 
 }  // namespace
