@@ -188,11 +188,15 @@ void ContainerSelect::enterCount() {
 }
 
 std::int32_t ContainerSelect::updateCount(float) {
-    const std::int32_t r = list_->getPadConRet();
+    std::int32_t r = list_->getPadConRet();
+    // The list reports a refused confirmation as a return to choosing (2);
+    // here refusing the count's confirmation cancels the count selection.
+    const ItemSelector::Window& window = list_->getSelect().GetWindow();
+    if (window.GetMode() == 1 && window.GetConfirmResult() == 1) r = 1;
     if (!end_ && r != 0 && r != 1) return 0;
     end_ = false;
     ItemSelect& select = list_->getSelect();
-    select.GetDataManager().ChangeConfirmMode(false, false);
+    list_->changeConfirmMode(false);
     list_->setSelectStyle(0, -1);
     select.SetRequestStackNum(0, false);
     select.GetWindow().GetSheet().SetSubButtonsEnable(true);

@@ -1,5 +1,8 @@
 #include "game/item/GameModeDelivery.h"
 
+#include "game/ui/Caption.h"
+#include "game/ui/Ipu.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -55,6 +58,15 @@ GameModeDelivery::GameModeDelivery(GameModeManager* manager, IGameMode* owner, s
     balloon_->initialize(false);
     choice_ = std::make_unique<BalloonSelect>(1);
     choice_->initialize();
+    if (requestIndex == kSeedRequest) {
+        caption_ = std::make_unique<CaptionGp>(nullptr);
+        caption_->setStringIdImmediate(std::int32_t(kSeedCaption));
+    }
+    if (!owner) {
+        pictures_ = std::make_unique<IpuManager>();
+        pictures_->setLayerOrder(kPictureOrder);
+        pictures_->setPicture(0, false, 1);
+    }
 }
 
 GameModeDelivery::~GameModeDelivery() {
@@ -109,6 +121,7 @@ void GameModeDelivery::initialize() {
     } else {
         modes_.changeMode(3);
     }
+    if (caption_) caption_->open(false, false);
 }
 
 bool GameModeDelivery::handleInputs(float dt) {
@@ -123,21 +136,29 @@ bool GameModeDelivery::update(float dt) {
         popped_ = true;
         requestPop(getLayer());
     }
-    if (owner_) owner_->update(dt);
+    if (owner_)
+        owner_->update(dt);
+    else if (pictures_)
+        pictures_->update(dt);
     modes_.update(dt);
     if (list_) list_->animate(dt);
     if (list_ && !list_->getItemInfo() && info_) info_->Animate(dt);
     if (balloon_) balloon_->animate(dt);
     if (choice_) choice_->animate(dt);
+    if (caption_) caption_->updateGp(dt);
     return true;
 }
 
 bool GameModeDelivery::render() {
-    if (owner_) owner_->render();
+    if (owner_)
+        owner_->render();
+    else if (pictures_)
+        pictures_->render();
     if (info_) info_->Render();
     if (list_) list_->render();
     if (balloon_) balloon_->render();
     if (choice_) choice_->render();
+    if (caption_) caption_->renderGp();
     return true;
 }
 
@@ -250,6 +271,7 @@ void GameModeDelivery::enterExit() {
         list_->setItemInfo(nullptr);
         list_->removeMarkedItems(true);
     }
+    if (caption_) caption_->close(false, false);
 }
 
 std::int32_t GameModeDelivery::updateExit(float) {

@@ -14,6 +14,8 @@
 class Balloon;
 class BalloonSelect;
 class ItemBoxUnit;
+class CaptionGp;
+class IpuManager;
 class ItemInfo;
 class ItemSelectWrapper;
 struct GAMEMODE_CREATE_DATA;
@@ -66,6 +68,10 @@ public:
     ItemSelectWrapper* getList() const { return list_.get(); }
     Balloon* getBalloon() const { return balloon_.get(); }
     BalloonSelect* getChoice() const { return choice_.get(); }
+    CaptionGp* getCaption() const { return caption_.get(); }
+    IpuManager* getPictures() const { return pictures_.get(); }
+    static constexpr std::uint32_t kSeedCaption = 0x6200A0;
+    static constexpr std::int32_t kPictureOrder = 34;
 
 private:
     void showSystemMessage(std::int32_t n);
@@ -86,6 +92,8 @@ private:
     std::unique_ptr<ItemInfo> info_;
     std::unique_ptr<Balloon> balloon_;
     std::unique_ptr<BalloonSelect> choice_;
+    std::unique_ptr<CaptionGp> caption_;
+    std::unique_ptr<IpuManager> pictures_;
     bool delivered_ = false;
     bool finished_ = false;
     bool popped_ = false;

@@ -11,6 +11,7 @@
 
 #include "game/item/ItemUnit.h"
 
+class UIAnimCtrl;
 class UIDataBase;
 class UINode;
 
@@ -72,7 +73,14 @@ public:
     bool GetKnowledgeMask() const { return knowledgeMask_; }
     void SetInheritItem(std::int32_t tag) { inheritItem_ = tag; }
     std::int32_t GetInheritItem() const { return inheritItem_; }
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return open_ && IsVisible(); }
+    // Open, or its open animation still playing, and visible.
+    bool IsDisp() const;
+    bool IsPlayingAnim() const;
+    bool IsAnimOpening() const;
+    bool IsAnimClosing() const;
+    UIAnimCtrl* GetOpenAnim() const { return fade_; }
+    bool IsReleasePending() const { return release_; }
     bool IsDirty() const { return dirty_; }
     std::int32_t GetDispType() const { return dispType_; }
     std::int32_t GetFrameIndex() const { return frameIndex_; }
@@ -128,6 +136,8 @@ private:
     std::array<std::array<float, 2>, kFrameCount> bases_{};
     UINode* frame_ = nullptr;
     UINode* top_ = nullptr;
+    UIAnimCtrl* fade_ = nullptr;
+    bool release_ = false;
     std::array<std::unique_ptr<ViewBase>, kViewCount> views_;
     float offset_[2] = {0.0f, 0.0f};
     std::int32_t layoutType_ = -1;

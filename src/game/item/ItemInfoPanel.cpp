@@ -11,7 +11,10 @@
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemXml.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataKnowledge.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/UIText.h"
@@ -120,7 +123,25 @@ public:
         for (UINode* n : {rarity_, quality_, elem_}) itemInfoShow(n, !plain);
         itemInfoText(lv_, std::to_string(unit.getLevel()));
         itemInfoShow(cpRange_, ItemXml::getUseData(unit.getItemTag()) != nullptr);
+        itemInfoText(itemInfoFind(cpRange_, "cp_value"), std::to_string(unit.calcCCCost()));
         itemInfoShow(weaponSlot_, d->kindTag == 9);
+        if (d->kindTag == 9) itemInfoText(itemInfoFind(weaponSlot_, "value"), std::to_string(unit.getWeaponSlotNum()));
+        // Items not yet known well enough show a darkened, masked icon.
+        const std::int32_t tag = unit.getItemTag();
+        const bool masked =
+            owner_.GetKnowledgeMask() && (tag > 907 || UserDataKnowledge::itemLevel(tag) < UserDataKnowledge::kItemLevelMax);
+        if (UIImage* icon = icon_ ? icon_->asImage() : nullptr) {
+            icon->setColor(masked ? UIColor{139, 113, 88, 255} : UIColor{255, 255, 255, 255});
+            UIImageProp prop = icon->getProperty();
+            prop.maskFlag = masked ? 1 : 0;
+            icon->setProperty(prop);
+        }
+        itemInfoShow(rebuild_, UserDataEvent::getExecFlag(983) != 0 && unit.getIsRebuildable());
+        const bool weapon = unit.isWeapon();
+        itemInfoShow(weaponMix_, UserDataEvent::getExecFlag(873) != 0 && weapon);
+        if (weaponMix_ && weapon)
+            weaponMix_->setColor(ItemUnit::checkForgeLevel(unit.getWeaponData()) ? UIColor{255, 255, 255, 255}
+                                                                                 : UIColor{100, 255, 190, 255});
     }
     void Animate(float dt) override {
         if (!counting_) return;
@@ -200,29 +221,68 @@ private:
 class ItemInfoViewPotential : public ItemInfo::ViewBase {
 public:
     using ViewBase::ViewBase;
+    static constexpr std::uint32_t kUnknownTrait = 0x660023;
     void Initialize(UINode* node) override {
+        // The old texts get their own colours back before the nodes change.
+        for (Slot& s : slots_) paint(s, s.base);
         node_ = node;
         slots_.clear();
-        for (UINode* e : itemInfoList(node, 3))
-            slots_.push_back({itemInfoFind(e, "pot_top"), itemInfoFind(e, "lock_icon"), itemInfoFind(e, "text")});
+        for (UINode* e : itemInfoList(node, 3)) {
+            Slot s{itemInfoFind(e, "pot_top"), itemInfoFind(e, "lock_icon"), itemInfoFind(e, "text"),
+                   itemInfoFind(e, "lv"), UIColor{}};
+            if (s.text) s.base = s.text->getColor();
+            slots_.push_back(s);
+        }
     }
     void Reflect(std::uint32_t, const ITEM_DATA*) override { itemInfoShow(node_, false); }
     void Reflect(const ItemUnit& unit) override {
         if (!node_) return;
         for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Slot& s = slots_[i];
             std::int32_t tag = -1, level = -1;
             unit.getPotentialData(std::uint32_t(i), tag, level, false);
             const bool present = tag >= 0 && tag <= kItemInfoPotentialNone;
-            itemInfoShow(slots_[i].top, present);
+            itemInfoShow(s.top, present);
             if (!present) continue;
-            itemInfoShow(slots_[i].lock, unit.getIsLockedPotential(std::uint32_t(i)));
+            const bool locked = unit.getIsLockedPotential(std::uint32_t(i));
+            itemInfoShow(s.lock, locked);
+            paint(s, locked ? UIColor{234, 41, 41, 255} : s.base);
+            const ITEM_POTENTIAL_DATA* p = ItemXml::getPotentialData(tag);
+            if (p) itemInfoTextId(s.text, p->nameID);
+            const bool levels = p && p->max_level >= 0;
+            itemInfoShow(s.lv, levels);
+            if (levels) itemInfoText(firstText(s.lv), std::to_string(level));
+            // A trait the inheriting item cannot take is drawn faint.
+            const std::int32_t heir = owner_.GetInheritItem();
+            if (s.top) s.top->setColorChannel(3, heir >= 0 && !ItemData::isInherit(tag, heir) ? 127 : 255);
+            if (UserDataKnowledge::potentialLevel(tag) < 1) {
+                if (!s.text) vexa::ReportAssertion(__FILE__, __LINE__, "ItemInfo::ViewPotential::hideText");
+                itemInfoTextId(s.text, kUnknownTrait);
+                itemInfoShow(s.lv, false);
+            }
         }
     }
 
 private:
     struct Slot {
-        UINode *top, *lock, *text;
+        UINode *top, *lock, *text, *lv;
+        UIColor base;
     };
+    static UINode* firstText(UINode* n) {
+        if (!n || n->asText()) return n;
+        for (UINode* c = n->getFirstChild(); c; c = c->getNextBrother())
+            if (UINode* t = firstText(c)) return t;
+        return nullptr;
+    }
+    static void paintTexts(UINode* n, const UIColor& c) {
+        if (!n) return;
+        if (n->asText()) n->setColor(c);
+        for (UINode* k = n->getFirstChild(); k; k = k->getNextBrother()) paintTexts(k, c);
+    }
+    static void paint(Slot& s, const UIColor& c) {
+        if (s.text) s.text->setColor(c);
+        paintTexts(s.lv, c);
+    }
     std::vector<Slot> slots_;
 };
 
@@ -347,11 +407,28 @@ void ItemInfo::construct(const ItemUnit* item, bool open, std::int32_t layoutTyp
 
 void ItemInfo::initialize() {
     const bool visible = IsVisible();
+    // The open animation's state carries over to the new frame's animation.
+    const bool fadePlaying = fade_ && fade_->isPlaying();
+    const bool fadeReverse = fade_ && fade_->isReverse();
+    const float fadeTime = fade_ ? fade_->getTime() : 0.0f;
     itemInfoShow(frame_, false);
     frameIndex_ = getFrameIndex(layoutType_, dispType_);
     frame_ = frames_[std::size_t(frameIndex_)];
     itemInfoShow(frame_, true);
     top_ = itemInfoFind(frame_, "top");
+    fade_ = nullptr;
+    if (UINode* fade = itemInfoFind(top_, "fade_in")) fade_ = fade->asAnimCtrl();
+    if (fade_) {
+        fade_->setReverse(fadeReverse);
+        fade_->rewind();
+        if (fadePlaying) {
+            fade_->play(false);
+            fade_->setTime(fadeTime);
+        } else {
+            fade_->setTime(fadeReverse ? 0.0f : fade_->getEndTime());
+        }
+        fade_->applyTime();
+    }
     if (UINode* image = itemInfoFind(top_, "frame")) itemInfoImage(image, altFrame_ ? 1 : 0);
     if (top_) {
         top_->setVisible(visible);
@@ -430,25 +507,47 @@ void ItemInfo::Animate(float dt) {
     updateView();
     for (auto& v : views_) v->Animate(dt);
     if (layout_) layout_->animate(dt);
+    if (release_ && !(fade_ && fade_->isPlaying())) {
+        release_ = false;
+        if (layout_) layout_->freeRenderMemory();
+    }
 }
 
 void ItemInfo::Open(bool skipAnimation, bool force) {
-    (void)skipAnimation;  // the open animation of the layout is not played headless
     if (open_ && !force) return;
     open_ = true;
+    if (!fade_) return;
+    const bool playing = fade_->isPlaying();
+    fade_->setReverse(false);
+    if (!playing) fade_->rewind();
+    fade_->play(false);
+    if (skipAnimation) fade_->setTime(fade_->getEndTime());
+    fade_->applyTime();
 }
 
 void ItemInfo::Close(bool skipAnimation, bool force) {
-    (void)skipAnimation;
     if (!open_ && !force) return;
     open_ = false;
+    if (!fade_) return;
+    const bool playing = fade_->isPlaying();
+    fade_->setReverse(true);
+    if (!playing) fade_->rewind();
+    fade_->play(false);
+    if (skipAnimation) fade_->setTime(0.0f);
+    fade_->applyTime();
 }
 
 bool ItemInfo::IsVisible() const { return top_ ? top_->isVisible() : true; }
+bool ItemInfo::IsPlayingAnim() const { return fade_ && fade_->isPlaying() && IsVisible(); }
+bool ItemInfo::IsDisp() const { return (open_ || (fade_ && fade_->isPlaying())) && IsVisible(); }
+bool ItemInfo::IsAnimOpening() const { return fade_ && fade_->isPlaying() && !fade_->isReverse(); }
+bool ItemInfo::IsAnimClosing() const { return fade_ && fade_->isPlaying() && fade_->isReverse(); }
 
 void ItemInfo::SetVisible(bool on) {
+    const bool was = IsVisible();
     if (top_) top_->setVisible(on);
     if (on) dirty_ = true;
+    if (!on && was) release_ = true;
 }
 
 void ItemInfo::SetInputFlag(bool) { vexa::DebugPrint("WARNING -> %s(%d) %s\n", __FILE__, __LINE__, "ItemInfo::SetInputFlag"); }

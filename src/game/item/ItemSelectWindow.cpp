@@ -15,14 +15,19 @@
 #include "game/item/ItemSelectorState.h"
 #include "game/item/ItemTab.h"
 #include "game/item/ItemUnit.h"
+#include "game/ui/UIAnimCtrl.h"
 #include "game/ui/UIDataBase.h"
 #include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIScrollBar.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIUtil.h"
 #include "game/item/ItemData.h"
 #include "game/item/ItemList.h"
 #include "game/item/ItemXml.h"
+#include "game/chara/Party.h"
+#include "game/data/party/PartyDataManager.h"
+#include "game/save/UserDataParty.h"
 
 namespace ItemSelector {
 
@@ -70,6 +75,7 @@ void ViewSheet::Initialize(UINode* root) {
     layoutColumns_ = layoutRows_ = 5;
     cells_.clear();
     itemName_ = root ? root->findNode("item_name") : nullptr;
+    scrollBar_ = root ? root->findNode("scroll_bar") : nullptr;
     if (UINode* sheet = root ? root->findNode("sheet") : nullptr) {
         layoutRows_ = std::max<std::int32_t>(1, std::int32_t(sheet->getChildCount()));
         UINode* first = sheet->getChild(0);
@@ -321,6 +327,7 @@ void ViewSheet::refreshCells() {
     const std::int32_t first = pad_->getScrollTop() * columns;
     const std::int32_t cursor = GetCursorIndex();
     const bool highlight = display_ && owner.GetFlag(16) && window_.GetMode() == 0;
+    const bool showCC = owner.GetFlag(20) && window_.GetLayoutMode() == 5;
     auto show = [](UINode* cell, const char* name, bool on) {
         if (UINode* n = cell->findNode(name)) n->setVisible(on);
     };
@@ -349,12 +356,86 @@ void ViewSheet::refreshCells() {
         }
         if (UIImage* image = UI_findImage(cell, "item_image"))
             if (const ITEM_DATA* d = ItemXml::getItemData(unit.getItemTag())) image->setImageNo(d->imgNo, false);
+        if (UINode* cc = cell->findNode("cc_value")) {
+            // The CC cost shows only in the "use" layout while the CC count is.
+            cc->setVisible(showCC);
+            if (UIText* t = cc->asText(); t && showCC) t->setText(std::to_string(unit.getCCCost()).c_str());
+        }
+        refreshElements(cell, unit);
+        if (UINode* equip = cell->findNode("equip_chara")) {
+            const std::int32_t icon = equipIconOf(*e);
+            equip->setVisible(icon >= 0 && icon < 1600);
+            if (UIImage* image = equip->asImage(); image && icon >= 0 && icon < 1600) image->setImageNo(icon, false);
+        }
+        if (UINode* essence = cell->findNode("essence")) essence->setVisible(unit.getMixFieldState().hasEssence());
     }
+    refreshScrollBar();
     if (UIText* name = itemName_ ? itemName_->asText() : nullptr) {
         const ItemBoxUnit* cur = data.GetItemByDispIndex(cursor);
         const ITEM_DATA* d = cur && cur->unit ? ItemXml::getItemData(cur->unit->getItemTag()) : nullptr;
         name->setText(d ? TextData::getStr(d->nameID) : "");
     }
+}
+
+void ViewSheet::refreshElements(UINode* cell, const ItemUnit& unit) {
+    UINode* elem = cell->findNode("elem");
+    if (!elem) return;
+    ItemSelect& owner = window_.GetOwner();
+    elem->setVisible(owner.GetFlag(21));
+    const bool level = owner.GetFlag(22);
+    if (UINode* lv = elem->findNode("item_lv")) lv->setVisible(level);
+    if (UIText* value = UI_findText(elem, "elem_value"))
+        value->setText(std::to_string(level ? unit.getLevel() : unit.calcElementValue()).c_str());
+    UINode* list = elem->findNode("list");
+    if (!list) return;
+    std::uint8_t flags[4] = {};
+    unit.getElementFlags(flags);
+    std::int32_t used = 0;
+    for (std::int32_t e = 0; e < 4; ++e) {
+        if (!flags[e]) continue;
+        UINode* slot = list->getChild(used);
+        if (!slot) break;
+        slot->setVisible(true);
+        if (UIImage* on = UI_findImage(slot, "on")) {
+            on->setVisible(true);
+            on->setImageNo(e, false);
+        }
+        ++used;
+    }
+    for (std::int32_t k = used; k < 4; ++k)
+        if (UINode* slot = list->getChild(k)) slot->setVisible(false);
+    UINode* first = list->getChild(0);
+    UINode* last = used > 0 ? list->getChild(used - 1) : nullptr;
+    UINode* home = elem->findNode("list_default_pos");
+    if (!first || !last || !home) return;
+    // k slots used: the row is moved by half the span of the slots past the first.
+    UIVec4 p = list->getPosition();
+    p.x = (first->getPosition().x - last->getPosition().x) * 0.5f + home->getPosition().x;
+    list->setPosition(p);
+}
+
+std::int32_t ViewSheet::equipIconOf(const ItemBoxUnit& entry) const {
+    std::int32_t member = entry.partyMember != 0xFF ? std::int32_t(entry.partyMember) : -1;
+    if (member < 0 && window_.GetOwner().GetFlag(18)) {
+        // The joined member wearing this very unit.
+        for (std::int32_t slot = 0; slot < UserDataParty::kMemberCount && member < 0; ++slot) {
+            Party* p = UserDataParty::isJoined(slot) ? UserDataParty::getParty(slot) : nullptr;
+            for (std::int32_t s = 0; p && s < Party::kEquipCount; ++s)
+                if (&p->equip[s] == entry.unit) member = slot;
+        }
+    }
+    return member >= 0 ? PartyDataManager::getPartyCharaTag(member) : -1;
+}
+
+void ViewSheet::refreshScrollBar() {
+    UIScrollBar* bar = scrollBar_ ? scrollBar_->asScrollBar() : nullptr;
+    if (!bar) return;
+    UIScrollBar::Property p = bar->getScrollParam();
+    p.dispLines = std::uint32_t(layoutRows_);
+    p.totalLines = std::uint32_t(std::max(pad_->getRows(), layoutRows_));
+    p.selectLine = std::uint32_t(std::max(0, pad_->getCursorY()));
+    p.pageHead = std::uint32_t(std::max(0, pad_->getScrollTop()));
+    bar->setScrollParam(p);
 }
 
 // ---------------------------------------------------------------- confirm
@@ -441,31 +522,64 @@ void Window::Initialize(std::int32_t layoutMode) {
     sortName_ = variant_ ? variant_->findNode("Sort_Mode_View") : nullptr;
     sortNameTabOff_ = variant_ ? variant_->findNode("Sort_Mode_View_Tab_Off") : nullptr;
     sheet_->Initialize(variant_);
+    fadeIn_ = nullptr;
+    if (variant_)
+        if (UINode* fade = variant_->findNode("fade_in")) fadeIn_ = fade->asAnimCtrl();
+    iconL1_ = iconR1_ = nullptr;
+    const char* frameName = layoutMode >= 1 && layoutMode <= 11 ? kItemSelectWindowLayouts[layoutMode - 1].tabFrame
+                                                                 : nullptr;
+    if (frameName && layout_ && layout_->getRoot())
+        if (UINode* frame = layout_->getRoot()->findNode(frameName)) {
+            iconL1_ = frame->findNode("l1");
+            iconR1_ = frame->findNode("r1");
+        }
+    showTabIcons();
     refresh_.fill(true);
     RefreshViews(true);
+    Animate(0.0f);
 }
 
-bool Window::IsAnimPlaying() const { return false; }
+bool Window::IsAnimPlaying() const { return fadeIn_ && fadeIn_->isPlaying(); }
+
+void Window::showTabIcons() {
+    const bool pad = brisal::QVInputManager::isPadConnected();
+    if (iconL1_) iconL1_->setVisible(pad);
+    if (iconR1_) iconR1_->setVisible(pad);
+}
+
+// Plays the open animation forwards or backwards; without animating it stands at its end at once.
+void Window::playFade(bool reverse, bool animate) {
+    if (!fadeIn_) return;
+    const bool playing = fadeIn_->isPlaying();
+    fadeIn_->setReverse(reverse);
+    if (!playing) fadeIn_->rewind();
+    if (!animate) fadeIn_->setTime(reverse ? -fadeIn_->getDelay() : fadeIn_->getEndTime());
+    fadeIn_->play(false);
+    fadeIn_->applyTime();
+}
 
 void Window::Open(bool animate) {
-    (void)animate;  // the headless layout has no open animation to wait for
     if (open_) return;
     open_ = true;
+    playFade(false, animate);
     sheet_->SetDisplayByte(1);
     refresh_.fill(true);
     RefreshViews(true);
+    Animate(0.0f);
 }
 
 void Window::Close(bool animate) {
-    (void)animate;
     if (!open_) return;
     open_ = false;
+    playFade(true, animate);
     sheet_->SetDisplayByte(0);
     refresh_[kFrame] = true;
     RefreshViews(true);
+    Animate(0.0f);
 }
 
 bool Window::Animate(float dt) {
+    showTabIcons();
     if (!owner_.GetFlag(2) || !draw_) return false;
     tab_->applyRefresh();
     RefreshViews(false);
@@ -549,8 +663,29 @@ void Window::RefreshViews(bool force) {
     }
 }
 
+void Window::SetCountForm(std::int32_t form, std::int32_t first, std::int32_t second) {
+    countForm_ = form >= 0 && form <= 2 ? form : 0;
+    countFirst_ = first;
+    countSecond_ = second;
+    Refresh(kCount, false);
+}
+
 void Window::updateCount() {
     if (!count_) return;
+    if (countForm_ != 0) {
+        count_->setVisible(true);
+        UINode* select = count_->findNode("select_num");
+        if (select) select->setVisible(true);
+        if (UINode* cc = count_->findNode("cc")) cc->setVisible(false);
+        if (!select) return;
+        const bool two = countForm_ == 2;
+        if (UINode* slash = select->findNode("slash")) slash->setVisible(two);
+        if (UIText* t = UI_findText(select, "selected_num"))
+            t->setText(two ? std::to_string(countFirst_).c_str() : TextData::getStr(kCountCaption));
+        if (UIText* t = UI_findText(select, "capacity"))
+            t->setText(std::to_string(two ? countSecond_ : countFirst_).c_str());
+        return;
+    }
     const bool shown = owner_.GetFlag(19) || owner_.GetFlag(20);
     count_->setVisible(shown);
     if (!shown) return;

@@ -12,7 +12,10 @@
 
 class ItemSelect;
 class ItemTab;
+class ItemBoxUnit;
+class ItemUnit;
 class PadConStrID;
+class UIAnimCtrl;
 class UIDataBase;
 class UINode;
 
@@ -66,6 +69,7 @@ public:
     std::int32_t GetLayoutColumns() const { return layoutColumns_; }
     PadConStrID& GetPad() { return *pad_; }
 
+    UINode* GetScrollBar() const { return scrollBar_; }
     // Cells of the layout bound (row by row); 0 without a layout.
     std::int32_t GetCellCount() const { return std::int32_t(cells_.size()); }
     UINode* GetCellNode(std::int32_t i) const {
@@ -74,6 +78,11 @@ public:
 
 private:
     void refreshCells();
+    void refreshScrollBar();
+    // The picture of the party member wearing the entry's item; -1 for none.
+    std::int32_t equipIconOf(const ItemBoxUnit& entry) const;
+    // The item's level or element value and its element icons, centred.
+    void refreshElements(UINode* cell, const ItemUnit& unit);
     bool holdToMark(float dt);
     bool autoAdvance();
     bool toggleLock();
@@ -83,6 +92,7 @@ private:
     std::unique_ptr<PadConStrID> pad_;
     UINode* root_ = nullptr;
     UINode* itemName_ = nullptr;
+    UINode* scrollBar_ = nullptr;
     std::vector<UINode*> cells_;
     std::int32_t result_ = -1;
     std::int32_t secondResult_ = -1;
@@ -143,6 +153,9 @@ public:
     void Close(bool animate);
     bool IsOpen() const { return open_; }
     bool IsAnimPlaying() const;
+    UIAnimCtrl* GetOpenAnim() const { return fadeIn_; }
+    // The tab frame's shoulder-button icons (null in layouts without a tab frame).
+    UINode* GetTabIcon(bool right) const { return right ? iconR1_ : iconL1_; }
     bool Animate(float dt);
     bool HandleInputs();
     bool Render();
@@ -165,6 +178,9 @@ public:
     void SetActive(bool on);
     bool IsActive() const { return active_; }
     void SetConfirmActive(bool on);
+    // Count view form: 0 the selected count, 1 caption and a number, 2 two numbers.
+    void SetCountForm(std::int32_t form, std::int32_t first, std::int32_t second);
+    static constexpr std::uint32_t kCountCaption = 0x660027;
 
     void ClearResults();
     std::int32_t GetTabResult() const { return tabResult_; }
@@ -202,6 +218,15 @@ private:
     UINode* count_ = nullptr;
     UINode* sortName_ = nullptr;
     UINode* sortNameTabOff_ = nullptr;
+    UIAnimCtrl* fadeIn_ = nullptr;
+    std::int32_t countForm_ = 0;
+    std::int32_t countFirst_ = 0;
+    std::int32_t countSecond_ = 0;
+    UINode* iconL1_ = nullptr;
+    UINode* iconR1_ = nullptr;
+
+    void playFade(bool reverse, bool animate);
+    void showTabIcons();
 
     void updateCount();
     void updateSortName();

@@ -141,6 +141,29 @@ void ItemSelectWrapper::removeMarkedItems(bool partial) {
     select_->GetWindow().GetSheet().ResizeSheet();
 }
 
+void ItemSelectWrapper::discardByRawIndex(std::int32_t rawIndex) {
+    select_->GetDataManager().DiscardByRawIndex(rawIndex);
+    select_->GetWindow().GetSheet().ResizeSheet();
+}
+
+std::int32_t ItemSelectWrapper::addItemsToBasket(const std::vector<ItemBoxUnit>& entries) {
+    const std::int32_t added = select_->GetDataManager().AddItemsToBox(0, entries);
+    select_->GetWindow().GetSheet().ResizeSheet();
+    return added;
+}
+
+std::int32_t ItemSelectWrapper::addItemsToContainer(const std::vector<ItemBoxUnit>& entries) {
+    const std::int32_t added = select_->GetDataManager().AddItemsToBox(2, entries);
+    select_->GetWindow().GetSheet().ResizeSheet();
+    return added;
+}
+
+void ItemSelectWrapper::setCountViewText(std::int32_t number) { select_->GetWindow().SetCountForm(1, number, 0); }
+
+void ItemSelectWrapper::setCountViewNumbers(std::int32_t first, std::int32_t second) {
+    select_->GetWindow().SetCountForm(2, first, second);
+}
+
 void ItemSelectWrapper::getUnmarkedReceivedItems(std::vector<ItemBoxUnit>& out) {
     out.clear();
     itembox::ghost().listup(out);

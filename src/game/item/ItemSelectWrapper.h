@@ -60,6 +60,15 @@ public:
     std::int32_t getMarkedCount() const;
     void copyMarkedItems(std::int32_t tag);
     void removeMarkedItems(bool partial);
+    void discardByRawIndex(std::int32_t rawIndex);
+    // The given entries go into the basket or the container; the list is
+    // reloaded from its boxes. How many entries the box took.
+    std::int32_t addItemsToBasket(const std::vector<ItemBoxUnit>& entries);
+    std::int32_t addItemsToContainer(const std::vector<ItemBoxUnit>& entries);
+    // The count view shows a caption (text 0x660027) with a number, or two
+    // numbers with the separator, in place of the selected count.
+    void setCountViewText(std::int32_t number);
+    void setCountViewNumbers(std::int32_t first, std::int32_t second);
     // The received-items box's entries that are not marked in the list.
     void getUnmarkedReceivedItems(std::vector<ItemBoxUnit>& out);
 

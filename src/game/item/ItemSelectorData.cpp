@@ -418,4 +418,25 @@ void DataManager::RemoveByRawIndices(std::vector<std::int32_t> rawIndices) {
     RebuildDispList(false);
 }
 
+void DataManager::DiscardByRawIndex(std::int32_t rawIndex) {
+    if (rawIndex < 0 || rawIndex >= std::int32_t(items_.size())) return;
+    RemoveByRawIndices({rawIndex});
+    resetAfterListChange();
+}
+
+std::int32_t DataManager::AddItemsToBox(std::int32_t tag, const std::vector<ItemBoxUnit>& entries) {
+    ItemBox* box = tag == 0 || tag == 2 ? GetItemBoxByTag(tag) : nullptr;
+    if (!box) {
+        vexa::ReportAssertion(__FILE__, __LINE__, "ItemSelector::DataManager::AddItemsToBox");
+        return 0;
+    }
+    std::int32_t added = 0;
+    for (const ItemBoxUnit& e : entries) {
+        if (!e.unit || e.unit->getItemTag() < 0 || e.unit->getItemTag() >= 908) continue;
+        if (box->add(*e.unit, std::max(1, e.unit->getNum()), false).index >= 0) ++added;
+    }
+    ReloadItemListFromItemBox();
+    return added;
+}
+
 }  // namespace ItemSelector

@@ -140,6 +140,12 @@ public:
     // Removes the entries at the given raw indices from their boxes and the
     // list, highest index first; indices outside the list are skipped.
     void RemoveByRawIndices(std::vector<std::int32_t> rawIndices);
+    // Throws away the one entry at raw index n (its box loses it too).
+    void DiscardByRawIndex(std::int32_t rawIndex);
+    // Puts each given entry's whole stack into the box of `tag` (0 basket,
+    // 2 container) and reloads the list from its boxes. Entries the box
+    // refuses are left out; the answer is how many went in.
+    std::int32_t AddItemsToBox(std::int32_t tag, const std::vector<ItemBoxUnit>& entries);
 
 private:
     void resetAfterListChange();

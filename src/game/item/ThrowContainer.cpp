@@ -1,5 +1,7 @@
 #include "game/item/ThrowContainer.h"
 
+#include "game/ui/Ipu.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -80,6 +82,7 @@ void ThrowContainer::initialize() {
     info_->SetVisible(false);
     info_->SetPositionType(2);
     list_->setItemInfo(info_.get());
+    pictures_ = std::make_unique<IpuManager>();
     modes_->changeMode(AnnihilationNotice::get() != -1 ? 0 : 1);
 }
 
@@ -98,6 +101,7 @@ bool ThrowContainer::update(float dt) {
             balloon_->animate(dt);
         }
     }
+    if (pictures_) pictures_->update(dt);
     if (!finished_ && modes_ && modes_->getCurrentMode() >= 0) return true;
     if (!left_) {
         left_ = true;
@@ -112,12 +116,18 @@ bool ThrowContainer::update(float dt) {
     return true;
 }
 
-bool ThrowContainer::render() {
+bool ThrowContainer::renderBackground() {
     const std::int32_t shown = modes_ ? modes_->lastResultMode : -1;
     if (owner_ && modes_ && shown != 3 && shown != 4)
         owner_->render();
     else
         beginPostEffect(false);
+    if (pictures_) pictures_->render();
+    return true;
+}
+
+bool ThrowContainer::render() {
+    renderBackground();
     if (list_) list_->renderWindow();
     if (info_) info_->Render();
     if (list_) list_->render();

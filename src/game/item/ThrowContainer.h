@@ -14,6 +14,7 @@
 class Balloon;
 class BalloonSelect;
 class ItemInfo;
+class IpuManager;
 class ItemSelectWrapper;
 struct GAMEMODE_CREATE_DATA;
 
@@ -82,6 +83,14 @@ private:
     std::unique_ptr<ItemInfo> info_;
     std::unique_ptr<Balloon> balloon_;
     std::unique_ptr<BalloonSelect> choice_;
+    std::unique_ptr<IpuManager> pictures_;
+
+public:
+    IpuManager* getPictures() const { return pictures_.get(); }
+    // The first drawing steps of render and the background picture.
+    bool renderBackground();
+
+private:
     std::string message_;
     std::int32_t questionLine_ = 0;
     bool mayLeave_;

@@ -535,8 +535,14 @@ bool IpuManager::eventMacroExecWait(float /*dt*/, const EventCommand& command) {
     }
 }
 
+Ipu* IpuManager::makeLayer() {
+    Ipu* layer = new Ipu(shaderKind_);
+    layer->setOrder(layerOrder_);
+    return layer;
+}
+
 void IpuManager::setPicture(std::int32_t id, bool force, std::uint32_t captureList) {
-    if (layers_.empty()) layers_.push_back(new Ipu(shaderKind_));
+    if (layers_.empty()) layers_.push_back(makeLayer());
     Ipu* newest = layers_.back();
     newest->setPicture(id, force, captureList);
     if (newest->getPictureId() == -1) {
@@ -550,7 +556,7 @@ void IpuManager::crossFadePicture(std::int32_t id, float time) {
         delete layers_.front();
         layers_.pop_front();
     }
-    Ipu* layer = new Ipu(shaderKind_);
+    Ipu* layer = makeLayer();
     layer->setPicture(id, false, 1);
     layers_.push_back(layer);
     if (layers_.front() != layers_.back()) layers_.front()->fadeIn(0.0f);

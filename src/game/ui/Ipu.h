@@ -128,6 +128,14 @@ private:
     std::uint32_t captureList_ = 0;
     std::uint32_t source_ = 0;
     std::int32_t pictureId_ = -1;
+    std::int32_t order_ = 0;
+
+public:
+    // The drawing order value the layer was made with.
+    void setOrder(std::int32_t order) { order_ = order; }
+    std::int32_t getOrder() const { return order_; }
+
+private:
     float shakeX_ = 0.0f, shakeY_ = 0.0f;
     float zoomX_ = 1.0f, zoomY_ = 1.0f;
     UtilMove<Vector3> zoom_;
@@ -181,8 +189,13 @@ public:
     float getShakeAmplitude() const { return shake_ ? shake_->amplitude : 0.0f; }
     float getShakeTime() const { return shake_ ? shake_->time : 0.0f; }
     UIDataBase* getLayout() const { return layout_.get(); }
+    // The order value new picture layers take.
+    void setLayerOrder(std::int32_t order) { layerOrder_ = order; }
+    std::int32_t getLayerOrder() const { return layerOrder_; }
 
 private:
+    std::int32_t layerOrder_ = 0;
+    Ipu* makeLayer();
     struct Shake {
         float amplitude = 0.0f;
         float time = 0.0f;

@@ -79,6 +79,28 @@ TEST_F(ContainerSelectTest, ADecidedCountSelectionReturnsAndRebuildsTheList) {
     EXPECT_EQ(s.GetDataManager().GetMarkedCount(true), 0) << "rebuilt from the container";
 }
 
+TEST_F(ContainerSelectTest, RefusingTheCountsConfirmationCancelsAndLeavesTheList) {
+    stock(itembox::container(), {{kSelMaterial, 1}, {kSelWeapon, 1}});
+    ContainerSelect c;
+    step(c);
+    c.startCountSelection(1);
+    step(c);
+    ItemSelect& s = c.getList().getSelect();
+    ASSERT_EQ(s.GetWindow().GetMode(), 1);
+    const std::vector<ItemBoxUnit> before = s.GetDataManager().GetItemList();
+    step(c, {kSelCancel});
+    EXPECT_EQ(c.getMode(), 3);
+    EXPECT_EQ(c.getLastCountResult(), 1);
+    EXPECT_EQ(s.GetSelectStyle(), 0);
+    step(c);
+    EXPECT_EQ(s.GetWindow().GetMode(), 0) << "back to choosing";
+    EXPECT_EQ(c.getMode(), 3);
+    EXPECT_EQ(s.GetDataManager().GetMarkedCount(true), 0) << "the count's mark is taken back";
+    ASSERT_EQ(s.GetDataManager().GetItemList().size(), before.size()) << "the list is not rebuilt";
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(s.GetDataManager().GetItemList()[i].unit, before[i].unit);
+}
+
 TEST_F(ContainerSelectTest, TagCountsSumStacksAndKnownCountsCountEntries) {
     stock(itembox::container(), {{kSelMaterial, 1}, {kSelMaterial, 1}, {kSelWeapon, 1}, {kSelPowder, 1}});
     itembox::container().expendable();

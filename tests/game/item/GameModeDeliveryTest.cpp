@@ -6,6 +6,8 @@
 #include "game/event/Balloon.h"
 #include "game/event/BalloonSelect.h"
 #include "game/item/GameModeDelivery.h"
+#include "game/ui/Caption.h"
+#include "game/ui/Ipu.h"
 #include "game/item/ItemSelectWrapper.h"
 
 namespace {
@@ -133,6 +135,21 @@ TEST_F(GameModeDeliveryTest, NothingToDeliverShowsTheMessage) {
     EXPECT_EQ(mode->getMessageShown(), GameModeDelivery::kMessageNothing);
     start(GameModeDelivery::kSeedRequest);
     EXPECT_EQ(mode->getMessageShown(), GameModeDelivery::kMessageNoSeed);
+}
+
+TEST_F(GameModeDeliveryTest, SeedPlantingHasItsCaptionAndAModeWithoutOwnerItsOwnPicture) {
+    start(0);
+    EXPECT_EQ(mode->getCaption(), nullptr) << "only the seed request has a caption";
+    ASSERT_NE(mode->getPictures(), nullptr);
+    EXPECT_EQ(mode->getPictures()->getLayerOrder(), GameModeDelivery::kPictureOrder);
+    if (Ipu* layer = mode->getPictures()->getNewestLayer()) EXPECT_EQ(layer->getOrder(), 34);
+    start(GameModeDelivery::kSeedRequest);
+    ASSERT_NE(mode->getCaption(), nullptr);
+    EXPECT_TRUE(mode->getCaption()->isOpen());
+    mode->render();
+    // With an owner the owner draws the background: no pictures of its own.
+    GameModeDelivery owned(nullptr, mode.get(), 0, 0);
+    EXPECT_EQ(owned.getPictures(), nullptr);
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 #include <string>
 
 #include "ItemTestFixture.h"
+#include "game/data/TextData.h"
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemUnit.h"
+#include "game/save/UserDataEvent.h"
+#include "game/save/UserDataKnowledge.h"
+#include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
 #include "game/ui/JText.h"
 #include "game/ui/UIText.h"
@@ -26,16 +31,20 @@ std::string itemInfoFrame(const char* name, float x) {
         std::string list;
         for (int i = 0; i < 4; ++i)
             list += "<node><node name=\"pot_top\"/><image name=\"lock_icon\"/><text name=\"text\"/>"
-                    "<text name=\"value\"/><image name=\"cat_icon\"/></node>";
+                    "<text name=\"value\"/><image name=\"cat_icon\"/><node name=\"lv\"><text name=\"lv_text\"/></node>"
+                    "</node>";
         views += std::string("<node name=\"") + v + "\"><node name=\"list\">" + list + "</node></node>";
     }
     // The common area's own nodes.
     views.insert(views.find("<node name=\"list\">"),
                  "<image name=\"item_icon\"/><image name=\"rarity_icon\"/><text name=\"lv_value\"/>"
                  "<node name=\"quality\"><text name=\"quality_value\"/></node><node name=\"elem\">"
-                 "<text name=\"elem_value\"/></node><node name=\"weapon_slot\"/><node name=\"cp_and_range\"/>");
+                 "<text name=\"elem_value\"/></node><node name=\"weapon_slot\"><text name=\"value\"/></node>"
+                 "<node name=\"cp_and_range\"><text name=\"cp_value\"/></node><image name=\"rebuild\"/>"
+                 "<image name=\"weapon_mix\"/>");
     return std::string("<node name=\"") + name + "\"><node name=\"top\" pos=\"" + std::to_string(x) +
-           ",10\"><text name=\"item_name\"/><image name=\"frame\"/>" + views + "</node></node>";
+           ",10\"><text name=\"item_name\"/><image name=\"frame\"/>"
+           "<anim_ctrl name=\"fade_in\" wait_after=\"0.2\"/>" + views + "</node></node>";
 }
 
 std::string itemInfoLayout() {
@@ -177,6 +186,140 @@ TEST_F(ItemInfoPanelTest, QualityCountsUpOverOneSecond) {
     EXPECT_FALSE(panel.IsQualityCountUp());
     EXPECT_EQ(panel.GetQualityCountValue(), 300.0f);
     EXPECT_EQ(text(panel, "common/quality/quality_value"), "300");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInfoPanelTest, OpeningAndClosingPlayTheFadeAndAFrameChangeKeepsItsState) {
+    ItemInfo panel(nullptr, false, 0, itemInfoLayout());
+    panel.SetItem(std::uint32_t(kInfoMaterial));
+    ASSERT_NE(panel.GetOpenAnim(), nullptr);
+    EXPECT_FALSE(panel.IsDisp());
+    panel.Open(false, false);
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_TRUE(panel.IsAnimOpening());
+    EXPECT_TRUE(panel.IsDisp());
+    panel.Animate(0.1f);
+    // A weapon needs another frame: its animation takes over the direction and the time.
+    panel.SetItem(std::uint32_t(kInfoWeapon));
+    UIAnimCtrl* fade = panel.GetOpenAnim();
+    EXPECT_TRUE(fade->isPlaying());
+    EXPECT_FLOAT_EQ(fade->getTime(), 0.1f);
+    panel.Animate(0.15f);
+    EXPECT_FALSE(panel.IsPlayingAnim()) << "0.25 s is past the 0.2 s fade";
+    EXPECT_TRUE(panel.IsDisp());
+
+    panel.Close(false, false);
+    EXPECT_TRUE(panel.IsAnimClosing());
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_TRUE(panel.IsDisp()) << "shown until the fade has run back";
+    panel.Close(false, false);  // closing twice without force changes nothing
+    EXPECT_TRUE(panel.IsAnimClosing());
+    panel.Animate(0.15f);
+    EXPECT_TRUE(panel.IsDisp());
+    panel.Animate(0.15f);
+    EXPECT_FALSE(panel.IsDisp());
+
+    // Skipping the animation stands at the end at once, in either direction.
+    panel.Open(true, false);
+    EXPECT_FLOAT_EQ(fade->getTime(), fade->getEndTime());
+    panel.Close(true, false);
+    EXPECT_FLOAT_EQ(fade->getTime(), 0.0f);
+
+    // A hidden panel frees its render memory once shown and no longer fading.
+    panel.SetVisible(false);
+    EXPECT_TRUE(panel.IsReleasePending());
+    EXPECT_FALSE(panel.IsDisp());
+    panel.SetVisible(true);
+    panel.Animate(0.1f);
+    EXPECT_FALSE(panel.IsReleasePending());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInfoPanelTest, TheKnowledgeMaskDarkensUnknownItemsAndRebuildAndForgeMarksFollowTheStory) {
+    UserDataKnowledge::clear();
+    UserDataEvent::clear();
+    ItemInfo panel(nullptr, true, 0, itemInfoLayout());
+    ItemUnit weapon(kInfoWeapon);
+    panel.SetKnowledgeMask(true);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    UINode* common = panel.GetTop()->findNode("common");
+    UIImage* icon = common->findNode("item_icon")->asImage();
+    EXPECT_EQ(icon->getColor(), (UIColor{139, 113, 88, 255}));
+    EXPECT_EQ(icon->getProperty().maskFlag, 1);
+    EXPECT_FALSE(common->findNode("rebuild")->isVisible());
+    EXPECT_FALSE(common->findNode("weapon_mix")->isVisible());
+    EXPECT_TRUE(common->findNode("weapon_slot")->isVisible());
+    EXPECT_EQ(common->findNode("weapon_slot/value")->asText()->getJText()->getText(),
+              std::to_string(weapon.getWeaponSlotNum()));
+
+    // Fully known, with the rebuild and forge stories reached.
+    UserDataKnowledge::setItemKnowledge(kInfoWeapon, UserDataKnowledge::kItemLevelMax, true);
+    UserDataEvent::setExecFlag(983, 1);
+    UserDataEvent::setExecFlag(873, 1);
+    weapon.setIsRebuildable(true);
+    weapon.getWeaponData().forgeLevel = 5;
+    panel.SetItem(nullptr);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    EXPECT_EQ(icon->getColor(), (UIColor{255, 255, 255, 255}));
+    EXPECT_EQ(icon->getProperty().maskFlag, 0);
+    EXPECT_TRUE(common->findNode("rebuild")->isVisible());
+    EXPECT_TRUE(common->findNode("weapon_mix")->isVisible());
+    EXPECT_EQ(common->findNode("weapon_mix")->getColor(), (UIColor{100, 255, 190, 255})) << "forged, not yet marked";
+    weapon.getWeaponData().forgeLevel = 0;
+    panel.SetItem(nullptr);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    EXPECT_EQ(common->findNode("weapon_mix")->getColor(), (UIColor{255, 255, 255, 255}));
+    UserDataEvent::clear();
+    UserDataKnowledge::clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInfoPanelTest, TraitsShowLevelsLockColoursInheritanceAndUnknownNames) {
+    auto& pots = tables.table[ItemXml::kSlotPotential];
+    pots[3] = {{"grade", "1"}, {"max_level", "5"}, {"wep", "1"}};
+    std::vector<std::pair<std::string, std::string>> everyClass{{"grade", "1"}};
+    for (const char* c : {"mix", "atk", "heal", "supEne", "supPar", "wep", "arm", "acc", "mat", "core", "etc"})
+        everyClass.push_back({c, "1"});
+    pots[4] = {everyClass.begin(), everyClass.end()};
+    ASSERT_TRUE(load());
+    UserDataKnowledge::clear();
+    UserDataKnowledge::setPotentialKnowledge(3, 1, true);
+    ItemUnit weapon(kInfoWeapon);
+    weapon.setPotentialDirect(0, 3, 2);
+    weapon.setPotentialDirect(1, 4, 0);
+    weapon.setIsLockedPotential(1, true);
+    ItemInfo panel(nullptr, true, 0, itemInfoLayout());
+    panel.SetInheritItem(kInfoMaterial);
+    panel.SetItem(&weapon);
+    panel.Refresh(true);
+    UINode* list = panel.GetTop()->findNode("potential/list");
+    ASSERT_NE(list, nullptr);
+    UINode* first = list->getChild(0);
+    UINode* second = list->getChild(1);
+    EXPECT_TRUE(first->findNode("lv")->isVisible()) << "a levelled trait shows its level";
+    EXPECT_EQ(first->findNode("lv/lv_text")->asText()->getJText()->getText(), "2");
+    EXPECT_EQ(first->findNode("pot_top")->getColor().a, 127) << "a weapon trait cannot pass to a material";
+    EXPECT_EQ(first->findNode("text")->getColor(), (UIColor{255, 255, 255, 255}));
+    EXPECT_EQ(second->findNode("pot_top")->getColor().a, 255);
+    EXPECT_TRUE(second->findNode("lock_icon")->isVisible());
+    EXPECT_EQ(second->findNode("text")->getColor(), (UIColor{234, 41, 41, 255})) << "locked traits are red";
+    EXPECT_EQ(second->findNode("lv/lv_text")->getColor(), (UIColor{234, 41, 41, 255}));
+    EXPECT_FALSE(second->findNode("lv")->isVisible());
+    EXPECT_EQ(second->findNode("text")->asText()->getJText()->getText(), TextData::getStr(0x660023))
+        << "a trait never learnt is not named";
+    UserDataKnowledge::clear();
 }
 
 }  // namespace

@@ -9,8 +9,14 @@
 #include "game/item/ItemInfo.h"
 #include "game/item/ItemSelectRefine.h"
 #include "support/ScriptedInput.h"
+#include "game/chara/Party.h"
+#include "game/data/party/PartyXml.h"
 #include "game/ui/JText.h"
+#include "game/ui/UIAnimCtrl.h"
+#include "game/ui/UIImage.h"
 #include "game/ui/UINode.h"
+#include "game/ui/UIScrollBar.h"
+#include "game/ui/UIUtil.h"
 #include "game/ui/UIText.h"
 
 namespace {
@@ -485,6 +491,181 @@ TEST_F(ItemSelectTest, TheRefineFilterStartsEmptyAndItsWindowClonesSubMenuLines)
     EXPECT_EQ(s.GetDataManager().GetDispList().size(), 2u);
     s.SetType(2);
     EXPECT_FALSE(refine.IsEnabled()) << "a reload resets the filter";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, TheWindowFadesInOnOpeningAndOutOnClosing) {
+    ItemSelect& s = open({{kSelMaterial, 1}}, 1);  // opened without animating
+    ItemSelector::Window& w = s.GetWindow();
+    UIAnimCtrl* fade = w.GetOpenAnim();
+    ASSERT_NE(fade, nullptr) << "each cabinet variant has its fade_in";
+    ASSERT_GT(fade->getEndTime(), 0.0f);
+    EXPECT_FALSE(fade->isReverse());
+    EXPECT_FALSE(w.IsAnimPlaying()) << "an open without animating stands at its end at once";
+
+    s.Close(true);
+    EXPECT_TRUE(fade->isReverse());
+    EXPECT_TRUE(w.IsAnimPlaying());
+    EXPECT_FLOAT_EQ(fade->getTime(), fade->getEndTime()) << "played backwards from its end";
+    int frames = 0;
+    while (w.IsAnimPlaying() && frames < 120) frame(), ++frames;
+    EXPECT_GT(frames, 1);
+    EXPECT_LT(frames, 120);
+
+    // Reopening while the close still plays turns it round where it stands.
+    s.Open(true);
+    for (int i = 0; i < 5; ++i) frame();
+    s.Close(true);
+    frame();
+    ASSERT_TRUE(w.IsAnimPlaying());
+    const float midway = fade->getTime();
+    s.Open(true);
+    EXPECT_FALSE(fade->isReverse());
+    EXPECT_FLOAT_EQ(fade->getTime(), midway);
+    EXPECT_TRUE(w.IsAnimPlaying());
+}
+
+TEST_F(ItemSelectTest, TheTabFrameShoulderIconsShowOnlyWithAPad) {
+    ScriptedInput pad{[] { QVInputManager::update(); }};
+    ItemSelect& s = open({{kSelMaterial, 1}}, 1);
+    ItemSelector::Window& w = s.GetWindow();
+    ASSERT_NE(w.GetTabIcon(false), nullptr);
+    ASSERT_NE(w.GetTabIcon(true), nullptr);
+    EXPECT_FALSE(w.GetTabIcon(false)->isVisible());
+    EXPECT_FALSE(w.GetTabIcon(true)->isVisible());
+    pad.plugXInputPad();
+    pad.step(QVInputManager::kDeviceSearchFrames);
+    frame();
+    EXPECT_TRUE(w.GetTabIcon(false)->isVisible());
+    EXPECT_TRUE(w.GetTabIcon(true)->isVisible());
+    pad.unplugXInputPad();
+    pad.step();
+    frame();
+    EXPECT_FALSE(w.GetTabIcon(true)->isVisible());
+    // Layouts without a tab frame have no icons.
+    w.Initialize(3);
+    EXPECT_EQ(w.GetTabIcon(false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, CellsShowElementsLevelsAndTheCCCostAndTheScrollBarFollowsTheCursor) {
+    auto& items = tables.table[ItemXml::kSlotItemData];
+    items[kSelPowder] = {{"kindTag", "ITEM_KIND_MATERIAL"}, {"elemFire", "1"}, {"elemAir", "1"}, {"elemValue", "4"}};
+    items[kSelWeapon] = {{"kindTag", "ITEM_KIND_WEAPON"},
+                         {"elemFire", "1"}, {"elemIce", "1"}, {"elemThunder", "1"}, {"elemAir", "1"}};
+    for (int slot = 0; slot < itemwriter::ItemTables::kSlots; ++slot)
+        reader.put(std::string("ROOT:") + ItemXml::kFiles[slot] + ".e", itemwriter::encode(tables.xml(slot)));
+    ASSERT_TRUE(ItemXml::createInstance()->reloadXml());
+    std::vector<std::pair<int, int>> stacks{{kSelPowder, 1}, {kSelWeapon, 1}, {kSelMaterial, 1}};
+    for (int i = 0; i < 27; ++i) stacks.push_back({kSelMaterial, 1});
+    ItemSelect& s = open(stacks, 1);
+    ItemSelector::ViewSheet& sheet = s.GetWindow().GetSheet();
+    ASSERT_EQ(sheet.GetCellCount(), 25);
+    auto node = [&](int cell, const char* path) { return sheet.GetCellNode(cell)->findNode(path); };
+    auto text = [&](int cell, const char* path) { return node(cell, path)->asText()->getJText()->getText(); };
+    auto slotShown = [&](int cell, int k) { return node(cell, "elem/list")->getChild(k)->isVisible(); };
+
+    const ItemUnit& powder = *s.GetDataManager().GetItemList()[0].unit;
+    EXPECT_TRUE(node(0, "elem")->isVisible());
+    EXPECT_FALSE(node(0, "elem/item_lv")->isVisible());
+    EXPECT_EQ(text(0, "elem/elem_value"), std::to_string(powder.calcElementValue()));
+    // Two elements fill the first two slots (fire, then air) and centre the row.
+    EXPECT_TRUE(slotShown(0, 0));
+    EXPECT_TRUE(slotShown(0, 1));
+    EXPECT_FALSE(slotShown(0, 2));
+    EXPECT_EQ(UI_findImage(node(0, "elem/list")->getChild(1), "on")->getProperty().imageNo, 3);
+    EXPECT_FLOAT_EQ(node(0, "elem/list")->getPosition().x, -8.0f);
+    EXPECT_FLOAT_EQ(node(1, "elem/list")->getPosition().x, -24.0f) << "four elements sit leftmost";
+    EXPECT_FALSE(slotShown(2, 0)) << "an item without elements shows no icon";
+    EXPECT_FALSE(node(0, "cc_value")->isVisible()) << "the CC cost needs the use layout";
+
+    // Flag 22 shows levels instead; flag 21 off hides the group.
+    s.SetFlag(22, true);
+    frame();
+    EXPECT_TRUE(node(0, "elem/item_lv")->isVisible());
+    EXPECT_EQ(text(0, "elem/elem_value"), std::to_string(powder.getLevel()));
+    s.SetFlag(21, false);
+    frame();
+    EXPECT_FALSE(node(0, "elem")->isVisible());
+
+    // Six rows of entries under five visible ones: the bar follows cursor and scroll.
+    auto* bar = sheet.GetScrollBar() ? sheet.GetScrollBar()->asScrollBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getScrollParam().dispLines, 5u);
+    EXPECT_EQ(bar->getScrollParam().totalLines, 6u);
+    for (int i = 0; i < 5; ++i) frame({kSelDown});
+    EXPECT_EQ(bar->getScrollParam().selectLine, 5u);
+    EXPECT_EQ(bar->getScrollParam().pageHead, 1u);
+
+    // The use layout with the CC count shows each item's CC cost.
+    s.GetWindow().Initialize(5);
+    s.SetFlag(20, true);
+    frame();
+    UINode* firstCell = s.GetWindow().GetSheet().GetCellNode(0);
+    ASSERT_NE(firstCell, nullptr);
+    const ItemBoxUnit* shown = s.GetDataManager().GetItemByDispIndex(s.GetWindow().GetSheet().GetPad().getScrollTop() * 5);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(firstCell->findNode("cc_value")->isVisible());
+    EXPECT_EQ(firstCell->findNode("cc_value")->asText()->getJText()->getText(), std::to_string(shown->unit->getCCCost()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, EquippedItemsShowTheWearersPicture) {
+    PartyXml::deleteInstance();
+    PartyXml& party = *PartyXml::getInstance();
+    party.partyData.assign(PartyXml::kSlotCount, PartyData{});
+    for (std::int32_t slot = 0; slot < PartyXml::kSlotCount; ++slot) party.partyData[std::size_t(slot)].chara = 100 + slot;
+    party.partyData[3].chara = 1600;  // a picture number past the table
+    UserDataParty::setJoined(2, true);
+    UserDataParty::setJoined(3, true);
+    UserDataParty::getParty(2)->equip[4] = ItemUnit(kSelMaterial);
+    UserDataParty::getParty(3)->equip[5] = ItemUnit(kSelMaterial);
+    stock(itembox::basket(), {{kSelWeapon, 1}});
+    sel = std::make_unique<ItemSelect>(1);
+    std::vector<ItemBoxUnit> none;
+    ItemSelect::SetupRecord r;
+    r.type = 3;
+    r.style = 1;
+    r.boxTag = 9;
+    r.units = &none;
+    sel->Setup(r);
+    sel->GetDataManager().ReloadItemListFromItemBox();
+    sel->GetWindow().GetSheet().ResizeSheet();
+    sel->SetFlag(0, true);
+    sel->SetFlag(2, true);
+    sel->Open(false);
+    frame();
+    ItemSelector::ViewSheet& sheet = sel->GetWindow().GetSheet();
+    int seen = 0;
+    for (int d = 0; d < 3; ++d) {
+        const ItemBoxUnit* e = sel->GetDataManager().GetItemByDispIndex(d);
+        ASSERT_NE(e, nullptr);
+        UINode* equip = sheet.GetCellNode(d)->findNode("equip_chara");
+        if (e->partyMember == 2) {
+            ++seen;
+            EXPECT_TRUE(equip->isVisible());
+            EXPECT_EQ(equip->asImage()->getProperty().imageNo, 102);
+        } else {
+            EXPECT_FALSE(equip->isVisible()) << "the basket's item is worn by nobody; 1600 is past the pictures";
+        }
+    }
+    EXPECT_EQ(seen, 1);
+    PartyXml::deleteInstance();
 }
 
 }  // namespace

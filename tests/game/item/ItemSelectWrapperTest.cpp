@@ -6,6 +6,10 @@
 #include "game/data/PadConStrID.h"
 #include "game/item/ItemSelectWrapper.h"
 #include "game/save/UserDataItem.h"
+#include "game/data/TextData.h"
+#include "game/ui/JText.h"
+#include "game/ui/UINode.h"
+#include "game/ui/UIText.h"
 
 namespace {
 
@@ -164,6 +168,62 @@ TEST_F(ItemSelectTest, WrapperLocksConfirmsAndPicksTabsAndNewItems) {
     EXPECT_EQ(w.getSelect().GetWindow().GetMode(), 0);
     w.resetAllChecks();
     EXPECT_EQ(w.getMarkedCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace itemselecttest;
+
+TEST_F(ItemSelectTest, WrapperDiscardsAndAddsToBoxesAndSetsTheCountViewForms) {
+    stock(itembox::basket(), {{kSelMaterial, 2}, {kSelWeapon, 1}, {kSelPowder, 3}});
+    ItemSelectWrapper w(true, 0);
+    w.setItemBoxTag(0);
+    w.setType(0);
+    w.reloadItemList();
+    ItemSelector::DataManager& data = w.getSelect().GetDataManager();
+    ASSERT_EQ(data.GetItemList().size(), 3u);
+
+    w.discardByRawIndex(1);
+    ASSERT_EQ(data.GetItemList().size(), 2u);
+    std::vector<ItemBoxUnit> left;
+    itembox::basket().listup(left);
+    ASSERT_EQ(left.size(), 2u) << "the box loses the entry too";
+    EXPECT_EQ(left[0].unit->getItemTag(), kSelMaterial);
+    EXPECT_EQ(left[1].unit->getItemTag(), kSelPowder);
+    w.discardByRawIndex(2);
+    w.discardByRawIndex(-1);
+    EXPECT_EQ(data.GetItemList().size(), 2u) << "indices outside the list discard nothing";
+
+    // Whole stacks go into the container; the basket's list is reloaded unchanged.
+    EXPECT_EQ(w.addItemsToContainer(left), 2);
+    std::vector<ItemBoxUnit> stored;
+    itembox::container().listup(stored);
+    EXPECT_EQ(stored.size(), 5u) << "the container keeps one unit per item";
+    EXPECT_EQ(data.GetItemList().size(), 2u);
+    // Added to the listed box, the list shows the new entry.
+    ItemUnit weapon(kSelWeapon);
+    ItemBoxUnit fresh;
+    fresh.unit = &weapon;
+    EXPECT_EQ(w.addItemsToBasket({fresh, ItemBoxUnit{}}), 1) << "an empty entry is passed over";
+    EXPECT_EQ(data.GetItemList().size(), 3u);
+
+    // Count view forms.
+    UINode* select = w.getSelect().GetWindow().GetVariant()->findNode("count/select_num");
+    ASSERT_NE(select, nullptr);
+    auto text = [&](const char* name) { return select->findNode(name)->asText()->getJText()->getText(); };
+    w.setCountViewNumbers(3, 9);
+    w.getSelect().GetWindow().RefreshViews(true);
+    EXPECT_EQ(text("selected_num"), "3");
+    EXPECT_EQ(text("capacity"), "9");
+    EXPECT_TRUE(select->findNode("slash")->isVisible());
+    w.setCountViewText(7);
+    w.getSelect().GetWindow().RefreshViews(true);
+    EXPECT_EQ(text("selected_num"), TextData::getStr(ItemSelector::Window::kCountCaption));
+    EXPECT_EQ(text("capacity"), "7");
+    EXPECT_FALSE(select->findNode("slash")->isVisible());
+    EXPECT_TRUE(select->isVisible());
 }
 
 }  // namespace

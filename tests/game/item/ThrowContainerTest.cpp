@@ -74,6 +74,8 @@ TEST_F(ThrowContainerTest, AnsweringNoPutsEverythingAway) {
     stock(itembox::basket(), {{kSelMaterial, 1}, {kSelWeapon, 1}, {kSelKey, 1}});
     start();
     EXPECT_EQ(tc->getEntriesToStore(), 2) << "key items go to the container's own box";
+    EXPECT_NE(tc->getPictures(), nullptr) << "the background picture layers";
+    EXPECT_TRUE(tc->renderBackground());
     EXPECT_EQ(tc->getMode(), 1);
     ASSERT_TRUE(runTo(2));
     EXPECT_EQ(tc->getChoice()->getCursor(), 1) << "the question starts on no";
