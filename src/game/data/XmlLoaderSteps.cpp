@@ -25,6 +25,7 @@
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemXml.h"
 #include "game/mix/MixXml.h"
+#include "game/quest/QuestXml.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 
 void XmlLoader::registerGameSteps() {
@@ -55,5 +56,6 @@ void XmlLoader::registerGameSteps() {
     MixXml::registerLoadStep();
     SummaryTable::registerLoadStep();
     BonusManager::registerLoadStep();
+    QuestXml::registerLoadStep();
     XmlLoader::registerStep(XmlLoader::kStepShaderParam, [] { return XmlLoader::loadShaderParam(); });
 }
