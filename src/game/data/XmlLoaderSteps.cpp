@@ -26,6 +26,7 @@
 #include "game/data/party/PartyXml.h"
 #include "game/item/ItemXml.h"
 #include "game/mix/MixXml.h"
+#include "game/quest/QuestXml.h"
 #include "game/skilltree/AlchemyTreeXml.h"
 
 void XmlLoader::registerGameSteps() {
@@ -57,5 +58,6 @@ void XmlLoader::registerGameSteps() {
     SummaryTable::registerLoadStep();
     BonusManager::registerLoadStep();
     BtlVoiceXml::registerLoadStep();
+    QuestXml::registerLoadStep();
     XmlLoader::registerStep(XmlLoader::kStepShaderParam, [] { return XmlLoader::loadShaderParam(); });
 }

@@ -13,7 +13,7 @@
 #include "game/battle/BtlActionServices.h"
 #include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/hud/BtlHudActionOrder.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataEvent.h"

@@ -18,7 +18,7 @@
 #include "game/chara/CharaCreator.h"
 #include "game/chara/CharaModelLoader.h"
 #include "game/chara/Party.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/battle/SkillXml.h"
 #include "game/data/party/PartyXml.h"

@@ -8,7 +8,7 @@
 #include "game/battle/BtlCommandInput.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/hud/BtlHudFatalDrive.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataEvent.h"
 #include "support/ItemTableWriter.h"

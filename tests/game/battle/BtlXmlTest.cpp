@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/BtlXml.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/XmlLoader.h"
 #include "game/data/tags/TagList.h"
 #include "platform/DebugOutput.h"

@@ -3,7 +3,7 @@
 
 #include "game/chara/Party.h"
 #include "game/chara/Squad.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyXml.h"
 #include "game/save/UserDataParty.h"

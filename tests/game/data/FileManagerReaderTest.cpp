@@ -4,7 +4,7 @@
 
 #include "framework/file/FileTestFixture.h"
 #include "game/data/FileManagerReader.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextData.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"

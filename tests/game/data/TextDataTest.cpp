@@ -8,7 +8,7 @@
 #include "framework/multilang/MLSetting.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/InputStrID.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextData.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/TextStrTag.h"

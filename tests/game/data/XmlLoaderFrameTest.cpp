@@ -9,7 +9,7 @@
 
 #include "framework/core/HeapMgrFixture.h"
 #include "game/data/FileXmlLoader.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/XmlLoader.h"
 #include "platform/DebugOutput.h"
 

@@ -19,7 +19,7 @@
 #include "game/event/EzLipSyncManager.h"
 #include "game/event/LipSyncManager.h"
 #include "framework/multilang/MLSetting.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "support/EventFileWriter.h"
 
 namespace {

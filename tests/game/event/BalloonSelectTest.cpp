@@ -7,7 +7,7 @@
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/data/PadConStrID.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/event/BalloonFixture.h"

@@ -6,7 +6,7 @@
 #include "framework/multilang/MLSetting.h"
 #include "game/field/chara/FMICharacter.h"
 #include "game/field/world/FMEntityAccess.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/event/BalloonFixture.h"
 #include "support/EventFileWriter.h"
 

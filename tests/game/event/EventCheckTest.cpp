@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/chara/Party.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/party/PartyXml.h"
 #include "game/event/EventCheck.h"

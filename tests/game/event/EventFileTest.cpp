@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/multilang/MLSetting.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/event/Event.h"
 #include "game/event/EventFile.h"
 #include "platform/DebugOutput.h"

@@ -13,7 +13,7 @@
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/IGameMode.h"
 #include "game/app/mode/RecordingMode.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/event/EventManager.h"
 #include "game/event/EventProcessData.h"
 #include "game/save/UserDataEvent.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "../data/field/FieldTableFixture.h"
 #include "game/chara/Party.h"
 #include "game/data/ConvertTagName.h"

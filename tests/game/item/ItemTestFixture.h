@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/item/ItemBox.h"
 #include "game/item/ItemXml.h"
 #include "game/save/UserDataItem.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/event/EzLipSyncManager.h"
 #include "game/mix/MixVoicePlayer.h"
 #include "game/mix/MixXml.h"

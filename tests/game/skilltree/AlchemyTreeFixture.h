@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "../data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "../data/field/FieldTableFixture.h"
 #include "game/data/ConvertTagName.h"
 #include "game/item/ItemXml.h"

@@ -6,7 +6,7 @@
 
 #include "framework/multilang/MLSetting.h"
 #include "game/data/PadConStrID.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/ui/ChoiceTextBuilder.h"

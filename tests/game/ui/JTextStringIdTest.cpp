@@ -7,7 +7,7 @@
 
 #include "framework/core/HeapMgrFixture.h"
 #include "framework/multilang/MLSetting.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextData.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"

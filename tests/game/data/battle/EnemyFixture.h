@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../TableFixture.h"
+#include "support/TableFixture.h"
 #include "../field/FieldTableFixture.h"
 #include "game/data/battle/EnemyXml.h"
 

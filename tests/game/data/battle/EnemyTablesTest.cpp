@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../TableFixture.h"
+#include "support/TableFixture.h"
 #include "../field/FieldTableFixture.h"
 #include "EnemyFixture.h"
 #include "framework/core/HeapMgrFixture.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "../TableFixture.h"
+#include "support/TableFixture.h"
 #include "FieldTableFixture.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/field/FMDataEnemyXml.h"

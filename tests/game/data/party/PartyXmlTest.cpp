@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/chara/Party.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/party/ExpTable.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"

@@ -2,7 +2,7 @@
 // the field tables read.
 #include <string>
 
-#include "../TableFixture.h"
+#include "support/TableFixture.h"
 #include "../field/FieldTableFixture.h"
 #include "game/data/ConvertTagName.h"
 #include "game/data/TextData.h"
