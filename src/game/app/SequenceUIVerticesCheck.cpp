@@ -4,6 +4,7 @@
 
 #include "engine/core/DebugPrint.h"
 #include "engine/core/TextConversion.h"
+#include "framework/core/QVFramework.h"
 #include "framework/file/QVFileFind.h"
 #include "framework/input/QVInputManager.h"
 #include "game/ui/JText.h"
@@ -13,6 +14,8 @@
 SequenceUIVerticesCheck::SequenceUIVerticesCheck() {
     request = kRequestNone;
     next = nullptr;
+    // The measured layouts are drawn over a black frame.
+    if (brisal::QVFramework* fw = brisal::QVFramework::instance()) fw->clearColor = 0;
     collectFiles("Saves/ui_CMN");
     collectFiles("Saves/ui_JP");
 }

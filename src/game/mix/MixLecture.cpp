@@ -4,11 +4,29 @@
 
 #include "game/data/GameDiag.h"
 #include "game/data/InputStrID.h"
+#include "game/mix/view/MixLayoutTutorial.h"
 #include "game/mix/view/MixWinBalloon.h"
 #include "game/save/UserDataMixRecipe.h"
+#include "game/ui/UIScreenPointer.h"
+
+namespace {
+void mixLectureScreenPointer(bool on) {
+    if (UIScreenPointer* pointer = UIScreenPointer::getInstance()) pointer->setVisible(on);
+}
+}  // namespace
 
 MixLecture::MixLecture(Mix::WinBalloon* balloon) : balloon_(balloon) {
     if (!balloon) gamediag::print("ASSERTION: MixLecture::MixLecture\n");
+    setupModes();
+}
+
+MixLecture::MixLecture(Mix::LayoutTutorial* layout, Mix::WinBalloon* balloon) : layout_(layout), balloon_(balloon) {
+    if (!layout) gamediag::print("ASSERTION: MixLecture::MixLecture\n");
+    if (!balloon) gamediag::print("ASSERTION: MixLecture::MixLecture\n");
+    setupModes();
+}
+
+void MixLecture::setupModes() {
     modes_.addMode(nullptr, nullptr, nullptr);
     modes_.addMode(&MixLecture::setupLecture, &MixLecture::updateLecture, nullptr);
     modes_.keepInput = true;
@@ -22,6 +40,8 @@ bool MixLecture::StartLecture(std::int32_t n, bool force) {
     if (!force && UserDataMixRecipe::getTutorialExecFlag(n)) return false;
     UserDataMixRecipe::setTutorialExecFlag(n, true);
     active_ = true;
+    if (layout_ && !cursor_) cursor_ = layout_->GetCursor();
+    if (layout_ && !focus_) focus_ = layout_->GetFocus();
     const MixTutorialTextData& record = MixInc::GetTutorialTextData(std::uint32_t(n));
     steps_.clear();
     std::int32_t count = record.count;
@@ -34,6 +54,13 @@ bool MixLecture::StartLecture(std::int32_t n, bool force) {
         gamediag::print("!! WARNING: Data has no tutorial param. Please checking. (tag = %d) !!\n", n);
         return true;
     }
+    mixLectureScreenPointer(false);
+    if (focus_ && focus_->HasArea(n)) {
+        focus_->HideAllAreas();
+        focus_->ShowArea(n);
+        focus_->SetVisible(true);
+        focus_->Open();
+    }
     modes_.changeMode(1);
     return true;
 }
@@ -45,8 +72,13 @@ void MixLecture::setupLecture() {
     }
     if ((steps_.front().flag & 0xFF) == 0) {
         waiting_ = true;
+        const MixTutorialPage step = steps_.front();
         steps_.pop_front();
-        if (balloon_) balloon_->close();
+        if (balloon_) balloon_->setVisible(false);
+        if (cursor_) {
+            cursor_->SetPos(float(step.x), float(step.y));
+            cursor_->Open();
+        }
         return;
     }
     waiting_ = false;
@@ -55,7 +87,7 @@ void MixLecture::setupLecture() {
         ids.push_back(std::uint32_t(steps_.front().textId));
         steps_.pop_front();
     }
-    if (balloon_) balloon_->showPages(ids);
+    if (balloon_) balloon_->showPages(ids, Mix::WinBalloon::kKindLecture);
 }
 
 std::int32_t MixLecture::updateLecture(float dt) {
@@ -66,6 +98,7 @@ std::int32_t MixLecture::updateLecture(float dt) {
     bool done = false;
     if (waiting_) {
         done = InputStrID::isDirection(4, 1, 0x40000B, 1, -1);
+        if (done && cursor_) cursor_->Close();
     } else {
         if (balloon_) balloon_->update(dt);
         done = !balloon_ || !balloon_->isBusy();
@@ -85,11 +118,18 @@ void MixLecture::endLecture() {
 }
 
 void MixLecture::close() {
+    mixLectureScreenPointer(true);
     if (balloon_) balloon_->close();
+    if (cursor_) cursor_->SetVisible(false);
+    if (focus_) focus_->Close();
     modes_.changeMode(0);
 }
 
 void MixLecture::update(float dt) {
+    if (active_) {
+        if (layout_) layout_->Update(dt);
+        if (balloon_) balloon_->animate(dt);
+    }
     modes_.update(dt);
 }
 

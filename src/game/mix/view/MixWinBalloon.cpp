@@ -4,9 +4,13 @@
 
 namespace Mix {
 
-void WinBalloon::showMessage(std::uint32_t textId) { showPages({textId}); }
+void WinBalloon::showMessage(std::uint32_t textId) {
+    showPages({textId}, kKindMessage);
+    arrow_ = true;
+}
 
-void WinBalloon::showPages(const std::vector<std::uint32_t>& textIds) {
+void WinBalloon::showPages(const std::vector<std::uint32_t>& textIds, std::int32_t kind) {
+    kind_ = kind;
     pages_ = textIds;
     page_ = 0;
     textId_ = pages_.empty() ? 0 : pages_[0];

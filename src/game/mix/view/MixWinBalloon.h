@@ -9,9 +9,24 @@ namespace Mix {
 
 class WinBalloon {
 public:
+    // Balloon kinds: 3 a plain message (its advance arrow on), 8 a lecture
+    // balloon (frame 4).
+    static constexpr std::int32_t kKindMessage = 3, kKindLecture = 8;
+    static constexpr std::int32_t kLectureFrame = 4;
+
+    // One text id as a message of kind 3.
     void showMessage(std::uint32_t textId);
     // One balloon of several pages; decide turns the page, the last closes it.
-    void showPages(const std::vector<std::uint32_t>& textIds);
+    void showPages(const std::vector<std::uint32_t>& textIds, std::int32_t kind = kKindLecture);
+    std::int32_t getKind() const { return kind_; }
+    std::int32_t getFrame() const { return kind_ == kKindLecture ? kLectureFrame : 0; }
+    // With the arrow on, the balloon shows it once its text is out.
+    void setAdvanceArrow(bool on) { arrow_ = on; }
+    bool isAdvanceArrow() const { return arrow_; }
+    // Shows or hides the window without ending its message.
+    void setVisible(bool on) { visible_ = on && open_; }
+    // Runs the window's animations; input is read by update.
+    void animate(float) {}
     std::size_t getPageCount() const { return pages_.size(); }
     std::size_t getPage() const { return page_; }
     void handleInputs(float dt);
@@ -34,6 +49,8 @@ private:
     std::vector<std::uint32_t> pages_;
     std::size_t page_ = 0;
     std::uint32_t shows_ = 0;
+    std::int32_t kind_ = kKindMessage;
+    bool arrow_ = false;
     bool open_ = false;
     bool visible_ = false;
 };
