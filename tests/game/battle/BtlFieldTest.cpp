@@ -16,7 +16,7 @@
 #include "game/battle/BtlField.h"
 #include "game/battle/BtlFieldActMgr.h"
 #include "game/battle/EventExecBtlChara.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/field/FMDataFieldMapXml.h"
 #include "game/data/field/FMSkyDefaultXml.h"
 #include "game/effect/EffectManager.h"

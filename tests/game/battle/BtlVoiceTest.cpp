@@ -11,7 +11,7 @@
 #include "game/battle/BtlVoice.h"
 #include "game/battle/BtlVoiceXml.h"
 #include "game/data/SampleBootFixture.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/XmlLoader.h"
 #include "game/sound/SoundVoice.h"
 #include "support/BtlVoiceWriter.h"

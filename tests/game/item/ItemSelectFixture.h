@@ -14,7 +14,7 @@
 #include "framework/core/QVFramework.h"
 #include "framework/input/QVInputManager.h"
 #include "framework/multilang/MLSetting.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/event/BalloonFixture.h"

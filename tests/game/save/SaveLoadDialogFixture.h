@@ -18,7 +18,7 @@
 #include "framework/input/QVInputManager.h"
 #include "framework/multilang/MLSetting.h"
 #include "game/data/PadConStrID.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/event/BalloonFixture.h"

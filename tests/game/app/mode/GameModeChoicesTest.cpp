@@ -12,7 +12,7 @@
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
 #include "game/app/mode/RecordingMode.h"
-#include "game/data/TableFixture.h"
+#include "support/TableFixture.h"
 #include "game/data/TextDataXml.h"
 #include "game/data/XmlLoader.h"
 #include "game/event/BalloonSelect.h"

@@ -1,3 +1,0 @@
-// Moved to tests/support; kept so older includes still build.
-#pragma once
-#include "support/TableFixture.h"
