@@ -505,7 +505,7 @@ TEST_F(BattleScenarioStatesTest, ABossDefeatWhosePerformanceNeverReleasesHoldsIt
     EXPECT_EQ(state(), BTL_STATE_DEAD_BOSS);
 }
 
-TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleOpensItsFirstPageWithItsRestrictions) {
+TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleWalksItsFirstStepsWithTheScriptedInput) {
     // Every tutorial row has one page.
     files.put(BtlXml::getFilePath(BtlXml::kTutorial) + ".e",
               enemytest::encoded(itemwriter::xmlTable(std::vector<btlwriter::Row>(
@@ -526,6 +526,21 @@ TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleOpensItsFirstPageWithItsR
     // The page stays until the player closes it.
     pad->step(60);
     EXPECT_EQ(tutorial.getStep(), 1);
+    auto stepUntil = [&](std::int32_t step, int limit) {
+        for (int i = 0; i < limit && tutorial.getStep() != step; ++i) pad->step();
+        pad->step();
+        return tutorial.getStep() == step;
+    };
+    // Decide closes it and the second page opens.
+    pad->tap(platform::kXInputB);
+    ASSERT_TRUE(stepUntil(2, 30));
+    EXPECT_EQ(battle->getTutorialNo(), 1);
+    pad->step(30);
+    pad->tap(platform::kXInputB);
+    // Closing the second page hands the frame back to the command manager,
+    // which waits for the member's command input.
+    ASSERT_TRUE(stepUntil(3, 30)) << tutorial.getStep();
+    EXPECT_EQ(tutorial.getCommandState(), -1);
 }
 
 TEST_F(BattleScenarioStatesTest, TheEntryWaitsForTheFieldAndTheVictoryDimsIt) {
