@@ -14,6 +14,7 @@
 #include "game/battle/BtlSecretBaseEffMgr.h"
 #include "game/battle/BtlStates.h"
 #include "game/battle/BtlTreasure.h"
+#include "game/battle/BtlVoice.h"
 #include "game/battle/hud/BtlHudResult.h"
 #include "game/chara/Chara.h"
 #include "game/chara/Party.h"
@@ -284,6 +285,7 @@ void BtlStateResultLevelUp::init() {
 }
 
 void BtlStateResultLevelUp::present(BtlChara* chara) {
+    BtlVoice::playLevelUp(chara);
     BtlCharaMgr* charas = owner->getCharaMgr();
     charas->setRefChara(BtlCharaMgr::kRefActor, chara);
     if (Chara* model = chara->getChara()) {

@@ -1,5 +1,7 @@
 #include "game/battle/BtlStates.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlInit.h"
 #include "game/battle/BtlScoreData.h"
+#include "game/battle/BtlTacticsMgr.h"
+#include "game/battle/BtlVoice.h"
 #include "game/battle/BtlXml.h"
 #include "game/battle/EventExecBtlChara.h"
 #include "game/battle/hud/BtlHudResult.h"
@@ -41,6 +45,8 @@ constexpr std::int32_t kStateGroupAll = 24;
 constexpr std::int32_t kStateGroupParty = 25;
 constexpr std::int32_t kStateGroupBothSides = 26;
 constexpr std::uint32_t kStateMaskAlive = 1;
+// From this tension on the victory line is not the low-tension one.
+constexpr std::int32_t kStateHighTension = 61;
 
 BtlCharaMgr* stateCharas(GameModeBattle* battle) { return battle ? battle->getCharaMgr() : nullptr; }
 
@@ -205,7 +211,21 @@ void BtlStateEnter::setEnterMacro() {
                                            "SKILL_COMMON_SYSTEM_BATTLE_START_03_A"};
     stateStartMacro(stateMacroIndex(kStarts[r]), reference, true, true, 169);
     stateStartMacro(stateMacroIndex("SKILL_COMMON_SYSTEM_BATTLE_START_01_B"), reference, true, true, 169);
+    playStartVoice();
     setWait(true);
+}
+
+// A standing member's line on the level difference: strong enemies when the
+// party's average level is more than 4 below the highest enemy level, weak
+// ones from 5 above; bosses take their own lines.
+void BtlStateEnter::playStartVoice() {
+    BtlCharaMgr* charas = stateCharas(owner);
+    BtlChara* speaker = charas->getRandomChara(kStateGroupPartyField, kStateMaskAlive);
+    if (!speaker) return;
+    const std::int32_t enemyLevel = std::max(0, charas->getMaxParam(1, 0));
+    const std::int32_t difference = charas->getAverageParam(0, 0) - enemyLevel;
+    const bool boss = owner->getBoss() && owner->getBoss()->isBoss();
+    BtlVoice::playBattleStart(speaker, difference < -4, difference >= 5, boss);
 }
 
 bool BtlStateEnter::update(float dt) {
@@ -420,6 +440,9 @@ void BtlStateResultStart::startWinPose() {
     stateDim(0.3f);
     charas->setDispGroup(false, kStateGroupAll);
     charas->setDispGroup(true, kStateGroupRef);
+    const BtlTacticsMgr* tactics = owner->getTacticsMgr();
+    const bool lowTension = !tactics || tactics->getTension() < kStateHighTension;
+    BtlVoice::playVictory(lead, lead->getState(btl::STATE_PINCH), lowTension);
     BtlExecMacro::numbered(lead, BtlExecMacro::NUM_STATE_A);
 }
 
@@ -466,6 +489,8 @@ void BtlStateAfterBattle::init() {
         if (const BtlScoreData* best = owner->getScore()) {
             record->score.updateMaxComboDamage(best->maxComboDamage);
             record->score.updateMaxComboHit(best->maxComboHit);
+            const OneActionDamageData& action = best->oneAction;
+            record->score.updateOneActionDamage(action.damage, action.partyIndex, action.skillTag, action.itemTag);
         }
         for (std::int32_t position = 0; position < 3; ++position)
             record->score.setFrontPartyIndex(charas->getPartyMemberAtPosition(position), position);

@@ -30,6 +30,7 @@ public:
     // Every fighter turns to its nearest opponent on the field points.
     void setCharaRotNear();
     void setEnterMacro();
+    void playStartVoice();
     // The entry-position row's points for the first three of each side.
     void setNormalEnterMacroPos();
     // The macro index of a party character's own entry performance; -1 for

@@ -45,6 +45,8 @@ public:
     std::int32_t getLevel() const { return level_; }
     std::int32_t getHighestLevel() const { return highest_; }
     std::int32_t getPoints() const { return points_; }
+    // The party's tension (1 until something raises it).
+    std::int32_t getTension() const { return tension_; }
     // Points needed to leave a level 1..4 (0 for any other level).
     static std::int32_t threshold(std::int32_t level);
 
@@ -56,4 +58,5 @@ private:
     std::int32_t level_ = 1;
     std::int32_t points_ = 0;
     std::int32_t highest_ = 1;
+    std::int32_t tension_ = 1;
 };

@@ -8,26 +8,38 @@
 // fills the return record; two runs with one seed log the same calls. An
 // escape skips the result screens and credits nothing; an annihilation waits
 // for its release command and does not resume the field music.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "framework/scene/QVFieldPackLoader.h"
 #include "framework/input/QVInputManager.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/mode/GameModeBattle.h"
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
+#include "game/battle/BtlBoss.h"
+#include "game/battle/BtlChara.h"
 #include "game/battle/BtlCharaMgr.h"
+#include "game/battle/BtlCommandMgr.h"
+#include "game/battle/BtlField.h"
+#include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlInit.h"
+#include "game/battle/BtlScoreData.h"
 #include "game/battle/BtlState.h"
 #include "game/battle/BtlTreasure.h"
+#include "game/battle/BtlTutorialMgr.h"
+#include "game/battle/BtlVoice.h"
+#include "game/battle/BtlVoiceXml.h"
 #include "game/battle/BtlXml.h"
 #include "game/battle/EnemyTable.h"
 #include "game/battle/hud/BtlHudResult.h"
 #include "game/chara/Party.h"
+#include "game/data/ConvertTagName.h"
 #include "game/data/GameDiag.h"
 #include "game/data/battle/EnemyFixture.h"
 #include "game/event/EventFile.h"
@@ -41,9 +53,11 @@
 #include "game/save/UserDataMoney.h"
 #include "game/save/UserDataParty.h"
 #include "game/sound/EventSoundService.h"
+#include "game/sound/SoundVoice.h"
 #include "game/store/AchievementManager.h"
 #include "platform/InputDevices.h"
 #include "support/BtlTableWriter.h"
+#include "support/BtlVoiceWriter.h"
 #include "support/EventFileWriter.h"
 #include "support/ScriptedInput.h"
 
@@ -54,6 +68,9 @@ constexpr std::uint32_t kScenarioRelease = 0x77000005u;  // the states' release 
 constexpr std::uint32_t kScenarioWait = 0x70000001u;     // timed wait, hundredths of a second
 constexpr std::int32_t kScenarioDropItem = 5;
 constexpr std::int32_t kScenarioFieldBgm = 4100;
+constexpr std::int32_t kScenarioBossMonster = 118;
+constexpr const char* kScenarioBossEnter = "SKILL_GEN_004";
+constexpr const char* kScenarioBossDead = "SKILL_GEN_003";
 
 // Every music and sound request.
 class ScenarioSound : public IEventSoundService {
@@ -91,10 +108,11 @@ protected:
     void SetUp() override {
         EnemyTableTest::SetUp();
         putAll();
-        putEncoded(0,
-                   fieldtest::table({R"(monster_tag="MONSTER_GEN_000" division="MONSTER_DIVISION_NORMAL")"}));
-        putEncoded(1,
-                   fieldtest::table({R"(monster_tag="MONSTER_GEN_000" lv="1" hp="10" exp="30" money="50")"}));
+        // Monster 118 is a boss (kind 5) when an encounter names it.
+        putEncoded(0, fieldtest::table({R"(monster_tag="MONSTER_GEN_000" division="MONSTER_DIVISION_NORMAL")",
+                                        R"(monster_tag="MONSTER_GEN_118" chara_tag="CHARA_HUNTER")"}));
+        putEncoded(1, fieldtest::table({R"(monster_tag="MONSTER_GEN_000" lv="1" hp="10" exp="30" money="50")",
+                                        R"(monster_tag="MONSTER_GEN_118" lv="1" hp="10" exp="30" money="50")"}));
         ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
         // The monster drops one item of slot 0 every time.
         EnemyXml& enemies = *EnemyXml::getInstance();
@@ -151,6 +169,7 @@ protected:
         MonsterKnowledge::clear();
         SystemDataOption::reset();
         BtlXml::deleteInstance();
+        BtlVoiceXml::deleteInstance();
         EnemyTableTest::TearDown();
     }
     void putPerformance(const std::string& name, const std::vector<std::uint32_t>& commands) {
@@ -164,6 +183,8 @@ protected:
     // Fresh saved data and a new battle requested from the field: member 0
     // fights, member 1 waits in reserve.
     // With `bothFight` member 1 takes battle slot 1 instead of waiting.
+    // The encounter's enemy key is `enemyKey`; `extraMonster`, when set,
+    // joins the encounter's monster.
     void start(std::uint32_t seed = 77, bool bothFight = false) {
         pad.reset();
         modes.reset();
@@ -196,10 +217,12 @@ protected:
         modes = std::make_unique<GameModeManager>();
         GameModeBattle::registerMode();
         // The encounter row: one monster of group 0, start point 0.
-        const std::array<std::int32_t, EnemyTable::kFieldCount> row = {5, 0,  1,  1, 0, 1,  -1, 0, -1, 0,
-                                                                       0, -1, -1, 2, 0, -1, 0,  0, -1};
+        const std::array<std::int32_t, EnemyTable::kFieldCount> row = {enemyKey, 0, 1,  1, 0, 1,  -1, 0, -1, 0,
+                                                                       0,        -1, -1, 2, 0, -1, 0, 0, -1};
         auto* init = new BtlInit();
         init->setEncountData(row.data());
+        if (extraMonster >= 0) init->addMonster(std::uint32_t(extraMonster), 0);
+        if (fieldIndex >= 0) init->btlFieldIndex = fieldIndex;
         init->setupParty();
         GAMEMODE_CREATE_DATA request;
         request.setBattle(init, 0, true, true, true);
@@ -269,6 +292,28 @@ protected:
         return all;
     }
 
+    // The boss table: kind 5 (monster 118) enters and falls with its own
+    // performances, stands at (0, 0, -5) and keeps the encounter's field,
+    // start point and music.
+    void putBossTable() {
+        std::vector<btlwriter::Row> rows(7, btlwriter::boss("BOSS_NORMAL", "", "", "", false));
+        rows[5] = btlwriter::boss("BOSS_BOSS_KING_A", kScenarioBossDead, "", "", false);
+        rows[5].push_back({"enter_macro", kScenarioBossEnter});
+        files.put(BtlXml::getFilePath(BtlXml::kBtlBoss) + ".e", enemytest::encoded(itemwriter::xmlTable(rows)));
+        ASSERT_TRUE(BtlXml::getInstance()->loadBtlBoss());
+    }
+    // The performance file a boss row's SKILL_ tag starts.
+    void putBossPerformance(const char* tag, const std::vector<std::uint32_t>& commands) {
+        const std::int32_t index = convertTagName::convertSkill(tag);
+        ASSERT_GE(index, 0) << tag;
+        const std::string name = BtlExecMacro::getSkillMacroTagName(index);
+        ASSERT_FALSE(name.empty()) << tag;
+        putPerformance(name, commands);
+    }
+
+    std::int32_t enemyKey = 5;
+    std::int32_t extraMonster = -1;
+    std::int32_t fieldIndex = -1;
     ObjectRegistry registry;
     ScenarioSound sound;
     IEventSoundService* previousSound = nullptr;
@@ -289,6 +334,9 @@ TEST_F(BattleScenarioStatesTest, AWonBattleCreditsExperienceMoneyAndDropsAndFill
     EXPECT_TRUE(battle->isEntered());
     EXPECT_EQ(battle->getHudResult()->shownPage, 13);
     EXPECT_TRUE(sound.has("bgm 5027 ch3"));
+    // The battle's best combo and single action leave with the record.
+    battle->getScore()->updateMaxComboDamage(900);
+    battle->getScore()->updateOneActionDamage(450, 0, 12, -1);
     battle->getCharaMgr()->killGroup(7);
     ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
     EXPECT_EQ(returned.result, 0);
@@ -330,6 +378,10 @@ TEST_F(BattleScenarioStatesTest, AWonBattleCreditsExperienceMoneyAndDropsAndFill
     ASSERT_TRUE(runUntilGone(10));
     EXPECT_EQ(returned.afterValue, 0);  // score 0 gives rank 0
     EXPECT_EQ(returned.score.frontPartyIndex[0], 0);
+    EXPECT_EQ(returned.score.frontPartyIndex[1], -1);
+    EXPECT_EQ(returned.score.maxComboDamage, 900);
+    EXPECT_EQ(returned.score.oneAction.damage, 450);
+    EXPECT_EQ(returned.score.oneAction.skillTag, 12);
     EXPECT_EQ(UserDataCollectData::getData(0), 1);  // one victory
     EXPECT_TRUE(sound.has("bgm " + std::to_string(kScenarioFieldBgm) + " ch0"));
     EXPECT_EQ(AchievementManager::getInstance()->getLastBattleEndReport().outcome, 0);
@@ -411,6 +463,152 @@ TEST_F(BattleScenarioStatesTest, EachMemberWhoRoseIsPresentedInTurnOnTheLevelUpS
     ASSERT_TRUE(runUntil(BTL_STATE_RESULT_DROP_ITEM, 90));
     EXPECT_EQ(UserDataParty::getParty(0)->level, 3);
     EXPECT_EQ(UserDataParty::getParty(1)->level, 3);
+}
+
+TEST_F(BattleScenarioStatesTest, ABossIsPlacedByItsEntryAndItsDefeatHoldsUntilReleased) {
+    putBossTable();
+    // The boss's entry releases the entry state a frame later; its defeat
+    // waits 0.5 s before it releases the boss-defeat state.
+    putBossPerformance(kScenarioBossEnter, {kScenarioWait, 10, kScenarioRelease, kEventMacroEnd});
+    putBossPerformance(kScenarioBossDead, {kScenarioWait, 50, kScenarioRelease, kEventMacroEnd});
+    extraMonster = kScenarioBossMonster;
+    start();
+    BtlBoss* boss = battle->getBoss();
+    ASSERT_TRUE(boss->isBoss());
+    EXPECT_EQ(boss->getBossType(), 5);
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    BtlChara* bossChara = boss->getBossChara();
+    ASSERT_NE(bossChara, nullptr);
+    EXPECT_FLOAT_EQ(bossChara->getHomePos()[2], -5.0f);
+    EXPECT_TRUE(bossChara->getFlag(btl::STATE_6));
+
+    battle->getCharaMgr()->killGroup(7);
+    ASSERT_TRUE(runUntil(BTL_STATE_DEAD_BOSS, 300)) << state() << " result " << returned.result;
+    EXPECT_EQ(returned.result, 0);
+    // Held while the defeat performance waits.
+    pad->step(10);
+    EXPECT_EQ(state(), BTL_STATE_DEAD_BOSS);
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START, 120));
+    EXPECT_EQ(battle->getCharaMgr()->getPerformActor(), bossChara);
+}
+
+TEST_F(BattleScenarioStatesTest, ABossDefeatWhosePerformanceNeverReleasesHoldsItsState) {
+    putBossTable();
+    putBossPerformance(kScenarioBossEnter, {kScenarioWait, 10, kScenarioRelease, kEventMacroEnd});
+    putBossPerformance(kScenarioBossDead, {kEventMacroEnd});
+    extraMonster = kScenarioBossMonster;
+    start();
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    battle->getCharaMgr()->killGroup(7);
+    ASSERT_TRUE(runUntil(BTL_STATE_DEAD_BOSS, 300)) << state();
+    pad->step(200);
+    EXPECT_EQ(state(), BTL_STATE_DEAD_BOSS);
+}
+
+TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleWalksItsFirstStepsWithTheScriptedInput) {
+    // Every tutorial row has one page.
+    files.put(BtlXml::getFilePath(BtlXml::kTutorial) + ".e",
+              enemytest::encoded(itemwriter::xmlTable(std::vector<btlwriter::Row>(
+                  BtlXml::kTutorialRowCount, btlwriter::tutorial({"STR_UI_0000"}, "")))));
+    ASSERT_TRUE(BtlXml::getInstance()->loadTutorial());
+    enemyKey = BtlTutorialMgr::kKeyFirst;
+    start();
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    BtlTutorialMgr& tutorial = battle->getCommandMgr()->getTutorial();
+    for (int i = 0; i < 30 && tutorial.getStep() != 1; ++i) pad->step();
+    ASSERT_EQ(tutorial.getStep(), 1);
+    EXPECT_EQ(battle->getTutorialNo(), 0);
+    // Key 346's restrictions, the camera's turning among them.
+    for (std::int32_t n = 0; n < BtlTutorialMgr::kRestrictionCount; ++n) {
+        const bool expected = n == 0 || n == 2 || n == 3 || n == 4 || n == 6 || n == 7 || n == 8;
+        EXPECT_EQ(BtlTutorialMgr::isRestriction(n), expected) << n;
+    }
+    // The page stays until the player closes it.
+    pad->step(60);
+    EXPECT_EQ(tutorial.getStep(), 1);
+    auto stepUntil = [&](std::int32_t step, int limit) {
+        for (int i = 0; i < limit && tutorial.getStep() != step; ++i) pad->step();
+        pad->step();
+        return tutorial.getStep() == step;
+    };
+    // Decide closes it and the second page opens.
+    pad->tap(platform::kXInputB);
+    ASSERT_TRUE(stepUntil(2, 30));
+    EXPECT_EQ(battle->getTutorialNo(), 1);
+    pad->step(30);
+    pad->tap(platform::kXInputB);
+    // Closing the second page hands the frame back to the command manager,
+    // which waits for the member's command input.
+    ASSERT_TRUE(stepUntil(3, 30)) << tutorial.getStep();
+    EXPECT_EQ(tutorial.getCommandState(), -1);
+}
+
+TEST_F(BattleScenarioStatesTest, TheEntryWaitsForTheFieldAndTheVictoryDimsIt) {
+    // The field's packs are held back: the entry waits for them.
+    struct HeldPacks {
+        HeldPacks() { previous = brisal::QVFieldPackLoader::install(&packs); }
+        ~HeldPacks() { brisal::QVFieldPackLoader::install(previous); }
+        brisal::QVFieldPackLoader packs;
+        brisal::QVFieldPackLoader* previous = nullptr;
+    } held;
+    held.packs.hold = true;
+    fieldIndex = 0;
+    start();
+    ASSERT_NE(battle->getBtlField(), nullptr);
+    pad->step(60);
+    EXPECT_EQ(state(), BTL_STATE_ENTER);
+    EXPECT_FALSE(battle->isEntered());
+    EXPECT_FALSE(battle->getBtlField()->isLoaded());
+    held.packs.hold = false;
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    EXPECT_TRUE(battle->getBtlField()->isLoaded());
+    EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().x, 1.0f);
+    battle->getCharaMgr()->killGroup(7);
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
+    // The victory pose stands before a dimmed stage.
+    EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().x, 0.3f);
+    EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().w, 1.0f);
+}
+
+// Every voice asked for.
+class ScenarioVoices : public Sound::IVoiceOutput {
+public:
+    ScenarioVoices() { previous = Sound::setVoiceOutput(this); }
+    ~ScenarioVoices() override { Sound::setVoiceOutput(previous); }
+    std::int32_t play(std::int32_t voice, std::int32_t) override {
+        played.push_back(voice);
+        return std::int32_t(played.size());
+    }
+    bool isPlaying(std::int32_t) const override { return false; }
+    void stop(std::int32_t) override {}
+    bool has(std::int32_t voice) const { return std::find(played.begin(), played.end(), voice) != played.end(); }
+    std::vector<std::int32_t> played;
+    Sound::IVoiceOutput* previous = nullptr;
+};
+
+TEST_F(BattleScenarioStatesTest, TheMemberSpeaksAtTheStartAtTheVictoryAndAtItsLevelUp) {
+    // Member 0's lines are voices 100 + line.
+    constexpr std::int32_t kBase = 100;
+    files.put(BtlVoiceXml::getFilePath(BtlVoiceXml::kPartySystem) + ".e",
+              enemytest::encoded(itemwriter::xmlTable(
+                  btlvoicewriter::systemLines("PARTY_VOICE_ALCHEMIST", BtlVoice::kLineLast + 1, kBase))));
+    ASSERT_TRUE(BtlVoiceXml::getInstance()->load(BtlVoiceXml::kPartySystem));
+    ScenarioVoices voices;
+    start();
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    // Level 1 against level 1: the plain start line.
+    EXPECT_EQ(voices.played, std::vector<std::int32_t>{kBase + BtlVoice::kLineStart});
+    battle->getCharaMgr()->killGroup(7);
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
+    // The tension never rose: the low-tension victory line.
+    EXPECT_TRUE(voices.has(kBase + BtlVoice::kLineVictoryQuick));
+    EXPECT_FALSE(voices.has(kBase + BtlVoice::kLineLevelUp));
+    pad->step(31);
+    confirm();
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_COUNT_EXP, 10));
+    confirm();
+    ASSERT_TRUE(runUntil(BTL_STATE_RESULT_LEVEL_UP, 10));
+    EXPECT_TRUE(voices.has(kBase + BtlVoice::kLineLevelUp));
 }
 
 }  // namespace

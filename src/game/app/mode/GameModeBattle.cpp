@@ -431,8 +431,10 @@ bool GameModeBattle::isCommandPhase() const {
 }
 
 bool GameModeBattle::isLoaded() const {
-    // The field and the HUD load with the mode; the characters' models may
-    // still be on their way.
+    // The HUD loads with the mode; the field's packs (taken in by
+    // isFieldLoadDone every frame) and the characters' models may still be
+    // on their way.
+    if (field_ && !field_->isLoaded()) return false;
     return charaMgr_->isAllReady();
 }
 

@@ -147,6 +147,11 @@ public:
         BtlExecMacro::autoReviveMacro(chara);
     }
     void startRevive(BtlChara* chara) override { BtlExecMacro::reviveMotionMacro(chara); }
+    // A performance of the battle macro table on the character (front flag,
+    // run-now flag): the boss's entry and defeat, a macro's follow-up.
+    void startBattleMacro(BtlChara* chara, std::int32_t macro, bool front, bool now) override {
+        BtlExecMacro::commonSkill(macro, chara, front, now);
+    }
     void playDamageVoice(BtlChara* chara, float share) override { BtlVoice::playDamage(chara, share); }
     void playDefeatVoice(BtlChara* chara) override { BtlVoice::playDead(chara); }
     void playReviveVoice(BtlChara* chara) override { BtlVoice::playRevive(chara); }
