@@ -143,6 +143,10 @@ public:
     void DrawIndexedInstancedAll(uint32_t primitiveType, uint32_t instances);
     void DrawIndexedInstanced(uint32_t primitiveType, uint32_t startIndex, uint32_t indicesPerInstance,
                               uint32_t instances);
+    // The same draw, counted against the segment's heavy-command budget
+    // (the segment is handed over when the budget runs out).
+    void DrawIndexedInstancedCounted(uint32_t primitiveType, uint32_t startIndex, uint32_t indicesPerInstance,
+                                     uint32_t instances);
     void DrawInstanced(uint32_t primitiveType, uint32_t verticesPerInstance, uint32_t instances,
                        uint32_t startVertex, uint32_t startInstance);
     void DrawInstancedIndirect(uint32_t primitiveType, CGpuBuffer* arguments, uint32_t offset);

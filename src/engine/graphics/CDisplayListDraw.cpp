@@ -162,6 +162,12 @@ void CDisplayList::DrawIndexedInstanced(uint32_t type, uint32_t startIndex, uint
     w[3] = instances;
 }
 
+void CDisplayList::DrawIndexedInstancedCounted(uint32_t type, uint32_t startIndex, uint32_t indicesPerInstance,
+                                               uint32_t instances) {
+    DrawIndexedInstanced(type, startIndex, indicesPerInstance, instances);
+    Heavy();
+}
+
 void CDisplayList::DrawInstanced(uint32_t type, uint32_t verticesPerInstance, uint32_t instances,
                                  uint32_t startVertex, uint32_t startInstance) {
     uint32_t* w = Emit(5);

@@ -8,6 +8,7 @@
 #include "engine/core/IMemoryAllocator.h"
 #include "engine/math/MathUtil.h"
 #include "engine/model/CModelData.h"
+#include "engine/shader/CShader.h"
 
 namespace vexa {
 
@@ -132,6 +133,90 @@ void CLightSet::SetHemisphereLights(std::uint32_t count, const S_HEMISPHERE_LIGH
     const std::uint32_t n = std::min(count, Capacity(3));
     SetActive(3, n);
     if (n) std::memcpy(Hemisphere(), lights, sizeof(S_HEMISPHERE_LIGHT) * n);
+}
+
+
+void SetShaderAmbient(CShaderContext* context, const float colour[4]) {
+    if (!context) return;
+    if (!(context->ambientValid && std::equal(colour, colour + 4, context->ambientColour))) {
+        context->ambientDirty |= 1u;
+        context->ambientValid = true;
+        std::copy(colour, colour + 4, context->ambientColour);
+    }
+    ++context->ambientChanges;
+}
+
+namespace {
+
+const float* lightSetRecords(const CLightSet* set, int kind) {
+    switch (kind) {
+    case 0: return reinterpret_cast<const float*>(set->Directional());
+    case 1: return reinterpret_cast<const float*>(set->Point());
+    case 2: return reinterpret_cast<const float*>(set->Spot());
+    default: return reinterpret_cast<const float*>(set->Hemisphere());
+    }
+}
+
+void lightSetContextLights(CShaderContext* context, int kind, std::uint32_t count, const float* records) {
+    if (!context) return;
+    switch (kind) {
+    case 0: context->SetDirLights(count, records); break;
+    case 1: context->SetPointLights(count, records); break;
+    case 2: context->SetSpotLights(count, records); break;
+    default: context->SetHemiLights(count, records); break;
+    }
+}
+
+}  // namespace
+
+void CLightSet::FillEnvironment(S_SHADER_ENVIRONMENT* env) const {
+    for (int k = 0; k < 4; ++k) {
+        env->lightCounts[k] = Active(k);
+        env->lights[k] = lightSetRecords(this, k);
+    }
+    const float* a = Ambient();
+    for (int i = 0; i < 4; ++i) env->ambient[i] = (a && AmbientActive()) ? a[i] : 0.0f;
+}
+
+void CLightSet::FillEnvironmentWithFactors(S_SHADER_ENVIRONMENT* env) const {
+    FillEnvironment(env);
+    for (int k = 0; k < 3; ++k) env->occlusion[k] = Factors(k);
+}
+
+void CLightSet::AddToShaderContext(S_SHADER_ENVIRONMENT* env, CShaderContext* context) const {
+    for (int k = 0; k < 4; ++k)
+        if (Active(k)) lightSetContextLights(context, k, Active(k), lightSetRecords(this, k));
+    if (AmbientActive() && Ambient()) {
+        for (int i = 0; i < 4; ++i) env->ambient[i] += Ambient()[i];
+        SetShaderAmbient(context, env->ambient);
+    }
+}
+
+void CLightSet::RemoveFromShaderContext(S_SHADER_ENVIRONMENT* env, CShaderContext* context,
+                                        const CLightSet* base) const {
+    for (int k = 0; k < 4; ++k)
+        if (Active(k)) lightSetContextLights(context, k, 0, nullptr);
+    if (AmbientActive()) {
+        const float* b = base ? base->Ambient() : nullptr;
+        for (int i = 0; i < 4; ++i) env->ambient[i] = b ? b[i] : 0.0f;
+        SetShaderAmbient(context, env->ambient);
+    }
+}
+
+void CLightSet::SwitchShaderContext(S_SHADER_ENVIRONMENT* env, CShaderContext* context, const CLightSet* old) const {
+    for (int k = 0; k < 4; ++k) {
+        if (Active(k) + (old ? old->Active(k) : 0) == 0) continue;
+        env->lightCounts[k] = Active(k);
+        env->lights[k] = lightSetRecords(this, k);
+        // The context's count follows the environment's new count; its own
+        // additive lights stay.
+        if (context) lightSetContextLights(context, k, context->contextLightCounts[k], context->contextLights[k]);
+    }
+    if (AmbientActive() || (old && old->AmbientActive())) {
+        const float* a = Ambient();
+        for (int i = 0; i < 4; ++i) env->ambient[i] = (a && AmbientActive()) ? a[i] : 0.0f;
+        SetShaderAmbient(context, env->ambient);
+    }
 }
 
 }  // namespace vexa

@@ -9,6 +9,8 @@
 namespace vexa {
 
 class IMemoryAllocator;
+class CShaderContext;
+struct S_SHADER_ENVIRONMENT;
 
 struct S_DIRECTIONAL_LIGHT {
     float direction[4];
@@ -35,6 +37,9 @@ struct S_HEMISPHERE_LIGHT {
 void SetPointLightAttenuation(S_POINT_LIGHT* light, float range, float factor);
 void SetSpotLightAttenuation(S_SPOT_LIGHT* light, float range, float factor);
 void SetSpotLightCone(S_SPOT_LIGHT* light, float inner, float outer);
+// Hands an ambient colour to the shaders; an unchanged valid colour only
+// marks the context changed.
+void SetShaderAmbient(CShaderContext* context, const float colour[4]);
 
 class CLightSet : public CResource {
 public:
@@ -48,6 +53,20 @@ public:
     void SetPointLights(std::uint32_t count, const S_POINT_LIGHT* lights, const float* factors = nullptr);
     void SetSpotLights(std::uint32_t count, const S_SPOT_LIGHT* lights, const float* factors = nullptr);
     void SetHemisphereLights(std::uint32_t count, const S_HEMISPHERE_LIGHT* lights);
+
+    // Kind of the set (bits 25-31 of the active word): 0 complete, 1 additive.
+    std::uint32_t Kind() const { return active >> 25; }
+    // Counts, record arrays (at their capacity positions) and the ambient
+    // colour (zero when not active) into the environment; the factor form
+    // also the three factor arrays (null without factors).
+    void FillEnvironment(S_SHADER_ENVIRONMENT* environment) const;
+    void FillEnvironmentWithFactors(S_SHADER_ENVIRONMENT* environment) const;
+    // An additive set's lights on top of (or taken off) the environment's,
+    // and the switch from one complete set to another.
+    void AddToShaderContext(S_SHADER_ENVIRONMENT* environment, CShaderContext* context) const;
+    void RemoveFromShaderContext(S_SHADER_ENVIRONMENT* environment, CShaderContext* context,
+                                 const CLightSet* base) const;
+    void SwitchShaderContext(S_SHADER_ENVIRONMENT* environment, CShaderContext* context, const CLightSet* old) const;
 
     static std::uint32_t BlockSize(std::uint32_t capacity);
     std::uint32_t Capacity(int kind) const { return (capacity >> (4 * kind)) & (kind == 3 ? 7u : 15u); }

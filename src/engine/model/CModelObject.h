@@ -91,9 +91,9 @@ struct S_MOTION_POSE {
 
 // Node access of every engine model object. Ids with the top bit set name
 // nodes of the linked object; ids that name no node read the identity.
-class IModelAttachment {
+class IModelNodeAccess {
 public:
-    virtual ~IModelAttachment();
+    virtual ~IModelNodeAccess();
     virtual void GetNodeMatrix(std::uint32_t nodeId, Matrix4* out) const = 0;
     virtual void GetNodeInverseMatrix(std::uint32_t nodeId, Matrix4* out) const = 0;
     virtual void MultiplyByNodeMatrix(std::uint32_t nodeId, Matrix4* out, const Matrix4* in) const = 0;
@@ -102,7 +102,7 @@ public:
     virtual void Clear() = 0;
 };
 
-class CModelObject : public IModelAttachment, public S_MODEL_OBJECT {
+class CModelObject : public IModelNodeAccess, public S_MODEL_OBJECT {
 public:
     CModelObject() = default;
     ~CModelObject() override;

@@ -32,7 +32,7 @@ void poseSwap(CResource*& slot, CResource* value) {
 
 }  // namespace
 
-IModelAttachment::~IModelAttachment() = default;
+IModelNodeAccess::~IModelNodeAccess() = default;
 
 const S_G1M_SKELETON* S_MODEL_OBJECT::ModelSkeleton() const {
     if (!modelData || subUnit >= modelData->subUnits.count) return nullptr;

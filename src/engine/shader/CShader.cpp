@@ -172,6 +172,17 @@ bool CShader::SetParameter(std::uint32_t handle, std::uint32_t type, std::uint32
     return SetAccessoryParameter(handle, type, count, data, name);
 }
 
+std::int32_t CShader::ResolveParameterHandle(std::uint16_t hint, const char* name) const {
+    if (!parameterSet) return -1;
+    std::int32_t h = CShaderParameterSet::ResolveHandle(parameterSet, hint, name);
+    for (std::uint32_t k = 0; h < 0 && k < 4; ++k) {
+        if (!accessorySets[k]) continue;
+        const std::int32_t a = CShaderParameterSet::ResolveHandle(accessorySets[k], hint, name);
+        if (a >= 0) h = std::int32_t((k + 1) << 14 | (std::uint32_t(a) & 0x3FFF));
+    }
+    return h;
+}
+
 void CShader::ResolveParameterHandles(void* list) {
     if (!list || !parameterSet) return;
     std::uint32_t n;
@@ -182,12 +193,7 @@ void CShader::ResolveParameterHandles(void* list) {
         const char* name;
         std::memcpy(&handle, entry, 2);
         std::memcpy(&name, entry + 8, sizeof(name));
-        std::int32_t h = CShaderParameterSet::ResolveHandle(parameterSet, handle, name);
-        for (std::uint32_t k = 0; h < 0 && k < 4; ++k) {
-            if (!accessorySets[k]) continue;
-            const std::int32_t a = CShaderParameterSet::ResolveHandle(accessorySets[k], handle, name);
-            if (a >= 0) h = std::int32_t((k + 1) << 14 | (std::uint32_t(a) & 0x3FFF));
-        }
+        const std::int32_t h = ResolveParameterHandle(handle, name);
         const std::uint16_t out = std::uint16_t(std::uint32_t(h) & 0xFFFF);
         std::memcpy(entry, &out, 2);
     }

@@ -337,6 +337,14 @@ public:
     // Material colour state of the shaders drawn on this context: the flags
     // last applied, the base colour and the colours multiplied into cDiff
     // (A) and cAmb (B).
+    // The ambient colour last handed to the shaders (SetShaderAmbient):
+    // valid once set; dirty bit 0 marks a new colour, `changes` counts every
+    // call that marked the context changed.
+    float ambientColour[4] = {};
+    bool ambientValid = false;
+    std::uint32_t ambientDirty = 0;
+    std::uint32_t ambientChanges = 0;
+
     std::uint32_t materialFlags = 0;
     float materialBase[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float materialColourA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -466,6 +474,9 @@ public:
     // pointer at byte 8, ...} after a u32 count; 0xFFFF where no set has
     // the name.
     void ResolveParameterHandles(void* list);
+    // One name's handle (the same encoding), starting at `hint`; -1 when no
+    // set has the name.
+    std::int32_t ResolveParameterHandle(std::uint16_t hint, const char* name) const;
     // Uploads what was set since the last commit.
     virtual void CommitChanges();
     // Instance matrices (row-major 4 x 4 floats); instance 0 carries the
