@@ -29,6 +29,7 @@
 #include "game/battle/BtlTurnMgr.h"
 #include "game/battle/SkillUtil.h"
 #include "game/battle/hud/BtlHudCommand.h"
+#include "game/battle/hud/BtlHudMap.h"
 #include "game/chara/Chara.h"
 #include "game/data/GameDiag.h"
 #include "game/data/party/PartyDataManager.h"
@@ -1435,6 +1436,7 @@ void BtlCharaActionMgr::execChangeCharaSkill() {
     modelPos(chara, pos);
     incoming->setHomePos(pos);
     incoming->setPos(0, pos, false);
+    if (BtlHudMap* map = battle->getHudMap()) map->swapChara(chara, incoming);
     // The incoming character carries the wounds of the one it replaces but
     // survives them.
     const std::int32_t hpLost = chara->getParam(btl::PARAM_MAX_HP) - chara->getParam(btl::PARAM_HP);

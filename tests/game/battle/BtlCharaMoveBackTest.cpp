@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "BtlTestChara.h"
+#include "game/battle/hud/BtlHudMap.h"
 #include "game/battle/BtlActionFixture.h"
 #include "game/battle/BtlTurnMgr.h"
 
@@ -128,9 +129,22 @@ TEST_F(MoveBackTest, ACalledFormTakesTheCallersPlaceWoundsAndStatusesAndTheCalle
     battle.setSquad(15, form);
     battle.getTurnMgr()->init(battle.getCharaMgr(), nullptr);
 
+    BtlHudMap* map = battle.getHudMap();
+    map->setup(battle.getCharaMgr()->getRegistry());
+    auto iconOf = [&](const BtlChara* c) {
+        for (const BtlHudMap::Icon& icon : map->getIcons())
+            if (icon.chara == c) return icon.number;
+        return -1;
+    };
+    const std::int32_t callerIcon = iconOf(caller);
+    ASSERT_GE(callerIcon, 0);
+
     caller->actions().pushCommand(command(btl::CMD_SKILL, 1, hero, 5));
     runUntilIdle(caller);
 
+    // The caller's map icon now shows the incoming form.
+    EXPECT_EQ(iconOf(form), callerIcon);
+    EXPECT_EQ(iconOf(caller), -1);
     EXPECT_FALSE(form->getFlag(btl::STATE_HELD_BACK));
     EXPECT_TRUE(form->getFlag(btl::STATE_6));
     EXPECT_TRUE(form->actions().isEnabled());

@@ -50,6 +50,7 @@
 #include "game/battle/hud/BtlHudItem.h"
 #include "game/battle/hud/BtlHudParamPartyS.h"
 #include "game/battle/hud/BtlHudResult.h"
+#include "game/battle/hud/BtlHudMap.h"
 #include "game/battle/hud/BtlHudTurn.h"
 #include "game/sound/EventSoundService.h"
 #include "framework/env/QVEnvDataManager.h"
@@ -139,6 +140,7 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     boss_ = std::make_unique<BtlBoss>(this);
     score_ = std::make_unique<BtlScoreData>();
     hudTurn_ = std::make_unique<BtlHudTurn>();
+    hudMap_ = std::make_unique<BtlHudMap>();
     eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
     treasure_ = std::make_unique<BtlTreasure>(this);
     secretBaseEff_ = std::make_unique<BtlSecretBaseEffMgr>(this);
@@ -268,6 +270,7 @@ void GameModeBattle::destroyManagers() {
     secretBaseEff_.reset();
     treasure_.reset();
     eventExec_.reset();
+    hudMap_.reset();
     hudTurn_.reset();
     score_.reset();
     boss_.reset();
@@ -366,6 +369,7 @@ bool GameModeBattle::initData2(bool startCommands) {
     if (startCommands) commandMgr_->init();
     turnMgr_->init(charaMgr_.get(), btlInit_);
     charaMgr_->finishSetup();
+    hudMap_->setup(charaMgr_->getRegistry());
     // The party as it stands now: the gauges that regenerate and the members
     // that give orders (battle slots 0..3).
     coreItemMgr_->initCharaList();

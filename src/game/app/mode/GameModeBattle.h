@@ -34,6 +34,7 @@ class BtlSharePassiveMgr;
 class BtlEventExec;
 class BtlHudCommand;
 class BtlHudTurn;
+class BtlHudMap;
 class BtlHudItem;
 class BtlHudCoreDrive;
 class BtlHudFatalDrive;
@@ -243,6 +244,7 @@ public:
     BtlHudActionOrder* getHudActionOrder() const { return hudActionOrder_.get(); }
     BtlHudChain* getHudChain() const { return hudChain_.get(); }
     BtlHudTurn* getHudTurn() const { return hudTurn_.get(); }
+    BtlHudMap* getHudMap() const { return hudMap_.get(); }
     BtlHudParamPartyS* getHudParamPartyS() const { return hudParamPartyS_.get(); }
     // The time the battle has run (started with command input).
     BtlPlayTime* getPlayTime() const { return playTime_.get(); }
@@ -390,6 +392,7 @@ private:
     std::unique_ptr<BtlBoss> boss_;
     std::unique_ptr<BtlScoreData> score_;
     std::unique_ptr<BtlHudTurn> hudTurn_;
+    std::unique_ptr<BtlHudMap> hudMap_;
     std::unique_ptr<BtlEventExec> eventExec_;
     std::unique_ptr<EffectManager> effectMgr_[2];
     std::unique_ptr<GameModeBattleLinks> links_;
