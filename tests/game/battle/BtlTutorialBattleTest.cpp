@@ -5,6 +5,7 @@
 
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BattleModeFixture.h"
 #include "game/battle/BtlActionFixture.h"
 #include "game/battle/BtlCommandMgr.h"
 #include "game/battle/BtlInit.h"
@@ -13,31 +14,8 @@
 
 namespace {
 
-class BtlTutorialBattleTest : public enemytest::EnemyTableTest {
+class BtlTutorialBattleTest : public battlemodetest::BattleModeTest {
 protected:
-    void SetUp() override {
-        EnemyTableTest::SetUp();
-        SkillXml::destroyInstance();
-        auto put = [this](const char* path, const std::string& text) {
-            files.put(std::string(path) + ".e", enemytest::encoded(text));
-        };
-        put(SkillXml::kSkillPath,
-            fieldtest::table({R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE" distance="SKILL_DISTANCE_NEAR" )"
-                              R"(wt="100" act_tag_0="ACT_DAMAGE_HP" param_min_0_0="100" param_max_0_0="100")"}));
-        for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
-                                 SkillXml::kStatusTimePath})
-            put(path, fieldtest::table({}));
-        ASSERT_TRUE(SkillXml::getInstance()->loadAll());
-        modes = std::make_unique<GameModeManager>();
-        GameModeBattle::registerMode();
-        BtlCharaActionMgr::clearPerformanceStarted();
-    }
-    void TearDown() override {
-        modes.reset();
-        GameModeFactory::unregisterCreator(GameModeBattle::kModeType);
-        SkillXml::destroyInstance();
-        EnemyTableTest::TearDown();
-    }
     // A battle of the enemy key with a party member of index 0 and a
     // monster of kind index 48, built up to its command input.
     GameModeBattle* buildBattle(std::int32_t key) {
@@ -62,9 +40,6 @@ protected:
         return battle;
     }
 
-    ObjectRegistry registry;
-    RecordingFactoryScope factory{{16, 24}};
-    std::unique_ptr<GameModeManager> modes;
     actiontest::Fighter* hero = nullptr;
     actiontest::Fighter* monster = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
+#include "game/battle/BattleModeFixture.h"
 #include "game/battle/BtlActionFixture.h"
 #include "game/battle/BtlCharaServices.h"
 #include "game/battle/BtlCommandMgr.h"
@@ -19,33 +20,8 @@
 
 namespace {
 
-class GameModeBattleTest : public enemytest::EnemyTableTest {
+class GameModeBattleTest : public battlemodetest::BattleModeTest {
 protected:
-    void SetUp() override {
-        EnemyTableTest::SetUp();
-        SkillXml::destroyInstance();
-        auto put = [this](const char* path, const std::string& text) {
-            files.put(std::string(path) + ".e", enemytest::encoded(text));
-        };
-        // Skill 0: the plain attack, full attack power on one enemy at close range.
-        put(SkillXml::kSkillPath,
-            fieldtest::table(
-                {R"(target="SKILL_TARGET_ENEMY" range="RANGE_SINGLE" distance="SKILL_DISTANCE_NEAR" )"
-                 R"(wt="100" act_tag_0="ACT_DAMAGE_HP" param_min_0_0="100" param_max_0_0="100")"}));
-        for (const char* path : {SkillXml::kActListPath, SkillXml::kStatusPath, SkillXml::kTacticsPath,
-                                 SkillXml::kStatusTimePath})
-            put(path, fieldtest::table({}));
-        ASSERT_TRUE(SkillXml::getInstance()->loadAll());
-        modes = std::make_unique<GameModeManager>();
-        GameModeBattle::registerMode();
-        BtlCharaActionMgr::clearPerformanceStarted();
-    }
-    void TearDown() override {
-        modes.reset();
-        GameModeFactory::unregisterCreator(GameModeBattle::kModeType);
-        SkillXml::destroyInstance();
-        EnemyTableTest::TearDown();
-    }
     // A battle of the factory on layer 0 of the manager.
     GameModeBattle* pushBattle() {
         GAMEMODE_CREATE_DATA request;
@@ -66,10 +42,6 @@ protected:
         const auto bytes = testsupport::writeEbd(ebd);
         files.files[eventSequencePath(path.c_str())] = std::string(bytes.begin(), bytes.end());
     }
-
-    ObjectRegistry registry;
-    RecordingFactoryScope factory{{16, 24}};
-    std::unique_ptr<GameModeManager> modes;
 };
 
 TEST_F(GameModeBattleTest, AQueuedPlainAttackReachesHpLossThroughTheBattlesOwnManagers) {
