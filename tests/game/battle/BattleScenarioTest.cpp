@@ -33,6 +33,7 @@
 #include "game/battle/BtlState.h"
 #include "game/battle/BtlTreasure.h"
 #include "game/battle/BtlTutorialMgr.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlVoice.h"
 #include "game/battle/BtlVoiceXml.h"
 #include "game/battle/BtlXml.h"
@@ -209,6 +210,8 @@ protected:
             Party* p = UserDataParty::getParty(m);
             p->level = 1;
             p->exp = 0;
+            // Stat 7 is the break gauge: a member without one never gets a turn.
+            p->param[Party::kParamBase + 7] = memberBreak;
         }
         randSeed(seed);
         returned.reset();
@@ -314,6 +317,7 @@ protected:
     std::int32_t enemyKey = 5;
     std::int32_t extraMonster = -1;
     std::int32_t fieldIndex = -1;
+    std::int32_t memberBreak = 0;
     ObjectRegistry registry;
     ScenarioSound sound;
     IEventSoundService* previousSound = nullptr;
@@ -512,6 +516,7 @@ TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleWalksItsFirstStepsWithThe
                   BtlXml::kTutorialRowCount, btlwriter::tutorial({"STR_UI_0000"}, "")))));
     ASSERT_TRUE(BtlXml::getInstance()->loadTutorial());
     enemyKey = BtlTutorialMgr::kKeyFirst;
+    memberBreak = 100;
     start();
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
     BtlTutorialMgr& tutorial = battle->getCommandMgr()->getTutorial();
@@ -541,6 +546,27 @@ TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleWalksItsFirstStepsWithThe
     // which waits for the member's command input.
     ASSERT_TRUE(stepUntil(3, 30)) << tutorial.getStep();
     EXPECT_EQ(tutorial.getCommandState(), -1);
+    // The member's turn comes round: the attack lesson opens on the command
+    // list and lifts the attack restriction.
+    BtlCommandMgr* commands = battle->getCommandMgr();
+    ASSERT_TRUE(stepUntil(5, 600)) << tutorial.getStep();
+    EXPECT_EQ(commands->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    EXPECT_EQ(battle->getTutorialNo(), 2);
+    EXPECT_FALSE(BtlTutorialMgr::isRestriction(2));
+    EXPECT_TRUE(BtlTutorialMgr::isRestriction(3));
+    // Nothing but the attack button moves the lesson on.
+    pad->step(30);
+    EXPECT_EQ(tutorial.getStep(), 5);
+    BtlChara* member = commands->getControlChara();
+    ASSERT_NE(member, nullptr);
+    EXPECT_FALSE(member->getActionMgr()->hasPendingCommand());
+    pad->tap(platform::kXInputB);
+    ASSERT_TRUE(stepUntil(6, 30)) << tutorial.getStep();
+    // The attack was handed to the member and the page is gone; the lesson
+    // now waits for the chain prompt with the command manager held.
+    EXPECT_EQ(tutorial.getCommandState(), 0);
+    EXPECT_NE(commands->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    EXPECT_TRUE(member->getActionMgr()->hasPendingCommand() || member->getActionMgr()->getControlMode() != 0);
 }
 
 TEST_F(BattleScenarioStatesTest, TheEntryWaitsForTheFieldAndTheVictoryDimsIt) {
