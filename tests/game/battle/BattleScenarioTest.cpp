@@ -589,8 +589,13 @@ TEST_F(BattleScenarioStatesTest, TheEntryWaitsForTheFieldAndTheVictoryDimsIt) {
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
     EXPECT_TRUE(battle->getBtlField()->isLoaded());
     EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().x, 1.0f);
+    // A member left frozen by the fight still plays its victory pose.
+    BtlChara* lead = battle->getCharaMgr()->getPartyAtPosition(0);
+    ASSERT_NE(lead, nullptr);
+    lead->setFlag(btl::STATE_UPDATED, false);
     battle->getCharaMgr()->killGroup(7);
     ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
+    EXPECT_TRUE(lead->getFlag(btl::STATE_UPDATED));
     // The victory pose stands before a dimmed stage.
     EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().x, 0.3f);
     EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().w, 1.0f);
