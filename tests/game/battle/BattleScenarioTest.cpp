@@ -427,9 +427,14 @@ TEST_F(BattleScenarioStatesTest, AnEscapeSkipsTheResultScreensAndCreditsNothing)
 TEST_F(BattleScenarioStatesTest, AnAnnihilationWaitsForItsReleaseAndResumesNoFieldMusic) {
     start();
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    // The fallen member plays the defeat performance even when left frozen.
+    BtlChara* fallen = battle->getCharaMgr()->getPartyAtPosition(0);
+    ASSERT_NE(fallen, nullptr);
+    fallen->setFlag(btl::STATE_UPDATED, false);
     battle->getCharaMgr()->killGroup(6);
     ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
     EXPECT_EQ(returned.result, 2);
+    EXPECT_TRUE(fallen->getFlag(btl::STATE_UPDATED));
     EXPECT_TRUE(sound.has("bgm stop ch3 30"));
     // Confirm does nothing; the defeat performance releases after 0.5 s.
     pad->step(2);
