@@ -434,6 +434,8 @@ void BtlStateResultStart::startWinPose() {
     charas->setRefChara(kStateRefActor, lead);
     stateWhite(lead);
     lead->reset(false);
+    // The pose plays even when the fight left the member frozen.
+    lead->setFlag(btl::STATE_UPDATED, true);
     const float pos[3] = {0.0f, 0.0f, 700.0f};
     lead->setPos(0, pos, true);
     if (Chara* model = lead->getChara()) model->clearMotionQueue();
@@ -458,6 +460,7 @@ void BtlStateResultStart::startLoseMacro() {
     charas->setDispGroup(true, kStateGroupRef);
     if (fallen) {
         stateWhite(fallen);
+        fallen->setFlag(btl::STATE_UPDATED, true);
         const float pos[3] = {0.0f, 0.0f, 0.0f};
         fallen->setPos(0, pos, true);
         fallen->stopEventCommands();

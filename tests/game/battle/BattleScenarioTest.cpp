@@ -33,6 +33,7 @@
 #include "game/battle/BtlState.h"
 #include "game/battle/BtlTreasure.h"
 #include "game/battle/BtlTutorialMgr.h"
+#include "game/battle/BtlCharaActionMgr.h"
 #include "game/battle/BtlVoice.h"
 #include "game/battle/BtlVoiceXml.h"
 #include "game/battle/BtlXml.h"
@@ -209,6 +210,8 @@ protected:
             Party* p = UserDataParty::getParty(m);
             p->level = 1;
             p->exp = 0;
+            // Stat 7 is the break gauge: a member without one never gets a turn.
+            p->param[Party::kParamBase + 7] = memberBreak;
         }
         randSeed(seed);
         returned.reset();
@@ -314,6 +317,7 @@ protected:
     std::int32_t enemyKey = 5;
     std::int32_t extraMonster = -1;
     std::int32_t fieldIndex = -1;
+    std::int32_t memberBreak = 0;
     ObjectRegistry registry;
     ScenarioSound sound;
     IEventSoundService* previousSound = nullptr;
@@ -423,9 +427,14 @@ TEST_F(BattleScenarioStatesTest, AnEscapeSkipsTheResultScreensAndCreditsNothing)
 TEST_F(BattleScenarioStatesTest, AnAnnihilationWaitsForItsReleaseAndResumesNoFieldMusic) {
     start();
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    // The fallen member plays the defeat performance even when left frozen.
+    BtlChara* fallen = battle->getCharaMgr()->getPartyAtPosition(0);
+    ASSERT_NE(fallen, nullptr);
+    fallen->setFlag(btl::STATE_UPDATED, false);
     battle->getCharaMgr()->killGroup(6);
     ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
     EXPECT_EQ(returned.result, 2);
+    EXPECT_TRUE(fallen->getFlag(btl::STATE_UPDATED));
     EXPECT_TRUE(sound.has("bgm stop ch3 30"));
     // Confirm does nothing; the defeat performance releases after 0.5 s.
     pad->step(2);
@@ -512,6 +521,7 @@ TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleWalksItsFirstStepsWithThe
                   BtlXml::kTutorialRowCount, btlwriter::tutorial({"STR_UI_0000"}, "")))));
     ASSERT_TRUE(BtlXml::getInstance()->loadTutorial());
     enemyKey = BtlTutorialMgr::kKeyFirst;
+    memberBreak = 100;
     start();
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
     BtlTutorialMgr& tutorial = battle->getCommandMgr()->getTutorial();
@@ -541,6 +551,27 @@ TEST_F(BattleScenarioStatesTest, TheFirstTutorialBattleWalksItsFirstStepsWithThe
     // which waits for the member's command input.
     ASSERT_TRUE(stepUntil(3, 30)) << tutorial.getStep();
     EXPECT_EQ(tutorial.getCommandState(), -1);
+    // The member's turn comes round: the attack lesson opens on the command
+    // list and lifts the attack restriction.
+    BtlCommandMgr* commands = battle->getCommandMgr();
+    ASSERT_TRUE(stepUntil(5, 600)) << tutorial.getStep();
+    EXPECT_EQ(commands->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    EXPECT_EQ(battle->getTutorialNo(), 2);
+    EXPECT_FALSE(BtlTutorialMgr::isRestriction(2));
+    EXPECT_TRUE(BtlTutorialMgr::isRestriction(3));
+    // Nothing but the attack button moves the lesson on.
+    pad->step(30);
+    EXPECT_EQ(tutorial.getStep(), 5);
+    BtlChara* member = commands->getControlChara();
+    ASSERT_NE(member, nullptr);
+    EXPECT_FALSE(member->getActionMgr()->hasPendingCommand());
+    pad->tap(platform::kXInputB);
+    ASSERT_TRUE(stepUntil(6, 30)) << tutorial.getStep();
+    // The attack was handed to the member and the page is gone; the lesson
+    // now waits for the chain prompt with the command manager held.
+    EXPECT_EQ(tutorial.getCommandState(), 0);
+    EXPECT_NE(commands->getMode(), BtlCommandMgr::MODE_SELECT_COMMAND);
+    EXPECT_TRUE(member->getActionMgr()->hasPendingCommand() || member->getActionMgr()->getControlMode() != 0);
 }
 
 TEST_F(BattleScenarioStatesTest, TheEntryWaitsForTheFieldAndTheVictoryDimsIt) {
@@ -563,8 +594,13 @@ TEST_F(BattleScenarioStatesTest, TheEntryWaitsForTheFieldAndTheVictoryDimsIt) {
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
     EXPECT_TRUE(battle->getBtlField()->isLoaded());
     EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().x, 1.0f);
+    // A member left frozen by the fight still plays its victory pose.
+    BtlChara* lead = battle->getCharaMgr()->getPartyAtPosition(0);
+    ASSERT_NE(lead, nullptr);
+    lead->setFlag(btl::STATE_UPDATED, false);
     battle->getCharaMgr()->killGroup(7);
     ASSERT_TRUE(runUntil(BTL_STATE_RESULT_START));
+    EXPECT_TRUE(lead->getFlag(btl::STATE_UPDATED));
     // The victory pose stands before a dimmed stage.
     EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().x, 0.3f);
     EXPECT_FLOAT_EQ(battle->getBtlField()->getColor().w, 1.0f);
