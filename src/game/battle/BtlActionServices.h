@@ -98,6 +98,9 @@ public:
     virtual void cameraOwnerOnly(bool on) { (void)on; }
     // The battle camera's field of view in radians.
     virtual void setCameraFov(float radians) { (void)radians; }
+    // The battle's own time-stop camera set-up (queue, camera reset, field
+    // of view, reset list); false when there is no battle to do it.
+    virtual bool setTimeStopCamera() { return false; }
     // The battle camera's active controller: its type and its sub-objects'
     // busy flags (no controller while the battle has no camera).
     virtual BtlCameraBusyState getCameraBusyState() { return {}; }

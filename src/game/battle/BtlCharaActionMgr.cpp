@@ -1201,6 +1201,7 @@ void BtlCharaActionMgr::showOnlyActor(BtlChara* target) {
 }
 
 void BtlCharaActionMgr::setTimeStopCamera() {
+    if (flowServices().setTimeStopCamera()) return;
     flowServices().clearCameraQueue();
     flowServices().setCameraFov(kTimeStopFov);
     BtlExecMacro::resetCameraMacro(true);

@@ -678,7 +678,12 @@ void GameModeBattle::setCameraFov(float radians) {
 }
 
 void GameModeBattle::setTimeStopCamera() {
-    if (camera_) camera_->clearCommandQueue();
+    // The camera manager's reset empties the queue and lets the follow
+    // camera go.
+    if (cameraMgr_)
+        cameraMgr_->resetCamera();
+    else if (camera_)
+        camera_->clearCommandQueue();
     setCameraFov(BtlCharaActionMgr::kTimeStopFov);
     BtlExecMacro::resetCameraMacro(true);
 }

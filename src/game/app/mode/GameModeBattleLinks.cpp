@@ -246,6 +246,10 @@ public:
         if (EffectManager* effects = battle.getEffectManager(0)) effects->killAll();
     }
     void setCameraFov(float radians) override { battle.setCameraFov(radians); }
+    bool setTimeStopCamera() override {
+        battle.setTimeStopCamera();
+        return true;
+    }
 
     // The party's voice lines of actions and battle moments.
     void playActionVoice(BtlChara* actor, std::int32_t voice, std::int32_t value) override {
