@@ -316,6 +316,7 @@ void BtlStateWaitTurn::wrapUp() {
     }
     if (BtlCharaMgr* charas = stateCharas(owner)) charas->removeFinishedEffects();
     if (EffectManager* effects = owner->getEffectMgr()) effects->killAll();
+    if (PostEffectManager* post = owner->getPostEffectManager()) post->resetContrast();
     BtlExecMacro::timeEffectOnMacro();
     if (IEventSoundService* sound = EventSound::getService()) {
         sound->stopSE(860);

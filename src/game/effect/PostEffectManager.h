@@ -54,6 +54,17 @@ public:
     int removePostEffect(int32_t id);
     const std::vector<Entry>& getPostEffects() const { return entries_; }
 
+    // The brightness-and-contrast pass: two strengths, 0 leaves the picture
+    // as it is.
+    static constexpr int kContrastStrengthCount = 2;
+    void setContrastStrength(int index, float value) {
+        if (index >= 0 && index < kContrastStrengthCount) contrastStrength_[index] = value;
+    }
+    float getContrastStrength(int index) const {
+        return index >= 0 && index < kContrastStrengthCount ? contrastStrength_[index] : 0.0f;
+    }
+    void resetContrast() { contrastStrength_[0] = contrastStrength_[1] = 0.0f; }
+
     float lastUpdateDt() const { return lastUpdateDt_; }
     int chainDraws() const { return chainDraws_; }
     int resolves() const { return resolves_; }
@@ -69,4 +80,5 @@ private:
     int resolves_ = 0;
     int redirects_ = 0;
     std::vector<Entry> entries_;
+    float contrastStrength_[kContrastStrengthCount] = {};
 };

@@ -19,6 +19,8 @@
 #include "framework/input/QVInputManager.h"
 #include "game/app/ObjectRegistry.h"
 #include "game/app/mode/GameModeBattle.h"
+#include "game/effect/Contrast.h"
+#include "game/effect/PostEffectManager.h"
 #include "game/app/mode/GameModeCreateData.h"
 #include "game/app/mode/GameModeFactory.h"
 #include "game/app/mode/GameModeManager.h"
@@ -404,9 +406,18 @@ TEST_F(BattleScenarioStatesTest, TwoRunsWithOneSeedLogTheSameCalls) {
 TEST_F(BattleScenarioStatesTest, AnEscapeSkipsTheResultScreensAndCreditsNothing) {
     start();
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    // The wrap-up takes back a contrast a performance left on the screen.
+    PostEffectManager* post = battle->getPostEffectManager();
+    ASSERT_NE(post, nullptr);
+    post->setContrastStrength(0, 0.6f);
+    post->setContrastStrength(1, 0.3f);
+    ASSERT_NE(battle->getContrast(), nullptr);
+    EXPECT_EQ(battle->getContrast()->getId(), 1u);
     battle->global().escaped = true;
     // No result-in wait: within a few frames the battle is over.
     ASSERT_TRUE(runUntilGone(10));
+    EXPECT_EQ(post->getContrastStrength(0), 0.0f);
+    EXPECT_EQ(post->getContrastStrength(1), 0.0f);
     EXPECT_EQ(returned.result, 3);
     // No result-in wait, no screens, nothing credited; one escape counted.
     EXPECT_EQ(UserDataParty::getParty(0)->exp, 0);

@@ -26,6 +26,7 @@
 #include "game/battle/BtlDamageMgr.h"
 #include "game/battle/BtlDirectionMgr.h"
 #include "game/battle/BtlEventExec.h"
+#include "game/effect/Contrast.h"
 #include "game/battle/BtlExecMacro.h"
 #include "game/battle/BtlFatalDriveMgr.h"
 #include "game/battle/BtlFieldPointMgr.h"
@@ -141,7 +142,8 @@ GameModeBattle::GameModeBattle(GameModeManager* manager) : GameModeBase(manager,
     score_ = std::make_unique<BtlScoreData>();
     hudTurn_ = std::make_unique<BtlHudTurn>();
     hudMap_ = std::make_unique<BtlHudMap>();
-    eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, nullptr);
+    contrast_ = std::make_unique<Contrast>(1);
+    eventExec_ = std::make_unique<BtlEventExec>(this, charaMgr_.get(), nullptr, contrast_.get());
     treasure_ = std::make_unique<BtlTreasure>(this);
     secretBaseEff_ = std::make_unique<BtlSecretBaseEffMgr>(this);
     hudResult_ = std::make_unique<BtlHudResult>();
@@ -270,6 +272,7 @@ void GameModeBattle::destroyManagers() {
     secretBaseEff_.reset();
     treasure_.reset();
     eventExec_.reset();
+    contrast_.reset();
     hudMap_.reset();
     hudTurn_.reset();
     score_.reset();

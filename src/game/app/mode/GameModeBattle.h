@@ -32,6 +32,7 @@ class BtlDirectionMgr;
 class BtlFieldPointMgr;
 class BtlSharePassiveMgr;
 class BtlEventExec;
+class Contrast;
 class BtlHudCommand;
 class BtlHudTurn;
 class BtlHudMap;
@@ -226,6 +227,7 @@ public:
     BtlFieldPointMgr* getFieldPointMgr() const { return fieldPointMgr_.get(); }
     BtlSharePassiveMgr* getSharePassiveMgr() const { return sharePassiveMgr_.get(); }
     BtlEventExec* getEventExec() const { return eventExec_.get(); }
+    Contrast* getContrast() const { return contrast_.get(); }
     BtlHudCommand* getHudCommand() const { return hudCommand_.get(); }
     BtlActionOrderMgr* getActionOrderMgr() const { return actionOrderMgr_.get(); }
     BtlCoreDriveMgr* getCoreDriveMgr() const { return coreDriveMgr_.get(); }
@@ -393,6 +395,7 @@ private:
     std::unique_ptr<BtlScoreData> score_;
     std::unique_ptr<BtlHudTurn> hudTurn_;
     std::unique_ptr<BtlHudMap> hudMap_;
+    std::unique_ptr<Contrast> contrast_;
     std::unique_ptr<BtlEventExec> eventExec_;
     std::unique_ptr<EffectManager> effectMgr_[2];
     std::unique_ptr<GameModeBattleLinks> links_;
