@@ -403,6 +403,18 @@ TEST_F(BattleScenarioStatesTest, TwoRunsWithOneSeedLogTheSameCalls) {
     EXPECT_FALSE(first.empty());
 }
 
+TEST_F(BattleScenarioStatesTest, TheBattlesOwnFadeMovesWithTheBattle) {
+    start();
+    ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));
+    Contrast* fade = battle->getContrast();
+    ASSERT_NE(fade, nullptr);
+    fade->start(1, 0.1f);
+    for (int i = 0; i < 30; ++i) pad->step();
+    // The one extra busy answer after the end, then idle.
+    EXPECT_TRUE(fade->isBusy());
+    EXPECT_FALSE(fade->isBusy());
+}
+
 TEST_F(BattleScenarioStatesTest, AnEscapeSkipsTheResultScreensAndCreditsNothing) {
     start();
     ASSERT_TRUE(runUntil(BTL_STATE_WAIT_TURN));

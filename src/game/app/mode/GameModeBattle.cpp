@@ -409,6 +409,8 @@ bool GameModeBattle::update(float dt) {
     camera_->update(dt);
     sharePassiveMgr_->updatePassive();
     for (auto& effects : effectMgr_) effects->update(dt);
+    // The battle's own screen fade moves every frame and is drawn last.
+    contrast_->update(dt);
     if (!statesStarted_) return true;
     stateMgr_->stateChange();
     // An empty stack keeps the battle running.
@@ -424,6 +426,7 @@ bool GameModeBattle::animate(float dt) {
 
 bool GameModeBattle::render() {
     if (BtlState* top = stateMgr_ ? stateMgr_->top() : nullptr) top->draw();
+    if (contrast_) contrast_->render();
     return true;
 }
 
