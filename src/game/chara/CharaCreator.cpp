@@ -1,5 +1,7 @@
 #include "game/chara/CharaCreator.h"
 
+#include "game/data/TextData.h"
+
 namespace {
 CharaData gRecords[CharaCreator::kCharaCount];
 }
@@ -21,5 +23,11 @@ void CharaCreator::setCharaHeight(std::int32_t chara, float height) {
     if (static_cast<std::uint32_t>(chara) < kCharaCount) gRecords[chara].height = height;
 }
 void CharaCreator::setCharaData(std::int32_t chara, const CharaData& data) {
-    if (static_cast<std::uint32_t>(chara) < kCharaCount) gRecords[chara] = data;
+    if (static_cast<std::uint32_t>(chara) >= kCharaCount) return;
+    gRecords[chara] = data;
+    // Character names come from these records from now on.
+    TextData::nameSources().charaName = [](std::int32_t tag) -> std::int32_t {
+        const CharaData* d = getCharaData(tag);
+        return d ? d->nameStrId : -1;
+    };
 }

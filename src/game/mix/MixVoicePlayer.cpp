@@ -18,7 +18,7 @@ std::int32_t GetVoiceNumber(const VoiceData& voice) {
     if (voice.chara >= 0 && voice.chara < kCharaCount) return voice.voiceNo;
     std::int32_t number = -1;
     if (voice.sysMsg >= 0 && voice.sysMsg < kSystemMessageCount)
-        if (const SysMessData* m = SystemMessageData::getSysMessData(voice.sysMsg)) {
+        if (const SysMessData* m = SystemMessageXml::getSystemMessageData(voice.sysMsg)) {
             number = m->voiceNo;
             if (m->chara >= 0 && m->chara < kCharaCount) return number;
         }

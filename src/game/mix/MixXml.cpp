@@ -311,7 +311,7 @@ const MixActionData* MixXml::getMixActionData(std::uint32_t mixAction, std::uint
 
 std::int32_t MixXml::getVoiceSpeaker(const Mix::VoiceData& voice) {
     if (std::uint32_t(voice.chara) < kCharaCount) return voice.chara;
-    const SysMessData* message = SystemMessageData::getSysMessData(voice.sysMsg);
+    const SysMessData* message = SystemMessageXml::getSystemMessageData(voice.sysMsg);
     return message ? message->chara : -1;
 }
 

@@ -149,6 +149,13 @@ PartyXml::~PartyXml() = default;
 bool PartyXml::loadAll() {
     for (int i = 0; i < kFileCount; ++i)
         if (!loadStep(i)) return false;
+    // Party members' names go through the character of their slot.
+    TextData::nameSources().partyChara = [](std::int32_t slot) -> std::int32_t {
+        const PartyXml* xml = peekInstance();
+        if (!xml || slot < 0 || slot >= kSlotCount) return -1;
+        const PartyData* data = xml->getPartyData(slot);
+        return data ? data->chara : -1;
+    };
     return true;
 }
 

@@ -2,6 +2,7 @@
 // end, then a wait until the bust-up portrait of its slot has settled.
 #include <memory>
 
+#include "framework/core/QVOperatorNew.h"
 #include "game/data/system/SystemMessageXml.h"
 #include "game/event/Balloon.h"
 #include "game/event/BalloonData.h"
@@ -19,10 +20,13 @@ bool systemMessageBalloonEnded(const Balloon& balloon) {
 bool systemMessagePortraitSettled(const Buc* portrait) {
     return !portrait || !portrait->isVisible() || (!portrait->isBusy() && !portrait->isFading());
 }
+// The balloon and portrait manager are game objects for the allocator.
+constexpr std::uint16_t kSystemMessageAllocTag = 49;
 }  // namespace
 
 SystemMessageData::SystemMessageData()
-    : balloon_(std::make_unique<Balloon>()), bucManager_(std::make_unique<BucManager>()) {}
+    : balloon_(brisal::newTagged<Balloon>(kSystemMessageAllocTag)),
+      bucManager_(brisal::newTagged<BucManager>(kSystemMessageAllocTag)) {}
 
 SystemMessageData::~SystemMessageData() = default;
 

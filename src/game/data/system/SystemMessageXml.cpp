@@ -71,14 +71,14 @@ bool SystemMessageXml::loadSystemMessage() {
     return true;
 }
 
-const SysMessData* SystemMessageData::getSysMessData(std::int32_t n) {
+const SysMessData* SystemMessageXml::getSystemMessageData(std::int32_t n) {
     const SystemMessageXml* t = SystemMessageXml::createInstance();
     if (n < 0 || std::size_t(n) >= t->records.size()) return nullptr;
     return &t->records[std::size_t(n)];
 }
 
 bool SystemMessageData::getBalloonData(std::int32_t n, BalloonData* out) {
-    const SysMessData* row = getSysMessData(n);
+    const SysMessData* row = SystemMessageXml::getSystemMessageData(n);
     if (!row || !out) return false;
     BalloonData r;
     r.initialize();

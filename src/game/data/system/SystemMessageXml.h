@@ -27,6 +27,9 @@ public:
     static SystemMessageXml* getInstance();  // without creating
     static void deleteInstance();
     static void registerLoadStep();
+    // Row n of the system messages (creating the table object when absent),
+    // or null outside the rows read.
+    static const SysMessData* getSystemMessageData(std::int32_t n);
 
     bool load();
     bool registerColumns();
@@ -48,9 +51,6 @@ class SystemMessageData {
 public:
     enum State : std::uint32_t { kShowing = 0, kEnded = 1, kWaitPortrait = 2, kFinished = 3 };
 
-    // Row n of the system messages (creating the table object when absent),
-    // or null outside the rows read.
-    static const SysMessData* getSysMessData(std::int32_t n);
     // The speech-balloon record that shows row n: the row's balloon kind as
     // mode with its frame style (kinds 0..3 keep their number, 6 and 8 use
     // style 2; other kinds are reported and leave mode and frame reset), its

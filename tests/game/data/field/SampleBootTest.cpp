@@ -90,19 +90,19 @@ TEST_F(SampleBootTest, BootListLoadsTheEnemyFieldAndMessageTables) {
     // Row n is system message n: the save/load and synthesis messages sit at
     // their numbers with their texts, and the table ends after the last one.
     EXPECT_EQ(SystemMessageXml::getInstance()->records.size(), 1067u);
-    EXPECT_EQ(SystemMessageData::getSysMessData(1067), nullptr);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(1067), nullptr);
     for (const auto& [number, text] : {std::pair<int, const char*>{1, "The save data is damaged"},
                                        {7, "Return to the title screen?"},
                                        {1063, "There are not enough gems"},
                                        {1066, "Quit the game?"}}) {
         SCOPED_TRACE(number);
-        const SysMessData* row = SystemMessageData::getSysMessData(number);
+        const SysMessData* row = SystemMessageXml::getSystemMessageData(number);
         ASSERT_NE(row, nullptr);
         ASSERT_NE(row->textId, -1);
         EXPECT_EQ(std::string(TextData::getStr(std::uint32_t(row->textId))).rfind(text, 0), 0u);
     }
-    EXPECT_EQ(SystemMessageData::getSysMessData(2)->textId, -1);
-    EXPECT_EQ(SystemMessageData::getSysMessData(1063)->chara, 0);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(2)->textId, -1);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(1063)->chara, 0);
     EXPECT_EQ(DeliveryXml::peekInstance()->records.size(), 2u);
     EXPECT_NE(FriendXml::peekInstance()->getData(0), nullptr);
     EXPECT_EQ(FMDataEnemyXml::getInstance()->enemySymbols.size(), FMDataEnemyXml::kEnemySymbolCount);

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "game/chara/CharaCreator.h"
 #include "game/chara/Party.h"
 #include "game/data/SampleBootFixture.h"
+#include "game/data/TextData.h"
 #include "game/data/XmlLoader.h"
 #include "game/data/party/PartyDataManager.h"
 #include "game/data/party/PartyXml.h"
@@ -54,6 +56,26 @@ TEST_F(SampleItemPartyBootTest, ItemAndPartyTablesLoadInBothParseModes) {
         EXPECT_EQ(ItemXml::peekInstance(), nullptr);
         EXPECT_EQ(PartyXml::peekInstance(), nullptr);
     }
+}
+
+// The loaded party table and the character records name each party member;
+// once the tables are released the slots have no name.
+TEST_F(SampleItemPartyBootTest, LoadedPartyTableNamesItsMembers) {
+    XmlLoader::setParseMode(XmlLoader::ParseMode::kInline);
+    ASSERT_TRUE(XmlLoader::smartLoadXml(0)) << capture.text();
+    EXPECT_TRUE(XmlLoader::endParseQueue());
+    CharaData chara;
+    chara.nameStrId = 0x50007;
+    CharaCreator::setCharaData(1, chara);  // the sample's slot 1 character
+
+    EXPECT_EQ(TextData::getPartyCharaNameStrID(1), 0x50007);
+    EXPECT_EQ(TextData::getPartyCharaNameStrID(10), -1);
+    EXPECT_EQ(TextData::getPartyCharaNameStrID(-1), -1);
+
+    XmlLoader::releaseAll();
+    EXPECT_EQ(TextData::getPartyCharaNameStrID(1), -1);
+    CharaCreator::clear();
+    TextData::nameSources() = {};
 }
 
 }  // namespace

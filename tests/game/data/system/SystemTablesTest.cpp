@@ -86,7 +86,7 @@ TEST_F(SystemTablesTest, SystemMessagesArePlainAndMapTextIdZeroToNone) {
                      R"(BalloonMode="BALLOON_MODE_CENTER" VoiceNo="4" STRING_ID="STR_SYSTEM_MESSAGE_000")",
                      R"(BalloonMode="NO_SUCH" STRING_ID="")"}));
     ASSERT_TRUE(SystemMessageXml::createInstance()->load());
-    const SysMessData* m = SystemMessageData::getSysMessData(0);
+    const SysMessData* m = SystemMessageXml::getSystemMessageData(0);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->chara, 0);
     EXPECT_EQ(m->name, 0);
@@ -95,10 +95,10 @@ TEST_F(SystemTablesTest, SystemMessagesArePlainAndMapTextIdZeroToNone) {
     EXPECT_EQ(m->voiceNo, 4);
     const std::int32_t id = convertTagName::getStrId("STR_SYSTEM_MESSAGE_000");
     EXPECT_EQ(m->textId, id == 0 ? -1 : id);
-    EXPECT_EQ(SystemMessageData::getSysMessData(1)->balloonMode, -1);
-    EXPECT_EQ(SystemMessageData::getSysMessData(1)->textId, -1);
-    EXPECT_EQ(SystemMessageData::getSysMessData(2), nullptr);
-    EXPECT_EQ(SystemMessageData::getSysMessData(-1), nullptr);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(1)->balloonMode, -1);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(1)->textId, -1);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(2), nullptr);
+    EXPECT_EQ(SystemMessageXml::getSystemMessageData(-1), nullptr);
 
     files.files.clear();
     EXPECT_FALSE(SystemMessageXml::getInstance()->load());
